@@ -1,0 +1,277 @@
+#include "Logger.h"
+
+#include "MqEndpoint.h"
+
+#include <czmq.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <new>
+#include <string>
+
+Logger* Logger::mpLogger = nullptr;
+
+namespace {
+
+constexpr const char* kSinkName = "loggerSinkMq.ipc";
+constexpr const char* kTcpAddress = "127.0.0.1";
+constexpr unsigned kTcpPort = 9000;
+
+constexpr const char* kReset = "\n\033[0m";
+
+struct LevelStyle
+{
+    MsgLevel_e level;
+    const char* colour;
+    bool toStderr;
+    bool always; // written whether or not the console is attached
+};
+
+constexpr LevelStyle kCritical{MsgLevel_Critical, "\033[1;7m", true, true};
+constexpr LevelStyle kError{MsgLevel_Error, "\033[1;31m", true, false};
+constexpr LevelStyle kWarn{MsgLevel_Warn, "\033[1;33m", true, false};
+constexpr LevelStyle kInfo{MsgLevel_Info, "\033[1;32m", false, false};
+constexpr LevelStyle kDebug{MsgLevel_Debug, "\033[0;1m", false, false};
+constexpr const char* kNotifyColour = "\033[0;33m";
+
+} // namespace
+
+Logger* Logger::GetInstance()
+{
+    if (mpLogger != nullptr)
+        return mpLogger;
+    try {
+        mpLogger = new Logger();
+        atexit(DeleteInstance);
+    } catch (const std::bad_alloc& e) {
+        Fprintf(stderr, "%s|%u| \"Exception Bad alloc %s\"", "Logger.h", __LINE__, e.what());
+        mpLogger = nullptr;
+    } catch (const std::exception& e) {
+        Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.h", __LINE__, e.what());
+        mpLogger = nullptr;
+    }
+    return mpLogger;
+}
+
+void Logger::DeleteInstance()
+{
+    if (mpLogger == nullptr)
+        return;
+    Logger* logger = mpLogger;
+    mpLogger = nullptr;
+    delete logger;
+}
+
+Logger::~Logger()
+{
+    DetachMq();
+}
+
+int Logger::Fprintf(FILE* stream, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n = vfprintf(stream, format, args);
+    va_end(args);
+    if (n < 0)
+        return n;
+    return fputs("\n", stream) >= 0 ? n + 1 : n;
+}
+
+void Logger::SetModuleName(const char* name)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    memset(mName, 0, sizeof(mName));
+    if (name != nullptr)
+        strncpy(mName, name, sizeof(mName) - 1);
+    mName[6] = '\0'; // a program's short name has at most 6 characters
+}
+
+const char* Logger::GetLevelName(MsgLevel_e level)
+{
+    switch (level) {
+    case MsgLevel_Notset: return "NOTSET";
+    case MsgLevel_Debug: return "DEBUG";
+    case MsgLevel_Info: return "INFO";
+    case MsgLevel_Warn: return "WARN";
+    case MsgLevel_Error: return "ERROR";
+    case MsgLevel_Critical: return "CRITICAL";
+    default: return "";
+    }
+}
+
+uint64_t Logger::GetTimeStampMs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<uint64_t>(ts.tv_sec * 1000.0 + ts.tv_nsec * 1e-6);
+}
+
+int Logger::Log(MsgLevel_e level, const char* colour, FILE* stream, bool console,
+                const char* format, va_list args)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    try {
+        if (mLogLevel > level || mDisableAll)
+            return 0;
+        int result = 0;
+        if (console) {
+            va_list copy;
+            va_copy(copy, args);
+            fprintf(stream, "%s%llu|%s|%s|", colour,
+                    static_cast<unsigned long long>(GetTimeStampMs()), mName, GetLevelName(level));
+            result = vfprintf(stream, format, copy);
+            fputs(kReset, stream);
+            va_end(copy);
+        }
+        if (!isMqAttached())
+            return result;
+        memset(mMsg, 0, sizeof(mMsg));
+        int prefix = snprintf(mMsg, sizeof(mMsg) - 1, "%llu|%s|%s|",
+                              static_cast<unsigned long long>(GetTimeStampMs()), mName,
+                              GetLevelName(level));
+        if (prefix < 0 || prefix >= static_cast<int>(sizeof(mMsg)) - 1)
+            prefix = static_cast<int>(strlen(mMsg));
+        va_list copy;
+        va_copy(copy, args);
+        result = vsnprintf(mMsg + prefix, sizeof(mMsg) - 1 - prefix, format, copy);
+        va_end(copy);
+        SendJsonLocked(MsgType_Logging, level, mMsg, nullptr);
+        return result;
+    } catch (const std::exception& e) {
+        Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.cpp", __LINE__, e.what());
+        return -1;
+    }
+}
+
+#define LOGGER_LEVEL_OPERATION(Name, style)                                                   \
+    int Logger::Name(const char* format, ...)                                                 \
+    {                                                                                         \
+        va_list args;                                                                         \
+        va_start(args, format);                                                               \
+        int n = Log(style.level, style.colour, style.toStderr ? stderr : stdout,              \
+                    style.always || mConsoleAttached, format, args);                          \
+        va_end(args);                                                                         \
+        return n;                                                                             \
+    }
+
+LOGGER_LEVEL_OPERATION(Critical, kCritical)
+LOGGER_LEVEL_OPERATION(Error, kError)
+LOGGER_LEVEL_OPERATION(Warn, kWarn)
+LOGGER_LEVEL_OPERATION(Info, kInfo)
+LOGGER_LEVEL_OPERATION(Debug, kDebug)
+
+int Logger::Notify(MsgLevel_e level, const char* title, const char* format, ...)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    va_list args;
+    va_start(args, format);
+    int result = -1;
+    try {
+        if (isMqAttached()) {
+            memset(mMsg, 0, sizeof(mMsg));
+            result = vsnprintf(mMsg, sizeof(mMsg) - 1, format, args);
+            SendJsonLocked(MsgType_Notify, level, mMsg, title);
+        } else {
+            fprintf(stderr, "%s%llu|%s|%s|", kNotifyColour,
+                    static_cast<unsigned long long>(GetTimeStampMs()), mName, GetLevelName(level));
+            result = vfprintf(stderr, format, args);
+            fputs(kReset, stderr);
+        }
+    } catch (const std::exception& e) {
+        Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.cpp", __LINE__, e.what());
+        result = -1;
+    }
+    va_end(args);
+    return result;
+}
+
+bool Logger::SendJson(MsgType_e type, MsgLevel_e level, const char* message, const char* title)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return SendJsonLocked(type, level, message, title);
+}
+
+bool Logger::SendJsonLocked(MsgType_e type, MsgLevel_e level, const char* message,
+                            const char* title)
+{
+    try {
+        if (message == nullptr || !isMqAttached())
+            return false;
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartObject();
+        writer.Key("MsgType");
+        writer.Int(static_cast<int>(type));
+        writer.Key("Level");
+        writer.Int(static_cast<int>(level));
+        writer.Key("Name");
+        writer.String(mName);
+        writer.Key("Message");
+        writer.String(message);
+        if (type == MsgType_Notify && title != nullptr) {
+            writer.Key("Title");
+            writer.String(title);
+        }
+        writer.EndObject();
+        return zstr_send(mpSock, buffer.GetString()) == 0;
+    } catch (const std::exception& e) {
+        Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.cpp", __LINE__, e.what());
+        return false;
+    }
+}
+
+bool Logger::Attach(const char* endpoint, const char* shown)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    try {
+        if (mpSock != nullptr) {
+            Error("Seems this instance already connected to %s", shown);
+            return false;
+        }
+        zsock_t* sock = zsock_new(ZMQ_PUSH);
+        if (sock == nullptr)
+            return false;
+        // A sink that is absent or slow must never block a program: once the
+        // queue is full a record is dropped instead of waiting for room.
+        zsock_set_sndtimeo(sock, 0);
+        Debug("Tryig to connect %s", shown);
+        if (zsock_connect(sock, "%s", endpoint) != 0) {
+            zsock_destroy(&sock);
+            Error("Failed to connect to %s", shown);
+            return false;
+        }
+        mpSock = sock;
+        Info("Connected to %s", shown);
+        return true;
+    } catch (const std::exception& e) {
+        Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.cpp", __LINE__, e.what());
+        return false;
+    }
+}
+
+bool Logger::AttachMqOverIpc()
+{
+    const std::string endpoint = MqIpcEndpoint(kSinkName);
+    // The shown text is the endpoint itself: "ipc://<folder>/<name>".
+    return Attach(endpoint.c_str(), endpoint.c_str());
+}
+
+bool Logger::AttachMqOverTcp()
+{
+    const std::string endpoint = MqTcpEndpoint(kTcpAddress, kTcpPort);
+    return Attach(endpoint.c_str(), endpoint.c_str());
+}
+
+bool Logger::DetachMq()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mpSock != nullptr)
+        zsock_destroy(&mpSock);
+    mpSock = nullptr;
+    return true;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The one logging facility of every program: coloured console lines and, once
+// attached, one JSON record per message to the log sink
+// (ipc:///run/shm/mq/loggerSinkMq.ipc under the run root).
+//
+// Call sites filter with their own class level first and pass "%s|%u|" with
+// the source file name and line before the message.
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+
+typedef struct _zsock_t zsock_t;
+
+enum MsgLevel_e : uint32_t {
+    MsgLevel_Notset = 0,
+    MsgLevel_Debug = 10,
+    MsgLevel_Info = 20,
+    MsgLevel_Warn = 30,
+    MsgLevel_Error = 40,
+    MsgLevel_Critical = 50,
+    MsgLevel_Max = 51,
+    MsgLevel_Default = 30,
+    MsgLevel_None = 1050,
+};
+typedef MsgLevel_e LogLevel_e;
+
+enum MsgType_e : uint32_t {
+    MsgType_Logging = 0,
+    MsgType_Notify = 1,
+};
+
+#define LOGGER_PRINTF(f, a) __attribute__((format(printf, f, a)))
+
+class Logger
+{
+public:
+    static Logger* GetInstance();
+    static void DeleteInstance();
+
+    // Writes the formatted text and "\n" to the stream, unfiltered; returns
+    // the number of characters written.
+    static int Fprintf(FILE* stream, const char* format, ...) LOGGER_PRINTF(2, 3);
+
+    void SetLogLevel(MsgLevel_e level) { mLogLevel = level; }
+    void SetModuleName(const char* name);
+    const char* GetModuleName() const { return mName; }
+    void AttachConsole() { mConsoleAttached = true; }
+    void DetachConsole() { mConsoleAttached = false; }
+    void DisableAll() { mDisableAll = true; }
+    void EnableAll() { mDisableAll = false; }
+    void EnableTimeStamp() { mEnableTimeStamp = true; }
+    void DisableTimeStamp() { mEnableTimeStamp = false; }
+
+    // Return the length of the caller's text (sink text when attached, console
+    // text otherwise), 0 when filtered, -1 on an internal failure.
+    int Critical(const char* format, ...) LOGGER_PRINTF(2, 3);
+    int Error(const char* format, ...) LOGGER_PRINTF(2, 3);
+    int Warn(const char* format, ...) LOGGER_PRINTF(2, 3);
+    int Info(const char* format, ...) LOGGER_PRINTF(2, 3);
+    int Debug(const char* format, ...) LOGGER_PRINTF(2, 3);
+    // A titled notification: no level filter and no mute.
+    int Notify(MsgLevel_e level, const char* title, const char* format, ...) LOGGER_PRINTF(4, 5);
+
+    bool AttachMqOverIpc();
+    bool AttachMqOverTcp();
+    bool DetachMq();
+    bool isMqAttached() const { return mpSock != nullptr; }
+
+    static const char* GetLevelName(MsgLevel_e level);
+    static uint64_t GetTimeStampMs();
+
+    // Sends one record {MsgType, Level, Name, Message[, Title]}; false when
+    // nothing was sent.
+    bool SendJson(MsgType_e type, MsgLevel_e level, const char* message, const char* title);
+
+    zsock_t* mpSock = nullptr;
+    MsgLevel_e mLogLevel = MsgLevel_Default;
+    bool mEnableTimeStamp = true;
+    bool mThreadSafe = false; // declared switch; the mutex below is always taken
+    bool mConsoleAttached = false;
+    bool mFileAttached = false;
+    bool mDisableAll = false;
+    char mName[8] = {};
+    char mMsg[2048] = {};
+
+    static Logger* mpLogger;
+
+private:
+    Logger() = default;
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    int Log(MsgLevel_e level, const char* colour, FILE* stream, bool console,
+            const char* format, va_list args);
+    bool Attach(const char* endpoint, const char* shown);
+    bool SendJsonLocked(MsgType_e type, MsgLevel_e level, const char* message, const char* title);
+
+    // The streaming programs log from several threads: the buffer and the
+    // socket are shared, so every operation that touches them holds this.
+    std::recursive_mutex mMutex;
+};

@@ -1,0 +1,18 @@
+# Warnings and sanitizers applied to every target of the project.
+add_compile_options(-Wall -Wextra)
+
+if(UNIT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(UNIT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "UNIT_FUZZ needs clang (configure with CXX=clang++)")
+  endif()
+  # Every library gets coverage instrumentation; the fuzz targets add the
+  # libFuzzer main themselves.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,66 @@
+# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX] [LABELS <l...>])
+#
+# One test program per class or behaviour, registered as one CTest entry so a
+# failure names it. SANDBOX runs the program inside a private network
+# namespace that holds the unit's board addresses (testsupport/sandbox-run);
+# exit status 77 means "skipped" everywhere.
+function(unit_add_test name)
+  cmake_parse_arguments(T "SANDBOX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_LIBS MATCHES "GTest::gtest_main")
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  set(cmd $<TARGET_FILE:${name}>)
+  if(T_SANDBOX)
+    set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run ${cmd})
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    SKIP_RETURN_CODE 77
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "unit;${T_LABELS}"
+    ENVIRONMENT "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# unit_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dir>])
+#
+# Built only with UNIT_FUZZ; registered as a short CTest run labelled "fuzz".
+if(NOT TARGET fuzz_all)
+  add_custom_target(fuzz_all)
+endif()
+function(unit_add_fuzzer name)
+  if(NOT UNIT_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzz_all ${name})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 10)
+  endif()
+  set(corpus_args)
+  if(F_CORPUS)
+    set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+    file(MAKE_DIRECTORY ${work})
+    set(corpus_args ${work} ${F_CORPUS})
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus_args})
+  set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 300)
+endfunction()
+
+# unit_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+function(unit_add_benchmark name)
+  if(NOT UNIT_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "SANDBOX" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
