@@ -1,0 +1,131 @@
+#pragma once
+// Event loop of every back-end program: one CZMQ loop serving two SUB sockets
+// (string messages: a topic frame and one JSON text frame; binary messages: a
+// topic frame followed by binary frames) and the program's periodic timers.
+//
+// Each program derives its own reactor class, which owns the process-wide
+// singleton (its GetInstance builds the object and registers its
+// DeleteInstance with atexit; DeleteInstance calls CloseMq and the base
+// destructor destroys the loop). Single-threaded: every operation, reader and
+// timer runs on the program's main thread.
+
+#include "Logger.h"
+
+#include <cstdint>
+
+typedef struct _zsock_t zsock_t;
+typedef struct _zloop_t zloop_t;
+typedef struct _zmsg_t zmsg_t;
+
+// Rows of 128 characters, each a zero-terminated topic of at most 127
+// characters. A subscribed row receives every topic that begins with it.
+constexpr unsigned kMqTopicRowSize = 128;
+typedef const char (*mqTopics_t)[kMqTopicRowSize];
+
+// Reader for string messages: the topic and the data text (null when the
+// message had only a topic frame). Both texts are valid during the call only.
+// Return -1 to end the loop; any other value keeps it running.
+typedef int (*pReactorReaderCallback)(const char* topic, const char* data);
+// Reader for binary messages: the topic and the message holding the frames
+// after the topic, in order. Read frames from it; do not destroy it.
+// Return -1 to end the loop.
+typedef int (*pReactorReaderCallbackForBinaryData)(const char* topic, zmsg_t* rest);
+// Timer callback, CZMQ's timer handler form. Return -1 to end the loop.
+typedef int (*pReactorTimerCallback)(zloop_t* loop, int timerId, void* arg);
+
+// Which subscriber sockets the loop serves (bit 1: string, bit 2: binary).
+enum MqDataType_e : uint32_t {
+    MQ_DATA_TYPE_STRING = 1,
+    MQ_DATA_TYPE_BINARY = 2,
+    MQ_DATA_TYPE_STRING_AND_BINARY = 3,
+    MQ_DATA_TYPE_STATES = 4, // selects neither socket: refused
+};
+
+class MqReactor
+{
+public:
+    bool IsValidReactor() const { return mbIsValidReactor; }
+
+    void SetSlot(int slot) { miSlot = slot; }
+    int GetSlot() const { return miSlot; }
+    void SetProbeId(int probeId) { miProbeId = probeId; }
+    int GetProbeId() const { return miProbeId; }
+    // Timer limit applied when the loop starts (default 10). Timers added
+    // before the start are never refused; one added while the loop runs is
+    // refused once the loop holds exactly this many.
+    void SetMaxTimers(uint32_t maxTimers) { mlMaxTimers = maxTimers; }
+
+    // Must be set before StartLoop.
+    void SetReactorReader(pReactorReaderCallback callback) { mpReactorReaderCallback = callback; }
+    void SetReactorReaderForBinaryData(pReactorReaderCallbackForBinaryData callback)
+    {
+        mpReactorReaderCallbackForBinaryData = callback;
+    }
+
+    // Connects the string socket (binary false) or the binary socket (true)
+    // to ipc://<message folder>/<name> and subscribes every row. False when
+    // the reactor is invalid, an argument is missing or the connect fails (no
+    // row is then subscribed; earlier connections and subscriptions stay).
+    // Rows without a terminator within 128 characters are skipped and logged.
+    bool AddMqSubsOverIpc(const char* name, mqTopics_t topics, int rows, bool binary);
+    // The same for tcp://<address>:<port>.
+    bool AddMqSubsOverTcp(const char* address, uint32_t port, mqTopics_t topics, int rows,
+                          bool binary);
+    // One more subscription on a connected socket; length is the caller's
+    // count of the topic's characters and must be 1 to 127.
+    bool SubscribeTopic(const char* topic, int length, bool binary);
+    bool UnsubscribeTopics(mqTopics_t topics, int rows, bool binary);
+
+    // Registers a timer (repeat 0 = for ever). Returns its id, or -1 when the
+    // reactor is invalid or the loop refuses it.
+    int AddTimer(pReactorTimerCallback callback, void* arg, uint32_t delayMs, uint32_t repeat);
+    // Ends a timer. Returns 0 when a timer end was requested, -1 when the
+    // reactor is invalid or the id is -1.
+    int EndTimer(int timerId);
+
+    // Registers the readers of the selected sockets; false for an invalid
+    // reactor or a type that selects neither socket.
+    bool SetMqSubsReader(MqDataType_e type);
+    // Registers the readers, applies the timer limit and runs the loop until
+    // a reader or timer returns -1 or the process is interrupted. Returns
+    // true after the loop ran, false when it was refused.
+    bool StartLoop(MqDataType_e type);
+
+    // Destroys both sockets; the reactor is invalid afterwards and refuses
+    // every operation. The loop itself lives until destruction.
+    void CloseMq();
+
+    // The loop's readers (CZMQ reader form; arg is the reactor).
+    static int ReaderCallback(zloop_t* loop, zsock_t* sock, void* arg);
+    static int ReaderCallbackForBinaryData(zloop_t* loop, zsock_t* sock, void* arg);
+
+    static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
+
+    int miSlot = -1;
+    int miProbeId = 0;
+    zsock_t* mpSock = nullptr;
+    zsock_t* mpSockBin = nullptr;
+    zloop_t* mpLoop = nullptr;
+    bool mbIsValidReactor = false;
+    uint32_t mlTopics = 0;
+    uint32_t mlMaxTimers = 10;
+    uint32_t mlTimers = 0;
+    pReactorReaderCallback mpReactorReaderCallback = nullptr;
+    pReactorReaderCallbackForBinaryData mpReactorReaderCallbackForBinaryData = nullptr;
+
+    static Logger* mpLogger;
+    static LogLevel_e mLogLevel;
+
+protected:
+    MqReactor();
+    virtual ~MqReactor();
+    MqReactor(const MqReactor&) = delete;
+    MqReactor& operator=(const MqReactor&) = delete;
+
+private:
+    zsock_t* Socket(bool binary) const { return binary ? mpSockBin : mpSock; }
+    bool ConnectAndSubscribe(const char* endpoint, const char* shown, mqTopics_t topics,
+                             int rows, bool binary, bool ipcForm);
+    void SubscribeRow(zsock_t* sock, const char* row, int index, bool ipcForm);
+    void RegisterReader(zsock_t* sock, bool binary);
+};
