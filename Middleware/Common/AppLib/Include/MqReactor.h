@@ -12,6 +12,7 @@
 #include "Logger.h"
 
 #include <cstdint>
+#include <list>
 
 typedef struct _zsock_t zsock_t;
 typedef struct _zloop_t zloop_t;
@@ -123,9 +124,22 @@ protected:
     MqReactor& operator=(const MqReactor&) = delete;
 
 private:
+    // A program's timer callback with its argument: the loop calls
+    // TimerTrampoline, which keeps an exception from unwinding through CZMQ.
+    struct TimerEntry
+    {
+        pReactorTimerCallback callback;
+        void* arg;
+    };
+
     zsock_t* Socket(bool binary) const { return binary ? mpSockBin : mpSock; }
-    bool ConnectAndSubscribe(const char* endpoint, const char* shown, mqTopics_t topics,
-                             int rows, bool binary, bool ipcForm);
+    bool ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int rows, bool binary,
+                             bool ipcForm);
     void SubscribeRow(zsock_t* sock, const char* row, int index, bool ipcForm);
     void RegisterReader(zsock_t* sock, bool binary);
+    static int TimerTrampoline(zloop_t* loop, int timerId, void* arg);
+    // The reader's result from the program's callback result.
+    static int Finish(int rv);
+
+    std::list<TimerEntry> mTimerEntries; // stable addresses: the loop keeps pointers
 };

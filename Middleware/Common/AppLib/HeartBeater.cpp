@@ -1,0 +1,225 @@
+#include "HeartBeater.h"
+
+#include "LogSite.h"
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
+#include <czmq.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+cHeartBeater* cHeartBeater::mpHeartBeater = nullptr;
+Logger* cHeartBeater::mpLogger = nullptr;
+LogLevel_e cHeartBeater::mLogLevel = MsgLevel_Warn;
+
+namespace {
+
+constexpr const char* kFile = "HeartBeater.cpp";
+constexpr const char* kDefaultTcpAddress = "127.0.0.1";
+
+} // namespace
+
+cHeartBeater* cHeartBeater::GetInstance()
+{
+    if (mpHeartBeater != nullptr)
+        return mpHeartBeater;
+    try {
+        // CZMQ registers its own shutdown with atexit on first use; starting
+        // it first makes our DeleteInstance run before that shutdown, while
+        // the socket can still be closed.
+        zsys_init();
+        mpHeartBeater = new cHeartBeater();
+        atexit(DeleteInstance);
+    } catch (const std::bad_alloc& e) {
+        Logger::Fprintf(stderr, "%s|%u| \"Exception Bad alloc %s\"", "HeartBeater.h", __LINE__,
+                        e.what());
+        mpHeartBeater = nullptr;
+    } catch (const std::exception& e) {
+        Logger::Fprintf(stderr, "%s|%u| \"Exception %s\"", "HeartBeater.h", __LINE__, e.what());
+        mpHeartBeater = nullptr;
+    }
+    return mpHeartBeater;
+}
+
+void cHeartBeater::DeleteInstance()
+{
+    if (mpHeartBeater == nullptr)
+        return;
+    cHeartBeater* doomed = mpHeartBeater;
+    mpHeartBeater = nullptr;
+    delete doomed;
+}
+
+cHeartBeater::cHeartBeater()
+{
+    mpLogger = Logger::GetInstance();
+}
+
+cHeartBeater::~cHeartBeater()
+{
+    CloseMq();
+}
+
+bool cHeartBeater::SetHeartBeatJson(const char* key, const char* version, ProcessStatus_e state)
+{
+    mbIsValidJson = false;
+    if (key == nullptr)
+        return false;
+    try {
+        if (version == nullptr) {
+            APPLIB_LOG_WARN(kFile, "HB Version not set by this process.!");
+            version = "Unknown";
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartObject();
+        writer.Key("HbKey");
+        writer.String(key);
+        writer.Key("Version");
+        writer.String(version);
+        writer.Key("State");
+        writer.Int(static_cast<int>(state));
+        writer.EndObject();
+        memset(ProcessBeat, 0, sizeof(ProcessBeat));
+        snprintf(ProcessBeat, sizeof(ProcessBeat) - 1, "%s", buffer.GetString());
+        mbIsValidJson = true;
+        return true;
+    } catch (const std::exception& e) {
+        Logger::Fprintf(stderr, "%s|%u| \"Exception %s\"", kFile, __LINE__, e.what());
+        return false;
+    }
+}
+
+bool cHeartBeater::Connect(const char* endpoint, const char* shown)
+{
+    if (pPushSocket != nullptr) {
+        APPLIB_LOG_ERROR(kFile, "Seems this instance already connected to %s", shown);
+        return false;
+    }
+    zsock_t* sock = zsock_new(ZMQ_PUSH);
+    if (sock == nullptr)
+        return false;
+    // PUSH blocks at the high-water mark: a monitor that stays away must
+    // never freeze the program, so a full queue drops the beat instead.
+    zsock_set_sndtimeo(sock, 0);
+    APPLIB_LOG_DEBUG(kFile, "Tryig to connect %s", shown);
+    if (zsock_connect(sock, "%s", endpoint) != 0) {
+        zsock_destroy(&sock);
+        APPLIB_LOG_ERROR(kFile, "Failed to connect to %s", shown);
+        return false;
+    }
+    pPushSocket = sock;
+    APPLIB_LOG_INFO(kFile, "Connected to %s", shown);
+    return true;
+}
+
+bool cHeartBeater::ConnectMqOverIpc()
+{
+    const std::string endpoint = MqIpcEndpoint(mqnames::kHbMonPull);
+    return Connect(endpoint.c_str(), endpoint.c_str());
+}
+
+bool cHeartBeater::ConnectMqOverTcp(const char* address)
+{
+    const std::string endpoint =
+        MqTcpEndpoint(address != nullptr ? address : kDefaultTcpAddress, mqnames::kHbMonPullPort);
+    // When already connected, the message names the default endpoint.
+    const std::string shown = pPushSocket != nullptr
+                                  ? MqTcpEndpoint(kDefaultTcpAddress, mqnames::kHbMonPullPort)
+                                  : endpoint;
+    return Connect(endpoint.c_str(), shown.c_str());
+}
+
+bool cHeartBeater::SendBeat()
+{
+    if (pPushSocket == nullptr || !mbIsValidJson)
+        return false;
+    if (zstr_sendm(pPushSocket, mqnames::kTopicHbProc) != 0) {
+        APPLIB_LOG_ERROR(kFile, "Failed to send HB Topic.");
+        return false;
+    }
+    if (zstr_send(pPushSocket, ProcessBeat) != 0) {
+        APPLIB_LOG_ERROR(kFile, "Failed to send HB message.");
+        return false;
+    }
+    return true;
+}
+
+void cHeartBeater::RequestRepub()
+{
+    if (pPushSocket == nullptr || !mbIsValidJson)
+        return;
+    if (zstr_send(pPushSocket, mqnames::kTopicHbReqRepubSysStatus) != 0)
+        APPLIB_LOG_ERROR(kFile, "Failed to send HB Topic.");
+}
+
+void cHeartBeater::SendAppCommand(int command)
+{
+    if (pPushSocket == nullptr)
+        return;
+    std::string json;
+    try {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartObject();
+        writer.Key("Command");
+        writer.Int(command);
+        writer.EndObject();
+        json = buffer.GetString();
+    } catch (const std::exception&) {
+        json.clear();
+    }
+    if (json.empty()) {
+        APPLIB_LOG_ERROR(kFile, "Failed to prepare app cmd toipic.");
+        return;
+    }
+    if (zstr_sendm(pPushSocket, mqnames::kTopicHbFwdAppCmd) != 0) {
+        APPLIB_LOG_ERROR(kFile, "Failed to send App cmd Topic.");
+        return;
+    }
+    if (zstr_send(pPushSocket, json.c_str()) != 0)
+        APPLIB_LOG_ERROR(kFile, "Failed to send App cmd message.");
+}
+
+void cHeartBeater::SendRebootCommand()
+{
+    SendAppCommand(mqnames::kAppCmdReboot);
+}
+
+void cHeartBeater::SendSwUpgradeCommand()
+{
+    SendAppCommand(mqnames::kAppCmdSwUpgrade);
+}
+
+void cHeartBeater::CloseMq()
+{
+    if (pPushSocket != nullptr)
+        zsock_destroy(&pPushSocket);
+    pPushSocket = nullptr;
+}
+
+int cHeartBeater::ParseAppCommand(const char* json)
+{
+    if (json == nullptr)
+        return -1;
+    try {
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseIterativeFlag>(json);
+        if (doc.HasParseError() || !doc.IsObject())
+            return -1;
+        auto it = doc.FindMember("Command");
+        if (it == doc.MemberEnd() || !it->value.IsInt())
+            return -1;
+        return it->value.GetInt();
+    } catch (const std::exception&) {
+        return -1;
+    }
+}

@@ -1,0 +1,85 @@
+#include "MqPubHandler.h"
+
+#include "MqEndpoint.h"
+
+#include <czmq.h>
+
+#include <string>
+
+Logger* MqPubHandler::mpLogger = nullptr;
+LogLevel_e MqPubHandler::mLogLevel = MsgLevel_Warn;
+
+namespace {
+
+// Binds sock, or a new PUB socket when sock is null, to endpoint. A socket
+// created here is destroyed again when the bind fails; one passed in keeps
+// its earlier endpoints.
+MqSock_t* Bind(const std::string& endpoint, MqSock_t* sock)
+{
+    MqSock_t* created = nullptr;
+    if (sock == nullptr) {
+        created = zsock_new(ZMQ_PUB);
+        if (created == nullptr)
+            return nullptr;
+        sock = created;
+    }
+    if (zsock_bind(sock, "%s", endpoint.c_str()) == -1) {
+        zsock_destroy(&created);
+        return nullptr;
+    }
+    return sock;
+}
+
+} // namespace
+
+MqPubHandler::MqPubHandler()
+{
+    // CZMQ registers its shutdown with atexit on first use. Starting it here,
+    // before the derived GetInstance registers its DeleteInstance, makes that
+    // DeleteInstance run first, while the sockets can still be closed.
+    zsys_init();
+    mpLogger = Logger::GetInstance();
+}
+
+MqSock_t* MqPubHandler::BindMqOverIpc(const char* name, MqSock_t* sock)
+{
+    if (name == nullptr)
+        return nullptr;
+    return Bind(MqIpcEndpoint(name), sock);
+}
+
+MqSock_t* MqPubHandler::BindMqOverTcp(const char* address, uint32_t port, MqSock_t* sock)
+{
+    if (address == nullptr || port == 0)
+        return nullptr;
+    return Bind(MqTcpEndpoint(address, port), sock);
+}
+
+MqSock_t* MqPubHandler::BindMqOverUdp(const char*, uint32_t, MqSock_t*)
+{
+    return nullptr;
+}
+
+void MqPubHandler::DestroyMq(MqSock_t** sock)
+{
+    if (sock == nullptr || *sock == nullptr)
+        return;
+    zsock_destroy(sock);
+    *sock = nullptr;
+}
+
+bool MqPubHandler::SendJson(MqSock_t* sock, const char* topic, const char* json)
+{
+    if (sock == nullptr || topic == nullptr || json == nullptr)
+        return false;
+    if (zstr_sendm(sock, topic) != 0)
+        return false;
+    return zstr_send(sock, json) == 0;
+}
+
+bool MqPubHandler::SendUint32(MqSock_t* sock, const char* topic, uint32_t value)
+{
+    if (sock == nullptr || topic == nullptr)
+        return false;
+    return zsock_send(sock, "s4", topic, value) == 0;
+}
