@@ -1,0 +1,94 @@
+#pragma once
+// One simulated board's image file, mapped into this process. Several
+// processes map the same file; every access to the board takes the lock in the
+// file (cBoardImage::cLock), so a register write of one program and a read of
+// another never interleave, exactly as the kernel driver serialises them.
+
+#include "SimImageLayout.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class cSimProfile;
+
+class cBoardImage
+{
+public:
+    // The image file of a board under the run root:
+    // UnitPath("/run/shm/sim/<board>.board").
+    static std::string DefaultPath(const std::string& board);
+
+    // Builds a new image from a parsed profile and publishes it at path. With
+    // replace false an existing image is kept and the call fails (EEXIST) -
+    // two processes that race to create the same board end up sharing the one
+    // that was published first. Null with an error text on failure.
+    static std::unique_ptr<cBoardImage> Create(const std::string& path, const cSimProfile& profile,
+                                               bool replace, std::string* error);
+    // Maps an existing image; null with an error text when it is missing or
+    // was written by another layout version.
+    static std::unique_ptr<cBoardImage> Attach(const std::string& path, std::string* error);
+
+    ~cBoardImage();
+    cBoardImage(const cBoardImage&) = delete;
+    cBoardImage& operator=(const cBoardImage&) = delete;
+
+    // Holds the board's lock (robust: a process that died holding it does not
+    // block the board).
+    class cLock
+    {
+    public:
+        explicit cLock(cBoardImage& image);
+        ~cLock();
+        cLock(const cLock&) = delete;
+        cLock& operator=(const cLock&) = delete;
+
+    private:
+        cBoardImage& mImage;
+    };
+
+    const std::string& Path() const { return msPath; }
+    std::string Board() const;
+    std::string ProfileText() const;
+    SimImage_t& Raw() { return *mpImage; }
+
+    // Slots (the table is fixed once the image is created; no lock needed).
+    int SlotCount() const;
+    const SimSlot_t& Slot(int slot) const { return mpImage->slots[slot]; }
+    // Exact node, and address unless address is -1. -1 when none.
+    int FindSlot(const char* node, int64_t address = -1) const;
+    // The slot serving a path: the slot whose node equals path, or is a
+    // directory above it (rest gets the part below). Address -1 slots only.
+    int FindSlotForPath(const char* path, std::string* rest) const;
+    void* State(int slot);
+    bool IsAbsent(int slot) const;
+
+    // Everything below takes the lock itself unless it says "lock held".
+    void SetAbsent(int slot, bool absent);
+    // Fails the next `count` matching accesses (-1: until cleared) with err.
+    // Returns the fault's index, -1 when the table is full.
+    int AddFault(int slot, int64_t address, uint8_t ops, int32_t count, int32_t err);
+    void ClearFaults();
+    // Lock held. The errno the access must fail with, or 0; consumes one count.
+    int TakeFault(int slot, int64_t address, uint8_t op);
+
+    // Lock held. Appends one access to the log; returns its sequence number.
+    uint64_t Append(int slot, uint8_t op, uint32_t address, const void* data, uint32_t len, int result);
+    // The sequence number the next access will get.
+    uint64_t NextSeq();
+    // Entries with seq >= since that are still in the ring, oldest first.
+    std::vector<SimLogEntry_t> LogSince(uint64_t since);
+    // Lock held.
+    void RecordCommand(uint64_t seq, int status, const std::string& text);
+    std::vector<SimCommand_t> Commands();
+
+private:
+    cBoardImage(const std::string& path, SimImage_t* image, size_t size);
+    void Lock();
+    void Unlock();
+
+    std::string msPath;
+    SimImage_t* mpImage;
+    size_t mSize;
+};

@@ -1,0 +1,8 @@
+#include "ScopedFakeClock.h"
+
+cScopedFakeClock::cScopedFakeClock(uint64_t startNs)
+    : mClock(startNs), mpPrevious(plat::InstallClock(&mClock))
+{
+}
+
+cScopedFakeClock::~cScopedFakeClock() { plat::InstallClock(mpPrevious); }

@@ -1,0 +1,136 @@
+#include "SimProfile.h"
+
+#include "SimJson.h"
+#include "SimModelCatalogue.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// Healthy boards: every device answers, clocks are ready, the identity is
+// valid. Chip models add their devices here when they join the catalogue.
+const char* const kMainBoard = R"({
+  "board": "main",
+  "devices": [
+    {"node": "/dev/zynq_fpga", "model": "zynq-main",
+     "config": {"version": "0x24031500", "hwRevision": 1, "sdiClockReady": true}},
+    {"node": "cmd:ip", "model": "command"},
+    {"node": "cmd:media-ctl", "model": "command"}
+  ],
+  "optionCard": {"type": 5}
+})";
+
+const char* const kCardBoard = R"({
+  "board": "card",
+  "devices": [
+    {"node": "cmd:ip", "model": "command"}
+  ]
+})";
+
+std::string Compact(const rapidjson::Value& v)
+{
+    rapidjson::StringBuffer sb;
+    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
+    v.Accept(w);
+    return sb.GetString();
+}
+
+} // namespace
+
+const char* cSimProfile::DefaultText(const std::string& board)
+{
+    if (board == "main")
+        return kMainBoard;
+    if (board == "card")
+        return kCardBoard;
+    return nullptr;
+}
+
+bool cSimProfile::Default(const std::string& board, cSimProfile* out)
+{
+    const char* text = DefaultText(board);
+    std::string error;
+    return text != nullptr && out->Parse(text, &error);
+}
+
+bool cSimProfile::LoadFile(const std::string& path, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), error);
+}
+
+bool cSimProfile::Parse(const std::string& json, std::string* error)
+{
+    try {
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str());
+        if (doc.HasParseError() || !doc.IsObject()) {
+            *error = "profile is not a JSON object";
+            return false;
+        }
+        auto board = doc.FindMember("board");
+        if (board == doc.MemberEnd() || !board->value.IsString() || board->value.GetStringLength() == 0 ||
+            board->value.GetStringLength() >= 16) {
+            *error = "\"board\" must be a short text";
+            return false;
+        }
+        auto devices = doc.FindMember("devices");
+        if (devices == doc.MemberEnd() || !devices->value.IsArray()) {
+            *error = "\"devices\" must be an array";
+            return false;
+        }
+        std::vector<SimDeviceSpec_t> specs;
+        std::set<std::pair<std::string, int64_t>> seen;
+        for (const rapidjson::Value& d : devices->value.GetArray()) {
+            SimDeviceSpec_t spec;
+            if (!d.IsObject() || !d.HasMember("node") || !d["node"].IsString() || !d.HasMember("model") ||
+                !d["model"].IsString()) {
+                *error = "every device needs a text \"node\" and \"model\"";
+                return false;
+            }
+            spec.node = d["node"].GetString();
+            spec.model = d["model"].GetString();
+            if (cSimModelCatalogue::Find(spec.model) == nullptr) {
+                *error = "unknown model \"" + spec.model + "\"";
+                return false;
+            }
+            if (d.HasMember("address") && !SimJsonInt(d["address"], &spec.address)) {
+                *error = "bad address of " + spec.node;
+                return false;
+            }
+            if (d.HasMember("absent")) {
+                if (!d["absent"].IsBool()) {
+                    *error = "\"absent\" must be a bool";
+                    return false;
+                }
+                spec.absent = d["absent"].GetBool();
+            }
+            if (d.HasMember("config"))
+                spec.config = Compact(d["config"]);
+            if (!seen.insert({spec.node, spec.address}).second) {
+                *error = "device listed twice: " + spec.node;
+                return false;
+            }
+            specs.push_back(spec);
+        }
+        msBoard = board->value.GetString();
+        mDevices = std::move(specs);
+        msText = Compact(doc);
+        return true;
+    } catch (const std::exception& e) {
+        *error = std::string("profile: ") + e.what();
+        return false;
+    }
+}

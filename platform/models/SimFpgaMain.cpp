@@ -1,0 +1,276 @@
+#include "SimFpgaMain.h"
+
+#include "SimContext.h"
+#include "SimJson.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using State = SimFpgaMainState_t;
+
+constexpr uint32_t kMapVersion = 1;
+constexpr uint32_t kMapSourceStatus = 11;
+constexpr uint32_t kMapRamAddress = 32;
+constexpr uint32_t kMapRamData = 34;
+constexpr uint32_t kMapSampleWp = 35;
+constexpr uint32_t kMapPhaseWp = 36;
+constexpr uint32_t kMapControl = 48;
+constexpr uint32_t kMapMeterIndex = 54;
+constexpr uint32_t kMapMeterPeak = 55;
+constexpr uint32_t kMapMeterAverage = 56;
+constexpr uint32_t kMapVolume = 90;
+constexpr uint32_t kMapBalance = 91;
+constexpr uint32_t kMapSfpDetect = 96;
+constexpr uint32_t kMapMixerAddress = 101;
+constexpr uint32_t kMapMixerData = 102;
+constexpr uint32_t kMapHdr = 104;
+constexpr uint32_t kStrobe = 0x80000000u;
+
+// The driver's register record as the kernel reads it (map, value).
+struct Record_t {
+    int32_t map;
+    uint32_t value;
+};
+
+void MarkReadOnly(State& s)
+{
+    auto all = [&](uint32_t first, uint32_t last) {
+        for (uint32_t m = first; m <= last; ++m)
+            s.readOnly[m] = 0xFFFFFFFFu;
+    };
+    all(kMapVersion, kMapVersion);
+    all(kMapSourceStatus, kMapSourceStatus);
+    all(kMapRamData, kMapPhaseWp);
+    all(50, 53);                 // SDI status words
+    all(kMapMeterPeak, kMapMeterAverage);
+    all(80, 89);                 // interrupt counts, encoder positions and counts
+    all(92, 92);
+    all(94, 94);                 // Dolby detect status and word, set 0
+    all(108, 108);
+    all(110, 110);               // set 1
+    all(kMapHdr, kMapHdr);
+    all(112, 131);               // SDI input words
+    s.readOnly[kMapControl] = 0x80003000u; // SDI clock ready, hardware revision
+    s.readOnly[kMapVolume] = 0x000003FFu;  // current volume
+    s.readOnly[kMapBalance] = 0x000003FFu; // current balance
+    s.readOnly[kMapSfpDetect] = 0x00010000u; // module detect
+}
+
+bool Init(void* state, const rapidjson::Value* config, std::string* error)
+{
+    State& s = *static_cast<State*>(state);
+    MarkReadOnly(s);
+    int64_t version = 0x24031500, revision = 1, v = 0;
+    bool clockReady = true;
+    if (config != nullptr) {
+        if (!config->IsObject()) {
+            *error = "config is not an object";
+            return false;
+        }
+        if (config->HasMember("version") && !SimJsonMemberInt(*config, "version", &version)) {
+            *error = "version is not a number";
+            return false;
+        }
+        if (config->HasMember("hwRevision") &&
+            (!SimJsonMemberInt(*config, "hwRevision", &revision) || revision < 0 || revision > 3)) {
+            *error = "hwRevision must be 0..3";
+            return false;
+        }
+        auto ready = config->FindMember("sdiClockReady");
+        if (ready != config->MemberEnd()) {
+            if (!ready->value.IsBool()) {
+                *error = "sdiClockReady is not a bool";
+                return false;
+            }
+            clockReady = ready->value.GetBool();
+        }
+    }
+    s.regs[kMapVersion] = uint32_t(version);
+    s.regs[kMapControl] = uint32_t(revision) << 12 | (clockReady ? kStrobe : 0);
+    s.regs[kMapSfpDetect] = 0x00010000u; // no SFP module
+    if (config != nullptr && config->HasMember("registers")) {
+        const rapidjson::Value& regs = (*config)["registers"];
+        if (!regs.IsObject()) {
+            *error = "registers is not an object";
+            return false;
+        }
+        for (auto it = regs.MemberBegin(); it != regs.MemberEnd(); ++it) {
+            int64_t map = 0;
+            if (!SimParseInt(it->name.GetString(), &map) || map < 0 || map >= int64_t(State::kRegisters) ||
+                !SimJsonInt(it->value, &v)) {
+                *error = std::string("bad register ") + it->name.GetString();
+                return false;
+            }
+            s.regs[map] = uint32_t(v);
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<cSimDevice> Create() { return std::make_unique<cSimFpgaMain>(); }
+
+bool Arg(const std::vector<std::string>& args, size_t i, int64_t lo, int64_t hi, int64_t* out)
+{
+    return i < args.size() && SimParseInt(args[i], out) && *out >= lo && *out <= hi;
+}
+
+void SetBits(State& s, uint32_t map, uint32_t mask, bool on)
+{
+    s.regs[map] = on ? (s.regs[map] | mask) : (s.regs[map] & ~mask);
+}
+
+} // namespace
+
+const SimModelInfo_t& cSimFpgaMain::Info()
+{
+    static const SimModelInfo_t info{"zynq-main", sizeof(State), &Init, &Create};
+    return info;
+}
+
+uint32_t cSimFpgaMain::ReadRegister(State& s, uint32_t map)
+{
+    switch (map) {
+    case kMapRamData:
+        return s.measure[s.regs[kMapRamAddress] % State::kMeasureWords];
+    case kMapMeterPeak:
+    case kMapMeterAverage: {
+        uint32_t i = s.regs[kMapMeterIndex];
+        if (i >= State::kMeters)
+            return 0;
+        return map == kMapMeterPeak ? s.peak[i] : s.average[i];
+    }
+    case kMapMixerData: {
+        uint32_t a = s.regs[kMapMixerAddress] & ~kStrobe;
+        return a < State::kMixerWords ? s.mixer[a] : 0;
+    }
+    default:
+        return s.regs[map];
+    }
+}
+
+void cSimFpgaMain::WriteRegister(State& s, uint32_t map, uint32_t value)
+{
+    const uint32_t old = s.regs[map];
+    uint32_t next = (old & s.readOnly[map]) | (value & ~s.readOnly[map]);
+    const bool strobeRises = (value & kStrobe) != 0 && (old & kStrobe) == 0;
+    if ((map == kMapVolume || map == kMapBalance) && strobeRises) {
+        // The logic takes the request: the current value follows the requested one.
+        next = (next & ~0x3FFu) | ((value >> 16) & 0x3FFu);
+        ++(map == kMapVolume ? s.volumeStrobes : s.balanceStrobes);
+    }
+    if (map == kMapMixerData)
+        s.mixerLatch = value;
+    if (map == kMapMixerAddress && strobeRises) {
+        uint32_t a = value & ~kStrobe;
+        if (a < State::kMixerWords)
+            s.mixer[a] = s.mixerLatch;
+        ++s.mixerStrobes;
+    }
+    s.regs[map] = next;
+}
+
+int cSimFpgaMain::Ioctl(cSimContext& ctx, SimFile_t&, unsigned long request, void* arg)
+{
+    if (request != kRequestRead && request != kRequestWrite)
+        return -ENOTTY;
+    if (arg == nullptr)
+        return -EFAULT;
+    Record_t rec;
+    std::memcpy(&rec, arg, sizeof rec);
+    const bool write = request == kRequestWrite;
+    const uint8_t op = write ? SimOp_Write : SimOp_Read;
+    int err = 0;
+    if (rec.map < 0 || uint32_t(rec.map) >= State::kRegisters)
+        err = EINVAL;
+    else if (ctx.Absent())
+        err = ENODEV;
+    else
+        err = ctx.TakeFault(rec.map, write ? SimFault_Write : SimFault_Read);
+    State& s = *ctx.State<State>();
+    if (err == 0) {
+        if (write) {
+            WriteRegister(s, uint32_t(rec.map), rec.value);
+        } else {
+            rec.value = ReadRegister(s, uint32_t(rec.map));
+            std::memcpy(static_cast<char*>(arg) + offsetof(Record_t, value), &rec.value, sizeof rec.value);
+        }
+    }
+    ctx.Log(op, uint32_t(rec.map), &rec.value, sizeof rec.value, err);
+    return err != 0 ? -err : 0;
+}
+
+int cSimFpgaMain::SetInput(cSimContext& ctx, const std::vector<std::string>& args, std::string* message)
+{
+    State& s = *ctx.State<State>();
+    const std::string what = args.empty() ? std::string() : args[0];
+    int64_t a = 0, b = 0, c = 0;
+    const int64_t u32 = 0xFFFFFFFFll;
+    if (what == "reg" && Arg(args, 1, 0, State::kRegisters - 1, &a) && Arg(args, 2, 0, u32, &b)) {
+        s.regs[a] = uint32_t(b); // the logic's own side: read-only bits too
+    } else if (what == "meter" && Arg(args, 1, 0, State::kMeters - 1, &a) && Arg(args, 2, 0, 0xFFFF, &b) &&
+               Arg(args, 3, 0, 0xFFFF, &c)) {
+        s.peak[a] = uint16_t(b);
+        s.average[a] = uint16_t(c);
+    } else if (what == "meters" && Arg(args, 1, 0, 0xFFFF, &b) && Arg(args, 2, 0, 0xFFFF, &c)) {
+        for (uint32_t i = 0; i < State::kMeters; ++i) {
+            s.peak[i] = uint16_t(b);
+            s.average[i] = uint16_t(c);
+        }
+    } else if (what == "mem" && Arg(args, 1, 0, State::kMeasureWords - 1, &a) && Arg(args, 2, 0, u32, &b)) {
+        s.measure[a] = uint32_t(b);
+    } else if (what == "sample-wp" && Arg(args, 1, 0, u32, &a)) {
+        s.regs[kMapSampleWp] = uint32_t(a);
+    } else if (what == "phase-wp" && Arg(args, 1, 0, u32, &a)) {
+        s.regs[kMapPhaseWp] = uint32_t(a);
+    } else if (what == "lock-sdi" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, 0, 1, &b)) {
+        SetBits(s, kMapSourceStatus, 1u << (8 + a), b != 0);
+    } else if (what == "lock-madi" && Arg(args, 1, 0, 1, &a)) {
+        SetBits(s, kMapSourceStatus, 1u << 4, a != 0);
+    } else if (what == "aes" && Arg(args, 1, 0, 0x2000F, &a)) {
+        s.regs[kMapSourceStatus] = (s.regs[kMapSourceStatus] & ~0x2000Fu) | (uint32_t(a) & 0x2000Fu);
+    } else if (what == "sdi-status" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, 0, u32, &b)) {
+        s.regs[50 + a] = uint32_t(b);
+    } else if (what == "sdi-word" && Arg(args, 1, 0, 4, &a) && Arg(args, 2, 0, 3, &b) && Arg(args, 3, 0, 0xFFF, &c) &&
+               112 + 4 * a + b <= 131) {
+        s.regs[112 + 4 * a + b] = uint32_t(c);
+    } else if (what == "encoder" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, -32768, 65535, &b)) {
+        s.regs[82 + a] = uint32_t(b) & 0xFFFFu;
+        if (Arg(args, 3, 0, u32, &c))
+            s.regs[86 + a] = uint32_t(c);
+    } else if (what == "hdr" && Arg(args, 1, 0, u32, &a)) {
+        s.regs[kMapHdr] = uint32_t(a);
+    } else if (what == "revision" && Arg(args, 1, 0, 3, &a)) {
+        s.regs[kMapControl] = (s.regs[kMapControl] & ~0x3000u) | uint32_t(a) << 12;
+    } else if (what == "sdi-clock-ready" && Arg(args, 1, 0, 1, &a)) {
+        SetBits(s, kMapControl, kStrobe, a != 0);
+    } else if (what == "sfp-present" && Arg(args, 1, 0, 1, &a)) {
+        SetBits(s, kMapSfpDetect, 0x10000u, a == 0); // the detect line is low when present
+    } else {
+        *message = "unknown or malformed input; see describe";
+        return EINVAL;
+    }
+    return 0;
+}
+
+std::string cSimFpgaMain::Describe(cSimContext& ctx)
+{
+    State& s = *ctx.State<State>();
+    char buf[1024];
+    std::snprintf(buf, sizeof buf,
+                  "logic version 0x%08x revision %u control 0x%08x status 0x%08x\n"
+                  "volume 0x%08x (%u requests) balance 0x%08x (%u requests) mixer strobes %u\n"
+                  "sample wp %u phase wp %u\n"
+                  "inputs: reg MAP VALUE | meter I PEAK AVG | meters PEAK AVG | mem ADDR VALUE |\n"
+                  "  sample-wp N | phase-wp N | lock-sdi N 0/1 | lock-madi 0/1 | aes WORD |\n"
+                  "  sdi-status N WORD | sdi-word GROUP N WORD | encoder N POS [COUNTS] | hdr WORD |\n"
+                  "  revision R | sdi-clock-ready 0/1 | sfp-present 0/1\n",
+                  s.regs[kMapVersion], (s.regs[kMapControl] >> 12) & 3u, s.regs[kMapControl],
+                  s.regs[kMapSourceStatus], s.regs[kMapVolume], s.volumeStrobes, s.regs[kMapBalance],
+                  s.balanceStrobes, s.mixerStrobes, s.regs[kMapSampleWp], s.regs[kMapPhaseWp]);
+    return buf;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The simboard command line: creates a simulated board from a profile, sets
+// its inputs, reads and writes its registers through the plat API like a
+// program of the board, injects faults and prints the access log.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class cSimBackend;
+
+class cSimBoardTool
+{
+public:
+    cSimBoardTool(std::ostream& out, std::ostream& err);
+    // args without the program name; returns the exit status.
+    int Run(const std::vector<std::string>& args);
+
+private:
+    int Create(const std::vector<std::string>& args);
+    int Show(cSimBackend& sim);
+    int Register(cSimBackend& sim, const std::vector<std::string>& args, bool write);
+    int Set(cSimBackend& sim, const std::vector<std::string>& args);
+    int Log(cSimBackend& sim, const std::vector<std::string>& args);
+    int Fault(cSimBackend& sim, const std::vector<std::string>& args);
+    int Absent(cSimBackend& sim, const std::vector<std::string>& args);
+    int Commands(cSimBackend& sim);
+    // "fpga" -> /dev/zynq_fpga; "NODE@ADDRESS" -> slot of that bus address.
+    int SlotOf(cSimBackend& sim, const std::string& name);
+    int Usage();
+
+    std::ostream& mOut;
+    std::ostream& mErr;
+    std::string msBoard = "main";
+};
