@@ -1,0 +1,60 @@
+#include "JsonParseAudioSpeakerRoutes.h"
+
+#include "ControlJson.h"
+#include "JsonHelpers.h"
+#include "PeerMessageParse.h"
+
+#include <rapidjson/document.h>
+
+const AudioSpeakerType_e cJsonParseAudioSpeakerRoutes::AudioSpeakerTypes[kSpeakerTypes] = {
+    AST_NONE,           AST_SPEAKER_LEFT, AST_SPEAKER_RIGHT, AST_SPEAKER_CENTER,
+    AST_SPEAKER_LFE,    AST_SPEAKER_LS,   AST_SPEAKER_RS,    AST_SPEAKER_BSL,
+    AST_SPEAKER_BSR,    AST_SPEAKER_MS,   AST_SPEAKER_LRS,   AST_SPEAKER_RRS,
+    AST_SPEAKER_LTR,    AST_SPEAKER_RTR,  AST_SPEAKER_LHP,   AST_SPEAKER_RHP,
+    AST_SPEAKER_LTF,    AST_SPEAKER_RTF,  AST_SPEAKER_LTM,   AST_SPEAKER_RTM,
+};
+
+cJsonParseAudioSpeakerRoutes::cJsonParseAudioSpeakerRoutes()
+{
+    for (unsigned i = 0; i < kChannels; ++i)
+        mSpeakerRoute[i] = i % 2 == 0 ? AST_SPEAKER_LEFT : AST_SPEAKER_RIGHT;
+}
+
+void cJsonParseAudioSpeakerRoutes::SetAudioSpeakerRoute(unsigned channel, unsigned type)
+{
+    if (channel < kChannels && type < kSpeakerTypes)
+        mSpeakerRoute[channel] = AudioSpeakerTypes[type];
+}
+
+void cJsonParseAudioSpeakerRoutes::ReadRouteOptions(const rapidjson::Value& doc)
+{
+    jsonhelpers::ReadInt(doc, "StartIndex", miStartIndex);
+    jsonhelpers::ReadInt(doc, "EndIndex", miEndIndex);
+    controljson::ReadInt16Bits(doc, "SpeakerCurAssignment", miSpeakerCurAssignment);
+    controljson::ReadInt16Bits(doc, "MeterNumber", miMeterNumber);
+    controljson::ReadTrueOnly(doc, "DoPublish", mbDoPublish);
+    controljson::ReadTrueOnly(doc, "IsDolbySpkrAssgn", mbIsDolbySpkrAssgn);
+}
+
+int cJsonParseAudioSpeakerRoutes::ParseAudioSpeakerTypes(const char* text,
+                                                         AudioSpeakerType_e defaultType)
+{
+    rapidjson::Document doc;
+    if (PEER_PARSE_OBJECT(doc, text) && controljson::Has(doc, "SpeakerRoutes")) {
+        ReadRouteOptions(doc);
+        if (const rapidjson::Value* routes = jsonhelpers::ArrayMember(doc, "SpeakerRoutes")) {
+            for (rapidjson::SizeType i = 0; i < kChannels && i < routes->Size(); ++i) {
+                const rapidjson::Value& route = (*routes)[i];
+                if (route.IsInt() && route.GetInt() >= 0 &&
+                    route.GetInt() < static_cast<int>(kSpeakerTypes))
+                    SetAudioSpeakerRoute(i, static_cast<unsigned>(route.GetInt()));
+                else if (defaultType < static_cast<int32_t>(kSpeakerTypes))
+                    mSpeakerRoute[i] = defaultType;
+            }
+            return 1;
+        }
+    }
+    PARSER_LOG_ERROR("Failed to parse message setting default to %lu",
+                     static_cast<unsigned long>(defaultType));
+    return 0;
+}

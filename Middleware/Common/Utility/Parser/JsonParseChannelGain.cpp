@@ -1,0 +1,31 @@
+#include "JsonParseChannelGain.h"
+
+#include "ControlJson.h"
+#include "JsonHelpers.h"
+#include "PeerMessageParse.h"
+
+#include <rapidjson/document.h>
+
+int cJsonParseChannelGain::ParseChannelGain(const char* text)
+{
+    rapidjson::Document doc;
+    if (!PEER_PARSE_OBJECT(doc, text)) {
+        PARSER_LOG_ERROR("Failed to parse message setting default to %lu", 0ul);
+        return 0;
+    }
+    jsonhelpers::ReadInt(doc, "StartIndex", miStartIndex);
+    jsonhelpers::ReadInt(doc, "EndIndex", miEndIndex);
+    controljson::ReadInt16Bits(doc, "MeterNumber", miMeterNumber);
+    controljson::ReadInt16Bits(doc, "ChannelGainDB", miChannelGainDB);
+    controljson::ReadTrueOnly(doc, "DoPublish", mbDoPublish);
+    controljson::ReadTrueOnly(doc, "ChannelGainFlag", mbChannelGainFlag);
+    if (const rapidjson::Value* gains = jsonhelpers::ArrayMember(doc, "ChannelGain")) {
+        for (rapidjson::SizeType i = 0; i < kChannels && i < gains->Size(); ++i) {
+            const rapidjson::Value& gain = (*gains)[i];
+            const bool inRange = gain.IsInt() && gain.GetInt() >= kMinGainDb &&
+                                 gain.GetInt() <= kMaxGainDb;
+            mChannelGain[i] = inRange ? static_cast<int16_t>(gain.GetInt()) : 0;
+        }
+    }
+    return 1;
+}

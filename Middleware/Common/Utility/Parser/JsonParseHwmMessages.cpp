@@ -1,0 +1,38 @@
+#include "JsonParseHwmMessages.h"
+
+#include "ControlJson.h"
+#include "JsonHelpers.h"
+
+#include <cstdio>
+
+cJsonParseRotaryEncoder::cJsonParseRotaryEncoder(void* /*owner*/)
+{
+}
+
+int cJsonParseRotaryEncoder::ParseRotaryEncodeData(const char* text, RotaryEncEvent_t* event)
+{
+    rapidjson::Document doc;
+    if (!jsonhelpers::ParseObject(doc, text)) {
+        printf("ZUZ ERROR : ");
+        printf("Rotary Encoder json string did not contain a valid Json Object.\n");
+        return -1;
+    }
+    RotaryEncEvent_t state = {};
+    controljson::ReadInt16Bits(doc, "SwitchChange", state.SwitchChange);
+    controljson::ReadInt16Bits(doc, "SwitchAbsolute", state.SwitchAbsolute);
+    controljson::ReadInt16Bits(doc, "CountAbsolute", state.CountAbsolute);
+    controljson::ReadInt16Bits(doc, "CountChange", state.CountChange);
+    if (event != nullptr && (state.SwitchChange != 1 || state.CountChange != 0))
+        *event = state;
+    return 1;
+}
+
+int cHeadPhoneDetectionStatus::ParseStatus(const char* text)
+{
+    rapidjson::Document doc;
+    if (!jsonhelpers::ParseObject(doc, text))
+        return 0;
+    jsonhelpers::ReadBool(doc, "IsHeadPhonePlugged", mbIsHeadPhonePlugged);
+    jsonhelpers::ReadInt(doc, "SpeakerMute", miSpeakerMute);
+    return 1;
+}

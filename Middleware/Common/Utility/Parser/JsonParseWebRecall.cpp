@@ -1,0 +1,81 @@
+#include "JsonParseWebRecall.h"
+
+#include "ControlJson.h"
+#include "JsonHelpers.h"
+
+#include <cstdio>
+
+using controljson::CopyStringMember;
+using controljson::ReadTrueOnly;
+
+namespace {
+
+void PrintFailure(const char* message)
+{
+    printf("ZUZ ERROR : ");
+    printf("%s\n", message);
+}
+
+// Stores the low 8 bits of a JSON integer member; false when there is none.
+bool ReadByte(const rapidjson::Value& obj, const char* key, uint8_t& out)
+{
+    uint64_t bits = 0;
+    if (!controljson::ReadIntegerBits(obj, key, bits))
+        return false;
+    out = static_cast<uint8_t>(bits & 0xFFu);
+    return true;
+}
+
+bool ParsePreset(rapidjson::Document& doc, const char* text, bool valid)
+{
+    if (valid && jsonhelpers::ParseObject(doc, text))
+        return true;
+    PrintFailure("Preset json string did not contain a valid Meter set.");
+    return false;
+}
+
+} // namespace
+
+int cJsonParseWebRecall::Parse(const char* text, PresetRecall_s* recall)
+{
+    rapidjson::Document doc;
+    if (!ParsePreset(doc, text, recall != nullptr))
+        return -1;
+    ReadTrueOnly(doc, "SourceSelect", recall->SourceSelect);
+    const rapidjson::Value* name = jsonhelpers::ObjectMember(doc, "Name");
+    if (name == nullptr) {
+        PrintFailure("There is no Name Object for Parsing. ");
+        return -1;
+    }
+    CopyStringMember(*name, "Group", recall->Group);
+    CopyStringMember(*name, "Program", recall->Program);
+    CopyStringMember(*name, "Preset", recall->Preset);
+    recall->Repub = controljson::IsTrue(doc, "Repub");
+    recall->OriginFromFp = controljson::IsTrue(doc, "OriginFromFp");
+    return 0;
+}
+
+int cJsonParseWebRecall::ParseSourceSelectParams(const char* text, SourceSelectParam_s* params)
+{
+    rapidjson::Document doc;
+    if (!ParsePreset(doc, text, params != nullptr))
+        return -1;
+    ReadTrueOnly(doc, "OriginFromFp", params->OriginFromFp);
+    if (!controljson::Has(doc, "SourceSelect")) {
+        PrintFailure("Source not Select. ");
+        return -1;
+    }
+    const rapidjson::Value* source = jsonhelpers::ObjectMember(doc, "SourceSelectParams");
+    if (source == nullptr) {
+        PrintFailure("There is no Source Select Params Object for Parsing. ");
+        return -1;
+    }
+    ReadByte(*source, "Cage", params->Cage);
+    CopyStringMember(*source, "ConnectorType", params->ConnectorType);
+    ReadByte(*source, "InputNo", params->InputNo);
+    CopyStringMember(*source, "InputType", params->InputType);
+    ReadByte(*source, "Slot", params->Slot);
+    if (!ReadByte(*source, "ChannelGroup", params->ChannelGroup))
+        params->ChannelGroup = 0;
+    return 0;
+}
