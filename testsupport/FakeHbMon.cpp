@@ -1,0 +1,109 @@
+#include "testsupport/FakeHbMon.h"
+
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
+#include <czmq.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace testsupport {
+
+bool cFakeHbMon::Start(const Options& options)
+{
+    std::lock_guard<std::mutex> lock(mPubMutex);
+    if (mpPub != nullptr) {
+        mError = "already started";
+        return false;
+    }
+    zsys_init();
+    std::vector<std::string> pullEndpoints = {MqIpcEndpoint(mqnames::kHbMonPull)};
+    std::vector<std::string> pubEndpoints = {MqIpcEndpoint(mqnames::kHbMonPub)};
+    if (!options.tcpAddress.empty()) {
+        const char* address = options.tcpAddress.c_str();
+        pullEndpoints.push_back(MqTcpEndpoint(address, mqnames::kHbMonPullPort));
+        pubEndpoints.push_back(MqTcpEndpoint(address, mqnames::kHbMonPubPort));
+    }
+    mpPub = zsock_new(ZMQ_PUB);
+    if (mpPub == nullptr) {
+        mError = "cannot create a PUB socket";
+        return false;
+    }
+    for (const std::string& endpoint : pubEndpoints) {
+        if (zsock_bind(mpPub, "%s", endpoint.c_str()) < 0) {
+            mError = "cannot bind " + endpoint + ": " + zmq_strerror(zmq_errno());
+            zsock_destroy(&mpPub);
+            return false;
+        }
+    }
+    Observer observer = options.observer;
+    const bool ok = mReceiver.Start(pullEndpoints, [this, observer](const std::vector<std::string>& frames) {
+        HbMessage message = ParseHbMessage(frames);
+        mMessages.Add(message);
+        if (observer)
+            observer(message);
+    });
+    if (!ok) {
+        mError = mReceiver.Error();
+        zsock_destroy(&mpPub);
+    }
+    return ok;
+}
+
+void cFakeHbMon::Stop()
+{
+    mReceiver.Stop();
+    std::lock_guard<std::mutex> lock(mPubMutex);
+    if (mpPub != nullptr)
+        zsock_destroy(&mpPub);
+}
+
+std::optional<HbMessage> cFakeHbMon::WaitForBeat(const std::string& hbKey, Millis timeout) const
+{
+    return WaitFor([&hbKey](const HbMessage& m) { return m.beatValid && m.hbKey == hbKey; },
+                   timeout);
+}
+
+size_t cFakeHbMon::CountBeats(const std::string& hbKey) const
+{
+    return Count([&hbKey](const HbMessage& m) { return m.beatValid && m.hbKey == hbKey; });
+}
+
+bool cFakeHbMon::Publish(const std::string& topic, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(mPubMutex);
+    if (mpPub == nullptr)
+        return false;
+    return zstr_sendm(mpPub, topic.c_str()) == 0 && zstr_send(mpPub, body.c_str()) == 0;
+}
+
+bool cFakeHbMon::PublishAppCmd(int command)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("Command");
+    writer.Int(command);
+    writer.EndObject();
+    return Publish(mqnames::kTopicHbAppCmd, buffer.GetString());
+}
+
+bool cFakeHbMon::PublishSysStatus(const std::string& systemStatus, const char* dolbyState)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("SystemStatus");
+    writer.String(systemStatus.c_str(), static_cast<rapidjson::SizeType>(systemStatus.size()));
+    if (dolbyState != nullptr) {
+        writer.Key("DolbyDecoder");
+        writer.StartObject();
+        writer.Key("State");
+        writer.String(dolbyState);
+        writer.EndObject();
+    }
+    writer.EndObject();
+    return Publish(mqnames::kTopicHbSysStatusEvent, buffer.GetString());
+}
+
+} // namespace testsupport

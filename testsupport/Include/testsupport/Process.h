@@ -1,0 +1,97 @@
+#pragma once
+// Runs a program as a child process for a test: its standard output and
+// error are captured (in memory files, so a chatty child never blocks), and
+// the test waits for output or exit with deadlines. The child is stopped by
+// its own pid only, and is killed when the thread that started it dies
+// (PR_SET_PDEATHSIG), so a crashed test leaves no program behind.
+//
+// Not thread-safe: use one object from one thread (the one that started it).
+
+#include "testsupport/Wait.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+struct ExitStatus
+{
+    bool exited = false; // ended by exit(): `code` holds the status
+    int code = -1;
+    int signal = 0;      // ended by this signal when not `exited`
+
+    bool CleanExit() const { return exited && code == 0; }
+    std::string Describe() const; // "exit 0", "signal 15 (Terminated)"
+};
+
+class cProcess
+{
+public:
+    enum class Stream { Stdout, Stderr, Either };
+
+    struct Options
+    {
+        // "NAME=value" entries added to (or replacing in) this process's
+        // environment; "NAME" alone removes the variable.
+        std::vector<std::string> env;
+        bool stdinPipe = false; // else stdin is /dev/null
+        std::string workDir;    // empty: this process's working folder
+    };
+
+    cProcess() = default;
+    ~cProcess(); // a child still running is killed and reaped
+    cProcess(const cProcess&) = delete;
+    cProcess& operator=(const cProcess&) = delete;
+
+    // argv[0] is a path, or a name looked up in PATH. False when the program
+    // could not be started (StartError() says why); one start per object.
+    bool Start(const std::vector<std::string>& argv, const Options& options);
+    bool Start(const std::vector<std::string>& argv) { return Start(argv, Options()); }
+    const std::string& StartError() const { return mStartError; }
+
+    pid_t Pid() const { return mPid; }
+    bool Running();
+
+    // The exit status once the child has ended within the timeout.
+    std::optional<ExitStatus> WaitExit(Millis timeout);
+    // The status if the child has ended (reaps it), without waiting.
+    std::optional<ExitStatus> Status();
+
+    // True once the stream holds `text` (anywhere, from the start).
+    bool WaitForOutput(const std::string& text, Millis timeout, Stream stream = Stream::Either);
+
+    std::string Stdout();
+    std::string Stderr();
+
+    // Sends a signal to the child's pid; false when it has ended already.
+    bool Signal(int signal);
+
+    // SIGTERM, then SIGKILL when it has not ended within `termTimeout`.
+    // Returns the final status (nothing only if the child was never started).
+    std::optional<ExitStatus> Stop(Millis termTimeout = Millis(3000));
+
+    // Writes to the child's standard input (Options::stdinPipe).
+    bool WriteStdin(const std::string& text);
+    void CloseStdin();
+
+    // Command line, pid, status and the last part of both outputs: for
+    // assertion messages.
+    std::string Describe(size_t tail = 4000);
+
+private:
+    std::string ReadAll(int fd, std::string& cache);
+
+    pid_t mPid = -1;
+    std::optional<ExitStatus> mStatus;
+    std::string mStartError;
+    std::string mCommand;
+    int mOutFd = -1;
+    int mErrFd = -1;
+    int mStdinFd = -1;
+    std::string mOut;
+    std::string mErr;
+};
+
+} // namespace testsupport

@@ -1,0 +1,314 @@
+#include "testsupport/Process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+std::string ResolveProgram(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return name;
+}
+
+std::vector<std::string> BuildEnvironment(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+        env.emplace_back(*e);
+    for (const std::string& change : changes) {
+        const size_t eq = change.find('=');
+        const std::string prefix = change.substr(0, eq) + "=";
+        for (auto it = env.begin(); it != env.end();) {
+            if (it->compare(0, prefix.size(), prefix) == 0)
+                it = env.erase(it);
+            else
+                ++it;
+        }
+        if (eq != std::string::npos)
+            env.push_back(change);
+    }
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// Between fork and exec: async-signal-safe calls only (the test process has
+// threads of its own).
+[[noreturn]] void RunChild(pid_t parent, int in, int out, int err, int report, const char* workDir,
+                           const char* program, char* const* argv, char* const* envp)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &dfl, nullptr);
+    const bool ready = dup2(in, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0 &&
+                       (workDir == nullptr || chdir(workDir) == 0);
+    if (ready) {
+#ifdef SYS_close_range
+        // Whatever the test process left open (and not close-on-exec) stays
+        // out of the child. Older kernels lack the call; then only CLOEXEC
+        // applies.
+        syscall(SYS_close_range, 3U, ~0U, 4U /* CLOSE_RANGE_CLOEXEC */);
+#endif
+        execve(program, argv, envp);
+    }
+    int error = errno;
+    ssize_t ignored = write(report, &error, sizeof(error));
+    (void)ignored;
+    _exit(127);
+}
+
+} // namespace
+
+std::string ExitStatus::Describe() const
+{
+    if (exited)
+        return "exit " + std::to_string(code);
+    return "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
+
+cProcess::~cProcess()
+{
+    if (mPid > 0 && !mStatus) {
+        kill(mPid, SIGKILL);
+        int status = 0;
+        while (waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    CloseFd(mOutFd);
+    CloseFd(mErrFd);
+    CloseFd(mStdinFd);
+}
+
+bool cProcess::Start(const std::vector<std::string>& argv, const Options& options)
+{
+    if (mPid != -1) {
+        mStartError = "already started";
+        return false;
+    }
+    if (argv.empty()) {
+        mStartError = "no program given";
+        return false;
+    }
+    for (const std::string& arg : argv)
+        mCommand += (mCommand.empty() ? "" : " ") + arg;
+
+    std::string program = ResolveProgram(argv[0]);
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = BuildEnvironment(options.env);
+    std::vector<char*> argp = Pointers(args);
+    std::vector<char*> envp = Pointers(env);
+
+    mOutFd = memfd_create("stdout", MFD_CLOEXEC);
+    mErrFd = memfd_create("stderr", MFD_CLOEXEC);
+    int childIn = -1;
+    if (options.stdinPipe) {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            mStdinFd = pair[0];
+            childIn = pair[1];
+            shutdown(mStdinFd, SHUT_RD);
+            shutdown(childIn, SHUT_WR);
+        }
+    } else {
+        childIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    int report[2] = {-1, -1};
+    if (mOutFd < 0 || mErrFd < 0 || childIn < 0 || pipe2(report, O_CLOEXEC) != 0) {
+        mStartError = std::string("cannot prepare the child's streams: ") + strerror(errno);
+        CloseFd(childIn);
+        return false;
+    }
+
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0)
+        RunChild(parent, childIn, mOutFd, mErrFd, report[1],
+                 options.workDir.empty() ? nullptr : options.workDir.c_str(), program.c_str(),
+                 argp.data(), envp.data());
+    CloseFd(childIn);
+    CloseFd(report[1]);
+    if (pid < 0) {
+        mStartError = std::string("fork: ") + strerror(errno);
+        CloseFd(report[0]);
+        return false;
+    }
+    mPid = pid;
+
+    // The report pipe closes on a successful exec; otherwise it carries errno.
+    int error = 0;
+    ssize_t n;
+    while ((n = read(report[0], &error, sizeof(error))) < 0 && errno == EINTR) {
+    }
+    CloseFd(report[0]);
+    if (n == static_cast<ssize_t>(sizeof(error))) {
+        mStartError = "cannot run " + program + ": " + strerror(error);
+        WaitExit(Millis(5000));
+        return false;
+    }
+    return true;
+}
+
+std::optional<ExitStatus> cProcess::Status()
+{
+    if (mStatus || mPid <= 0)
+        return mStatus;
+    int status = 0;
+    pid_t r = waitpid(mPid, &status, WNOHANG);
+    if (r != mPid)
+        return std::nullopt;
+    ExitStatus result;
+    result.exited = WIFEXITED(status);
+    result.code = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    mStatus = result;
+    return mStatus;
+}
+
+bool cProcess::Running()
+{
+    return mPid > 0 && !Status();
+}
+
+std::optional<ExitStatus> cProcess::WaitExit(Millis timeout)
+{
+    if (mPid <= 0)
+        return std::nullopt;
+    WaitUntil([this] { return Status().has_value(); }, timeout, Millis(2));
+    return mStatus;
+}
+
+std::string cProcess::ReadAll(int fd, std::string& cache)
+{
+    if (fd < 0)
+        return cache;
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = pread(fd, buffer, sizeof(buffer), static_cast<off_t>(cache.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        cache.append(buffer, static_cast<size_t>(n));
+    }
+    return cache;
+}
+
+std::string cProcess::Stdout()
+{
+    return ReadAll(mOutFd, mOut);
+}
+
+std::string cProcess::Stderr()
+{
+    return ReadAll(mErrFd, mErr);
+}
+
+bool cProcess::WaitForOutput(const std::string& text, Millis timeout, Stream stream)
+{
+    return WaitUntil(
+        [&] {
+            if (stream != Stream::Stderr && Stdout().find(text) != std::string::npos)
+                return true;
+            return stream != Stream::Stdout && Stderr().find(text) != std::string::npos;
+        },
+        timeout, Millis(5));
+}
+
+bool cProcess::Signal(int signal)
+{
+    if (!Running())
+        return false;
+    return kill(mPid, signal) == 0;
+}
+
+std::optional<ExitStatus> cProcess::Stop(Millis termTimeout)
+{
+    if (mPid <= 0)
+        return std::nullopt;
+    if (Signal(SIGTERM) && WaitExit(termTimeout))
+        return mStatus;
+    if (Signal(SIGKILL))
+        WaitExit(Millis(10000));
+    return Status();
+}
+
+bool cProcess::WriteStdin(const std::string& text)
+{
+    size_t done = 0;
+    while (mStdinFd >= 0 && done < text.size()) {
+        ssize_t n = send(mStdinFd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return mStdinFd >= 0;
+}
+
+void cProcess::CloseStdin()
+{
+    CloseFd(mStdinFd);
+}
+
+std::string cProcess::Describe(size_t tail)
+{
+    auto last = [tail](const std::string& text) {
+        return text.size() <= tail ? text : "..." + text.substr(text.size() - tail);
+    };
+    std::string status = Status() ? mStatus->Describe() : (mPid > 0 ? "running" : "not started");
+    return "[" + mCommand + "] pid " + std::to_string(mPid) + ", " + status +
+           (mStartError.empty() ? "" : ", " + mStartError) + "\n--- stdout ---\n" +
+           last(Stdout()) + "\n--- stderr ---\n" + last(Stderr()) + "\n---";
+}
+
+} // namespace testsupport
