@@ -45,6 +45,11 @@ Logger* Logger::GetInstance()
     if (mpLogger != nullptr)
         return mpLogger;
     try {
+        // CZMQ registers its own shutdown with atexit when it starts. Starting
+        // it first makes DeleteInstance run before that shutdown, while the
+        // sink socket can still be closed (otherwise CZMQ reports it dangling
+        // and the later close touches a freed socket).
+        zsys_init();
         mpLogger = new Logger();
         atexit(DeleteInstance);
     } catch (const std::bad_alloc& e) {

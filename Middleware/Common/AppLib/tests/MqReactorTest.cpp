@@ -1,0 +1,601 @@
+#include "MqReactor.h"
+
+#include "MqEndpoint.h"
+#include "TestRunRoot.h"
+
+#include <czmq.h>
+#include <zmq.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using applibtest::FreeTcpPort;
+using applibtest::LogSink;
+using applibtest::RawSocket;
+
+namespace {
+
+class TestReactor : public MqReactor
+{
+public:
+    TestReactor() = default;
+    ~TestReactor() override = default;
+};
+
+struct Received
+{
+    std::string topic;
+    std::optional<std::string> data;
+    std::vector<std::string> binaryFrames;
+};
+
+// The readers are plain functions: they reach the test through this state.
+struct LoopState
+{
+    std::vector<Received> received;
+    // Result of the reader for the n-th message (default -1: end the loop).
+    std::function<int(const Received&, size_t)> verdict;
+    // Sent from the drive timer on every tick, from inside the loop.
+    std::function<void()> tick;
+    bool timedOut = false;
+};
+LoopState* gState = nullptr;
+
+int StringReader(const char* topic, const char* data)
+{
+    Received r{topic, data ? std::optional<std::string>(data) : std::nullopt, {}};
+    gState->received.push_back(r);
+    return gState->verdict ? gState->verdict(r, gState->received.size()) : -1;
+}
+
+int BinaryReader(const char* topic, zmsg_t* rest)
+{
+    Received r{topic, std::nullopt, {}};
+    for (zframe_t* f = zmsg_first(rest); f != nullptr; f = zmsg_next(rest))
+        r.binaryFrames.emplace_back(reinterpret_cast<const char*>(zframe_data(f)), zframe_size(f));
+    gState->received.push_back(r);
+    return gState->verdict ? gState->verdict(r, gState->received.size()) : -1;
+}
+
+int DriveTimer(zloop_t*, int, void*)
+{
+    if (gState->tick)
+        gState->tick();
+    return 0;
+}
+
+int DeadlineTimer(zloop_t*, int, void*)
+{
+    gState->timedOut = true;
+    return -1;
+}
+
+class MqReactorTest : public applibtest::RunRootTest
+{
+protected:
+    void SetUp() override
+    {
+        RunRootTest::SetUp();
+        gState = &mState;
+        mReactor = std::make_unique<TestReactor>();
+        ASSERT_TRUE(mReactor->IsValidReactor());
+    }
+    void TearDown() override
+    {
+        mReactor.reset();
+        gState = nullptr;
+        RunRootTest::TearDown();
+    }
+
+    // Runs the loop with a 5 ms drive tick and a 5 s deadline.
+    bool Run(MqDataType_e type)
+    {
+        EXPECT_NE(mReactor->AddTimer(DriveTimer, nullptr, 5, 0), -1);
+        EXPECT_NE(mReactor->AddTimer(DeadlineTimer, nullptr, 5000, 1), -1);
+        mReactor->SetReactorReader(StringReader);
+        mReactor->SetReactorReaderForBinaryData(BinaryReader);
+        const bool ran = mReactor->StartLoop(type);
+        EXPECT_FALSE(mState.timedOut) << "the loop ran into its deadline";
+        return ran;
+    }
+
+    LoopState mState;
+    std::unique_ptr<TestReactor> mReactor;
+};
+
+// Rows of a topic table.
+template <size_t N>
+struct Topics
+{
+    char rows[N][kMqTopicRowSize] = {};
+    explicit Topics(const std::vector<std::string>& texts)
+    {
+        for (size_t i = 0; i < N && i < texts.size(); ++i)
+            snprintf(rows[i], kMqTopicRowSize, "%s", texts[i].c_str());
+    }
+};
+
+// --- string messages --------------------------------------------------------
+
+struct FramesCase
+{
+    const char* name;
+    std::vector<std::string> frames;
+    std::string topic;
+    std::optional<std::string> data;
+};
+
+class StringFrames : public MqReactorTest, public ::testing::WithParamInterface<FramesCase>
+{
+};
+
+TEST_P(StringFrames, ReaderGetsTopicAndFirstDataFrameOnly)
+{
+    const FramesCase& c = GetParam();
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<1> topics({"Hwm"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    mState.tick = [&] {
+        pub.Send({"AppVolume", "{\"not\":\"subscribed\"}"});
+        pub.Send(c.frames);
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    ASSERT_EQ(mState.received.size(), 1u);
+    EXPECT_EQ(mState.received[0].topic, c.topic);
+    EXPECT_EQ(mState.received[0].data, c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, StringFrames,
+    ::testing::Values(
+        FramesCase{"TwoFrames", {"HwmVolume", "{\"Value\":511}"}, "HwmVolume", "{\"Value\":511}"},
+        FramesCase{"TopicOnly", {"HwmPing"}, "HwmPing", std::nullopt},
+        FramesCase{"ThreeFrames", {"HwmMute", "{\"Mute\":true}", "extra"}, "HwmMute",
+                   "{\"Mute\":true}"},
+        FramesCase{"EmptyData", {"HwmEmpty", ""}, "HwmEmpty", ""}),
+    [](const ::testing::TestParamInfo<FramesCase>& info) { return info.param.name; });
+
+TEST_F(MqReactorTest, MinusTwoKeepsLoopAndMinusOneEndsItWithOneErrorLine)
+{
+    LogSink sink;
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<1> topics({"Hwm"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
+    mState.verdict = [](const Received&, size_t n) { return n < 3 ? -2 : -1; };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(mState.received.size(), 3u);
+    // Error records of the reactor: exactly the one exit line.
+    const std::vector<std::string> messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("|ERROR|MqReactor.cpp|"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("|\"Got rv = -1. Exiting from reactor loop ...\""),
+              std::string::npos)
+        << messages[0];
+
+}
+
+TEST_F(MqReactorTest, ReaderExceptionIsCaughtAndLoopGoesOn)
+{
+    LogSink sink;
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<1> topics({"Hwm"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
+    mState.verdict = [](const Received&, size_t n) -> int {
+        if (n == 1)
+            throw std::runtime_error("malformed");
+        return -1;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(mState.received.size(), 2u);
+    EXPECT_EQ(sink.Count("\"Exception malformed\""), 1u);
+}
+
+TEST_F(MqReactorTest, InterruptFlagEndsLoopAfterTheMessage)
+{
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<1> topics({"Hwm"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
+    mState.verdict = [](const Received&, size_t) {
+        zsys_interrupted = 1; // what CZMQ's SIGINT handler does
+        return 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    zsys_interrupted = 0;
+    EXPECT_EQ(mState.received.size(), 1u);
+}
+
+// --- binary messages ---------------------------------------------------------
+
+TEST_F(MqReactorTest, BinaryReaderGetsFramesAfterTopicInOrder)
+{
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("meters.ipc")));
+    Topics<1> topics({"HwmMeter"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("meters.ipc", topics.rows, 1, true));
+    // -9900 and -990 as little-endian int16: "no signal" and "invalid".
+    const std::string level("\x54\xd9", 2);
+    const std::string loud("\x22\xfc", 2);
+    const std::string zeros(std::string("\0\0\0\0", 4));
+    mState.tick = [&] { pub.Send({"HwmMeterData", level, loud, zeros}); };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_BINARY));
+    ASSERT_EQ(mState.received.size(), 1u);
+    EXPECT_EQ(mState.received[0].topic, "HwmMeterData");
+    EXPECT_EQ(mState.received[0].binaryFrames, (std::vector<std::string>{level, loud, zeros}));
+}
+
+TEST_F(MqReactorTest, BothSocketsServedTogether)
+{
+    RawSocket pubText(ZMQ_PUB);
+    RawSocket pubBin(ZMQ_PUB);
+    ASSERT_TRUE(pubText.Bind(MqIpcEndpoint("text.ipc")));
+    ASSERT_TRUE(pubBin.Bind(MqIpcEndpoint("bin.ipc")));
+    Topics<1> text({"Lu"});
+    Topics<1> bin({"Meter"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("text.ipc", text.rows, 1, false));
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("bin.ipc", bin.rows, 1, true));
+    bool gotText = false;
+    bool gotBin = false;
+    mState.tick = [&] {
+        pubText.Send({"LuConfig", "{}"});
+        pubBin.Send({"MeterData", std::string(4, '\x01')});
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        (r.data ? gotText : gotBin) = true;
+        return gotText && gotBin ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING_AND_BINARY));
+    EXPECT_TRUE(gotText);
+    EXPECT_TRUE(gotBin);
+}
+
+// --- subscriptions -------------------------------------------------------------
+
+TEST_F(MqReactorTest, ConnectAndSubscribeLinesNameResolvedFolder)
+{
+    Logger::GetInstance()->SetLogLevel(MsgLevel_Debug);
+    MqReactor::SetLogLevel(MsgLevel_Debug);
+    LogSink sink;
+    Topics<2> topics({"HwmVolume", "HwmMute"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 2, false));
+    std::vector<std::string> messages = sink.Messages();
+    MqReactor::SetLogLevel(MsgLevel_Warn);
+    Logger::GetInstance()->SetLogLevel(MsgLevel_Warn);
+    const std::string folder = MqIpcFolder();
+    auto has = [&](const std::string& text) {
+        for (const std::string& m : messages)
+            if (m.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("|\"Tryig to connect ipc://" + folder + "/pub.ipc\""));
+    EXPECT_TRUE(has("|\"Connected to ipc://" + folder + "/pub.ipc\""));
+    EXPECT_TRUE(has("|\"1: Subscribed 0: HwmVolume\""));
+    EXPECT_TRUE(has("|\"2: Subscribed 1: HwmMute\""));
+}
+
+TEST_F(MqReactorTest, UnterminatedRowIsSkippedOthersSubscribed)
+{
+    LogSink sink;
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<3> topics({"First", "", "Third"});
+    memset(topics.rows[1], 'X', kMqTopicRowSize); // no terminator within the row
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 3, false));
+    bool first = false;
+    bool third = false;
+    mState.tick = [&] {
+        pub.Send({std::string(kMqTopicRowSize, 'X'), "{}"});
+        pub.Send({"First", "{}"});
+        pub.Send({"Third", "{}"});
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        EXPECT_NE(r.topic[0], 'X') << "the unterminated row was subscribed";
+        first |= r.topic == "First";
+        third |= r.topic == "Third";
+        return first && third ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(mReactor->mlTopics, 2u);
+    EXPECT_EQ(sink.Count("|\"Failed to subscribed 1: " + std::string(kMqTopicRowSize, 'X') + "\""),
+              1u);
+}
+
+TEST_F(MqReactorTest, SubscribeTopicAcceptsLengthsOneTo127)
+{
+    const std::string t127(127, 'T');
+    struct Case
+    {
+        const char* topic;
+        int length;
+        bool ok;
+    } cases[] = {{"Hwm", 0, false},        {"Hwm", 128, false}, {"Hwm", -1, false},
+                 {nullptr, 3, false},      {"Hwm", 3, true},    {t127.c_str(), 127, true},
+                 {"Hwm", 1, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(mReactor->SubscribeTopic(c.topic, c.length, false), c.ok) << c.length;
+}
+
+TEST_F(MqReactorTest, SubscribeTopicAddsOneMoreTopicOnConnectedSocket)
+{
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<1> topics({"Hwm"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    ASSERT_TRUE(mReactor->SubscribeTopic("AppVolume", 9, false));
+    mState.tick = [&] { pub.Send({"AppVolume", "{}"}); };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    ASSERT_EQ(mState.received.size(), 1u);
+    EXPECT_EQ(mState.received[0].topic, "AppVolume");
+}
+
+TEST_F(MqReactorTest, UnsubscribedTopicStopsArriving)
+{
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<1> topics({"Gone"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    // Once the first "Gone" arrived: unsubscribe it and subscribe a marker.
+    // Subscription changes travel in order, so after the first marker no
+    // "Gone" may come.
+    bool unsubscribed = false;
+    int markers = 0;
+    mState.tick = [&] {
+        pub.Send({"Gone", "{}"});
+        pub.Send({"Mark", "{}"});
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        if (r.topic == "Gone" && !unsubscribed) {
+            EXPECT_TRUE(mReactor->UnsubscribeTopics(topics.rows, 1, false));
+            EXPECT_TRUE(mReactor->SubscribeTopic("Mark", 4, false));
+            unsubscribed = true;
+        } else if (r.topic == "Gone") {
+            EXPECT_EQ(markers, 0) << "\"Gone\" arrived after its unsubscription took effect";
+        } else {
+            ++markers;
+        }
+        return markers >= 20 ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(markers, 20);
+}
+
+TEST_F(MqReactorTest, OneSocketServesIpcAndTcpPublishers)
+{
+    const unsigned port = FreeTcpPort();
+    ASSERT_NE(port, 0u);
+    RawSocket local(ZMQ_PUB);
+    RawSocket remote(ZMQ_PUB);
+    ASSERT_TRUE(local.Bind(MqIpcEndpoint("pub.ipc")));
+    ASSERT_TRUE(remote.Bind(MqTcpEndpoint("127.0.0.1", port)));
+    Topics<1> topics({"Hwm"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    ASSERT_TRUE(mReactor->AddMqSubsOverTcp("127.0.0.1", port, topics.rows, 1, false));
+    bool gotLocal = false;
+    bool gotRemote = false;
+    mState.tick = [&] {
+        local.Send({"HwmLocal", "{}"});
+        remote.Send({"HwmRemote", "{}"});
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        gotLocal |= r.topic == "HwmLocal";
+        gotRemote |= r.topic == "HwmRemote";
+        return gotLocal && gotRemote ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    EXPECT_TRUE(gotLocal);
+    EXPECT_TRUE(gotRemote);
+}
+
+TEST_F(MqReactorTest, FailedConnectKeepsEarlierSubscriptionsWorking)
+{
+    LogSink sink;
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<1> good({"Hwm"});
+    Topics<1> lost({"Lost"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", good.rows, 1, false));
+    // A malformed TCP address and an ipc path beyond the 107-byte limit.
+    EXPECT_FALSE(mReactor->AddMqSubsOverTcp("no such host", 2000, lost.rows, 1, false));
+    const std::string longName(120, 'n');
+    EXPECT_FALSE(mReactor->AddMqSubsOverIpc(longName.c_str(), lost.rows, 1, false));
+    EXPECT_EQ(mReactor->mlTopics, 1u);
+    mState.tick = [&] {
+        pub.Send({"Lost", "{}"});
+        pub.Send({"HwmVolume", "{}"});
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        EXPECT_EQ(r.topic, "HwmVolume");
+        return -1;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    ASSERT_EQ(mState.received.size(), 1u);
+    EXPECT_EQ(sink.Count("|\"Failed to connect to tcp://no such host:2000\""), 1u);
+    EXPECT_EQ(sink.Count("|\"Failed to connect to ipc://" + MqIpcFolder() + "/" + longName + "\""),
+              1u);
+}
+
+TEST_F(MqReactorTest, MissingArgumentsAreRefused)
+{
+    Topics<1> topics({"Hwm"});
+    EXPECT_FALSE(mReactor->AddMqSubsOverIpc(nullptr, topics.rows, 1, false));
+    EXPECT_FALSE(mReactor->AddMqSubsOverIpc("pub.ipc", nullptr, 1, false));
+    EXPECT_FALSE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 0, false));
+    EXPECT_FALSE(mReactor->AddMqSubsOverTcp(nullptr, 2000, topics.rows, 1, false));
+    EXPECT_FALSE(mReactor->AddMqSubsOverTcp("127.0.0.1", 2000, topics.rows, 0, true));
+    EXPECT_FALSE(mReactor->UnsubscribeTopics(nullptr, 1, false));
+    EXPECT_FALSE(mReactor->UnsubscribeTopics(topics.rows, 0, false));
+    EXPECT_EQ(mReactor->AddTimer(nullptr, nullptr, 10, 0), -1);
+    EXPECT_EQ(mReactor->mlTopics, 0u);
+}
+
+// --- loop and timers -------------------------------------------------------------
+
+TEST_F(MqReactorTest, StatesTypeIsRefusedAndLoopDoesNotRun)
+{
+    bool fired = false;
+    mState.tick = [&] { fired = true; };
+    mReactor->SetReactorReader(StringReader);
+    ASSERT_NE(mReactor->AddTimer(DriveTimer, nullptr, 0, 1), -1);
+    for (MqDataType_e type : {MQ_DATA_TYPE_STATES, static_cast<MqDataType_e>(0)}) {
+        EXPECT_FALSE(mReactor->SetMqSubsReader(type));
+        EXPECT_FALSE(mReactor->StartLoop(type));
+    }
+    EXPECT_FALSE(fired);
+}
+
+struct LimitCase
+{
+    int before;
+    bool acceptedWhileRunning;
+};
+
+class TimerLimit : public MqReactorTest, public ::testing::WithParamInterface<LimitCase>
+{
+};
+
+int gAddedId = 0;
+MqReactor* gReactor = nullptr;
+
+int Nop(zloop_t*, int, void*)
+{
+    return 0;
+}
+
+int AddOneMore(zloop_t*, int, void*)
+{
+    gAddedId = gReactor->AddTimer(Nop, nullptr, 1000, 0);
+    return -1;
+}
+
+TEST_P(TimerLimit, TimerAddedFromCallbackRefusedAtTheLimit)
+{
+    const LimitCase& c = GetParam();
+    gReactor = mReactor.get();
+    for (int i = 0; i < c.before - 1; ++i)
+        ASSERT_NE(mReactor->AddTimer(Nop, nullptr, 1000, 0), -1);
+    ASSERT_NE(mReactor->AddTimer(AddOneMore, nullptr, 1, 1), -1);
+    EXPECT_EQ(mReactor->mlTimers, static_cast<uint32_t>(c.before));
+    mReactor->SetReactorReader(StringReader);
+    EXPECT_TRUE(mReactor->StartLoop(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(gAddedId != -1, c.acceptedWhileRunning);
+    EXPECT_EQ(mReactor->mlTimers, static_cast<uint32_t>(c.before + (c.acceptedWhileRunning ? 1 : 0)));
+    gReactor = nullptr;
+}
+
+// The one-shot timer is still held while its callback runs.
+INSTANTIATE_TEST_SUITE_P(Limit, TimerLimit,
+                         ::testing::Values(LimitCase{10, false}, LimitCase{9, true}));
+
+TEST_F(MqReactorTest, ElevenTimersBeforeStartAreAllAccepted)
+{
+    for (int i = 0; i < 11; ++i)
+        EXPECT_NE(mReactor->AddTimer(Nop, nullptr, 1000, 0), -1);
+    EXPECT_EQ(mReactor->mlTimers, 11u);
+}
+
+TEST_F(MqReactorTest, EndedTimerFiresNoMore)
+{
+    int endedCount = 0;
+    int otherCount = 0;
+    int endedId = -1;
+    struct Ctx
+    {
+        int* count;
+        int* id;
+        MqReactor* reactor;
+    } ended{&endedCount, &endedId, mReactor.get()}, other{&otherCount, nullptr, nullptr};
+    auto endAfterThree = [](zloop_t*, int, void* arg) -> int {
+        Ctx* ctx = static_cast<Ctx*>(arg);
+        if (++*ctx->count == 3) {
+            EXPECT_EQ(ctx->reactor->EndTimer(*ctx->id), 0);
+        }
+        return 0;
+    };
+    auto countTo200 = [](zloop_t*, int, void* arg) -> int {
+        Ctx* ctx = static_cast<Ctx*>(arg);
+        return ++*ctx->count >= 200 ? -1 : 0;
+    };
+    endedId = mReactor->AddTimer(endAfterThree, &ended, 1, 0);
+    ASSERT_NE(endedId, -1);
+    ASSERT_NE(mReactor->AddTimer(countTo200, &other, 1, 0), -1);
+    mReactor->SetReactorReader(StringReader);
+    EXPECT_TRUE(mReactor->StartLoop(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(endedCount, 3);
+    EXPECT_EQ(mReactor->EndTimer(-1), -1);
+}
+
+TEST_F(MqReactorTest, TimerExceptionIsCaughtAndLoopGoesOn)
+{
+    int calls = 0;
+    auto throwOnce = [](zloop_t*, int, void* arg) -> int {
+        int* n = static_cast<int*>(arg);
+        if (++*n == 1)
+            throw std::runtime_error("timer failed");
+        return -1;
+    };
+    ASSERT_NE(mReactor->AddTimer(throwOnce, &calls, 1, 0), -1);
+    mReactor->SetReactorReader(StringReader);
+    EXPECT_TRUE(mReactor->StartLoop(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(MqReactorTest, SlotAndProbeIdAreKept)
+{
+    EXPECT_EQ(mReactor->GetSlot(), -1);
+    EXPECT_EQ(mReactor->GetProbeId(), 0);
+    mReactor->SetSlot(1);
+    mReactor->SetProbeId(3);
+    EXPECT_EQ(mReactor->GetSlot(), 1);
+    EXPECT_EQ(mReactor->GetProbeId(), 3);
+    EXPECT_EQ(mReactor->mlMaxTimers, 10u);
+}
+
+// --- closed reactor ----------------------------------------------------------------
+
+TEST_F(MqReactorTest, AfterCloseMqEveryOperationIsRefused)
+{
+    Topics<1> topics({"Hwm"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    const int id = mReactor->AddTimer(Nop, nullptr, 1000, 0);
+    ASSERT_NE(id, -1);
+    mReactor->SetReactorReader(StringReader);
+    mReactor->CloseMq();
+    EXPECT_FALSE(mReactor->IsValidReactor());
+    EXPECT_EQ(mReactor->mpSock, nullptr);
+    EXPECT_EQ(mReactor->mpSockBin, nullptr);
+    EXPECT_FALSE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    EXPECT_FALSE(mReactor->AddMqSubsOverTcp("127.0.0.1", 2000, topics.rows, 1, false));
+    EXPECT_FALSE(mReactor->SubscribeTopic("Hwm", 3, false));
+    EXPECT_FALSE(mReactor->UnsubscribeTopics(topics.rows, 1, false));
+    EXPECT_EQ(mReactor->AddTimer(Nop, nullptr, 10, 0), -1);
+    EXPECT_EQ(mReactor->EndTimer(id), -1);
+    EXPECT_FALSE(mReactor->SetMqSubsReader(MQ_DATA_TYPE_STRING));
+    EXPECT_FALSE(mReactor->StartLoop(MQ_DATA_TYPE_STRING_AND_BINARY));
+    mReactor->CloseMq(); // a second close does nothing
+}
+
+TEST_F(MqReactorTest, CloseMqAfterLoopRanLeavesNoReaderBehind)
+{
+    RawSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    Topics<1> topics({"Hwm"});
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING_AND_BINARY));
+    mReactor->CloseMq();
+    mReactor.reset(); // destroying the loop must not touch the closed sockets
+    EXPECT_EQ(mState.received.size(), 1u);
+}
+
+} // namespace
