@@ -1,0 +1,70 @@
+#include "EmsetSfpPTPSettings.h"
+
+#include "JsonHelpers.h"
+
+#include <cstdio>
+#include <iostream>
+
+using namespace jsonhelpers;
+
+void cEmsetSfpPTPSettings::ResetSfpPTPSettings()
+{
+    miCount = -1;
+    miSfpCageNo = 0;
+    miDomainNumber = 0;
+    miDSCP = 0;
+    miVlanID = 0;
+    mllRequestTS = 0;
+    msPTPMode.clear();
+    msPTPMaster.clear();
+    msGMID.clear();
+}
+
+bool cEmsetSfpPTPSettings::ReadRequestTS(const rapidjson::Value& obj, uint64_t& out)
+{
+    const rapidjson::Value* v = Member(obj, "RequestTS");
+    if (v == nullptr)
+        return false;
+    if (v->IsUint64()) {
+        out = v->GetUint64();
+        return true;
+    }
+    printf("\n::IsInt %d %d %d %d\n", v->IsInt() ? 1 : 0, v->IsUint() ? 1 : 0,
+           v->IsInt64() ? 1 : 0, 0);
+    fflush(stdout);
+    return false;
+}
+
+bool cEmsetSfpPTPSettings::ParseSfpPTPSettings(const rapidjson::Value& value)
+{
+    if (!value.IsObject())
+        return false;
+    ResetSfpPTPSettings();
+    ReadString(value, "PTPMode", msPTPMode);
+    ReadString(value, "PTPMaster", msPTPMaster);
+    ReadString(value, "GMID", msGMID);
+    ReadInt(value, "DomainNumber", miDomainNumber);
+    ReadInt(value, "DSCP", miDSCP);
+    ReadInt(value, "VlanID", miVlanID);
+    ReadInt(value, "SfpCageNo", miSfpCageNo);
+    ReadInt(value, "Count", miCount);
+    ReadRequestTS(value, mllRequestTS);
+    return true;
+}
+
+bool cEmsetSfpPTPSettings::ParseSfpPTPSettings(const char* text)
+{
+    rapidjson::Document doc;
+    if (!ParseObject(doc, text))
+        return false;
+    return ParseSfpPTPSettings(static_cast<const rapidjson::Value&>(doc));
+}
+
+void cEmsetSfpPTPSettings::PrintSfpPTPSettings() const
+{
+    std::cout << "\n\t PTPMode : " << msPTPMode << "\n\t PTPMaster : " << msPTPMaster
+              << "\n\t GMID : " << msGMID << "\n\t DomainNumber: " << miDomainNumber
+              << "\n\t DSCP: " << miDSCP << "\n\t VlanID: " << miVlanID
+              << "\n\t RequestTS: " << mllRequestTS << "\n\t SfpCageNo: " << miSfpCageNo
+              << "\n\t Count: " << miCount << std::endl;
+}

@@ -1,0 +1,129 @@
+#include "JsonParseDolbyDecoderSettings.h"
+
+#include "JsonHelpers.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+using namespace jsonhelpers;
+
+namespace {
+
+// A number for a single-precision field: an int32 or a fraction/exponent
+// number that single precision can hold. Integers beyond int32 and numbers
+// beyond the float range are skipped.
+bool ReadFloat(const rapidjson::Value& obj, const char* key, float& out)
+{
+    const rapidjson::Value* v = Member(obj, key);
+    if (v == nullptr || !(v->IsInt() || v->IsDouble()))
+        return false;
+    double d = v->GetDouble();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
+        return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+} // namespace
+
+cDolbyDecoderSettingsParser::cDolbyDecoderSettingsParser()
+{
+    ResetDecoderSettings();
+}
+
+void cDolbyDecoderSettingsParser::ResetDecoderSettings()
+{
+    msSpeakerConfig = "2.0";
+    msDownMixMode = "Auto";
+    msVisualiserMode = "Top View";
+    mbAtmosDecode = false;
+    mbSurroundUpMix = false;
+    msCompressionMode = "Line";
+    mfCompressionCut = 0.0f;
+    mfCompressionBoost = 0.0f;
+    miAudioPresentation = 0;
+    msRegulation = "ATSC";
+    mbDialogueIntelli = true;
+    miSpeechThreshold = 20;
+    mbIsDDModulePresent = false;
+    msDDModStatus = "Timeout";
+    mbOriginFromFp = false;
+}
+
+void cDolbyDecoderSettingsParser::ApplyDecoderConfig(const rapidjson::Value& config)
+{
+    ReadString(config, "SpeakerConfig", msSpeakerConfig);
+    ReadString(config, "StereoDownMixMode", msDownMixMode);
+    ReadString(config, "VisualiserView", msVisualiserMode);
+    ReadBool(config, "AtmosDecode", mbAtmosDecode);
+    ReadBool(config, "SurroundMix", mbSurroundUpMix);
+}
+
+// False when one of the three keys is missing.
+bool cDolbyDecoderSettingsParser::ApplyDDPlusConfig(const rapidjson::Value& config)
+{
+    bool ok = true;
+    if (Member(config, "CompressionMode") == nullptr)
+        ok = false;
+    ReadString(config, "CompressionMode", msCompressionMode);
+    if (Member(config, "CompressionCut") == nullptr)
+        ok = false;
+    ReadFloat(config, "CompressionCut", mfCompressionCut);
+    if (Member(config, "CompressionBoost") == nullptr)
+        ok = false;
+    ReadFloat(config, "CompressionBoost", mfCompressionBoost);
+    return ok;
+}
+
+void cDolbyDecoderSettingsParser::ApplyLoudnessConfig(const rapidjson::Value& config)
+{
+    ReadString(config, "Preset", msRegulation);
+    ReadInt(config, "SpeechThreshold", miSpeechThreshold);
+    ReadBool(config, "DialogueIntelligence", mbDialogueIntelli);
+}
+
+bool cDolbyDecoderSettingsParser::ParseDolbyDecoderSettingsObject(const rapidjson::Value& value)
+{
+    if (!value.IsObject())
+        return false;
+    const rapidjson::Value* member = Member(value, "DecoderConfig");
+    bool ok = member != nullptr;
+    if (member != nullptr && member->IsObject())
+        ApplyDecoderConfig(*member);
+
+    member = Member(value, "DDPlusConfig");
+    if (member == nullptr)
+        ok = false;
+    else if (member->IsObject() && !ApplyDDPlusConfig(*member))
+        ok = false;
+
+    member = Member(value, "ED2Config");
+    if (member == nullptr)
+        ok = false;
+    else if (member->IsObject()) {
+        if (Member(*member, "AudioPresentation") == nullptr)
+            ok = false;
+        ReadInt(*member, "AudioPresentation", miAudioPresentation);
+    }
+
+    if (const rapidjson::Value* loudness = ObjectMember(value, "LoudnessConfig"))
+        ApplyLoudnessConfig(*loudness);
+
+    if (!ok)
+        return false;
+    if (!ReadBool(value, "IsDecModulePresent", mbIsDDModulePresent))
+        return false;
+    return ReadString(value, "DecModuleStatus", msDDModStatus);
+}
+
+bool cDolbyDecoderSettingsParser::ParseDolbyDecoderSettings(const char* text)
+{
+    ResetDecoderSettings();
+    rapidjson::Document doc;
+    if (ParseObject(doc, text))
+        return ParseDolbyDecoderSettingsObject(doc);
+    printf("Retrning  False \n");
+    fflush(stdout);
+    return false;
+}

@@ -1,0 +1,153 @@
+#include "JsonParseLuMessages.h"
+
+#include "JsonHelpers.h"
+
+#include <exception>
+#include <string>
+
+using namespace jsonhelpers;
+
+namespace {
+
+// A text setting: the text as received and its enumeration.
+template <typename E>
+bool ReadSetting(const rapidjson::Value& doc, const char* key, cLuConf& conf,
+                 void (cLuConf::*setText)(const std::string&), void (cLuConf::*setEnum)(E),
+                 E (*convert)(const char*))
+{
+    std::string text;
+    if (!ReadString(doc, key, text))
+        return false;
+    (conf.*setText)(text);
+    (conf.*setEnum)(convert(text.c_str()));
+    return true;
+}
+
+// "Command" into text and enumeration; false when it is not a text.
+bool ReadCommand(const rapidjson::Value& doc, cLuCmd& cmd)
+{
+    std::string command;
+    if (!ReadString(doc, "Command", command))
+        return false;
+    cmd.SetLuCmdStr(command);
+    cmd.SetLuCmd(cLuCmd::ConvertToLuCmdFromString(command.c_str()));
+    return true;
+}
+
+void ReadStampAndUser(const rapidjson::Value& doc, cLuCmd& cmd)
+{
+    uint32_t value = 0;
+    if (ReadUint(doc, "CmdTS", value))
+        cmd.SetCmdTS(value);
+    if (ReadUint(doc, "UserID", value))
+        cmd.SetUserId(value);
+}
+
+} // namespace
+
+bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text)
+{
+    rapidjson::Document doc;
+    if (!ParseObject(doc, text))
+        return false;
+    try {
+        cLuCmd::Reset();
+        mbIsCmdOriginFromFp = false;
+        ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
+        bool ok = ReadCommand(doc, *this);
+        ReadStampAndUser(doc, *this);
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text, uint32_t& meterSet,
+                                          uint32_t& clusterId, uint32_t filterCluster)
+{
+    meterSet = 0;
+    clusterId = 0;
+    rapidjson::Document doc;
+    if (!ParseObject(doc, text))
+        return false;
+    try {
+        cLuCmd::Reset();
+        mbIsCmdOriginFromFp = false;
+        ReadUint(doc, "ClusterId", clusterId);
+        if (filterCluster != 0 && filterCluster != clusterId)
+            return false;
+        ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
+        bool ok = ReadCommand(doc, *this);
+        ReadUint(doc, "MeterSet", meterSet);
+        ReadStampAndUser(doc, *this);
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool cLuSettingsParser::ParseLuClusterJsonStr(const char* text, uint32_t& meterSet)
+{
+    meterSet = 0;
+    rapidjson::Document doc;
+    if (!ParseObject(doc, text))
+        return false;
+    mbIsCmdOriginFromFp = false;
+    ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
+    uint32_t cluster = 0;
+    bool ok = ReadUint(doc, "ClusterId", cluster);
+    if (ok)
+        SetClusterId(cluster);
+    ReadUint(doc, "MeterSet", meterSet);
+    ReadStampAndUser(doc, *this);
+    return ok;
+}
+
+bool cLuSettingsParser::ParseLuConfJsonStr(const char* text)
+{
+    rapidjson::Document doc;
+    if (!ParseObject(doc, text))
+        return false;
+    try {
+        cLuCmd::Reset();
+        cLuConf::Reset();
+        mbIsConfOriginFromFp = false;
+        bool ok = true;
+        uint32_t u = 0;
+        int32_t i = 0;
+        if (ReadUint(doc, "ClusterId", u))
+            SetDefaultClusterId(u);
+        else
+            ok = false;
+        if (ReadUint(doc, "LraWindow", u))
+            SetLraWindow(u);
+        else
+            ok = false;
+        ok = ReadSetting(doc, "LoudnessStandard", *this, &cLuConf::SetLoudnessStandardStr,
+                         &cLuConf::SetLoudnessStandard, &ConvertToLoudnessStandardFromString) && ok;
+        ok = ReadSetting(doc, "LoudnessWindow", *this, &cLuConf::SetLoudnessWindowStr,
+                         &cLuConf::SetLoudnessWindow, &ConvertToLoudnessWindowFromString) && ok;
+        if (ReadInt(doc, "AlarmTolerance", i))
+            SetAlarmTolerance(i);
+        else
+            ok = false;
+        ok = ReadSetting(doc, "Alarm", *this, &cLuConf::SetAlarmStr, &cLuConf::SetAlarm,
+                         &ConvertToAlarmFromString) && ok;
+        if (ReadInt(doc, "ReferenceLevel", i))
+            SetReferenceLevel(i);
+        else
+            ok = false;
+        ok = ReadSetting(doc, "Mode", *this, &cLuConf::SetModeStr, &cLuConf::SetMode,
+                         &ConvertToModeFromString) && ok;
+        if (ReadUint(doc, "LoudnessWindowTime", u))
+            SetLoudnessWindowTime(u);
+        else
+            ok = false;
+        ReadBool(doc, "OriginFromFp", mbIsConfOriginFromFp);
+        if (ReadUint(doc, "UserID", u))
+            cLuConf::SetUserId(u);
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

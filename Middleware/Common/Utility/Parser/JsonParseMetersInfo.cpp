@@ -1,0 +1,131 @@
+#include "JsonParseMetersInfo.h"
+
+#include "JsonHelpers.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+using namespace jsonhelpers;
+
+namespace {
+
+constexpr const char* kZuz = "ZUZ ERROR : ";
+
+// Cluster values carried from one "Clusters" element to the next when the
+// later element leaves them out.
+struct ClusterCarry
+{
+    int32_t first = 0;
+    int32_t count = 0;
+    bool mute = true;
+    std::string name;
+};
+
+void TakeClusterKeys(const rapidjson::Value& cluster, ClusterCarry& carry)
+{
+    ReadInt(cluster, "FirstMeter", carry.first);
+    ReadInt(cluster, "NumberOfMeters", carry.count);
+    if (const rapidjson::Value* mute = Member(cluster, "MuteOnPresetRecall"))
+        carry.mute = mute->IsBool() && mute->GetBool();
+    ReadString(cluster, "Name", carry.name);
+}
+
+// Prints the refusal lines of a cluster outside meters 1 to 16; false when
+// the cluster fits.
+bool RefuseCluster(const ClusterCarry& carry)
+{
+    int64_t last = int64_t(carry.first) + carry.count - 1;
+    bool badFirst = carry.first > cJsonParseMetersInfo::kSlots || (carry.first < 1 && carry.count > 0);
+    if (badFirst)
+        printf("%sCluster object contained invalid first meter: %d\n", kZuz, carry.first);
+    if (last > cJsonParseMetersInfo::kSlots)
+        printf("%sCluster object contained invalid number of meters.  Last meter is %lld.\n", kZuz,
+               static_cast<long long>(last));
+    return badFirst || last > cJsonParseMetersInfo::kSlots;
+}
+
+void FillMeterKeys(const rapidjson::Value& meters, int meter, DisplaySlotConfig_t& slot)
+{
+    const rapidjson::Value* m = Member(meters, std::to_string(meter).c_str());
+    if (m == nullptr)
+        return;
+    std::string route;
+    if (ReadString(*m, "Speaker", route))
+        CopyText(slot.ChanRoute, route.c_str());
+    int32_t volume = 0;
+    if (ReadInt(*m, "VolumeDb", volume))
+        slot.VolumeDb = static_cast<int16_t>(volume);
+    int32_t channel = 0;
+    if (const rapidjson::Value* source = Member(*m, "Source"); source && ReadInt(*source, "Channel", channel))
+        slot.ChannelNumber = static_cast<uint8_t>(channel);
+}
+
+} // namespace
+
+int cJsonParseMetersInfo::ParseWebCluster(const char* text, DisplaySlotConfig_t* slots)
+try {
+    rapidjson::Document doc;
+    if (!ParseObject(doc, text)) {
+        printf("%sPreset json string did not contain a valid Meter set.\n", kZuz);
+        return -1;
+    }
+    if (slots == nullptr)
+        return -1;
+    bool repub = false;
+    if (ReadBool(doc, "Repub", repub) && repub)
+        return -1;
+    const rapidjson::Value* clusters = ArrayMember(doc, "Clusters");
+    if (clusters == nullptr) {
+        printf("%sThere is no Cluster Information in Presets. \n", kZuz);
+        return -1;
+    }
+    if (clusters->Empty()) {
+        printf("%sPreset cluster array is empty. \n", kZuz);
+        return -1;
+    }
+    ReadBool(doc, "OriginFromFp", mbOriginFromFp);
+    ThisClusterId = 1;
+    const rapidjson::Value* meters = ObjectMember(doc, "MeterSet");
+    if (meters == nullptr) {
+        printf("%sThere is no Meter Information in Presets. \n", kZuz);
+        return -1;
+    }
+    int32_t phase = 0;
+    if (ReadInt(doc, "PhasePairs", phase))
+        iPhase = phase;
+
+    ClusterCarry carry;
+    bool failed = false;
+    for (const rapidjson::Value& cluster : clusters->GetArray()) {
+        // An element that is not an object is refused like a cluster
+        // outside the 16 meters.
+        if (!cluster.IsObject()) {
+            failed = true;
+            continue;
+        }
+        TakeClusterKeys(cluster, carry);
+        if (RefuseCluster(carry)) {
+            failed = true;
+            continue;
+        }
+        if (failed)
+            continue;
+        bool pairs = carry.first % 2 == 1 && carry.count % 2 == 0;
+        int64_t last = int64_t(carry.first) + carry.count - 1;
+        for (int m = carry.first; m <= last; ++m) {
+            DisplaySlotConfig_t& slot = slots[m - 1];
+            CopyText(slot.ClusterName, carry.name.c_str());
+            slot.ClusterId = ThisClusterId;
+            slot.DisplayNumber = static_cast<uint8_t>(m);
+            slot.MuteOnRecall = carry.mute;
+            slot.PhaseShow = pairs && ((static_cast<uint32_t>(phase) >> ((m - 1) / 2)) & 1u) != 0;
+            FillMeterKeys(*meters, m, slot);
+        }
+        ++ThisClusterId;
+    }
+    return 0;
+} catch (const std::exception&) {
+    return -1;
+}

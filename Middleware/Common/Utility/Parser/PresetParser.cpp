@@ -1,0 +1,140 @@
+#include "PresetParser.h"
+
+#include "EmsetConfParser.h"
+#include "JsonHelpers.h"
+#include "Logger.h"
+
+#include <exception>
+
+using namespace jsonhelpers;
+
+cPresetParser::cPresetParser(int maxMeters)
+    : cMeterSet(maxMeters), cClusterSet(maxMeters), miCount(-1), mllPubTS(0), miSpeakerDelayMs(0)
+{
+    ResetPreset();
+}
+
+void cPresetParser::ResetPreset()
+{
+    ResetMeters();
+    ResetClusterSet();
+    ResetSysClock();
+    ResetVideo();
+    ResetDecoderSettings();
+    msPresetName.clear();
+    msProgramName.clear();
+    msGroupName.clear();
+    mbRepub = false;
+    mbIsSourceSelected = false;
+    mbApplyCommonDolbyConf = true;
+    mbApplyDZMeterScreen = false;
+    miSDIOut = 0;
+}
+
+bool cPresetParser::ParsePreset(const char* text, bool routing, bool allSlots, int slot,
+                                cEmsetConfParser* emset)
+{
+    ResetPreset();
+    if (emset != nullptr)
+        emset->ResetEmsetConfParser();
+    rapidjson::Document doc;
+    if (!ParseObject(doc, text))
+        return false;
+    bool ok = false;
+    try {
+        ok = ParseSections(doc);
+        ParseOptionalMembers(doc);
+        if (emset != nullptr)
+            ParseEmset(doc, *emset);
+        if (const rapidjson::Value* sdiOut = Member(doc, "SDIOut"); sdiOut && sdiOut->IsUint())
+            miSDIOut = static_cast<int>(sdiOut->GetUint());
+        if (routing)
+            ParseRouting(doc, allSlots, slot);
+        else
+            ClearAudOutputRouting();
+    } catch (const std::exception& e) {
+        Logger::Fprintf(stderr, "Exception %s", e.what());
+        ok = false;
+    }
+    if (!ok)
+        ResetPreset();
+    return ok;
+}
+
+// The required sections and the two optional source objects.
+bool cPresetParser::ParseSections(const rapidjson::Value& root)
+{
+    bool ok = false;
+    if (const rapidjson::Value* clusters = Member(root, "Clusters"))
+        ok = ParseClusterSet(*clusters, this);
+    const rapidjson::Value* meters = Member(root, "MeterSet");
+    ok = meters != nullptr && ParseMeterSet(*meters) && ok;
+    const rapidjson::Value* clock = Member(root, "SystemClockSource");
+    ok = clock != nullptr && ParseSysClock(*clock) && ok;
+    if (const rapidjson::Value* dolby = Member(root, "DolbyInputSource"))
+        ok = ParseDolby(*dolby) && ok;
+    if (const rapidjson::Value* video = Member(root, "VideoSource"))
+        ok = ParseVideo(*video) && ok;
+    return ok;
+}
+
+void cPresetParser::ParseOptionalMembers(const rapidjson::Value& root)
+{
+    if (const rapidjson::Value* decoder = ObjectMember(root, "DolbyDecoderConf"))
+        ParseDolbyDecoderSettingsObject(*decoder);
+    if (const rapidjson::Value* names = ObjectMember(root, "Name")) {
+        ReadString(*names, "Preset", msPresetName);
+        ReadString(*names, "Program", msProgramName);
+        ReadString(*names, "Group", msGroupName);
+    }
+    ReadInt(root, "Count", miCount);
+    ReadUint64(root, "PubTS", mllPubTS);
+    ReadUint(root, "SpeakerDelayMs", miSpeakerDelayMs);
+    ReadBool(root, "Repub", mbRepub);
+}
+
+void cPresetParser::ParseEmset(const rapidjson::Value& root, cEmsetConfParser& emset)
+{
+    const rapidjson::Value* section = Member(root, "EmsetConfig");
+    if (section == nullptr) {
+        Logger::Fprintf(stdout, "%s|%u| \"No EmsetConfig found\"", "PresetParser.cpp", __LINE__);
+        return;
+    }
+    Logger::Fprintf(stdout, "%s|%u| \"EmsetConfig Parser\"", "PresetParser.cpp", __LINE__);
+    emset.ParseEmsetConf(*section);
+}
+
+void cPresetParser::ParseRouting(const rapidjson::Value& root, bool allSlots, int slot)
+{
+    ResetAudOutputRouting();
+    const rapidjson::Value* section = ObjectMember(root, "AudioOutputRouting");
+    if (section == nullptr)
+        return;
+    ParseAudOutputRouting(*section, allSlots, slot);
+    PrintAudOutputRouting();
+}
+
+bool cPresetParser::GetMuteOnPresetRecallForMeter(int meter, bool def) const
+{
+    return GetMuteOnPresetRecall(GetClusterId(meter), def);
+}
+
+AudioChannelsClusterType_e cPresetParser::GetCusterTypeForMeter(int meter) const
+{
+    return GetCusterType(GetClusterId(meter));
+}
+
+const char* cPresetParser::GetCusterTypeStrForMeter(int meter) const
+{
+    return GetCusterTypeStr(GetClusterId(meter));
+}
+
+const char* cPresetParser::GetClusterNameForMeter(int meter) const
+{
+    return GetClusterName(GetClusterId(meter));
+}
+
+int cPresetParser::GetCusterNumberOfMetersForMeter(int meter) const
+{
+    return GetNumberOfMeters(GetClusterId(meter), 0);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The six keys that the clock, Dolby and video source objects of a preset
+// share: "Type", "ConnectorType", "Pair", "InputNo", "Cage", "Slot".
+
+#include "SettingsTypes.h"
+
+#include <rapidjson/fwd.h>
+
+#include <string>
+
+struct SourceKeys_t
+{
+    std::string& typeText;
+    std::string& connectorText;
+    SysIOConnectorType_e& connector;
+    int& pair;
+    int& inputNo;
+    int& cage;
+    int& slot;
+};
+
+// Applies the keys present with their types, in the order above; the
+// connector text is converted into connector. Returns whether "Type" was a
+// string (the caller converts typeText with its own converter).
+bool ApplySourceKeys(const rapidjson::Value& obj, const SourceKeys_t& keys);

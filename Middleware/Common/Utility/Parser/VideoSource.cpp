@@ -1,0 +1,46 @@
+#include "VideoSource.h"
+
+#include "JsonHelpers.h"
+#include "Meter.h"
+#include "SourceKeys.h"
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+using namespace jsonhelpers;
+
+cVideoSource::cVideoSource()
+{
+    ResetVideo();
+}
+
+void cVideoSource::ResetVideo()
+{
+    mVideoInputType = SIT_NONE;
+    mVideoConnectorType = SIOCT_NONE;
+    miVideoSlot = 0;
+    miVideoCage = 0;
+    miVideoInputNo = 0;
+    miVideoPair = 0;
+    msStreamBitRate.clear();
+    msStreamResolution.clear();
+}
+
+bool cVideoSource::ParseVideo(const rapidjson::Value& value)
+{
+    if (!value.IsObject())
+        return false;
+    SourceKeys_t keys{msVideoInputType, msVideoConnectorType, mVideoConnectorType, miVideoPair,
+                      miVideoInputNo,   miVideoCage,          miVideoSlot};
+    // Video sources are converted with the audio word list, as every
+    // preset reader does.
+    if (ApplySourceKeys(value, keys))
+        mVideoInputType = cMeter::ConvertToSysInputTypeFromString(msVideoInputType.c_str(), false);
+    uint32_t bitRate = 0;
+    if (!ReadString(value, "StreamBitRate", msStreamBitRate) &&
+        ReadUint(value, "StreamBitRate", bitRate))
+        msStreamBitRate = std::to_string(bitRate);
+    ReadString(value, "StreamResolution", msStreamResolution);
+    return true;
+}
