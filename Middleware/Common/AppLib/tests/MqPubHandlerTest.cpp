@@ -1,0 +1,177 @@
+#include "MqPubHandler.h"
+
+#include "MqEndpoint.h"
+#include "TestRunRoot.h"
+
+#include <zmq.h>
+
+#include <string>
+#include <vector>
+
+using applibtest::FreeTcpPort;
+using applibtest::RawSocket;
+using Frames = std::vector<std::string>;
+
+namespace {
+
+class TestPublisher : public MqPubHandler
+{
+public:
+    TestPublisher() = default;
+};
+
+class MqPubHandlerTest : public applibtest::RunRootTest
+{
+protected:
+    void TearDown() override
+    {
+        MqPubHandler::DestroyMq(&mSock);
+        RunRootTest::TearDown();
+    }
+
+    // Publishes with send() until the subscriber gets a message (a new
+    // subscription takes a moment to reach the publisher); returns it.
+    static Frames Exchange(RawSocket& sub, const std::function<bool()>& send)
+    {
+        Frames got;
+        applibtest::WaitUntil([&] {
+            send();
+            got = sub.Recv(10);
+            return !got.empty();
+        });
+        return got;
+    }
+
+    MqSock_t* mSock = nullptr;
+};
+
+TEST_F(MqPubHandlerTest, SendJsonPublishesTopicAndTextFrames)
+{
+    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    RawSocket sub(ZMQ_SUB);
+    ASSERT_TRUE(sub.Connect(MqIpcEndpoint("states.ipc")));
+    sub.Subscribe("");
+    const char* json = "{\"Value\":511,\"ValueInPrcnt\":5000,\"Mute\":false}";
+    Frames got = Exchange(sub, [&] { return MqPubHandler::SendJson(mSock, "HwmVolume", json); });
+    EXPECT_EQ(got, (Frames{"HwmVolume", json}));
+}
+
+struct Uint32Case
+{
+    uint32_t value;
+    const char* text;
+};
+
+class SendUint32 : public MqPubHandlerTest, public ::testing::WithParamInterface<Uint32Case>
+{
+};
+
+TEST_P(SendUint32, ValueTravelsAsDecimalText)
+{
+    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    RawSocket sub(ZMQ_SUB);
+    ASSERT_TRUE(sub.Connect(MqIpcEndpoint("states.ipc")));
+    sub.Subscribe("");
+    Frames got = Exchange(sub, [&] {
+        return MqPubHandler::SendUint32(mSock, "HwmCount", GetParam().value);
+    });
+    EXPECT_EQ(got, (Frames{"HwmCount", GetParam().text}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SendUint32,
+                         ::testing::Values(Uint32Case{7, "7"}, Uint32Case{42, "42"},
+                                           Uint32Case{0, "0"},
+                                           Uint32Case{4294967295u, "4294967295"}));
+
+TEST_F(MqPubHandlerTest, NullArgumentsSendNothingNotEvenATopicFrame)
+{
+    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    RawSocket sub(ZMQ_SUB);
+    ASSERT_TRUE(sub.Connect(MqIpcEndpoint("states.ipc")));
+    sub.Subscribe("");
+    // Wait until the subscription is through, then try every refused form,
+    // then a good message: it must be the very next thing that arrives.
+    Exchange(sub, [&] { return MqPubHandler::SendJson(mSock, "Ready", "{}"); });
+    while (!sub.Recv(20).empty()) {
+    }
+    EXPECT_FALSE(MqPubHandler::SendJson(mSock, "HwmVolume", nullptr));
+    EXPECT_FALSE(MqPubHandler::SendJson(mSock, nullptr, "{}"));
+    EXPECT_FALSE(MqPubHandler::SendJson(nullptr, "HwmVolume", "{}"));
+    EXPECT_FALSE(MqPubHandler::SendUint32(mSock, nullptr, 1));
+    EXPECT_FALSE(MqPubHandler::SendUint32(nullptr, "HwmCount", 1));
+    ASSERT_TRUE(MqPubHandler::SendJson(mSock, "After", "{}"));
+    EXPECT_EQ(sub.Recv(5000), (Frames{"After", "{}"}));
+}
+
+TEST_F(MqPubHandlerTest, SecondBindAddsEndpointToSameSocket)
+{
+    const unsigned port = FreeTcpPort();
+    ASSERT_NE(port, 0u);
+    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverTcp("127.0.0.1", port, mSock), mSock);
+    RawSocket local(ZMQ_SUB);
+    RawSocket remote(ZMQ_SUB);
+    ASSERT_TRUE(local.Connect(MqIpcEndpoint("states.ipc")));
+    ASSERT_TRUE(remote.Connect(MqTcpEndpoint("127.0.0.1", port)));
+    local.Subscribe("");
+    remote.Subscribe("");
+    auto send = [&] { return MqPubHandler::SendJson(mSock, "HwmMute", "{\"Mute\":true}"); };
+    EXPECT_EQ(Exchange(local, send), (Frames{"HwmMute", "{\"Mute\":true}"}));
+    EXPECT_EQ(Exchange(remote, send), (Frames{"HwmMute", "{\"Mute\":true}"}));
+}
+
+TEST_F(MqPubHandlerTest, FailedTcpBindKeepsPassedSocketAndItsIpcEndpoint)
+{
+    const unsigned port = FreeTcpPort();
+    ASSERT_NE(port, 0u);
+    RawSocket holder(ZMQ_PUB);
+    ASSERT_TRUE(holder.Bind(MqTcpEndpoint("127.0.0.1", port))); // port now in use
+    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverTcp("127.0.0.1", port, mSock), nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverTcp("127.0.0.1", port, nullptr), nullptr);
+    RawSocket sub(ZMQ_SUB);
+    ASSERT_TRUE(sub.Connect(MqIpcEndpoint("states.ipc")));
+    sub.Subscribe("");
+    EXPECT_EQ(Exchange(sub, [&] { return MqPubHandler::SendJson(mSock, "HwmStill", "{}"); }),
+              (Frames{"HwmStill", "{}"}));
+}
+
+TEST_F(MqPubHandlerTest, BindRefusals)
+{
+    EXPECT_EQ(MqPubHandler::BindMqOverIpc(nullptr, nullptr), nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverTcp(nullptr, 2000, nullptr), nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverTcp("127.0.0.1", 0, nullptr), nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverIpc("no/such/folder.ipc", nullptr), nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverTcp("not an address", 2000, nullptr), nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverUdp("127.0.0.1", 2000, nullptr), nullptr);
+    EXPECT_EQ(MqPubHandler::BindMqOverUdp(nullptr, 0, nullptr), nullptr);
+}
+
+TEST_F(MqPubHandlerTest, DestroyMqClearsHandleAndIgnoresNull)
+{
+    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    MqPubHandler::DestroyMq(&mSock);
+    EXPECT_EQ(mSock, nullptr);
+    MqPubHandler::DestroyMq(&mSock);
+    EXPECT_EQ(mSock, nullptr);
+    MqPubHandler::DestroyMq(nullptr);
+}
+
+TEST_F(MqPubHandlerTest, SlotAndProbeIdAreKept)
+{
+    TestPublisher pub;
+    EXPECT_EQ(pub.GetSlot(), -1);
+    EXPECT_EQ(pub.GetProbeId(), 0);
+    pub.SetSlot(0);
+    pub.SetProbeId(2);
+    EXPECT_EQ(pub.GetSlot(), 0);
+    EXPECT_EQ(pub.GetProbeId(), 2);
+}
+
+} // namespace
