@@ -39,6 +39,7 @@ bool cFakeHbMon::Start(const Options& options)
     Observer observer = options.observer;
     const bool ok = mReceiver.Start(pullEndpoints, [this, observer](const std::vector<std::string>& frames) {
         HbMessage message = ParseHbMessage(frames);
+        message.received = std::chrono::steady_clock::now();
         mMessages.Add(message);
         if (observer)
             observer(message);

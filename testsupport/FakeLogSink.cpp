@@ -10,6 +10,7 @@ bool cFakeLogSink::Start(Observer observer)
     mEndpoint = MqIpcEndpoint(mqnames::kLoggerSink);
     return mReceiver.Start({mEndpoint}, [this, observer](const std::vector<std::string>& frames) {
         SinkRecord record = ParseSinkRecord(frames[0]);
+        record.received = std::chrono::steady_clock::now();
         // A record is exactly one frame.
         if (frames.size() != 1)
             record.valid = false;

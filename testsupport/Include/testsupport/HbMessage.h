@@ -3,6 +3,7 @@
 // beat {HbKey, Version, State}, "HbReqRepubSysStatus" alone, or
 // "HbFwdAppCmd" with {"Command": n}.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct HbMessage
     std::vector<std::string> frames; // as received, topic first
     std::string topic;               // frame 1, empty when there was none
     std::string body;                // frame 2, empty when there was none
+    std::chrono::steady_clock::time_point received{}; // set by the fake
 
     // "HbProc" whose body is an object with string HbKey and Version and an
     // integer State.

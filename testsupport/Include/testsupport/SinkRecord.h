@@ -2,6 +2,7 @@
 // One record as the log sink receives it: a single frame holding the JSON
 // object {MsgType, Level, Name, Message[, Title]}.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@ namespace testsupport {
 struct SinkRecord
 {
     std::string raw;    // the frame as received
+    std::chrono::steady_clock::time_point received{}; // set by the fake
     bool valid = false; // a JSON object with MsgType, Level (integers), Name and Message (texts)
     int msgType = -1;   // 0 log message, 1 notification
     int level = -1;     // 10 Debug ... 50 Critical
