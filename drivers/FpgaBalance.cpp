@@ -1,0 +1,47 @@
+#include "FpgaBalance.h"
+
+#include "FpgaLevelRequest.h"
+
+Logger* cFpgaBalance::mpLogger = nullptr;
+LogLevel_e cFpgaBalance::mLogLevel = MsgLevel_Debug;
+
+namespace {
+constexpr int kMapBalance = 91;
+}
+
+cFpgaBalance::cFpgaBalance() { mpLogger = Logger::GetInstance(); }
+
+int cFpgaBalance::GetBalanceRaw(int* out)
+{
+    uint32_t v = 0;
+    if (ReadWord(kMapBalance, &v) != 0) {
+        DRV_CRITICAL("Failed to read balance");
+        return 1;
+    }
+    if (out != nullptr)
+        *out = int(v & 0x03FF03FFu);
+    return 0;
+}
+
+int cFpgaBalance::GetBalance(int* out)
+{
+    uint32_t v = 0;
+    if (ReadWord(kMapBalance, &v) != 0) {
+        DRV_CRITICAL("Failed to read balance");
+        return 1;
+    }
+    if (out != nullptr)
+        *out = int(v & 0x3FFu);
+    return 0;
+}
+
+int cFpgaBalance::WriteBalanceRaw(uint32_t v)
+{
+    if (FpgaStrobeLevelRequest(kMapBalance, v & 0x03FF03FFu) != 0) {
+        DRV_CRITICAL("Failed to write balance");
+        return 1;
+    }
+    return 0;
+}
+
+int cFpgaBalance::SetBalance(uint32_t level) { return WriteBalanceRaw((level << 16) & 0x03FF0000u); }

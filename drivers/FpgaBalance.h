@@ -1,0 +1,19 @@
+#pragma once
+// Balance register (MAP 91): current balance in bits 0-9, requested in bits
+// 16-25, request strobe bit 31.
+
+#include "DriverLog.h"
+#include "FpgaReg.h"
+#include "FpgaSingleton.h"
+
+class cFpgaBalance : public cFpgaReg, public cFpgaSingleton<cFpgaBalance>
+{
+public:
+    cFpgaBalance();
+    [[nodiscard]] int GetBalanceRaw(int* out);
+    [[nodiscard]] int GetBalance(int* out);
+    [[nodiscard]] int WriteBalanceRaw(uint32_t v);
+    [[nodiscard]] int SetBalance(uint32_t level);
+
+    DRV_LOG_MEMBERS
+};

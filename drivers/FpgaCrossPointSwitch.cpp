@@ -1,0 +1,147 @@
+#include "FpgaCrossPointSwitch.h"
+
+int32_t HwRevision = -1;
+
+Logger* cFpgaCrossPointSwitch::mpLogger = nullptr;
+LogLevel_e cFpgaCrossPointSwitch::mLogLevel = MsgLevel_Debug;
+
+namespace {
+constexpr int kMapSpi0 = 47;
+}
+
+cFpgaCrossPointSwitch::cFpgaCrossPointSwitch() { mpLogger = Logger::GetInstance(); }
+
+void cFpgaCrossPointSwitch::LogInvalid(int slot, int connectorType, int cage, int inputNo)
+{
+    DRV_CRITICAL("Invalid Index for Slot(%d) ConnectorType(%d) Cage(%d) InputNo(%d)", slot, connectorType, cage,
+                 inputNo);
+}
+
+int cFpgaCrossPointSwitch::GetXpIndexRev0(int slot, int connectorType, int cage, int inputNo)
+{
+    static const int kBncCages[3] = {0, 1, 3};
+    static const int kSfpCages[3] = {2, 3, 3};
+    const int* table;
+    if (connectorType == fpgaconn::kBnc)
+        table = kBncCages;
+    else if (connectorType == fpgaconn::kSfp || connectorType == fpgaconn::kOptical)
+        table = kSfpCages;
+    else {
+        LogInvalid(slot, connectorType, cage, inputNo);
+        return -1;
+    }
+    return cage >= 1 && cage <= 3 ? table[cage - 1] : -1;
+}
+
+int cFpgaCrossPointSwitch::GetXpIndexRev1(int slot, int connectorType, int cage, int inputNo)
+{
+    if (connectorType == fpgaconn::kBnc)
+        return cage == 1 ? 3 : cage == 2 ? 2 : -1;
+    if (connectorType == fpgaconn::kSfp || connectorType == fpgaconn::kOptical)
+        return cage == 1 ? 1 : -1;
+    LogInvalid(slot, connectorType, cage, inputNo);
+    return -1;
+}
+
+int cFpgaCrossPointSwitch::GetIndex(int slot, int connectorType, int cage, int inputNo)
+{
+    if (HwRevision == 0 || HwRevision == 2)
+        return GetXpIndexRev0(slot, connectorType, cage, inputNo);
+    if (HwRevision != 1)
+        return -1;
+    const int n = GetXpIndexRev1(slot, connectorType, cage, inputNo);
+    if (n == -1)
+        return -1;
+    if (n == miPrimary)
+        return 0;
+    if (n == miSecondary)
+        return 1;
+    return -1;
+}
+
+int cFpgaCrossPointSwitch::SetPrimary(int slot, int connectorType, int cage, int inputNo)
+{
+    if (HwRevision != 1)
+        return 1;
+    const int n = GetXpIndexRev1(slot, connectorType, cage, inputNo);
+    if (n == -1) {
+        LogInvalid(slot, connectorType, cage, inputNo);
+        return 1;
+    }
+    if (n != miPrimary) {
+        miPrimary = n;
+        if (n == miSecondary) {
+            DRV_WARN("Reseting secondary index %d to %d.", n, n);
+            miSecondary = -1;
+        }
+    }
+    return 0;
+}
+
+int cFpgaCrossPointSwitch::SetSecondary(int slot, int connectorType, int cage, int inputNo)
+{
+    if (HwRevision != 1)
+        return 1;
+    const int n = GetXpIndexRev1(slot, connectorType, cage, inputNo);
+    if (n == -1) {
+        LogInvalid(slot, connectorType, cage, inputNo);
+        return 1;
+    }
+    if (n != miSecondary && n != miPrimary) {
+        if (miPrimary == -1)
+            return SetPrimary(slot, connectorType, cage, inputNo);
+        miSecondary = n;
+    }
+    return 0;
+}
+
+int cFpgaCrossPointSwitch::SetSelectedIndex(int index)
+{
+    if (index == -1)
+        return 1;
+    miSelected = index;
+    return 0;
+}
+
+int cFpgaCrossPointSwitch::Select(int slot, int connectorType, int cage, int inputNo)
+{
+    int index;
+    if (HwRevision == 0 || HwRevision == 2)
+        index = GetXpIndexRev0(slot, connectorType, cage, inputNo);
+    else if (HwRevision == 1)
+        index = GetXpIndexRev1(slot, connectorType, cage, inputNo);
+    else if (HwRevision == 3) {
+        miSelected = -1;
+        return 0;
+    } else
+        return 1;
+    if (index == -1)
+        return 1;
+    miSelected = index;
+    return 0;
+}
+
+const char* cFpgaCrossPointSwitch::GetXpName(int number)
+{
+    switch (number) {
+    case 1: return "SFP";
+    case 2: return "SDI-2";
+    case 3: return "SDI-1";
+    default: return "Unk";
+    }
+}
+
+int cFpgaCrossPointSwitch::ConfigureSpi0()
+{
+    FpgaRegister reg{kMapSpi0, 0, 0xFFFFFFFFu};
+    int rc = RegRead(&reg);
+    if (rc != 0) {
+        DRV_ERROR("Unable to read GLBL_SPI0_CONFIGURE in FPGA @ 0x%x Mask = 0x%x.", unsigned(kMapSpi0), reg.mask);
+        reg.value = 0;
+    } else {
+        DRV_DEBUG("Read success at FPGA @ 0x%x Mask = 0x%x Value = 0x%0x.", unsigned(kMapSpi0), reg.mask, reg.value);
+    }
+    reg.value = (reg.value | 0x3u) & ~0x4u;
+    rc |= RegWrite(&reg);
+    return rc;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// SDI inputs to the logic's video crosspoints. Revisions 0 and 2 have four
+// fixed crosspoints; revision 1 two selectable ones (primary and secondary)
+// that follow the source selections. Also prepares the logic's SPI port that
+// drives the crosspoint devices (MAP 47).
+
+#include "DriverLog.h"
+#include "FpgaReg.h"
+#include "FpgaSingleton.h"
+
+// The board's hardware revision as the service stored it; -1 until then.
+extern int32_t HwRevision;
+
+// SysIOConnectorType_e values (settings model) used by the logic's tables.
+namespace fpgaconn {
+constexpr int kBnc = 1;
+constexpr int kSfp = 2;
+constexpr int kOptical = 3;
+constexpr int kXlr = 4;
+constexpr int kDb25 = 5;
+constexpr int kHd15 = 6;
+constexpr int kRj45 = 7;
+constexpr int kJack635 = 8;
+constexpr int kHdmi = 9;
+} // namespace fpgaconn
+
+class cFpgaCrossPointSwitch : public cFpgaReg, public cFpgaSingleton<cFpgaCrossPointSwitch>
+{
+public:
+    cFpgaCrossPointSwitch();
+
+    int GetXpIndexRev0(int slot, int connectorType, int cage, int inputNo);
+    int GetXpIndexRev1(int slot, int connectorType, int cage, int inputNo);
+    // Crosspoint block of an input (0-3), -1 when it has none.
+    int GetIndex(int slot, int connectorType, int cage, int inputNo);
+    [[nodiscard]] int SetPrimary(int slot, int connectorType, int cage, int inputNo);
+    [[nodiscard]] int SetSecondary(int slot, int connectorType, int cage, int inputNo);
+    [[nodiscard]] int SetSelectedIndex(int index);
+    [[nodiscard]] int Select(int slot, int connectorType, int cage, int inputNo);
+    static const char* GetXpName(int number);
+    const char* GetPrimaryName() const { return GetXpName(miPrimary); }
+    const char* GetSecondaryName() const { return GetXpName(miSecondary); }
+    [[nodiscard]] int ConfigureSpi0();
+
+    int GetPrimary() const { return miPrimary; }
+    int GetSecondary() const { return miSecondary; }
+    int GetSelected() const { return miSelected; }
+
+    DRV_LOG_MEMBERS
+
+private:
+    void LogInvalid(int slot, int connectorType, int cage, int inputNo);
+
+    int32_t miPrimary = -1;
+    int32_t miSecondary = -1;
+    int32_t miSelected = -1;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// MADI input: optical/coax select (MAP 48 bit 11) and lock (MAP 11 bit 4).
+
+#include "DriverLog.h"
+#include "FpgaReg.h"
+#include "FpgaSingleton.h"
+
+class cFpgaMadi : public cFpgaReg, public cFpgaSingleton<cFpgaMadi>
+{
+public:
+    cFpgaMadi();
+    [[nodiscard]] int SelectOptical(bool optical);
+    // Bit 4 of the source status (0 also when the read fails).
+    int ReadLock();
+    bool UpdateLockStatus();
+    bool IsCoax() const { return mbCoax; }
+    bool IsLocked() const { return mbLocked; }
+
+    DRV_LOG_MEMBERS
+
+private:
+    bool mbCoax = true;
+    bool mbLocked = false;
+};

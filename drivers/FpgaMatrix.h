@@ -1,0 +1,98 @@
+#pragma once
+// Chooses which 80 of the logic's audio channels (0-254) are metered, builds
+// the display-meter map DispMtrs2FpgaMtrs that the meter, loudness and phase
+// readers use, and writes the route matrix, the recording and streaming DMA
+// sources and the streaming routes.
+
+#include "DriverLog.h"
+#include "FpgaReg.h"
+
+#include <cstdint>
+#include <string>
+
+// One display meter's input, as the preset names it.
+struct FpgaMeterInput_t {
+    int32_t slot;
+    int32_t inputType;     // SysInputType_e; 11 = unassigned
+    int32_t connectorType; // SysIOConnectorType_e
+    int32_t cage;
+    int32_t inputNo;
+    int32_t channel;       // channel within the input, -1 = none
+};
+
+struct StreamRoute_t {
+    int32_t speakerType; // AudioSpeakerType_e
+    int32_t channel;     // logic channel, 255 = unused route
+    int16_t gainDb;
+};
+
+// SysInputType_e values (settings model).
+namespace fpgainput {
+constexpr int kNone = 0;
+constexpr int kMadi = 1;
+constexpr int kSdi = 2;
+constexpr int kAoip = 3;
+constexpr int kDolby = 4;
+constexpr int kAes = 5;
+constexpr int kAnalog = 6;
+constexpr int kAsi = 7;
+constexpr int kTsOverIp = 8;
+constexpr int kToslink = 9;
+constexpr int kUnassigned = 11;
+} // namespace fpgainput
+
+// Display meter (program x 16 + slot) -> logic meter 0-79, -1 = none.
+extern int32_t DispMtrs2FpgaMtrs[80];
+
+class cFpgaMatrix : public cFpgaReg
+{
+public:
+    static constexpr int kMeters = 80;
+    static constexpr int kNoChannel = 255;
+
+    // Creates the matrix on first call (all meters unassigned, route matrix
+    // of program 1 written); null on failure.
+    static cFpgaMatrix* GetInstance();
+    static void DeleteInstance();
+
+    void Reset();
+    // 1 when the stored input changed (SDI inputs are always re-evaluated),
+    // 0 when unchanged or the meter is outside 0-79.
+    int SetMeterInput(int meter, const FpgaMeterInput_t& in);
+    int GetFpgaChannelOrderForInput(const FpgaMeterInput_t& in);
+    std::string GetFpgaChannelName(int channel);
+    // Program 0-4; other programs are refused (1) without writing anything.
+    [[nodiscard]] int WriteRouteMatrix(int program);
+    void Commit() {}
+    const char* GetDispMtrs2FpgaMtrsString() const { return mcMapText; }
+
+    [[nodiscard]] int SetDmaSource(const FpgaMeterInput_t& in);
+    [[nodiscard]] int SetStreamingDmaSource(const FpgaMeterInput_t& in);
+    [[nodiscard]] int WriteStreamingDmaDefault();
+    [[nodiscard]] int EnableDma();
+    [[nodiscard]] int DisableDma(uint32_t value);
+    [[nodiscard]] int EnableStreamingDma();
+    [[nodiscard]] int DisableStreamingDma(uint32_t value);
+    [[nodiscard]] int ReadStreamingDmaReg(int* out);
+    [[nodiscard]] int SetStreamingRoutes(const StreamRoute_t routes[8]);
+    int SetMultiStreamingRoutes(const StreamRoute_t routes[8]);
+
+    FpgaMeterInput_t mMeterInput[kMeters];
+    int32_t miChannel[kMeters];
+    int32_t miLastChannel = kNoChannel;
+    uint8_t muFlag = 0;
+    uint32_t StreamIndices3210 = 0x47474747u;
+    uint32_t StreamIndices7654 = 0x47474747u;
+
+    DRV_LOG_MEMBERS
+
+private:
+    cFpgaMatrix();
+    void BuildSelection(uint32_t selection[8]);
+    int WriteStream(int stream, const StreamRoute_t* routes, int count, int prefixIndex);
+    int WriteDmaChannel(int map, int channel, const char* what);
+    int SetDmaEnable(int map, bool enable, uint32_t value, bool streaming);
+
+    static cFpgaMatrix* mpInstance;
+    char mcMapText[256] = {};
+};

@@ -1,0 +1,24 @@
+#pragma once
+// FPGA_VOLUME_RDRW (MAP 90): current volume in bits 0-9, requested volume in
+// bits 16-25, flag bit 30, request strobe bit 31; and FPGA_VBASS_CNTL (MAP 45).
+
+#include "DriverLog.h"
+#include "FpgaReg.h"
+#include "FpgaSingleton.h"
+
+class cFpgaVolume : public cFpgaReg, public cFpgaSingleton<cFpgaVolume>
+{
+public:
+    cFpgaVolume();
+    [[nodiscard]] int GetVolumeRaw(int* out);
+    [[nodiscard]] int GetVolume(int* out);
+    // Request write keeping bit 30 as read (strobe sequence).
+    [[nodiscard]] int WriteVolumeRaw(uint32_t v);
+    [[nodiscard]] int SetVolume(uint32_t level);
+    [[nodiscard]] int WriteRdrwBit30(uint32_t on);
+    [[nodiscard]] int ReadRdrwBit30(int* out);
+    [[nodiscard]] int WriteVbassCntl(const int* value);
+    [[nodiscard]] int ReadVbassCntl(int* out);
+
+    DRV_LOG_MEMBERS
+};

@@ -1,0 +1,58 @@
+#pragma once
+// A fresh simulated main board (healthy default profile, or the given one)
+// behind the plat seam and a fake clock, for each test. Every driver
+// singleton is deleted afterwards, so each test starts from a new process
+// state.
+
+#include "BoardImage.h"
+#include "FakeClock.h"
+#include "SimBackend.h"
+#include "SimFpgaMain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct RegAccess_t {
+    char op; // 'R' or 'W'
+    uint32_t map;
+    uint32_t value;
+    bool operator==(const RegAccess_t& o) const { return op == o.op && map == o.map && value == o.value; }
+};
+void PrintTo(const RegAccess_t& a, std::ostream* os);
+
+class cDriverFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Rebuilds the board from a profile text.
+    void UseProfile(const std::string& json);
+
+    // The logic's state, bypassing the driver (the test's view of the board).
+    SimFpgaMainState_t& Logic();
+    uint32_t Reg(uint32_t map) { return Logic().regs[map]; }
+    // A change on the logic's own side (read-only bits included).
+    void Input(const std::vector<std::string>& args);
+    void SetReg(uint32_t map, uint32_t value);
+    // Fails the next `count` accesses of register map (ops SimFault_*).
+    void Fault(int64_t map, uint8_t ops, int count = 1, int err = 5);
+    // Register accesses of the logic since the last Mark, in order.
+    void Mark();
+    std::vector<RegAccess_t> Accesses();
+    std::vector<RegAccess_t> Writes();
+
+    cSimBackend* mpSim = nullptr;
+    cFakeClock mClock;
+    std::string msDir;
+    uint64_t muMark = 0;
+    int miFpgaSlot = -1;
+
+private:
+    void Install(std::unique_ptr<cBoardImage> image);
+    cPlatClock* mpPreviousClock = nullptr;
+};
+
+// Deletes every singleton of the drivers and the board service.
+void DeleteDriverSingletons();
