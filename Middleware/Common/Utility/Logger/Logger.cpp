@@ -244,6 +244,9 @@ bool Logger::Attach(const char* endpoint, const char* shown)
         // A sink that is absent or slow must never block a program: once the
         // queue is full a record is dropped instead of waiting for room.
         zsock_set_sndtimeo(sock, 0);
+        // The last records of a program that is ending (the reason it ends)
+        // get a short while to reach the sink when it is detached.
+        zsock_set_linger(sock, 200);
         Debug("Tryig to connect %s", shown);
         if (zsock_connect(sock, "%s", endpoint) != 0) {
             zsock_destroy(&sock);
