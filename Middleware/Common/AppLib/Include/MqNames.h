@@ -32,4 +32,32 @@ constexpr const char* kTopicHbSysStatusEvent = "HbSysStatusEvent";
 constexpr int kAppCmdReboot = 9;
 constexpr int kAppCmdSwUpgrade = 100;
 
+// Loudness: raw blocks from the hardware managers, results and state of the
+// loudness programs, and the loudness topics of the application server and
+// the main-board hardware manager.
+constexpr const char* kHwmStates = "hwmStatesPub.ipc";
+constexpr const char* kAppServer = "appServer.ipc";
+constexpr const char* kProbeLuRawDataPubPrefix = "hwmProbeLuRawDataPub-"; // + meter set + ".ipc"
+constexpr const char* kTopicProbeLuRawDataPrefix = "ProbeLuRawData-";     // + meter set
+constexpr const char* kProg1LoudnessDataPub = "hwmProg1LoudnessDataPub.ipc";
+constexpr const char* kProbeLuDataPubPrefix = "hwmProbeLuDataPub-"; // + meter set + ".ipc"
+constexpr const char* kTopicLoudnessDspData = "LoudnessDspData";
+constexpr const char* kIomxTopicFormat = "IOMX%s_%d";            // topic, meter set
+constexpr const char* kIomxRepubTopicFormat = "IOMX%s_Repub_%d"; // topic, meter set
+constexpr const char* kLc1LoudnessDataPub = "Lc1LoudnessDataPub.ipc";
+constexpr const char* kProbeLc1LoudnessDataPubPrefix = "ProbeLc1LoudnessDataPub-";   // + "m%dc%d.ipc"
+constexpr const char* kProbeLc1LoudnessStatePubPrefix = "ProbeLc1LoudnessStatePub-"; // + "m%dc%d.ipc"
+constexpr unsigned kLoudnessDataPortBase = 2300; // + meter set
+constexpr const char* kTopicLoudnessData = "LoudnessData";
+constexpr const char* kTopicHwmStatusOrRequest = "HwmStatusOrRequest";
+constexpr const char* kTopicHwmSetLoudnessCluster = "HwmSetLoudnessCluster";
+constexpr const char* kTopicHwmLoudnessCmd = "HwmLoudnessCmd";
+constexpr const char* kTopicHwmSetLoudnessConfiguration = "HwmSetLoudnessConfiguration";
+constexpr const char* kTopicMXProbeInputDataCmd = "MXProbeInputDataCmd";
+constexpr const char* kTopicMXProbeOptInputDataCmd = "MXProbeOptInputDataCmd";
+constexpr const char* kTopicAppLoudnessCmd = "AppLoudnessCmd";
+constexpr const char* kTopicAppProbeIOMatrixStreamPrefix = "AppProbeIOMatrixStream-"; // + meter set
+constexpr const char* kTopicAppProbeSetLuConfPrefix = "AppProbeSetLuConf-";           // + meter set
+constexpr const char* kTopicAppIOMXLoudnessCmdPrefix = "AppIOMXLoudnessCmd-";         // + meter set
+
 } // namespace mqnames
