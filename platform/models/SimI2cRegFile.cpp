@@ -1,0 +1,65 @@
+#include "SimI2cRegFile.h"
+
+#include "SimContext.h"
+#include "SimJson.h"
+
+#include <memory>
+
+namespace {
+
+using State = SimI2cRegFileState_t;
+
+bool Init(void* state, const rapidjson::Value* config, std::string* error)
+{
+    State& s = *static_cast<State*>(state);
+    if (config == nullptr)
+        return true;
+    if (!config->IsObject()) {
+        *error = "config is not an object";
+        return false;
+    }
+    auto regs = config->FindMember("registers");
+    if (regs == config->MemberEnd())
+        return true;
+    if (!regs->value.IsObject()) {
+        *error = "registers is not an object";
+        return false;
+    }
+    for (auto it = regs->value.MemberBegin(); it != regs->value.MemberEnd(); ++it) {
+        int64_t reg = 0, value = 0;
+        if (!SimParseInt(it->name.GetString(), &reg) || reg < 0 || reg > 255 || !SimJsonInt(it->value, &value) ||
+            value < 0 || value > 255) {
+            *error = std::string("bad register ") + it->name.GetString();
+            return false;
+        }
+        s.regs[reg] = uint8_t(value);
+    }
+    return true;
+}
+
+std::unique_ptr<cSimDevice> Create() { return std::make_unique<cSimI2cRegFile>(); }
+
+} // namespace
+
+const SimModelInfo_t& cSimI2cRegFile::Info()
+{
+    static const SimModelInfo_t info{"i2c-regfile", sizeof(State), &Init, &Create};
+    return info;
+}
+
+SimI2cRegPointer_t& cSimI2cRegFile::Pointer(cSimContext& ctx) { return ctx.State<State>()->pointer; }
+
+bool cSimI2cRegFile::WriteRegister(cSimContext& ctx, uint8_t reg, uint8_t value)
+{
+    State& s = *ctx.State<State>();
+    s.regs[reg] = value;
+    ++s.writes;
+    return true;
+}
+
+uint8_t cSimI2cRegFile::ReadRegister(cSimContext& ctx, uint8_t reg) { return ctx.State<State>()->regs[reg]; }
+
+std::string cSimI2cRegFile::Describe(cSimContext& ctx)
+{
+    return "register file, " + std::to_string(ctx.State<State>()->writes) + " register writes\n";
+}

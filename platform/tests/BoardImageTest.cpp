@@ -1,0 +1,186 @@
+// The board image, profiles, the fault table, the access log, commands and
+// the fake clock.
+#include "BoardImage.h"
+#include "FakeClock.h"
+#include "MemWindow.h"
+#include "Plat.h"
+#include "PlatBackend.h"
+#include "ScopedFakeClock.h"
+#include "SimBackend.h"
+#include "SimProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class BoardImageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/boardimage.XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        msDir = dir;
+        msPath = msDir + "/main.board";
+    }
+    void TearDown() override
+    {
+        plat::InstallBackend(nullptr);
+        unlink(msPath.c_str());
+        rmdir(msDir.c_str());
+    }
+    std::string msDir, msPath;
+};
+
+TEST_F(BoardImageTest, ProfilesAreCheckedBeforeABoardIsBuilt)
+{
+    const struct {
+        const char* json;
+        bool ok;
+    } cases[] = {
+        {R"({"board":"main","devices":[]})", true},
+        {R"({"board":"main","devices":[{"node":"/dev/zynq_fpga","model":"zynq-main","address":"0x10"}]})", true},
+        {R"([])", false},
+        {R"({"board":"main"})", false},
+        {R"({"board":5,"devices":[]})", false},
+        {R"({"board":"main","devices":[{"node":"/dev/x","model":"no-such-chip"}]})", false},
+        {R"({"board":"main","devices":[{"node":"/dev/x","model":"command","address":"zz"}]})", false},
+        {R"({"board":"main","devices":[{"node":"/a","model":"command"},{"node":"/a","model":"command"}]})", false},
+        {R"({"board":"main","devices":[{"node":"/a","model":"command","absent":1}]})", false},
+        {R"({"board":"main","devices":[{"node":"/a","model":"command"}]}trailing)", false},
+    };
+    for (const auto& c : cases) {
+        cSimProfile p;
+        std::string error;
+        EXPECT_EQ(p.Parse(c.json, &error), c.ok) << c.json << " " << error;
+    }
+    cSimProfile p;
+    std::string error;
+    ASSERT_TRUE(p.Parse(R"({"board":"main","devices":[{"node":"/dev/zynq_fpga","model":"zynq-main",
+        "config":{"hwRevision":7}}]})", &error));
+    EXPECT_EQ(cBoardImage::Create(msPath, p, true, &error), nullptr);
+    EXPECT_NE(error.find("hwRevision"), std::string::npos);
+}
+
+TEST_F(BoardImageTest, CreateKeepsAnExistingBoardUnlessReplaced)
+{
+    cSimProfile p;
+    ASSERT_TRUE(cSimProfile::Default("main", &p));
+    std::string error;
+    auto first = cBoardImage::Create(msPath, p, false, &error);
+    ASSERT_NE(first, nullptr) << error;
+    EXPECT_EQ(cBoardImage::Create(msPath, p, false, &error), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    auto attached = cBoardImage::Attach(msPath, &error);
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(attached->Board(), "main");
+    EXPECT_EQ(attached->FindSlot("/dev/zynq_fpga"), first->FindSlot("/dev/zynq_fpga"));
+    EXPECT_EQ(cBoardImage::Attach(msDir + "/none.board", &error), nullptr);
+}
+
+TEST_F(BoardImageTest, FaultsCountDownAndMatchAddressAndOperation)
+{
+    cSimProfile p;
+    ASSERT_TRUE(cSimProfile::Default("main", &p));
+    std::string error;
+    auto image = cBoardImage::Create(msPath, p, true, &error);
+    const int slot = image->FindSlot("/dev/zynq_fpga");
+    image->AddFault(slot, 7, SimFault_Write, 2, EIO);
+    cBoardImage::cLock lock(*image);
+    EXPECT_EQ(image->TakeFault(slot, 7, SimFault_Read), 0);
+    EXPECT_EQ(image->TakeFault(slot, 8, SimFault_Write), 0);
+    EXPECT_EQ(image->TakeFault(slot, 7, SimFault_Write), EIO);
+    EXPECT_EQ(image->TakeFault(slot, 7, SimFault_Write), EIO);
+    EXPECT_EQ(image->TakeFault(slot, 7, SimFault_Write), 0);
+}
+
+TEST_F(BoardImageTest, AccessLogKeepsOrderAndTheNewestEntries)
+{
+    cSimProfile p;
+    ASSERT_TRUE(cSimProfile::Default("main", &p));
+    std::string error;
+    auto image = cBoardImage::Create(msPath, p, true, &error);
+    const uint64_t mark = image->NextSeq();
+    {
+        cBoardImage::cLock lock(*image);
+        for (uint32_t i = 0; i < kSimLogRing + 10; ++i)
+            image->Append(0, SimOp_Write, i, &i, 4, 0);
+    }
+    std::vector<SimLogEntry_t> log = image->LogSince(mark);
+    ASSERT_EQ(log.size(), kSimLogRing);
+    EXPECT_EQ(log.front().address, 10u);
+    EXPECT_EQ(log.back().address, kSimLogRing + 9);
+    EXPECT_EQ(log.back().seq, log.front().seq + kSimLogRing - 1);
+}
+
+TEST_F(BoardImageTest, CommandsAreRecordedAndFailOnAFault)
+{
+    cSimProfile p;
+    ASSERT_TRUE(cSimProfile::Default("main", &p));
+    std::string error;
+    auto image = cBoardImage::Create(msPath, p, true, &error);
+    cBoardImage* img = image.get();
+    plat::InstallBackend(std::make_unique<cSimBackend>(std::move(image)));
+    EXPECT_EQ(plat::RunCommand({"ip", "link", "set", "eth0", "address", "00:11:22:33:44:55"}), 0);
+    img->AddFault(img->FindSlot("cmd:ip"), -1, SimFault_Any, 1, 2);
+    EXPECT_EQ(plat::RunCommand({"ip", "link"}), 2);
+    const std::vector<SimCommand_t> cmds = img->Commands();
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_STREQ(cmds[0].text, "ip link set eth0 address 00:11:22:33:44:55");
+    EXPECT_EQ(cmds[1].status, 2);
+    EXPECT_EQ(plat::RunCommand({}), -1);
+}
+
+TEST_F(BoardImageTest, UnknownNodesAndWindowsAreRefused)
+{
+    cSimProfile p;
+    ASSERT_TRUE(cSimProfile::Default("main", &p));
+    std::string error;
+    plat::InstallBackend(std::make_unique<cSimBackend>(cBoardImage::Create(msPath, p, true, &error)));
+    EXPECT_EQ(plat::Open("/dev/i2c-9", O_RDWR), -1);
+    EXPECT_EQ(errno, ENOENT);
+    int fd = plat::Open("/dev/zynq_fpga", O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(plat::MapWindow(fd, 0x80000000ull, 4096), nullptr);
+    int arg = 0;
+    EXPECT_EQ(plat::Ioctl(fd, 0x703ul, &arg), -1);
+    EXPECT_EQ(errno, ENOTTY);
+    EXPECT_EQ(plat::Ioctl(fd, 0ul, nullptr), -1);
+    int32_t rec[2] = {5000, 0};
+    EXPECT_EQ(plat::Ioctl(fd, 0ul, rec), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(plat::Close(fd), 0);
+}
+
+TEST(KernelBackend, RunsCommandsWithoutAShell)
+{
+    if (plat::IsSimulated())
+        GTEST_SKIP() << "UNIT_SIM is set for this run";
+    std::string out;
+    EXPECT_EQ(plat::RunCommand({"echo", "a;b", "$HOME"}, &out), 0);
+    EXPECT_EQ(out, "a;b $HOME\n");
+    EXPECT_EQ(plat::RunCommand({"false"}), 1);
+    EXPECT_EQ(plat::RunCommand({"/nonexistent/program"}), -1);
+}
+
+TEST(FakeClock, SleepsAdvanceTimeAndRunScheduledActions)
+{
+    cScopedFakeClock clock(1000);
+    bool fired = false;
+    clock->At(1000 + 30000000000ull, [&] { fired = true; });
+    const uint64_t before = plat::MonotonicNs();
+    plat::SleepMs(29999);
+    EXPECT_FALSE(fired);
+    plat::SleepMs(1);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(plat::MonotonicNs() - before, 30000000000ull);
+    struct timespec ts;
+    EXPECT_EQ(plat::ClockGetTime(CLOCK_MONOTONIC, &ts), 0);
+    EXPECT_EQ(ts.tv_sec, 30);
+}
+
+} // namespace
