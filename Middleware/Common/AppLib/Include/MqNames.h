@@ -13,6 +13,7 @@ constexpr const char* kOptionCardAddress = "169.254.2.3";
 constexpr const char* kLoggerSink = "loggerSinkMq.ipc";
 constexpr const char* kHbMonPull = "hbMonPullMq.ipc";
 constexpr const char* kHbMonPub = "hbMonPubMq.ipc";
+constexpr const char* kHwmStatesIpc = "hwmStatesPub.ipc";
 
 // TCP ports.
 constexpr unsigned kLoggerSinkTcpPort = 9000;
@@ -59,5 +60,8 @@ constexpr const char* kTopicAppLoudnessCmd = "AppLoudnessCmd";
 constexpr const char* kTopicAppProbeIOMatrixStreamPrefix = "AppProbeIOMatrixStream-"; // + meter set
 constexpr const char* kTopicAppProbeSetLuConfPrefix = "AppProbeSetLuConf-";           // + meter set
 constexpr const char* kTopicAppIOMXLoudnessCmdPrefix = "AppIOMXLoudnessCmd-";         // + meter set
+
+// Hardware manager states socket.
+constexpr const char* kTopicHwmHeadPhoneStatus = "HwmHeadPhoneStatus";
 
 } // namespace mqnames
