@@ -2,6 +2,8 @@
 
 #include "JsonHelpers.h"
 
+#include <cstdio>
+
 namespace controljson {
 
 bool IsInteger(const rapidjson::Value& value)
@@ -61,6 +63,12 @@ bool CopyStringMember(const rapidjson::Value& obj, const char* key, char* dest, 
         return false;
     jsonhelpers::CopyText(dest, size, member->GetString());
     return true;
+}
+
+void PrintFailure(const char* message)
+{
+    printf("ZUZ ERROR : ");
+    printf("%s\n", message);
 }
 
 } // namespace controljson

@@ -38,6 +38,10 @@ void ReadTrueOnly(const rapidjson::Value& obj, const char* key, bool& out);
 // into dest, terminates it and returns true; otherwise leaves dest alone.
 bool CopyStringMember(const rapidjson::Value& obj, const char* key, char* dest, size_t size);
 
+// Writes "ZUZ ERROR : " and the message as one line on standard output: the
+// console report of the parsers that do not log.
+void PrintFailure(const char* message);
+
 template <size_t N>
 bool CopyStringMember(const rapidjson::Value& obj, const char* key, char (&dest)[N])
 {

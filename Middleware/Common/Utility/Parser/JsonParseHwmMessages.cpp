@@ -3,7 +3,6 @@
 #include "ControlJson.h"
 #include "JsonHelpers.h"
 
-#include <cstdio>
 
 cJsonParseRotaryEncoder::cJsonParseRotaryEncoder(void* /*owner*/)
 {
@@ -13,8 +12,7 @@ int cJsonParseRotaryEncoder::ParseRotaryEncodeData(const char* text, RotaryEncEv
 {
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, text)) {
-        printf("ZUZ ERROR : ");
-        printf("Rotary Encoder json string did not contain a valid Json Object.\n");
+        controljson::PrintFailure("Rotary Encoder json string did not contain a valid Json Object.");
         return -1;
     }
     RotaryEncEvent_t state = {};

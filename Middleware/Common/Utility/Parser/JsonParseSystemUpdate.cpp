@@ -4,20 +4,14 @@
 #include "JsonHelpers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
 
 using controljson::CopyStringMember;
+using controljson::PrintFailure;
 
 namespace {
-
-void PrintFailure(const char* message)
-{
-    printf("ZUZ ERROR : ");
-    printf("%s\n", message);
-}
 
 // A text key of the installer: copied into the fixed field and the unlimited
 // text when it is a JSON text; the text is emptied when the key is absent or

@@ -3,18 +3,12 @@
 #include "ControlJson.h"
 #include "JsonHelpers.h"
 
-#include <cstdio>
 
 using controljson::CopyStringMember;
+using controljson::PrintFailure;
 using controljson::ReadTrueOnly;
 
 namespace {
-
-void PrintFailure(const char* message)
-{
-    printf("ZUZ ERROR : ");
-    printf("%s\n", message);
-}
 
 // Stores the low 8 bits of a JSON integer member; false when there is none.
 bool ReadByte(const rapidjson::Value& obj, const char* key, uint8_t& out)
