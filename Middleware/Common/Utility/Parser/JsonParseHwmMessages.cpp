@@ -12,7 +12,8 @@ int cJsonParseRotaryEncoder::ParseRotaryEncodeData(const char* text, RotaryEncEv
 {
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, text)) {
-        controljson::PrintFailure("Rotary Encoder json string did not contain a valid Json Object.");
+        controljson::PrintFailure(
+            "Rotary Encoder json string did not contain a valid Json Object.");
         return -1;
     }
     RotaryEncEvent_t state = {};

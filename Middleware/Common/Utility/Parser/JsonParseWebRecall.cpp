@@ -3,7 +3,6 @@
 #include "ControlJson.h"
 #include "JsonHelpers.h"
 
-
 using controljson::CopyStringMember;
 using controljson::PrintFailure;
 using controljson::ReadTrueOnly;
