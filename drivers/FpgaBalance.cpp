@@ -11,7 +11,7 @@ constexpr int kMapBalance = 91;
 
 cFpgaBalance::cFpgaBalance() { mpLogger = Logger::GetInstance(); }
 
-int cFpgaBalance::GetBalanceRaw(int* out)
+int cFpgaBalance::ReadMasked(uint32_t mask, int* out)
 {
     uint32_t v = 0;
     if (ReadWord(kMapBalance, &v) != 0) {
@@ -19,21 +19,12 @@ int cFpgaBalance::GetBalanceRaw(int* out)
         return 1;
     }
     if (out != nullptr)
-        *out = int(v & 0x03FF03FFu);
+        *out = int(v & mask);
     return 0;
 }
 
-int cFpgaBalance::GetBalance(int* out)
-{
-    uint32_t v = 0;
-    if (ReadWord(kMapBalance, &v) != 0) {
-        DRV_CRITICAL("Failed to read balance");
-        return 1;
-    }
-    if (out != nullptr)
-        *out = int(v & 0x3FFu);
-    return 0;
-}
+int cFpgaBalance::GetBalanceRaw(int* out) { return ReadMasked(0x03FF03FFu, out); }
+int cFpgaBalance::GetBalance(int* out) { return ReadMasked(0x3FFu, out); }
 
 int cFpgaBalance::WriteBalanceRaw(uint32_t v)
 {

@@ -16,4 +16,7 @@ public:
     [[nodiscard]] int SetBalance(uint32_t level);
 
     DRV_LOG_MEMBERS
+
+private:
+    int ReadMasked(uint32_t mask, int* out);
 };

@@ -13,29 +13,23 @@ constexpr uint32_t kBit30 = 0x40000000u;
 
 cFpgaVolume::cFpgaVolume() { mpLogger = Logger::GetInstance(); }
 
-int cFpgaVolume::GetVolumeRaw(int* out)
+int cFpgaVolume::ReadMasked(int map, uint32_t mask, int* out)
 {
     uint32_t v = 0;
-    if (ReadWord(kMapVolume, &v) != 0) {
-        DRV_CRITICAL("Failed to read FPGA_VOLUME_RDRW");
+    if (ReadWord(map, &v) != 0) {
+        if (map == kMapVbass)
+            DRV_CRITICAL("Failed to read FPGA_VBASS_CNTL");
+        else
+            DRV_CRITICAL("Failed to read FPGA_VOLUME_RDRW");
         return 1;
     }
     if (out != nullptr)
-        *out = int(v & 0x03FF03FFu);
+        *out = int(v & mask);
     return 0;
 }
 
-int cFpgaVolume::GetVolume(int* out)
-{
-    uint32_t v = 0;
-    if (ReadWord(kMapVolume, &v) != 0) {
-        DRV_CRITICAL("Failed to read FPGA_VOLUME_RDRW");
-        return 1;
-    }
-    if (out != nullptr)
-        *out = int(v & 0x3FFu);
-    return 0;
-}
+int cFpgaVolume::GetVolumeRaw(int* out) { return ReadMasked(kMapVolume, 0x03FF03FFu, out); }
+int cFpgaVolume::GetVolume(int* out) { return ReadMasked(kMapVolume, 0x3FFu, out); }
 
 int cFpgaVolume::WriteVolumeRaw(uint32_t v)
 {
@@ -65,13 +59,11 @@ int cFpgaVolume::WriteRdrwBit30(uint32_t on)
 
 int cFpgaVolume::ReadRdrwBit30(int* out)
 {
-    uint32_t v = 0;
-    if (ReadWord(kMapVolume, &v) != 0) {
-        DRV_CRITICAL("Failed to read FPGA_VOLUME_RDRW");
+    int bit = 0;
+    if (ReadMasked(kMapVolume, kBit30, &bit) != 0)
         return 1;
-    }
     if (out != nullptr)
-        *out = (v & kBit30) != 0 ? 1 : 0;
+        *out = bit != 0 ? 1 : 0;
     return 0;
 }
 
@@ -88,14 +80,4 @@ int cFpgaVolume::WriteVbassCntl(const int* value)
     return 0;
 }
 
-int cFpgaVolume::ReadVbassCntl(int* out)
-{
-    uint32_t v = 0;
-    if (ReadWord(kMapVbass, &v) != 0) {
-        DRV_CRITICAL("Failed to read FPGA_VBASS_CNTL");
-        return 1;
-    }
-    if (out != nullptr)
-        *out = int(v);
-    return 0;
-}
+int cFpgaVolume::ReadVbassCntl(int* out) { return ReadMasked(kMapVbass, 0xFFFFFFFFu, out); }

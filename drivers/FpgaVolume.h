@@ -21,4 +21,8 @@ public:
     [[nodiscard]] int ReadVbassCntl(int* out);
 
     DRV_LOG_MEMBERS
+
+private:
+    // Whole-word read of map, out = value AND mask; logs the register's failure.
+    int ReadMasked(int map, uint32_t mask, int* out);
 };

@@ -136,20 +136,28 @@ int cSimBackend::Close(int fd)
     return close(fd);
 }
 
-ssize_t cSimBackend::Read(int fd, void* buf, size_t count)
+template <class Fn>
+ssize_t cSimBackend::WithFile(int fd, Fn&& fn)
 {
     SimFile_t file;
-    if (!Lookup(fd, &file))
-        return read(fd, buf, count);
+    Lookup(fd, &file);
     cSimDevice* dev = Device(file.slot);
     ssize_t rc;
     {
         cBoardImage::cLock lock(*mpImage);
         cSimContext ctx(*mpImage, this, file.slot);
-        rc = dev->Read(ctx, file, buf, count);
+        rc = fn(*dev, ctx, file);
     }
     Store(fd, file);
     return rc < 0 ? Fail(int(-rc)) : rc;
+}
+
+ssize_t cSimBackend::Read(int fd, void* buf, size_t count)
+{
+    SimFile_t file;
+    if (!Lookup(fd, &file))
+        return read(fd, buf, count);
+    return WithFile(fd, [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) { return dev.Read(ctx, f, buf, count); });
 }
 
 ssize_t cSimBackend::Write(int fd, const void* buf, size_t count)
@@ -157,15 +165,7 @@ ssize_t cSimBackend::Write(int fd, const void* buf, size_t count)
     SimFile_t file;
     if (!Lookup(fd, &file))
         return write(fd, buf, count);
-    cSimDevice* dev = Device(file.slot);
-    ssize_t rc;
-    {
-        cBoardImage::cLock lock(*mpImage);
-        cSimContext ctx(*mpImage, this, file.slot);
-        rc = dev->Write(ctx, file, buf, count);
-    }
-    Store(fd, file);
-    return rc < 0 ? Fail(int(-rc)) : rc;
+    return WithFile(fd, [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) { return dev.Write(ctx, f, buf, count); });
 }
 
 ssize_t cSimBackend::Pread(int fd, void* buf, size_t count, off_t offset)
@@ -211,15 +211,9 @@ int cSimBackend::Ioctl(int fd, unsigned long request, void* arg)
     SimFile_t file;
     if (!Lookup(fd, &file))
         return Fail(ENOTTY); // /dev/null and friends take no requests of ours
-    cSimDevice* dev = Device(file.slot);
-    int rc;
-    {
-        cBoardImage::cLock lock(*mpImage);
-        cSimContext ctx(*mpImage, this, file.slot);
-        rc = dev->Ioctl(ctx, file, request, arg);
-    }
-    Store(fd, file);
-    return rc < 0 ? Fail(-rc) : rc;
+    return int(WithFile(fd, [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) {
+        return ssize_t(dev.Ioctl(ctx, f, request, arg));
+    }));
 }
 
 int cSimBackend::Poll(struct pollfd* fds, nfds_t count, int timeoutMs)

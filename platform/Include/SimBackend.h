@@ -5,6 +5,7 @@
 
 #include "BoardImage.h"
 #include "PlatBackend.h"
+#include "SimContext.h"
 #include "SimDevice.h"
 
 #include <map>
@@ -56,6 +57,8 @@ private:
     bool Lookup(int fd, SimFile_t* file);
     void Store(int fd, const SimFile_t& file);
     static int Fail(int err);
+    // Runs one access of a simulated descriptor under the board lock.
+    template <class Fn> ssize_t WithFile(int fd, Fn&& fn);
 
     std::unique_ptr<cBoardImage> mpImage;
     std::vector<std::unique_ptr<cSimDevice>> mDevices;

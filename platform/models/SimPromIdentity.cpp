@@ -83,13 +83,14 @@ bool HexKey(const std::string& text, uint8_t key[32])
     size_t last = text.find_last_not_of(" \t\r\n");
     if (first == std::string::npos || last - first + 1 != 64)
         return false;
+    auto nibble = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
     for (size_t i = 0; i < 32; ++i) {
-        unsigned v = 0;
-        if (std::sscanf(text.c_str() + first + 2 * i, "%2x", &v) != 1 ||
-            !std::isxdigit(static_cast<unsigned char>(text[first + 2 * i])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[first + 2 * i + 1])))
+        const int hi = nibble(text[first + 2 * i]), lo = nibble(text[first + 2 * i + 1]);
+        if (hi < 0 || lo < 0)
             return false;
-        key[i] = uint8_t(v);
+        key[i] = uint8_t(hi << 4 | lo);
     }
     return true;
 }

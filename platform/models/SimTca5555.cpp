@@ -18,18 +18,21 @@ constexpr uint8_t kConfig = 6;
 bool Init(void* state, const rapidjson::Value* config, std::string* error)
 {
     State& s = *static_cast<State*>(state);
-    s.r.regs[kOutput] = s.r.regs[kOutput + 1] = 0xFF;
-    s.r.regs[kConfig] = s.r.regs[kConfig + 1] = 0xFF;
+    s.regs[kOutput] = s.regs[kOutput + 1] = 0xFF;
+    s.regs[kConfig] = s.regs[kConfig + 1] = 0xFF;
     s.outside[0] = s.outside[1] = 0xFF;
-    if (!cSimI2cRegisterChip::InitRegisters(s.r, config, error))
-        return false;
-    s.r.writable[0] = s.r.writable[1] = 0; // input ports
-    if (config == nullptr || !config->IsObject() || !config->HasMember("inputs"))
+    if (config == nullptr)
         return true;
-    const rapidjson::Value& in = (*config)["inputs"];
+    if (!config->IsObject()) {
+        *error = "config is not an object";
+        return false;
+    }
+    auto in = config->FindMember("inputs");
+    if (in == config->MemberEnd())
+        return true;
     int64_t a = 0, b = 0;
-    if (!in.IsArray() || in.Size() != 2 || !SimJsonInt(in[0], &a) || !SimJsonInt(in[1], &b) || a < 0 || a > 255 ||
-        b < 0 || b > 255) {
+    if (!in->value.IsArray() || in->value.Size() != 2 || !SimJsonInt(in->value[0], &a) ||
+        !SimJsonInt(in->value[1], &b) || a < 0 || a > 255 || b < 0 || b > 255) {
         *error = "inputs must be two port bytes";
         return false;
     }
@@ -42,8 +45,8 @@ std::unique_ptr<cSimDevice> Create() { return std::make_unique<cSimTca5555>(); }
 
 uint8_t PortLevels(const State& s, int port)
 {
-    const uint8_t inputs = s.r.regs[kConfig + port];
-    return uint8_t((s.outside[port] & inputs) | (s.r.regs[kOutput + port] & ~inputs));
+    const uint8_t inputs = s.regs[kConfig + port];
+    return uint8_t((s.outside[port] & inputs) | (s.regs[kOutput + port] & ~inputs));
 }
 
 bool Arg(const std::vector<std::string>& args, size_t i, int64_t lo, int64_t hi, int64_t* out)
@@ -59,21 +62,33 @@ const SimModelInfo_t& cSimTca5555::Info()
     return info;
 }
 
-uint8_t cSimTca5555::PointerFor(cSimContext&, uint8_t command) { return command & 0x07; }
-uint8_t cSimTca5555::NextPointer(cSimContext&, uint8_t pointer) { return pointer ^ 1u; }
+SimI2cRegPointer_t& cSimTca5555::Pointer(cSimContext& ctx) { return ctx.State<State>()->pointer; }
 
-void cSimTca5555::StoreRegister(cSimContext& ctx, uint8_t reg, uint8_t value)
+void cSimTca5555::SetPointer(SimI2cRegPointer_t& p, uint8_t byte)
 {
-    cSimI2cRegisterChip::StoreRegister(ctx, reg & 0x07, value);
+    p.reg = byte & 0x07;
+    p.increment = 0; // the pointer toggles within its pair instead (below)
 }
 
-uint8_t cSimTca5555::LoadRegister(cSimContext& ctx, uint8_t reg)
+bool cSimTca5555::WriteRegister(cSimContext& ctx, uint8_t reg, uint8_t value)
+{
+    State& s = *ctx.State<State>();
+    reg &= 0x07;
+    if (reg >= kOutput) // the input ports take nothing
+        s.regs[reg] = value;
+    ++s.writes;
+    Pointer(ctx).reg = reg ^ 1u;
+    return true;
+}
+
+uint8_t cSimTca5555::ReadRegister(cSimContext& ctx, uint8_t reg)
 {
     const State& s = *ctx.State<State>();
     reg &= 0x07;
+    Pointer(ctx).reg = reg ^ 1u;
     if (reg < kOutput)
-        return uint8_t(PortLevels(s, reg) ^ s.r.regs[kPolarity + reg]);
-    return s.r.regs[reg];
+        return uint8_t(PortLevels(s, reg) ^ s.regs[kPolarity + reg]);
+    return s.regs[reg];
 }
 
 int cSimTca5555::PinLevel(cSimContext& ctx, int port, int pin)
@@ -98,9 +113,7 @@ int cSimTca5555::SetInput(cSimContext& ctx, const std::vector<std::string>& args
         s.outside[port] = uint8_t(v);
         return 0;
     }
-    if (what == "reg")
-        return cSimI2cRegisterChip::SetInput(ctx, args, message);
-    *message = "inputs: pin PORT PIN LEVEL | port PORT BYTE | reg REG VALUE";
+    *message = "inputs: pin PORT PIN LEVEL | port PORT BYTE";
     return EINVAL;
 }
 
@@ -110,8 +123,8 @@ std::string cSimTca5555::Describe(cSimContext& ctx)
     char buf[320];
     std::snprintf(buf, sizeof buf,
                   "port expander: output %02x %02x, polarity %02x %02x, config %02x %02x, outside %02x %02x, "
-                  "pins %02x %02x\ninputs: pin PORT PIN LEVEL | port PORT BYTE | reg REG VALUE\n",
-                  s.r.regs[2], s.r.regs[3], s.r.regs[4], s.r.regs[5], s.r.regs[6], s.r.regs[7], s.outside[0],
-                  s.outside[1], PortLevels(s, 0), PortLevels(s, 1));
+                  "pins %02x %02x, %u register writes\ninputs: pin PORT PIN LEVEL | port PORT BYTE\n",
+                  s.regs[2], s.regs[3], s.regs[4], s.regs[5], s.regs[6], s.regs[7], s.outside[0], s.outside[1],
+                  PortLevels(s, 0), PortLevels(s, 1), s.writes);
     return buf;
 }

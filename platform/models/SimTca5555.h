@@ -11,13 +11,19 @@
 // level the outside world drives (pulled up: high unless set otherwise).
 //
 // Config: {"inputs": [port0Byte, port1Byte]} (outside levels, default 0xFF).
-// Inputs: "pin PORT PIN LEVEL", "port PORT BYTE", "reg REG VALUE".
+// Inputs: "pin PORT PIN LEVEL", "port PORT BYTE".
 
 #include "SimI2cRegisterChip.h"
+#include "SimModelCatalogue.h"
+
+#include <cstdint>
 
 struct SimTca5555State_t {
-    SimI2cRegisters_t r;
+    SimI2cRegPointer_t pointer;
+    uint8_t regs[8];
     uint8_t outside[2]; // levels driven onto the pins from outside
+    uint8_t reserved[2];
+    uint32_t writes;    // register bytes written from the bus
 };
 
 class cSimTca5555 : public cSimI2cRegisterChip
@@ -33,8 +39,8 @@ public:
     static int PinLevel(cSimContext& ctx, int port, int pin);
 
 protected:
-    uint8_t PointerFor(cSimContext& ctx, uint8_t command) override;
-    uint8_t NextPointer(cSimContext& ctx, uint8_t pointer) override;
-    void StoreRegister(cSimContext& ctx, uint8_t reg, uint8_t value) override;
-    uint8_t LoadRegister(cSimContext& ctx, uint8_t reg) override;
+    SimI2cRegPointer_t& Pointer(cSimContext& ctx) override;
+    void SetPointer(SimI2cRegPointer_t& p, uint8_t byte) override;
+    bool WriteRegister(cSimContext& ctx, uint8_t reg, uint8_t value) override;
+    uint8_t ReadRegister(cSimContext& ctx, uint8_t reg) override;
 };
