@@ -96,36 +96,52 @@ TEST_F(SharedBoardTest, SimboardWritesAndSetsInputsProgramReads)
 
 TEST_F(SharedBoardTest, ForkedProcessesShareTheBoardUnderOneLock)
 {
-    // Two child processes raise and lower the volume strobe at the same time.
-    // The board lock makes every access atomic, so the logic counts exactly
-    // one request per raised strobe, none lost or doubled.
+    // Two child processes write their own registers at the same time. Each
+    // access is atomic under the board lock: no write is lost, the log holds
+    // every access once, and its sequence numbers have no gap.
     const int kPerProcess = 300;
-    pid_t children[2];
-    for (pid_t& child : children) {
-        child = fork();
+    std::vector<pid_t> children;
+    for (int c = 0; c < 2; ++c) {
+        pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::string error;
-            auto sim = cSimBackend::ForBoard("main", &error);
-            plat::InstallBackend(std::move(sim));
+            plat::InstallBackend(cSimBackend::ForBoard("main", &error));
             int fd = plat::Open("/dev/zynq_fpga", O_RDWR);
-            for (int i = 0; i < kPerProcess; ++i) {
-                Record_t up{90, 0x80010000u, 0};
-                Record_t down{90, 0x00010000u, 0};
-                plat::Ioctl(fd, 1ul, &up);
-                plat::Ioctl(fd, 1ul, &down);
+            for (int i = 1; i <= kPerProcess; ++i) {
+                Record_t r{300 + c, uint32_t(i), 0};
+                plat::Ioctl(fd, 1ul, &r);
             }
             _exit(fd >= 0 ? 0 : 1);
         }
+        children.push_back(child);
     }
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_NE(Simboard("show").find("(" + std::to_string(2 * kPerProcess) + " requests)"), std::string::npos);
+    EXPECT_EQ(Read(300), uint32_t(kPerProcess));
+    EXPECT_EQ(Read(301), uint32_t(kPerProcess));
     const std::string log = Simboard("log");
-    EXPECT_NE(log.find("/dev/zynq_fpga W 0x5a 0x80010000"), std::string::npos);
+    int writes[2] = {0, 0};
+    unsigned long long previous = 0;
+    bool contiguous = true;
+    size_t pos = 0;
+    while (pos < log.size()) {
+        size_t end = log.find('\n', pos);
+        const std::string line = log.substr(pos, end - pos);
+        pos = end + 1;
+        unsigned long long seq = std::strtoull(line.c_str(), nullptr, 10);
+        contiguous = contiguous && (previous == 0 || seq == previous + 1);
+        previous = seq;
+        for (int c = 0; c < 2; ++c)
+            if (line.find(" W 0x" + std::string(c == 0 ? "12c" : "12d") + " ") != std::string::npos)
+                ++writes[c];
+    }
+    EXPECT_TRUE(contiguous);
+    EXPECT_EQ(writes[0], kPerProcess);
+    EXPECT_EQ(writes[1], kPerProcess);
 }
 
 TEST_F(SharedBoardTest, FaultsSetBySimboardReachTheProgram)
