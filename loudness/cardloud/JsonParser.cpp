@@ -1,0 +1,259 @@
+#include "JsonParser.h"
+
+#include "HeartBeater.h"
+#include "LcReactor.h"
+#include "LoudCalc.h"
+#include "LoudConfigUser.h"
+#include "LoudLog.h"
+#include "MqNames.h"
+#include "RawLoudnessBlock.h"
+
+#include <czmq.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+cJsonParser* cJsonParser::mpJsonParser = nullptr;
+cLcReactor* cJsonParser::mpReactor = nullptr;
+uint32_t cJsonParser::mlMeterSetNo = 1;
+uint32_t cJsonParser::mlClusterNo = 1;
+Logger* cJsonParser::mpLogger = nullptr;
+LogLevel_e cJsonParser::mLogLevel = MsgLevel_Info;
+
+namespace {
+
+constexpr const char* kFile = "JsonParser.cpp";
+
+// Loudness weight per AudioSpeakerType_e (ITU-R BS.1770-4 channel weights):
+// front and mono-surround 1.0, surround and back surround 1.41, LFE and the
+// height and wide channels 0.
+constexpr float LoudnessSpeakerWeight[20] = {0.0f, 1.0f,  1.0f,  1.0f,  0.0f, 1.41f, 1.41f,
+                                             1.41f, 1.41f, 1.0f,  0.0f,  0.0f, 0.0f,  0.0f,
+                                             0.0f, 0.0f,  0.0f,  0.0f,  0.0f, 0.0f};
+
+} // namespace
+
+cJsonParser* cJsonParser::GetInstance()
+{
+    if (mpJsonParser != nullptr)
+        return mpJsonParser;
+    if (!cLcReactor::Exists())
+        return nullptr;
+    mpJsonParser = new (std::nothrow) cJsonParser();
+    if (mpJsonParser != nullptr) {
+        mpReactor = cLcReactor::GetInstance();
+        mpLogger = Logger::GetInstance();
+        atexit(DeleteInstance);
+    }
+    return mpJsonParser;
+}
+
+void cJsonParser::DeleteInstance()
+{
+    delete mpJsonParser;
+    mpJsonParser = nullptr;
+}
+
+float cJsonParser::SpeakerWeight(int speakerType)
+{
+    const int count = static_cast<int>(sizeof(LoudnessSpeakerWeight) / sizeof(LoudnessSpeakerWeight[0]));
+    return speakerType >= 0 && speakerType < count ? LoudnessSpeakerWeight[speakerType] : 0.0f;
+}
+
+bool cJsonParser::IsPerSetTopic(const char* topic, const char* prefix, uint32_t meterSet) const
+{
+    char expected[kMqTopicRowSize];
+    std::snprintf(expected, sizeof(expected), "%s%u", prefix, meterSet);
+    return std::strncmp(topic, expected, kMqTopicRowSize) == 0;
+}
+
+int cJsonParser::ParseMessage(const char* topic, const char* data)
+{
+    if (topic == nullptr)
+        return -1;
+    if (std::strstr(topic, mqnames::kTopicAppIOMXLoudnessCmdPrefix) != nullptr) {
+        OnLoudnessCommand(topic, data);
+    } else if (std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0) {
+        return OnAppCommand(data);
+    } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
+        cJsonParseSysStatus::ParseSysStatus(data, true, false);
+    } else if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr) {
+        OnConfiguration(topic, data);
+    } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) == 0) {
+        // The hardware manager's requests are not for this program.
+    } else if (std::strcmp(topic, mqnames::kTopicMXProbeOptInputDataCmd) == 0) {
+        OnProbeEnable(topic, data);
+    } else if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) != nullptr) {
+        OnPreset(topic, data);
+    } else {
+        LOUD_LOG_WARN(kFile, "Topic %s not handled", topic);
+    }
+    return 0;
+}
+
+void cJsonParser::OnLoudnessCommand(const char* topic, const char* data)
+{
+    if (!IsPerSetTopic(topic, mqnames::kTopicAppIOMXLoudnessCmdPrefix, mlMeterSetNo))
+        return;
+    uint32_t meterSet = 0;
+    uint32_t cluster = 0;
+    if (data == nullptr || !ParseLuCmdJsonStr(data, meterSet, cluster, mlClusterNo)) {
+        std::printf("%s: command not parsed (cluster %u, received cluster %u)\n", topic, mlClusterNo,
+                    cluster);
+        return;
+    }
+    PrintLuCmd();
+    uint32_t userId = cLuCmd::GetUserId();
+    if (userId == 0 && cLcReactor::GetConfUserId() != 0)
+        userId = cLcReactor::GetConfUserId();
+    cLcReactor::SetCmdUserId(userId);
+    cLoudCalc* calc = cLoudCalc::GetInstance();
+    if (calc != nullptr) {
+        calc->SetLastCmdTimeStamp(GetCmdTS());
+        calc->ApplyCommand(GetLuCmd(), topic);
+    }
+    ::SetOriginFromFP4Cmd(IsCmdOriginFromFp());
+}
+
+int cJsonParser::OnAppCommand(const char* data)
+{
+    const int command = cHeartBeater::ParseAppCommand(data);
+    if (command == mqnames::kAppCmdReboot || command == mqnames::kAppCmdSwUpgrade) {
+        LOUD_LOG_WARN(kFile, "Got app command %d. Exiting ...", command);
+        return -1;
+    }
+    if (command == -1)
+        LOUD_LOG_ERROR(kFile, "Failed to parse application.");
+    return 0;
+}
+
+void cJsonParser::OnConfiguration(const char* topic, const char* data)
+{
+    if (!IsPerSetTopic(topic, mqnames::kTopicAppProbeSetLuConfPrefix, 1) || mlMeterSetNo != 1)
+        return;
+    if (data == nullptr || !ParseLuConfJsonStr(data)) {
+        std::printf("%s: configuration not parsed\n", topic);
+        return;
+    }
+    const uint32_t userId = cLuConf::GetUserId();
+    cLcReactor::SetConfUserId(userId);
+    cLcReactor::SetCmdUserId(userId);
+    ::SetLuWinType(GetLoudnessWindow());
+    ::SetLuMode(GetMode());
+    ::SetLraWinTime(GetLraWindow());
+    ::SetIntegWinTime(GetLoudnessWindowTime());
+    ::SetOriginFromFP4Conf(IsConfOriginFromFp());
+    // The received document is valid JSON (the parser took it), so it is
+    // embedded whole: cutting it would publish a broken document.
+    char head[128];
+    std::snprintf(head, sizeof(head), "{\"ClusterId\":%u,\"MeterSet\":%u,\"UID\":%u,\"Conf\":", mlClusterNo,
+                  mlMeterSetNo, userId);
+    cLoudCalc* calc = cLoudCalc::GetInstance();
+    if (calc != nullptr) {
+        calc->SetLuConf(std::string(head) + data + "}");
+        calc->Restart();
+    }
+}
+
+void cJsonParser::OnProbeEnable(const char* topic, const char* data)
+{
+    if (data == nullptr)
+        return;
+    const bool enable = std::strstr(data, "true") != nullptr;
+    cLoudCalc* calc = cLoudCalc::GetInstance();
+    if (calc != nullptr)
+        calc->SetEnableProbeData(enable);
+    std::printf("%s: %s   enable %s\n", topic, data, enable ? "true" : "false");
+}
+
+void cJsonParser::OnPreset(const char* topic, const char* data)
+{
+    if (!IsPerSetTopic(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix, mlMeterSetNo))
+        return;
+    cLoudCalc* calc = cLoudCalc::GetInstance();
+    if (calc != nullptr)
+        calc->Stop();
+    if (data == nullptr || !mProbeMatrixConf.ParsePreset(data, true, false, 0, nullptr))
+        LOUD_LOG_ERROR(kFile, "Preset parsing failed so preset is reset to initial state");
+    if (mProbeMatrixConf.IsRepub()) {
+        std::printf("Preset republished!\n");
+    } else {
+        BuildChannelWeights();
+        if (calc != nullptr)
+            calc->SetInvalidSource(mlMetersInProgram == 0);
+    }
+    if (calc != nullptr)
+        calc->Restart();
+}
+
+void cJsonParser::BuildChannelWeights()
+{
+    ResetLu();
+    for (int i = 0; i < static_cast<int>(kMeters); ++i) {
+        const int channel = mProbeMatrixConf.GetChannel(i, 0);
+        const int type = mProbeMatrixConf.GetInputType(i);
+        const int cluster = mProbeMatrixConf.GetClusterId(i);
+        const int speaker = mProbeMatrixConf.GetSpeakerType(i);
+        if (channel == 0 || type < 1 || type > 9)
+            continue;
+        const float weight = SpeakerWeight(speaker);
+        if (cluster + 1 == static_cast<int>(mlClusterNo))
+            SetChannelWeight(static_cast<uint32_t>(i + 1), weight);
+        std::printf("#%d cl %d/%d  %f -> 0x%x :: %f\n", i + 1, cluster + 1, mlClusterNo, weight,
+                    mlMetersInProgram, mChannelWeights[i]);
+    }
+}
+
+bool cJsonParser::SetChannelWeight(uint32_t meterNo, float weight)
+{
+    if (meterNo < 1 || meterNo > kMeters || !(weight >= 0.0f && weight <= kMaxChannelWeight))
+        return false;
+    mlMetersInProgram |= 1u << (meterNo - 1);
+    mChannelWeights[meterNo - 1] = weight;
+    return true;
+}
+
+double cJsonParser::GetChannelWeight(uint32_t meterNo) const
+{
+    return meterNo >= 1 && meterNo <= kMeters ? mChannelWeights[meterNo - 1] : 0.0;
+}
+
+void cJsonParser::ResetChannelWeight()
+{
+    for (double& weight : mChannelWeights)
+        weight = 0.0;
+}
+
+void cJsonParser::ResetLu()
+{
+    ResetChannelWeight();
+    mlMetersInProgram = 0;
+}
+
+int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)
+{
+    if (topic == nullptr)
+        return -1;
+    if (std::strstr(topic, mqnames::kTopicProbeLuRawDataPrefix) != nullptr)
+        OnRawBlock(data);
+    else
+        LOUD_LOG_WARN(kFile, "Topic %s not handled", topic);
+    return 0;
+}
+
+void cJsonParser::OnRawBlock(zmsg_t* data)
+{
+    if (mlMetersInProgram == 0 || data == nullptr)
+        return;
+    cRawLoudnessBlock block;
+    if (!block.Read(data)) {
+        LOUD_LOG_WARN(kFile, "Raw loudness block dropped: %s", block.Error());
+        return;
+    }
+    cLoudCalc* calc = cLoudCalc::GetInstance();
+    if (calc != nullptr)
+        calc->LoudCalcUpdate(block.WeightedPower(mlMetersInProgram, mChannelWeights),
+                             block.TruePeak(mlMetersInProgram));
+}

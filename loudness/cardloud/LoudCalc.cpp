@@ -1,0 +1,169 @@
+#include "LoudCalc.h"
+
+#include "JsonCreateLuMessages.h"
+#include "LcReactor.h"
+#include "LoudConfigUser.h"
+#include "MqNames.h"
+#include "PowerScale.h"
+#include "PublishLoudness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+cLoudCalc* cLoudCalc::mpLoudCalc = nullptr;
+
+cLoudCalc* cLoudCalc::GetInstance()
+{
+    if (mpLoudCalc == nullptr) {
+        mpLoudCalc = new (std::nothrow) cLoudCalc();
+        if (mpLoudCalc != nullptr)
+            atexit(DeleteInstance);
+    }
+    return mpLoudCalc;
+}
+
+void cLoudCalc::DeleteInstance()
+{
+    delete mpLoudCalc;
+    mpLoudCalc = nullptr;
+}
+
+cLoudCalc::cLoudCalc() : mEngine(cPowerScale::Card(), LoudConfigUser)
+{
+}
+
+int cLoudCalc::LoudCalcInit()
+{
+    return mEngine.LoudCalcInit();
+}
+
+void cLoudCalc::LoudCalcCleanup()
+{
+    mEngine.LoudCalcCleanup();
+}
+
+int16_t cLoudCalc::ClusterId()
+{
+    return static_cast<int16_t>(cLcReactor::Exists() ? cLcReactor::GetClusterNo() : 1);
+}
+
+uint32_t cLoudCalc::MeterSet()
+{
+    return cLcReactor::Exists() ? cLcReactor::GetMeterSetNo() : 1;
+}
+
+std::string cLoudCalc::StateTopic(const char* topic, bool repub)
+{
+    char text[128];
+    std::snprintf(text, sizeof(text), repub ? mqnames::kIomxRepubTopicFormat : mqnames::kIomxTopicFormat,
+                  topic, static_cast<int>(MeterSet()));
+    return text;
+}
+
+void cLoudCalc::SetInvalidSource(bool invalid)
+{
+    gbIsInvalidSrc = invalid;
+    glInvalidSrcCount = 0;
+}
+
+bool cLoudCalc::ApplyCommand(LuCmd_e cmd, const char* topic)
+{
+    if (mActions.ApplyCardCommand(cmd, mLastCmdExecuted, GetLuMode()))
+        return true;
+    std::printf("Topic %s :: Unknown commad %d\n", topic, static_cast<int>(cmd));
+    return false;
+}
+
+void cLoudCalc::Publish(const LoudnessData_t& data)
+{
+    PublishLoudnessData(data, 1, static_cast<int16_t>(mLastCmdExecuted), ClusterId());
+}
+
+void cLoudCalc::PublishInvalidSource()
+{
+    if (glInvalidSrcCount >= kInvalidSrcRecords)
+        return;
+    mLastCmdExecuted = LU_CMD_NONE;
+    const int16_t valid = glInvalidSrcCount < kInvalidSrcMarkedValid ? 1 : 0;
+    PublishLoudnessData(kLuDataInvalid, valid, 0, ClusterId());
+    ++glInvalidSrcCount;
+}
+
+void cLoudCalc::SendLoudnessData()
+{
+    if (glEnableProbeData == 0)
+        return;
+    if (gbIsInvalidSrc) {
+        PublishInvalidSource();
+        return;
+    }
+    const uint32_t before = mActions.GetWord();
+    if (mActions.IsRunningOnly()) {
+        const bool frozen = mLastCmdExecuted == LU_CMD_STOP || mLastCmdExecuted == LU_CMD_PAUSE;
+        Publish(frozen ? LuPausedData : mEngine.GetLuData());
+    } else {
+        CarryOutPending();
+    }
+    mActions.PrintChange(before);
+}
+
+void cLoudCalc::CarryOutPending()
+{
+    switch (mActions.TakeNextPending()) {
+    case LU_ACTION_RESET:
+        mEngine.LoudCalcReset();
+        Publish(mEngine.GetLuData());
+        SendCommand(LU_CMD_RESET, false);
+        break;
+    case LU_ACTION_PAUSE:
+        LuPausedData = mEngine.GetLuData();
+        mLastCmdExecuted = LU_CMD_PAUSE;
+        SendCommand(LU_CMD_PAUSE, false);
+        break;
+    case LU_ACTION_PLAY:
+        mLastCmdExecuted = LU_CMD_PLAY;
+        SendCommand(LU_CMD_PLAY, false);
+        break;
+    case LU_ACTION_STOP:
+        LuPausedData = mEngine.GetLuData();
+        mLastCmdExecuted = LU_CMD_STOP;
+        SendCommand(LU_CMD_STOP, false);
+        break;
+    case LU_ACTION_START:
+        mLastCmdExecuted = LU_CMD_START;
+        SendCurrentConf(false);
+        SendCommand(LU_CMD_START, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void cLoudCalc::SendCommand(LuCmd_e Cmd, bool repub)
+{
+    cLuSettingsCreater creater;
+    creater.cLuConf::Reset();
+    creater.cLuCmd::Reset();
+    creater.SetClusterId(static_cast<uint32_t>(ClusterId()));
+    creater.cLuCmd::SetUserId(cLcReactor::GetCmdUserId());
+    creater.SetCmdTS(mlLastCmdTS);
+    const uint32_t meterSet = MeterSet();
+    const char* json = creater.PrepareLuCmdJsonStr(Cmd, false, meterSet > 0, meterSet);
+    if (json != nullptr)
+        PublishLoudnessCommand(StateTopic(mqnames::kTopicHwmLoudnessCmd, repub).c_str(), json);
+}
+
+void cLoudCalc::SendCurrentConf(bool repub)
+{
+    if (!gsLuConf.empty())
+        PublishLoudnessConf(StateTopic(mqnames::kTopicHwmSetLoudnessConfiguration, repub).c_str(),
+                            gsLuConf.c_str());
+}
+
+void cLoudCalc::UpdateLoudnessStateAndConf()
+{
+    SendCommand(mLastCmdExecuted, true);
+    if (!gbIsInvalidSrc)
+        SendCurrentConf(true);
+}

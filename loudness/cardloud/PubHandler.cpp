@@ -1,0 +1,109 @@
+#include "PubHandler.h"
+
+#include "LoudLog.h"
+#include "LoudnessFrames.h"
+#include "MqNames.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+cPubHandler* cPubHandler::mpPub = nullptr;
+uint32_t cPubHandler::mlMeterSetNo = 1;
+uint32_t cPubHandler::mlClusterNo = 1;
+Logger* cPubHandler::mpLogger = nullptr;
+LogLevel_e cPubHandler::mLogLevel = MsgLevel_Debug;
+
+namespace {
+
+constexpr const char* kFile = "PubHandler.cpp";
+
+std::string PerSetName(const char* prefix, uint32_t meterSet, uint32_t cluster)
+{
+    if (meterSet == 0)
+        return mqnames::kLc1LoudnessDataPub;
+    char name[128];
+    std::snprintf(name, sizeof(name), "%sm%uc%u.ipc", prefix, meterSet, cluster);
+    return name;
+}
+
+} // namespace
+
+cPubHandler* cPubHandler::GetInstance()
+{
+    if (mpPub == nullptr) {
+        mpPub = new (std::nothrow) cPubHandler();
+        if (mpPub != nullptr) {
+            mpLogger = Logger::GetInstance();
+            atexit(DeleteInstance);
+        }
+    }
+    return mpPub;
+}
+
+void cPubHandler::DeleteInstance()
+{
+    delete mpPub;
+    mpPub = nullptr;
+}
+
+cPubHandler::~cPubHandler()
+{
+    DestroyLuDataPubMq();
+    DestroyLuStatePubMq();
+}
+
+std::string cPubHandler::DataEndpointName(uint32_t meterSet, uint32_t cluster)
+{
+    return PerSetName(mqnames::kProbeLc1LoudnessDataPubPrefix, meterSet, cluster);
+}
+
+std::string cPubHandler::StateEndpointName(uint32_t meterSet, uint32_t cluster)
+{
+    return PerSetName(mqnames::kProbeLc1LoudnessStatePubPrefix, meterSet, cluster);
+}
+
+bool cPubHandler::Init(const char*)
+{
+    const bool data = BindLuDataPubMq();
+    const bool state = BindLuStatePubMq();
+    return data && state;
+}
+
+bool cPubHandler::BindLuDataPubMq()
+{
+    if (mpLuDataPubSocket == nullptr) {
+        const std::string name = DataEndpointName(mlMeterSetNo, mlClusterNo);
+        mpLuDataPubSocket = BindMqOverIpc(name.c_str(), nullptr);
+        if (mpLuDataPubSocket == nullptr)
+            LOUD_LOG_ERROR(kFile, "Failed to bind %s", name.c_str());
+    }
+    return mpLuDataPubSocket != nullptr;
+}
+
+bool cPubHandler::BindLuStatePubMq()
+{
+    if (mpLuStatePubSocket == nullptr) {
+        const std::string name = StateEndpointName(mlMeterSetNo, mlClusterNo);
+        mpLuStatePubSocket = BindMqOverIpc(name.c_str(), nullptr);
+        if (mpLuStatePubSocket == nullptr)
+            LOUD_LOG_ERROR(kFile, "Failed to bind %s", name.c_str());
+    }
+    return mpLuStatePubSocket != nullptr;
+}
+
+bool cPubHandler::SendLoudnessData(const LoudnessData_t& Lu_in, int16_t is_valid_src_in, int16_t cmd_in,
+                                   int16_t cluster_id)
+{
+    const int16_t values[] = {Lu_in.MaxMomentary, Lu_in.Momentary,   Lu_in.ShortTerm,
+                              Lu_in.Integrated,   Lu_in.Lra,         Lu_in.Program,
+                              Lu_in.MaxTruePeak,  Lu_in.TruePeak,    is_valid_src_in,
+                              cmd_in,             cluster_id};
+    return SendInt16Frames(mpLuDataPubSocket, mqnames::kTopicLoudnessData, values,
+                           sizeof(values) / sizeof(values[0]));
+}
+
+bool cPubHandler::SendJson(const char* cpTopic_in, const char* cpMessage_in)
+{
+    return MqPubHandler::SendJson(mpLuStatePubSocket, cpTopic_in, cpMessage_in);
+}

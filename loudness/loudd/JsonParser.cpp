@@ -1,0 +1,173 @@
+#include "JsonParser.h"
+
+#include "HeartBeater.h"
+#include "LoudCalc.h"
+#include "LoudConfigUser.h"
+#include "LoudLog.h"
+#include "MqNames.h"
+#include "MqReactor.h"
+
+#include "LoudnessFrames.h"
+
+#include <czmq.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+cJsonParser* cJsonParser::mpJsonParser = nullptr;
+uint32_t cJsonParser::mlMeterSetNo = 0;
+Logger* cJsonParser::mpLogger = nullptr;
+LogLevel_e cJsonParser::mLogLevel = MsgLevel_Info;
+
+namespace {
+
+constexpr const char* kFile = "JsonParser.cpp";
+constexpr size_t kPeakBytes = sizeof(uint16_t);
+constexpr size_t kPowerBytes = sizeof(uint64_t);
+
+} // namespace
+
+cJsonParser* cJsonParser::GetInstance()
+{
+    if (mpJsonParser == nullptr) {
+        mpJsonParser = new (std::nothrow) cJsonParser();
+        if (mpJsonParser != nullptr) {
+            mpLogger = Logger::GetInstance();
+            atexit(DeleteInstance);
+        }
+    }
+    return mpJsonParser;
+}
+
+void cJsonParser::DeleteInstance()
+{
+    delete mpJsonParser;
+    mpJsonParser = nullptr;
+}
+
+bool cJsonParser::IsOwnProbeTopic(const char* topic, const char* base) const
+{
+    char expected[kMqTopicRowSize];
+    std::snprintf(expected, sizeof(expected), mqnames::kIomxTopicFormat, base, static_cast<int>(mlMeterSetNo));
+    return std::strcmp(topic, expected) == 0;
+}
+
+int cJsonParser::ParseMessage(const char* topic, const char* data)
+{
+    if (topic == nullptr)
+        return -1;
+    cLoudCalc* calc = cLoudCalc::GetInstance();
+    if (mlMeterSetNo == 0 && calc != nullptr)
+        calc->SetEnableProbeData(true);
+    if (std::strcmp(topic, mqnames::kTopicHwmSetLoudnessCluster) == 0) {
+        OnCluster(data, true);
+    } else if (std::strstr(topic, mqnames::kTopicHwmSetLoudnessCluster) != nullptr) {
+        if (IsOwnProbeTopic(topic, mqnames::kTopicHwmSetLoudnessCluster))
+            OnCluster(data, false);
+    } else if (std::strcmp(topic, mqnames::kTopicHwmLoudnessCmd) == 0) {
+        OnCommand(data, true);
+    } else if (std::strstr(topic, mqnames::kTopicHwmLoudnessCmd) != nullptr) {
+        if (IsOwnProbeTopic(topic, mqnames::kTopicHwmLoudnessCmd))
+            OnCommand(data, false);
+    } else if (std::strcmp(topic, mqnames::kTopicHwmSetLoudnessConfiguration) == 0) {
+        if (mlMeterSetNo == 0)
+            OnConfiguration(data);
+    } else if (std::strcmp(topic, mqnames::kTopicMXProbeInputDataCmd) == 0) {
+        if (calc != nullptr)
+            calc->SetEnableProbeData(mlMeterSetNo == 0 || (data != nullptr && std::strstr(data, "true") != nullptr));
+    } else if (std::strstr(topic, mqnames::kTopicHwmSetLoudnessConfiguration) != nullptr) {
+        if (IsOwnProbeTopic(topic, mqnames::kTopicHwmSetLoudnessConfiguration))
+            OnConfiguration(data);
+    } else if (std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0) {
+        return OnAppCommand(data);
+    } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
+        cJsonParseSysStatus::ParseSysStatus(data, true, false);
+    } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) != 0) {
+        LOUD_LOG_WARN(kFile, "Topic %s not handled", topic);
+    }
+    return 0;
+}
+
+void cJsonParser::OnCluster(const char* data, bool compareMeterSet)
+{
+    uint32_t meterSet = 0;
+    if (data == nullptr || !ParseLuClusterJsonStr(data, meterSet))
+        return;
+    if (compareMeterSet && meterSet != mlMeterSetNo)
+        return;
+    if (compareMeterSet)
+        std::printf("Cluster %u, default cluster %u\n", GetClusterId(), GetDefaultClusterId());
+    ::SetClusterId(GetClusterId());
+    ::SetOriginFromFP4Prog(IsCmdOriginFromFp());
+}
+
+void cJsonParser::OnCommand(const char* data, bool compareMeterSet)
+{
+    uint32_t meterSet = 0;
+    uint32_t cluster = 0;
+    if (data == nullptr || !ParseLuCmdJsonStr(data, meterSet, cluster, 0))
+        return;
+    if (compareMeterSet && meterSet != mlMeterSetNo)
+        return;
+    PrintLuCmd();
+    cLoudCalc* calc = cLoudCalc::GetInstance();
+    if (calc != nullptr)
+        calc->ApplyCommand(GetLuCmd());
+    ::SetOriginFromFP4Cmd(IsCmdOriginFromFp());
+}
+
+void cJsonParser::OnConfiguration(const char* data)
+{
+    if (data == nullptr || !ParseLuConfJsonStr(data))
+        return;
+    ::SetLuWinType(GetLoudnessWindow());
+    ::SetLuMode(GetMode());
+    ::SetLraWinTime(GetLraWindow());
+    ::SetIntegWinTime(GetLoudnessWindowTime());
+    ::SetOriginFromFP4Conf(IsConfOriginFromFp());
+}
+
+int cJsonParser::OnAppCommand(const char* data)
+{
+    const int command = cHeartBeater::ParseAppCommand(data);
+    if (command == mqnames::kAppCmdReboot || command == mqnames::kAppCmdSwUpgrade) {
+        LOUD_LOG_WARN(kFile, "Got app command %d. Exiting ...", command);
+        return -1;
+    }
+    if (command == -1)
+        LOUD_LOG_ERROR(kFile, "Failed to parse application.");
+    return 0;
+}
+
+int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)
+{
+    if (topic == nullptr)
+        return -1;
+    if (std::strstr(topic, mqnames::kTopicLoudnessDspData) != nullptr)
+        OnRawBlock(data);
+    else
+        LOUD_LOG_WARN(kFile, "Topic %s not handled", topic);
+    return 0;
+}
+
+void cJsonParser::OnRawBlock(zmsg_t* data)
+{
+    zframe_t* peakFrame = data != nullptr ? zmsg_first(data) : nullptr;
+    zframe_t* powerFrame = peakFrame != nullptr ? zmsg_next(data) : nullptr;
+    if (peakFrame == nullptr || powerFrame == nullptr || zframe_size(peakFrame) < kPeakBytes ||
+        zframe_size(powerFrame) < kPowerBytes) {
+        LOUD_LOG_WARN(kFile, "Raw loudness block dropped: %s", "frame missing or short");
+        return;
+    }
+    uint8_t peakBytes[kPeakBytes];
+    uint8_t powerBytes[kPowerBytes];
+    std::memcpy(peakBytes, zframe_data(peakFrame), kPeakBytes);
+    std::memcpy(powerBytes, zframe_data(powerFrame), kPowerBytes);
+    const uint16_t peak = static_cast<uint16_t>(ReadLittleEndian(peakBytes, kPeakBytes));
+    const uint64_t power = ReadLittleEndian(powerBytes, kPowerBytes);
+    cLoudCalc* calc = cLoudCalc::GetInstance();
+    if (calc != nullptr)
+        calc->LoudCalcUpdate(power == 0 ? 1 : power, peak == 0 ? 1 : peak);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The main-board loudness program's dispatcher: loudness commands, cluster
+// selections and configurations forwarded by the main-board hardware
+// manager, probe enabling from the application server, the heartbeat
+// monitor's status and commands, and the hardware manager's raw loudness
+// blocks ("LoudnessDspData", already weighted and summed). Reactor thread.
+
+#include "JsonParseLuMessages.h"
+#include "JsonParseSysStatus.h"
+
+#include <cstdint>
+
+typedef struct _zmsg_t zmsg_t;
+
+class cJsonParser : public cJsonParseSysStatus, public cLuSettingsParser
+{
+public:
+    static cJsonParser* GetInstance();
+    static void DeleteInstance();
+
+    static void SetMeterSetNo(uint32_t meterSet) { mlMeterSetNo = meterSet; }
+
+    // 0 to go on, -1 to end the loop ("HbAppCmd" 9 or 100, or a null topic).
+    int ParseMessage(const char* topic, const char* data);
+    int ParseBinaryMessage(const char* topic, zmsg_t* data);
+
+    static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
+    static Logger* mpLogger;
+    static LogLevel_e mLogLevel;
+
+private:
+    cJsonParser() = default;
+
+    // The "IOMX<topic>_<meter set>" form of this program's meter set.
+    bool IsOwnProbeTopic(const char* topic, const char* base) const;
+    void OnCluster(const char* data, bool compareMeterSet);
+    void OnCommand(const char* data, bool compareMeterSet);
+    void OnConfiguration(const char* data);
+    int OnAppCommand(const char* data);
+    void OnRawBlock(zmsg_t* data);
+
+    static cJsonParser* mpJsonParser;
+    static uint32_t mlMeterSetNo;
+};

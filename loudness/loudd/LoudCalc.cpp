@@ -1,0 +1,51 @@
+#include "LoudCalc.h"
+
+#include "LoudConfigUser.h"
+#include "PowerScale.h"
+#include "PubHandler.h"
+
+#include <cstdlib>
+#include <new>
+
+cLoudCalc* cLoudCalc::mpLoudCalc = nullptr;
+
+cLoudCalc* cLoudCalc::GetInstance()
+{
+    if (mpLoudCalc == nullptr) {
+        mpLoudCalc = new (std::nothrow) cLoudCalc();
+        if (mpLoudCalc != nullptr)
+            atexit(DeleteInstance);
+    }
+    return mpLoudCalc;
+}
+
+void cLoudCalc::DeleteInstance()
+{
+    delete mpLoudCalc;
+    mpLoudCalc = nullptr;
+}
+
+cLoudCalc::cLoudCalc() : mEngine(cPowerScale::MainBoard(), LoudConfigUser)
+{
+}
+
+void cLoudCalc::Publish()
+{
+    cPubHandler* pub = cPubHandler::GetInstance();
+    if (pub != nullptr)
+        pub->SendLoudnessData(mEngine.GetLuData(), static_cast<int16_t>(GetClusterId()));
+}
+
+void cLoudCalc::SendLoudnessData()
+{
+    if (glEnableProbeData == 0)
+        return;
+    const uint32_t before = mActions.GetWord();
+    if (mActions.IsRunningOnly()) {
+        Publish();
+    } else if (mActions.TakeNextPending() == LU_ACTION_RESET) {
+        mEngine.LoudCalcReset();
+        Publish();
+    }
+    mActions.PrintChange(before);
+}

@@ -1,0 +1,61 @@
+#include "PubHandler.h"
+
+#include "LoudLog.h"
+#include "LoudnessFrames.h"
+#include "MqNames.h"
+
+#include <cstdlib>
+#include <new>
+
+cPubHandler* cPubHandler::mpPub = nullptr;
+uint32_t cPubHandler::mlMeterSetNo = 0;
+Logger* cPubHandler::mpLogger = nullptr;
+LogLevel_e cPubHandler::mLogLevel = MsgLevel_Info;
+
+namespace {
+
+constexpr const char* kFile = "PubHandler.cpp";
+
+} // namespace
+
+cPubHandler* cPubHandler::GetInstance()
+{
+    if (mpPub == nullptr) {
+        mpPub = new (std::nothrow) cPubHandler();
+        if (mpPub != nullptr) {
+            mpLogger = Logger::GetInstance();
+            atexit(DeleteInstance);
+        }
+    }
+    return mpPub;
+}
+
+void cPubHandler::DeleteInstance()
+{
+    delete mpPub;
+    mpPub = nullptr;
+}
+
+bool cPubHandler::Init(const char*)
+{
+    if (mpLuDataPubSocket != nullptr)
+        return true;
+    if (mlMeterSetNo == 0) {
+        mpLuDataPubSocket = BindMqOverIpc(mqnames::kLc1LoudnessDataPub, nullptr);
+    } else {
+        mpLuDataPubSocket = BindMqOverTcp(mqnames::kMainBoardAddress,
+                                          mqnames::kLoudnessDataPortBase + mlMeterSetNo, nullptr);
+    }
+    if (mpLuDataPubSocket == nullptr)
+        LOUD_LOG_ERROR(kFile, "Failed to bind the loudness data of meter set %u", mlMeterSetNo);
+    return mpLuDataPubSocket != nullptr;
+}
+
+bool cPubHandler::SendLoudnessData(const LoudnessData_t& Lu_in, int16_t cluster_id)
+{
+    const int16_t values[] = {Lu_in.MaxMomentary, Lu_in.Momentary, Lu_in.ShortTerm,   Lu_in.Integrated,
+                              Lu_in.Lra,          Lu_in.Program,   Lu_in.MaxTruePeak, Lu_in.TruePeak,
+                              cluster_id};
+    return SendInt16Frames(mpLuDataPubSocket, mqnames::kTopicLoudnessData, values,
+                           sizeof(values) / sizeof(values[0]));
+}
