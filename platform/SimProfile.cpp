@@ -21,7 +21,22 @@ const char* const kMainBoard = R"({
     {"node": "/dev/zynq_fpga", "model": "zynq-main",
      "config": {"version": "0x24031500", "hwRevision": 1, "sdiClockReady": true}},
     {"node": "cmd:ip", "model": "command"},
-    {"node": "cmd:media-ctl", "model": "command"}
+    {"node": "cmd:media-ctl", "model": "command"},
+    {"node": "/sys/class/gpio", "model": "gpio-sysfs", "config": {"inputs": {"915": 1}}},
+    {"node": "/dev/i2c-0", "model": "i2c-bus"},
+    {"node": "/dev/i2c-1", "model": "i2c-bus"},
+    {"node": "/dev/i2c-2", "model": "i2c-bus"},
+    {"node": "/dev/i2c-3", "model": "i2c-bus"},
+    {"node": "/dev/i2c-4", "model": "i2c-bus"},
+    {"node": "/dev/i2c-5", "model": "i2c-bus"},
+    {"node": "/dev/i2c-0", "address": "0x54", "model": "m24512",
+     "config": {"wcGpio": 915, "identity": {"serial": "100001", "managementMac": "02:00:00:10:00:01",
+       "boards": [{"name": "Motherboard", "qpn": "604283", "artRev": "A", "assyRev": "1"},
+                  {"name": "LCD Adapter", "qpn": "Empty"}, {"name": "Ovrel Option Card", "qpn": "Empty"},
+                  {"name": "Reserved   ", "qpn": "Empty"}]}}},
+    {"node": "/dev/i2c-1", "address": "0x21", "model": "tca5555"},
+    {"node": "/dev/i2c-1", "address": "0x77", "model": "pca9546a"},
+    {"node": "/dev/i2c-5", "address": "0x0c", "model": "i2c-regfile"}
   ],
   "optionCard": {"type": 5}
 })";

@@ -43,6 +43,8 @@ struct SimGpioSysfsState_t {
     SimGpioLine_t lines[kMaxLines];
 };
 
+class cBoardImage;
+
 class cSimGpioSysfs : public cSimDevice
 {
 public:
