@@ -1,0 +1,60 @@
+#pragma once
+// Stands in for a hardware manager's raw loudness publisher: a thread that
+// sends one block every period on its own PUB socket, as the card's
+// hardware manager sends "ProbeLuRawData-<n>" (16 peak words, 16 power
+// sums, the preset count) or the main board's sends "LoudnessDspData" /
+// "IOMXLoudnessDspData_<n>" (one true peak, one power). The test changes the
+// block at any time; frames can also be given raw (to test short frames).
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace loudtest {
+
+struct CardBlock_t
+{
+    uint32_t peaks[16];
+    uint64_t powers[16];
+    uint32_t presetCount;
+};
+
+class cFakeLoudnessSource
+{
+public:
+    cFakeLoudnessSource() = default;
+    ~cFakeLoudnessSource() { Stop(); }
+    cFakeLoudnessSource(const cFakeLoudnessSource&) = delete;
+    cFakeLoudnessSource& operator=(const cFakeLoudnessSource&) = delete;
+
+    // Binds the endpoint and starts sending `topic` every period with the
+    // frames last set (nothing until frames are set). False when the bind failed.
+    bool Start(const std::string& endpoint, const std::string& topic,
+               std::chrono::milliseconds period = std::chrono::milliseconds(20));
+    void Stop();
+
+    void SetCardBlock(const CardBlock_t& block);
+    void SetMainBoardBlock(uint16_t truePeak, uint64_t power);
+    void SetFrames(const std::vector<std::string>& frames);
+    // Blocks sent so far.
+    uint64_t Sent() const { return mSent; }
+
+    static std::string Le(uint64_t value, size_t bytes);
+
+private:
+    void Run(std::string endpoint, std::chrono::milliseconds period, std::promise<bool>* bound);
+
+    std::string mTopic;
+    std::mutex mMutex;
+    std::vector<std::string> mFrames;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::atomic<uint64_t> mSent{0};
+};
+
+} // namespace loudtest

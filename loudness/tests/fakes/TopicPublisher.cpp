@@ -1,0 +1,41 @@
+#include "TopicPublisher.h"
+
+#include <czmq.h>
+
+namespace loudtest {
+
+cTopicPublisher::~cTopicPublisher()
+{
+    zsock_destroy(&mpSock);
+}
+
+bool cTopicPublisher::Bind(const std::vector<std::string>& endpoints)
+{
+    if (mpSock == nullptr)
+        mpSock = zsock_new(ZMQ_PUB);
+    if (mpSock == nullptr) {
+        mError = "no PUB socket";
+        return false;
+    }
+    zsock_set_sndhwm(mpSock, 10000);
+    for (const std::string& endpoint : endpoints) {
+        if (zsock_bind(mpSock, "%s", endpoint.c_str()) < 0) {
+            mError = "cannot bind " + endpoint;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cTopicPublisher::Publish(const std::string& topic, const std::vector<std::string>& frames)
+{
+    if (mpSock == nullptr)
+        return false;
+    zmsg_t* msg = zmsg_new();
+    zmsg_addmem(msg, topic.data(), topic.size());
+    for (const std::string& frame : frames)
+        zmsg_addmem(msg, frame.data(), frame.size());
+    return zmsg_send(&msg, mpSock) == 0;
+}
+
+} // namespace loudtest
