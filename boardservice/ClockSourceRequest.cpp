@@ -1,0 +1,7 @@
+#include "ClockSourceRequest.h"
+
+cClockSourceRequest& cClockSourceRequest::Instance()
+{
+    static cClockSourceRequest request;
+    return request;
+}

@@ -1,0 +1,73 @@
+#include "PubHandler.h"
+
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
+#include <cstdlib>
+#include <exception>
+
+Logger* cPubHandler::mpLogger = nullptr;
+LogLevel_e cPubHandler::mLogLevel = MsgLevel_Debug;
+cPubHandler* cPubHandler::mpInstance = nullptr;
+
+cPubHandler::cPubHandler() : muPort(mqnames::kHwmStatesPort), msIpcName(mqnames::kHwmStatesIpc)
+{
+    mpLogger = Logger::GetInstance();
+}
+
+cPubHandler::~cPubHandler() { DestroyStatesSocket(); }
+
+cPubHandler* cPubHandler::GetInstance()
+{
+    if (mpInstance != nullptr)
+        return mpInstance;
+    try {
+        mpInstance = new cPubHandler();
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            std::atexit(DeleteInstance);
+        }
+    } catch (const std::exception&) {
+        mpInstance = nullptr;
+    }
+    return mpInstance;
+}
+
+void cPubHandler::DeleteInstance()
+{
+    cPubHandler* p = mpInstance;
+    mpInstance = nullptr;
+    if (p == nullptr)
+        return;
+    p->msTcpAddress.clear();
+    delete p;
+}
+
+void cPubHandler::DestroyStatesSocket()
+{
+    MqPubHandler::DestroyMq(&mpStatesSock);
+    mbIpcBound = false;
+    mbTcpBound = false;
+}
+
+bool cPubHandler::BindStatesSocket(const char* address)
+{
+    if (mpStatesSock != nullptr || mbIpcBound || mbTcpBound) {
+        msTcpAddress.clear();
+        DestroyStatesSocket();
+    }
+    msTcpAddress = address != nullptr ? address : "";
+    MqSock_t* sock = nullptr;
+    if (address != nullptr)
+        sock = MqPubHandler::BindMqOverTcp(address, muPort, nullptr);
+    mbTcpBound = sock != nullptr;
+    if (!mbTcpBound)
+        DRV_CRITICAL("Failed to bind to tcp://%s:%u", msTcpAddress.c_str(), muPort);
+    MqSock_t* bound = MqPubHandler::BindMqOverIpc(msIpcName.c_str(), sock);
+    mbIpcBound = bound != nullptr;
+    if (!mbIpcBound)
+        DRV_CRITICAL("Failed to bind to ipc://%s/%s", kMqFolder, msIpcName.c_str());
+    mpStatesSock = bound != nullptr ? bound : sock;
+    return mbTcpBound && mbIpcBound;
+}

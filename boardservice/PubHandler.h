@@ -1,0 +1,51 @@
+#pragma once
+// The hardware manager's publisher: owns its PUB sockets. The states socket
+// carries every JSON state document ("HwmHeadPhoneStatus", the SFP status
+// ...); it is bound to the local endpoint "hwmStatesPub.ipc" and to TCP port
+// 2000 of the board's address. Until it is bound it is null and senders skip
+// their message.
+//
+// Process-wide singleton; reactor thread only.
+
+#include "DriverLog.h"
+#include "MqPubHandler.h"
+
+#include <cstdint>
+#include <string>
+
+class cPubHandler : public MqPubHandler
+{
+public:
+    // Creates the singleton on first use (slot -1, no socket bound) and
+    // registers DeleteInstance at exit; null when creation failed.
+    static cPubHandler* GetInstance();
+    // Empties the address, destroys the sockets, frees the object. Safe to
+    // call twice.
+    static void DeleteInstance();
+
+    // (Re)creates the states socket and binds it to tcp://<address>:2000 and
+    // to the local endpoint. True when both binds succeeded; a failed bind is
+    // logged and leaves its flag clear. A null address binds the local
+    // endpoint only (and returns false).
+    bool BindStatesSocket(const char* address);
+
+    MqSock_t* GetStatesSocket() const { return mpStatesSock; }
+    bool IsIpcBound() const { return mbIpcBound; }
+    bool IsTcpBound() const { return mbTcpBound; }
+
+    DRV_LOG_MEMBERS
+
+private:
+    cPubHandler();
+    ~cPubHandler() override;
+    void DestroyStatesSocket();
+
+    static cPubHandler* mpInstance;
+
+    uint32_t muPort;
+    std::string msTcpAddress;
+    std::string msIpcName;
+    bool mbIpcBound = false;
+    bool mbTcpBound = false;
+    MqSock_t* mpStatesSock = nullptr;
+};

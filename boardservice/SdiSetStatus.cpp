@@ -1,0 +1,93 @@
+#include "SdiSetStatus.h"
+
+#include "OptionCard.h"
+#include "SdiStatus.h"
+#include "SettingsTypes.h"
+
+#include <cstdlib>
+
+Logger* cSdiSetStatus::mpLogger = nullptr;
+LogLevel_e cSdiSetStatus::mLogLevel = MsgLevel_Warn;
+cSdiSetStatus* cSdiSetStatus::mpInstance = nullptr;
+
+namespace {
+bool IsAnalysisCard()
+{
+    cOptionCard* card = cOptionCard::GetInstance();
+    return card != nullptr && card->GetCardType() == cOptionCard::kAnalysisCard;
+}
+} // namespace
+
+cSdiSetStatus* cSdiSetStatus::GetInstance()
+{
+    if (mpInstance == nullptr) {
+        mpLogger = Logger::GetInstance();
+        mpInstance = new cSdiSetStatus();
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            std::atexit(DeleteInstance);
+        }
+    }
+    return mpInstance;
+}
+
+void cSdiSetStatus::DeleteInstance()
+{
+    cSdiSetStatus* p = mpInstance;
+    mpInstance = nullptr;
+    delete p;
+}
+
+cSdiSetStatus::~cSdiSetStatus()
+{
+    for (cSdiStatus*& s : mpStatus) {
+        delete s;
+        s = nullptr;
+    }
+}
+
+void cSdiSetStatus::Init(int slot)
+{
+    static const int kCage[kInputs] = {1, 2, 1, 2};
+    static const int kConnector[kInputs] = {SIOCT_BNC, SIOCT_BNC, SIOCT_SFP, SIOCT_SFP};
+    for (int i = 0; i < kInputs; ++i)
+        if (mpStatus[i] == nullptr)
+            mpStatus[i] = new cSdiStatus(i, slot, kCage[i], kConnector[i]);
+    mbOptionCardFed[3] = true;
+    if (IsAnalysisCard()) {
+        mpStatus[3]->mbUseOptStatus = true;
+        DRV_CRITICAL("Setting Option Card as ZORVIK Card on init.");
+    } else {
+        DRV_CRITICAL("Setting Option Card as Non ZORVIK Card on init");
+    }
+}
+
+void cSdiSetStatus::CheckOptionCard()
+{
+    for (int i = 0; i < kInputs; ++i) {
+        if (!mbOptionCardFed[i] || mpStatus[i] == nullptr || mpStatus[i]->mbUseOptStatus || !IsAnalysisCard())
+            continue;
+        mpStatus[i]->mbUseOptStatus = true;
+        DRV_CRITICAL("Setting Option Card as ZORVIK Card after init");
+    }
+}
+
+void cSdiSetStatus::SetOptionCardStatus(int slot, int cage, int connector, int word)
+{
+    for (int i = kInputs - 1; i >= 0; --i) {
+        cSdiStatus* s = mpStatus[i];
+        if (s != nullptr && s->miKeySlot == slot && s->miKeyCage == cage && s->miKeyConnector == connector) {
+            s->miOptStatusWord = word;
+            return;
+        }
+    }
+}
+
+cSdiStatus* cSdiSetStatus::GetStatus(int input)
+{
+    if (input < 0 || input >= kInputs || mpStatus[input] == nullptr)
+        return nullptr;
+    mpStatus[input]->Update();
+    return mpStatus[input];
+}

@@ -1,0 +1,70 @@
+#include "SdiStatus.h"
+
+#include "FpgaSdi.h"
+
+Logger* cSdiStatus::mpLogger = nullptr;
+LogLevel_e cSdiStatus::mLogLevel = MsgLevel_Warn;
+
+cSdiStatus::cSdiStatus(int input, int slot, int cage, int connector)
+    : miInput(input), miKeySlot(slot), miKeyCage(cage), miKeyConnector(connector)
+{
+    mpLogger = Logger::GetInstance();
+}
+
+bool cSdiStatus::IsLocked() const
+{
+    cFpgaSdi* sdi = cFpgaSdi::Existing();
+    return sdi != nullptr && sdi->IsSdiLocked(uint32_t(miInput)) != 0;
+}
+
+uint32_t cSdiStatus::ReadWord() const
+{
+    if (mbUseOptStatus)
+        return miOptStatusWord == -1 ? 0u : uint32_t(miOptStatusWord);
+    cFpgaSdi* sdi = cFpgaSdi::Existing();
+    if (sdi == nullptr || sdi->IsSdiLocked(uint32_t(miInput)) == 0)
+        return 0;
+    int word = 0;
+    if (sdi->ReadSdiStatus(uint32_t(miInput), &word) != FpgaSuccess_Ok)
+        return 0;
+    return uint32_t(word);
+}
+
+// The payload of a 12G signal sits in the input word of the group that the
+// lowest set bit of the input's 4-bit field of the SDI format names.
+uint32_t cSdiStatus::ReadPayload() const
+{
+    cFpgaSdi* sdi = cFpgaSdi::Existing();
+    if (sdi == nullptr || miLockState != 1 ||
+        (mRxMode != mainboard::SDI_RX_MODE_12G && mRxMode != mainboard::SDI_RX_MODE_12G_ALT))
+        return 0;
+    uint32_t format = 0;
+    sdi->GetSdiFormat(&format);
+    const uint32_t groups = (format >> (4 * miInput)) & 0xFu;
+    for (int group = 0; group < 4; ++group) {
+        if ((groups & (1u << group)) != 0) {
+            uint32_t word = 0;
+            return sdi->ReadSdiInputWord(group, uint32_t(miInput), &word) == FpgaSuccess_Ok ? word : 0;
+        }
+    }
+    return 0;
+}
+
+int cSdiStatus::Update()
+{
+    const uint32_t word = ReadWord();
+    bool changed = word != muStatusWord;
+    muStatusWord = word;
+    DecodeStatus();
+    const uint32_t payload = ReadPayload();
+    muSmpte352Payload = payload;
+    DecodeSmpte352Status();
+    if (payload != muPayloadWord) {
+        muPayloadWord = payload;
+        changed = true;
+    }
+    if (!changed)
+        return 0;
+    Print(true);
+    return 1;
+}

@@ -1,0 +1,68 @@
+#include "Si5340.h"
+
+#include "DriverSingleton.h"
+#include "FpgaLcdControlReg.h"
+#include "GpioProc.h"
+
+Logger* cSi5340::mpLogger = nullptr;
+LogLevel_e cSi5340::mLogLevel = MsgLevel_Warn;
+cSi5340* cSi5340::mpInstance = nullptr;
+bool cSi5340::mbFirstUse = true;
+
+cSi5340::cSi5340()
+{
+    mpLogger = Logger::GetInstance();
+    mpLolLine = new cGpioProc(GPIO_PROC_MODULE_874, GPIO_PROC_PIN_4, "Si5340LOLn", GPIO_TYPE_INPUT);
+    mpControl = cFpgaLcdControlReg::GetInstance();
+    mbError = mpLolLine == nullptr || mpControl == nullptr;
+}
+
+cSi5340::~cSi5340() { delete mpLolLine; }
+
+cSi5340* cSi5340::GetInstance()
+{
+    cSi5340* p = SingletonGetOrCreate(
+        mpInstance, &DeleteInstance, [] { return new cSi5340(); },
+        [](const char* what) { DRV_ERROR("Exception in GetInstance%s.", what); });
+    if (p != nullptr && p->mbError) {
+        DRV_ERROR("Error while creating Instance.");
+        DeleteInstance();
+        return nullptr;
+    }
+    return p;
+}
+
+// Deleting the singleton ends its process-wide life (at exit, or between the
+// tests of one program): a new one starts with the first-use exemption.
+void cSi5340::DeleteInstance()
+{
+    SingletonDelete(mpInstance);
+    mbFirstUse = true;
+}
+
+int cSi5340::IsLolPinHigh() { return mpLolLine->GetPin() == GPIO_STATE_HIGH ? 1 : 0; }
+
+int cSi5340::GetLolStatus(bool* notReady)
+{
+    *notReady = false;
+    if (mpControl->GetSdiClockReadyStatus() == 0) {
+        *notReady = true;
+        return 0;
+    }
+    return IsLolPinHigh();
+}
+
+int cSi5340::ReprogramPll(bool select)
+{
+    if (!mbFirstUse && mpControl->GetSdiClockReadyStatus() == 0) {
+        DRV_ERROR("Trying to reprogram PLL when GetSdiClockReadyStatus() is already low");
+        return 1;
+    }
+    const int rc = mpControl->WritePllProgramBits(select);
+    mbFirstUse = false;
+    return rc;
+}
+
+int cSi5340::EndPllReprogram() { return mpControl->WriteBit16(false); }
+
+int cSi5340::GetPllStatus(char* select) { return mpControl->ReadBit17(select); }

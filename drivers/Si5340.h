@@ -1,0 +1,46 @@
+#pragma once
+// Supervision of the Si5340 clock generator of the SDI video clocks: its
+// active-low loss-of-lock line ("Si5340LOLn", sysfs GPIO 874 + 4) and the
+// programming bits of the logic's control register (bit 16 program request,
+// bit 17 configuration select, bit 31 SDI clocks ready). The hardware
+// manager's start-up toggles the configuration until the line reads high.
+// Process-wide singleton.
+
+#include "DriverLog.h"
+
+class cGpio;
+class cFpgaLcdControlReg;
+
+class cSi5340
+{
+public:
+    // Null (and no instance kept) when the line or the register object is
+    // missing.
+    static cSi5340* GetInstance();
+    static void DeleteInstance();
+    ~cSi5340();
+
+    // notReady = true and result 0 while the SDI clocks are not ready;
+    // otherwise the line's level: 1 locked, 0 not locked (also when the line
+    // cannot be read).
+    int GetLolStatus(bool* notReady);
+    // Starts programming configuration select. Refused (1) while the SDI
+    // clocks are not ready, except on the first call of the process.
+    int ReprogramPll(bool select);
+    int EndPllReprogram();
+    // The configuration select bit as read back; 0 on success.
+    int GetPllStatus(char* select);
+    // The line's level without the readiness test (1 high).
+    int IsLolPinHigh();
+
+    DRV_LOG_MEMBERS
+
+private:
+    cSi5340();
+
+    static cSi5340* mpInstance;
+    static bool mbFirstUse;
+    cGpio* mpLolLine = nullptr;
+    cFpgaLcdControlReg* mpControl = nullptr;
+    bool mbError = false;
+};
