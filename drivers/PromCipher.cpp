@@ -1,0 +1,98 @@
+#include "PromCipher.h"
+
+#include "RunRoot.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#define PROM_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "EE_CONFIG ERR: ", format, ##__VA_ARGS__)
+
+Logger* cPromCipher::mpLogger = nullptr;
+LogLevel_e cPromCipher::mLogLevel = MsgLevel_Warn;
+
+namespace {
+
+int Nibble(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// 64 hexadecimal digits, blanks and line ends around them allowed.
+bool ParseKey(const char* text, size_t len, uint8_t key[32])
+{
+    size_t first = 0, last = len;
+    while (first < len && std::strchr(" \t\r\n", text[first]) != nullptr)
+        ++first;
+    while (last > first && std::strchr(" \t\r\n", text[last - 1]) != nullptr)
+        --last;
+    if (last - first != 64)
+        return false;
+    for (size_t i = 0; i < 32; ++i) {
+        const int hi = Nibble(text[first + 2 * i]), lo = Nibble(text[first + 2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        key[i] = uint8_t(hi << 4 | lo);
+    }
+    return true;
+}
+
+} // namespace
+
+cPromCipher::~cPromCipher() { OPENSSL_cleanse(mKey, sizeof mKey); }
+
+std::string cPromCipher::KeyFilePath()
+{
+    const char* setting = std::getenv(kKeyFileSetting);
+    return UnitPath(setting != nullptr && setting[0] == '/' ? setting : kDefaultKeyFile);
+}
+
+int cPromCipher::LoadKey()
+{
+    if (mpLogger == nullptr)
+        mpLogger = Logger::GetInstance();
+    OPENSSL_cleanse(mKey, sizeof mKey);
+    mbHasKey = false;
+    const std::string path = KeyFilePath();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        PROM_CRITICAL("No key for the protected area: %s: %s", path.c_str(), std::strerror(errno));
+        return 1;
+    }
+    char text[128];
+    const ssize_t n = read(fd, text, sizeof text);
+    close(fd);
+    mbHasKey = n > 0 && ParseKey(text, size_t(n), mKey);
+    OPENSSL_cleanse(text, sizeof text);
+    if (!mbHasKey) {
+        OPENSSL_cleanse(mKey, sizeof mKey);
+        PROM_CRITICAL("The key file %s does not hold 64 hexadecimal digits", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int cPromCipher::Apply(uint8_t* data, size_t len) const
+{
+    if (!mbHasKey || data == nullptr || len > size_t(INT32_MAX))
+        return 1;
+    const uint8_t iv[16] = {};
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int out = 0, tail = 0;
+    const bool ok = ctx != nullptr && EVP_EncryptInit_ex(ctx, EVP_aes_256_ctr(), nullptr, mKey, iv) == 1 &&
+                    EVP_EncryptUpdate(ctx, data, &out, data, int(len)) == 1 &&
+                    EVP_EncryptFinal_ex(ctx, data + out, &tail) == 1 && size_t(out + tail) == len;
+    EVP_CIPHER_CTX_free(ctx);
+    return ok ? 0 : 1;
+}
