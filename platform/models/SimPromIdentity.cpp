@@ -169,8 +169,16 @@ std::string cSimPromIdentity::KeyFilePath()
 bool cSimPromIdentity::LoadOrCreateKey(uint8_t key[32], std::string* why)
 {
     const std::string path = KeyFilePath();
-    if (access(path.c_str(), F_OK) != 0 && !CreateKey(path, why))
-        return false;
+    if (access(path.c_str(), F_OK) != 0) {
+        // Keys are made only inside a run root: a simulation never writes
+        // into the machine's own /etc.
+        if (UnitRoot().empty()) {
+            *why = "no key file " + path + " and no run root to make one in";
+            return false;
+        }
+        if (!CreateKey(path, why))
+            return false;
+    }
     return ReadKey(path, key, why);
 }
 

@@ -18,8 +18,10 @@
 //
 // The key is the unit's key file: 64 hexadecimal digits, at the path the
 // setting UNIT_EEPROM_KEY_FILE names (default /etc/unit/eeprom-identity.key),
-// under the run root. When the unit has no key yet the factory makes one
-// (random, mode 0600) - the key is never part of a profile or of the source.
+// under the run root. When the unit has no key yet and a run root is set, the
+// factory makes one (random, mode 0600) - the key is never part of a profile
+// or of the source. Without a run root no key is made (a simulation never
+// writes into the machine's /etc) and the unit reads as having no identity.
 
 #include <rapidjson/document.h>
 
