@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 using namespace jsonhelpers;
@@ -29,8 +28,12 @@ SysOutputType_e cAudOutputRouting::ConvertToSysOutputTypeFromString(const char* 
 {
     static constexpr WordValue_t<SysOutputType_e> kWords[] = {
         {"None", SOT_NONE},
-        {"Analog", SOT_ANALOG}, {"AES", SOT_AES}, {"MADI", SOT_MADI},
-        {"AoIP", SOT_AOIP},     {"SDI", SOT_SDI}, {"SpeakerHeadphone", SOT_SPEAKERS},
+        {"Analog", SOT_ANALOG},
+        {"AES", SOT_AES},
+        {"MADI", SOT_MADI},
+        {"AoIP", SOT_AOIP},
+        {"SDI", SOT_SDI},
+        {"SpeakerHeadphone", SOT_SPEAKERS},
         {"HDMI", SOT_HDMI},
     };
     return FindFirstWord(text, kWords, SOT_NONE);

@@ -4,7 +4,6 @@
 #include "WordTable.h"
 
 #include <climits>
-#include <cstring>
 
 using namespace jsonhelpers;
 
@@ -42,8 +41,12 @@ bool cCluster::ParseCluster(const rapidjson::Value& value)
 AudioChannelsClusterType_e cCluster::ConvertToClusterTypeFromString(const char* text)
 {
     static constexpr WordValue_t<AudioChannelsClusterType_e> kTypes[] = {
-        {"None", ACCT_NONE},       {"Mono", ACCT_MONO},       {"Stereo", ACCT_STEREO},  {"5.1", ACCT_5_1},
-        {"7.1Surround", ACCT_7_1}, {"Custom", ACCT_CUSTOM},
+        {"None", ACCT_NONE},
+        {"Mono", ACCT_MONO},
+        {"Stereo", ACCT_STEREO},
+        {"5.1", ACCT_5_1},
+        {"7.1Surround", ACCT_7_1},
+        {"Custom", ACCT_CUSTOM},
     };
     return FindFirstWord(text, kTypes, ACCT_NONE);
 }

@@ -9,12 +9,15 @@
 
 #include "LuCmd.h"
 #include "LuConf.h"
+#include "LuOriginFlags.h"
 
 #include <rapidjson/stringbuffer.h>
 
 #include <cstdint>
 
-class cLuSettingsCreater : public cLuConf, public cLuCmd
+// The cluster document without command status carries the command-origin
+// flag; the cluster-origin flag is written into no document.
+class cLuSettingsCreater : public cLuConf, public cLuCmd, public cLuOriginFlags
 {
 public:
     cLuSettingsCreater() = default;
@@ -34,18 +37,7 @@ public:
     // setting texts.
     const char* PrepareLuConfJsonStr();
 
-    bool IsCmdOriginFromFp() const { return mbIsCmdOriginFromFp; }
-    void SetCmdOriginFromFp(bool fromFp) { mbIsCmdOriginFromFp = fromFp; }
-    // Written into no document.
-    bool IsClustOriginFromFp() const { return mbIsClustOriginFromFp; }
-    void SetClustOriginFromFp(bool fromFp) { mbIsClustOriginFromFp = fromFp; }
-    bool IsConfOriginFromFp() const { return mbIsConfOriginFromFp; }
-    void SetConfOriginFromFp(bool fromFp) { mbIsConfOriginFromFp = fromFp; }
-
 private:
-    bool mbIsCmdOriginFromFp = false;
-    bool mbIsClustOriginFromFp = false;
-    bool mbIsConfOriginFromFp = false;
     rapidjson::StringBuffer msCmdBuffer;
     rapidjson::StringBuffer msClustBuffer;
     rapidjson::StringBuffer msConfBuffer;

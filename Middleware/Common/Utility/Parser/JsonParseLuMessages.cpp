@@ -112,40 +112,34 @@ bool cLuSettingsParser::ParseLuConfJsonStr(const char* text)
         cLuCmd::Reset();
         cLuConf::Reset();
         mbIsConfOriginFromFp = false;
-        bool ok = true;
-        uint32_t u = 0;
-        int32_t i = 0;
-        if (ReadUint(doc, "ClusterId", u))
-            SetDefaultClusterId(u);
-        else
-            ok = false;
-        if (ReadUint(doc, "LraWindow", u))
-            SetLraWindow(u);
-        else
-            ok = false;
+        // Start from the defaults so that a missing key stores its default.
+        uint32_t cluster = GetDefaultClusterId();
+        uint32_t lra = GetLraWindow();
+        uint32_t windowTime = GetLoudnessWindowTime();
+        int32_t tolerance = GetAlarmTolerance();
+        int32_t reference = GetReferenceLevel();
+        bool ok = ReadUint(doc, "ClusterId", cluster);
+        ok = ReadUint(doc, "LraWindow", lra) && ok;
         ok = ReadSetting(doc, "LoudnessStandard", *this, &cLuConf::SetLoudnessStandardStr,
                          &cLuConf::SetLoudnessStandard, &ConvertToLoudnessStandardFromString) && ok;
         ok = ReadSetting(doc, "LoudnessWindow", *this, &cLuConf::SetLoudnessWindowStr,
                          &cLuConf::SetLoudnessWindow, &ConvertToLoudnessWindowFromString) && ok;
-        if (ReadInt(doc, "AlarmTolerance", i))
-            SetAlarmTolerance(i);
-        else
-            ok = false;
+        ok = ReadInt(doc, "AlarmTolerance", tolerance) && ok;
         ok = ReadSetting(doc, "Alarm", *this, &cLuConf::SetAlarmStr, &cLuConf::SetAlarm,
                          &ConvertToAlarmFromString) && ok;
-        if (ReadInt(doc, "ReferenceLevel", i))
-            SetReferenceLevel(i);
-        else
-            ok = false;
+        ok = ReadInt(doc, "ReferenceLevel", reference) && ok;
         ok = ReadSetting(doc, "Mode", *this, &cLuConf::SetModeStr, &cLuConf::SetMode,
                          &ConvertToModeFromString) && ok;
-        if (ReadUint(doc, "LoudnessWindowTime", u))
-            SetLoudnessWindowTime(u);
-        else
-            ok = false;
+        ok = ReadUint(doc, "LoudnessWindowTime", windowTime) && ok;
+        SetDefaultClusterId(cluster);
+        SetLraWindow(lra);
+        SetLoudnessWindowTime(windowTime);
+        SetAlarmTolerance(tolerance);
+        SetReferenceLevel(reference);
         ReadBool(doc, "OriginFromFp", mbIsConfOriginFromFp);
-        if (ReadUint(doc, "UserID", u))
-            cLuConf::SetUserId(u);
+        uint32_t user = 0;
+        if (ReadUint(doc, "UserID", user))
+            cLuConf::SetUserId(user);
         return ok;
     } catch (const std::exception&) {
         return false;

@@ -6,10 +6,13 @@
 
 #include "LuCmd.h"
 #include "LuConf.h"
+#include "LuOriginFlags.h"
 
 #include <cstdint>
 
-class cLuSettingsParser : public cLuConf, public cLuCmd
+// The cluster document fills the command-origin flag; no parse writes the
+// cluster-origin flag.
+class cLuSettingsParser : public cLuConf, public cLuCmd, public cLuOriginFlags
 {
 public:
     cLuSettingsParser() = default;
@@ -29,19 +32,4 @@ public:
     // all nine required keys are present with their types. The well-typed
     // keys of an incomplete document are still stored.
     bool ParseLuConfJsonStr(const char* text);
-
-    // "OriginFromFp" of the last command or cluster document.
-    bool IsCmdOriginFromFp() const { return mbIsCmdOriginFromFp; }
-    void SetCmdOriginFromFp(bool fromFp) { mbIsCmdOriginFromFp = fromFp; }
-    // No parse writes this flag.
-    bool IsClustOriginFromFp() const { return mbIsClustOriginFromFp; }
-    void SetClustOriginFromFp(bool fromFp) { mbIsClustOriginFromFp = fromFp; }
-    // "OriginFromFp" of the last configuration document.
-    bool IsConfOriginFromFp() const { return mbIsConfOriginFromFp; }
-    void SetConfOriginFromFp(bool fromFp) { mbIsConfOriginFromFp = fromFp; }
-
-private:
-    bool mbIsCmdOriginFromFp = false;
-    bool mbIsClustOriginFromFp = false;
-    bool mbIsConfOriginFromFp = false;
 };

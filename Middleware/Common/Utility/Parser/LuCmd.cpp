@@ -26,8 +26,12 @@ void cLuCmd::PrintLuCmd() const
 LuCmd_e cLuCmd::ConvertToLuCmdFromString(const char* text)
 {
     static constexpr WordValue_t<LuCmd_e> kWords[] = {
-        {"Stop", LU_CMD_STOP},   {"Pause", LU_CMD_PAUSE}, {"Start", LU_CMD_START},
-        {"Play", LU_CMD_PLAY},   {"Reset", LU_CMD_RESET}, {"Print", LU_CMD_PRINT},
+        {"Stop", LU_CMD_STOP},
+        {"Pause", LU_CMD_PAUSE},
+        {"Start", LU_CMD_START},
+        {"Play", LU_CMD_PLAY},
+        {"Reset", LU_CMD_RESET},
+        {"Print", LU_CMD_PRINT},
     };
     return FindFirstWord(text, kWords, LU_CMD_NONE);
 }

@@ -3,7 +3,6 @@
 #include "JsonHelpers.h"
 #include "WordTable.h"
 
-#include <cstring>
 #include <string>
 
 using namespace jsonhelpers;

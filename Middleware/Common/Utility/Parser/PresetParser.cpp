@@ -4,6 +4,7 @@
 #include "JsonHelpers.h"
 #include "Logger.h"
 
+#include <cstdint>
 #include <exception>
 
 using namespace jsonhelpers;
@@ -46,8 +47,10 @@ bool cPresetParser::ParsePreset(const char* text, bool routing, bool allSlots, i
         ParseOptionalMembers(doc);
         if (emset != nullptr)
             ParseEmset(doc, *emset);
-        if (const rapidjson::Value* sdiOut = Member(doc, "SDIOut"); sdiOut && sdiOut->IsUint())
-            miSDIOut = static_cast<int>(sdiOut->GetUint());
+        // An unsigned selection; one beyond the int range is skipped.
+        uint32_t sdiOut = 0;
+        if (ReadUint(doc, "SDIOut", sdiOut) && sdiOut <= INT32_MAX)
+            miSDIOut = static_cast<int>(sdiOut);
         if (routing)
             ParseRouting(doc, allSlots, slot);
         else

@@ -4,8 +4,6 @@
 #include "SourceKeys.h"
 #include "WordTable.h"
 
-#include <cstring>
-
 using namespace jsonhelpers;
 
 cSystemClockSource::cSystemClockSource()
@@ -56,11 +54,20 @@ bool cSystemClockSource::ParseSysClock(const char* text)
 SystemClockType_e cSystemClockSource::ConvertToSysClockTypeFromString(const char* text)
 {
     static constexpr WordValue_t<SystemClockType_e> kWords[] = {
-        {"None", SCT_NONE},          {"Internal", SCT_INTERNAL},  {"Analog", SCT_INTERNAL},
-        {"AES", SCT_AES},            {"Dolby", SCT_INTERNAL},     {"TOSLINK", SCT_TOSLINK},
-        {"VEXA350", SCT_INTERNAL},   {"VoIP.MPEG", SCT_INTERNAL}, {"MADI", SCT_MADI},
-        {"AoIP", SCT_AOIP},          {"ASI", SCT_INTERNAL},       {"SDI", SCT_SDI},
-        {"ST-2022", SCT_SDI},        {"ST-2110", SCT_SDI},
+        {"None", SCT_NONE},
+        {"Internal", SCT_INTERNAL},
+        {"Analog", SCT_INTERNAL},
+        {"AES", SCT_AES},
+        {"Dolby", SCT_INTERNAL},
+        {"TOSLINK", SCT_TOSLINK},
+        {"VEXA350", SCT_INTERNAL},
+        {"VoIP.MPEG", SCT_INTERNAL},
+        {"MADI", SCT_MADI},
+        {"AoIP", SCT_AOIP},
+        {"ASI", SCT_INTERNAL},
+        {"SDI", SCT_SDI},
+        {"ST-2022", SCT_SDI},
+        {"ST-2110", SCT_SDI},
     };
     return FindFirstWord(text, kWords, SCT_INTERNAL);
 }

@@ -12,14 +12,9 @@
 
 using settingstest::Stdout;
 
-namespace {
+using settingstest::Doc;
 
-rapidjson::Document Doc(const std::string& text)
-{
-    rapidjson::Document doc;
-    EXPECT_TRUE(jsonhelpers::Parse(doc, text.c_str())) << text;
-    return doc;
-}
+namespace {
 
 // A routing section with one slot "0", connector "XLR", output "Analog" and
 // the given pairs array.

@@ -3,20 +3,16 @@
 #include "ClusterSet.h"
 
 #include "JsonHelpers.h"
+#include "SettingsTestSupport.h"
 #include "MeterSet.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
+using settingstest::Doc;
 
-rapidjson::Document Doc(const std::string& text)
-{
-    rapidjson::Document doc;
-    EXPECT_TRUE(jsonhelpers::Parse(doc, text.c_str())) << text;
-    return doc;
-}
+namespace {
 
 std::string ClusterIds(const cMeterSet& meters)
 {

@@ -11,14 +11,9 @@
 
 using settingstest::Stdout;
 
-namespace {
+using settingstest::Doc;
 
-rapidjson::Document Doc(const std::string& text)
-{
-    rapidjson::Document doc;
-    EXPECT_TRUE(jsonhelpers::Parse(doc, text.c_str())) << text;
-    return doc;
-}
+namespace {
 
 const char* kVideoFlow = R"({"EnableFlow":true,"Flow":"Video","SenderType":"Narrow",
     "VideoFormat":"1080i50","NumberOfSDIChannels":16,

@@ -3,19 +3,15 @@
 #include "MeterSet.h"
 
 #include "JsonHelpers.h"
+#include "SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
+using settingstest::Doc;
 
-rapidjson::Document Doc(const std::string& text)
-{
-    rapidjson::Document doc;
-    EXPECT_TRUE(jsonhelpers::Parse(doc, text.c_str())) << text;
-    return doc;
-}
+namespace {
 
 TEST(MeterSet, ConstructionCreatesMetersWithDefaults)
 {
@@ -77,8 +73,9 @@ TEST(MeterSet, MemberNamesOutsideOneToNFailButOthersAreStillParsed)
         EXPECT_EQ(set.ParseMeterSet(doc), c.ok) << c.name;
         EXPECT_EQ(set.GetVolumeDb(1, 0), c.index == 1 ? 7 : 3) << c.name;
         for (int m = 0; m < 16; ++m) {
-            if (m != 1)
-                EXPECT_EQ(set.GetVolumeDb(m, 0), m == c.index ? 7 : 0) << c.name << " " << m;
+            if (m == 1)
+                continue;
+            EXPECT_EQ(set.GetVolumeDb(m, 0), m == c.index ? 7 : 0) << c.name << " " << m;
         }
     }
 }

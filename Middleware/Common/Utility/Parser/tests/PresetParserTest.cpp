@@ -176,6 +176,8 @@ TEST(PresetParser, OptionalMembersOfAnotherTypeAreSkipped)
     EXPECT_EQ(p.GetSDIOut(), 0);
     EXPECT_STREQ(p.GetPresetName(), "");
     EXPECT_STREQ(p.GetSpeakerConfig(), "2.0");
+    ASSERT_TRUE(Parse(p, PresetText(R"("SDIOut":4294967295)")));
+    EXPECT_EQ(p.GetSDIOut(), 0);
     ASSERT_TRUE(Parse(p, PresetText(R"("Name":{"Group":"Only","Preset":7})")));
     EXPECT_STREQ(p.GetGroupName(), "Only");
     EXPECT_STREQ(p.GetPresetName(), "");

@@ -1,6 +1,8 @@
 #pragma once
 // Documents and output capture shared by the settings-model tests.
 
+#include "JsonHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,14 @@
 #include <vector>
 
 namespace settingstest {
+
+// A parsed document of a text the test knows to be JSON.
+inline rapidjson::Document Doc(const std::string& text)
+{
+    rapidjson::Document doc;
+    EXPECT_TRUE(jsonhelpers::Parse(doc, text.c_str())) << text;
+    return doc;
+}
 
 // What fn wrote on standard output (printf and std::cout alike).
 inline std::string Stdout(const std::function<void()>& fn)
