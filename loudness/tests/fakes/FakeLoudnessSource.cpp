@@ -73,13 +73,16 @@ void cFakeLoudnessSource::Run(std::string endpoint, std::chrono::milliseconds pe
             std::lock_guard<std::mutex> lock(mMutex);
             frames = mFrames;
         }
-        if (!frames.empty()) {
+        const bool allowed = mBudget != 0;
+        if (!frames.empty() && allowed) {
             zmsg_t* msg = zmsg_new();
             zmsg_addmem(msg, mTopic.data(), mTopic.size());
             for (const std::string& frame : frames)
                 zmsg_addmem(msg, frame.data(), frame.size());
             if (zmsg_send(&msg, sock) == 0)
                 ++mSent;
+            if (mBudget > 0)
+                --mBudget;
         }
         next += period;
         std::this_thread::sleep_until(next);

@@ -43,6 +43,9 @@ public:
     void SetFrames(const std::vector<std::string>& frames);
     // Blocks sent so far.
     uint64_t Sent() const { return mSent; }
+    // From now on send only `blocks` more, then pause (a negative count:
+    // send for ever again).
+    void Limit(int64_t blocks) { mBudget = blocks; }
 
     static std::string Le(uint64_t value, size_t bytes);
 
@@ -55,6 +58,7 @@ private:
     std::thread mThread;
     std::atomic<bool> mStop{false};
     std::atomic<uint64_t> mSent{0};
+    std::atomic<int64_t> mBudget{-1};
 };
 
 } // namespace loudtest
