@@ -2,6 +2,8 @@
 
 #include "JsonHelpers.h"
 
+#include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -46,9 +48,29 @@ bool RefuseCluster(const ClusterCarry& carry)
     return badFirst || last > cJsonParseMetersInfo::kSlots;
 }
 
-void FillMeterKeys(const rapidjson::Value& meters, int meter, DisplaySlotConfig_t& slot)
+// The "MeterSet" members named "1" to "16" (first occurrence of each),
+// found in one pass so that many clusters cost no repeated searches.
+typedef std::array<const rapidjson::Value*, cJsonParseMetersInfo::kSlots + 1> MeterIndex_t;
+
+MeterIndex_t IndexMeters(const rapidjson::Value& meters)
 {
-    const rapidjson::Value* m = Member(meters, std::to_string(meter).c_str());
+    MeterIndex_t index{};
+    for (auto it = meters.MemberBegin(); it != meters.MemberEnd(); ++it) {
+        const char* name = it->name.GetString();
+        rapidjson::SizeType length = it->name.GetStringLength();
+        if (length == 0 || length > 2 || name[0] == '0')
+            continue;
+        int number = 0;
+        for (rapidjson::SizeType i = 0; i < length && number >= 0; ++i)
+            number = isdigit(static_cast<unsigned char>(name[i])) ? number * 10 + (name[i] - '0') : -1;
+        if (number >= 1 && number <= cJsonParseMetersInfo::kSlots && index[number] == nullptr)
+            index[number] = &it->value;
+    }
+    return index;
+}
+
+void FillMeterKeys(const rapidjson::Value* m, DisplaySlotConfig_t& slot)
+{
     if (m == nullptr)
         return;
     std::string route;
@@ -58,7 +80,8 @@ void FillMeterKeys(const rapidjson::Value& meters, int meter, DisplaySlotConfig_
     if (ReadInt(*m, "VolumeDb", volume))
         slot.VolumeDb = static_cast<int16_t>(volume);
     int32_t channel = 0;
-    if (const rapidjson::Value* source = Member(*m, "Source"); source && ReadInt(*source, "Channel", channel))
+    const rapidjson::Value* source = Member(*m, "Source");
+    if (source != nullptr && ReadInt(*source, "Channel", channel))
         slot.ChannelNumber = static_cast<uint8_t>(channel);
 }
 
@@ -96,6 +119,7 @@ try {
     if (ReadInt(doc, "PhasePairs", phase))
         iPhase = phase;
 
+    const MeterIndex_t meterIndex = IndexMeters(*meters);
     ClusterCarry carry;
     bool failed = false;
     for (const rapidjson::Value& cluster : clusters->GetArray()) {
@@ -121,7 +145,7 @@ try {
             slot.DisplayNumber = static_cast<uint8_t>(m);
             slot.MuteOnRecall = carry.mute;
             slot.PhaseShow = pairs && ((static_cast<uint32_t>(phase) >> ((m - 1) / 2)) & 1u) != 0;
-            FillMeterKeys(*meters, m, slot);
+            FillMeterKeys(meterIndex[m], slot);
         }
         ++ThisClusterId;
     }

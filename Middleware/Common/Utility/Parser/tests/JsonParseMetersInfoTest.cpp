@@ -251,4 +251,25 @@ TEST(JsonParseMetersInfo, WrongTypesAreIgnoredAndBadElementsRefused)
     EXPECT_EQ(typed.s[1].DisplayNumber, 2);
 }
 
+TEST(JsonParseMetersInfo, FirstMemberOfAMeterNameCountsAndBigDocumentsStayLinear)
+{
+    // Many clusters over a meter set with many other members: every cluster
+    // looks its meters up, so the lookups must not search the members.
+    std::string text = "{\"Clusters\":[";
+    for (int i = 0; i < 20000; ++i)
+        text += std::string(i ? "," : "") + "{\"FirstMeter\":1,\"NumberOfMeters\":16,\"Name\":\"c" +
+                std::to_string(i % 100) + "\"}";
+    text += "],\"MeterSet\":{";
+    for (int i = 0; i < 20000; ++i)
+        text += "\"x" + std::to_string(i) + "\":{},\"01\":{\"VolumeDb\":1},";
+    text += "\"16\":{\"VolumeDb\":-16},\"16\":{\"VolumeDb\":-99}}}";
+    cJsonParseMetersInfo info;
+    Slots slots;
+    ASSERT_EQ(Parse(info, text, slots), 0);
+    EXPECT_EQ(slots.s[15].VolumeDb, -16);
+    EXPECT_EQ(slots.s[0].VolumeDb, 0); // "01" does not name meter 1
+    EXPECT_EQ(slots.s[15].ClusterId, static_cast<uint8_t>(20000));
+    EXPECT_STREQ(slots.s[15].ClusterName, "c99");
+}
+
 } // namespace
