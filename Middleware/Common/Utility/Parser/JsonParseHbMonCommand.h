@@ -18,6 +18,8 @@ public:
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
 
+    // The program's logger (Logger::GetInstance()); while null, nothing is
+    // logged. Messages below mLogLevel (initially Warn) are not logged.
     static Logger* mpLogger;
     static LogLevel_e mLogLevel;
 
