@@ -17,31 +17,77 @@ namespace {
 
 constexpr const char* kFile = "MqReactor.cpp";
 
+// A reader takes every message that is already waiting, up to this many, in
+// one call: the loop's poll and bookkeeping then cost once per burst rather
+// than once per message, and timers still run between bursts.
+constexpr int kMaxMessagesPerWake = 32;
+
 bool Interrupted()
 {
     return zsys_interrupted != 0;
 }
 
-// Everything one received message owns; freed when the reader returns, also
-// when the program's callback throws.
-struct ReceivedMessage
+// One received frame, closed when it goes out of scope.
+class Part
 {
-    zmsg_t* msg = nullptr;
-    char* topic = nullptr;
-    char* data = nullptr;
+public:
+    Part() { zmq_msg_init(&mMsg); }
+    ~Part() { zmq_msg_close(&mMsg); }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
 
-    ReceivedMessage() = default;
-    ReceivedMessage(const ReceivedMessage&) = delete;
-    ReceivedMessage& operator=(const ReceivedMessage&) = delete;
-    ~ReceivedMessage()
+    // Never waits: the reader is called when input is there, and the frames
+    // of one message arrive together.
+    bool Recv(void* handle) { return zmq_msg_recv(&mMsg, handle, ZMQ_DONTWAIT) >= 0; }
+    bool More() { return zmq_msg_more(&mMsg) != 0; }
+    void CopyTo(std::string* text)
     {
-        zstr_free(&data);
-        zstr_free(&topic);
-        zmsg_destroy(&msg);
+        text->assign(static_cast<const char*>(zmq_msg_data(&mMsg)), zmq_msg_size(&mMsg));
     }
+
+private:
+    zmq_msg_t mMsg;
+};
+
+// Receives the rest of a message whose last frame said more follows.
+void DropRest(void* handle, bool more)
+{
+    while (more) {
+        Part extra;
+        if (!extra.Recv(handle))
+            return;
+        more = extra.More();
+    }
+}
+
+// Receives and drops one waiting message.
+void DropMessage(void* handle)
+{
+    Part first;
+    if (first.Recv(handle))
+        DropRest(handle, first.More());
+}
+
+struct MsgGuard
+{
+    zmsg_t* msg;
+    ~MsgGuard() { zmsg_destroy(&msg); }
 };
 
 } // namespace
+
+template <typename Callback, typename... Args>
+int MqReactor::Call(Callback callback, Args... args)
+{
+    try {
+        return callback(args...);
+    } catch (const std::exception& e) {
+        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
+    } catch (...) {
+        APPLIB_LOG_CRITICAL(kFile, "Exception %s", "of unknown type");
+    }
+    return 0;
+}
 
 MqReactor::MqReactor()
 {
@@ -180,14 +226,7 @@ bool MqReactor::UnsubscribeTopics(mqTopics_t topics, int rows, bool binary)
 int MqReactor::TimerTrampoline(zloop_t* loop, int timerId, void* arg)
 {
     const TimerEntry* entry = static_cast<const TimerEntry*>(arg);
-    try {
-        return entry->callback(loop, timerId, entry->arg);
-    } catch (const std::exception& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
-    } catch (...) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", "of unknown type");
-    }
-    return Interrupted() ? -1 : 0;
+    return Call(entry->callback, loop, timerId, entry->arg);
 }
 
 int MqReactor::AddTimer(pReactorTimerCallback callback, void* arg, uint32_t delayMs,
@@ -270,46 +309,78 @@ int MqReactor::Finish(int rv)
     return (rv == -1 || Interrupted()) ? -1 : 0;
 }
 
+bool MqReactor::ReadStringMessage(void* handle, int* rv)
+{
+    Part topic;
+    if (!topic.Recv(handle))
+        return false;
+    topic.CopyTo(&mTopicText);
+    bool more = topic.More();
+    bool hasData = false;
+    if (more) {
+        Part data;
+        hasData = data.Recv(handle);
+        if (hasData)
+            data.CopyTo(&mDataText);
+        more = hasData && data.More();
+    }
+    DropRest(handle, more); // frames after the second are not read
+    *rv = Call(mpReactorReaderCallback, mTopicText.c_str(), hasData ? mDataText.c_str() : nullptr);
+    return true;
+}
+
+bool MqReactor::ReadBinaryMessage(void* handle, int* rv)
+{
+    Part topic;
+    if (!topic.Recv(handle))
+        return false;
+    topic.CopyTo(&mTopicText);
+    MsgGuard rest{zmsg_new()};
+    bool more = topic.More();
+    while (more) {
+        zframe_t* frame = zframe_recv(handle);
+        if (frame == nullptr)
+            break;
+        more = zframe_more(frame) != 0;
+        zmsg_append(rest.msg, &frame);
+    }
+    *rv = Call(mpReactorReaderCallbackForBinaryData, mTopicText.c_str(), rest.msg);
+    return true;
+}
+
+int MqReactor::Serve(zsock_t* sock, bool binary)
+{
+    void* handle = zsock_resolve(sock);
+    for (int i = 0; i < kMaxMessagesPerWake; ++i) {
+        int rv = 0;
+        const bool got = binary ? ReadBinaryMessage(handle, &rv) : ReadStringMessage(handle, &rv);
+        if (!got)
+            break;
+        if (rv == -1 || Interrupted())
+            return Finish(rv);
+        // The callback may have closed the socket.
+        if (Socket(binary) != sock)
+            break;
+    }
+    return Interrupted() ? -1 : 0;
+}
+
 int MqReactor::ReaderCallback(zloop_t*, zsock_t* sock, void* arg)
 {
     MqReactor* self = static_cast<MqReactor*>(arg);
-    ReceivedMessage m;
-    m.msg = zmsg_recv_nowait(sock); // also drops it when nobody reads it
-    if (self == nullptr || self->mpReactorReaderCallback == nullptr || m.msg == nullptr)
+    if (self == nullptr || self->mpReactorReaderCallback == nullptr) {
+        DropMessage(zsock_resolve(sock)); // or the loop calls again for it
         return Interrupted() ? -1 : 0;
-    m.topic = zmsg_popstr(m.msg);
-    if (m.topic == nullptr)
-        return Interrupted() ? -1 : 0;
-    m.data = zmsg_popstr(m.msg);
-    int rv = 0;
-    try {
-        rv = self->mpReactorReaderCallback(m.topic, m.data);
-    } catch (const std::exception& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
-    } catch (...) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", "of unknown type");
     }
-    return Finish(rv);
+    return self->Serve(sock, false);
 }
 
 int MqReactor::ReaderCallbackForBinaryData(zloop_t*, zsock_t* sock, void* arg)
 {
     MqReactor* self = static_cast<MqReactor*>(arg);
-    ReceivedMessage m;
-    m.msg = zmsg_recv_nowait(sock);
-    if (self == nullptr || self->mpReactorReaderCallbackForBinaryData == nullptr ||
-        m.msg == nullptr)
+    if (self == nullptr || self->mpReactorReaderCallbackForBinaryData == nullptr) {
+        DropMessage(zsock_resolve(sock));
         return Interrupted() ? -1 : 0;
-    m.topic = zmsg_popstr(m.msg);
-    if (m.topic == nullptr)
-        return Interrupted() ? -1 : 0;
-    int rv = 0;
-    try {
-        rv = self->mpReactorReaderCallbackForBinaryData(m.topic, m.msg);
-    } catch (const std::exception& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
-    } catch (...) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", "of unknown type");
     }
-    return Finish(rv);
+    return self->Serve(sock, true);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 typedef struct _zsock_t zsock_t;
 typedef struct _zloop_t zloop_t;
@@ -140,6 +141,17 @@ private:
     static int TimerTrampoline(zloop_t* loop, int timerId, void* arg);
     // The reader's result from the program's callback result.
     static int Finish(int rv);
+    // Calls a program's callback; an exception is logged and counts as 0.
+    template <typename Callback, typename... Args>
+    static int Call(Callback callback, Args... args);
+    // Serves the messages waiting on sock; the loop's reader result.
+    int Serve(zsock_t* sock, bool binary);
+    // Reads one waiting message and hands it to the callback (its result in
+    // rv); false when nothing was waiting.
+    bool ReadStringMessage(void* handle, int* rv);
+    bool ReadBinaryMessage(void* handle, int* rv);
 
     std::list<TimerEntry> mTimerEntries; // stable addresses: the loop keeps pointers
+    std::string mTopicText;             // the texts handed to the callbacks,
+    std::string mDataText;              // reused from message to message
 };

@@ -1,0 +1,437 @@
+// Message path cost of MqPubHandler -> MqReactor against the same exchange
+// over raw libzmq sockets, over ipc in a private run root.
+//
+// Each benchmark keeps both paths open and alternates them sample by sample,
+// so both see the same machine load; it reports the median of each path's
+// samples and their ratio (ours/raw).
+//   Throughput: a publisher thread sends a batch of messages as fast as it
+//   can; the reader counts them; a sample is the time for one batch.
+//   Round trip: the benchmark thread publishes one message, the reader (in
+//   its own thread) answers on a PUSH socket, the benchmark thread waits for
+//   the answer; a sample is one round trip.
+// Both paths use the same ZeroMQ context (one I/O thread).
+// String messages are a topic and a JSON text (MqPubHandler::SendJson
+// against zmq_send); binary ones a topic and three frames, sent with zmq_send
+// on both paths (MqPubHandler has no binary send), so the binary figures
+// isolate the reactor's binary reader.
+
+#include "MqEndpoint.h"
+#include "MqPubHandler.h"
+#include "MqReactor.h"
+
+#include <benchmark/benchmark.h>
+#include <czmq.h>
+#include <zmq.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBatch = 10000;
+const char kJson[] = "{\"Value\":511,\"ValueInPrcnt\":5000,\"Mute\":false,\"DimCut\":false}";
+const std::string kLevels(64, '\x54'); // 16 int16 meters
+const std::string kPeaks(64, '\x55');
+const std::string kMask(4, '\x0f');
+
+// The raw sockets live in CZMQ's own context: both paths then share the
+// one I/O thread, and only the code above libzmq differs between them.
+void* RawContext()
+{
+    static void* ctx = zsys_init();
+    return ctx;
+}
+
+std::string NextName()
+{
+    static int serial = 0;
+    return "bench" + std::to_string(++serial) + ".ipc";
+}
+
+void SetInt(void* sock, int option, int value)
+{
+    zmq_setsockopt(sock, option, &value, sizeof(value));
+}
+
+void CloseRaw(void* sock)
+{
+    SetInt(sock, ZMQ_LINGER, 0);
+    zmq_close(sock);
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// --- publishing ------------------------------------------------------------------
+
+struct Publisher
+{
+    bool ours;
+    bool binary;
+    MqSock_t* sock = nullptr; // ours
+    void* raw = nullptr;
+
+    Publisher(bool o, bool b, const std::string& name) : ours(o), binary(b)
+    {
+        if (ours) {
+            sock = zsock_new(ZMQ_PUB);
+            zsock_set_sndhwm(sock, 0); // a batch must not be dropped
+            MqPubHandler::BindMqOverIpc(name.c_str(), sock);
+        } else {
+            raw = zmq_socket(RawContext(), ZMQ_PUB);
+            SetInt(raw, ZMQ_SNDHWM, 0);
+            zmq_bind(raw, MqIpcEndpoint(name.c_str()).c_str());
+        }
+    }
+    ~Publisher()
+    {
+        if (ours)
+            MqPubHandler::DestroyMq(&sock);
+        else
+            CloseRaw(raw);
+    }
+    void Send(const char* topic)
+    {
+        if (ours && !binary) {
+            MqPubHandler::SendJson(sock, topic, kJson);
+            return;
+        }
+        void* handle = ours ? zsock_resolve(sock) : raw;
+        zmq_send(handle, topic, strlen(topic), ZMQ_SNDMORE);
+        if (!binary) {
+            zmq_send(handle, kJson, sizeof(kJson) - 1, 0);
+            return;
+        }
+        zmq_send(handle, kLevels.data(), kLevels.size(), ZMQ_SNDMORE);
+        zmq_send(handle, kPeaks.data(), kPeaks.size(), ZMQ_SNDMORE);
+        zmq_send(handle, kMask.data(), kMask.size(), 0);
+    }
+};
+
+// --- reading ---------------------------------------------------------------------
+
+// What a reader does with a message: count it, and answer it when it has a
+// reply socket. "Stop" ends its loop.
+struct ReaderJob
+{
+    std::atomic<long> count{0};
+    std::atomic<long> until{0};
+    void* replySock = nullptr;
+
+    int Handle(const char* topic)
+    {
+        if (replySock != nullptr)
+            zmq_send(replySock, "r", 1, 0);
+        if (strcmp(topic, "Stop") == 0)
+            return -1;
+        const long n = count.fetch_add(1, std::memory_order_relaxed) + 1;
+        const long last = until.load(std::memory_order_relaxed);
+        return (last != 0 && n >= last) ? -1 : 0;
+    }
+};
+
+ReaderJob* gOursJob = nullptr; // the reactor's readers are plain functions
+
+int StringReader(const char* topic, const char* data)
+{
+    benchmark::DoNotOptimize(data);
+    return gOursJob->Handle(topic);
+}
+
+int BinaryReader(const char* topic, zmsg_t* rest)
+{
+    size_t bytes = 0;
+    for (zframe_t* f = zmsg_first(rest); f != nullptr; f = zmsg_next(rest))
+        bytes += zframe_size(f);
+    benchmark::DoNotOptimize(bytes);
+    return gOursJob->Handle(topic);
+}
+
+class BenchReactor : public MqReactor
+{
+public:
+    BenchReactor() = default;
+};
+
+// The same work without the library: poll, receive every frame of one
+// message, hand the topic on.
+void RawLoop(void* sub, ReaderJob* job)
+{
+    zmq_pollitem_t item{sub, 0, ZMQ_POLLIN, 0};
+    zmq_msg_t frames[8];
+    while (zmq_poll(&item, 1, -1) >= 0) {
+        int n = 0;
+        int more = 1;
+        while (more && n < 8) {
+            zmq_msg_init(&frames[n]);
+            zmq_msg_recv(&frames[n], sub, 0);
+            more = zmq_msg_more(&frames[n]);
+            ++n;
+        }
+        const std::string topic(static_cast<const char*>(zmq_msg_data(&frames[0])),
+                                zmq_msg_size(&frames[0]));
+        size_t bytes = 0;
+        for (int i = 1; i < n; ++i)
+            bytes += zmq_msg_size(&frames[i]);
+        benchmark::DoNotOptimize(bytes);
+        for (int i = 0; i < n; ++i)
+            zmq_msg_close(&frames[i]);
+        if (job->Handle(topic.c_str()) == -1)
+            return;
+    }
+}
+
+// The reading side of one path; Run() serves until the job says stop.
+struct Reader
+{
+    bool ours;
+    bool binary;
+    ReaderJob* job;
+    std::unique_ptr<BenchReactor> reactor;
+    void* raw = nullptr;
+
+    Reader(bool o, bool b, const std::string& name, ReaderJob* j) : ours(o), binary(b), job(j)
+    {
+        char topics[1][kMqTopicRowSize] = {""}; // everything
+        if (ours) {
+            reactor = std::make_unique<BenchReactor>();
+            zsock_set_rcvhwm(binary ? reactor->mpSockBin : reactor->mpSock, 0);
+            reactor->AddMqSubsOverIpc(name.c_str(), topics, 1, binary);
+            reactor->SetReactorReader(StringReader);
+            reactor->SetReactorReaderForBinaryData(BinaryReader);
+        } else {
+            raw = zmq_socket(RawContext(), ZMQ_SUB);
+            SetInt(raw, ZMQ_RCVHWM, 0);
+            zmq_connect(raw, MqIpcEndpoint(name.c_str()).c_str());
+            zmq_setsockopt(raw, ZMQ_SUBSCRIBE, "", 0);
+        }
+    }
+    ~Reader()
+    {
+        if (raw != nullptr)
+            CloseRaw(raw);
+    }
+    void Run()
+    {
+        if (!ours) {
+            RawLoop(raw, job);
+            return;
+        }
+        gOursJob = job;
+        reactor->StartLoop(binary ? MQ_DATA_TYPE_BINARY : MQ_DATA_TYPE_STRING);
+    }
+};
+
+// --- throughput --------------------------------------------------------------------
+
+// One path: its publisher, fed by a sender thread on request, and its reader
+// run in the benchmark thread.
+struct ThroughputPath
+{
+    std::string name = NextName();
+    Publisher pub;
+    ReaderJob job;
+    Reader reader;
+    std::mutex m;
+    std::condition_variable cv;
+    int requested = 0;
+    bool quit = false;
+    std::thread sender;
+
+    ThroughputPath(bool ours, bool binary)
+        : pub(ours, binary, name), reader(ours, binary, name, &job)
+    {
+        // Until the subscription has reached the publisher, messages are lost.
+        job.until = 1;
+        std::thread ping([this] {
+            while (job.count.load() == 0) {
+                pub.Send("Ping");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        reader.Run();
+        ping.join();
+        sender = std::thread([this] { Feed(); });
+    }
+    ~ThroughputPath()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            quit = true;
+        }
+        cv.notify_one();
+        sender.join();
+    }
+    void Feed()
+    {
+        for (int round = 1;; ++round) {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait(lock, [&] { return requested >= round || quit; });
+                if (quit)
+                    return;
+            }
+            for (int i = 0; i < kBatch; ++i)
+                pub.Send("HwmMeter");
+        }
+    }
+    // Seconds for one batch, from the request to the last message read.
+    double Batch()
+    {
+        // Late pings of the join may still arrive: drain them first.
+        job.until = 0;
+        job.count = 0;
+        const auto start = Clock::now();
+        job.until = kBatch;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            ++requested;
+        }
+        cv.notify_one();
+        reader.Run();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+};
+
+void BM_Throughput(benchmark::State& state, bool binary)
+{
+    ThroughputPath ours(true, binary);
+    ThroughputPath raw(false, binary);
+    std::vector<double> oursSamples;
+    std::vector<double> rawSamples;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst)
+            oursSamples.push_back(ours.Batch());
+        rawSamples.push_back(raw.Batch());
+        if (!oursFirst)
+            oursSamples.push_back(ours.Batch());
+        oursFirst = !oursFirst;
+    }
+    const double o = Median(oursSamples);
+    const double r = Median(rawSamples);
+    state.counters["ours_msg_per_s"] = kBatch / o;
+    state.counters["raw_msg_per_s"] = kBatch / r;
+    state.counters["ratio"] = o / r;
+    state.counters["added_us"] = (o - r) / kBatch * 1e6;
+}
+
+// --- round trip --------------------------------------------------------------------
+
+// One path: its publisher in the benchmark thread, its reader answering from
+// its own thread, the answers pulled in the benchmark thread.
+struct RoundTripPath
+{
+    std::string name = NextName();
+    std::string replyName = NextName();
+    void* replyPull = nullptr;
+    Publisher pub;
+    ReaderJob job;
+    std::thread echo;
+
+    RoundTripPath(bool ours, bool binary) : pub(ours, binary, name)
+    {
+        replyPull = zmq_socket(RawContext(), ZMQ_PULL);
+        zmq_bind(replyPull, MqIpcEndpoint(replyName.c_str()).c_str());
+        std::atomic<bool> ready{false};
+        echo = std::thread([this, ours, binary, &ready] {
+            void* push = zmq_socket(RawContext(), ZMQ_PUSH);
+            zmq_connect(push, MqIpcEndpoint(replyName.c_str()).c_str());
+            job.replySock = push;
+            Reader reader(ours, binary, name, &job); // made and run in this thread
+            ready = true;
+            reader.Run();
+            CloseRaw(push);
+        });
+        while (!ready)
+            std::this_thread::yield();
+        // Ping until the first answer, then drain the answers of the join.
+        zmq_pollitem_t item{replyPull, 0, ZMQ_POLLIN, 0};
+        do
+            pub.Send("Ping");
+        while (zmq_poll(&item, 1, 5) <= 0);
+        char buf[8];
+        while (zmq_poll(&item, 1, 20) > 0)
+            zmq_recv(replyPull, buf, sizeof(buf), 0);
+    }
+    ~RoundTripPath()
+    {
+        pub.Send("Stop");
+        echo.join();
+        CloseRaw(replyPull);
+    }
+    double Once()
+    {
+        char buf[8];
+        const auto start = Clock::now();
+        pub.Send("HwmVolume");
+        zmq_recv(replyPull, buf, sizeof(buf), 0);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+};
+
+void BM_RoundTrip(benchmark::State& state, bool binary)
+{
+    RoundTripPath ours(true, binary);
+    RoundTripPath raw(false, binary);
+    std::vector<double> oursSamples;
+    std::vector<double> rawSamples;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst)
+            oursSamples.push_back(ours.Once());
+        rawSamples.push_back(raw.Once());
+        if (!oursFirst)
+            oursSamples.push_back(ours.Once());
+        oursFirst = !oursFirst;
+    }
+    const double o = Median(oursSamples);
+    const double r = Median(rawSamples);
+    state.counters["ours_us"] = o * 1e6;
+    state.counters["raw_us"] = r * 1e6;
+    state.counters["ratio"] = o / r;
+    state.counters["added_us"] = (o - r) * 1e6;
+}
+
+BENCHMARK_CAPTURE(BM_Throughput, string, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Throughput, binary, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_RoundTrip, string, false)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_RoundTrip, binary, true)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char root[] = "/tmp/abXXXXXX";
+    if (mkdtemp(root) == nullptr)
+        return 1;
+    setenv("UNIT_ROOT", root, 1);
+    if (MqEnsureIpcFolder() != 0)
+        return 1;
+    printf("Targets: throughput ratio (ours/raw time per batch) <= 1.3; round trip added "
+           "< 20 us per message.\n");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return 0;
+}
