@@ -43,23 +43,33 @@ void ReadStampAndUser(const rapidjson::Value& doc, cLuCmd& cmd)
         cmd.SetUserId(value);
 }
 
-} // namespace
-
-bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text)
+// Parses text as one JSON object and applies it; false for a null text,
+// broken JSON, a root that is not an object, or a failure while applying.
+template <typename Apply>
+bool WithObject(const char* text, Apply apply)
 {
     rapidjson::Document doc;
     if (!ParseObject(doc, text))
         return false;
     try {
+        return apply(doc);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text)
+{
+    return WithObject(text, [this](const rapidjson::Value& doc) {
         cLuCmd::Reset();
         mbIsCmdOriginFromFp = false;
         ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
         bool ok = ReadCommand(doc, *this);
         ReadStampAndUser(doc, *this);
         return ok;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text, uint32_t& meterSet,
@@ -67,10 +77,7 @@ bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text, uint32_t& meterSet,
 {
     meterSet = 0;
     clusterId = 0;
-    rapidjson::Document doc;
-    if (!ParseObject(doc, text))
-        return false;
-    try {
+    return WithObject(text, [&](const rapidjson::Value& doc) {
         cLuCmd::Reset();
         mbIsCmdOriginFromFp = false;
         ReadUint(doc, "ClusterId", clusterId);
@@ -81,34 +88,28 @@ bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text, uint32_t& meterSet,
         ReadUint(doc, "MeterSet", meterSet);
         ReadStampAndUser(doc, *this);
         return ok;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool cLuSettingsParser::ParseLuClusterJsonStr(const char* text, uint32_t& meterSet)
 {
     meterSet = 0;
-    rapidjson::Document doc;
-    if (!ParseObject(doc, text))
-        return false;
-    mbIsCmdOriginFromFp = false;
-    ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
-    uint32_t cluster = 0;
-    bool ok = ReadUint(doc, "ClusterId", cluster);
-    if (ok)
-        SetClusterId(cluster);
-    ReadUint(doc, "MeterSet", meterSet);
-    ReadStampAndUser(doc, *this);
-    return ok;
+    return WithObject(text, [&](const rapidjson::Value& doc) {
+        mbIsCmdOriginFromFp = false;
+        ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
+        uint32_t cluster = 0;
+        bool ok = ReadUint(doc, "ClusterId", cluster);
+        if (ok)
+            SetClusterId(cluster);
+        ReadUint(doc, "MeterSet", meterSet);
+        ReadStampAndUser(doc, *this);
+        return ok;
+    });
 }
 
 bool cLuSettingsParser::ParseLuConfJsonStr(const char* text)
 {
-    rapidjson::Document doc;
-    if (!ParseObject(doc, text))
-        return false;
-    try {
+    return WithObject(text, [this](const rapidjson::Value& doc) {
         cLuCmd::Reset();
         cLuConf::Reset();
         mbIsConfOriginFromFp = false;
@@ -141,7 +142,5 @@ bool cLuSettingsParser::ParseLuConfJsonStr(const char* text)
         if (ReadUint(doc, "UserID", user))
             cLuConf::SetUserId(user);
         return ok;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
