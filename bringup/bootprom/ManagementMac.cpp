@@ -1,0 +1,84 @@
+#include "ManagementMac.h"
+
+#include "NetworkUtils.h"
+#include "Plat.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+Logger* cManagementMac::mpLogger = nullptr;
+// The start-up program's record of what it did is its debug lines.
+LogLevel_e cManagementMac::mLogLevel = MsgLevel_Debug;
+
+namespace {
+
+constexpr size_t kMacText = 17; // "xx:xx:xx:xx:xx:xx"
+constexpr uint8_t kGroupBit = 0x01; // I/G bit of the first octet (IEEE 802)
+
+int Nibble(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool cManagementMac::Parse(const char* text, uint8_t mac[6])
+{
+    if (text == nullptr || std::strlen(text) != kMacText)
+        return false;
+    for (size_t i = 0; i < 6; ++i) {
+        const char* p = text + 3 * i;
+        const int hi = Nibble(p[0]), lo = Nibble(p[1]);
+        if (hi < 0 || lo < 0 || (i < 5 && p[2] != ':'))
+            return false;
+        mac[i] = uint8_t(hi << 4 | lo);
+    }
+    return true;
+}
+
+bool cManagementMac::IsUnicast(const uint8_t mac[6])
+{
+    static const uint8_t kZero[6] = {};
+    return (mac[0] & kGroupBit) == 0 && std::memcmp(mac, kZero, sizeof kZero) != 0;
+}
+
+cManagementMac::Outcome cManagementMac::Apply(const char* macText, const char* interfaceName)
+{
+    mpLogger = Logger::GetInstance();
+    uint8_t mac[6];
+    if (!Parse(macText, mac)) {
+        DRV_ERROR("Management MAC from the EEPROM is malformed; %s keeps its address.", interfaceName);
+        return Outcome::Refused;
+    }
+    if (!IsUnicast(mac)) {
+        DRV_ERROR("Management MAC %s is not a unicast address; %s keeps its address.", macText, interfaceName);
+        return Outcome::Refused;
+    }
+    char current[kMacText + 1] = {};
+    if (!GetMacStringFromIoctl(current, interfaceName) && std::memcmp(current, macText, sizeof current) == 0) {
+        DRV_DEBUG("Mac Address of interface same as in eeprom ");
+        return Outcome::AlreadySet;
+    }
+    const std::vector<std::string> argv{"ip", "link", "set", interfaceName, "address", macText};
+    std::string command;
+    for (const std::string& a : argv)
+        command += (command.empty() ? "" : " ") + a;
+    const int status = plat::RunCommand(argv);
+    const int err = errno;
+    DRV_DEBUG("Executed command = %s.", command.c_str());
+    if (status == 0)
+        return Outcome::Applied;
+    if (status < 0)
+        DRV_ERROR("Command \"%s\" could not be started: %s.", command.c_str(), std::strerror(err));
+    else
+        DRV_ERROR("Command \"%s\" failed with exit status %d.", command.c_str(), status);
+    return Outcome::CommandFailed;
+}
