@@ -12,6 +12,8 @@
 #include "SimI2cRegFile.h"
 #include "SimM24512.h"
 #include "SimPca9546a.h"
+#include "SimSfpDiag.h"
+#include "SimSfpModule.h"
 #include "SimSi5340.h"
 #include "SimTca5555.h"
 
@@ -31,6 +33,8 @@ const std::vector<SimModelInfo_t>& cSimModelCatalogue::All()
         cSimI2cRegFile::Info(),
         cSimM24512::Info(),
         cSimPca9546a::Info(),
+        cSimSfpDiag::Info(),
+        cSimSfpModule::Info(),
         cSimSi5340::Info(),
         cSimTca5555::Info(),
     };

@@ -40,6 +40,8 @@ const char* const kMainBoard = R"({
     {"node": "/dev/i2c-1", "address": "0x21", "model": "tca5555"},
     {"node": "/dev/i2c-1", "address": "0x4f", "model": "cs2000"},
     {"node": "/dev/i2c-1", "address": "0x77", "model": "pca9546a"},
+    {"node": "/dev/i2c-1/0x77/1", "address": "0x50", "model": "sfp", "config": {"kind": "st2110"}},
+    {"node": "/dev/i2c-1/0x77/1", "address": "0x51", "model": "sfp-diag"},
     {"node": "/dev/i2c-5", "address": "0x0c", "model": "i2c-regfile"}
   ],
   "optionCard": {"type": 5}

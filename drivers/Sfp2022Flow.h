@@ -1,0 +1,24 @@
+#pragma once
+// The decoder flow of a 2022-6 personality (page 0x90) as last read from one
+// cage's module.
+
+#include "DriverLog.h"
+#include "SfpFlowRecords.h"
+
+#include <string>
+
+class cSfp2022Flow
+{
+public:
+    cSfp2022Flow();
+    // 0 when parsed; 1 (record unchanged, logged) for a missing image or a
+    // page that is not the flow page.
+    [[nodiscard]] int ParsePage(const uint8_t* page);
+    void Clear();
+    // "HD-1920x1080i59.94", or "Invalid".
+    std::string VideoFormatText() const;
+
+    Sfp2022FlowRec_s mRecord;
+
+    DRV_LOG_MEMBERS
+};

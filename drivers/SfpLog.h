@@ -1,0 +1,11 @@
+#pragma once
+// Log call sites of the SFP classes: failures with the prefix "SFP_ERROR : "
+// at Critical level, progress with "SFP   : " and change reports with
+// "SfpChange : " at Info level. Used inside members of classes that have the
+// static mpLogger and mLogLevel (or locals of those names).
+
+#include "DriverLogPrefix.h"
+
+#define SFP_ERROR(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "SFP_ERROR : ", format, ##__VA_ARGS__)
+#define SFP_INFO(format, ...) DRV_PLOG(MsgLevel_Info, Info, "SFP   : ", format, ##__VA_ARGS__)
+#define SFP_CHANGE(format, ...) DRV_PLOG(MsgLevel_Info, Info, "SfpChange : ", format, ##__VA_ARGS__)

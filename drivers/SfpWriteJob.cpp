@@ -1,0 +1,552 @@
+#include "SfpWriteJob.h"
+
+#include "I2cDevice.h"
+#include "NetworkUtils.h"
+#include "Sfp.h"
+#include "SfpLog.h"
+#include "SfpPageLayout.h"
+#include "SfpPageParser.h"
+#include "SfpTexts.h"
+#include "SfpWriteBlocks.h"
+
+#include <cstring>
+
+using namespace sfpwrite;
+
+namespace {
+
+const SfpPageWriteKind_s kIpKind{true, true, "Unable to write IPConfigReg.\\n", nullptr};
+const SfpPageWriteKind_s kProgramKind{true, true, "Unable to write Data.\\n", "Firmware Load bWriteRequired = "};
+const SfpPageWriteKind_s kPtpKind{true, false, "Unable to write PtpConfigReg.\\n",
+                                  "UpdatePageForRefClk bWriteRequired = "};
+const SfpPageWriteKind_s kVideoKind{false, false, "Unable to write VidFlowConfigReg.\\n",
+                                    "UpdatePageForVidFlow bWriteRequired = "};
+const SfpPageWriteKind_s kAudioKind{false, false, "Unable to write AudFlowConfigReg.\\n",
+                                    "UpdatePageForAudFlow bWriteRequired = "};
+const SfpPageWriteKind_s kDecoderKind{false, false, "Unable to write DecOutputReg.\\n",
+                                      "UpdatePageForNewDecoderConfig bWriteRequired = "};
+
+// The request's texts, terminated.
+IpSet_s Terminated(const IpSet_s& in)
+{
+    IpSet_s out;
+    SfpZero(out);
+    SfpSetText(out.IpAddress, in.IpAddress);
+    SfpSetText(out.Netmask, in.Netmask);
+    SfpSetText(out.Gateway, in.Gateway);
+    SfpSetText(out.Dns, in.Dns);
+    out.IsDHCP = in.IsDHCP;
+    return out;
+}
+
+// Address, netmask and gateway a module can be given (a DHCP request
+// carries none).
+bool ValidStaticIp(const IpSet_s& s)
+{
+    return IpAddrIsValid(s.IpAddress) && NetmaskIsValid(s.Netmask) &&
+           IpAddrAndMaskAreValid(s.IpAddress, s.Netmask, false) &&
+           GatewayIsValid(s.IpAddress, s.Netmask, s.Gateway, false);
+}
+
+bool SameIp(const IpSet_s& a, const IpSet_s& b)
+{
+    return a.IsDHCP == b.IsDHCP && std::strcmp(a.IpAddress, b.IpAddress) == 0 &&
+           std::strcmp(a.Netmask, b.Netmask) == 0 && std::strcmp(a.Gateway, b.Gateway) == 0 &&
+           std::strcmp(a.Dns, b.Dns) == 0;
+}
+
+} // namespace
+
+cSfpWriteJob::cSfpWriteJob(cSfp& cage) : mCage(cage)
+{
+    SfpZero(mDesiredIp);
+    SfpZero(mScratchIp);
+    SfpZero(mPtp);
+    SfpZero(mVideo);
+    SfpZero(mAudio);
+    SfpZero(mDecoder);
+    SfpZero(mPendingVideo);
+    SfpZero(mPendingAudio);
+}
+
+void cSfpWriteJob::Report(uint8_t status)
+{
+    if (mCage.mpWriteStatus != nullptr)
+        mCage.mpWriteStatus(SfpWriteStatus_s{mllRequestTs, status}, mCage.mpWriteStatusUser);
+}
+
+void cSfpWriteJob::Go(int state)
+{
+    if (state == miState)
+        return;
+    const int old = miState;
+    const bool statusJob = IsStatusJob();
+    miState = state;
+    cSfp::PrintWriteStateChange(mCage, state, old);
+    if (statusJob && state != SFP_WRITE_WAITING_FOR_CMD)
+        Report(state == SFP_WRITE_PUBLISH ? SFP_STATUS_OK : SFP_STATUS_IN_PROGRESS);
+}
+
+// Ends an IP or firmware job with its final status, without publishing.
+void cSfpWriteJob::End(uint8_t status)
+{
+    Go(SFP_WRITE_WAITING_FOR_CMD);
+    Report(status);
+}
+
+void cSfpWriteJob::RequestIpSettings(const IpSet_s& settings, int64_t requestTs)
+{
+    SFP_LOG_AS_CAGE;
+    const SfpCageInfo_s& info = mCage.mInfo;
+    const int64_t runningTs = mllRequestTs;
+    mllRequestTs = requestTs;
+    const IpSet_s want = Terminated(settings);
+    uint8_t status = SFP_STATUS_IN_PROGRESS;
+    if (!info.present || !info.hw.swDefined) {
+        status = SFP_STATUS_INVALID_SFP;
+    } else if (miState != SFP_WRITE_WAITING_FOR_CMD) {
+        SFP_ERROR("New command received when mWriteState = %s.\\n", WriteStateName(miState));
+        status = SFP_STATUS_BUSY;
+    } else if (!want.IsDHCP && !ValidStaticIp(want)) {
+        SFP_ERROR("Invalid IP settings for %s: %s/%s via %s", mCage.Name(), want.IpAddress, want.Netmask,
+                  want.Gateway);
+        status = SFP_STATUS_INVALID_PARAMS;
+    } else if (SameIp(want, mDesiredIp)) {
+        status = SFP_STATUS_OK;
+    }
+    Report(status);
+    if (status != SFP_STATUS_IN_PROGRESS) {
+        if (status == SFP_STATUS_BUSY)
+            mllRequestTs = runningTs; // the running job keeps reporting under its own stamp
+        return;
+    }
+    mDesiredIp = want;
+    Go(SFP_WRITE_IP_INFO);
+}
+
+void cSfpWriteJob::RequestFirmwareLoad(int elementIndex, bool makeDefault, int64_t requestTs)
+{
+    SFP_LOG_AS_CAGE;
+    const SfpCageInfo_s& info = mCage.mInfo;
+    const int64_t runningTs = mllRequestTs;
+    mllRequestTs = requestTs;
+    uint8_t status = SFP_STATUS_IN_PROGRESS;
+    if (!info.present || !info.hw.swDefined) {
+        status = SFP_STATUS_INVALID_SFP;
+    } else if (miState != SFP_WRITE_WAITING_FOR_CMD) {
+        SFP_ERROR("New command received when mWriteState = %s.\\n", WriteStateName(miState));
+        status = SFP_STATUS_BUSY;
+    } else if (elementIndex < 0 || elementIndex >= kSfpPersonalities) {
+        status = SFP_STATUS_INVALID_PARAMS;
+    }
+    Report(status);
+    if (status != SFP_STATUS_IN_PROGRESS) {
+        if (status == SFP_STATUS_BUSY)
+            mllRequestTs = runningTs;
+        return;
+    }
+    muFirmwareIndex = uint8_t(elementIndex);
+    mbMakeDefault = makeDefault;
+    Go(SFP_WRITE_LOAD_FIRMWARE);
+}
+
+void cSfpWriteJob::RequestFlowConfig(const SfpVideoFlowReq_t& video, const SfpAudioFlowReq_t audio[kSfpAudioFlows])
+{
+    SfpCopy(mPendingVideo, video);
+    for (int n = 0; n < kSfpAudioFlows; ++n)
+        SfpCopy(mPendingAudio[n], audio[n]);
+    mbFlowPending = true;
+    if (miState == SFP_WRITE_WAITING_FOR_CMD)
+        StartFlowJob();
+}
+
+void cSfpWriteJob::StartFlowJob()
+{
+    SFP_LOG_AS_CAGE;
+    mbFlowPending = false;
+    if (!mCage.IsFlowCapable())
+        return;
+    SfpCopy(mVideo, mPendingVideo);
+    SfpCopy(mAudio, mPendingAudio);
+    mbPtpChange = PtpChanged(mPtp, mCage.mRefClk.mRecord);
+    mbVideoChange = ApplyVideo(mVideo, mCage.mVideo.mRecord, nullptr);
+    for (int n = 0; n < kSfpAudioFlows; ++n)
+        mbAudioChange[n] = ApplyAudio(mAudio[n], mCage.mAudio.mRecords[n], nullptr);
+    DesiredDecoder(mVideo, mAudio, &mDecoder);
+    mbDecoderChange = !mbVideoChange && DecoderChanged(mDecoder, mCage.mDecoder.mRecord);
+    int first = SFP_WRITE_WAITING_FOR_CMD;
+    if (mbPtpChange)
+        first = SFP_WRITE_PTP_SETTINGS;
+    else if (mbVideoChange)
+        first = SFP_WRITE_LOAD_FLOW;
+    else if (NextAudioState(0) >= 0)
+        first = NextAudioState(0);
+    else if (mbDecoderChange)
+        first = SFP_SWITCH_TO_DECOUTPUT_PAGE;
+    SFP_INFO("[%s] bPtpChange = %d VidChange = %d Aud[] = [%d,%d,%d,%d] mWriteState = %s", mCage.Name(),
+             mbPtpChange, mbVideoChange, mbAudioChange[0], mbAudioChange[1], mbAudioChange[2], mbAudioChange[3],
+             WriteStateName(first));
+    Go(first);
+}
+
+int cSfpWriteJob::NextAudioState(int fromFlow) const
+{
+    for (int n = fromFlow; n < kSfpAudioFlows; ++n)
+        if (mbAudioChange[n])
+            return SFP_SWITCH_TO_AUDFLOW0 + 3 * n;
+    return -1;
+}
+
+void cSfpWriteJob::Abort()
+{
+    if (IsStatusJob())
+        Report(SFP_STATUS_NOT_READY);
+    miState = SFP_WRITE_WAITING_FOR_CMD;
+    for (cSfpPageWriter& w : mWriters)
+        w.Finish();
+    SfpZero(mVideo);
+    SfpZero(mAudio);
+    SfpZero(mDesiredIp);
+    mbPtpChange = mbVideoChange = mbDecoderChange = mbFlowPending = false;
+    for (bool& f : mbAudioChange)
+        f = false;
+}
+
+void cSfpWriteJob::Step()
+{
+    SFP_LOG_AS_CAGE;
+    if (miState == SFP_WRITE_WAITING_FOR_CMD)
+        return;
+    const SfpCageInfo_s& info = mCage.mInfo;
+    if (!info.present || !info.hw.swDefined) {
+        Abort(); // the read cycle lost the module: nothing left to write to
+        return;
+    }
+    const int present = mCage.mpDeviceA->Probe();
+    mCage.SetModuleStateVitals();
+    if (present != info.present) {
+        SFP_ERROR("(%s) SFP State changed while WriteState = %d", mCage.Name(), miState);
+        mCage.ClearFlowState();
+        return;
+    }
+    StepState();
+    if (miState == SFP_WRITE_WAITING_FOR_CMD && mbFlowPending)
+        StartFlowJob();
+}
+
+void cSfpWriteJob::StepState()
+{
+    switch (miState) {
+    case SFP_WRITE_IP_INFO:
+        SfpZero(mScratchIp);
+        SwitchTo(SFP_PAGE_CONTROLLER, SFP_WRITE_WAIT_CONTROLLER_PAGE_SWITCH);
+        break;
+    case SFP_WRITE_WAIT_CONTROLLER_PAGE_SWITCH: StepIpPageSwitch(); break;
+    case SFP_WRITE_DECIDE_TO_WRITE_IP: StepIpWrite(); break;
+    case SFP_WRITE_LOAD_FIRMWARE: SwitchTo(SFP_PAGE_PROGRAM, SFP_WRITE_WAIT_PROGRAM_PAGE_SWITCH); break;
+    case SFP_WRITE_WAIT_PROGRAM_PAGE_SWITCH: StepProgramPageSwitch(); break;
+    case SFP_WRITE_PROGRAM_PAGE: StepProgramWrite(); break;
+    case SFP_WRITE_PTP_SETTINGS: SwitchTo(SFP_PAGE_REFCLK, SFP_WRITE_WAIT_REFCLK_PAGE_SWITCH); break;
+    case SFP_WRITE_WAIT_REFCLK_PAGE_SWITCH:
+        WaitForPage(SFP_PAGE_REFCLK, SFP_WRITE_REFCLK_PAGE, [this](const uint8_t* page) {
+            (void)mCage.mRefClk.ParseRefClkFlowPage(page);
+            mWriters[kProgramWriter].Begin();
+            return true;
+        });
+        break;
+    case SFP_WRITE_REFCLK_PAGE: StepPtpWrite(); break;
+    case SFP_WRITE_LOAD_FLOW: StepLoadFlow(); break;
+    case SFP_WRITE_WAIT_VIDFLOW_PAGE_SWITCH:
+        WaitForPage(SFP_PAGE_VIDFLOW, SFP_WRITE_VIDFLOW, [this](const uint8_t* page) {
+            (void)mCage.mVideo.ParseVidFlowPage(page);
+            mWriters[kVideoWriter].Begin();
+            return true;
+        });
+        break;
+    case SFP_WRITE_VIDFLOW: StepVideoWrite(); break;
+    case SFP_SWITCH_TO_DECOUTPUT_PAGE: SwitchTo(SFP_PAGE_DECOUTPUT, SFP_WAIT_FOR_DECOUTPUT_PAGE); break;
+    case SFP_WAIT_FOR_DECOUTPUT_PAGE:
+        WaitForPage(SFP_PAGE_DECOUTPUT, SFP_WRITE_DECOUTPUT, [this](const uint8_t* page) {
+            (void)mCage.mDecoder.ParseDecoderConfigPage(page);
+            mWriters[kDecoderWriter].Begin();
+            return true;
+        });
+        break;
+    case SFP_WRITE_DECOUTPUT: StepDecoderWrite(); break;
+    case SFP_WRITE_PUBLISH:
+        if (mCage.mpPublish != nullptr)
+            mCage.mpPublish(mCage.mInfo, 0, mCage.mpPublishUser);
+        Go(SFP_WRITE_WAITING_FOR_CMD);
+        break;
+    default:
+        if (miState >= SFP_SWITCH_TO_AUDFLOW0 && miState <= SFP_WRITE_AUDFLOW3)
+            StepAudio(miState);
+        else
+            Abort();
+        break;
+    }
+}
+
+void cSfpWriteJob::SwitchTo(uint8_t page, int next)
+{
+    mCage.StartPageChange(page == SFP_PAGE_CONTROLLER ? 30000 : 10000, page);
+    Go(next);
+}
+
+template <class F> void cSfpWriteJob::WaitForPage(uint8_t page, int next, F onLoaded)
+{
+    SFP_LOG_AS_CAGE;
+    mCage.UpdatePageSwitch();
+    if (mCage.PageState() == SFP_PC_SUCCESS) {
+        if (onLoaded(mCage.mPageSwitch.Image()))
+            Go(next);
+    } else if (mCage.PageState() == SFP_PC_ERROR) {
+        SFP_ERROR("PageSwitch Failed for %s:%d.", mCage.Name(), page);
+        if (IsStatusJob())
+            End(SFP_STATUS_PAGE_ERROR);
+        else
+            Go(SFP_WRITE_PUBLISH);
+    }
+}
+
+void cSfpWriteJob::StepIpPageSwitch()
+{
+    WaitForPage(SFP_PAGE_CONTROLLER, SFP_WRITE_DECIDE_TO_WRITE_IP, [this](const uint8_t* page) {
+        if (ParseIpStatus(&mScratchIp, page) != 0) {
+            End(SFP_STATUS_PAGE_ERROR);
+            return false;
+        }
+        mWriters[kProgramWriter].Begin();
+        return true;
+    });
+}
+
+void cSfpWriteJob::StepIpWrite()
+{
+    SFP_LOG_AS_CAGE;
+    cSfpPageWriter& w = mWriters[kProgramWriter];
+    const int rc = w.Step(
+        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kIpKind,
+        [this](const uint8_t* page, SfpRegBlock* block) {
+            uint8_t copy[256];
+            std::memcpy(copy, page, sizeof copy);
+            const bool needed = ApplyIp(mDesiredIp, mScratchIp, copy);
+            MakeBlock(copy, kIpBlockStart, kIpBlockLen, block);
+            return needed;
+        },
+        [this](const uint8_t* page) { return IpReload(page); });
+    if (rc != 0) {
+        SFP_ERROR("IP Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_CONTROLLER);
+        End(SFP_STATUS_PAGE_ERROR);
+    } else if (w.Done()) {
+        Go(SFP_WRITE_PUBLISH);
+    }
+}
+
+bool cSfpWriteJob::IpReload(const uint8_t* page)
+{
+    SFP_LOG_AS_CAGE;
+    (void)ParseControllerPage(&mCage.mInfo, page, mCage.mConfig);
+    const IpStatusBinary_s& now = mCage.mInfo.ipStatus;
+    IpSet_s got;
+    SfpZero(got);
+    CreateIpStringFromBytes(got.IpAddress, now.ip);
+    CreateIpStringFromBytes(got.Netmask, now.netmask);
+    CreateIpStringFromBytes(got.Gateway, now.gateway);
+    got.IsDHCP = now.dhcpSuccess != 0;
+    bool same = got.IsDHCP == mDesiredIp.IsDHCP;
+    if (!mDesiredIp.IsDHCP) // a DHCP lease is whatever the server gave
+        same = same && SameIp(got, mDesiredIp);
+    if (!same) {
+        SFP_ERROR("IPAddress = %s Desired = %s", got.IpAddress, mDesiredIp.IpAddress);
+        SFP_ERROR("Netmask = %s Desired = %s", got.Netmask, mDesiredIp.Netmask);
+        SFP_ERROR("Gatway = %s Desired = %s", got.Gateway, mDesiredIp.Gateway);
+        SFP_ERROR("DNS = %s Desired = %s", got.Dns, mDesiredIp.Dns);
+        SFP_ERROR("DHCP = %d Desired = %d", got.IsDHCP, mDesiredIp.IsDHCP);
+    }
+    mDesiredIp = got;
+    return same;
+}
+
+void cSfpWriteJob::StepProgramPageSwitch()
+{
+    WaitForPage(SFP_PAGE_PROGRAM, SFP_WRITE_PROGRAM_PAGE, [this](const uint8_t* page) {
+        muActiveIndex = page[sfppage::kCurPersIndex];
+        muDefaultIndex = page[sfppage::kCurDefaultPersIndex];
+        if (muActiveIndex == muFirmwareIndex && (!mbMakeDefault || muDefaultIndex == muActiveIndex)) {
+            End(SFP_STATUS_OK);
+            return false;
+        }
+        mWriters[kProgramWriter].Begin();
+        return true;
+    });
+}
+
+void cSfpWriteJob::StepProgramWrite()
+{
+    SFP_LOG_AS_CAGE;
+    cSfpPageWriter& w = mWriters[kProgramWriter];
+    const int rc = w.Step(
+        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kProgramKind,
+        [this](const uint8_t*, SfpRegBlock* block) {
+            return BuildProgramBlock(muFirmwareIndex, muActiveIndex, muDefaultIndex, mbMakeDefault, block);
+        },
+        [this](const uint8_t* page) { return ProgramReload(page); });
+    if (rc != 0) {
+        SFP_ERROR("Program Page Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_PROGRAM);
+        End(SFP_STATUS_PAGE_ERROR);
+    } else if (w.Done()) {
+        Go(SFP_WRITE_PUBLISH);
+    }
+}
+
+// The module runs (and, when asked, defaults to) the requested element.
+bool cSfpWriteJob::ProgramReload(const uint8_t* page)
+{
+    SFP_LOG_AS_CAGE;
+    (void)ParseProgramPage(&mCage.mInfo, page, mCage.mConfig);
+    const bool ok = page[sfppage::kCurPersIndex] == muFirmwareIndex &&
+                    (!mbMakeDefault || page[sfppage::kCurDefaultPersIndex] == muFirmwareIndex);
+    if (!ok)
+        SFP_ERROR("%s runs element %d (default %d) after loading %d", mCage.Name(), page[sfppage::kCurPersIndex],
+                  page[sfppage::kCurDefaultPersIndex], muFirmwareIndex);
+    return ok;
+}
+
+void cSfpWriteJob::StepPtpWrite()
+{
+    SFP_LOG_AS_CAGE;
+    cSfpPageWriter& w = mWriters[kProgramWriter];
+    if (w.State() == SFP_WRITE_FLASH_UNLOCK && !PtpChanged(mPtp, mCage.mRefClk.mRecord)) {
+        SFP_INFO("UpdatePageForRefClk not required");
+        w.Finish();
+    }
+    const int rc = w.Done() ? 0
+                            : w.Step(
+                                  mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kPtpKind,
+                                  [this](const uint8_t* page, SfpRegBlock* block) {
+                                      uint8_t copy[256];
+                                      std::memcpy(copy, page, sizeof copy);
+                                      ApplyPtp(mPtp, copy);
+                                      MakeBlock(copy, kPtpBlockStart, kPtpBlockLen, block);
+                                      return std::memcmp(copy, page, sizeof copy) != 0;
+                                  },
+                                  [this](const uint8_t* page) {
+                                      (void)mCage.mRefClk.ParseRefClkFlowPage(page);
+                                      return true;
+                                  });
+    if (rc != 0) {
+        SFP_ERROR("Program Page Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_REFCLK);
+        Go(SFP_WRITE_PUBLISH);
+    } else if (w.Done()) {
+        Go(SFP_WRITE_LOAD_FLOW);
+    }
+}
+
+void cSfpWriteJob::StepLoadFlow()
+{
+    if (mbVideoChange) {
+        mbVideoChange = false;
+        SwitchTo(SFP_PAGE_VIDFLOW, SFP_WRITE_WAIT_VIDFLOW_PAGE_SWITCH);
+    } else if (NextAudioState(0) >= 0) {
+        Go(NextAudioState(0));
+    } else {
+        // A decoder change is written after a PTP change too.
+        Go(mbDecoderChange ? SFP_SWITCH_TO_DECOUTPUT_PAGE : SFP_WRITE_PUBLISH);
+    }
+}
+
+void cSfpWriteJob::StepVideoWrite()
+{
+    SFP_LOG_AS_CAGE;
+    cSfpPageWriter& w = mWriters[kVideoWriter];
+    const int rc = w.Step(
+        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kVideoKind,
+        [this](const uint8_t* page, SfpRegBlock* block) {
+            uint8_t copy[256];
+            std::memcpy(copy, page, sizeof copy);
+            const bool needed = ApplyVideo(mVideo, mCage.mVideo.mRecord, copy);
+            MakeBlock(copy, kFlowBlockStart, kFlowBlockLen, block);
+            return needed;
+        },
+        [this](const uint8_t* page) {
+            (void)mCage.mVideo.ParseVidFlowPage(page);
+            return true;
+        });
+    if (rc != 0) {
+        SFP_ERROR("VidFlow Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_VIDFLOW);
+        Go(SFP_WRITE_PUBLISH);
+    } else if (w.Done()) {
+        const int next = NextAudioState(0);
+        Go(next >= 0 ? next : SFP_SWITCH_TO_DECOUTPUT_PAGE);
+    }
+}
+
+void cSfpWriteJob::StepAudio(int state)
+{
+    SFP_LOG_AS_CAGE;
+    const int n = (state - SFP_SWITCH_TO_AUDFLOW0) / 3;
+    const uint8_t page = uint8_t(SFP_PAGE_AUDFLOW0 + n);
+    switch ((state - SFP_SWITCH_TO_AUDFLOW0) % 3) {
+    case 0:
+        if (mbAudioChange[n]) {
+            mbAudioChange[n] = false;
+            SwitchTo(page, state + 1);
+        } else {
+            Go(n + 1 < kSfpAudioFlows ? state + 3 : SFP_WRITE_PUBLISH);
+        }
+        return;
+    case 1:
+        WaitForPage(page, state + 1, [this, n](const uint8_t* image) {
+            (void)mCage.mAudio.ParseAudFlowPage(image, n);
+            mWriters[kAudioWriter].Begin();
+            return true;
+        });
+        return;
+    default: break;
+    }
+    cSfpPageWriter& w = mWriters[kAudioWriter];
+    const int rc = w.Step(
+        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kAudioKind,
+        [this, n](const uint8_t* image, SfpRegBlock* block) {
+            uint8_t copy[256];
+            std::memcpy(copy, image, sizeof copy);
+            const bool needed = ApplyAudio(mAudio[n], mCage.mAudio.mRecords[n], copy);
+            MakeBlock(copy, kFlowBlockStart, kFlowBlockLen, block);
+            return needed;
+        },
+        [this, n](const uint8_t* image) {
+            (void)mCage.mAudio.ParseAudFlowPage(image, n);
+            return true;
+        });
+    if (rc != 0) {
+        SFP_ERROR("AudFlow-%d Write Failed for %s:%d.", n, mCage.Name(), page);
+        Go(SFP_WRITE_PUBLISH);
+    } else if (w.Done()) {
+        const int next = NextAudioState(n + 1);
+        Go(next >= 0 ? next : SFP_SWITCH_TO_DECOUTPUT_PAGE);
+    }
+}
+
+void cSfpWriteJob::StepDecoderWrite()
+{
+    SFP_LOG_AS_CAGE;
+    cSfpPageWriter& w = mWriters[kDecoderWriter];
+    const int rc = w.Step(
+        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kDecoderKind,
+        [this](const uint8_t* page, SfpRegBlock* block) {
+            uint8_t copy[256];
+            std::memcpy(copy, page, sizeof copy);
+            const bool needed = ApplyDecoder(mDecoder, copy);
+            MakeBlock(copy, kDecoderBlockStart, kDecoderBlockLen, block);
+            return needed;
+        },
+        [this](const uint8_t* page) {
+            (void)mCage.mDecoder.ParseDecoderConfigPage(page);
+            return true;
+        });
+    if (rc != 0)
+        SFP_ERROR("Decoder Output Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_DECOUTPUT);
+    if (rc != 0 || w.Done())
+        Go(SFP_WRITE_PUBLISH);
+}

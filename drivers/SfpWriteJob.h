@@ -1,0 +1,89 @@
+#pragma once
+// The write job of one cage: at most one job at a time, stepped every
+// 100 ms by the manager, writing the module's pages with cSfpPageWriter.
+//   IP settings (controller page) and firmware (program page) jobs report
+//   their progress as write-status records: 1 while running, then 0 or 6;
+//   refusals answer 3 (no software-defined module), 7 (busy), 8 (invalid
+//   parameters) or 0 (nothing to do).
+//   Flow jobs write the PTP, video, audio and decoder-output pages that
+//   differ from the request and publish the record at the end; a flow
+//   request that arrives while another job runs waits for it (the latest
+//   one wins).
+// A module that leaves during a job ends it with status 4 (Sfp Not Ready).
+
+#include "EmsetSfpIpSettings.h"
+#include "SfpCageInfo.h"
+#include "SfpFlowRecords.h"
+#include "SfpPageWriter.h"
+#include "SfpRequests.h"
+#include "SfpStates.h"
+
+class cSfp;
+
+class cSfpWriteJob
+{
+public:
+    enum Writer_e { kProgramWriter = 0, kVideoWriter, kAudioWriter, kDecoderWriter, kWriters };
+
+    explicit cSfpWriteJob(cSfp& cage);
+
+    void RequestIpSettings(const IpSet_s& settings, int64_t requestTs);
+    void RequestFirmwareLoad(int elementIndex, bool makeDefault, int64_t requestTs);
+    void SetPtpSettings(const SfpRefClockReq_t& ptp) { mPtp = ptp; }
+    void RequestFlowConfig(const SfpVideoFlowReq_t& video, const SfpAudioFlowReq_t audio[kSfpAudioFlows]);
+    void Step();
+    // The module left: the job ends (its requester gets status 4), the
+    // desired settings and any waiting flow request are forgotten.
+    void Abort();
+
+    int State() const { return miState; }
+    int PageWriteState(int writer) const { return mWriters[writer].State(); }
+    bool FlowPending() const { return mbFlowPending; }
+
+private:
+    void Go(int state);
+    void End(uint8_t status);
+    void Report(uint8_t status);
+    void StartFlowJob();
+    void StepState();
+    void StepIpPageSwitch();
+    void StepIpWrite();
+    void StepProgramPageSwitch();
+    void StepProgramWrite();
+    void StepPtpWrite();
+    void StepLoadFlow();
+    void StepVideoWrite();
+    void StepAudio(int state);
+    void StepDecoderWrite();
+    void SwitchTo(uint8_t page, int next);
+    // On page state 5 runs onLoaded and, when it returns true, goes to next;
+    // on 6 logs and ends (IP and firmware jobs with status 6) or publishes
+    // (flow jobs).
+    template <class F> void WaitForPage(uint8_t page, int next, F onLoaded);
+    int NextAudioState(int fromFlow) const;
+    bool IpReload(const uint8_t* page);
+    bool ProgramReload(const uint8_t* page);
+    bool IsStatusJob() const { return miState >= SFP_WRITE_IP_INFO && miState <= SFP_WRITE_PROGRAM_PAGE; }
+
+    cSfp& mCage;
+    int miState = SFP_WRITE_WAITING_FOR_CMD;
+    cSfpPageWriter mWriters[kWriters];
+    int64_t mllRequestTs = 0;
+    IpSet_s mDesiredIp;
+    IpStatusBinary_s mScratchIp;
+    uint8_t muActiveIndex = 0;
+    uint8_t muDefaultIndex = 0;
+    uint8_t muFirmwareIndex = 0;
+    bool mbMakeDefault = false;
+    SfpRefClockReq_t mPtp;
+    SfpVideoFlowReq_t mVideo;
+    SfpAudioFlowReq_t mAudio[kSfpAudioFlows];
+    SfpDecoderConfigRec_s mDecoder;
+    bool mbPtpChange = false;
+    bool mbVideoChange = false;
+    bool mbAudioChange[kSfpAudioFlows] = {};
+    bool mbDecoderChange = false;
+    bool mbFlowPending = false;
+    SfpVideoFlowReq_t mPendingVideo;
+    SfpAudioFlowReq_t mPendingAudio[kSfpAudioFlows];
+};
