@@ -76,17 +76,19 @@ struct MsgGuard
 
 } // namespace
 
-template <typename Callback, typename... Args>
-int MqReactor::Call(Callback callback, Args... args)
+template <typename Result, typename Operation>
+Result MqReactor::Guarded(Result fallback, Operation operation)
 {
     try {
-        return callback(args...);
+        return operation();
+    } catch (const std::bad_alloc& e) {
+        APPLIB_LOG_CRITICAL(kFile, "Exception Bad alloc %s", e.what());
     } catch (const std::exception& e) {
         APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
     } catch (...) {
         APPLIB_LOG_CRITICAL(kFile, "Exception %s", "of unknown type");
     }
-    return 0;
+    return fallback;
 }
 
 MqReactor::MqReactor()
@@ -119,15 +121,9 @@ bool MqReactor::AddMqSubsOverIpc(const char* name, mqTopics_t topics, int rows, 
 {
     if (!mbIsValidReactor || name == nullptr || topics == nullptr || rows < 1)
         return false;
-    try {
-        const std::string endpoint = MqIpcEndpoint(name);
-        return ConnectAndSubscribe(endpoint.c_str(), topics, rows, binary, true);
-    } catch (const std::bad_alloc& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception Bad alloc %s", e.what());
-    } catch (const std::exception& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
-    }
-    return false;
+    return Guarded(false, [&] {
+        return ConnectAndSubscribe(MqIpcEndpoint(name).c_str(), topics, rows, binary, true);
+    });
 }
 
 bool MqReactor::AddMqSubsOverTcp(const char* address, uint32_t port, mqTopics_t topics, int rows,
@@ -135,15 +131,10 @@ bool MqReactor::AddMqSubsOverTcp(const char* address, uint32_t port, mqTopics_t 
 {
     if (!mbIsValidReactor || address == nullptr || topics == nullptr || rows < 1)
         return false;
-    try {
-        const std::string endpoint = MqTcpEndpoint(address, port);
-        return ConnectAndSubscribe(endpoint.c_str(), topics, rows, binary, false);
-    } catch (const std::bad_alloc& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception Bad alloc %s", e.what());
-    } catch (const std::exception& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
-    }
-    return false;
+    return Guarded(false, [&] {
+        return ConnectAndSubscribe(MqTcpEndpoint(address, port).c_str(), topics, rows, binary,
+                                   false);
+    });
 }
 
 bool MqReactor::ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int rows,
@@ -187,17 +178,10 @@ bool MqReactor::SubscribeTopic(const char* topic, int length, bool binary)
     zsock_t* sock = Socket(binary);
     if (sock == nullptr)
         return false;
-    try {
-        zsock_set_subscribe(sock, topic);
-        ++mlTopics;
-        APPLIB_LOG_DEBUG(kFile, "%u: Subscribed %s", mlTopics, topic);
-        return true;
-    } catch (const std::bad_alloc& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception Bad alloc %s", e.what());
-    } catch (const std::exception& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
-    }
-    return false;
+    zsock_set_subscribe(sock, topic);
+    ++mlTopics;
+    APPLIB_LOG_DEBUG(kFile, "%u: Subscribed %s", mlTopics, topic);
+    return true;
 }
 
 bool MqReactor::UnsubscribeTopics(mqTopics_t topics, int rows, bool binary)
@@ -207,26 +191,19 @@ bool MqReactor::UnsubscribeTopics(mqTopics_t topics, int rows, bool binary)
     zsock_t* sock = Socket(binary);
     if (sock == nullptr)
         return false;
-    try {
-        for (int i = 0; i < rows; ++i) {
-            if (memchr(topics[i], '\0', kMqTopicRowSize) == nullptr)
-                continue; // never subscribed: see SubscribeRow
-            zsock_set_unsubscribe(sock, topics[i]);
-            APPLIB_LOG_DEBUG(kFile, "%u: Unsubscribed %s", mlTopics, topics[i]);
-        }
-        return true;
-    } catch (const std::bad_alloc& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception Bad alloc %s", e.what());
-    } catch (const std::exception& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
+    for (int i = 0; i < rows; ++i) {
+        if (memchr(topics[i], '\0', kMqTopicRowSize) == nullptr)
+            continue; // never subscribed: see SubscribeRow
+        zsock_set_unsubscribe(sock, topics[i]);
+        APPLIB_LOG_DEBUG(kFile, "%u: Unsubscribed %s", mlTopics, topics[i]);
     }
-    return false;
+    return true;
 }
 
 int MqReactor::TimerTrampoline(zloop_t* loop, int timerId, void* arg)
 {
     const TimerEntry* entry = static_cast<const TimerEntry*>(arg);
-    return Call(entry->callback, loop, timerId, entry->arg);
+    return Guarded(0, [&] { return entry->callback(loop, timerId, entry->arg); });
 }
 
 int MqReactor::AddTimer(pReactorTimerCallback callback, void* arg, uint32_t delayMs,
@@ -234,15 +211,17 @@ int MqReactor::AddTimer(pReactorTimerCallback callback, void* arg, uint32_t dela
 {
     if (!mbIsValidReactor || callback == nullptr)
         return -1;
-    mTimerEntries.push_back(TimerEntry{callback, arg});
-    int id = zloop_timer(mpLoop, delayMs, repeat, &MqReactor::TimerTrampoline,
-                         &mTimerEntries.back());
-    if (id == -1) {
-        mTimerEntries.pop_back();
-        return -1;
-    }
-    ++mlTimers;
-    return id;
+    return Guarded(-1, [&] {
+        mTimerEntries.push_back(TimerEntry{callback, arg});
+        const int id = zloop_timer(mpLoop, delayMs, repeat, &MqReactor::TimerTrampoline,
+                                   &mTimerEntries.back());
+        if (id == -1) {
+            mTimerEntries.pop_back();
+            return -1;
+        }
+        ++mlTimers;
+        return id;
+    });
 }
 
 int MqReactor::EndTimer(int timerId)
@@ -325,7 +304,8 @@ bool MqReactor::ReadStringMessage(void* handle, int* rv)
         more = hasData && data.More();
     }
     DropRest(handle, more); // frames after the second are not read
-    *rv = Call(mpReactorReaderCallback, mTopicText.c_str(), hasData ? mDataText.c_str() : nullptr);
+    const char* text = hasData ? mDataText.c_str() : nullptr;
+    *rv = Guarded(0, [&] { return mpReactorReaderCallback(mTopicText.c_str(), text); });
     return true;
 }
 
@@ -344,7 +324,9 @@ bool MqReactor::ReadBinaryMessage(void* handle, int* rv)
         more = zframe_more(frame) != 0;
         zmsg_append(rest.msg, &frame);
     }
-    *rv = Call(mpReactorReaderCallbackForBinaryData, mTopicText.c_str(), rest.msg);
+    *rv = Guarded(0, [&] {
+        return mpReactorReaderCallbackForBinaryData(mTopicText.c_str(), rest.msg);
+    });
     return true;
 }
 

@@ -141,9 +141,10 @@ private:
     static int TimerTrampoline(zloop_t* loop, int timerId, void* arg);
     // The reader's result from the program's callback result.
     static int Finish(int rv);
-    // Calls a program's callback; an exception is logged and counts as 0.
-    template <typename Callback, typename... Args>
-    static int Call(Callback callback, Args... args);
+    // Runs operation; an exception (from a program's callback, or an
+    // allocation) is logged at Critical and gives fallback.
+    template <typename Result, typename Operation>
+    static Result Guarded(Result fallback, Operation operation);
     // Serves the messages waiting on sock; the loop's reader result.
     int Serve(zsock_t* sock, bool binary);
     // Reads one waiting message and hands it to the callback (its result in

@@ -80,6 +80,27 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Takes one sample of each path per iteration, in alternating order, and
+// gives the median of each path's samples.
+template <typename Path>
+void AlternateMedians(benchmark::State& state, Path& ours, Path& raw, double (Path::*sample)(),
+                      double* oursMedian, double* rawMedian)
+{
+    std::vector<double> oursSamples;
+    std::vector<double> rawSamples;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst)
+            oursSamples.push_back((ours.*sample)());
+        rawSamples.push_back((raw.*sample)());
+        if (!oursFirst)
+            oursSamples.push_back((ours.*sample)());
+        oursFirst = !oursFirst;
+    }
+    *oursMedian = Median(oursSamples);
+    *rawMedian = Median(rawSamples);
+}
+
 // --- publishing ------------------------------------------------------------------
 
 struct Publisher
@@ -315,19 +336,9 @@ void BM_Throughput(benchmark::State& state, bool binary)
 {
     ThroughputPath ours(true, binary);
     ThroughputPath raw(false, binary);
-    std::vector<double> oursSamples;
-    std::vector<double> rawSamples;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        if (oursFirst)
-            oursSamples.push_back(ours.Batch());
-        rawSamples.push_back(raw.Batch());
-        if (!oursFirst)
-            oursSamples.push_back(ours.Batch());
-        oursFirst = !oursFirst;
-    }
-    const double o = Median(oursSamples);
-    const double r = Median(rawSamples);
+    double o = 0;
+    double r = 0;
+    AlternateMedians(state, ours, raw, &ThroughputPath::Batch, &o, &r);
     state.counters["ours_msg_per_s"] = kBatch / o;
     state.counters["raw_msg_per_s"] = kBatch / r;
     state.counters["ratio"] = o / r;
@@ -392,19 +403,9 @@ void BM_RoundTrip(benchmark::State& state, bool binary)
 {
     RoundTripPath ours(true, binary);
     RoundTripPath raw(false, binary);
-    std::vector<double> oursSamples;
-    std::vector<double> rawSamples;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        if (oursFirst)
-            oursSamples.push_back(ours.Once());
-        rawSamples.push_back(raw.Once());
-        if (!oursFirst)
-            oursSamples.push_back(ours.Once());
-        oursFirst = !oursFirst;
-    }
-    const double o = Median(oursSamples);
-    const double r = Median(rawSamples);
+    double o = 0;
+    double r = 0;
+    AlternateMedians(state, ours, raw, &RoundTripPath::Once, &o, &r);
     state.counters["ours_us"] = o * 1e6;
     state.counters["raw_us"] = r * 1e6;
     state.counters["ratio"] = o / r;

@@ -5,6 +5,7 @@
 
 #include <zmq.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,16 +43,25 @@ protected:
         return got;
     }
 
+    // Binds mSock to states.ipc and connects a raw subscriber to all topics.
+    std::unique_ptr<RawSocket> BindWithSubscriber()
+    {
+        mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+        EXPECT_NE(mSock, nullptr);
+        auto sub = std::make_unique<RawSocket>(ZMQ_SUB);
+        EXPECT_TRUE(sub->Connect(MqIpcEndpoint("states.ipc")));
+        sub->Subscribe("");
+        return sub;
+    }
+
     MqSock_t* mSock = nullptr;
 };
 
 TEST_F(MqPubHandlerTest, SendJsonPublishesTopicAndTextFrames)
 {
-    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    std::unique_ptr<RawSocket> subscriber = BindWithSubscriber();
     ASSERT_NE(mSock, nullptr);
-    RawSocket sub(ZMQ_SUB);
-    ASSERT_TRUE(sub.Connect(MqIpcEndpoint("states.ipc")));
-    sub.Subscribe("");
+    RawSocket& sub = *subscriber;
     const char* json = "{\"Value\":511,\"ValueInPrcnt\":5000,\"Mute\":false}";
     Frames got = Exchange(sub, [&] { return MqPubHandler::SendJson(mSock, "HwmVolume", json); });
     EXPECT_EQ(got, (Frames{"HwmVolume", json}));
@@ -69,11 +79,9 @@ class SendUint32 : public MqPubHandlerTest, public ::testing::WithParamInterface
 
 TEST_P(SendUint32, ValueTravelsAsDecimalText)
 {
-    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    std::unique_ptr<RawSocket> subscriber = BindWithSubscriber();
     ASSERT_NE(mSock, nullptr);
-    RawSocket sub(ZMQ_SUB);
-    ASSERT_TRUE(sub.Connect(MqIpcEndpoint("states.ipc")));
-    sub.Subscribe("");
+    RawSocket& sub = *subscriber;
     Frames got = Exchange(sub, [&] {
         return MqPubHandler::SendUint32(mSock, "HwmCount", GetParam().value);
     });
@@ -87,11 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Values, SendUint32,
 
 TEST_F(MqPubHandlerTest, NullArgumentsSendNothingNotEvenATopicFrame)
 {
-    mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
+    std::unique_ptr<RawSocket> subscriber = BindWithSubscriber();
     ASSERT_NE(mSock, nullptr);
-    RawSocket sub(ZMQ_SUB);
-    ASSERT_TRUE(sub.Connect(MqIpcEndpoint("states.ipc")));
-    sub.Subscribe("");
+    RawSocket& sub = *subscriber;
     // Wait until the subscription is through, then try every refused form,
     // then a good message: it must be the very next thing that arrives.
     Exchange(sub, [&] { return MqPubHandler::SendJson(mSock, "Ready", "{}"); });

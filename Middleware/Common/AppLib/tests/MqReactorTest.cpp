@@ -74,6 +74,18 @@ int DeadlineTimer(zloop_t*, int, void*)
     return -1;
 }
 
+// Rows of a topic table.
+template <size_t N>
+struct Topics
+{
+    char rows[N][kMqTopicRowSize] = {};
+    explicit Topics(const std::vector<std::string>& texts)
+    {
+        for (size_t i = 0; i < N && i < texts.size(); ++i)
+            snprintf(rows[i], kMqTopicRowSize, "%s", texts[i].c_str());
+    }
+};
+
 class MqReactorTest : public applibtest::RunRootTest
 {
 protected:
@@ -103,20 +115,20 @@ protected:
         return ran;
     }
 
+    // A raw publisher on pub.ipc with the string socket subscribed to "Hwm";
+    // null when either failed.
+    std::unique_ptr<RawSocket> HwmPublisher()
+    {
+        auto pub = std::make_unique<RawSocket>(ZMQ_PUB);
+        Topics<1> topics({"Hwm"});
+        if (!pub->Bind(MqIpcEndpoint("pub.ipc")) ||
+            !mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false))
+            return nullptr;
+        return pub;
+    }
+
     LoopState mState;
     std::unique_ptr<TestReactor> mReactor;
-};
-
-// Rows of a topic table.
-template <size_t N>
-struct Topics
-{
-    char rows[N][kMqTopicRowSize] = {};
-    explicit Topics(const std::vector<std::string>& texts)
-    {
-        for (size_t i = 0; i < N && i < texts.size(); ++i)
-            snprintf(rows[i], kMqTopicRowSize, "%s", texts[i].c_str());
-    }
 };
 
 // --- string messages --------------------------------------------------------
@@ -136,10 +148,9 @@ class StringFrames : public MqReactorTest, public ::testing::WithParamInterface<
 TEST_P(StringFrames, ReaderGetsTopicAndFirstDataFrameOnly)
 {
     const FramesCase& c = GetParam();
-    RawSocket pub(ZMQ_PUB);
-    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
-    Topics<1> topics({"Hwm"});
-    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    RawSocket& pub = *publisher;
     mState.tick = [&] {
         pub.Send({"AppVolume", "{\"not\":\"subscribed\"}"});
         pub.Send(c.frames);
@@ -163,10 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MqReactorTest, MinusTwoKeepsLoopAndMinusOneEndsItWithOneErrorLine)
 {
     LogSink sink;
-    RawSocket pub(ZMQ_PUB);
-    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
-    Topics<1> topics({"Hwm"});
-    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    RawSocket& pub = *publisher;
     mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
     mState.verdict = [](const Received&, size_t n) { return n < 3 ? -2 : -1; };
     EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
@@ -178,16 +188,14 @@ TEST_F(MqReactorTest, MinusTwoKeepsLoopAndMinusOneEndsItWithOneErrorLine)
     EXPECT_NE(messages[0].find("|\"Got rv = -1. Exiting from reactor loop ...\""),
               std::string::npos)
         << messages[0];
-
 }
 
 TEST_F(MqReactorTest, ReaderExceptionIsCaughtAndLoopGoesOn)
 {
     LogSink sink;
-    RawSocket pub(ZMQ_PUB);
-    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
-    Topics<1> topics({"Hwm"});
-    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    RawSocket& pub = *publisher;
     mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
     mState.verdict = [](const Received&, size_t n) -> int {
         if (n == 1)
@@ -201,10 +209,9 @@ TEST_F(MqReactorTest, ReaderExceptionIsCaughtAndLoopGoesOn)
 
 TEST_F(MqReactorTest, InterruptFlagEndsLoopAfterTheMessage)
 {
-    RawSocket pub(ZMQ_PUB);
-    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
-    Topics<1> topics({"Hwm"});
-    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    RawSocket& pub = *publisher;
     mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
     mState.verdict = [](const Received&, size_t) {
         zsys_interrupted = 1; // what CZMQ's SIGINT handler does
@@ -328,10 +335,9 @@ TEST_F(MqReactorTest, SubscribeTopicAcceptsLengthsOneTo127)
 
 TEST_F(MqReactorTest, SubscribeTopicAddsOneMoreTopicOnConnectedSocket)
 {
-    RawSocket pub(ZMQ_PUB);
-    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
-    Topics<1> topics({"Hwm"});
-    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    RawSocket& pub = *publisher;
     ASSERT_TRUE(mReactor->SubscribeTopic("AppVolume", 9, false));
     mState.tick = [&] { pub.Send({"AppVolume", "{}"}); };
     EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
@@ -587,10 +593,9 @@ TEST_F(MqReactorTest, AfterCloseMqEveryOperationIsRefused)
 
 TEST_F(MqReactorTest, CloseMqAfterLoopRanLeavesNoReaderBehind)
 {
-    RawSocket pub(ZMQ_PUB);
-    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
-    Topics<1> topics({"Hwm"});
-    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
+    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    RawSocket& pub = *publisher;
     mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
     EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING_AND_BINARY));
     mReactor->CloseMq();
