@@ -56,7 +56,8 @@ cLineReader::Result cLineReader::WaitForLine(int timeoutMs)
             return Result::Line;
         if (mbEnd)
             return mBuffer.empty() ? Result::End : Result::Line;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // Rounded up: a wait never ends before its time.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return Result::Timeout;
         struct pollfd p{miFd, POLLIN, 0};

@@ -1,0 +1,196 @@
+// Regpoke as a process on a simulated board, driven through a pipe: every
+// answer goes in as a line of standard input, and the board's access log
+// tells which register requests reached the logic. Another process (the
+// simboard tool) changes the same board while Regpoke watches it.
+
+#include "TestBoard.h"
+
+#include "testsupport/Process.h"
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using bringuptest::cTestBoard;
+using bringuptest::RegOp_t;
+using testsupport::cProcess;
+using testsupport::Millis;
+
+namespace {
+
+const std::string kMenu = "0: Exit\n1: Read Register:\n2: Write Register: \n";
+
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+class RegpokeProcessTest : public testsupport::cRunRootTest
+{
+protected:
+    void SetUp() override
+    {
+        cRunRootTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(mBoard.Create(mRunRoot.Path(), bringuptest::MainProfile("", R"({"16": "0xffff8000"})"), &error))
+            << error;
+    }
+
+    bool StartRegpoke(cProcess& p)
+    {
+        cProcess::Options options;
+        options.env = {"UNIT_SIM=1"};
+        options.stdinPipe = true;
+        return p.Start({REGPOKE_EXE}, options);
+    }
+
+    // Another program of the same board.
+    void Simboard(const std::vector<std::string>& args)
+    {
+        cProcess tool;
+        std::vector<std::string> argv{SIMBOARD_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(tool.Start(argv)) << tool.StartError();
+        auto status = tool.WaitExit(Millis(5000));
+        ASSERT_TRUE(status && status->CleanExit()) << tool.Describe();
+    }
+
+    cTestBoard mBoard;
+};
+
+struct PipeCase {
+    const char* name;
+    std::function<void(cTestBoard&)> setup;
+    std::string input;
+    std::vector<std::string> stdoutHas;
+    std::vector<std::string> stdoutLacks;
+    std::vector<std::string> stderrHas;
+    std::vector<RegOp_t> requests; // every register request, in order
+    int exitCode;
+};
+
+RegOp_t R(uint32_t map, uint32_t value, int err = 0) { return RegOp_t{'R', map, value, err, 0}; }
+RegOp_t W(uint32_t map, uint32_t value, int err = 0) { return RegOp_t{'W', map, value, err, 0}; }
+
+const std::string kBadDecimal = "Invalid input: expected a decimal number";
+
+// Register 1 holds the logic's version (0x24031500 on the default board) and
+// register 16 was preset to 0xffff8000.
+const PipeCase kPipeCases[] = {
+    {"single read at address 1: one line, no count asked", nullptr, "1\n1\n0\n",
+     {kMenu + "\nEnter Register addr. \nreg 0x1 data:0x24031500 : 16 bit signed[0-15] 5376, 16 bit signed[16-32] 9219 "
+              "\n\n" + kMenu},
+     {"Enter no. of registers"}, {}, {R(1, 0x24031500)}, 0},
+    {"halves are signed: all high bits set, only bit 15 in the low half", nullptr, "1\n16\n1\n\n0\n",
+     {"reg 0x10 data:0xffff8000 : 16 bit signed[0-15] -32768, 16 bit signed[16-32] -1 \n"}, {}, {},
+     {R(16, 0xffff8000)}, 0},
+    {"write then read back", nullptr, "2\n20\nDEADBEEF\n1\n20\n1\n\n0\n",
+     {"Enter Register no. Enter 4 byte data in hex format: Writing 0xdeadbeef data on register_no 20\nWrite Successful\n",
+      "reg 0x14 data:0xdeadbeef : 16 bit signed[0-15] -16657, 16 bit signed[16-32] -8531 \n"},
+     {}, {}, {W(20, 0xdeadbeef), R(20, 0xdeadbeef)}, 0},
+    {"invalid choice shows the menu again", nullptr, "7\n0\n", {kMenu + "Invalid Choice\n" + kMenu}, {}, {}, {}, 0},
+    {"bad input is reported and reaches no register", nullptr,
+     "abc\n1\n12x\n1\n16\n0\n1\n2147483647\n2\n1\n16\n1025\n2\n5\nnothex\n2\n-3\n" + std::string(300, '7') + "\n0\n",
+     {kBadDecimal + " from -2147483648 to 2147483647.\n", kBadDecimal + " from 0 to 2147483647.\n",
+      kBadDecimal + " from 1 to 1024.\n", kBadDecimal + " from 1 to 1.\n",
+      "Invalid input: expected a hexadecimal number of at most 8 digits.\n"},
+     {"reg 0x", "Writing"}, {}, {}, 0},
+    {"end of input at a prompt ends the tool", nullptr, "1\n16\n", {"Enter no. of registers to read. "}, {"reg 0x"},
+     {}, {}, 0},
+    {"end of input during a block read ends it after one pass", nullptr, "1\n16\n2\n",
+     {"reg 0x10 data:0xffff8000", "reg 0x11 data:0x00000000"}, {}, {}, {R(16, 0xffff8000), R(17, 0)}, 0},
+    {"a failed read is the exit status", [](cTestBoard& b) { b.Fault("/dev/zynq_fpga", -1, 16, 1, 1, 5); },
+     "1\n16\n1\n\n0\n", {}, {"reg 0x10"}, {"error in ioctl: Input/output error\n"}, {R(16, 0, 5)}, 255},
+    {"a later success clears it", [](cTestBoard& b) { b.Fault("/dev/zynq_fpga", -1, 16, 1, 1, 5); },
+     "1\n16\n1\n\n1\n1\n0\n", {"reg 0x1 data:0x24031500"}, {}, {"error in ioctl: Input/output error\n"},
+     {R(16, 0, 5), R(1, 0x24031500)}, 0},
+    {"a failed write is reported, not called successful",
+     [](cTestBoard& b) { b.Fault("/dev/zynq_fpga", -1, 20, 2, 1, 5); }, "2\n20\n1\n0\n",
+     {"Writing 0x00000001 data on register_no 20\n"}, {"Write Successful"}, {"Error in write ioctl: Input/output error\n"},
+     {W(20, 1, 5)}, 255},
+    {"no register driver", [](cTestBoard& b) { b.SetAbsent("/dev/zynq_fpga", -1, true); }, "0\n", {}, {"0: Exit"},
+     {"Error in opening device: No such file or directory\n"}, {}, 255},
+};
+
+TEST_F(RegpokeProcessTest, AnswersThroughAPipe)
+{
+    for (const PipeCase& c : kPipeCases) {
+        SCOPED_TRACE(c.name);
+        mBoard.Image().ClearFaults();
+        mBoard.SetAbsent("/dev/zynq_fpga", -1, false);
+        if (c.setup)
+            c.setup(mBoard);
+        const uint64_t since = mBoard.Image().NextSeq();
+        cProcess p;
+        ASSERT_TRUE(StartRegpoke(p)) << p.StartError();
+        ASSERT_TRUE(p.WriteStdin(c.input));
+        p.CloseStdin();
+        auto status = p.WaitExit(Millis(10000));
+        ASSERT_TRUE(status && status->exited) << p.Describe();
+        EXPECT_EQ(status->code, c.exitCode) << p.Describe();
+        for (const std::string& text : c.stdoutHas)
+            EXPECT_NE(p.Stdout().find(text), std::string::npos) << "missing: " << text << "\n" << p.Describe();
+        for (const std::string& text : c.stdoutLacks)
+            EXPECT_EQ(p.Stdout().find(text), std::string::npos) << "unexpected: " << text << "\n" << p.Describe();
+        for (const std::string& text : c.stderrHas)
+            EXPECT_NE(p.Stderr().find(text), std::string::npos) << "missing: " << text << "\n" << p.Describe();
+        EXPECT_EQ(mBoard.RegisterOps(since), c.requests);
+    }
+}
+
+// A block read is read again every second until a line arrives; meanwhile
+// another program writes one of the watched registers.
+TEST_F(RegpokeProcessTest, BlockReadRefreshesUntilALineArrives)
+{
+    cProcess p;
+    ASSERT_TRUE(StartRegpoke(p)) << p.StartError();
+    const uint64_t since = mBoard.Image().NextSeq();
+    ASSERT_TRUE(p.WriteStdin("1\n16\n4\n"));
+    ASSERT_TRUE(p.WaitForOutput("reg 0x13 data:0x00000000", Millis(5000), cProcess::Stream::Stdout)) << p.Describe();
+    EXPECT_NE(p.Stdout().find("reg 0x10 data:0xffff8000 : 16 bit signed[0-15] -32768, 16 bit signed[16-32] -1 \n"
+                              "reg 0x11 data:0x00000000 : 16 bit signed[0-15] 0, 16 bit signed[16-32] 0 \n"
+                              "reg 0x12 data:0x00000000 : 16 bit signed[0-15] 0, 16 bit signed[16-32] 0 \n"
+                              "reg 0x13 data:0x00000000 : 16 bit signed[0-15] 0, 16 bit signed[16-32] 0 \n\n"),
+              std::string::npos)
+        << p.Describe();
+
+    Simboard({"write", "fpga", "17", "0x7fff0001"});
+    ASSERT_TRUE(p.WaitForOutput("reg 0x11 data:0x7fff0001 : 16 bit signed[0-15] 1, 16 bit signed[16-32] 32767 \n",
+                                Millis(5000), cProcess::Stream::Stdout))
+        << p.Describe();
+
+    // Passes come about a second apart: each reads registers 16 to 19 in order.
+    std::vector<RegOp_t> reads;
+    for (const RegOp_t& op : mBoard.RegisterOps(since))
+        if (op.op == 'R')
+            reads.push_back(op);
+    ASSERT_GE(reads.size(), 8u);
+    for (size_t i = 0; i < reads.size(); ++i)
+        EXPECT_EQ(reads[i].map, 16 + i % 4) << i;
+    for (size_t i = 4; i + 3 < reads.size(); i += 4) {
+        const uint64_t gap = reads[i].timeNs - reads[i - 4].timeNs;
+        EXPECT_GE(gap, 1000000000ull) << "pass " << i / 4;
+        EXPECT_LT(gap, 1500000000ull) << "pass " << i / 4;
+    }
+
+    // A line ends the watch at once and the menu comes back.
+    const size_t menus = Occurrences(p.Stdout(), kMenu);
+    ASSERT_TRUE(p.WriteStdin("\n"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Occurrences(p.Stdout(), kMenu) == menus + 1; }, Millis(3000)))
+        << p.Describe();
+    const size_t requests = mBoard.RegisterOps(since).size();
+    ASSERT_TRUE(p.WriteStdin("0\n"));
+    auto status = p.WaitExit(Millis(5000));
+    ASSERT_TRUE(status && status->CleanExit()) << p.Describe();
+    EXPECT_EQ(mBoard.RegisterOps(since).size(), requests) << "no pass after the line";
+}
+
+} // namespace
