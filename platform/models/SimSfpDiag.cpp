@@ -44,7 +44,7 @@ SimSfpModuleState_t* cSimSfpDiag::Module(cSimContext& ctx)
 int cSimSfpDiag::Begin(cSimContext& ctx, bool)
 {
     SimSfpModuleState_t* s = Module(ctx);
-    return s != nullptr && s->present ? 0 : -ENXIO;
+    return s != nullptr && s->present ? 0 : ENXIO; // a NACK
 }
 
 int cSimSfpDiag::WriteBytes(cSimContext& ctx, const uint8_t* data, size_t len)

@@ -520,7 +520,10 @@ int cSimSfpModule::PageIndex(const State& s, uint8_t page)
     return -1;
 }
 
-int cSimSfpModule::Begin(cSimContext& ctx, bool) { return ctx.State<State>()->present ? 0 : -ENXIO; }
+int cSimSfpModule::Begin(cSimContext& ctx, bool)
+{
+    return ctx.State<State>()->present ? 0 : ENXIO; // a removed module does not acknowledge
+}
 
 int cSimSfpModule::WriteBytes(cSimContext& ctx, const uint8_t* data, size_t len)
 {

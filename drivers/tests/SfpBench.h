@@ -1,0 +1,246 @@
+#pragma once
+// Test bench of the SFP stack: a simulated main board with SFP modules in
+// chosen cages, the fake clock, the SFP manager stepped as the hardware
+// manager's timers step it (writes every 100 ms, the read cycle every
+// second), and a raw ZeroMQ SUB socket on the states endpoint that collects
+// what the manager publishes.
+
+#include "DriverFixture.h"
+#include "FpgaMisc.h"
+#include "I2cBusXps.h"
+#include "I2cDevice.h"
+#include "MqEndpoint.h"
+#include "MqNames.h"
+#include "OptionCard.h"
+#include "PubHandler.h"
+#include "SimProfile.h"
+#include "SimSfpModule.h"
+#include "SfpManager.h"
+#include "testsupport/TestRunRoot.h"
+#include "testsupport/Wait.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <zmq.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SfpModuleSpec_t {
+    int cage;         // 1..4
+    const char* kind; // "plain", "st2110", "st2022"
+    const char* extra = nullptr; // more config members, e.g. "\"vendorPn\": \"X\""
+};
+
+using SfpMessage_t = std::pair<std::string, std::string>; // topic, JSON
+
+// Where a cage's module sits on the simulated buses (the channel its detect
+// value selects once settled).
+inline const char* SfpCageSegment(int cage)
+{
+    static const char* const segments[4] = {"/dev/i2c-1/0x77/1", "/dev/i2c-0/0x77/1", "/dev/i2c-0/0x77/3",
+                                            "/dev/i2c-1/0x77/2"};
+    return segments[cage - 1];
+}
+
+// The healthy main board with these modules (and the SFP option card when
+// sfpCard): the default profile's own module is replaced.
+inline std::string SfpBoardProfile(const std::vector<SfpModuleSpec_t>& modules, bool sfpCard)
+{
+    rapidjson::Document doc;
+    doc.Parse(cSimProfile::DefaultText("main"));
+    auto& a = doc.GetAllocator();
+    rapidjson::Value& devices = doc["devices"];
+    for (rapidjson::SizeType i = devices.Size(); i-- > 0;) {
+        const std::string node = devices[i]["node"].GetString();
+        if (node.rfind("/dev/i2c-1/0x77/", 0) == 0)
+            devices.Erase(devices.Begin() + i);
+        else if (node == "/sys/class/gpio" && sfpCard)
+            devices[i]["config"]["inputs"].AddMember("875", 1, a); // option card identity 1
+    }
+    std::string extra;
+    if (sfpCard)
+        extra += R"({"node": "/dev/i2c-0", "address": "0x77", "model": "pca9546a"},)";
+    for (const SfpModuleSpec_t& m : modules) {
+        extra += std::string(R"({"node": ")") + SfpCageSegment(m.cage) +
+                 R"(", "address": "0x50", "model": "sfp", "config": {"kind": ")" + m.kind + "\"" +
+                 (m.extra != nullptr ? std::string(", ") + m.extra : "") + "}},";
+        extra += std::string(R"({"node": ")") + SfpCageSegment(m.cage) + R"(", "address": "0x51", "model": "sfp-diag"},)";
+    }
+    rapidjson::StringBuffer sb;
+    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
+    doc.Accept(w);
+    std::string text = sb.GetString();
+    const size_t at = text.find("\"devices\":[") + 11;
+    return text.insert(at, extra);
+}
+
+// A raw SUB socket on the hardware manager's states endpoint.
+class cStatesSub
+{
+public:
+    ~cStatesSub() { Close(); }
+    bool Open()
+    {
+        mpCtx = zmq_ctx_new();
+        mpSock = zmq_socket(mpCtx, ZMQ_SUB);
+        const int timeoutMs = 2000, linger = 0;
+        zmq_setsockopt(mpSock, ZMQ_RCVTIMEO, &timeoutMs, sizeof timeoutMs);
+        zmq_setsockopt(mpSock, ZMQ_LINGER, &linger, sizeof linger);
+        zmq_setsockopt(mpSock, ZMQ_SUBSCRIBE, "Hwm", 3);
+        return zmq_connect(mpSock, MqIpcEndpoint(mqnames::kHwmStatesIpc).c_str()) == 0;
+    }
+    void Close()
+    {
+        if (mpSock != nullptr)
+            zmq_close(mpSock);
+        if (mpCtx != nullptr)
+            zmq_ctx_term(mpCtx);
+        mpSock = mpCtx = nullptr;
+    }
+    bool Receive(SfpMessage_t* out)
+    {
+        std::vector<std::string> frames;
+        int more = 1;
+        while (more) {
+            zmq_msg_t m;
+            zmq_msg_init(&m);
+            if (zmq_msg_recv(&m, mpSock, 0) < 0) {
+                zmq_msg_close(&m);
+                return false;
+            }
+            frames.emplace_back(static_cast<const char*>(zmq_msg_data(&m)), zmq_msg_size(&m));
+            more = zmq_msg_more(&m);
+            zmq_msg_close(&m);
+        }
+        if (frames.size() != 2)
+            return false;
+        *out = {frames[0], frames[1]};
+        return true;
+    }
+    // Waits until a marker sent on pub arrives (the subscription is live).
+    bool Sync(MqSock_t* pub)
+    {
+        SetTimeout(50);
+        const bool live = testsupport::ResendUntil([&] { MqPubHandler::SendJson(pub, "HwmSfpTestMarker", "{}"); },
+                                        [&] {
+                                            SfpMessage_t m;
+                                            while (Receive(&m))
+                                                if (m.first == "HwmSfpTestMarker")
+                                                    return true;
+                                            return false;
+                                        },
+                                        testsupport::Millis(5000));
+        SetTimeout(2000);
+        return live;
+    }
+    void SetTimeout(int ms) { zmq_setsockopt(mpSock, ZMQ_RCVTIMEO, &ms, sizeof ms); }
+    // Everything published before a marker sent now, in order.
+    std::vector<SfpMessage_t> Collect(MqSock_t* pub)
+    {
+        MqPubHandler::SendJson(pub, "HwmSfpTestMarker", "{}");
+        std::vector<SfpMessage_t> out;
+        SfpMessage_t m;
+        while (Receive(&m) && m.first != "HwmSfpTestMarker")
+            out.push_back(m);
+        return out;
+    }
+
+private:
+    void* mpCtx = nullptr;
+    void* mpSock = nullptr;
+};
+
+class cSfpBench : public cDriverFixture
+{
+protected:
+    void SetUp() override
+    {
+        cDriverFixture::SetUp();
+        ASSERT_TRUE(mRunRoot.Ok()) << mRunRoot.Error();
+    }
+
+    void TearDown() override
+    {
+        mSub.Close();
+        cSfpManager::DeleteInstance();
+        DeleteI2cBusXps();
+        cOptionCard::DeleteInstance();
+        cPubHandler::DeleteInstance();
+        cI2cDevice::DeInitDeviceManager();
+        cDriverFixture::TearDown();
+    }
+
+    // Builds the board and the manager, and connects the subscriber.
+    void Start(const std::vector<SfpModuleSpec_t>& modules, bool sfpCard = false)
+    {
+        UseProfile(SfpBoardProfile(modules, sfpCard));
+        cI2cDevice::DeInitDeviceManager();
+        ASSERT_EQ(cI2cDevice::InitDeviceManager(cI2cDevice::kBusCount), 0);
+        cPubHandler* pub = cPubHandler::GetInstance();
+        ASSERT_NE(pub, nullptr);
+        pub->BindStatesSocket(nullptr); // the local endpoint only
+        ASSERT_TRUE(pub->IsIpcBound());
+        ASSERT_TRUE(mSub.Open());
+        ASSERT_TRUE(mSub.Sync(pub->GetStatesSocket()));
+        mpManager = cSfpManager::GetInstance();
+        ASSERT_NE(mpManager, nullptr);
+    }
+
+    // The hardware manager's timers: writes every 100 ms, the read cycle
+    // every second.
+    void RunMs(uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 100) {
+            mClock.Advance(100000000ull);
+            mpManager->SfpmProcessWrites();
+            if (++muTicks % 10 == 0)
+                mpManager->Update();
+        }
+    }
+    bool RunUntil(const std::function<bool()>& done, uint32_t maxMs)
+    {
+        for (uint32_t t = 0; t < maxMs; t += 100) {
+            if (done())
+                return true;
+            RunMs(100);
+        }
+        return done();
+    }
+    std::vector<SfpMessage_t> Published() { return mSub.Collect(cPubHandler::GetInstance()->GetStatesSocket()); }
+    static std::vector<std::string> Of(const std::vector<SfpMessage_t>& all, const char* topic)
+    {
+        std::vector<std::string> out;
+        for (const SfpMessage_t& m : all)
+            if (m.first == topic)
+                out.push_back(m.second);
+        return out;
+    }
+
+    SimSfpModuleState_t& Module(int cage)
+    {
+        const int slot = mpSim->Image().FindSlot(SfpCageSegment(cage), 0x50);
+        return *static_cast<SimSfpModuleState_t*>(mpSim->Image().State(slot));
+    }
+    void ModuleInput(int cage, const std::vector<std::string>& args)
+    {
+        const int slot = mpSim->Image().FindSlot(SfpCageSegment(cage), 0x50);
+        std::string message;
+        ASSERT_EQ(mpSim->SetInput(slot, args, &message), 0) << message;
+    }
+    // Byte reg (0x80..0xFF) of a page the module holds.
+    uint8_t PageByte(int cage, uint8_t page, uint8_t reg)
+    {
+        SimSfpModuleState_t& s = Module(cage);
+        const int index = cSimSfpModule::PageIndex(s, page);
+        return index < 0 ? 0 : s.pages[index][reg - 0x80];
+    }
+
+    testsupport::cTestRunRoot mRunRoot;
+    cStatesSub mSub;
+    cSfpManager* mpManager = nullptr;
+    uint64_t muTicks = 0;
+};
