@@ -17,7 +17,6 @@ constexpr uint8_t kRegId = 0x01;
 constexpr uint8_t kRegControl = 0x02;
 constexpr uint8_t kRegCfg1 = 0x03;
 constexpr uint8_t kRegGlobal = 0x05;
-constexpr uint8_t kRegRatio1 = 0x0A;
 constexpr uint8_t kRegFunc2 = 0x17;
 constexpr uint8_t kUnlock = 0x80;
 constexpr uint8_t kFreeze = 0x08;
