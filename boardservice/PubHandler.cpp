@@ -1,10 +1,8 @@
 #include "PubHandler.h"
 
+#include "DriverSingleton.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
-
-#include <cstdlib>
-#include <exception>
 
 Logger* cPubHandler::mpLogger = nullptr;
 LogLevel_e cPubHandler::mLogLevel = MsgLevel_Debug;
@@ -19,19 +17,9 @@ cPubHandler::~cPubHandler() { DestroyStatesSocket(); }
 
 cPubHandler* cPubHandler::GetInstance()
 {
-    if (mpInstance != nullptr)
-        return mpInstance;
-    try {
-        mpInstance = new cPubHandler();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-    } catch (const std::exception&) {
-        mpInstance = nullptr;
-    }
-    return mpInstance;
+    return SingletonGetOrCreate(
+        mpInstance, &DeleteInstance, [] { return new cPubHandler(); },
+        [](const char* what) { DRV_CRITICAL("Exception in cPubHandler::GetInstance%s.", what); });
 }
 
 void cPubHandler::DeleteInstance()

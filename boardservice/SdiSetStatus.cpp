@@ -1,10 +1,9 @@
 #include "SdiSetStatus.h"
 
+#include "DriverSingleton.h"
 #include "OptionCard.h"
 #include "SdiStatus.h"
 #include "SettingsTypes.h"
-
-#include <cstdlib>
 
 Logger* cSdiSetStatus::mpLogger = nullptr;
 LogLevel_e cSdiSetStatus::mLogLevel = MsgLevel_Warn;
@@ -20,24 +19,13 @@ bool IsAnalysisCard()
 
 cSdiSetStatus* cSdiSetStatus::GetInstance()
 {
-    if (mpInstance == nullptr) {
-        mpLogger = Logger::GetInstance();
-        mpInstance = new cSdiSetStatus();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-    }
-    return mpInstance;
+    mpLogger = Logger::GetInstance();
+    return SingletonGetOrCreate(
+        mpInstance, &DeleteInstance, [] { return new cSdiSetStatus(); },
+        [](const char* what) { DRV_ERROR("Exception in cSdiSetStatus::GetInstance%s.", what); });
 }
 
-void cSdiSetStatus::DeleteInstance()
-{
-    cSdiSetStatus* p = mpInstance;
-    mpInstance = nullptr;
-    delete p;
-}
+void cSdiSetStatus::DeleteInstance() { SingletonDelete(mpInstance); }
 
 cSdiSetStatus::~cSdiSetStatus()
 {

@@ -14,6 +14,7 @@ public:
 
     static cSdiSetStatus* GetInstance();
     static void DeleteInstance();
+    ~cSdiSetStatus();
 
     // Creates each missing input with its identity (slot, cage, connector):
     // 0 (slot, 1, BNC), 1 (slot, 2, BNC), 2 (slot, 1, SFP), 3 (slot, 2, SFP).
@@ -30,7 +31,6 @@ public:
 
 private:
     cSdiSetStatus() = default;
-    ~cSdiSetStatus();
 
     static cSdiSetStatus* mpInstance;
     cSdiStatus* mpStatus[kInputs] = {};

@@ -1,9 +1,9 @@
 #include "SdiSignalHandler.h"
 
+#include "DriverSingleton.h"
 #include "SdiSetStatus.h"
 #include "SdiStatus.h"
 
-#include <cstdlib>
 
 Logger* cSdiSignalHandler::mpLogger = nullptr;
 LogLevel_e cSdiSignalHandler::mLogLevel = MsgLevel_Warn;
@@ -13,23 +13,13 @@ cSdiSignalHandler::cSdiSignalHandler() { mpLogger = Logger::GetInstance(); }
 
 cSdiSignalHandler* cSdiSignalHandler::GetInstance()
 {
-    if (mpInstance == nullptr) {
-        mpInstance = new cSdiSignalHandler();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-    }
-    return mpInstance;
+    mpLogger = Logger::GetInstance();
+    return SingletonGetOrCreate(
+        mpInstance, &DeleteInstance, [] { return new cSdiSignalHandler(); },
+        [](const char* what) { DRV_ERROR("Exception in cSdiSignalHandler::GetInstance%s.", what); });
 }
 
-void cSdiSignalHandler::DeleteInstance()
-{
-    cSdiSignalHandler* p = mpInstance;
-    mpInstance = nullptr;
-    delete p;
-}
+void cSdiSignalHandler::DeleteInstance() { SingletonDelete(mpInstance); }
 
 void cSdiSignalHandler::Init(int slot)
 {
