@@ -78,12 +78,16 @@ int cPromM24512xx::WaitWriteComplete()
 {
     static const uint8_t kPoll[2] = {0xFE, 0xFE};
     mWriteTimer.StartWithTimeout(kWriteTimeoutMs);
+    // The time-out is taken before each poll, so the chip is always asked
+    // once after the deadline: a descheduled program must not report a page
+    // the chip has long finished as timed out.
     for (;;) {
+        const bool expired = mWriteTimer.IsExpired();
         if (mDevice.WritePoll(kPoll, sizeof kPoll) == 0)
             return 1;
-        plat::SleepMs(1);
-        if (mWriteTimer.IsExpired())
+        if (expired)
             return 0;
+        plat::SleepMs(1);
     }
 }
 
