@@ -56,7 +56,7 @@ struct SfpHwVitals_s {
 
 // Addresses in network byte order.
 struct IpStatusBinary_s {
-    char hostName[17];
+    char hostName[18]; // the 17-byte name field, terminated
     uint8_t mac[6];
     uint8_t ip[4];
     uint8_t netmask[4];

@@ -31,7 +31,7 @@ void SfpGrandmasterText(char* out, const uint8_t id[8]);
 
 // The text form of an IpStatusBinary_s.
 struct IpStatusText_s {
-    char name[17];
+    char name[18];
     char mac[18];
     char ip[16];
     char netmask[16];

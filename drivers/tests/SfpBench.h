@@ -46,6 +46,16 @@ inline const char* SfpCageSegment(int cage)
     return segments[cage - 1];
 }
 
+// Identity lines 875..877 read 1, 0, 0: the SFP option card.
+inline void SetCardIdentity(rapidjson::Value& inputs, rapidjson::Document::AllocatorType& a)
+{
+    static const char* const lines[3] = {"875", "876", "877"};
+    for (int i = 0; i < 3; ++i) {
+        inputs.RemoveMember(lines[i]);
+        inputs.AddMember(rapidjson::StringRef(lines[i]), i == 0 ? 1 : 0, a);
+    }
+}
+
 // The healthy main board with these modules (and the SFP option card when
 // sfpCard): the default profile's own module is replaced.
 inline std::string SfpBoardProfile(const std::vector<SfpModuleSpec_t>& modules, bool sfpCard)
@@ -59,7 +69,7 @@ inline std::string SfpBoardProfile(const std::vector<SfpModuleSpec_t>& modules, 
         if (node.rfind("/dev/i2c-1/0x77/", 0) == 0)
             devices.Erase(devices.Begin() + i);
         else if (node == "/sys/class/gpio" && sfpCard)
-            devices[i]["config"]["inputs"].AddMember("875", 1, a); // option card identity 1
+            SetCardIdentity(devices[i]["config"]["inputs"], a);
     }
     std::string extra;
     if (sfpCard)

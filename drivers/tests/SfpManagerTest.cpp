@@ -83,7 +83,7 @@ TEST_F(SfpManagerTest, St2110PassesPublishIdentityFirstAndFlowsFromTheSecondPass
     EXPECT_STREQ(info.hw.descrShort, "Software-Defined");
     EXPECT_EQ(info.vitals.temperature.miCurrent, 42); // 41.5 C rounds away from zero
     EXPECT_EQ(info.vitals.supply.miCurrent, 3300);
-    EXPECT_STREQ(info.ipStatus.hostName, "sfp-sim-module-0"); // 17 bytes, 16 kept
+    EXPECT_STREQ(info.ipStatus.hostName, "sfp-sim-module-01"); // all 17 bytes of the field
     const uint8_t ip[4] = {192, 0, 2, 10};
     EXPECT_EQ(std::memcmp(info.ipStatus.ip, ip, 4), 0);
     EXPECT_EQ(info.fpgaSw.functionId, 4u);
@@ -143,6 +143,122 @@ TEST_F(SfpManagerTest, APageThatNeverLoadsEndsInTheErrorStateAndTheCycleGoesOn)
     EXPECT_EQ(Cage(1).State(), SFP_SWITCH_PAGE_PROGRAM); // the program page is still read
     ASSERT_TRUE(RunToState(1, SFP_POST_PUBLISH_WAIT, 20000));
     EXPECT_EQ(mpManager->CageInfo(0).personalities[0].id, 16u);
+}
+
+const char* const kNetworkConfig =
+    R"("Network Config":{"Name":"sfp-sim-module-01","Mac":"02:00:5e:10:00:01","Address":"192.0.2.10",)"
+    R"("Mask":"255.255.255.0","Gateway":"192.0.2.1","Dhcp":false,"DhcpSuccess":false})";
+const char* const kFilter =
+    R"("Filter":{"SourceIP":false,"SourcePort":false,"DestinationIP":true,"DestinationPort":true,)"
+    R"("DestinationMAC":false,"VLANTag":false})";
+
+// The module's default pages (see SimSfpModule.cpp) as the cage publishes them.
+std::string Golden2110Cage()
+{
+    return std::string(R"({"Slot":0,"Cage":1,"Present":true,"Software-Defined":true,)") +
+           R"("Personality":{"Id":16,"Approved":true,"Version":"2.1","Tag":"0x16020100","Tamsk Pn":"INVENTED-PS-16",)" +
+           R"("Descr Short":"SMPTE-2110","Descr Long":"SMPTE-2110, 1-channel"},)" + kNetworkConfig +
+           R"(,"Signals":{"Flows":{"Primary":[)" +
+           R"({"Flow":"Video","EnableFlow":true,"NetworkSettings":{"SourceIP":"192.0.2.50","DestinationIP":"239.1.1.1",)" +
+           R"("IGMPSrcIP":"0.0.0.0","DestinationMAC":"01:00:5e:01:01:01","DestinationPort":5004,"SourcePort":5004,)" +
+           R"("VLANTag":0,"PacketCount":123457},)" + kFilter +
+           R"(,"SenderType":"Narrow","SequenceError":0,"VideoFormat":"1080i59.94"},)" +
+           R"({"Flow":"Audio 1","EnableFlow":true,"NetworkSettings":{"SourceIP":"192.0.2.50",)" +
+           R"("DestinationIP":"239.1.1.2","IGMPSrcIP":"0.0.0.0","DestinationMAC":"01:00:5e:01:01:02",)" +
+           R"("DestinationPort":5006,"SourcePort":5006,"VLANTag":0,"PacketCount":123458},)" + kFilter +
+           R"(,"NumberOfSDIChannels":8,"SamplingRate":48000,"AudioPacketTime":"1ms","AudioFormat":"UnCompressed"},)" +
+           R"({"Flow":"Audio 2","EnableFlow":false},{"Flow":"Audio 3","EnableFlow":false},)" +
+           R"({"Flow":"Audio 4","EnableFlow":false}]},)" +
+           R"("PTP":{"PTPStatus":"Fine Locked","PTPMode":"Multicast","PTPPresence":"Present","PTPMaster":"Automatic",)" +
+           R"("GMID":"00-1b-21-ff-fe-5a-01-02","DomainNumber":127,"DSCP":46,"VlanID":0},)" +
+           R"("Reference":{"OffsetMode":"uSecond units","uSecondUnits":0,"AudioDelay":0}}})";
+}
+
+std::string Golden2022Cage(int cage)
+{
+    return std::string(R"({"Slot":0,"Cage":)") + std::to_string(cage) +
+           R"(,"Present":true,"Software-Defined":true,)" +
+           R"("Personality":{"Id":2,"Approved":true,"Version":"1.4","Tag":"0x02010400","Tamsk Pn":"INVENTED-PS-02",)" +
+           R"("Descr Short":"SMPTE-2022-6","Descr Long":"SMPTE-2022-6 decap, 1-channel"},)" + kNetworkConfig +
+           R"(,"Signals":{"Flows":{"Primary":[{"Flow":"2022","EnableFlow":true,"NetworkSettings":)" +
+           R"({"SourceIP":"192.0.2.50","DestinationIP":"239.1.1.9","IGMPSrcIP":"0.0.0.0",)" +
+           R"("DestinationMAC":"01:00:5e:01:01:09","DestinationPort":5000,"SourcePort":5000,"VLANTag":0,)" +
+           R"("PacketCount":123465},)" + kFilter +
+           R"(,"VideoFormat":"HD-1920x1080i59.94","isAlive":true,"DataGramRate":43981}]}}})";
+}
+
+// The cage objects of the last "HwmSfpFlowStatus" published.
+std::vector<std::string> CageObjects(const std::vector<std::string>& flows)
+{
+    std::vector<std::string> out;
+    if (flows.empty())
+        return out;
+    rapidjson::Document d;
+    d.Parse(flows.back().c_str());
+    if (!d.IsObject() || !d.HasMember("SfpInfo") || !d["SfpInfo"].IsArray())
+        return out;
+    for (const rapidjson::Value& v : d["SfpInfo"].GetArray()) {
+        rapidjson::StringBuffer sb;
+        rapidjson::Writer<rapidjson::StringBuffer> w(sb);
+        v.Accept(w);
+        out.push_back(sb.GetString());
+    }
+    return out;
+}
+
+TEST_F(SfpManagerTest, GoldenFlowStatusOfA2110ModuleInTheKeyOrderOfTheMessage)
+{
+    Start({{1, "st2110"}});
+    ASSERT_TRUE(RunUntil([&] { return Cage(1).State() == SFP_PARSE_DECOUTPUT_PAGE; }, 150000));
+    (void)Published();
+    ASSERT_TRUE(RunToState(1, SFP_POST_PUBLISH_WAIT, 5000));
+    const std::vector<std::string> flows = Of(Published(), "HwmSfpFlowStatus");
+    ASSERT_EQ(flows.size(), 1u);
+    EXPECT_EQ(flows[0], "{\"SfpInfo\":[" + Golden2110Cage() + "," + EmptyCage(2) + "," + EmptyCage(3) + "," +
+                            EmptyCage(4) + "]}");
+}
+
+TEST_F(SfpManagerTest, GoldenFlowStatusOfA2022Module)
+{
+    Start({{1, "st2022"}});
+    ASSERT_TRUE(RunUntil([&] { return Cage(1).State() == SFP_PARSE_2022DEC_PAGE; }, 150000));
+    ASSERT_TRUE(RunToState(1, SFP_POST_PUBLISH_WAIT, 5000));
+    const std::vector<std::string> cages = CageObjects(Of(Published(), "HwmSfpFlowStatus"));
+    ASSERT_EQ(cages.size(), 4u);
+    EXPECT_EQ(cages[0], Golden2022Cage(1));
+}
+
+TEST_F(SfpManagerTest, APlainModuleGivesOnlyTheFourBasicKeys)
+{
+    Start({{1, "plain"}});
+    ASSERT_TRUE(RunToState(1, SFP_POST_PUBLISH_WAIT, 30000));
+    const std::vector<std::string> cages = CageObjects(Of(Published(), "HwmSfpFlowStatus"));
+    ASSERT_EQ(cages.size(), 4u);
+    EXPECT_EQ(cages[0], R"({"Slot":0,"Cage":1,"Present":true,"Software-Defined":false})");
+    EXPECT_STREQ(mpManager->CageInfo(0).hw.descrShort, "SDI");
+}
+
+TEST_F(SfpManagerTest, TwoCagesWithDifferentModulesPublishTheirOwnFlows)
+{
+    Start({{2, "st2110"}, {3, "st2022"}}, true);
+    ASSERT_TRUE(mpManager->Enabled(1));
+    ASSERT_TRUE(mpManager->Enabled(2));
+    ModuleInput(2, {"poke", "0x90", "0x8f", "239", "2", "2", "2"}); // cage 2's own video group
+    ASSERT_TRUE(RunUntil(
+        [&] { return Cage(2).Video().mRecord.flowEnable == 1 && Cage(3).Flow2022().mRecord.enabled == 1; }, 200000));
+    ASSERT_TRUE(RunToState(2, SFP_POST_PUBLISH_WAIT, 60000));
+    const std::vector<std::string> cages = CageObjects(Of(Published(), "HwmSfpFlowStatus"));
+    ASSERT_EQ(cages.size(), 4u);
+    EXPECT_NE(cages[1].find(R"({"Flow":"Video","EnableFlow":true,"NetworkSettings":{"SourceIP":"192.0.2.50",)"
+                            R"("DestinationIP":"239.2.2.2")"),
+              std::string::npos)
+        << cages[1];
+    EXPECT_EQ(cages[1].find("\"2022\""), std::string::npos);
+    EXPECT_EQ(cages[2], Golden2022Cage(3));
+    EXPECT_EQ(cages[0], EmptyCage(1));
+    // Each cage compares requests with its own records: cage 2's video
+    // stands unchanged when asked for what it has.
+    EXPECT_EQ(Cage(3).Video().mRecord.flowEnable, 0); // never read there
 }
 
 } // namespace
