@@ -77,8 +77,8 @@ cManagementMac::Outcome cManagementMac::Apply(const char* macText, const char* i
     if (status == 0)
         return Outcome::Applied;
     if (status < 0)
-        DRV_ERROR("Command \"%s\" could not be started: %s.", command.c_str(), std::strerror(err));
+        DRV_ERROR("Command '%s' could not be started: %s.", command.c_str(), std::strerror(err));
     else
-        DRV_ERROR("Command \"%s\" failed with exit status %d.", command.c_str(), status);
+        DRV_ERROR("Command '%s' failed with exit status %d.", command.c_str(), status);
     return Outcome::CommandFailed;
 }

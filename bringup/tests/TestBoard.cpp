@@ -10,6 +10,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -18,6 +19,14 @@ namespace bringuptest {
 namespace {
 
 std::string BoardPath(const std::string& root) { return root + "/run/shm/sim/main.board"; }
+
+std::string Text(const rapidjson::Document& doc)
+{
+    rapidjson::StringBuffer sb;
+    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
+    doc.Accept(w);
+    return sb.GetString();
+}
 
 } // namespace
 
@@ -49,10 +58,29 @@ std::string MainProfile(const std::string& identityJson, const std::string& regi
             device["config"].AddMember("registers", rapidjson::Value(regs, alloc), alloc);
         }
     }
-    rapidjson::StringBuffer sb;
-    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
-    doc.Accept(w);
-    return sb.GetString();
+    return Text(doc);
+}
+
+std::string WithDeviceConfig(const std::string& profile, const std::string& node, int64_t address,
+                             const std::string& configJson)
+{
+    rapidjson::Document doc;
+    doc.Parse(profile.c_str());
+    auto& alloc = doc.GetAllocator();
+    for (auto& device : doc["devices"].GetArray()) {
+        int64_t at = -1;
+        if (device.HasMember("address")) {
+            const rapidjson::Value& a = device["address"];
+            at = a.IsString() ? std::strtoll(a.GetString(), nullptr, 0) : a.GetInt64();
+        }
+        if (node != device["node"].GetString() || at != address)
+            continue;
+        rapidjson::Document config(&alloc);
+        config.Parse(configJson.c_str());
+        device.RemoveMember("config");
+        device.AddMember("config", rapidjson::Value(config, alloc), alloc);
+    }
+    return Text(doc);
 }
 
 bool cTestBoard::Create(const std::string& root, const std::string& profileText, std::string* error)

@@ -39,6 +39,10 @@ struct ChipMessage_t {
 // given JSON object, or removed (a blank EEPROM) when it is empty, and the
 // logic's registers preset ({"48": "0x00200001"}).
 std::string MainProfile(const std::string& identityJson, const std::string& registersJson = "{}");
+// The profile with the "config" of the device at node and address (-1: a
+// device node of its own) replaced.
+std::string WithDeviceConfig(const std::string& profile, const std::string& node, int64_t address,
+                             const std::string& configJson);
 
 class cTestBoard
 {
