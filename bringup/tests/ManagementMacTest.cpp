@@ -4,8 +4,6 @@
 #include "ManagementMac.h"
 #include "TestBoard.h"
 
-#include "PlatBackend.h"
-#include "testsupport/RunRootTest.h"
 
 #include <gtest/gtest.h>
 
@@ -48,21 +46,17 @@ TEST(ManagementMacFormTest, OnlyWellFormedUnicastAddressesQualify)
     EXPECT_EQ(mac[5], 0x80);
 }
 
-class ManagementMacTest : public testsupport::cRunRootTest
+class ManagementMacTest : public bringuptest::cBoardTest
 {
 protected:
     void SetUp() override
     {
-        cRunRootTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(mBoard.Create(mRunRoot.Path(), bringuptest::MainProfile(""), &error)) << error;
-        mBoard.Install();
+        cBoardTest::SetUp();
+        Install();
     }
-    void TearDown() override { plat::InstallBackend(nullptr); }
 
     // No interface of this name: its present address cannot be read.
     static constexpr const char* kInterface = "bp-none0";
-    bringuptest::cTestBoard mBoard;
 };
 
 TEST_F(ManagementMacTest, RunsIpWithAnArgumentVector)

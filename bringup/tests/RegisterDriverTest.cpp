@@ -4,9 +4,7 @@
 #include "RegisterDriver.h"
 #include "TestBoard.h"
 
-#include "PlatBackend.h"
 #include "SimImageLayout.h"
-#include "testsupport/RunRootTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +14,14 @@ using bringuptest::RegOp_t;
 
 namespace {
 
-class RegisterDriverTest : public testsupport::cRunRootTest
+class RegisterDriverTest : public bringuptest::cBoardTest
 {
 protected:
     void SetUp() override
     {
-        cRunRootTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(mBoard.Create(mRunRoot.Path(), bringuptest::MainProfile(""), &error)) << error;
-        mBoard.Install();
+        cBoardTest::SetUp();
+        Install();
     }
-    void TearDown() override { plat::InstallBackend(nullptr); }
-
-    bringuptest::cTestBoard mBoard;
 };
 
 TEST_F(RegisterDriverTest, ReadsAndWritesWholeWords)

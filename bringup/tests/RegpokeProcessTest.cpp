@@ -6,7 +6,6 @@
 #include "TestBoard.h"
 
 #include "testsupport/Process.h"
-#include "testsupport/RunRootTest.h"
 #include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +32,10 @@ size_t Occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
-class RegpokeProcessTest : public testsupport::cRunRootTest
+class RegpokeProcessTest : public bringuptest::cBoardTest
 {
 protected:
-    void SetUp() override
-    {
-        cRunRootTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(mBoard.Create(mRunRoot.Path(), bringuptest::MainProfile("", R"({"16": "0xffff8000"})"), &error))
-            << error;
-    }
+    std::string Profile() override { return bringuptest::MainProfile("", R"({"16": "0xffff8000"})"); }
 
     bool StartRegpoke(cProcess& p)
     {
@@ -63,7 +56,6 @@ protected:
         ASSERT_TRUE(status && status->CleanExit()) << tool.Describe();
     }
 
-    cTestBoard mBoard;
 };
 
 struct PipeCase {

@@ -3,6 +3,7 @@
 #include "Plat.h"
 #include "PlatBackend.h"
 #include "SimBackend.h"
+#include "SimJson.h"
 #include "SimProfile.h"
 
 #include <rapidjson/document.h>
@@ -10,7 +11,6 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -69,10 +69,8 @@ std::string WithDeviceConfig(const std::string& profile, const std::string& node
     auto& alloc = doc.GetAllocator();
     for (auto& device : doc["devices"].GetArray()) {
         int64_t at = -1;
-        if (device.HasMember("address")) {
-            const rapidjson::Value& a = device["address"];
-            at = a.IsString() ? std::strtoll(a.GetString(), nullptr, 0) : a.GetInt64();
-        }
+        if (device.HasMember("address") && !SimJsonInt(device["address"], &at))
+            continue;
         if (node != device["node"].GetString() || at != address)
             continue;
         rapidjson::Document config(&alloc);
@@ -156,5 +154,25 @@ std::vector<ChipMessage_t> cTestBoard::ChipMessages(const std::string& node, int
 }
 
 std::vector<SimCommand_t> cTestBoard::Commands() { return mpImage->Commands(); }
+
+void cBoardTest::SetUp()
+{
+    cRunRootTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(mBoard.Create(mRunRoot.Path(), Profile(), &error)) << error;
+}
+
+void cBoardTest::TearDown()
+{
+    if (mbInstalled)
+        plat::InstallBackend(nullptr);
+    mbInstalled = false;
+}
+
+void cBoardTest::Install()
+{
+    mBoard.Install();
+    mbInstalled = true;
+}
 
 } // namespace bringuptest

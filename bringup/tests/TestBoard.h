@@ -4,6 +4,7 @@
 // the test's view of what the board's programs did (the access log).
 
 #include "BoardImage.h"
+#include "testsupport/RunRootTest.h"
 
 #include <cstdint>
 #include <memory>
@@ -70,6 +71,24 @@ public:
 
 private:
     std::unique_ptr<cBoardImage> mpImage;
+};
+
+// A fresh run root with a simulated main board in it for each test.
+class cBoardTest : public testsupport::cRunRootTest
+{
+protected:
+    void SetUp() override;
+    // Gives this process's plat calls back to the back end of its choice.
+    void TearDown() override;
+    // The board's profile; a blank EEPROM by default.
+    virtual std::string Profile() { return MainProfile(""); }
+    // Makes the board the plat back end of this process too.
+    void Install();
+
+    cTestBoard mBoard;
+
+private:
+    bool mbInstalled = false;
 };
 
 } // namespace bringuptest
