@@ -368,14 +368,14 @@ uint8_t ReadDiagRegister(const State& s, uint8_t reg)
 {
     if (reg < kUpper)
         return s.lower[reg];
+    if (s.kind == SimSfp_Plain)
+        return 0; // no upper pages, no page registers
+    if (reg == kRegStatus)
+        return Status(s);
+    if (reg == kRegFlash)
+        return s.unlocked ? 2 : 0;
     const int index = cSimSfpModule::PageIndex(s, s.lower[kRegPageSelect]);
-    if (index < 0)
-        return 0;
-    switch (reg) {
-    case kRegStatus: return Status(s);
-    case kRegFlash: return s.unlocked ? 2 : 0;
-    default: return s.pages[index][reg - kUpper];
-    }
+    return index < 0 ? 0 : s.pages[index][reg - kUpper];
 }
 
 bool Init(void* state, const rapidjson::Value* config, std::string* error);
