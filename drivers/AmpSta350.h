@@ -92,7 +92,9 @@ private:
     int8_t mi8Treble = 0;
     int8_t mi8Bass = 0;
     uint8_t muLowCut = 0;
-    uint8_t muAttenuation = 0;
+    // Until an attenuation is set, Play keeps the set-up's master volume (0xFF,
+    // silent) rather than 0 dB.
+    uint8_t muAttenuation = 0xFF;
     bool mbVolumeKnown = false; // the last attenuation was written
     bool mbToneKnown = false;   // the chip holds the stored treble and bass
     uint8_t mCoefWriteBuf[15] = {};

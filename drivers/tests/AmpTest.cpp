@@ -123,6 +123,15 @@ TEST_F(AmpTest, MuteAndPlayAsTheChipSeesThem)
     EXPECT_EQ(Amp().regs[0x07], 0x20); // an immediate mute leaves the volume
 }
 
+TEST_F(AmpTest, PlayBeforeAnyAttenuationKeepsTheSetUpVolume)
+{
+    cAmpClientInterface* c = Client();
+    c->InitAmps();
+    c->Unmute();
+    EXPECT_FALSE(cSimAmpSta350::MasterMuted(Amp()));
+    EXPECT_EQ(Amp().regs[0x07], 0xFF); // not 0 dB before the speaker options arrive
+}
+
 TEST_F(AmpTest, FailedMuteLeavesTheStateUnknownSoTheNextMuteActs)
 {
     cAmpSta350* amp = Client()->GetAmp();
