@@ -56,6 +56,8 @@ void cOptSfp::SetExpanderLine(int port, int pin, const char* name, bool high)
 
 void cOptSfp::ProbeGs12150()
 {
+    if (!mbSfpCard)
+        return; // no reclockers on another card
     cGs12150 probe(kReclockerMode);
     mpInputSelector->SetPin(GPIO_STATE_HIGH);
     mpOutputSelector->SetPin(GPIO_STATE_LOW);

@@ -23,7 +23,8 @@ public:
     // Slot 0 or 1 through the reclocker's input select; 0 on another card
     // type; 1 without a reclocker or for another slot.
     int SelectSfpSlot(int slot);
-    // Sets up and reads the input reclocker through a temporary object.
+    // SFP card only: sets up and reads the input reclocker through a
+    // temporary object.
     void ProbeGs12150();
 
     bool IsSfpCard() const { return mbSfpCard; }
