@@ -29,14 +29,14 @@ cRegpoke::Answer cRegpoke::AskLine(const char* prompt, std::string* line)
     bool tooLong = false;
     if (mInput.ReadLine(line, &tooLong) != cLineReader::Result::Line)
         return Answer::End;
-    return tooLong ? Answer::Bad : Answer::Number;
+    return tooLong ? Answer::Bad : Answer::Given;
 }
 
 cRegpoke::Answer cRegpoke::AskDecimal(const char* prompt, int64_t min, int64_t max, int64_t* value)
 {
     std::string line;
     Answer a = AskLine(prompt, &line);
-    if (a == Answer::Number && !ParseDecimal(line, min, max, value))
+    if (a == Answer::Given && !ParseDecimal(line, min, max, value))
         a = Answer::Bad;
     if (a == Answer::Bad)
         std::fprintf(mpOut, "Invalid input: expected a decimal number from %" PRId64 " to %" PRId64 ".\n", min,
@@ -48,7 +48,7 @@ cRegpoke::Answer cRegpoke::AskHex(const char* prompt, uint32_t* value)
 {
     std::string line;
     Answer a = AskLine(prompt, &line);
-    if (a == Answer::Number && !ParseHex32(line, value))
+    if (a == Answer::Given && !ParseHex32(line, value))
         a = Answer::Bad;
     if (a == Answer::Bad)
         std::fputs("Invalid input: expected a hexadecimal number of at most 8 digits.\n", mpOut);
@@ -65,7 +65,7 @@ int cRegpoke::Run()
     while (more) {
         int64_t choice = 0;
         const Answer a = AskDecimal("0: Exit\n1: Read Register:\n2: Write Register: \n", INT32_MIN, INT32_MAX, &choice);
-        if (a == Answer::End || (a == Answer::Number && choice == 0))
+        if (a == Answer::End || (a == Answer::Given && choice == 0))
             break;
         if (a == Answer::Bad)
             continue;
@@ -105,13 +105,13 @@ bool cRegpoke::ReadRegisters()
     int64_t address = 0;
     int64_t count = 1;
     Answer a = AskDecimal("\nEnter Register addr. ", 0, kLastMap, &address);
-    if (a != Answer::Number)
+    if (a != Answer::Given)
         return a != Answer::End;
     if (address != kSingleReadAddress) {
         const int64_t room = kLastMap - address + 1;
         a = AskDecimal("\nEnter no. of registers to read. ", 1, room < kMaxRegisterCount ? room : kMaxRegisterCount,
                        &count);
-        if (a != Answer::Number)
+        if (a != Answer::Given)
             return a != Answer::End;
     }
     for (;;) {
@@ -144,9 +144,9 @@ bool cRegpoke::WriteRegister()
     int64_t map = 0;
     uint32_t value = 0;
     Answer a = AskDecimal("Enter Register no. ", 0, kLastMap, &map);
-    if (a == Answer::Number)
+    if (a == Answer::Given)
         a = AskHex("Enter 4 byte data in hex format: ", &value);
-    if (a != Answer::Number)
+    if (a != Answer::Given)
         return a != Answer::End;
     std::fprintf(mpOut, "Writing 0x%08x data on register_no %d\n", value, int(map));
     const int rc = mDriver.Write(int32_t(map), value);

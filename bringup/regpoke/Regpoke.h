@@ -32,11 +32,11 @@ public:
     int Run();
 
 private:
-    enum class Answer { Number, Bad, End };
+    enum class Answer { Given, Bad, End };
 
     Answer AskDecimal(const char* prompt, int64_t min, int64_t max, int64_t* value);
     Answer AskHex(const char* prompt, uint32_t* value);
-    // One line, or End; Bad for a line longer than any number.
+    // One line (Given), or End; Bad for a line longer than any answer.
     Answer AskLine(const char* prompt, std::string* line);
     // False at the end of input.
     bool ReadRegisters();
