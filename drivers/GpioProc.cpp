@@ -33,7 +33,20 @@ int WriteText(int fd, const char* text)
     return plat::Write(fd, text, len) == ssize_t(len) ? 0 : -1;
 }
 
-const char* Reason(int err) { return err != 0 ? std::strerror(err) : "short transfer"; }
+// Opens path, writes text as above and closes it: 0, or the errno (-1 for a
+// short write).
+int WriteFile(const std::string& path, const char* text)
+{
+    errno = 0;
+    const int fd = plat::Open(path, O_WRONLY);
+    const int rc = fd < 0 ? -1 : WriteText(fd, text);
+    const int err = errno;
+    if (fd >= 0)
+        plat::Close(fd);
+    return rc == 0 ? 0 : (err != 0 ? err : -1);
+}
+
+const char* Reason(int err) { return err > 0 ? std::strerror(err) : "short transfer"; }
 
 } // namespace
 
@@ -71,13 +84,8 @@ int cGpioProc::Export(const char* dir)
     const std::string path = std::string(PathRoot) + PathExport;
     GPIO_INFO(" - Exporting Pin");
     GPIO_INFO(" -- file: %s", path.c_str());
-    errno = 0;
-    const int fd = plat::Open(path, O_WRONLY);
-    const int rc = fd < 0 ? -1 : WriteText(fd, mcPinText);
-    const int err = errno;
-    if (fd >= 0)
-        plat::Close(fd);
-    if (rc != 0) {
+    const int err = WriteFile(path, mcPinText);
+    if (err != 0) {
         GPIO_CRITICAL(" - EXPORT FAILED.  Reason: %s", Reason(err));
         return 1;
     }
@@ -89,13 +97,8 @@ int cGpioProc::WriteDirection(const char* dir)
 {
     const std::string path = std::string(dir) + PathDirection;
     GPIO_INFO("- Set Pin Direction ");
-    errno = 0;
-    const int fd = plat::Open(path, O_WRONLY);
-    const int rc = fd < 0 ? -1 : WriteText(fd, mePinType == GPIO_TYPE_OUTPUT ? OutString : InString);
-    const int err = errno;
-    if (fd >= 0)
-        plat::Close(fd);
-    if (rc != 0) {
+    const int err = WriteFile(path, mePinType == GPIO_TYPE_OUTPUT ? OutString : InString);
+    if (err != 0) {
         GPIO_CRITICAL("Set Pin Direction FAILED.  Reason: %s", Reason(err));
         return 1;
     }

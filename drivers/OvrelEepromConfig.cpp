@@ -1,13 +1,12 @@
 #include "OvrelEepromConfig.h"
 
+#include "DriverSingleton.h"
 #include "PromM24512xx.h"
 
 #include <openssl/crypto.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 #define CFG_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "EE_CONFIG ERR: ", format, ##__VA_ARGS__)
@@ -36,36 +35,24 @@ OvrelEepromConfig* OvrelEepromConfig::GetInstance()
 {
     if (mpLogger == nullptr)
         mpLogger = Logger::GetInstance();
-    if (pOvrelEepromConfig != nullptr)
-        return pOvrelEepromConfig;
-    try {
-        cPromM24512xx* prom = cPromM24512xx::GetInstance(kPromAddress, kPromBus, kWpModule, kWpPin);
-        if (prom == nullptr) {
-            CFG_CRITICAL("Error while creating OvrelEepromConfig Instance.");
-            return nullptr;
-        }
-        OvrelEepromConfig* config = new OvrelEepromConfig(prom);
-        config->ReadProtectedArea();
-        config->ReadClearArea();
-        config->CheckPcbInfo();
-        pOvrelEepromConfig = config;
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-    } catch (const std::exception& e) {
-        CFG_CRITICAL("Exception in OvrelEepromConfig::GetInstance%s.", e.what());
-    }
-    return pOvrelEepromConfig;
+    return SingletonGetOrCreate(
+        pOvrelEepromConfig, &DeleteInstance,
+        []() -> OvrelEepromConfig* {
+            cPromM24512xx* prom = cPromM24512xx::GetInstance(kPromAddress, kPromBus, kWpModule, kWpPin);
+            if (prom == nullptr) {
+                CFG_CRITICAL("Error while creating OvrelEepromConfig Instance.");
+                return nullptr;
+            }
+            OvrelEepromConfig* config = new OvrelEepromConfig(prom);
+            config->ReadProtectedArea();
+            config->ReadClearArea();
+            config->CheckPcbInfo();
+            return config;
+        },
+        [](const char* what) { CFG_CRITICAL("Exception in OvrelEepromConfig::GetInstance%s.", what); });
 }
 
-void OvrelEepromConfig::DeleteInstance()
-{
-    OvrelEepromConfig* p = pOvrelEepromConfig;
-    pOvrelEepromConfig = nullptr;
-    delete p;
-}
+void OvrelEepromConfig::DeleteInstance() { SingletonDelete(pOvrelEepromConfig); }
 
 OvrelEepromConfig::OvrelEepromConfig(cPromM24512xx* prom) : mpProm(prom), mpMirror(new uint8_t[kUsableSize])
 {

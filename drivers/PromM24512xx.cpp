@@ -1,11 +1,10 @@
 #include "PromM24512xx.h"
 
+#include "DriverSingleton.h"
 #include "Plat.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <new>
 
 #define PROM_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "EEPROM ERR: ", format, ##__VA_ARGS__)
@@ -18,33 +17,20 @@ cPromM24512xx* cPromM24512xx::GetInstance(int address, int bus, int wpModule, in
 {
     if (mpLogger == nullptr)
         mpLogger = Logger::GetInstance();
-    if (pProm != nullptr)
-        return pProm;
-    try {
-        cPromM24512xx* prom = new cPromM24512xx(address, bus, wpModule, wpPin);
-        if (!prom->mDevice.IsAlive()) {
+    return SingletonGetOrCreate(
+        pProm, &DeleteInstance,
+        [&]() -> cPromM24512xx* {
+            cPromM24512xx* prom = new cPromM24512xx(address, bus, wpModule, wpPin);
+            if (prom->mDevice.IsAlive())
+                return prom;
             PROM_CRITICAL("Error while creating Prom Instance.");
             delete prom;
             return nullptr;
-        }
-        pProm = prom;
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-    } catch (const std::exception& e) {
-        PROM_CRITICAL("Exception in cPromM24512xx::GetInstance%s.", e.what());
-    }
-    return pProm;
+        },
+        [](const char* what) { PROM_CRITICAL("Exception in cPromM24512xx::GetInstance%s.", what); });
 }
 
-void cPromM24512xx::DeleteInstance()
-{
-    cPromM24512xx* p = pProm;
-    pProm = nullptr;
-    delete p;
-}
+void cPromM24512xx::DeleteInstance() { SingletonDelete(pProm); }
 
 cPromM24512xx::cPromM24512xx(int address, int bus, int wpModule, int wpPin)
     : mDevice(address, bus, "EEPROM"), mWriteTimer(kWriteTimeoutMs),
