@@ -104,6 +104,8 @@ int cI2cDevice::Transfer(const void* wdata, int wlen, void* rdata, int rlen)
 {
     if (miFd < 0)
         return EBADF;
+    if (wlen > kMaxMessage || rlen > kMaxMessage)
+        return EINVAL; // the kernel's limit; the message length field is 16 bits
     struct i2c_msg msgs[2];
     uint32_t n = 0;
     if (wlen > 0)

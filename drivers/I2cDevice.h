@@ -26,6 +26,7 @@ public:
     static constexpr int kBusCount = 6;          // buses 0-5 of the main board
     static constexpr uint8_t kDeadAfter = 15;    // consecutive counted failures
     static constexpr int kRetryAttempts = 5;
+    static constexpr int kMaxMessage = 8192;     // bytes in one message (i2c-dev)
     // InitDeviceManager results besides 0.
     static constexpr int kInitAlreadyDone = -1;
     static constexpr int kInitException = 1;
