@@ -128,10 +128,11 @@ bool cRegpoke::ReadRegisters()
         if (r == cLineReader::Result::End)
             return false;
         if (r == cLineReader::Result::Failed) {
+            const bool interrupted = errno == EINTR;
             Report("select");
             // Only an interrupted wait is worth another pass; any other
             // failure would repeat at once, forever.
-            if (errno != EINTR)
+            if (!interrupted)
                 return true;
             continue;
         }

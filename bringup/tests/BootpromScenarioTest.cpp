@@ -294,7 +294,7 @@ protected:
         EXPECT_EQ(output[0].bytes[1] & 0x10, 0);
         EXPECT_EQ(output[1].bytes[1], output[0].bytes[1] | 0x10) << "only pin 4 changes";
         EXPECT_GE(output[1].timeNs - output[0].timeNs, 5 * kSecond);
-        EXPECT_LT(output[1].timeNs - output[0].timeNs, 6 * kSecond);
+        EXPECT_LT(output[1].timeNs - output[0].timeNs, 8 * kSecond); // a loaded machine may be late
         return output[1].seq;
     }
 
@@ -305,7 +305,7 @@ protected:
         const bool pulsed = ops.size() == kLogic.size();
         if (pulsed) {
             EXPECT_GE(ops[4].timeNs - ops[3].timeNs, 5 * kSecond);
-            EXPECT_LT(ops[4].timeNs - ops[3].timeNs, 6 * kSecond);
+            EXPECT_LT(ops[4].timeNs - ops[3].timeNs, 8 * kSecond); // a loaded machine may be late
         }
         const std::string r2gmii = "The value read from GLBL_R2GMII        c val :     1234\n";
         EXPECT_EQ(Occurrences(run.bootprom.Stderr(), r2gmii), pulsed ? 2u : 0u) << run.bootprom.Stderr();

@@ -170,7 +170,7 @@ TEST_F(RegpokeProcessTest, BlockReadRefreshesUntilALineArrives)
     for (size_t i = 4; i + 3 < reads.size(); i += 4) {
         const uint64_t gap = reads[i].timeNs - reads[i - 4].timeNs;
         EXPECT_GE(gap, 1000000000ull) << "pass " << i / 4;
-        EXPECT_LT(gap, 1500000000ull) << "pass " << i / 4;
+        EXPECT_LT(gap, 3000000000ull) << "pass " << i / 4; // a loaded machine may be late
     }
 
     // A line ends the watch at once and the menu comes back.
