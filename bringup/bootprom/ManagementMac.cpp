@@ -1,5 +1,6 @@
 #include "ManagementMac.h"
 
+#include "HexDigit.h"
 #include "NetworkUtils.h"
 #include "Plat.h"
 
@@ -17,17 +18,6 @@ namespace {
 constexpr size_t kMacText = 17; // "xx:xx:xx:xx:xx:xx"
 constexpr uint8_t kGroupBit = 0x01; // I/G bit of the first octet (IEEE 802)
 
-int Nibble(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 bool cManagementMac::Parse(const char* text, uint8_t mac[6])
@@ -36,7 +26,7 @@ bool cManagementMac::Parse(const char* text, uint8_t mac[6])
         return false;
     for (size_t i = 0; i < 6; ++i) {
         const char* p = text + 3 * i;
-        const int hi = Nibble(p[0]), lo = Nibble(p[1]);
+        const int hi = HexDigit(p[0]), lo = HexDigit(p[1]);
         if (hi < 0 || lo < 0 || (i < 5 && p[2] != ':'))
             return false;
         mac[i] = uint8_t(hi << 4 | lo);

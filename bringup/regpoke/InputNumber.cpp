@@ -1,5 +1,7 @@
 #include "InputNumber.h"
 
+#include "HexDigit.h"
+
 namespace {
 
 constexpr const char* kBlanks = " \t\r\n";
@@ -11,17 +13,6 @@ std::string Trimmed(const std::string& text)
     if (first == std::string::npos)
         return std::string();
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace

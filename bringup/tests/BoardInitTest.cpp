@@ -22,33 +22,33 @@ PromPcbInfo_t Record(const char* name, const char* qpn, const char* art, const c
     return r;
 }
 
-TEST(BoardInitTest, RecordTextsAreBoundedByTheirFields)
-{
-    // Fields filled to the last byte have no terminating zero: the next
-    // field must not run into them.
-    const std::string longName(108, 'N');
-    const PcbInfo_t b = cBoardInit::FromRecord(Record(longName.c_str(), "604283000000", "ABCD", "1234"));
-    EXPECT_EQ(b.Name, longName);
-    EXPECT_EQ(b.QPN, "604283000000");
-    EXPECT_EQ(b.ArtRev, "ABCD");
-    EXPECT_EQ(b.AssyRev, "1234");
-}
+struct RecordCase {
+    const char* name;
+    PromPcbInfo_t record;
+    PcbInfo_t expected;
+};
 
-TEST(BoardInitTest, RecordTextsAreCutAtTheirZero)
-{
-    const PcbInfo_t b = cBoardInit::FromRecord(Record("Motherboard", "604283", "A", "1"));
-    EXPECT_EQ(b.Name, "Motherboard");
-    EXPECT_EQ(b.QPN, "604283");
-    EXPECT_EQ(b.ArtRev, "A");
-    EXPECT_EQ(b.AssyRev, "1");
-}
+const std::string kLongName(108, 'N');
 
-TEST(BoardInitTest, BytesOutsidePrintableAsciiAreReplaced)
+// Fields filled to the last byte have no terminating zero: the next field
+// must not run into them.
+const RecordCase kRecordCases[] = {
+    {"texts cut at their zero", Record("Motherboard", "604283", "A", "1"), {"604283", "Motherboard", "A", "1"}},
+    {"full fields bounded by their size", Record(kLongName.c_str(), "604283000000", "ABCD", "1234"),
+     {"604283000000", kLongName, "ABCD", "1234"}},
+    {"bytes outside printable ASCII replaced", Record("Main\xc3\xa9\x01\x7f", "604\xff", "\tA", "1"),
+     {"604?", "Main????", "?A", "1"}},
+};
+
+TEST(BoardInitTest, RecordTextsAreBoundedAndPrintable)
 {
-    const PcbInfo_t b = cBoardInit::FromRecord(Record("Main\xc3\xa9\x01\x7f", "604\xff", "\tA", "1"));
-    EXPECT_EQ(b.Name, "Main????");
-    EXPECT_EQ(b.QPN, "604?");
-    EXPECT_EQ(b.ArtRev, "?A");
+    for (const RecordCase& c : kRecordCases) {
+        const PcbInfo_t b = cBoardInit::FromRecord(c.record);
+        EXPECT_EQ(b.Name, c.expected.Name) << c.name;
+        EXPECT_EQ(b.QPN, c.expected.QPN) << c.name;
+        EXPECT_EQ(b.ArtRev, c.expected.ArtRev) << c.name;
+        EXPECT_EQ(b.AssyRev, c.expected.AssyRev) << c.name;
+    }
 }
 
 TEST(BoardInitTest, DefaultBoardIsTheMotherboard)
