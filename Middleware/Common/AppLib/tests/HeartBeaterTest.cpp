@@ -2,7 +2,9 @@
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
-#include "TestRunRoot.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/RawZmqSocket.h"
+#include "testsupport/RunRootTest.h"
 
 #include <zmq.h>
 
@@ -11,25 +13,25 @@
 #include <string>
 #include <vector>
 
-using applibtest::LogSink;
-using applibtest::RawSocket;
+using testsupport::cLogCapture;
+using testsupport::cRawZmqSocket;
+using testsupport::Millis;
 using Frames = std::vector<std::string>;
 
 namespace {
 
-class HeartBeaterTest : public applibtest::RunRootTest
+class HeartBeaterTest : public testsupport::cRunRootTest
 {
 protected:
     void SetUp() override
     {
-        RunRootTest::SetUp();
+        cRunRootTest::SetUp();
         mHb = cHeartBeater::GetInstance();
         ASSERT_NE(mHb, nullptr);
     }
     void TearDown() override
     {
         cHeartBeater::DeleteInstance();
-        RunRootTest::TearDown();
     }
 
     cHeartBeater* mHb = nullptr;
@@ -46,7 +48,7 @@ TEST_F(HeartBeaterTest, BeatJsonIsCompactWithMembersInOrder)
 
 TEST_F(HeartBeaterTest, NullVersionBecomesUnknownWithOneWarning)
 {
-    LogSink sink;
+    cLogCapture sink;
     ASSERT_TRUE(mHb->SetHeartBeatJson("Cardd", nullptr, PS_PROCESSING));
     EXPECT_STREQ(mHb->GetHeartBeatJson(),
                  "{\"HbKey\":\"Cardd\",\"Version\":\"Unknown\",\"State\":1}");
@@ -68,7 +70,7 @@ TEST_F(HeartBeaterTest, LongKeyIsCutAt510CharactersAndStaysPrepared)
 
 TEST_F(HeartBeaterTest, NullKeyUnpreparesAndNothingIsSent)
 {
-    RawSocket pull(ZMQ_PULL);
+    cRawZmqSocket pull(ZMQ_PULL);
     ASSERT_TRUE(pull.Bind(MqIpcEndpoint(mqnames::kHbMonPull)));
     ASSERT_TRUE(mHb->ConnectMqOverIpc());
     ASSERT_TRUE(mHb->SetHeartBeatJson("Rackd", "1", PS_PROCESSING));
@@ -78,13 +80,13 @@ TEST_F(HeartBeaterTest, NullKeyUnpreparesAndNothingIsSent)
     mHb->RequestRepub(); // not prepared: nothing
     mHb->SendRebootCommand();
     // PUSH keeps order: the command is the first thing the monitor gets.
-    EXPECT_EQ(pull.Recv(5000), (Frames{"HbFwdAppCmd", "{\"Command\":9}"}));
-    EXPECT_TRUE(pull.Recv(50).empty());
+    EXPECT_EQ(pull.Recv(Millis(5000)), (Frames{"HbFwdAppCmd", "{\"Command\":9}"}));
+    EXPECT_TRUE(pull.Recv(Millis(50)).empty());
 }
 
 TEST_F(HeartBeaterTest, BeatRepublishRequestAndCommandsReachTheMonitor)
 {
-    RawSocket pull(ZMQ_PULL);
+    cRawZmqSocket pull(ZMQ_PULL);
     ASSERT_TRUE(pull.Bind(MqIpcEndpoint(mqnames::kHbMonPull)));
     EXPECT_FALSE(mHb->SendBeat()); // not connected
     ASSERT_TRUE(mHb->ConnectMqOverIpc());
@@ -95,24 +97,24 @@ TEST_F(HeartBeaterTest, BeatRepublishRequestAndCommandsReachTheMonitor)
     mHb->RequestRepub();
     mHb->SendSwUpgradeCommand();
     mHb->SendRebootCommand();
-    EXPECT_EQ(pull.Recv(5000),
+    EXPECT_EQ(pull.Recv(Millis(5000)),
               (Frames{"HbProc", "{\"HbKey\":\"Rackd\",\"Version\":\"2.0.1\",\"State\":1}"}));
-    EXPECT_EQ(pull.Recv(5000), (Frames{"HbReqRepubSysStatus"}));
-    EXPECT_EQ(pull.Recv(5000), (Frames{"HbFwdAppCmd", "{\"Command\":100}"}));
-    EXPECT_EQ(pull.Recv(5000), (Frames{"HbFwdAppCmd", "{\"Command\":9}"}));
+    EXPECT_EQ(pull.Recv(Millis(5000)), (Frames{"HbReqRepubSysStatus"}));
+    EXPECT_EQ(pull.Recv(Millis(5000)), (Frames{"HbFwdAppCmd", "{\"Command\":100}"}));
+    EXPECT_EQ(pull.Recv(Millis(5000)), (Frames{"HbFwdAppCmd", "{\"Command\":9}"}));
 }
 
 TEST_F(HeartBeaterTest, SecondConnectIsRefusedAndFirstSocketStays)
 {
-    LogSink sink;
-    RawSocket pull(ZMQ_PULL);
+    cLogCapture sink;
+    cRawZmqSocket pull(ZMQ_PULL);
     ASSERT_TRUE(pull.Bind(MqIpcEndpoint(mqnames::kHbMonPull)));
     ASSERT_TRUE(mHb->ConnectMqOverIpc());
     EXPECT_FALSE(mHb->ConnectMqOverIpc());
     EXPECT_FALSE(mHb->ConnectMqOverTcp("127.0.0.1"));
     ASSERT_TRUE(mHb->SetHeartBeatJson("Rackd", "1", PS_PROCESSING));
     ASSERT_TRUE(mHb->SendBeat());
-    EXPECT_EQ(pull.Recv(5000).size(), 2u);
+    EXPECT_EQ(pull.Recv(Millis(5000)).size(), 2u);
     const std::string ipc = MqIpcEndpoint(mqnames::kHbMonPull);
     EXPECT_EQ(sink.Count("|ERROR|HeartBeater.cpp|"), 2u);
     EXPECT_EQ(sink.Count("|\"Seems this instance already connected to " + ipc + "\""), 1u);
@@ -127,20 +129,20 @@ TEST_F(HeartBeaterTest, TcpBeatReachesMonitorOnPort10000)
     std::random_device rd;
     const std::string address = "127.77." + std::to_string(rd() % 250 + 1) + "." +
                                 std::to_string(rd() % 250 + 1);
-    RawSocket pull(ZMQ_PULL);
+    cRawZmqSocket pull(ZMQ_PULL);
     if (!pull.Bind(MqTcpEndpoint(address.c_str(), mqnames::kHbMonPullPort)))
         GTEST_SKIP() << "cannot bind " << address << ":10000";
     ASSERT_TRUE(mHb->ConnectMqOverTcp(address.c_str()));
     ASSERT_TRUE(mHb->SetHeartBeatJson("Cardd", "3", PS_PROCESSING));
     ASSERT_TRUE(mHb->SendBeat());
-    EXPECT_EQ(pull.Recv(5000), (Frames{"HbProc", mHb->GetHeartBeatJson()}));
+    EXPECT_EQ(pull.Recv(Millis(5000)), (Frames{"HbProc", mHb->GetHeartBeatJson()}));
 }
 
 TEST_F(HeartBeaterTest, TcpWithoutAddressConnectsToLocalhost)
 {
     Logger::GetInstance()->SetLogLevel(MsgLevel_Info);
     cHeartBeater::SetLogLevel(MsgLevel_Info);
-    LogSink sink;
+    cLogCapture sink;
     ASSERT_TRUE(mHb->ConnectMqOverTcp(nullptr));
     EXPECT_EQ(sink.Count("|INFO|HeartBeater.cpp|"), 1u);
     EXPECT_EQ(sink.Count("|\"Connected to tcp://127.0.0.1:10000\""), 1u);

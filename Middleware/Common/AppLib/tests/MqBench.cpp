@@ -18,6 +18,7 @@
 #include "MqEndpoint.h"
 #include "MqPubHandler.h"
 #include "MqReactor.h"
+#include "testsupport/TestRunRoot.h"
 
 #include <benchmark/benchmark.h>
 #include <czmq.h>
@@ -30,7 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -421,18 +421,15 @@ BENCHMARK_CAPTURE(BM_RoundTrip, binary, true)->Unit(benchmark::kMicrosecond)->Mi
 
 int main(int argc, char** argv)
 {
-    char root[] = "/tmp/abXXXXXX";
-    if (mkdtemp(root) == nullptr)
+    testsupport::cTestRunRoot root;
+    if (!root.Ok()) {
+        fprintf(stderr, "%s\n", root.Error().c_str());
         return 1;
-    setenv("UNIT_ROOT", root, 1);
-    if (MqEnsureIpcFolder() != 0)
-        return 1;
+    }
     printf("Targets: throughput ratio (ours/raw time per batch) <= 1.3; round trip added "
            "< 20 us per message.\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
     return 0;
 }

@@ -1,7 +1,10 @@
 #include "MqPubHandler.h"
 
 #include "MqEndpoint.h"
-#include "TestRunRoot.h"
+#include "testsupport/FreePort.h"
+#include "testsupport/RawZmqSocket.h"
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Wait.h"
 
 #include <zmq.h>
 
@@ -9,8 +12,9 @@
 #include <string>
 #include <vector>
 
-using applibtest::FreeTcpPort;
-using applibtest::RawSocket;
+using testsupport::FreeTcpPort;
+using testsupport::cRawZmqSocket;
+using testsupport::Millis;
 using Frames = std::vector<std::string>;
 
 namespace {
@@ -21,34 +25,31 @@ public:
     TestPublisher() = default;
 };
 
-class MqPubHandlerTest : public applibtest::RunRootTest
+class MqPubHandlerTest : public testsupport::cRunRootTest
 {
 protected:
     void TearDown() override
     {
         MqPubHandler::DestroyMq(&mSock);
-        RunRootTest::TearDown();
     }
 
     // Publishes with send() until the subscriber gets a message (a new
     // subscription takes a moment to reach the publisher); returns it.
-    static Frames Exchange(RawSocket& sub, const std::function<bool()>& send)
+    static Frames Exchange(cRawZmqSocket& sub, const std::function<bool()>& send)
     {
         Frames got;
-        applibtest::WaitUntil([&] {
-            send();
-            got = sub.Recv(10);
-            return !got.empty();
-        });
+        testsupport::ResendUntil(
+            [&] { send(); }, [&] { return !(got = sub.Recv(Millis(0))).empty(); }, Millis(5000),
+            Millis(10));
         return got;
     }
 
     // Binds mSock to states.ipc and connects a raw subscriber to all topics.
-    std::unique_ptr<RawSocket> BindWithSubscriber()
+    std::unique_ptr<cRawZmqSocket> BindWithSubscriber()
     {
         mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
         EXPECT_NE(mSock, nullptr);
-        auto sub = std::make_unique<RawSocket>(ZMQ_SUB);
+        auto sub = std::make_unique<cRawZmqSocket>(ZMQ_SUB);
         EXPECT_TRUE(sub->Connect(MqIpcEndpoint("states.ipc")));
         sub->Subscribe("");
         return sub;
@@ -59,9 +60,9 @@ protected:
 
 TEST_F(MqPubHandlerTest, SendJsonPublishesTopicAndTextFrames)
 {
-    std::unique_ptr<RawSocket> subscriber = BindWithSubscriber();
+    std::unique_ptr<cRawZmqSocket> subscriber = BindWithSubscriber();
     ASSERT_NE(mSock, nullptr);
-    RawSocket& sub = *subscriber;
+    cRawZmqSocket& sub = *subscriber;
     const char* json = "{\"Value\":511,\"ValueInPrcnt\":5000,\"Mute\":false}";
     Frames got = Exchange(sub, [&] { return MqPubHandler::SendJson(mSock, "HwmVolume", json); });
     EXPECT_EQ(got, (Frames{"HwmVolume", json}));
@@ -79,9 +80,9 @@ class SendUint32 : public MqPubHandlerTest, public ::testing::WithParamInterface
 
 TEST_P(SendUint32, ValueTravelsAsDecimalText)
 {
-    std::unique_ptr<RawSocket> subscriber = BindWithSubscriber();
+    std::unique_ptr<cRawZmqSocket> subscriber = BindWithSubscriber();
     ASSERT_NE(mSock, nullptr);
-    RawSocket& sub = *subscriber;
+    cRawZmqSocket& sub = *subscriber;
     Frames got = Exchange(sub, [&] {
         return MqPubHandler::SendUint32(mSock, "HwmCount", GetParam().value);
     });
@@ -95,13 +96,13 @@ INSTANTIATE_TEST_SUITE_P(Values, SendUint32,
 
 TEST_F(MqPubHandlerTest, NullArgumentsSendNothingNotEvenATopicFrame)
 {
-    std::unique_ptr<RawSocket> subscriber = BindWithSubscriber();
+    std::unique_ptr<cRawZmqSocket> subscriber = BindWithSubscriber();
     ASSERT_NE(mSock, nullptr);
-    RawSocket& sub = *subscriber;
+    cRawZmqSocket& sub = *subscriber;
     // Wait until the subscription is through, then try every refused form,
     // then a good message: it must be the very next thing that arrives.
     Exchange(sub, [&] { return MqPubHandler::SendJson(mSock, "Ready", "{}"); });
-    while (!sub.Recv(20).empty()) {
+    while (!sub.Recv(Millis(20)).empty()) {
     }
     EXPECT_FALSE(MqPubHandler::SendJson(mSock, "HwmVolume", nullptr));
     EXPECT_FALSE(MqPubHandler::SendJson(mSock, nullptr, "{}"));
@@ -109,7 +110,7 @@ TEST_F(MqPubHandlerTest, NullArgumentsSendNothingNotEvenATopicFrame)
     EXPECT_FALSE(MqPubHandler::SendUint32(mSock, nullptr, 1));
     EXPECT_FALSE(MqPubHandler::SendUint32(nullptr, "HwmCount", 1));
     ASSERT_TRUE(MqPubHandler::SendJson(mSock, "After", "{}"));
-    EXPECT_EQ(sub.Recv(5000), (Frames{"After", "{}"}));
+    EXPECT_EQ(sub.Recv(Millis(5000)), (Frames{"After", "{}"}));
 }
 
 TEST_F(MqPubHandlerTest, SecondBindAddsEndpointToSameSocket)
@@ -119,8 +120,8 @@ TEST_F(MqPubHandlerTest, SecondBindAddsEndpointToSameSocket)
     mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
     ASSERT_NE(mSock, nullptr);
     EXPECT_EQ(MqPubHandler::BindMqOverTcp("127.0.0.1", port, mSock), mSock);
-    RawSocket local(ZMQ_SUB);
-    RawSocket remote(ZMQ_SUB);
+    cRawZmqSocket local(ZMQ_SUB);
+    cRawZmqSocket remote(ZMQ_SUB);
     ASSERT_TRUE(local.Connect(MqIpcEndpoint("states.ipc")));
     ASSERT_TRUE(remote.Connect(MqTcpEndpoint("127.0.0.1", port)));
     local.Subscribe("");
@@ -134,13 +135,13 @@ TEST_F(MqPubHandlerTest, FailedTcpBindKeepsPassedSocketAndItsIpcEndpoint)
 {
     const unsigned port = FreeTcpPort();
     ASSERT_NE(port, 0u);
-    RawSocket holder(ZMQ_PUB);
+    cRawZmqSocket holder(ZMQ_PUB);
     ASSERT_TRUE(holder.Bind(MqTcpEndpoint("127.0.0.1", port))); // port now in use
     mSock = MqPubHandler::BindMqOverIpc("states.ipc", nullptr);
     ASSERT_NE(mSock, nullptr);
     EXPECT_EQ(MqPubHandler::BindMqOverTcp("127.0.0.1", port, mSock), nullptr);
     EXPECT_EQ(MqPubHandler::BindMqOverTcp("127.0.0.1", port, nullptr), nullptr);
-    RawSocket sub(ZMQ_SUB);
+    cRawZmqSocket sub(ZMQ_SUB);
     ASSERT_TRUE(sub.Connect(MqIpcEndpoint("states.ipc")));
     sub.Subscribe("");
     EXPECT_EQ(Exchange(sub, [&] { return MqPubHandler::SendJson(mSock, "HwmStill", "{}"); }),

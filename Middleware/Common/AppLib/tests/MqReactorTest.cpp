@@ -1,7 +1,10 @@
 #include "MqReactor.h"
 
 #include "MqEndpoint.h"
-#include "TestRunRoot.h"
+#include "testsupport/FreePort.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/RawZmqSocket.h"
+#include "testsupport/RunRootTest.h"
 
 #include <czmq.h>
 #include <zmq.h>
@@ -13,9 +16,9 @@
 #include <string>
 #include <vector>
 
-using applibtest::FreeTcpPort;
-using applibtest::LogSink;
-using applibtest::RawSocket;
+using testsupport::FreeTcpPort;
+using testsupport::cLogCapture;
+using testsupport::cRawZmqSocket;
 
 namespace {
 
@@ -86,12 +89,12 @@ struct Topics
     }
 };
 
-class MqReactorTest : public applibtest::RunRootTest
+class MqReactorTest : public testsupport::cRunRootTest
 {
 protected:
     void SetUp() override
     {
-        RunRootTest::SetUp();
+        cRunRootTest::SetUp();
         gState = &mState;
         mReactor = std::make_unique<TestReactor>();
         ASSERT_TRUE(mReactor->IsValidReactor());
@@ -100,7 +103,6 @@ protected:
     {
         mReactor.reset();
         gState = nullptr;
-        RunRootTest::TearDown();
     }
 
     // Runs the loop with a 5 ms drive tick and a 5 s deadline.
@@ -117,9 +119,9 @@ protected:
 
     // A raw publisher on pub.ipc with the string socket subscribed to "Hwm";
     // null when either failed.
-    std::unique_ptr<RawSocket> HwmPublisher()
+    std::unique_ptr<cRawZmqSocket> HwmPublisher()
     {
-        auto pub = std::make_unique<RawSocket>(ZMQ_PUB);
+        auto pub = std::make_unique<cRawZmqSocket>(ZMQ_PUB);
         Topics<1> topics({"Hwm"});
         if (!pub->Bind(MqIpcEndpoint("pub.ipc")) ||
             !mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false))
@@ -148,9 +150,9 @@ class StringFrames : public MqReactorTest, public ::testing::WithParamInterface<
 TEST_P(StringFrames, ReaderGetsTopicAndFirstDataFrameOnly)
 {
     const FramesCase& c = GetParam();
-    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
     ASSERT_NE(publisher, nullptr);
-    RawSocket& pub = *publisher;
+    cRawZmqSocket& pub = *publisher;
     mState.tick = [&] {
         pub.Send({"AppVolume", "{\"not\":\"subscribed\"}"});
         pub.Send(c.frames);
@@ -173,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MqReactorTest, MinusTwoKeepsLoopAndMinusOneEndsItWithOneErrorLine)
 {
-    LogSink sink;
-    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    cLogCapture sink;
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
     ASSERT_NE(publisher, nullptr);
-    RawSocket& pub = *publisher;
+    cRawZmqSocket& pub = *publisher;
     mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
     mState.verdict = [](const Received&, size_t n) { return n < 3 ? -2 : -1; };
     EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
@@ -192,10 +194,10 @@ TEST_F(MqReactorTest, MinusTwoKeepsLoopAndMinusOneEndsItWithOneErrorLine)
 
 TEST_F(MqReactorTest, ReaderExceptionIsCaughtAndLoopGoesOn)
 {
-    LogSink sink;
-    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    cLogCapture sink;
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
     ASSERT_NE(publisher, nullptr);
-    RawSocket& pub = *publisher;
+    cRawZmqSocket& pub = *publisher;
     mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
     mState.verdict = [](const Received&, size_t n) -> int {
         if (n == 1)
@@ -209,9 +211,9 @@ TEST_F(MqReactorTest, ReaderExceptionIsCaughtAndLoopGoesOn)
 
 TEST_F(MqReactorTest, InterruptFlagEndsLoopAfterTheMessage)
 {
-    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
     ASSERT_NE(publisher, nullptr);
-    RawSocket& pub = *publisher;
+    cRawZmqSocket& pub = *publisher;
     mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
     mState.verdict = [](const Received&, size_t) {
         zsys_interrupted = 1; // what CZMQ's SIGINT handler does
@@ -226,7 +228,7 @@ TEST_F(MqReactorTest, InterruptFlagEndsLoopAfterTheMessage)
 
 TEST_F(MqReactorTest, BinaryReaderGetsFramesAfterTopicInOrder)
 {
-    RawSocket pub(ZMQ_PUB);
+    cRawZmqSocket pub(ZMQ_PUB);
     ASSERT_TRUE(pub.Bind(MqIpcEndpoint("meters.ipc")));
     Topics<1> topics({"HwmMeter"});
     ASSERT_TRUE(mReactor->AddMqSubsOverIpc("meters.ipc", topics.rows, 1, true));
@@ -243,8 +245,8 @@ TEST_F(MqReactorTest, BinaryReaderGetsFramesAfterTopicInOrder)
 
 TEST_F(MqReactorTest, BothSocketsServedTogether)
 {
-    RawSocket pubText(ZMQ_PUB);
-    RawSocket pubBin(ZMQ_PUB);
+    cRawZmqSocket pubText(ZMQ_PUB);
+    cRawZmqSocket pubBin(ZMQ_PUB);
     ASSERT_TRUE(pubText.Bind(MqIpcEndpoint("text.ipc")));
     ASSERT_TRUE(pubBin.Bind(MqIpcEndpoint("bin.ipc")));
     Topics<1> text({"Lu"});
@@ -272,7 +274,7 @@ TEST_F(MqReactorTest, ConnectAndSubscribeLinesNameResolvedFolder)
 {
     Logger::GetInstance()->SetLogLevel(MsgLevel_Debug);
     MqReactor::SetLogLevel(MsgLevel_Debug);
-    LogSink sink;
+    cLogCapture sink;
     Topics<2> topics({"HwmVolume", "HwmMute"});
     ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 2, false));
     std::vector<std::string> messages = sink.Messages();
@@ -293,8 +295,8 @@ TEST_F(MqReactorTest, ConnectAndSubscribeLinesNameResolvedFolder)
 
 TEST_F(MqReactorTest, UnterminatedRowIsSkippedOthersSubscribed)
 {
-    LogSink sink;
-    RawSocket pub(ZMQ_PUB);
+    cLogCapture sink;
+    cRawZmqSocket pub(ZMQ_PUB);
     ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
     Topics<3> topics({"First", "", "Third"});
     memset(topics.rows[1], 'X', kMqTopicRowSize); // no terminator within the row
@@ -335,9 +337,9 @@ TEST_F(MqReactorTest, SubscribeTopicAcceptsLengthsOneTo127)
 
 TEST_F(MqReactorTest, SubscribeTopicAddsOneMoreTopicOnConnectedSocket)
 {
-    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
     ASSERT_NE(publisher, nullptr);
-    RawSocket& pub = *publisher;
+    cRawZmqSocket& pub = *publisher;
     ASSERT_TRUE(mReactor->SubscribeTopic("AppVolume", 9, false));
     mState.tick = [&] { pub.Send({"AppVolume", "{}"}); };
     EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
@@ -347,7 +349,7 @@ TEST_F(MqReactorTest, SubscribeTopicAddsOneMoreTopicOnConnectedSocket)
 
 TEST_F(MqReactorTest, UnsubscribedTopicStopsArriving)
 {
-    RawSocket pub(ZMQ_PUB);
+    cRawZmqSocket pub(ZMQ_PUB);
     ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
     Topics<1> topics({"Gone"});
     ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
@@ -380,8 +382,8 @@ TEST_F(MqReactorTest, OneSocketServesIpcAndTcpPublishers)
 {
     const unsigned port = FreeTcpPort();
     ASSERT_NE(port, 0u);
-    RawSocket local(ZMQ_PUB);
-    RawSocket remote(ZMQ_PUB);
+    cRawZmqSocket local(ZMQ_PUB);
+    cRawZmqSocket remote(ZMQ_PUB);
     ASSERT_TRUE(local.Bind(MqIpcEndpoint("pub.ipc")));
     ASSERT_TRUE(remote.Bind(MqTcpEndpoint("127.0.0.1", port)));
     Topics<1> topics({"Hwm"});
@@ -405,8 +407,8 @@ TEST_F(MqReactorTest, OneSocketServesIpcAndTcpPublishers)
 
 TEST_F(MqReactorTest, FailedConnectKeepsEarlierSubscriptionsWorking)
 {
-    LogSink sink;
-    RawSocket pub(ZMQ_PUB);
+    cLogCapture sink;
+    cRawZmqSocket pub(ZMQ_PUB);
     ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
     Topics<1> good({"Hwm"});
     Topics<1> lost({"Lost"});
@@ -593,9 +595,9 @@ TEST_F(MqReactorTest, AfterCloseMqEveryOperationIsRefused)
 
 TEST_F(MqReactorTest, CloseMqAfterLoopRanLeavesNoReaderBehind)
 {
-    std::unique_ptr<RawSocket> publisher = HwmPublisher();
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
     ASSERT_NE(publisher, nullptr);
-    RawSocket& pub = *publisher;
+    cRawZmqSocket& pub = *publisher;
     mState.tick = [&] { pub.Send({"HwmVolume", "{}"}); };
     EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING_AND_BINARY));
     mReactor->CloseMq();

@@ -1,13 +1,14 @@
 #include "NetworkUtils.h"
 
-#include "Capture.h"
+#include "testsupport/CaptureStd.h"
 
+#include <gtest/gtest.h>
 #include <net/if.h>
 
 #include <cstring>
 #include <string>
 
-using applibtest::StdoutOf;
+using testsupport::StdoutOf;
 
 namespace {
 

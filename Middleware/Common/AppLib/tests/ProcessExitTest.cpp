@@ -2,29 +2,29 @@
 // by their singletons before CZMQ shuts down, and CZMQ's signal handler can
 // be turned off before or after CZMQ started.
 
-#include "TestRunRoot.h"
+#include "testsupport/Process.h"
+#include "testsupport/RunRootTest.h"
 
-#include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
 
+// Both output streams, standard output first; *status is 0 for a clean exit.
 std::string RunProbe(const std::string& mode, int* status)
 {
-    const std::string command = std::string(EXIT_PROBE) + " " + mode + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    if (pipe == nullptr)
-        return out;
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        out.append(buffer, n);
-    *status = pclose(pipe);
-    return out;
+    testsupport::cProcess probe;
+    if (!probe.Start({EXIT_PROBE, mode}))
+        return probe.StartError();
+    std::optional<testsupport::ExitStatus> ended = probe.WaitExit(testsupport::Millis(30000));
+    if (!ended)
+        ended = probe.Stop();
+    *status = ended->CleanExit() ? 0 : (ended->exited ? ended->code : 128 + ended->signal);
+    return probe.Stdout() + probe.Stderr();
 }
 
-class ProcessExit : public applibtest::RunRootTest, public ::testing::WithParamInterface<const char*>
+class ProcessExit : public testsupport::cRunRootTest,
+                    public ::testing::WithParamInterface<const char*>
 {
 };
 

@@ -1,7 +1,7 @@
 #include "Utilities.h"
 
-#include "Capture.h"
-#include "TestRunRoot.h"
+#include "testsupport/CaptureStd.h"
+#include "testsupport/RunRootTest.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-using applibtest::StdoutOf;
+using testsupport::StdoutOf;
 
 namespace {
 
@@ -125,8 +125,10 @@ TEST(Utilities, ChangeToUppercaseStopsAtCountOrEnd)
     EXPECT_EQ(longText, std::string(255, 'A') + std::string(45, 'a'));
 }
 
-class UtilitiesFiles : public applibtest::RunRootTest
+class UtilitiesFiles : public testsupport::cRunRootTest
 {
+protected:
+    const std::string mRoot = mRunRoot.Path();
 };
 
 TEST_F(UtilitiesFiles, PathAndFolderChecks)

@@ -2,10 +2,11 @@
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
-#include "TestRunRoot.h"
+#include "testsupport/CaptureStd.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/RunRootTest.h"
 
 #include <rapidjson/document.h>
-#include <zmq.h>
 
 #include <chrono>
 #include <cctype>
@@ -14,17 +15,16 @@
 #include <thread>
 #include <vector>
 
-using applibtest::LogSink;
-using applibtest::RawSocket;
+using testsupport::cLogCapture;
 
 namespace {
 
-class LoggerTest : public applibtest::RunRootTest
+class LoggerTest : public testsupport::cRunRootTest
 {
 protected:
     void SetUp() override
     {
-        RunRootTest::SetUp();
+        cRunRootTest::SetUp();
         mLog = Logger::GetInstance();
         ASSERT_NE(mLog, nullptr);
         Reset();
@@ -32,7 +32,6 @@ protected:
     void TearDown() override
     {
         Reset();
-        RunRootTest::TearDown();
     }
     void Reset()
     {
@@ -52,18 +51,9 @@ protected:
     template <typename F>
     Output Capture(F call)
     {
-        fflush(stdout);
-        fflush(stderr);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        int result = call();
-        fflush(stdout);
-        fflush(stderr);
-        Output o;
-        o.err = ::testing::internal::GetCapturedStderr();
-        o.out = ::testing::internal::GetCapturedStdout();
-        o.result = result;
-        return o;
+        int result = 0;
+        testsupport::CapturedOutput c = testsupport::CaptureStdStreams([&] { result = call(); });
+        return Output{c.out, c.err, result};
     }
 
     Logger* mLog = nullptr;
@@ -128,7 +118,7 @@ TEST_F(LoggerTest, ConsoleLineHasColourPrefixTextAndReset)
 TEST_F(LoggerTest, DefaultThresholdPassesCriticalErrorWarnOnly)
 {
     mLog->AttachConsole();
-    LogSink sink;
+    cLogCapture sink;
     for (const LevelCase& c : kLevels) {
         Output o = Capture([&] { return c.call(mLog); });
         const bool passes = c.level >= MsgLevel_Warn;
@@ -145,7 +135,7 @@ TEST_F(LoggerTest, DefaultThresholdPassesCriticalErrorWarnOnly)
 TEST_F(LoggerTest, DetachedConsoleStillShowsCriticalAndSinkGetsBoth)
 {
     mLog->SetLogLevel(MsgLevel_Debug);
-    LogSink sink;
+    cLogCapture sink;
     Output error = Capture([&] { return CallError(mLog); });
     Output critical = Capture([&] { return CallCritical(mLog); });
     EXPECT_EQ(error.err + error.out, "");
@@ -161,10 +151,10 @@ TEST_F(LoggerTest, DetachedConsoleStillShowsCriticalAndSinkGetsBoth)
 
 TEST_F(LoggerTest, SinkRecordIsCompactJsonWithMembersInOrder)
 {
-    LogSink sink;
+    cLogCapture sink;
     mLog->Error("%s|%u|\"%s\"", "Probe.cpp", 7u, "quote \" and tab \t");
     mLog->Notify(MsgLevel_Info, "Title text", "plain %d", 5);
-    const std::vector<std::string> records = sink.Records();
+    const std::vector<std::string> records = sink.RawRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(Stamped(records[0], "{\"MsgType\":0,\"Level\":40,\"Name\":\"Rackd\",\"Message\":\"",
                         "|Rackd|ERROR|Probe.cpp|7|\\\"quote \\\" and tab \\t\\\"\"}"));
@@ -176,7 +166,7 @@ TEST_F(LoggerTest, SinkRecordIsCompactJsonWithMembersInOrder)
 TEST_F(LoggerTest, LongMessageIsCutAt2046InSinkButWholeOnConsole)
 {
     mLog->AttachConsole();
-    LogSink sink;
+    cLogCapture sink;
     const std::string body(3000, 'm');
     Output o = Capture([&] { return mLog->Error("%s", body.c_str()); });
     EXPECT_EQ(o.result, 3000); // the length the text would have had
@@ -200,7 +190,7 @@ TEST_F(LoggerTest, MuteSilencesLevelsButNotNotify)
     Output n = Capture([&] { return mLog->Notify(MsgLevel_Error, "T", "note %d", 1); });
     EXPECT_EQ(n.result, 6);
     EXPECT_TRUE(Stamped(n.err, "\033[0;33m", "|Rackd|ERROR|note 1\n\033[0m"));
-    LogSink sink;
+    cLogCapture sink;
     EXPECT_EQ(mLog->Notify(MsgLevel_Warn, "T", "sent %s", "too"), 8);
     EXPECT_EQ(sink.Messages(), (std::vector<std::string>{"sent too"}));
 }
@@ -249,7 +239,7 @@ TEST_F(LoggerTest, ThresholdAboveCriticalSilencesEverything)
 TEST_F(LoggerTest, SecondAttachIsRefusedAndKeepsFirstSocket)
 {
     mLog->AttachConsole();
-    LogSink sink; // attached once here
+    cLogCapture sink; // attached once here
     Output o = Capture([&] { return mLog->AttachMqOverIpc() ? 1 : 0; });
     EXPECT_EQ(o.result, 0);
     EXPECT_NE(o.err.find("Seems this instance already connected to " +
@@ -281,11 +271,11 @@ TEST_F(LoggerTest, DetachAndSendJsonWithoutSink)
     EXPECT_FALSE(mLog->isMqAttached());
     EXPECT_FALSE(mLog->SendJson(MsgType_Logging, MsgLevel_Error, "x", nullptr));
     EXPECT_TRUE(mLog->DetachMq());
-    LogSink sink;
+    cLogCapture sink;
     EXPECT_TRUE(mLog->isMqAttached());
     EXPECT_FALSE(mLog->SendJson(MsgType_Logging, MsgLevel_Error, nullptr, nullptr));
     EXPECT_TRUE(mLog->SendJson(MsgType_Logging, MsgLevel_Error, "direct", "ignored title"));
-    const std::vector<std::string> records = sink.Records();
+    const std::vector<std::string> records = sink.RawRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0], "{\"MsgType\":0,\"Level\":40,\"Name\":\"Rackd\",\"Message\":\"direct\"}");
     EXPECT_TRUE(mLog->DetachMq());
@@ -303,7 +293,7 @@ TEST_F(LoggerTest, AbsentSinkNeverBlocks)
 
 TEST_F(LoggerTest, RecordsFromSeveralThreadsStayWhole)
 {
-    LogSink sink;
+    cLogCapture sink;
     constexpr int kThreads = 4;
     constexpr int kEach = 200;
     std::vector<std::thread> threads;
@@ -314,7 +304,7 @@ TEST_F(LoggerTest, RecordsFromSeveralThreadsStayWhole)
         });
     for (std::thread& t : threads)
         t.join();
-    const std::vector<std::string> records = sink.Records();
+    const std::vector<std::string> records = sink.RawRecords();
     ASSERT_EQ(records.size(), static_cast<size_t>(kThreads * kEach));
     for (const std::string& r : records) {
         rapidjson::Document doc;

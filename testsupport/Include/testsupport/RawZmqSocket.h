@@ -1,0 +1,37 @@
+#pragma once
+// A libzmq socket used directly (zmq.h) as the peer of the code under test:
+// independent of CZMQ and of the library's own wrappers, so a test checks the
+// wire form against plain libzmq. All such sockets share one libzmq context
+// of their own; linger is 0, so closing never waits for an absent peer.
+//
+// Not thread-safe, like any ZeroMQ socket: use it from one thread at a time.
+
+#include "testsupport/Wait.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class cRawZmqSocket
+{
+public:
+    explicit cRawZmqSocket(int type); // ZMQ_PUB, ZMQ_PULL, ...
+    ~cRawZmqSocket();
+    cRawZmqSocket(const cRawZmqSocket&) = delete;
+    cRawZmqSocket& operator=(const cRawZmqSocket&) = delete;
+
+    void* Handle() const { return mpSock; } // for zmq_setsockopt and zmq_poll
+    bool Bind(const std::string& endpoint);
+    bool Connect(const std::string& endpoint);
+    bool Subscribe(const std::string& prefix); // SUB sockets
+    // One message of these frames, in order (binary-safe).
+    bool Send(const std::vector<std::string>& frames);
+    // The frames of one whole message within the timeout; empty when none came.
+    std::vector<std::string> Recv(Millis timeout);
+
+private:
+    void* mpSock = nullptr;
+};
+
+} // namespace testsupport
