@@ -9,6 +9,7 @@
 #include "SfpTexts.h"
 #include "SfpWriteBlocks.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace sfpwrite;
@@ -197,6 +198,31 @@ int cSfpWriteJob::NextAudioState(int fromFlow) const
     return -1;
 }
 
+// Builds a block from a copy of the page with apply's changes.
+template <class Apply>
+cSfpPageWriter::BuildBlock CopyApply(uint8_t start, uint8_t len, Apply apply)
+{
+    return [=](const uint8_t* page, SfpRegBlock* block) {
+        uint8_t copy[256];
+        std::memcpy(copy, page, sizeof copy);
+        const bool needed = apply(copy);
+        MakeBlock(copy, start, len, block);
+        return needed;
+    };
+}
+
+int cSfpWriteJob::RunWriter(int writer, const SfpPageWriteKind_s& kind, const cSfpPageWriter::BuildBlock& build,
+                            const cSfpPageWriter::Reload& reload, const char* what, uint8_t page)
+{
+    SFP_LOG_AS_CAGE;
+    cSfpPageWriter& w = mWriters[writer];
+    if (w.Step(mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kind, build, reload) != 0) {
+        SFP_ERROR("%s Write Failed for %s:%d.", what, mCage.Name(), page);
+        return -1;
+    }
+    return w.Done() ? 1 : 0;
+}
+
 void cSfpWriteJob::Abort()
 {
     if (IsStatusJob())
@@ -323,24 +349,14 @@ void cSfpWriteJob::StepIpPageSwitch()
 
 void cSfpWriteJob::StepIpWrite()
 {
-    SFP_LOG_AS_CAGE;
-    cSfpPageWriter& w = mWriters[kProgramWriter];
-    const int rc = w.Step(
-        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kIpKind,
-        [this](const uint8_t* page, SfpRegBlock* block) {
-            uint8_t copy[256];
-            std::memcpy(copy, page, sizeof copy);
-            const bool needed = ApplyIp(mDesiredIp, mScratchIp, copy);
-            MakeBlock(copy, kIpBlockStart, kIpBlockLen, block);
-            return needed;
-        },
-        [this](const uint8_t* page) { return IpReload(page); });
-    if (rc != 0) {
-        SFP_ERROR("IP Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_CONTROLLER);
+    const int rc = RunWriter(
+        kProgramWriter, kIpKind,
+        CopyApply(kIpBlockStart, kIpBlockLen, [this](uint8_t* page) { return ApplyIp(mDesiredIp, mScratchIp, page); }),
+        [this](const uint8_t* page) { return IpReload(page); }, "IP", SFP_PAGE_CONTROLLER);
+    if (rc < 0)
         End(SFP_STATUS_PAGE_ERROR);
-    } else if (w.Done()) {
+    else if (rc > 0)
         Go(SFP_WRITE_PUBLISH);
-    }
 }
 
 bool cSfpWriteJob::IpReload(const uint8_t* page)
@@ -384,20 +400,16 @@ void cSfpWriteJob::StepProgramPageSwitch()
 
 void cSfpWriteJob::StepProgramWrite()
 {
-    SFP_LOG_AS_CAGE;
-    cSfpPageWriter& w = mWriters[kProgramWriter];
-    const int rc = w.Step(
-        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kProgramKind,
+    const int rc = RunWriter(
+        kProgramWriter, kProgramKind,
         [this](const uint8_t*, SfpRegBlock* block) {
             return BuildProgramBlock(muFirmwareIndex, muActiveIndex, muDefaultIndex, mbMakeDefault, block);
         },
-        [this](const uint8_t* page) { return ProgramReload(page); });
-    if (rc != 0) {
-        SFP_ERROR("Program Page Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_PROGRAM);
+        [this](const uint8_t* page) { return ProgramReload(page); }, "Program Page", SFP_PAGE_PROGRAM);
+    if (rc < 0)
         End(SFP_STATUS_PAGE_ERROR);
-    } else if (w.Done()) {
+    else if (rc > 0)
         Go(SFP_WRITE_PUBLISH);
-    }
 }
 
 // The module runs (and, when asked, defaults to) the requested element.
@@ -421,26 +433,25 @@ void cSfpWriteJob::StepPtpWrite()
         SFP_INFO("UpdatePageForRefClk not required");
         w.Finish();
     }
-    const int rc = w.Done() ? 0
-                            : w.Step(
-                                  mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kPtpKind,
-                                  [this](const uint8_t* page, SfpRegBlock* block) {
-                                      uint8_t copy[256];
-                                      std::memcpy(copy, page, sizeof copy);
-                                      ApplyPtp(mPtp, copy);
-                                      MakeBlock(copy, kPtpBlockStart, kPtpBlockLen, block);
-                                      return std::memcmp(copy, page, sizeof copy) != 0;
-                                  },
+    const int rc = w.Done() ? 1
+                            : RunWriter(
+                                  kProgramWriter, kPtpKind,
+                                  CopyApply(kPtpBlockStart, kPtpBlockLen,
+                                            [this](uint8_t* page) {
+                                                uint8_t before[256];
+                                                std::memcpy(before, page, sizeof before);
+                                                ApplyPtp(mPtp, page);
+                                                return std::memcmp(before, page, sizeof before) != 0;
+                                            }),
                                   [this](const uint8_t* page) {
                                       (void)mCage.mRefClk.ParseRefClkFlowPage(page);
                                       return true;
-                                  });
-    if (rc != 0) {
-        SFP_ERROR("Program Page Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_REFCLK);
+                                  },
+                                  "Program Page", SFP_PAGE_REFCLK);
+    if (rc < 0)
         Go(SFP_WRITE_PUBLISH);
-    } else if (w.Done()) {
+    else if (rc > 0)
         Go(SFP_WRITE_LOAD_FLOW);
-    }
 }
 
 void cSfpWriteJob::StepLoadFlow()
@@ -458,25 +469,18 @@ void cSfpWriteJob::StepLoadFlow()
 
 void cSfpWriteJob::StepVideoWrite()
 {
-    SFP_LOG_AS_CAGE;
-    cSfpPageWriter& w = mWriters[kVideoWriter];
-    const int rc = w.Step(
-        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kVideoKind,
-        [this](const uint8_t* page, SfpRegBlock* block) {
-            uint8_t copy[256];
-            std::memcpy(copy, page, sizeof copy);
-            const bool needed = ApplyVideo(mVideo, mCage.mVideo.mRecord, copy);
-            MakeBlock(copy, kFlowBlockStart, kFlowBlockLen, block);
-            return needed;
-        },
+    const int rc = RunWriter(
+        kVideoWriter, kVideoKind,
+        CopyApply(kFlowBlockStart, kFlowBlockLen,
+                  [this](uint8_t* page) { return ApplyVideo(mVideo, mCage.mVideo.mRecord, page); }),
         [this](const uint8_t* page) {
             (void)mCage.mVideo.ParseVidFlowPage(page);
             return true;
-        });
-    if (rc != 0) {
-        SFP_ERROR("VidFlow Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_VIDFLOW);
+        },
+        "VidFlow", SFP_PAGE_VIDFLOW);
+    if (rc < 0) {
         Go(SFP_WRITE_PUBLISH);
-    } else if (w.Done()) {
+    } else if (rc > 0) {
         const int next = NextAudioState(0);
         Go(next >= 0 ? next : SFP_SWITCH_TO_DECOUTPUT_PAGE);
     }
@@ -505,24 +509,20 @@ void cSfpWriteJob::StepAudio(int state)
         return;
     default: break;
     }
-    cSfpPageWriter& w = mWriters[kAudioWriter];
-    const int rc = w.Step(
-        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kAudioKind,
-        [this, n](const uint8_t* image, SfpRegBlock* block) {
-            uint8_t copy[256];
-            std::memcpy(copy, image, sizeof copy);
-            const bool needed = ApplyAudio(mAudio[n], mCage.mAudio.mRecords[n], copy);
-            MakeBlock(copy, kFlowBlockStart, kFlowBlockLen, block);
-            return needed;
-        },
+    char what[24];
+    std::snprintf(what, sizeof what, "AudFlow-%d", n);
+    const int rc = RunWriter(
+        kAudioWriter, kAudioKind,
+        CopyApply(kFlowBlockStart, kFlowBlockLen,
+                  [this, n](uint8_t* image) { return ApplyAudio(mAudio[n], mCage.mAudio.mRecords[n], image); }),
         [this, n](const uint8_t* image) {
             (void)mCage.mAudio.ParseAudFlowPage(image, n);
             return true;
-        });
-    if (rc != 0) {
-        SFP_ERROR("AudFlow-%d Write Failed for %s:%d.", n, mCage.Name(), page);
+        },
+        what, page);
+    if (rc < 0) {
         Go(SFP_WRITE_PUBLISH);
-    } else if (w.Done()) {
+    } else if (rc > 0) {
         const int next = NextAudioState(n + 1);
         Go(next >= 0 ? next : SFP_SWITCH_TO_DECOUTPUT_PAGE);
     }
@@ -530,23 +530,14 @@ void cSfpWriteJob::StepAudio(int state)
 
 void cSfpWriteJob::StepDecoderWrite()
 {
-    SFP_LOG_AS_CAGE;
-    cSfpPageWriter& w = mWriters[kDecoderWriter];
-    const int rc = w.Step(
-        mCage, mCage.mpDeviceB.get(), mCage.mPageSwitch, kDecoderKind,
-        [this](const uint8_t* page, SfpRegBlock* block) {
-            uint8_t copy[256];
-            std::memcpy(copy, page, sizeof copy);
-            const bool needed = ApplyDecoder(mDecoder, copy);
-            MakeBlock(copy, kDecoderBlockStart, kDecoderBlockLen, block);
-            return needed;
-        },
+    const int rc = RunWriter(
+        kDecoderWriter, kDecoderKind,
+        CopyApply(kDecoderBlockStart, kDecoderBlockLen, [this](uint8_t* page) { return ApplyDecoder(mDecoder, page); }),
         [this](const uint8_t* page) {
             (void)mCage.mDecoder.ParseDecoderConfigPage(page);
             return true;
-        });
+        },
+        "Decoder Output", SFP_PAGE_DECOUTPUT);
     if (rc != 0)
-        SFP_ERROR("Decoder Output Write Failed for %s:%d.", mCage.Name(), SFP_PAGE_DECOUTPUT);
-    if (rc != 0 || w.Done())
         Go(SFP_WRITE_PUBLISH);
 }
