@@ -619,6 +619,9 @@ std::string cSimSfpModule::Text(const State& s)
     char name[17] = {}, pn[17] = {};
     std::memcpy(name, s.a0 + 20, 16);
     std::memcpy(pn, s.a0 + 40, 16);
+    for (char* t : {name, pn}) // the fields are space padded
+        for (int i = 15; i >= 0 && t[i] == ' '; --i)
+            t[i] = '\0';
     char buf[256];
     std::snprintf(buf, sizeof buf, "%s %s module \"%s\" \"%s\", page 0x%02x, flash %s, %u commits\n",
                   s.present ? "present" : "removed", KindName(s.kind), name, pn, s.lower[kRegPageSelect],
