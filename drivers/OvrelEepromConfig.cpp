@@ -348,8 +348,8 @@ void OvrelEepromConfig::PrintHwInfo()
     char internal[18];
     GetInternalMacString(internal);
     std::printf("\n");
-    std::printf(" Serial Number : %s\n", "(protected)");
-    std::printf(" Management MAC: %s\n", "(protected)");
+    std::printf(" Serial Number : %s\n", kProtectedText);
+    std::printf(" Management MAC: %s\n", kProtectedText);
     std::printf(" Internal MAC     : %s\n\n", internal);
 }
 

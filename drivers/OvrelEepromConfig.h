@@ -90,8 +90,11 @@ public:
     // Blank memory with both boot counts 0, written whole and read back.
     int EraseAll();
     // Serial and management MAC are deciphered content: shown as
-    // "(protected)". The internal MAC is printed.
+    // kProtectedText. The internal MAC is printed.
     void PrintHwInfo();
+
+    // What logs and printouts show in place of deciphered content.
+    static constexpr const char* kProtectedText = "(protected)";
 
     int PromRead(void* dst, uint32_t first, uint32_t last);
     int PromWrite(const void* src, uint32_t first, uint32_t last);

@@ -144,7 +144,10 @@ void cBoardInit::ReadIdentity()
 void cBoardInit::WriteHwInfo(const std::string& path, bool defaultPath)
 {
     const std::string text = cHwInfoFile::Build(msMac, mBoards, miBootId);
-    DRV_DEBUG("HwInfo = %s ", text.c_str());
+    // The management MAC comes from the EEPROM's protected area: the log
+    // shows the document with that value masked.
+    const std::string shown = cHwInfoFile::Build(msMac.empty() ? "" : OvrelEepromConfig::kProtectedText, mBoards, miBootId);
+    DRV_DEBUG("HwInfo = %s ", shown.c_str());
     // /run/shm is empty at every boot: the default file's folder is ours to make.
     if (defaultPath)
         MakeFolderPath(UnitPath(kDataFolder), 0755);

@@ -2,6 +2,7 @@
 
 #include "HexDigit.h"
 #include "NetworkUtils.h"
+#include "OvrelEepromConfig.h"
 #include "Plat.h"
 
 #include <cerrno>
@@ -49,7 +50,7 @@ cManagementMac::Outcome cManagementMac::Apply(const char* macText, const char* i
         return Outcome::Refused;
     }
     if (!IsUnicast(mac)) {
-        DRV_ERROR("Management MAC %s is not a unicast address; %s keeps its address.", macText, interfaceName);
+        DRV_ERROR("Management MAC is not a unicast address; %s keeps its address.", interfaceName);
         return Outcome::Refused;
     }
     char current[kMacText + 1] = {};
@@ -58,9 +59,10 @@ cManagementMac::Outcome cManagementMac::Apply(const char* macText, const char* i
         return Outcome::AlreadySet;
     }
     const std::vector<std::string> argv{"ip", "link", "set", interfaceName, "address", macText};
+    // The MAC comes from the EEPROM's protected area: logged masked.
     std::string command;
     for (const std::string& a : argv)
-        command += (command.empty() ? "" : " ") + a;
+        command += (command.empty() ? "" : " ") + (a == macText ? std::string(OvrelEepromConfig::kProtectedText) : a);
     const int status = plat::RunCommand(argv);
     const int err = errno;
     DRV_DEBUG("Executed command = %s.", command.c_str());

@@ -90,7 +90,7 @@ const Scenario kScenarios[] = {
      Identity("02:00:00:10:00:02", R"([{"name":"Motherboard","qpn":"504283"},{"name":"LCD Adapter","qpn":"60"}])"),
      nullptr, nullptr, Args::Two, 0, R"({"ManagementMac":"02:00:00:10:00:02","PcbInfo":{},"BootId":0})",
      {{"ip link set eth0 address 02:00:00:10:00:02", 0}}, true, true, kLogic,
-     {"\"Invalid number of arguments 2.\"", "\"Executed command = ip link set eth0 address 02:00:00:10:00:02.\""}, {}},
+     {"\"Invalid number of arguments 2.\"", "\"Executed command = ip link set eth0 address (protected).\""}, {}},
     {"missing register driver, failing ip, a name to escape",
      Identity("02:00:00:10:00:03", R"([{"name":"Main \"B\" \\ 1","qpn":"604283","artRev":"C","assyRev":"4"}])"),
      nullptr,
@@ -101,13 +101,13 @@ const Scenario kScenarios[] = {
      Args::DefaultPath, 0,
      R"({"ManagementMac":"02:00:00:10:00:03","PcbInfo":{"Main \"B\" \\ 1":{"QPN":"604283","AssyRev":"4","ArtRev":"C"}},"BootId":0})",
      {{"ip link set eth0 address 02:00:00:10:00:03", 5}}, true, true, {},
-     {"\"Command 'ip link set eth0 address 02:00:00:10:00:03' failed with exit status 5.\""},
+     {"\"Command 'ip link set eth0 address (protected)' failed with exit status 5.\""},
      {"Error in opening device: No such file or directory\n"}},
     {"multicast MAC is not applied", Identity("01:00:5e:00:00:01", kMakersBoards), nullptr, nullptr,
      Args::DefaultPath, 0,
      R"({"ManagementMac":"01:00:5e:00:00:01","PcbInfo":{"Motherboard":{"QPN":"604283","AssyRev":"1","ArtRev":"A"},)"
      R"("LCD Adapter":{"QPN":"604217","AssyRev":"3","ArtRev":"B"}},"BootId":0})",
-     {}, true, true, kLogic, {"\"Management MAC 01:00:5e:00:00:01 is not a unicast address; eth0 keeps its address.\""},
+     {}, true, true, kLogic, {"\"Management MAC is not a unicast address; eth0 keeps its address.\""},
      {}},
     {"no EEPROM object: its address is a kernel driver's", Identity(kEth0Mac, kMakersBoards),
      [](const std::string& p) { return bringuptest::WithDeviceConfig(p, "/dev/i2c-0", -1, R"({"kernelBound":[84]})"); },
@@ -142,6 +142,18 @@ struct cRun {
     cProcess bootprom;
     std::string file;
 };
+
+// The hardware-information document as the log shows it: a management MAC
+// (deciphered EEPROM content) masked.
+std::string MaskedMac(const std::string& document)
+{
+    const std::string key = "\"ManagementMac\":\"";
+    const size_t from = document.find(key) + key.size();
+    const size_t to = document.find('"', from);
+    if (to == from)
+        return document;
+    return document.substr(0, from) + "(protected)" + document.substr(to);
+}
 
 std::string Content(const std::string& path)
 {
@@ -328,7 +340,7 @@ protected:
         for (const std::string& text : s.logTexts)
             EXPECT_TRUE(run.sink.WaitForText(text, Millis(3000))) << "not logged: " << text;
         if (s.file) {
-            auto record = run.sink.WaitForText("\"HwInfo = " + *s.file + " \"", Millis(3000));
+            auto record = run.sink.WaitForText("\"HwInfo = " + MaskedMac(*s.file) + " \"", Millis(3000));
             ASSERT_TRUE(record) << "the document is logged";
             EXPECT_EQ(record->name, "Bootpr");
             EXPECT_EQ(record->level, 10);
