@@ -39,44 +39,14 @@ struct ChipAccess_t {
     int result;
 };
 
-inline void DeleteChipSingletons()
-{
-    cSysAudioClock::DeleteInstance();
-    cAmpClientInterface::DeleteInstance();
-    cDacInterface::DeleteInstance();
-    cHdmiHandler::DeleteInstance();
-    cSi5340::DeleteInstance();
-    cOptSfp::DeleteInstance();
-    cOptAnalogDac::DeleteInstance();
-    cOptAnalogAdc::DeleteInstance();
-    cOptionCard::DeleteInstance();
-    DeleteI2cBusXps();
-    cSdiSignalHandler::DeleteInstance();
-    cSdiSetStatus::DeleteInstance();
-    cPubHandler::DeleteInstance();
-    cClockSourceRequest& request = cClockSourceRequest::Instance();
-    request.ResetSysClock();
-    request.SetSysClockSlot(0);
-    request.mbNewRequest = false;
-    request.mbFollowPreset = true;
-    cJsonParseSysStatus::ResetStatusFlags();
-}
-
 class cChipFixture : public cDriverFixture
 {
 protected:
     void SetUp() override
     {
         cDriverFixture::SetUp();
-        DeleteChipSingletons();
-        OpenBuses();
-    }
-
-    void TearDown() override
-    {
-        DeleteChipSingletons();
-        cI2cDevice::DeInitDeviceManager();
-        cDriverFixture::TearDown();
+        if (!HasFatalFailure())
+            OpenBuses();
     }
 
     void OpenBuses() { ASSERT_EQ(cI2cDevice::InitDeviceManager(cI2cDevice::kBusCount), 0); }
@@ -119,8 +89,6 @@ protected:
 
     void UseBoard(const std::string& json)
     {
-        DeleteChipSingletons();
-        cI2cDevice::DeInitDeviceManager();
         UseProfile(json);
         OpenBuses();
     }

@@ -1,6 +1,9 @@
 #include "DriverFixture.h"
 
 #include "AesStatus.h"
+#include "AmpClientInterface.h"
+#include "ClockSourceRequest.h"
+#include "DacInterface.h"
 #include "FpgaAes.h"
 #include "FpgaBalance.h"
 #include "FpgaCore.h"
@@ -15,12 +18,28 @@
 #include "FpgaScalerRstReg.h"
 #include "FpgaSdi.h"
 #include "FpgaVolume.h"
+#include "HdmiHandler.h"
+#include "I2cBusXps.h"
+#include "I2cDevice.h"
+#include "JsonParseSysStatus.h"
+#include "OptAnalogAdc.h"
+#include "OptAnalogDac.h"
+#include "OptSfp.h"
+#include "OptionCard.h"
 #include "OutputMixerSet.h"
+#include "OvrelEepromConfig.h"
 #include "Plat.h"
+#include "PromM24512xx.h"
+#include "PubHandler.h"
+#include "SdiSetStatus.h"
+#include "SdiSignalHandler.h"
+#include "SfpManager.h"
+#include "Si5340.h"
 #include "SimProfile.h"
+#include "SysAudioClock.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include <cstdio>
+#include <cstring>
 
 void PrintTo(const RegAccess_t& a, std::ostream* os)
 {
@@ -29,8 +48,38 @@ void PrintTo(const RegAccess_t& a, std::ostream* os)
     *os << buf;
 }
 
+void DeleteChipSingletons()
+{
+    cSysAudioClock::DeleteInstance();
+    cAmpClientInterface::DeleteInstance();
+    cDacInterface::DeleteInstance();
+    cHdmiHandler::DeleteInstance();
+    cSi5340::DeleteInstance();
+    cOptSfp::DeleteInstance();
+    cOptAnalogDac::DeleteInstance();
+    cOptAnalogAdc::DeleteInstance();
+    cOptionCard::DeleteInstance();
+    DeleteI2cBusXps();
+    cSdiSignalHandler::DeleteInstance();
+    cSdiSetStatus::DeleteInstance();
+    cPubHandler::DeleteInstance();
+    cClockSourceRequest& request = cClockSourceRequest::Instance();
+    request.ResetSysClock();
+    request.SetSysClockSlot(0);
+    request.mbNewRequest = false;
+    request.mbFollowPreset = true;
+    cJsonParseSysStatus::ResetStatusFlags();
+}
+
 void DeleteDriverSingletons()
 {
+    // The SFP manager works through the bus extenders and the option card:
+    // it goes first. The buses close once no chip client is left on them.
+    cSfpManager::DeleteInstance();
+    DeleteChipSingletons();
+    OvrelEepromConfig::DeleteInstance();
+    cPromM24512xx::DeleteInstance();
+    cI2cDevice::DeInitDeviceManager();
     cOutputMixerSet::DeleteInstance();
     cAesStatus::DeleteInstance();
     cFpgaMatrix::DeleteInstance();
@@ -54,14 +103,14 @@ void DeleteDriverSingletons()
 
 void cDriverFixture::SetUp()
 {
-    char dir[] = "/tmp/drvtest.XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    msDir = dir;
+    testsupport::cRunRootTest::SetUp();
+    if (HasFatalFailure())
+        return;
     mpPreviousClock = plat::InstallClock(&mClock);
     cSimProfile profile;
     ASSERT_TRUE(cSimProfile::Default("main", &profile));
     std::string error;
-    Install(cBoardImage::Create(msDir + "/main.board", profile, true, &error));
+    Install(cBoardImage::Create(mRunRoot.Under("/main.board"), profile, true, &error));
     ASSERT_NE(mpSim, nullptr) << error;
 }
 
@@ -84,7 +133,7 @@ void cDriverFixture::UseProfile(const std::string& json)
     cSimProfile profile;
     std::string error;
     ASSERT_TRUE(profile.Parse(json, &error)) << error;
-    Install(cBoardImage::Create(msDir + "/main.board", profile, true, &error));
+    Install(cBoardImage::Create(mRunRoot.Under("/main.board"), profile, true, &error));
     ASSERT_NE(mpSim, nullptr) << error;
 }
 
@@ -93,8 +142,6 @@ void cDriverFixture::TearDown()
     DeleteDriverSingletons();
     plat::InstallBackend(nullptr);
     plat::InstallClock(mpPreviousClock);
-    unlink((msDir + "/main.board").c_str());
-    rmdir(msDir.c_str());
 }
 
 SimFpgaMainState_t& cDriverFixture::Logic()

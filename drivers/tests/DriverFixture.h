@@ -1,13 +1,15 @@
 #pragma once
 // A fresh simulated main board (healthy default profile, or the given one)
-// behind the plat seam and a fake clock, for each test. Every driver
-// singleton is deleted afterwards, so each test starts from a new process
-// state.
+// behind the plat seam and a fake clock, in a private run root (the board
+// image and the identity EEPROM's key live there), for each test. Every
+// driver singleton is deleted and the I2C buses are closed before a board is
+// installed and after the test, so each test starts from a new process state.
 
 #include "BoardImage.h"
 #include "FakeClock.h"
 #include "SimBackend.h"
 #include "SimFpgaMain.h"
+#include "testsupport/RunRootTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ struct RegAccess_t {
 };
 void PrintTo(const RegAccess_t& a, std::ostream* os);
 
-class cDriverFixture : public ::testing::Test
+class cDriverFixture : public testsupport::cRunRootTest
 {
 protected:
     void SetUp() override;
@@ -45,7 +47,6 @@ protected:
 
     cSimBackend* mpSim = nullptr;
     cFakeClock mClock;
-    std::string msDir;
     uint64_t muMark = 0;
     int miFpgaSlot = -1;
 
@@ -54,5 +55,11 @@ private:
     cPlatClock* mpPreviousClock = nullptr;
 };
 
-// Deletes every singleton of the drivers and the board service.
+// Deletes every singleton of the drivers and the board service (the chip
+// clients, the SFP manager, the identity EEPROM, the logic's register
+// classes) and closes the I2C buses.
 void DeleteDriverSingletons();
+// Deletes the chip clients and resets the clock request and the system
+// status flags, leaving the buses open: a test starts a client afresh on
+// the same board with it.
+void DeleteChipSingletons();

@@ -1,15 +1,15 @@
 #pragma once
-// The driver fixture with the I2C buses opened, a private run root (the
-// identity EEPROM's key lives there) and the I2C messages of the access log.
+// The driver fixture with the I2C buses opened on request, the chips' state
+// and faults, and the I2C messages of the access log.
 
 #include "DriverFixture.h"
 
 #include "I2cDevice.h"
 #include "OvrelEepromConfig.h"
 #include "PromM24512xx.h"
+#include "testsupport/CaptureStd.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,23 +17,8 @@
 class cI2cFixture : public cDriverFixture
 {
 protected:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/i2croot.XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        msRoot = dir;
-        setenv("UNIT_ROOT", msRoot.c_str(), 1);
-        cDriverFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        DeleteIdentity();
-        cI2cDevice::DeInitDeviceManager();
-        cDriverFixture::TearDown();
-        unsetenv("UNIT_ROOT");
-        std::error_code ec;
-        std::filesystem::remove_all(msRoot, ec);
-    }
+    // Deletes the identity EEPROM's instances only: the next ones read the
+    // chip afresh on the same board and buses, as a new process would.
     static void DeleteIdentity()
     {
         OvrelEepromConfig::DeleteInstance();
@@ -89,12 +74,7 @@ protected:
     // always; the rest with the console attached).
     static std::string Console(const std::function<void()>& f)
     {
-        ::testing::internal::CaptureStderr();
-        ::testing::internal::CaptureStdout();
-        f();
-        std::string out = ::testing::internal::GetCapturedStdout();
-        return ::testing::internal::GetCapturedStderr() + out;
+        const testsupport::CapturedOutput captured = testsupport::CaptureStdStreams(f);
+        return captured.err + captured.out;
     }
-
-    std::string msRoot;
 };

@@ -28,7 +28,7 @@ protected:
         DeleteIdentity();
         return Config();
     }
-    void RemoveKey() { ASSERT_EQ(unlink((msRoot + "/etc/unit/eeprom-identity.key").c_str()), 0); }
+    void RemoveKey() { ASSERT_EQ(unlink(KeyFile().c_str()), 0); }
     void BlankRecords() { std::memset(Eeprom().mem + 0xCC00, 0xFF, 1024); }
     std::string Serial(OvrelEepromConfig* c)
     {
@@ -82,7 +82,7 @@ TEST_F(OvrelEepromConfigTest, HealthyBoardCarriesAValidIdentity)
 TEST_F(OvrelEepromConfigTest, ProtectedAreaIsAes256CtrUnderTheUnitsKey)
 {
     struct stat st;
-    ASSERT_EQ(stat((msRoot + "/etc/unit/eeprom-identity.key").c_str(), &st), 0);
+    ASSERT_EQ(stat(KeyFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u) << "the key file is the owner's only";
     const std::vector<uint8_t> plain = Ctr(Eeprom().mem, 8192);
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + 6), "100001");
@@ -187,7 +187,7 @@ TEST_F(OvrelEepromConfigTest, WithoutAKeyTheIdentityIsUnavailableAndNothingIsWri
         BlankRecords();
         RemoveKey();
         if (c.content != nullptr) {
-            FILE* f = std::fopen((msRoot + "/etc/unit/eeprom-identity.key").c_str(), "w");
+            FILE* f = std::fopen(KeyFile().c_str(), "w");
             ASSERT_NE(f, nullptr);
             std::fputs(c.content, f);
             std::fclose(f);
@@ -295,7 +295,7 @@ TEST_F(OvrelEepromConfigTest, IdentityWrittenByOneProcessIsReadByAnother)
         cBoardImage::Create(cBoardImage::DefaultPath("main"), parsed, true, &error);
     ASSERT_NE(image, nullptr) << error;
     testsupport::cProcess::Options options;
-    options.env = {"UNIT_SIM=1", "UNIT_ROOT=" + msRoot, "UNIT_SIM_BOARD"};
+    options.env = {"UNIT_SIM=1", "UNIT_ROOT=" + mRunRoot.Path(), "UNIT_SIM_BOARD"};
     const struct {
         std::vector<std::string> args;
         const char* expect;

@@ -28,8 +28,6 @@ protected:
         std::string profile = cSimProfile::DefaultText("main");
         const std::string wc = R"("wcGpio": 915)";
         profile.replace(profile.find(wc), wc.size(), wc + R"(, "writeCycleUs": )" + std::to_string(us));
-        DeleteIdentity();
-        cI2cDevice::DeInitDeviceManager();
         UseProfile(profile);
         Prepare();
     }
@@ -39,10 +37,12 @@ protected:
         cSimContext ctx(mpSim->Image(), mpSim, gpio);
         return cSimGpioSysfs::LineLevel(ctx, 915);
     }
+    // Where the unit's key file is under the run root.
+    std::string KeyFile() const { return mRunRoot.Under("/etc/unit/eeprom-identity.key"); }
     // The unit's key as the key file holds it.
     std::vector<uint8_t> Key()
     {
-        std::ifstream in(msRoot + "/etc/unit/eeprom-identity.key");
+        std::ifstream in(KeyFile());
         std::string hex;
         in >> hex;
         std::vector<uint8_t> key;
