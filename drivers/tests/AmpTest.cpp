@@ -10,10 +10,11 @@
 #include "MqNames.h"
 #include "SimAmpSta350.h"
 #include "SimTca5555.h"
-#include "testsupport/TestRunRoot.h"
+#include "testsupport/CaptureStd.h"
+#include "testsupport/RawZmqSocket.h"
 #include "testsupport/Wait.h"
 
-#include <czmq.h>
+#include <zmq.h>
 
 namespace {
 
@@ -200,11 +201,8 @@ TEST(AmpStatus, PrintNamesEachActiveCondition)
                " - Power block fault.\n"},
         {0x7D, "\n Class D Status: \n - Temp fault.\n"},
     };
-    for (const StatusPrint_t& c : cases) {
-        testing::internal::CaptureStdout();
-        cAmpSta350::PrintStatus(c.status);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
-    }
+    for (const StatusPrint_t& c : cases)
+        EXPECT_EQ(testsupport::StdoutOf([&] { cAmpSta350::PrintStatus(c.status); }), c.text);
 }
 
 struct SpeakerCase_t {
@@ -268,42 +266,31 @@ TEST_F(AmpTest, UnreadableHeadphonePinIsReadAgainOnTheNextStep)
 
 TEST_F(AmpTest, HeadphoneStatusReachesASubscriber)
 {
-    testsupport::cTestRunRoot root;
-    ASSERT_TRUE(root.Ok()) << root.Error();
     cPubHandler* pub = cPubHandler::GetInstance();
     ASSERT_NE(pub, nullptr);
     pub->BindStatesSocket(nullptr);
     ASSERT_TRUE(pub->IsIpcBound());
-    zsock_t* sub = zsock_new_sub(MqIpcEndpoint(mqnames::kHwmStatesIpc).c_str(), mqnames::kTopicHwmHeadPhoneStatus);
-    ASSERT_NE(sub, nullptr);
-    zsock_set_rcvtimeo(sub, 20);
+    testsupport::cRawZmqSocket sub(ZMQ_SUB);
+    ASSERT_TRUE(sub.Subscribe(mqnames::kTopicHwmHeadPhoneStatus));
+    ASSERT_TRUE(sub.Connect(MqIpcEndpoint(mqnames::kHwmStatesIpc)));
 
     cAmpClientInterface* c = Client();
     c->SetSpeakerMode(0);
     HeadPhones(false);
-    std::string topic, json;
+    std::vector<std::string> frames;
     const bool received = testsupport::ResendUntil(
         [&] {
             BumpIrqCount(); // each step with a new count reads and publishes again
             c->Update();
         },
         [&] {
-            zmsg_t* msg = zmsg_recv(sub);
-            if (msg == nullptr)
-                return false;
-            char* t = zmsg_popstr(msg);
-            char* j = zmsg_popstr(msg);
-            topic = t != nullptr ? t : "";
-            json = j != nullptr ? j : "";
-            zstr_free(&t);
-            zstr_free(&j);
-            zmsg_destroy(&msg);
-            return true;
+            frames = sub.Recv(Millis(20));
+            return !frames.empty();
         },
         Millis(5000), Millis(50));
-    zsock_destroy(&sub);
-    cPubHandler::DeleteInstance();
     ASSERT_TRUE(received);
+    const std::string topic = !frames.empty() ? frames[0] : "";
+    const std::string json = frames.size() > 1 ? frames[1] : "";
     EXPECT_EQ(topic, "HwmHeadPhoneStatus");
     EXPECT_EQ(json, "{\"IsHeadPhonePlugged\":false,\"SpeakerMute\":0}");
     cHeadPhoneDetectionStatus status;

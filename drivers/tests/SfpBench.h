@@ -16,7 +16,7 @@
 #include "SimProfile.h"
 #include "SimSfpModule.h"
 #include "SfpManager.h"
-#include "testsupport/TestRunRoot.h"
+#include "testsupport/RawZmqSocket.h"
 #include "testsupport/Wait.h"
 
 #include <rapidjson/document.h>
@@ -92,40 +92,13 @@ inline std::string SfpBoardProfile(const std::vector<SfpModuleSpec_t>& modules, 
 class cStatesSub
 {
 public:
-    ~cStatesSub() { Close(); }
     bool Open()
     {
-        mpCtx = zmq_ctx_new();
-        mpSock = zmq_socket(mpCtx, ZMQ_SUB);
-        const int timeoutMs = 2000, linger = 0;
-        zmq_setsockopt(mpSock, ZMQ_RCVTIMEO, &timeoutMs, sizeof timeoutMs);
-        zmq_setsockopt(mpSock, ZMQ_LINGER, &linger, sizeof linger);
-        zmq_setsockopt(mpSock, ZMQ_SUBSCRIBE, "Hwm", 3);
-        return zmq_connect(mpSock, MqIpcEndpoint(mqnames::kHwmStatesIpc).c_str()) == 0;
+        return mSock.Subscribe("Hwm") && mSock.Connect(MqIpcEndpoint(mqnames::kHwmStatesIpc));
     }
-    void Close()
+    bool Receive(SfpMessage_t* out, testsupport::Millis timeout = testsupport::Millis(2000))
     {
-        if (mpSock != nullptr)
-            zmq_close(mpSock);
-        if (mpCtx != nullptr)
-            zmq_ctx_term(mpCtx);
-        mpSock = mpCtx = nullptr;
-    }
-    bool Receive(SfpMessage_t* out)
-    {
-        std::vector<std::string> frames;
-        int more = 1;
-        while (more) {
-            zmq_msg_t m;
-            zmq_msg_init(&m);
-            if (zmq_msg_recv(&m, mpSock, 0) < 0) {
-                zmq_msg_close(&m);
-                return false;
-            }
-            frames.emplace_back(static_cast<const char*>(zmq_msg_data(&m)), zmq_msg_size(&m));
-            more = zmq_msg_more(&m);
-            zmq_msg_close(&m);
-        }
+        const std::vector<std::string> frames = mSock.Recv(timeout);
         if (frames.size() != 2)
             return false;
         *out = {frames[0], frames[1]};
@@ -134,20 +107,16 @@ public:
     // Waits until a marker sent on pub arrives (the subscription is live).
     bool Sync(MqSock_t* pub)
     {
-        SetTimeout(50);
-        const bool live = testsupport::ResendUntil([&] { MqPubHandler::SendJson(pub, "HwmSfpTestMarker", "{}"); },
+        return testsupport::ResendUntil([&] { MqPubHandler::SendJson(pub, "HwmSfpTestMarker", "{}"); },
                                         [&] {
                                             SfpMessage_t m;
-                                            while (Receive(&m))
+                                            while (Receive(&m, testsupport::Millis(50)))
                                                 if (m.first == "HwmSfpTestMarker")
                                                     return true;
                                             return false;
                                         },
                                         testsupport::Millis(5000));
-        SetTimeout(2000);
-        return live;
     }
-    void SetTimeout(int ms) { zmq_setsockopt(mpSock, ZMQ_RCVTIMEO, &ms, sizeof ms); }
     // Everything published before a marker sent now, in order.
     std::vector<SfpMessage_t> Collect(MqSock_t* pub)
     {
@@ -160,35 +129,16 @@ public:
     }
 
 private:
-    void* mpCtx = nullptr;
-    void* mpSock = nullptr;
+    testsupport::cRawZmqSocket mSock{ZMQ_SUB};
 };
 
 class cSfpBench : public cDriverFixture
 {
 protected:
-    void SetUp() override
-    {
-        cDriverFixture::SetUp();
-        ASSERT_TRUE(mRunRoot.Ok()) << mRunRoot.Error();
-    }
-
-    void TearDown() override
-    {
-        mSub.Close();
-        cSfpManager::DeleteInstance();
-        DeleteI2cBusXps();
-        cOptionCard::DeleteInstance();
-        cPubHandler::DeleteInstance();
-        cI2cDevice::DeInitDeviceManager();
-        cDriverFixture::TearDown();
-    }
-
     // Builds the board and the manager, and connects the subscriber.
     void Start(const std::vector<SfpModuleSpec_t>& modules, bool sfpCard = false)
     {
         UseProfile(SfpBoardProfile(modules, sfpCard));
-        cI2cDevice::DeInitDeviceManager();
         ASSERT_EQ(cI2cDevice::InitDeviceManager(cI2cDevice::kBusCount), 0);
         cPubHandler* pub = cPubHandler::GetInstance();
         ASSERT_NE(pub, nullptr);
@@ -249,7 +199,6 @@ protected:
         return index < 0 ? 0 : s.pages[index][reg - 0x80];
     }
 
-    testsupport::cTestRunRoot mRunRoot;
     cStatesSub mSub;
     cSfpManager* mpManager = nullptr;
     uint64_t muTicks = 0;

@@ -3,6 +3,7 @@
 #include "ScopedFakeClock.h"
 #include "Timer.h"
 #include "ValueMonitor.h"
+#include "testsupport/CaptureStd.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,10 @@ TEST(Timer, BrokenClockReadsZero)
 {
     cScopedFakeClock clock;
     clock->SetBroken(true);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(cTimer::GetCurrentTimeMs(), 0u);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Timer Err : GetTime Failed."), std::string::npos);
+    uint32_t now = 1;
+    const std::string printed = testsupport::StdoutOf([&] { now = cTimer::GetCurrentTimeMs(); });
+    EXPECT_EQ(now, 0u);
+    EXPECT_NE(printed.find("Timer Err : GetTime Failed."), std::string::npos);
 }
 
 TEST(ValueMonitor, TracksRangeAndLimits)
