@@ -1,5 +1,7 @@
 #include "LoudConfigUser.h"
 
+#include "LuConf.h"
+
 #include <algorithm>
 
 LoudConfigUser_t LoudConfigUser;
@@ -89,4 +91,13 @@ bool IsOriginFromFP4Prog()
 void SetOriginFromFP4Prog(bool fromFp)
 {
     LoudConfigUser.OriginFromFP4Prog = fromFp;
+}
+
+void SetLoudConfigUserFrom(const cLuConf& conf, bool originFromFp)
+{
+    SetLuWinType(conf.GetLoudnessWindow());
+    SetLuMode(conf.GetMode());
+    SetLraWinTime(conf.GetLraWindow());
+    SetIntegWinTime(conf.GetLoudnessWindowTime());
+    SetOriginFromFP4Conf(originFromFp);
 }

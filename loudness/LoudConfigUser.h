@@ -7,6 +7,8 @@
 
 #include "LuTypes.h"
 
+class cLuConf;
+
 #include <cstdint>
 
 enum LoudAlarmToleranceLu_e : uint32_t {
@@ -62,5 +64,9 @@ bool IsOriginFromFP4Cmd();
 void SetOriginFromFP4Cmd(bool fromFp);
 bool IsOriginFromFP4Conf();
 void SetOriginFromFP4Conf(bool fromFp);
+// Window type, mode, range window and integration window of an accepted
+// configuration, and its origin flag.
+void SetLoudConfigUserFrom(const cLuConf& conf, bool originFromFp);
+
 bool IsOriginFromFP4Prog();
 void SetOriginFromFP4Prog(bool fromFp);

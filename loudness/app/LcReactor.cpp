@@ -33,6 +33,13 @@ cLcReactor* cLcReactor::GetInstance()
     return mpReactor;
 }
 
+bool cLcReactor::RunLoop(pReactorReaderCallback reader, pReactorReaderCallbackForBinaryData binaryReader)
+{
+    SetReactorReader(reader);
+    SetReactorReaderForBinaryData(binaryReader);
+    return StartLoop(MQ_DATA_TYPE_STRING_AND_BINARY);
+}
+
 void cLcReactor::DeleteInstance()
 {
     cLcReactor* reactor = mpReactor;

@@ -16,6 +16,10 @@ public:
     static void DeleteInstance();
     static bool Exists() { return mpReactor != nullptr; }
 
+    // Installs both readers and runs the loop on both sockets until a
+    // reader returns -1 or the process is interrupted; false when refused.
+    bool RunLoop(pReactorReaderCallback reader, pReactorReaderCallbackForBinaryData binaryReader);
+
     static uint32_t GetMeterSetNo() { return mlMeterSetNo; }
     static void SetMeterSetNo(uint32_t meterSet) { mlMeterSetNo = meterSet; }
     static uint32_t GetClusterNo() { return mlClusterNo; }

@@ -14,6 +14,7 @@
 #include "LoudConfigUser.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "ProgramSupport.h"
 #include "PubHandler.h"
 #include "PublishLoudness.h"
 
@@ -53,17 +54,6 @@ void Usage(const char* program)
                  program);
 }
 
-// Decimal number of at most 9 digits; false for anything else.
-bool ParseNumber(const char* text, uint32_t& value)
-{
-    char* end = nullptr;
-    const unsigned long parsed = std::strtoul(text, &end, 10);
-    if (end == text || *end != '\0' || parsed > 999999999ul || text[0] == '-')
-        return false;
-    value = static_cast<uint32_t>(parsed);
-    return true;
-}
-
 // 0 to go on, otherwise the exit status.
 int ParseOptions(int argc, char** argv, Options& options)
 {
@@ -72,15 +62,15 @@ int ParseOptions(int argc, char** argv, Options& options)
     while ((opt = getopt(argc, argv, "m:c:s:i:h")) != -1) {
         switch (opt) {
         case 'm':
-            if (!ParseNumber(optarg, options.meterSet))
+            if (!ParseDecimal(optarg, options.meterSet))
                 return Usage(argv[0]), 1;
             break;
         case 'c':
-            if (!ParseNumber(optarg, options.cluster))
+            if (!ParseDecimal(optarg, options.cluster))
                 options.cluster = 0;
             break;
         case 's':
-            if (!ParseNumber(optarg, value) || value > 1)
+            if (!ParseDecimal(optarg, value) || value > 1)
                 return Usage(argv[0]), 1;
             options.slot = static_cast<int>(value);
             break;
@@ -97,18 +87,6 @@ int ParseOptions(int argc, char** argv, Options& options)
         return 1;
     }
     return 0;
-}
-
-Logger* SetUpLogger()
-{
-    Logger* logger = Logger::GetInstance();
-    if (logger != nullptr) {
-        logger->SetLogLevel(MsgLevel_Debug);
-        logger->AttachConsole();
-        logger->SetModuleName(kProgram);
-        logger->AttachMqOverIpc();
-    }
-    return logger;
 }
 
 int mqReader(const char* topic, const char* data)
@@ -246,11 +224,7 @@ bool initReactorLoop(int iSlot_in, const char* cpIp_in, uint32_t meter_set, uint
 bool startReactorLoop()
 {
     cLcReactor* reactor = cLcReactor::GetInstance();
-    if (reactor == nullptr)
-        return false;
-    reactor->SetReactorReader(mqReader);
-    reactor->SetReactorReaderForBinaryData(mqReaderForBinaryData);
-    return reactor->StartLoop(MQ_DATA_TYPE_STRING_AND_BINARY);
+    return reactor != nullptr && reactor->RunLoop(mqReader, mqReaderForBinaryData);
 }
 
 void cleanReactorLoop()
@@ -276,7 +250,7 @@ void cleanReactorLoop()
 
 int main(int argc, char** argv)
 {
-    mpLogger = SetUpLogger();
+    mpLogger = SetUpProgramLogger(kProgram);
     Options options;
     const int status = ParseOptions(argc, argv, options);
     if (status != 0)
@@ -286,7 +260,9 @@ int main(int argc, char** argv)
     if (mpLogger != nullptr && MsgLevel_Info >= mLogLevel)
         mpLogger->Info("%s|%u|\"Got IP for %s : %s @ slot %d\"", kFile, __LINE__, options.interfaceName.c_str(),
                        address, options.slot);
-    if (initReactorLoop(options.slot, address, options.meterSet, options.cluster)) {
+    // A program that could not set itself up does not report success.
+    const bool ok = initReactorLoop(options.slot, address, options.meterSet, options.cluster);
+    if (ok) {
         startReactorLoop();
         cleanReactorLoop();
     }
@@ -294,5 +270,5 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (mpLogger != nullptr)
         mpLogger->DetachMq();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -1,11 +1,11 @@
 #include "JsonParser.h"
 
-#include "HeartBeater.h"
 #include "LcReactor.h"
 #include "LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "LoudLog.h"
 #include "MqNames.h"
+#include "ProgramSupport.h"
 #include "RawLoudnessBlock.h"
 
 #include <czmq.h>
@@ -76,7 +76,7 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     if (std::strstr(topic, mqnames::kTopicAppIOMXLoudnessCmdPrefix) != nullptr) {
         OnLoudnessCommand(topic, data);
     } else if (std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0) {
-        return OnAppCommand(data);
+        return HandleHbAppCommand(data, mpLogger, mLogLevel);
     } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
         cJsonParseSysStatus::ParseSysStatus(data, true, false);
     } else if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr) {
@@ -117,18 +117,6 @@ void cJsonParser::OnLoudnessCommand(const char* topic, const char* data)
     ::SetOriginFromFP4Cmd(IsCmdOriginFromFp());
 }
 
-int cJsonParser::OnAppCommand(const char* data)
-{
-    const int command = cHeartBeater::ParseAppCommand(data);
-    if (command == mqnames::kAppCmdReboot || command == mqnames::kAppCmdSwUpgrade) {
-        LOUD_LOG_WARN(kFile, "Got app command %d. Exiting ...", command);
-        return -1;
-    }
-    if (command == -1)
-        LOUD_LOG_ERROR(kFile, "Failed to parse application.");
-    return 0;
-}
-
 void cJsonParser::OnConfiguration(const char* topic, const char* data)
 {
     if (!IsPerSetTopic(topic, mqnames::kTopicAppProbeSetLuConfPrefix, 1) || mlMeterSetNo != 1)
@@ -140,11 +128,7 @@ void cJsonParser::OnConfiguration(const char* topic, const char* data)
     const uint32_t userId = cLuConf::GetUserId();
     cLcReactor::SetConfUserId(userId);
     cLcReactor::SetCmdUserId(userId);
-    ::SetLuWinType(GetLoudnessWindow());
-    ::SetLuMode(GetMode());
-    ::SetLraWinTime(GetLraWindow());
-    ::SetIntegWinTime(GetLoudnessWindowTime());
-    ::SetOriginFromFP4Conf(IsConfOriginFromFp());
+    ::SetLoudConfigUserFrom(*this, IsConfOriginFromFp());
     // The received document is valid JSON (the parser took it), so it is
     // embedded whole: cutting it would publish a broken document.
     char head[128];

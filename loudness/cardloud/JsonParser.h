@@ -52,7 +52,6 @@ private:
     cJsonParser() = default;
 
     void OnLoudnessCommand(const char* topic, const char* data);
-    int OnAppCommand(const char* data);
     void OnConfiguration(const char* topic, const char* data);
     void OnProbeEnable(const char* topic, const char* data);
     void OnPreset(const char* topic, const char* data);

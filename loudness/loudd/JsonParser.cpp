@@ -1,10 +1,10 @@
 #include "JsonParser.h"
 
-#include "HeartBeater.h"
 #include "LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "LoudLog.h"
 #include "MqNames.h"
+#include "ProgramSupport.h"
 #include "MqReactor.h"
 
 #include "LoudnessFrames.h"
@@ -81,7 +81,7 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
         if (IsOwnProbeTopic(topic, mqnames::kTopicHwmSetLoudnessConfiguration))
             OnConfiguration(data);
     } else if (std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0) {
-        return OnAppCommand(data);
+        return HandleHbAppCommand(data, mpLogger, mLogLevel);
     } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
         cJsonParseSysStatus::ParseSysStatus(data, true, false);
     } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) != 0) {
@@ -122,23 +122,7 @@ void cJsonParser::OnConfiguration(const char* data)
 {
     if (data == nullptr || !ParseLuConfJsonStr(data))
         return;
-    ::SetLuWinType(GetLoudnessWindow());
-    ::SetLuMode(GetMode());
-    ::SetLraWinTime(GetLraWindow());
-    ::SetIntegWinTime(GetLoudnessWindowTime());
-    ::SetOriginFromFP4Conf(IsConfOriginFromFp());
-}
-
-int cJsonParser::OnAppCommand(const char* data)
-{
-    const int command = cHeartBeater::ParseAppCommand(data);
-    if (command == mqnames::kAppCmdReboot || command == mqnames::kAppCmdSwUpgrade) {
-        LOUD_LOG_WARN(kFile, "Got app command %d. Exiting ...", command);
-        return -1;
-    }
-    if (command == -1)
-        LOUD_LOG_ERROR(kFile, "Failed to parse application.");
-    return 0;
+    ::SetLoudConfigUserFrom(*this, IsConfOriginFromFp());
 }
 
 int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)

@@ -36,7 +36,6 @@ private:
     void OnCluster(const char* data, bool compareMeterSet);
     void OnCommand(const char* data, bool compareMeterSet);
     void OnConfiguration(const char* data);
-    int OnAppCommand(const char* data);
     void OnRawBlock(zmsg_t* data);
 
     static cJsonParser* mpJsonParser;

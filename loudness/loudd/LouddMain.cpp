@@ -14,6 +14,7 @@
 #include "MqEndpoint.h"
 #include "MqNames.h"
 #include "NetworkUtils.h"
+#include "ProgramSupport.h"
 #include "PubHandler.h"
 
 #include <czmq.h>
@@ -51,16 +52,6 @@ void Usage(const char* program)
                  program);
 }
 
-bool ParseNumber(const char* text, uint32_t& value)
-{
-    char* end = nullptr;
-    const unsigned long parsed = std::strtoul(text, &end, 10);
-    if (end == text || *end != '\0' || parsed > 999999999ul || text[0] == '-')
-        return false;
-    value = static_cast<uint32_t>(parsed);
-    return true;
-}
-
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     int opt;
@@ -68,11 +59,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
     while ((opt = getopt(argc, argv, "m:s:i:h")) != -1) {
         switch (opt) {
         case 'm':
-            if (!ParseNumber(optarg, options.meterSet))
+            if (!ParseDecimal(optarg, options.meterSet))
                 return false;
             break;
         case 's':
-            if (!ParseNumber(optarg, value) || value > 1)
+            if (!ParseDecimal(optarg, value) || value > 1)
                 return false;
             options.slot = static_cast<int>(value);
             break;
@@ -84,18 +75,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
     }
     return true;
-}
-
-Logger* SetUpLogger()
-{
-    Logger* logger = Logger::GetInstance();
-    if (logger != nullptr) {
-        logger->SetLogLevel(MsgLevel_Debug);
-        logger->AttachConsole();
-        logger->SetModuleName(kProgram);
-        logger->AttachMqOverIpc();
-    }
-    return logger;
 }
 
 int mqReader(const char* topic, const char* data)
@@ -235,11 +214,7 @@ bool initReactorLoop(int iSlot_in, const char* cpIp_in, uint32_t meter_set)
 bool startReactorLoop()
 {
     cLcReactor* reactor = cLcReactor::GetInstance();
-    if (reactor == nullptr)
-        return false;
-    reactor->SetReactorReader(mqReader);
-    reactor->SetReactorReaderForBinaryData(mqReaderForBinaryData);
-    return reactor->StartLoop(MQ_DATA_TYPE_STRING_AND_BINARY);
+    return reactor != nullptr && reactor->RunLoop(mqReader, mqReaderForBinaryData);
 }
 
 void cleanReactorLoop()
@@ -279,7 +254,7 @@ void ChooseValidAddress(const Options& options, char* address)
 
 int main(int argc, char** argv)
 {
-    mpLogger = SetUpLogger();
+    mpLogger = SetUpProgramLogger(kProgram);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         Usage(argv[0]);

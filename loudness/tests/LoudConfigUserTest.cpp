@@ -2,6 +2,8 @@
 
 #include "LoudConfigUser.h"
 
+#include "LuConf.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +73,21 @@ TEST_F(LoudConfigUserTest, ClusterAndOriginFlagsAreStored)
     EXPECT_TRUE(IsOriginFromFP4Cmd());
     EXPECT_FALSE(IsOriginFromFP4Conf());
     EXPECT_TRUE(IsOriginFromFP4Prog());
+}
+
+TEST_F(LoudConfigUserTest, AcceptedConfigurationSetsWindowsModeAndOrigin)
+{
+    cLuConf conf;
+    conf.SetLoudnessWindow(LOUD_WIN_TYPE_INTEGRATED);
+    conf.SetMode(LOUD_MODE_START_STOP);
+    conf.SetLraWindow(3);
+    conf.SetLoudnessWindowTime(9000);
+    SetLoudConfigUserFrom(conf, true);
+    EXPECT_EQ(GetLuWinType(), LOUD_WIN_TYPE_INTEGRATED);
+    EXPECT_EQ(GetLuMode(), LOUD_MODE_START_STOP);
+    EXPECT_EQ(GetLraWinTime(), 9u);
+    EXPECT_EQ(GetIntegWinTime(), 7200u);
+    EXPECT_TRUE(IsOriginFromFP4Conf());
 }
 
 } // namespace
