@@ -8,6 +8,7 @@
 #include "ScopedFakeClock.h"
 #include "SimBackend.h"
 #include "SimProfile.h"
+#include "testsupport/RunRootTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,11 @@
 
 namespace {
 
-class BoardImageTest : public ::testing::Test
+class BoardImageTest : public testsupport::cRunRootTest
 {
 protected:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/boardimage.XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        msDir = dir;
-        msPath = msDir + "/main.board";
-    }
-    void TearDown() override
-    {
-        plat::InstallBackend(nullptr);
-        unlink(msPath.c_str());
-        rmdir(msDir.c_str());
-    }
-    std::string msDir, msPath;
+    void TearDown() override { plat::InstallBackend(nullptr); }
+    const std::string msPath = mRunRoot.Under("/main.board");
 };
 
 TEST_F(BoardImageTest, ProfilesAreCheckedBeforeABoardIsBuilt)
@@ -79,7 +68,7 @@ TEST_F(BoardImageTest, CreateKeepsAnExistingBoardUnlessReplaced)
     ASSERT_NE(attached, nullptr);
     EXPECT_EQ(attached->Board(), "main");
     EXPECT_EQ(attached->FindSlot("/dev/zynq_fpga"), first->FindSlot("/dev/zynq_fpga"));
-    EXPECT_EQ(cBoardImage::Attach(msDir + "/none.board", &error), nullptr);
+    EXPECT_EQ(cBoardImage::Attach(mRunRoot.Under("/none.board"), &error), nullptr);
 }
 
 TEST_F(BoardImageTest, FaultsCountDownAndMatchAddressAndOperation)

@@ -5,9 +5,11 @@
 #include "Plat.h"
 #include "SimBackend.h"
 #include "SimProfile.h"
+#include "testsupport/TestRunRoot.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -24,12 +26,14 @@ struct Record_t {
 struct Board {
     Board()
     {
-        char dir[] = "/tmp/platbench.XXXXXX";
-        root = mkdtemp(dir);
         cSimProfile profile;
         cSimProfile::Default("main", &profile);
         std::string error;
-        auto image = cBoardImage::Create(root + "/main.board", profile, true, &error);
+        auto image = root.Ok() ? cBoardImage::Create(root.Under("/main.board"), profile, true, &error) : nullptr;
+        if (image == nullptr) {
+            std::fprintf(stderr, "no simulated board: %s\n", root.Ok() ? error.c_str() : root.Error().c_str());
+            std::exit(1);
+        }
         plat::InstallBackend(std::make_unique<cSimBackend>(std::move(image)));
         fd = plat::Open("/dev/zynq_fpga", O_RDWR);
     }
@@ -37,10 +41,8 @@ struct Board {
     {
         plat::Close(fd);
         plat::InstallBackend(nullptr);
-        unlink((root + "/main.board").c_str());
-        rmdir(root.c_str());
     }
-    std::string root;
+    testsupport::cTestRunRoot root;
     int fd = -1;
 };
 

@@ -5,12 +5,14 @@
 #include "PlatBackend.h"
 #include "SimBackend.h"
 #include "SimProfile.h"
+#include "testsupport/Process.h"
+#include "testsupport/RunRootTest.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,15 +24,14 @@ struct Record_t {
     uint32_t mask;
 };
 
-class SharedBoardTest : public ::testing::Test
+class SharedBoardTest : public testsupport::cRunRootTest
 {
 protected:
     void SetUp() override
     {
-        char dir[] = "/tmp/sharedboard.XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        msRoot = dir;
-        setenv("UNIT_ROOT", msRoot.c_str(), 1);
+        testsupport::cRunRootTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(Simboard("create"), "" + cBoardImage::DefaultPath("main") + "\n");
         std::string error;
         auto sim = cSimBackend::ForBoard("main", &error);
@@ -43,19 +44,23 @@ protected:
     {
         plat::Close(miFd);
         plat::InstallBackend(nullptr);
-        std::system(("rm -rf " + msRoot).c_str());
-        unsetenv("UNIT_ROOT");
     }
+    // What simboard prints for these arguments (words split on blanks),
+    // standard output then standard error.
     static std::string Simboard(const std::string& args)
     {
-        std::string out;
-        FILE* p = popen((std::string(SIMBOARD_EXE) + " " + args + " 2>&1").c_str(), "r");
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-        return out;
+        std::vector<std::string> argv{SIMBOARD_EXE};
+        std::istringstream words(args);
+        for (std::string word; words >> word;)
+            argv.push_back(word);
+        testsupport::cProcess p;
+        if (!p.Start(argv)) {
+            ADD_FAILURE() << p.StartError();
+            return "";
+        }
+        if (!p.WaitExit(testsupport::Millis(10000)))
+            ADD_FAILURE() << "simboard did not end: " << p.Describe();
+        return p.Stdout() + p.Stderr();
     }
     uint32_t Read(int map)
     {
@@ -69,7 +74,6 @@ protected:
         EXPECT_EQ(plat::Ioctl(miFd, 1ul, &r), 0);
     }
 
-    std::string msRoot;
     int miFd = -1;
 };
 

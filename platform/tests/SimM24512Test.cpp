@@ -158,7 +158,7 @@ TEST_F(SimM24512Test, FactoryProgramsTheIdentityUnderTheUnitsKey)
              "totalBootCount": 513, "failedBootCount": 2,
              "boards": [{"name": "Motherboard", "qpn": "604283", "artRev": "B", "assyRev": "3"}]}})");
     const std::string key = cSimPromIdentity::KeyFilePath();
-    EXPECT_EQ(key, msRoot + "/etc/unit/eeprom-identity.key");
+    EXPECT_EQ(key, mRunRoot.Under("/etc/unit/eeprom-identity.key"));
     struct stat st;
     ASSERT_EQ(stat(key.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -198,7 +198,7 @@ TEST_F(SimM24512Test, MalformedIdentitiesAreRefused)
         std::string error;
         ASSERT_TRUE(profile.Parse(std::string(R"({"board": "main", "devices": [{"node": "/dev/i2c-0",
             "address": 84, "model": "m24512", "config": )") + config + "}]}", &error));
-        EXPECT_EQ(cBoardImage::Create(msRoot + "/bad.board", profile, true, &error), nullptr) << config;
+        EXPECT_EQ(cBoardImage::Create(mRunRoot.Under("/bad.board"), profile, true, &error), nullptr) << config;
     }
 }
 

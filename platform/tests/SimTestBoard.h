@@ -10,41 +10,28 @@
 #include "PlatClock.h"
 #include "SimBackend.h"
 #include "SimProfile.h"
+#include "testsupport/RunRootTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
 #include <string>
 #include <vector>
 
-class cSimTestBoard : public ::testing::Test
+class cSimTestBoard : public testsupport::cRunRootTest
 {
 protected:
     void SetUp() override
     {
-        char dir[] = "/tmp/simtb.XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        msRoot = dir;
-        const char* old = std::getenv("UNIT_ROOT");
-        mbHadRoot = old != nullptr;
-        msOldRoot = old != nullptr ? old : "";
-        setenv("UNIT_ROOT", msRoot.c_str(), 1);
+        testsupport::cRunRootTest::SetUp();
         mpPreviousClock = plat::InstallClock(&mClock);
     }
     void TearDown() override
     {
         plat::InstallBackend(nullptr);
         plat::InstallClock(mpPreviousClock);
-        if (mbHadRoot)
-            setenv("UNIT_ROOT", msOldRoot.c_str(), 1);
-        else
-            unsetenv("UNIT_ROOT");
-        std::error_code ec;
-        std::filesystem::remove_all(msRoot, ec);
     }
 
     void Board(const std::string& json)
@@ -52,7 +39,7 @@ protected:
         cSimProfile profile;
         std::string error;
         ASSERT_TRUE(profile.Parse(json, &error)) << error;
-        std::unique_ptr<cBoardImage> image = cBoardImage::Create(msRoot + "/main.board", profile, true, &error);
+        std::unique_ptr<cBoardImage> image = cBoardImage::Create(mRunRoot.Under("/main.board"), profile, true, &error);
         ASSERT_NE(image, nullptr) << error;
         auto sim = std::make_unique<cSimBackend>(std::move(image));
         mpSim = sim.get();
@@ -114,10 +101,7 @@ protected:
 
     cSimBackend* mpSim = nullptr;
     cFakeClock mClock;
-    std::string msRoot;
 
 private:
     cPlatClock* mpPreviousClock = nullptr;
-    bool mbHadRoot = false;
-    std::string msOldRoot;
 };
