@@ -3,7 +3,7 @@
 
 #include "HwInfoFile.h"
 
-#include "testsupport/FakeLogSink.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/RunRootTest.h"
 
 #include <gtest/gtest.h>
@@ -125,24 +125,19 @@ TEST_F(HwInfoFileTest, ALinkAtThePathIsReplacedNotFollowed)
 
 TEST_F(HwInfoFileTest, FailuresAreLoggedAndLeaveNothingBehind)
 {
-    testsupport::cFakeLogSink sink;
-    ASSERT_TRUE(sink.Start()) << sink.Error();
-    Logger* logger = Logger::GetInstance();
-    ASSERT_TRUE(logger->AttachMqOverIpc());
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
 
     const std::string missing = Path("no-such-folder/PromHwInfo.json");
     EXPECT_FALSE(cHwInfoFile::Write(missing, "{}"));
-    EXPECT_TRUE(sink.WaitForText("Error while opening File " + missing + ":: perror = No such file or directory.",
-                                 testsupport::Millis(3000)));
+    EXPECT_GE(log.Count("Error while opening File " + missing + ":: perror = No such file or directory."), 1u);
 
     // A folder standing at the path cannot be replaced by the file.
     const std::string folder = Path("PromHwInfo.json");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     EXPECT_FALSE(cHwInfoFile::Write(folder, "{}"));
-    EXPECT_TRUE(sink.WaitForText("Error while writing to File " + folder + ":: perror = Is a directory.",
-                                 testsupport::Millis(3000)));
+    EXPECT_GE(log.Count("Error while writing to File " + folder + ":: perror = Is a directory."), 1u);
     EXPECT_EQ(Names(), std::vector<std::string>{"PromHwInfo.json"}) << "the temporary file is removed";
-    logger->DetachMq();
 }
 
 } // namespace
