@@ -113,14 +113,7 @@ protected:
         mState.Stop();
     }
 
-    std::vector<LoudnessMessage_t> Records(size_t from = 0) const
-    {
-        std::vector<LoudnessMessage_t> out;
-        const std::vector<Received_t> all = mData.Messages();
-        for (size_t i = from; i < all.size(); ++i)
-            out.push_back(LoudnessMessage_t::Decode(all[i]));
-        return out;
-    }
+    std::vector<LoudnessMessage_t> Records(size_t from = 0) const { return DecodeAll(mData, from); }
 
     // Index of the first record from `from` on that matches.
     std::optional<size_t> WaitRecord(const std::function<bool(const LoudnessMessage_t&)>& match,

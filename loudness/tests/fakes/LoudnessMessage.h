@@ -48,4 +48,14 @@ struct LoudnessMessage_t
     }
 };
 
+// Every message the recorder holds from index `from` on, decoded.
+inline std::vector<LoudnessMessage_t> DecodeAll(const cSubRecorder& recorder, size_t from = 0)
+{
+    std::vector<LoudnessMessage_t> out;
+    const std::vector<Received_t> all = recorder.Messages();
+    for (size_t i = from; i < all.size(); ++i)
+        out.push_back(LoudnessMessage_t::Decode(all[i]));
+    return out;
+}
+
 } // namespace loudtest
