@@ -11,7 +11,6 @@
 #include "JsonParser.h"
 #include "LcReactor.h"
 #include "LoudCalc.h"
-#include "LoudConfigUser.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
 #include "ProgramSupport.h"
@@ -62,16 +61,20 @@ int ParseOptions(int argc, char** argv, Options& options)
     while ((opt = getopt(argc, argv, "m:c:s:i:h")) != -1) {
         switch (opt) {
         case 'm':
-            if (!ParseDecimal(optarg, options.meterSet))
-                return Usage(argv[0]), 1;
+            if (!ParseDecimal(optarg, options.meterSet)) {
+                Usage(argv[0]);
+                return 1;
+            }
             break;
         case 'c':
             if (!ParseDecimal(optarg, options.cluster))
                 options.cluster = 0;
             break;
         case 's':
-            if (!ParseDecimal(optarg, value) || value > 1)
-                return Usage(argv[0]), 1;
+            if (!ParseDecimal(optarg, value) || value > 1) {
+                Usage(argv[0]);
+                return 1;
+            }
             options.slot = static_cast<int>(value);
             break;
         case 'i':
