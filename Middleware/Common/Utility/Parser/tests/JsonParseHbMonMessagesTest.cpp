@@ -4,6 +4,7 @@
 #include "JsonParseHbMonMessages.h"
 
 #include "SettingsTestSupport.h"
+#include "testsupport/CaptureStd.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ protected:
         logger->SetLogLevel(MsgLevel_Debug);
         cJsonParseSysStatus::mpLogger = logger;
         cJsonParseHbMonCommand::mpLogger = logger;
-        fflush(stderr);
-        testing::internal::CaptureStderr();
-        fn();
-        fflush(stderr);
-        std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = testsupport::CaptureStdStreams(fn).err;
         cJsonParseSysStatus::mpLogger = nullptr;
         cJsonParseHbMonCommand::mpLogger = nullptr;
         return err;

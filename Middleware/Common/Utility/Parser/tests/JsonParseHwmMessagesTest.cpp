@@ -1,6 +1,7 @@
 #include "JsonParseHwmMessages.h"
 
 #include "ParserTestSupport.h"
+#include "testsupport/CaptureStd.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,9 @@ TEST_P(HwmMalformed, EncoderPrintsOneLineAndLeavesTheEvent)
 {
     cJsonParseRotaryEncoder parser;
     RotaryEncEvent_t event = {1, 2, 3, 4};
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(parser.ParseRotaryEncodeData(GetParam().text.c_str(), &event), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), kEncoderFailure);
+    const std::string printed = testsupport::StdoutOf(
+        [&] { EXPECT_EQ(parser.ParseRotaryEncodeData(GetParam().text.c_str(), &event), -1); });
+    EXPECT_EQ(printed, kEncoderFailure);
     EXPECT_EQ(event.CountAbsolute, 1);
     EXPECT_EQ(event.CountChange, 2);
     EXPECT_EQ(event.SwitchChange, 3);
@@ -69,9 +70,9 @@ TEST_P(HwmMalformed, HeadPhoneStatusReturnsZeroSilently)
     cHeadPhoneDetectionStatus status;
     status.mbIsHeadPhonePlugged = true;
     status.miSpeakerMute = 1;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(status.ParseStatus(GetParam().text.c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string printed =
+        testsupport::StdoutOf([&] { EXPECT_EQ(status.ParseStatus(GetParam().text.c_str()), 0); });
+    EXPECT_EQ(printed, "");
     EXPECT_TRUE(status.mbIsHeadPhonePlugged);
     EXPECT_EQ(status.miSpeakerMute, 1);
 }
@@ -83,9 +84,9 @@ TEST(RotaryEncoderNull, NullTextOrEventNeverCrashes)
 {
     cJsonParseRotaryEncoder parser;
     RotaryEncEvent_t event = {};
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(parser.ParseRotaryEncodeData(nullptr, &event), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), kEncoderFailure);
+    const std::string printed =
+        testsupport::StdoutOf([&] { EXPECT_EQ(parser.ParseRotaryEncodeData(nullptr, &event), -1); });
+    EXPECT_EQ(printed, kEncoderFailure);
     EXPECT_EQ(parser.ParseRotaryEncodeData(R"({"CountChange": 1})", nullptr), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "JsonParseSystemUpdate.h"
 
 #include "ParserTestSupport.h"
+#include "testsupport/CaptureStd.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,8 @@ protected:
 
     int Parse(const std::string& json)
     {
-        testing::internal::CaptureStdout();
-        int result = parser.ParseSUPackage(json.c_str(), &record);
-        printed = testing::internal::GetCapturedStdout();
+        int result = 0;
+        printed = testsupport::StdoutOf([&] { result = parser.ParseSUPackage(json.c_str(), &record); });
         return result;
     }
 
@@ -142,10 +142,11 @@ TEST_F(SystemUpdate, MalformedTextsAndNullRecord)
         EXPECT_EQ(printed, kNothing);
         EXPECT_EQ(record.PackageCount, 3);
     }
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(parser.ParseSUPackage(R"({"Message": "x"})", nullptr), -1);
-    EXPECT_EQ(parser.ParseSUPackage(nullptr, &record), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(kNothing) + kNothing);
+    printed = testsupport::StdoutOf([&] {
+        EXPECT_EQ(parser.ParseSUPackage(R"({"Message": "x"})", nullptr), -1);
+        EXPECT_EQ(parser.ParseSUPackage(nullptr, &record), -1);
+    });
+    EXPECT_EQ(printed, std::string(kNothing) + kNothing);
 }
 
 TEST_F(SystemUpdate, SystemCommand)
@@ -164,9 +165,8 @@ TEST_F(SystemUpdate, SystemCommand)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(parser.ParseSystemCommand(c.json), c.command);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        printed = testsupport::StdoutOf([&] { EXPECT_EQ(parser.ParseSystemCommand(c.json), c.command); });
+        EXPECT_EQ(printed, c.printed);
     }
 }
 

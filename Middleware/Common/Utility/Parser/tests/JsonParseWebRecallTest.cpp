@@ -1,6 +1,7 @@
 #include "JsonParseWebRecall.h"
 
 #include "ParserTestSupport.h"
+#include "testsupport/CaptureStd.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,17 @@ PresetRecall_s FilledRecall()
 
 int ParseQuietly(const char* json, PresetRecall_s& recall, std::string& printed)
 {
-    testing::internal::CaptureStdout();
     cJsonParseWebRecall parser;
-    int result = parser.Parse(json, &recall);
-    printed = testing::internal::GetCapturedStdout();
+    int result = 0;
+    printed = testsupport::StdoutOf([&] { result = parser.Parse(json, &recall); });
     return result;
 }
 
 int ParseParamsQuietly(const char* json, SourceSelectParam_s& params, std::string& printed)
 {
-    testing::internal::CaptureStdout();
     cJsonParseWebRecall parser;
-    int result = parser.ParseSourceSelectParams(json, &params);
-    printed = testing::internal::GetCapturedStdout();
+    int result = 0;
+    printed = testsupport::StdoutOf([&] { result = parser.ParseSourceSelectParams(json, &params); });
     return result;
 }
 
@@ -196,11 +195,12 @@ TEST(WebRecall, NullArgumentsAreRefused)
 {
     cJsonParseWebRecall parser;
     PresetRecall_s recall = FilledRecall();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(parser.Parse(nullptr, &recall), -1);
-    EXPECT_EQ(parser.Parse(R"({"Name": {}})", nullptr), -1);
-    EXPECT_EQ(parser.ParseSourceSelectParams(R"({"SourceSelect": 1, "SourceSelectParams": {}})", nullptr), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(kInvalid) + kInvalid + kInvalid);
+    const std::string printed = testsupport::StdoutOf([&] {
+        EXPECT_EQ(parser.Parse(nullptr, &recall), -1);
+        EXPECT_EQ(parser.Parse(R"({"Name": {}})", nullptr), -1);
+        EXPECT_EQ(parser.ParseSourceSelectParams(R"({"SourceSelect": 1, "SourceSelectParams": {}})", nullptr), -1);
+    });
+    EXPECT_EQ(printed, std::string(kInvalid) + kInvalid + kInvalid);
 }
 
 } // namespace

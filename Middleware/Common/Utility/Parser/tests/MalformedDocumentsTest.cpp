@@ -14,6 +14,7 @@
 #include "JsonParseMetersInfo.h"
 #include "PresetParser.h"
 #include "SettingsTestSupport.h"
+#include "testsupport/CaptureStd.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -106,6 +107,13 @@ void ForEachHostile(const std::string& text, const std::function<void(const std:
         check(t.text);
 }
 
+// The same, for parsers that print on standard output: what they print is
+// dropped.
+void ForEachHostileQuietly(const std::string& text, const std::function<void(const std::string&)>& check)
+{
+    testsupport::StdoutOf([&] { ForEachHostile(text, check); });
+}
+
 bool Terminated(const char* field, size_t size)
 {
     return memchr(field, '\0', size) != nullptr;
@@ -127,8 +135,7 @@ TEST(MalformedDocuments, PresetModelIsEitherFilledOrReset)
     cPresetParser preset(16);
     cEmsetConfParser emset;
     int accepted = 0, refused = 0;
-    testing::internal::CaptureStdout();
-    ForEachHostile(text, [&](const std::string& doc) {
+    ForEachHostileQuietly(text, [&](const std::string& doc) {
         if (preset.ParsePreset(doc.c_str(), true, false, 0, &emset)) {
             ++accepted;
         } else {
@@ -144,7 +151,6 @@ TEST(MalformedDocuments, PresetModelIsEitherFilledOrReset)
         }
         ASSERT_EQ(preset.GetInputType(-1), SIT_NONE);
     });
-    testing::internal::GetCapturedStdout();
     EXPECT_GT(accepted, 0);
     EXPECT_GT(refused, 0);
 }
@@ -157,8 +163,7 @@ TEST(MalformedDocuments, DisplaySlotsStayTerminatedAndInRange)
     text += PresetText().substr(PresetText().find("\"MeterSet\""));
     cJsonParseMetersInfo info;
     int applied = 0;
-    testing::internal::CaptureStdout();
-    ForEachHostile(text, [&](const std::string& doc) {
+    ForEachHostileQuietly(text, [&](const std::string& doc) {
         DisplaySlotConfig_t slots[16];
         memset(slots, 0, sizeof(slots));
         int result = info.ParseWebCluster(doc.c_str(), slots);
@@ -170,7 +175,6 @@ TEST(MalformedDocuments, DisplaySlotsStayTerminatedAndInRange)
             ASSERT_LE(s.DisplayNumber, 16);
         }
     });
-    testing::internal::GetCapturedStdout();
     EXPECT_GT(applied, 0);
 }
 
@@ -215,8 +219,7 @@ TEST(MalformedDocuments, SfpRequestsAndDecoderSettings)
     cEmsetSfpFirmwareLoadOptions fw;
     cEmsetSfpPTPSettings ptp;
     cEmsetConfParser conf;
-    testing::internal::CaptureStdout();
-    ForEachHostile(request, [&](const std::string& doc) {
+    ForEachHostileQuietly(request, [&](const std::string& doc) {
         ip.ParseSfpIpSettings(doc.c_str());
         const IpSet_s& rec = ip.GetIpSetInfo();
         ASSERT_TRUE(Terminated(rec.IpAddress, 16) && Terminated(rec.Gateway, 16) &&
@@ -226,7 +229,6 @@ TEST(MalformedDocuments, SfpRequestsAndDecoderSettings)
         ptp.ParseSfpPTPSettings(doc.c_str());
         conf.ParseSfpModuleStatus(doc.c_str());
     });
-    testing::internal::GetCapturedStdout();
 
     const std::string decoder = R"({"DecoderConfig":{"SpeakerConfig":"5.1","AtmosDecode":true},
         "DDPlusConfig":{"CompressionMode":"RF","CompressionCut":0.5,"CompressionBoost":1},
@@ -234,12 +236,10 @@ TEST(MalformedDocuments, SfpRequestsAndDecoderSettings)
         "IsDecModulePresent":true,"DecModuleStatus":"Running"})";
     cDolbyDecoderSettingsParser d;
     int accepted = 0;
-    testing::internal::CaptureStdout();
-    ForEachHostile(decoder, [&](const std::string& doc) {
+    ForEachHostileQuietly(decoder, [&](const std::string& doc) {
         accepted += d.ParseDolbyDecoderSettings(doc.c_str());
         ASSERT_TRUE(d.GetCompressionCut() == d.GetCompressionCut()); // never NaN
     });
-    testing::internal::GetCapturedStdout();
     EXPECT_GT(accepted, 0);
 }
 

@@ -2,12 +2,11 @@
 // Documents and output capture shared by the settings-model tests.
 
 #include "JsonHelpers.h"
+#include "testsupport/CaptureStd.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,13 +23,7 @@ inline rapidjson::Document Doc(const std::string& text)
 // What fn wrote on standard output (printf and std::cout alike).
 inline std::string Stdout(const std::function<void()>& fn)
 {
-    fflush(stdout);
-    std::cout.flush();
-    testing::internal::CaptureStdout();
-    fn();
-    fflush(stdout);
-    std::cout.flush();
-    return testing::internal::GetCapturedStdout();
+    return testsupport::StdoutOf(fn);
 }
 
 struct BadText
