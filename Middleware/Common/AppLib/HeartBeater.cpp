@@ -22,7 +22,6 @@ LogLevel_e cHeartBeater::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-constexpr const char* kFile = "HeartBeater.cpp";
 constexpr const char* kDefaultTcpAddress = "127.0.0.1";
 
 } // namespace
@@ -75,7 +74,7 @@ bool cHeartBeater::SetHeartBeatJson(const char* key, const char* version, Proces
         return false;
     try {
         if (version == nullptr) {
-            APPLIB_LOG_WARN(kFile, "HB Version not set by this process.!");
+            SITE_WARN("HB Version not set by this process.!");
             version = "Unknown";
         }
         rapidjson::StringBuffer buffer;
@@ -93,7 +92,7 @@ bool cHeartBeater::SetHeartBeatJson(const char* key, const char* version, Proces
         mbIsValidJson = true;
         return true;
     } catch (const std::exception& e) {
-        Logger::Fprintf(stderr, "%s|%u| \"Exception %s\"", kFile, __LINE__, e.what());
+        Logger::Fprintf(stderr, "%s|%u| \"Exception %s\"", __FILE_NAME__, __LINE__, e.what());
         return false;
     }
 }
@@ -101,7 +100,7 @@ bool cHeartBeater::SetHeartBeatJson(const char* key, const char* version, Proces
 bool cHeartBeater::Connect(const char* endpoint, const char* shown)
 {
     if (pPushSocket != nullptr) {
-        APPLIB_LOG_ERROR(kFile, "Seems this instance already connected to %s", shown);
+        SITE_ERROR("Seems this instance already connected to %s", shown);
         return false;
     }
     zsock_t* sock = zsock_new(ZMQ_PUSH);
@@ -110,14 +109,14 @@ bool cHeartBeater::Connect(const char* endpoint, const char* shown)
     // PUSH blocks at the high-water mark: a monitor that stays away must
     // never freeze the program, so a full queue drops the beat instead.
     zsock_set_sndtimeo(sock, 0);
-    APPLIB_LOG_DEBUG(kFile, "Tryig to connect %s", shown);
+    SITE_DEBUG("Tryig to connect %s", shown);
     if (zsock_connect(sock, "%s", endpoint) != 0) {
         zsock_destroy(&sock);
-        APPLIB_LOG_ERROR(kFile, "Failed to connect to %s", shown);
+        SITE_ERROR("Failed to connect to %s", shown);
         return false;
     }
     pPushSocket = sock;
-    APPLIB_LOG_INFO(kFile, "Connected to %s", shown);
+    SITE_INFO("Connected to %s", shown);
     return true;
 }
 
@@ -143,11 +142,11 @@ bool cHeartBeater::SendBeat()
     if (pPushSocket == nullptr || !mbIsValidJson)
         return false;
     if (zstr_sendm(pPushSocket, mqnames::kTopicHbProc) != 0) {
-        APPLIB_LOG_ERROR(kFile, "Failed to send HB Topic.");
+        SITE_ERROR("Failed to send HB Topic.");
         return false;
     }
     if (zstr_send(pPushSocket, ProcessBeat) != 0) {
-        APPLIB_LOG_ERROR(kFile, "Failed to send HB message.");
+        SITE_ERROR("Failed to send HB message.");
         return false;
     }
     return true;
@@ -158,7 +157,7 @@ void cHeartBeater::RequestRepub()
     if (pPushSocket == nullptr || !mbIsValidJson)
         return;
     if (zstr_send(pPushSocket, mqnames::kTopicHbReqRepubSysStatus) != 0)
-        APPLIB_LOG_ERROR(kFile, "Failed to send HB Topic.");
+        SITE_ERROR("Failed to send HB Topic.");
 }
 
 void cHeartBeater::SendAppCommand(int command)
@@ -178,15 +177,15 @@ void cHeartBeater::SendAppCommand(int command)
         json.clear();
     }
     if (json.empty()) {
-        APPLIB_LOG_ERROR(kFile, "Failed to prepare app cmd toipic.");
+        SITE_ERROR("Failed to prepare app cmd toipic.");
         return;
     }
     if (zstr_sendm(pPushSocket, mqnames::kTopicHbFwdAppCmd) != 0) {
-        APPLIB_LOG_ERROR(kFile, "Failed to send App cmd Topic.");
+        SITE_ERROR("Failed to send App cmd Topic.");
         return;
     }
     if (zstr_send(pPushSocket, json.c_str()) != 0)
-        APPLIB_LOG_ERROR(kFile, "Failed to send App cmd message.");
+        SITE_ERROR("Failed to send App cmd message.");
 }
 
 void cHeartBeater::SendRebootCommand()

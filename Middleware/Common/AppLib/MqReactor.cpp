@@ -15,8 +15,6 @@ LogLevel_e MqReactor::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-constexpr const char* kFile = "MqReactor.cpp";
-
 // A reader takes every message that is already waiting, up to this many, in
 // one call: the loop's poll and bookkeeping then cost once per burst rather
 // than once per message, and timers still run between bursts.
@@ -82,11 +80,11 @@ Result MqReactor::Guarded(Result fallback, Operation operation)
     try {
         return operation();
     } catch (const std::bad_alloc& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception Bad alloc %s", e.what());
+        SITE_CRITICAL("Exception Bad alloc %s", e.what());
     } catch (const std::exception& e) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", e.what());
+        SITE_CRITICAL("Exception %s", e.what());
     } catch (...) {
-        APPLIB_LOG_CRITICAL(kFile, "Exception %s", "of unknown type");
+        SITE_CRITICAL("Exception %s", "of unknown type");
     }
     return fallback;
 }
@@ -143,13 +141,13 @@ bool MqReactor::ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int
     zsock_t* sock = Socket(binary);
     if (sock == nullptr)
         return false;
-    APPLIB_LOG_DEBUG(kFile, "Tryig to connect %s", endpoint);
+    SITE_DEBUG("Tryig to connect %s", endpoint);
     if (zsock_connect(sock, "%s", endpoint) != 0) {
         // The socket keeps its other endpoints and subscriptions.
-        APPLIB_LOG_ERROR(kFile, "Failed to connect to %s", endpoint);
+        SITE_ERROR("Failed to connect to %s", endpoint);
         return false;
     }
-    APPLIB_LOG_INFO(kFile, "Connected to %s", endpoint);
+    SITE_INFO("Connected to %s", endpoint);
     for (int i = 0; i < rows; ++i)
         SubscribeRow(sock, topics[i], i, ipcForm);
     return true;
@@ -159,15 +157,15 @@ void MqReactor::SubscribeRow(zsock_t* sock, const char* row, int index, bool ipc
 {
     // A row without a terminator would make the subscription read past it.
     if (memchr(row, '\0', kMqTopicRowSize) == nullptr) {
-        APPLIB_LOG_ERROR(kFile, "Failed to subscribed %d: %.128s", index, row);
+        SITE_ERROR("Failed to subscribed %d: %.128s", index, row);
         return;
     }
     zsock_set_subscribe(sock, row);
     ++mlTopics;
     if (ipcForm)
-        APPLIB_LOG_DEBUG(kFile, "%u: Subscribed %d: %s", mlTopics, index, row);
+        SITE_DEBUG("%u: Subscribed %d: %s", mlTopics, index, row);
     else
-        APPLIB_LOG_DEBUG(kFile, "%u: Subscribed %s", mlTopics, row);
+        SITE_DEBUG("%u: Subscribed %s", mlTopics, row);
 }
 
 bool MqReactor::SubscribeTopic(const char* topic, int length, bool binary)
@@ -180,7 +178,7 @@ bool MqReactor::SubscribeTopic(const char* topic, int length, bool binary)
         return false;
     zsock_set_subscribe(sock, topic);
     ++mlTopics;
-    APPLIB_LOG_DEBUG(kFile, "%u: Subscribed %s", mlTopics, topic);
+    SITE_DEBUG("%u: Subscribed %s", mlTopics, topic);
     return true;
 }
 
@@ -195,7 +193,7 @@ bool MqReactor::UnsubscribeTopics(mqTopics_t topics, int rows, bool binary)
         if (memchr(topics[i], '\0', kMqTopicRowSize) == nullptr)
             continue; // never subscribed: see SubscribeRow
         zsock_set_unsubscribe(sock, topics[i]);
-        APPLIB_LOG_DEBUG(kFile, "%u: Unsubscribed %s", mlTopics, topics[i]);
+        SITE_DEBUG("%u: Unsubscribed %s", mlTopics, topics[i]);
     }
     return true;
 }
@@ -239,7 +237,7 @@ void MqReactor::RegisterReader(zsock_t* sock, bool binary)
     zloop_reader_fn* reader = binary ? &MqReactor::ReaderCallbackForBinaryData
                                      : &MqReactor::ReaderCallback;
     if (zloop_reader(mpLoop, sock, reader, this) == 0)
-        APPLIB_LOG_DEBUG(kFile, "Reacter reader registered");
+        SITE_DEBUG("Reacter reader registered");
     zloop_reader_set_tolerant(mpLoop, sock);
 }
 
@@ -284,7 +282,7 @@ void MqReactor::CloseMq()
 int MqReactor::Finish(int rv)
 {
     if (rv == -1)
-        APPLIB_LOG_ERROR(kFile, "Got rv = %d. Exiting from reactor loop ...", rv);
+        SITE_ERROR("Got rv = %d. Exiting from reactor loop ...", rv);
     return (rv == -1 || Interrupted()) ? -1 : 0;
 }
 

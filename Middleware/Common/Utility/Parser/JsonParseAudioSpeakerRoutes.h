@@ -5,14 +5,14 @@
 // failures are logged at Error level as in JsonParseFpMessages.h; nothing is
 // thrown.
 
-#include "ParserLog.h"
+#include "LogSite.h"
 #include "SettingsTypes.h"
 
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
 
-class cJsonParseAudioSpeakerRoutes : public cParserLogSite<cJsonParseAudioSpeakerRoutes>
+class cJsonParseAudioSpeakerRoutes : public cLogSite<cJsonParseAudioSpeakerRoutes>
 {
 public:
     static constexpr unsigned kChannels = 16;

@@ -4,11 +4,11 @@
 // Syntax errors and failures are logged at Error level as in
 // JsonParseFpMessages.h; nothing is thrown.
 
-#include "ParserLog.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
-class cJsonParseChannelGain : public cParserLogSite<cJsonParseChannelGain>
+class cJsonParseChannelGain : public cLogSite<cJsonParseChannelGain>
 {
 public:
     static constexpr int kChannels = 16;

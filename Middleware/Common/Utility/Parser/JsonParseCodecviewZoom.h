@@ -6,14 +6,14 @@
 // record, used from its owner's thread only. Syntax errors and failures are
 // logged at Error level as in JsonParseFpMessages.h; nothing is thrown.
 
-#include "ParserLog.h"
+#include "LogSite.h"
 #include "SettingsTypes.h"
 
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
 
-class cJsonParseCodecviewZoom : public cParserLogSite<cJsonParseCodecviewZoom>
+class cJsonParseCodecviewZoom : public cLogSite<cJsonParseCodecviewZoom>
 {
 public:
     // Resets the per-message members first (pair, input source index, source

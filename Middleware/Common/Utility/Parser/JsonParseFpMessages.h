@@ -13,12 +13,12 @@
 // failure writes the method's own Error record, applies the method's
 // defaults and returns 0. Nothing is thrown.
 
-#include "ParserLog.h"
+#include "LogSite.h"
 
 #include <cstdint>
 #include <string>
 
-class cJsonParseFpAppMessages : public cParserLogSite<cJsonParseFpAppMessages>
+class cJsonParseFpAppMessages : public cLogSite<cJsonParseFpAppMessages>
 {
 public:
     // "Show": true only for JSON true; "AppName": a text. A key that is
@@ -30,7 +30,7 @@ public:
     std::string msAppName;
 };
 
-class cJsonParseMeterScaleInfo : public cParserLogSite<cJsonParseMeterScaleInfo>
+class cJsonParseMeterScaleInfo : public cLogSite<cJsonParseMeterScaleInfo>
 {
 public:
     // "Scale". Failure: scale 0.
@@ -39,7 +39,7 @@ public:
     int32_t miScale = 0;
 };
 
-class cJsonParseMeterNumbers : public cParserLogSite<cJsonParseMeterNumbers>
+class cJsonParseMeterNumbers : public cLogSite<cJsonParseMeterNumbers>
 {
 public:
     // "NumMeters". Failure: 0.
@@ -48,7 +48,7 @@ public:
     int32_t miNumMeters = 0;
 };
 
-class cJsonParseLoudnessActivated : public cParserLogSite<cJsonParseLoudnessActivated>
+class cJsonParseLoudnessActivated : public cLogSite<cJsonParseLoudnessActivated>
 {
 public:
     // "LoudnessActivate": true only for JSON true. Failure: false.
@@ -57,7 +57,7 @@ public:
     bool mbLoudnessActivated = false;
 };
 
-class cJsonParseLuClusterSelected : public cParserLogSite<cJsonParseLuClusterSelected>
+class cJsonParseLuClusterSelected : public cLogSite<cJsonParseLuClusterSelected>
 {
 public:
     // 1 only when "ClusterId" is an integer; a missing or mistyped key gives
@@ -67,7 +67,7 @@ public:
     int32_t miClusterId = 0;
 };
 
-class cJsonParsePeerClusterSolo : public cParserLogSite<cJsonParsePeerClusterSolo>
+class cJsonParsePeerClusterSolo : public cLogSite<cJsonParsePeerClusterSolo>
 {
 public:
     // "ClusterId", "ClusterSolo" (true only for JSON true). Failure: 0, false.
@@ -77,7 +77,7 @@ public:
     bool mbSolo = false;
 };
 
-class cJsonParsePeerChannelSolo : public cParserLogSite<cJsonParsePeerChannelSolo>
+class cJsonParsePeerChannelSolo : public cLogSite<cJsonParsePeerChannelSolo>
 {
 public:
     // "ChannelId", "ChannelSolo" (true only for JSON true). Failure: 0, false.
@@ -87,7 +87,7 @@ public:
     bool mbSolo = false;
 };
 
-class cJsonParseSourceMeterSetNum : public cParserLogSite<cJsonParseSourceMeterSetNum>
+class cJsonParseSourceMeterSetNum : public cLogSite<cJsonParseSourceMeterSetNum>
 {
 public:
     // "MeterSet", "SetSourceChanConfig" (true only for JSON true). Failure
@@ -98,7 +98,7 @@ public:
     bool mbSetSourceChanConfig = false;
 };
 
-class cJsonParseSourceName : public cParserLogSite<cJsonParseSourceName>
+class cJsonParseSourceName : public cLogSite<cJsonParseSourceName>
 {
 public:
     // "SourceAppName": a text; one of another type fails. Failure changes

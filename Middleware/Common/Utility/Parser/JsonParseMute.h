@@ -4,11 +4,11 @@
 // owner's thread only. Syntax errors and failures are logged at Error level
 // as in JsonParseFpMessages.h; nothing is thrown.
 
-#include "ParserLog.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
-class cJsonParseMute : public cParserLogSite<cJsonParseMute>
+class cJsonParseMute : public cLogSite<cJsonParseMute>
 {
 public:
     static constexpr uint32_t kMaxMuteCount = 32; // bits of the mask

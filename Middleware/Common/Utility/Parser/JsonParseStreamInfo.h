@@ -4,11 +4,11 @@
 // owner's thread only. Syntax errors and failures are logged at Error level
 // as in JsonParseFpMessages.h; nothing is thrown.
 
-#include "ParserLog.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
-class cJsonParseStreamInfo : public cParserLogSite<cJsonParseStreamInfo>
+class cJsonParseStreamInfo : public cLogSite<cJsonParseStreamInfo>
 {
 public:
     // Every call first resets cluster -1, meter set, time stamp and user 0,

@@ -4,7 +4,6 @@
 // own logger and level, at the caller's file and line.
 
 #include "Logger.h"
-#include "ParserLog.h"
 
 #include <rapidjson/document.h>
 
@@ -23,5 +22,5 @@ bool ParseObject(rapidjson::Document& doc, const char* text, Logger* logger,
 } // namespace peermsg
 
 #define PEER_PARSE_OBJECT(doc, text, ...)                                                     \
-    peermsg::ParseObject(doc, text, mpLogger, mLogLevel, parserlog::FileName(__FILE__),       \
+    peermsg::ParseObject(doc, text, mpLogger, mLogLevel, __FILE_NAME__,                       \
                          static_cast<unsigned>(__LINE__), ##__VA_ARGS__)

@@ -1,6 +1,6 @@
 #include "SdiStatusParser.h"
 
-#include "ParserLog.h"
+#include "LogSite.h"
 
 #include <cstdio>
 
@@ -199,8 +199,8 @@ void cSdiStatusParser::Print(bool enable) const
 {
     if (!enable || miLockState == 1)
         return;
-    PARSER_LOG_DEBUG("SDI Status Reg value 0x%x.", muStatusWord);
-    PARSER_LOG_DEBUG("SDI SIGNAL UNLOCKED");
+    SITE_DEBUG("SDI Status Reg value 0x%x.", muStatusWord);
+    SITE_DEBUG("SDI SIGNAL UNLOCKED");
 }
 
 const char* cSdiStatusParser::GetRxModeString() const
