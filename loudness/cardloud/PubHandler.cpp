@@ -63,6 +63,11 @@ std::string cPubHandler::StateEndpointName(uint32_t meterSet, uint32_t cluster)
     return PerSetName(mqnames::kProbeLc1LoudnessStatePubPrefix, meterSet, cluster);
 }
 
+bool cPubHandler::StateSharesDataSocket()
+{
+    return StateEndpointName(mlMeterSetNo, mlClusterNo) == DataEndpointName(mlMeterSetNo, mlClusterNo);
+}
+
 bool cPubHandler::Init(const char*)
 {
     const bool data = BindLuDataPubMq();
@@ -83,6 +88,10 @@ bool cPubHandler::BindLuDataPubMq()
 
 bool cPubHandler::BindLuStatePubMq()
 {
+    // Meter set 0 names both streams alike: a second bind of that name could
+    // only fail and lose every state message, so they share the data socket.
+    if (StateSharesDataSocket())
+        return mpLuDataPubSocket != nullptr;
     if (mpLuStatePubSocket == nullptr) {
         const std::string name = StateEndpointName(mlMeterSetNo, mlClusterNo);
         mpLuStatePubSocket = BindMqOverIpc(name.c_str(), nullptr);
@@ -105,5 +114,6 @@ bool cPubHandler::SendLoudnessData(const LoudnessData_t& Lu_in, int16_t is_valid
 
 bool cPubHandler::SendJson(const char* cpTopic_in, const char* cpMessage_in)
 {
-    return MqPubHandler::SendJson(mpLuStatePubSocket, cpTopic_in, cpMessage_in);
+    MqSock_t* socket = StateSharesDataSocket() ? mpLuDataPubSocket : mpLuStatePubSocket;
+    return MqPubHandler::SendJson(socket, cpTopic_in, cpMessage_in);
 }

@@ -40,6 +40,8 @@ public:
 
     static std::string DataEndpointName(uint32_t meterSet, uint32_t cluster);
     static std::string StateEndpointName(uint32_t meterSet, uint32_t cluster);
+    // True when the state messages travel on the data socket (meter set 0).
+    static bool StateSharesDataSocket();
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
     static Logger* mpLogger;

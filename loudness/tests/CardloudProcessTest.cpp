@@ -351,6 +351,34 @@ TEST_F(CardloudProcessTest, BeatsOverTcpAndLeavesOnTheApplicationCommand)
 
 // ---------------------------------------------------------------------------
 
+// Meter set 0 gives its data and state streams one endpoint name: both bind
+// at start-up and the state messages (here the five-second republication)
+// reach a subscriber of that endpoint.
+class CardloudMeterSetZeroTest : public cRunRootTest
+{
+};
+
+TEST_F(CardloudMeterSetZeroTest, StateMessagesTravelOnTheDataEndpoint)
+{
+    UNIT_REQUIRE_SANDBOX();
+    cFakeLogSink sink;
+    ASSERT_TRUE(sink.Start()) << sink.Error();
+    cSubRecorder states;
+    ASSERT_TRUE(states.Start({MqIpcEndpoint(mqnames::kLc1LoudnessDataPub)}, {"IOMXHwmLoudnessCmd_Repub_0"}));
+    cProcess program;
+    ASSERT_TRUE(program.Start({CARDLOUD_PROGRAM, "-m", "0", "-c", "1"})) << program.StartError();
+
+    ASSERT_TRUE(WaitUntil([&] { return states.Size() > 0; }, kTimeout)) << program.Describe();
+    const Received_t state = states.Messages().front();
+    ASSERT_EQ(state.frames.size(), 2u);
+    // No command carried out yet; meter set 0's documents carry no cluster.
+    EXPECT_EQ(state.frames[1], R"({"Command":"None","OriginFromFp":false})");
+    EXPECT_EQ(sink.Count([](const SinkRecord& r) {
+                  return r.message.find("Failed to initialize HWM Pubs.") != std::string::npos;
+              }),
+              0u);
+}
+
 struct CommandLineCase
 {
     std::vector<std::string> args;
