@@ -107,15 +107,16 @@ public:
     // Waits until a marker sent on pub arrives (the subscription is live).
     bool Sync(MqSock_t* pub)
     {
-        return testsupport::ResendUntil([&] { MqPubHandler::SendJson(pub, "HwmSfpTestMarker", "{}"); },
-                                        [&] {
-                                            SfpMessage_t m;
-                                            while (Receive(&m, testsupport::Millis(50)))
-                                                if (m.first == "HwmSfpTestMarker")
-                                                    return true;
-                                            return false;
-                                        },
-                                        testsupport::Millis(5000));
+        return testsupport::ResendUntil(
+            [&] { MqPubHandler::SendJson(pub, "HwmSfpTestMarker", "{}"); },
+            [&] {
+                SfpMessage_t m;
+                while (Receive(&m, testsupport::Millis(50)))
+                    if (m.first == "HwmSfpTestMarker")
+                        return true;
+                return false;
+            },
+            testsupport::Millis(5000));
     }
     // Everything published before a marker sent now, in order.
     std::vector<SfpMessage_t> Collect(MqSock_t* pub)
