@@ -3,7 +3,7 @@
 // the logic. The audio clock reads miAesStatus; the preset player takes bits
 // 0-3 as the lock of AES inputs 1-4.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ public:
 
     int32_t miAesStatus = 0;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cAesStatus();

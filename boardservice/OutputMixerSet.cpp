@@ -89,16 +89,16 @@ int cOutputMixerSet::GetMixerIndex(int connector, int outputType, int channel)
 int cOutputMixerSet::SetGain(int connector, int outputType, int channel, double dB, int input)
 {
     if (!IsValid(connector, outputType, channel)) {
-        DRV_CRITICAL("_type(%d) or _channel(%d) is invalid", outputType, channel);
+        SITE_CRITICAL("_type(%d) or _channel(%d) is invalid", outputType, channel);
         return 1;
     }
     const int index = GetMixerIndex(connector, outputType, channel);
     if (index >= MI_NUM_MIXERS) {
-        DRV_CRITICAL("OutputMixerIndex(%d) is greater than MI_NUM_MIXERS", index);
+        SITE_CRITICAL("OutputMixerIndex(%d) is greater than MI_NUM_MIXERS", index);
         return 1;
     }
     if (mpOutputMixer[index] == nullptr) {
-        DRV_CRITICAL("mpOutputMixer[%d] is null", index);
+        SITE_CRITICAL("mpOutputMixer[%d] is null", index);
         return 1;
     }
     return mpOutputMixer[index]->StoreGain(index, input, dB);
@@ -107,7 +107,7 @@ int cOutputMixerSet::SetGain(int connector, int outputType, int channel, double 
 int cOutputMixerSet::SetGainNow(int connector, int outputType, int channel, double dB, int input)
 {
     if (!IsValid(connector, outputType, channel)) {
-        DRV_CRITICAL("_type(%d) or _channel(%d) is invalid", outputType, channel);
+        SITE_CRITICAL("_type(%d) or _channel(%d) is invalid", outputType, channel);
         return 1;
     }
     const int index = GetMixerIndex(connector, outputType, channel);
@@ -153,7 +153,7 @@ void cOutputMixerSet::SetSlot(int slot, bool on)
 int cOutputMixerSet::MuteOutput(int connector, int outputType, int channel, bool on)
 {
     if (!IsValid(connector, outputType, channel)) {
-        DRV_CRITICAL("_type(%d) or _channel(%d) is invalid", outputType, channel);
+        SITE_CRITICAL("_type(%d) or _channel(%d) is invalid", outputType, channel);
         return 1;
     }
     SetSlot(OwnSlot(outputType, channel), on);
@@ -178,6 +178,6 @@ int cOutputMixerSet::WriteMuteRegisters()
             rc |= core->WriteVerifyWord(kMapMute1, muMute79);
     }
     if (rc != 0)
-        DRV_ERROR("Problem writing OutputMixer Mute Registers Value (0x%x) Value2(0x%x)", muMute78, muMute79);
+        SITE_ERROR("Problem writing OutputMixer Mute Registers Value (0x%x) Value2(0x%x)", muMute78, muMute79);
     return rc;
 }

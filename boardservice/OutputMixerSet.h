@@ -4,7 +4,7 @@
 // and gain-control codes join this class with the service itself; what the
 // drivers and the logic's start-up need is here.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaOutputMixer.h"
 
 #include <cstdint>
@@ -53,7 +53,7 @@ public:
     uint32_t muMute78 = 0;
     uint32_t muMute79 = 0;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cOutputMixerSet();

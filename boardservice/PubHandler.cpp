@@ -19,7 +19,7 @@ cPubHandler* cPubHandler::GetInstance()
 {
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cPubHandler(); },
-        [](const char* what) { DRV_CRITICAL("Exception in cPubHandler::GetInstance%s.", what); });
+        [](const char* what) { SITE_CRITICAL("Exception in cPubHandler::GetInstance%s.", what); });
 }
 
 void cPubHandler::DeleteInstance()
@@ -51,11 +51,11 @@ bool cPubHandler::BindStatesSocket(const char* address)
         sock = MqPubHandler::BindMqOverTcp(address, muPort, nullptr);
     mbTcpBound = sock != nullptr;
     if (!mbTcpBound)
-        DRV_CRITICAL("Failed to bind to tcp://%s:%u", msTcpAddress.c_str(), muPort);
+        SITE_CRITICAL("Failed to bind to tcp://%s:%u", msTcpAddress.c_str(), muPort);
     MqSock_t* bound = MqPubHandler::BindMqOverIpc(msIpcName.c_str(), sock);
     mbIpcBound = bound != nullptr;
     if (!mbIpcBound)
-        DRV_CRITICAL("Failed to bind to ipc://%s/%s", kMqFolder, msIpcName.c_str());
+        SITE_CRITICAL("Failed to bind to ipc://%s/%s", kMqFolder, msIpcName.c_str());
     mpStatesSock = bound != nullptr ? bound : sock;
     return mbTcpBound && mbIpcBound;
 }

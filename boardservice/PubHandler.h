@@ -7,7 +7,7 @@
 //
 // Process-wide singleton; reactor thread only.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "MqPubHandler.h"
 
 #include <cstdint>
@@ -33,7 +33,7 @@ public:
     bool IsIpcBound() const { return mbIpcBound; }
     bool IsTcpBound() const { return mbTcpBound; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cPubHandler();

@@ -22,7 +22,7 @@ cSdiSetStatus* cSdiSetStatus::GetInstance()
     mpLogger = Logger::GetInstance();
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cSdiSetStatus(); },
-        [](const char* what) { DRV_ERROR("Exception in cSdiSetStatus::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cSdiSetStatus::GetInstance%s.", what); });
 }
 
 void cSdiSetStatus::DeleteInstance() { SingletonDelete(mpInstance); }
@@ -45,9 +45,9 @@ void cSdiSetStatus::Init(int slot)
     mbOptionCardFed[3] = true;
     if (IsAnalysisCard()) {
         mpStatus[3]->mbUseOptStatus = true;
-        DRV_CRITICAL("Setting Option Card as ZORVIK Card on init.");
+        SITE_CRITICAL("Setting Option Card as ZORVIK Card on init.");
     } else {
-        DRV_CRITICAL("Setting Option Card as Non ZORVIK Card on init");
+        SITE_CRITICAL("Setting Option Card as Non ZORVIK Card on init");
     }
 }
 
@@ -57,7 +57,7 @@ void cSdiSetStatus::CheckOptionCard()
         if (!mbOptionCardFed[i] || mpStatus[i] == nullptr || mpStatus[i]->mbUseOptStatus || !IsAnalysisCard())
             continue;
         mpStatus[i]->mbUseOptStatus = true;
-        DRV_CRITICAL("Setting Option Card as ZORVIK Card after init");
+        SITE_CRITICAL("Setting Option Card as ZORVIK Card after init");
     }
 }
 

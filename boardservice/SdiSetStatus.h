@@ -3,7 +3,7 @@
 // card feeds (input 3, whose status then comes from the card's messages).
 // Process-wide singleton; reactor thread only.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 class cSdiStatus;
 
@@ -27,7 +27,7 @@ public:
     // Refreshes input (0-3) and returns it; null above 3 or when missing.
     cSdiStatus* GetStatus(int input);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cSdiSetStatus() = default;

@@ -16,7 +16,7 @@ cSdiSignalHandler* cSdiSignalHandler::GetInstance()
     mpLogger = Logger::GetInstance();
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cSdiSignalHandler(); },
-        [](const char* what) { DRV_ERROR("Exception in cSdiSignalHandler::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cSdiSignalHandler::GetInstance%s.", what); });
 }
 
 void cSdiSignalHandler::DeleteInstance() { SingletonDelete(mpInstance); }

@@ -4,7 +4,7 @@
 // from, and the video crosspoint index it follows.
 // Process-wide singleton; reactor thread only.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 class cSdiSignalHandler
 {
@@ -26,7 +26,7 @@ public:
     int GetVideoXpIndex() const { return miInput; }
     void SetVideoXpIndex(int input) { miInput = input; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cSdiSignalHandler();

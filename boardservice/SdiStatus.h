@@ -4,7 +4,7 @@
 // messages), decoded by the shared SDI decoder. Update refreshes it; every
 // reader goes through cSdiSetStatus::GetStatus, so each access is fresh.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "SdiStatusParser.h"
 
 #include <cstdint>
@@ -33,7 +33,7 @@ public:
     int32_t miOptStatusWord = -1;
     bool mbUseOptStatus = false;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     uint32_t ReadWord() const;

@@ -49,7 +49,7 @@ const int32_t kAmpCoefficients[cAmpClientInterface::kCoefficientCount] = {
 
 } // namespace
 
-#define AMPC_ERR(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
+#define AMPC_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
 
 cAmpClientInterface::cAmpClientInterface()
 {

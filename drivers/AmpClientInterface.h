@@ -10,8 +10,7 @@
 //
 // Process-wide singleton; reactor thread only (Update every 100 ms).
 
-#include "DriverLog.h"
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
@@ -59,7 +58,7 @@ public:
     int GetSpeakerMode() const { return miSpeakerMode; }
     cAmpSta350* GetAmp() const { return mpAmp; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cAmpClientInterface();

@@ -15,8 +15,8 @@ constexpr const char* kErr = "AMP_ERROR : ";
 constexpr const char* kInfo = "Amp Info     : ";
 } // namespace
 
-#define AMP_ERR(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
-#define AMP_INFO(format, ...) DRV_PLOG(MsgLevel_Info, Info, kInfo, format, ##__VA_ARGS__)
+#define AMP_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
+#define AMP_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, kInfo, format, ##__VA_ARGS__)
 
 cAmpSta350::cAmpSta350(int address, int bus, const char* name, const I2cRegEntry* table, int16_t count,
                        const int32_t* coefficients, int16_t coefCount, cGpio* resetLine)

@@ -11,8 +11,7 @@
 //
 // Results: 0 on success, 1 on failure. Reactor thread only.
 
-#include "DriverLog.h"
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 #include "I2cDevice.h"
 
 #include <cstdint>
@@ -75,7 +74,7 @@ public:
     int8_t GetTreble() const { return mi8Treble; }
     int8_t GetBass() const { return mi8Bass; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     int WriteVerified(const I2cRegEntry& entry);

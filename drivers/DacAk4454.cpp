@@ -17,18 +17,18 @@ uint8_t cDacAk4454::AttenuationCode(int level)
 int cDacAk4454::SetAttenuation(int level, int channel, int)
 {
     if (level > 0) {
-        DRV_ERROR(" NewAttenuationLevel is invalid %d::%d::%d", level, kLowestLevel, 0);
+        SITE_ERROR(" NewAttenuationLevel is invalid %d::%d::%d", level, kLowestLevel, 0);
         return 0;
     }
     if (channel < 0 || channel >= kChannels) {
-        DRV_ERROR(" Invalid Channel Number %d", channel);
+        SITE_ERROR(" Invalid Channel Number %d", channel);
         return 0;
     }
     if (level < kLowestLevel)
         level = kLowestLevel;
     if (level == mAttenuationLevel[channel]) {
-        DRV_DEBUG("NewAttenuationLevel same as mAttenuationLevel[%d] (%d:%d)", channel, level,
-                  mAttenuationLevel[channel]);
+        SITE_DEBUG("NewAttenuationLevel same as mAttenuationLevel[%d] (%d:%d)", channel, level,
+                   mAttenuationLevel[channel]);
         return 0;
     }
     const I2cRegEntry entry{kAttenuationRegs[channel], AttenuationCode(level), 0xFF};

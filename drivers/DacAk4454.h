@@ -5,7 +5,7 @@
 // resync are not used on this chip.
 
 #include "Dac.h"
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "I2cDevice.h"
 
 #include <cstdint>
@@ -34,7 +34,7 @@ public:
     int8_t GetAttenuationLevel(int channel) const { return mAttenuationLevel[channel]; }
     cI2cDevice& Device() { return mDevice; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cI2cDevice mDevice;

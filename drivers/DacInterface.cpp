@@ -29,7 +29,7 @@ cDacInterface* cDacInterface::GetInstance()
     mpLogger = Logger::GetInstance();
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cDacInterface(); },
-        [](const char* what) { DRV_ERROR("Exception in cDacInterface::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cDacInterface::GetInstance%s.", what); });
 }
 
 void cDacInterface::DeleteInstance() { SingletonDelete(mpInstance); }

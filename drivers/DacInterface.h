@@ -6,7 +6,7 @@
 // The hardware manager calls SetAttenuation(3, -total gain) whenever the
 // analogue reference changes. Process-wide singleton; reactor thread only.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
@@ -36,7 +36,7 @@ public:
     cDac* GetHpXlrDac() const { return HpXlrDac; }
     cDac* GetDb25Dac() const { return DB25_Dac; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cDacInterface();

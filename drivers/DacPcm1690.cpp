@@ -20,9 +20,9 @@ int cDacPcm1690::Init(const I2cRegEntry* table, int count)
     for (int8_t& level : mAttenuationLevel)
         level = 0;
     if (rc != 0)
-        DRV_ERROR("Unable to init DAC %s", mDevice.GetName());
+        SITE_ERROR("Unable to init DAC %s", mDevice.GetName());
     else
-        DRV_DEBUG("Init of Dac %s ok.", mDevice.GetName());
+        SITE_DEBUG("Init of Dac %s ok.", mDevice.GetName());
     return rc;
 }
 
@@ -31,7 +31,7 @@ int cDacPcm1690::WaitForReset()
     cTimer timer(kResetTimeoutMs);
     const uint8_t bothLow[2] = {kRegReset, 0x00};
     (void)mDevice.WriteRegRetry(bothLow); // the read-back below tells whether it took
-    DRV_DEBUG("Waiting for reset to complete.");
+    SITE_DEBUG("Waiting for reset to complete.");
     I2cRegEntry reset{kRegReset, 0, 0xC0};
     uint8_t last = 0;
     for (;;) {
@@ -53,7 +53,7 @@ void cDacPcm1690::WriteMute(int mask, const char* failure)
     const I2cRegEntry entry{kRegMute, value, 0xFF};
     if (mDevice.WriteReadCompare(&entry, true) != 0) {
         muMuteCache = kMuteUnknown;
-        DRV_ERROR("%s", failure);
+        SITE_ERROR("%s", failure);
         return;
     }
     muMuteCache = value;
@@ -76,7 +76,7 @@ void cDacPcm1690::Resync()
                 return;
         }
     }
-    DRV_ERROR("Unable to resync %s.", mDevice.GetName());
+    SITE_ERROR("Unable to resync %s.", mDevice.GetName());
 }
 
 uint8_t cDacPcm1690::AttenuationCode(int level, int mode)
@@ -91,16 +91,16 @@ int cDacPcm1690::SetAttenuation(int level, int channel, int mode)
 {
     const int lowest = mode == 1 ? -100 : -63;
     if (level > 0 || level < lowest) {
-        DRV_ERROR(" NewAttenuationLevel is invalid %d::%d::%d", level, lowest, 0);
+        SITE_ERROR(" NewAttenuationLevel is invalid %d::%d::%d", level, lowest, 0);
         return 0;
     }
     if (channel < 0 || channel >= kChannels) {
-        DRV_ERROR(" Invalid Channel Number %d", channel);
+        SITE_ERROR(" Invalid Channel Number %d", channel);
         return 0;
     }
     if (level == mAttenuationLevel[channel]) {
-        DRV_DEBUG("NewAttenuationLevel same as mAttenuationLevel[%d] (%d:%d)", channel, level,
-                  mAttenuationLevel[channel]);
+        SITE_DEBUG("NewAttenuationLevel same as mAttenuationLevel[%d] (%d:%d)", channel, level,
+                   mAttenuationLevel[channel]);
         return 0;
     }
     const I2cRegEntry entry{uint8_t(kRegAttenuation + channel), AttenuationCode(level, mode), 0xFF};

@@ -8,7 +8,7 @@
 // 255, truncated (0 dB gives 253 in 0.5 dB steps, 254 in 1 dB steps).
 
 #include "Dac.h"
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "I2cDevice.h"
 
 #include <cstdint>
@@ -43,7 +43,7 @@ public:
     int8_t GetAttenuationLevel(int channel) const { return mAttenuationLevel[channel]; }
     cI2cDevice& Device() { return mDevice; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     void WriteMute(int mask, const char* failure);

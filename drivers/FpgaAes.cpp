@@ -10,7 +10,7 @@ FpgaSuccess_e cFpgaAes::GetStatus(int* out)
     FpgaRegister reg{11, 0, 0x2000Fu};
     const bool ok = RegRead(&reg) == 0;
     if (!ok)
-        DRV_CRITICAL("Failed to read AES status ");
+        SITE_CRITICAL("Failed to read AES status ");
     if (out != nullptr)
         *out = ok ? int(reg.value) : 0;
     return ok ? FpgaSuccess_Ok : FpgaSuccess_Failed;

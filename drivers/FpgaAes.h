@@ -1,7 +1,7 @@
 #pragma once
 // AES input status: bits 0-3 and 17 of the global source status (MAP 11).
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -13,5 +13,5 @@ public:
     // Returns FpgaSuccess_Ok (1) on success, FpgaSuccess_Failed (0) on failure.
     [[nodiscard]] FpgaSuccess_e GetStatus(int* out);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

@@ -15,7 +15,7 @@ int cFpgaBalance::ReadMasked(uint32_t mask, int* out)
 {
     uint32_t v = 0;
     if (ReadWord(kMapBalance, &v) != 0) {
-        DRV_CRITICAL("Failed to read balance");
+        SITE_CRITICAL("Failed to read balance");
         return 1;
     }
     if (out != nullptr)
@@ -29,7 +29,7 @@ int cFpgaBalance::GetBalance(int* out) { return ReadMasked(0x3FFu, out); }
 int cFpgaBalance::WriteBalanceRaw(uint32_t v)
 {
     if (FpgaStrobeLevelRequest(kMapBalance, v & 0x03FF03FFu) != 0) {
-        DRV_CRITICAL("Failed to write balance");
+        SITE_CRITICAL("Failed to write balance");
         return 1;
     }
     return 0;

@@ -2,7 +2,7 @@
 // Balance register (MAP 91): current balance in bits 0-9, requested in bits
 // 16-25, request strobe bit 31.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -15,7 +15,7 @@ public:
     [[nodiscard]] int WriteBalanceRaw(uint32_t v);
     [[nodiscard]] int SetBalance(uint32_t level);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     int ReadMasked(uint32_t mask, int* out);

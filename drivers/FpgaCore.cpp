@@ -41,24 +41,24 @@ int cFpgaCore::WriteResetBit(uint32_t bit, bool on, bool rx)
     FpgaRegister reg{kMapCoreReset, 0, 0xFFFFFFFFu};
     if (Read(&reg) != 0) {
         if (rx)
-            DRV_ERROR("Unable to get read RX bit.\\n");
+            SITE_ERROR("Unable to get read RX bit.\\n");
         else
-            DRV_ERROR("Unable to get read TX bit.\\n");
+            SITE_ERROR("Unable to get read TX bit.\\n");
         return 1;
     }
     if (rx)
-        DRV_WARN("RX 0x%x / 0x%x", reg.value, reg.mask);
+        SITE_WARN("RX 0x%x / 0x%x", reg.value, reg.mask);
     else
-        DRV_WARN("TX 0x%x / 0x%x", reg.value, reg.mask);
+        SITE_WARN("TX 0x%x / 0x%x", reg.value, reg.mask);
     reg.value = on ? (reg.value | bit) : (reg.value & ~bit);
     if (WriteReg(&reg) != 0)
         return 1;
     FpgaRegister back{kMapCoreReset, 0, 0xFFFFFFFFu};
     if (Read(&back) == 0) {
         if (rx)
-            DRV_WARN("Finally  RX 0x%x / 0x%x", back.value, back.mask);
+            SITE_WARN("Finally  RX 0x%x / 0x%x", back.value, back.mask);
         else
-            DRV_WARN("Finally  TX 0x%x / 0x%x", back.value, back.mask);
+            SITE_WARN("Finally  TX 0x%x / 0x%x", back.value, back.mask);
     }
     return 0;
 }

@@ -23,7 +23,7 @@ public:
     int ResetSequence();
     int Reset() { return ResetSequence(); }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cFpgaCore();

@@ -13,8 +13,8 @@ cFpgaCrossPointSwitch::cFpgaCrossPointSwitch() { mpLogger = Logger::GetInstance(
 
 void cFpgaCrossPointSwitch::LogInvalid(int slot, int connectorType, int cage, int inputNo)
 {
-    DRV_CRITICAL("Invalid Index for Slot(%d) ConnectorType(%d) Cage(%d) InputNo(%d)", slot, connectorType, cage,
-                 inputNo);
+    SITE_CRITICAL("Invalid Index for Slot(%d) ConnectorType(%d) Cage(%d) InputNo(%d)", slot, connectorType, cage,
+                  inputNo);
 }
 
 int cFpgaCrossPointSwitch::GetXpIndexRev0(int slot, int connectorType, int cage, int inputNo)
@@ -71,7 +71,7 @@ int cFpgaCrossPointSwitch::SetPrimary(int slot, int connectorType, int cage, int
     if (n != miPrimary) {
         miPrimary = n;
         if (n == miSecondary) {
-            DRV_WARN("Reseting secondary index %d to %d.", n, n);
+            SITE_WARN("Reseting secondary index %d to %d.", n, n);
             miSecondary = -1;
         }
     }
@@ -136,10 +136,10 @@ int cFpgaCrossPointSwitch::ConfigureSpi0()
     FpgaRegister reg{kMapSpi0, 0, 0xFFFFFFFFu};
     int rc = RegRead(&reg);
     if (rc != 0) {
-        DRV_ERROR("Unable to read GLBL_SPI0_CONFIGURE in FPGA @ 0x%x Mask = 0x%x.", unsigned(kMapSpi0), reg.mask);
+        SITE_ERROR("Unable to read GLBL_SPI0_CONFIGURE in FPGA @ 0x%x Mask = 0x%x.", unsigned(kMapSpi0), reg.mask);
         reg.value = 0;
     } else {
-        DRV_DEBUG("Read success at FPGA @ 0x%x Mask = 0x%x Value = 0x%0x.", unsigned(kMapSpi0), reg.mask, reg.value);
+        SITE_DEBUG("Read success at FPGA @ 0x%x Mask = 0x%x Value = 0x%0x.", unsigned(kMapSpi0), reg.mask, reg.value);
     }
     reg.value = (reg.value | 0x3u) & ~0x4u;
     rc |= RegWrite(&reg);

@@ -4,7 +4,7 @@
 // that follow the source selections. Also prepares the logic's SPI port that
 // drives the crosspoint devices (MAP 47).
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -46,7 +46,7 @@ public:
     int GetSecondary() const { return miSecondary; }
     int GetSelected() const { return miSelected; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     void LogInvalid(int slot, int connectorType, int cage, int inputNo);

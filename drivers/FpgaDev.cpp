@@ -16,7 +16,7 @@ cFpgaDev::cFpgaDev()
     miFd = plat::Open("/dev/zynq_fpga", O_RDWR);
     if (miFd < 0) {
         miLastError = errno;
-        DRV_ERROR("FpgaDev failed open to %s.  Reason: %s\\n", mcLabel, std::strerror(miLastError));
+        SITE_ERROR("FpgaDev failed open to %s.  Reason: %s\\n", mcLabel, std::strerror(miLastError));
     }
 }
 
@@ -46,7 +46,7 @@ int cFpgaDev::Read(FpgaRegister* reg)
         return 1;
     int err = Request(kFpgaRequestRead, reg);
     if (err != 0) {
-        DRV_ERROR("FpgaDev Read to %s FAILED.  Reason: %s\\n", mcLabel, std::strerror(err));
+        SITE_ERROR("FpgaDev Read to %s FAILED.  Reason: %s\\n", mcLabel, std::strerror(err));
         return 1;
     }
     if (reg->mask != 0)
@@ -61,7 +61,7 @@ int cFpgaDev::WriteReg(const FpgaRegister* reg)
     FpgaRegister out{reg->map, reg->value & reg->mask, reg->mask};
     int err = Request(kFpgaRequestWrite, &out);
     if (err != 0) {
-        DRV_ERROR("FpgaDev Write to %s FAILED.  Reason: %s\\n", mcLabel, std::strerror(err));
+        SITE_ERROR("FpgaDev Write to %s FAILED.  Reason: %s\\n", mcLabel, std::strerror(err));
         return 1;
     }
     return 0;
@@ -87,9 +87,9 @@ int cFpgaDev::WriteVerify(const FpgaRegister* reg)
         return 1;
     if ((back.value & reg->mask) == bits)
         return 0;
-    DRV_ERROR("Write/read mismatch in %s. (WVR1)\\n", mcLabel);
-    DRV_ERROR("Map: 0x%x,  Written: 0x%lx, Readback: 0x%lx\\n", unsigned(reg->map), static_cast<unsigned long>(bits),
-              static_cast<unsigned long>(back.value & reg->mask));
+    SITE_ERROR("Write/read mismatch in %s. (WVR1)\\n", mcLabel);
+    SITE_ERROR("Map: 0x%x,  Written: 0x%lx, Readback: 0x%lx\\n", unsigned(reg->map), static_cast<unsigned long>(bits),
+               static_cast<unsigned long>(back.value & reg->mask));
     return 1;
 }
 
@@ -103,8 +103,8 @@ int cFpgaDev::WriteVerifyWord(int map, uint32_t value)
         return 1;
     if (back.value == value)
         return 0;
-    DRV_ERROR("Write/read mismatch in %s. (WVR2)\\n", mcLabel);
-    DRV_ERROR("Map: 0x%x, Written: 0x%lx, Readback: 0x%lx\\n", unsigned(map), static_cast<unsigned long>(value),
-              static_cast<unsigned long>(back.value));
+    SITE_ERROR("Write/read mismatch in %s. (WVR2)\\n", mcLabel);
+    SITE_ERROR("Map: 0x%x, Written: 0x%lx, Readback: 0x%lx\\n", unsigned(map), static_cast<unsigned long>(value),
+               static_cast<unsigned long>(back.value));
     return 1;
 }

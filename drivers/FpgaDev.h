@@ -3,7 +3,7 @@
 // operation returns 0 on success and 1 on failure; callers OR several results
 // and test the outcome. Reactor thread only.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaRegister.h"
 
 class cFpgaDev
@@ -33,7 +33,7 @@ public:
     int GetLastError() const { return miLastError; }
     const char* GetLabel() const { return mcLabel; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 protected:
     int Request(unsigned long request, FpgaRegister* reg);

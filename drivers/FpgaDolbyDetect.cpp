@@ -10,7 +10,7 @@ int cFpgaDolbyDetect::ReadOne(int map, int* out, const char* failure)
     uint32_t v = 0;
     int rc = ReadWord(map, &v);
     if (rc != 0 && failure != nullptr)
-        DRV_CRITICAL("%s", failure);
+        SITE_CRITICAL("%s", failure);
     if (out != nullptr)
         *out = int(v);
     return rc;
@@ -36,23 +36,23 @@ int cFpgaDolbyDetect::ReadNaAutoMutes(int* out, bool set1) { return ReadOne(set1
 int cFpgaDolbyDetect::WriteMutes(int map, uint32_t mask, bool dolby)
 {
     if (dolby)
-        DRV_WARN("Write dlb amute bits 0x%x for 0x%x.\\n", mask, unsigned(map));
+        SITE_WARN("Write dlb amute bits 0x%x for 0x%x.\\n", mask, unsigned(map));
     else
-        DRV_WARN("Write NA amute bits 0x%x for 0x%x.\\n", mask, unsigned(map));
+        SITE_WARN("Write NA amute bits 0x%x for 0x%x.\\n", mask, unsigned(map));
     FpgaRegister reg{map, mask & 0xFF1FFFFFu, 0xFFFFFFFFu};
     if (RegWrite(&reg) != 0) {
-        DRV_CRITICAL("Failed to write dlb amutes ");
+        SITE_CRITICAL("Failed to write dlb amutes ");
         return 1;
     }
     uint32_t back = 0;
     if (ReadWord(map, &back) != 0) {
-        DRV_CRITICAL("Failed to read dlb amutes ");
+        SITE_CRITICAL("Failed to read dlb amutes ");
         return 1;
     }
     if (dolby)
-        DRV_WARN("Dlb Auto Mutes 0x%x:: 0x%x", unsigned(map), back);
+        SITE_WARN("Dlb Auto Mutes 0x%x:: 0x%x", unsigned(map), back);
     else
-        DRV_WARN("NA Auto Mutes 0x%x:: 0x%x", unsigned(map), back);
+        SITE_WARN("NA Auto Mutes 0x%x:: 0x%x", unsigned(map), back);
     return 0;
 }
 

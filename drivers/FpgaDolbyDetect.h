@@ -2,7 +2,7 @@
 // Dolby-detect status and the auto-mute masks of the two detect sets
 // (MAP 92-95, and 108-111 for set 1).
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -18,7 +18,7 @@ public:
     [[nodiscard]] int WriteDlbAutoMutes(uint32_t mask, bool set1);
     [[nodiscard]] int WriteNaAutoMutes(uint32_t mask, bool set1);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     int ReadOne(int map, int* out, const char* failure);

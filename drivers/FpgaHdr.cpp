@@ -19,11 +19,11 @@ int cFpgaHdr::GetHdrType(int* last, int xp)
 {
     uint32_t v = 0;
     if (ReadWord(kMapHdr, &v) != 0) {
-        DRV_ERROR("Unable to read GLBL_HDR_DETECT in FPGA @ 0x%x Mask = 0x%x.", unsigned(kMapHdr), 0xFFFFFFFFu);
+        SITE_ERROR("Unable to read GLBL_HDR_DETECT in FPGA @ 0x%x Mask = 0x%x.", unsigned(kMapHdr), 0xFFFFFFFFu);
         v = 0;
     }
     if (last != nullptr && int(v) != *last) {
-        DRV_CRITICAL("HDR register value = 0x%0x ", v);
+        SITE_CRITICAL("HDR register value = 0x%0x ", v);
         *last = int(v);
     }
     auto bit = [&](int b) { return ((v >> b) & 1u) != 0; };

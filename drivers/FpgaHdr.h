@@ -1,7 +1,7 @@
 #pragma once
 // HDR flags of the SDI crosspoints (GLBL_HDR_DETECT, MAP 104).
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -15,5 +15,5 @@ public:
 
     int32_t miLastValue = 5;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

@@ -17,13 +17,13 @@ int cFpgaLcdControlReg::WriteBit(int bit, bool on)
     const uint32_t mask = 1u << bit;
     FpgaRegister reg{kMap, on ? mask : ~mask, mask};
     if (RegWriteVerify(&reg) != 0) {
-        DRV_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
+        SITE_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
         return 1;
     }
     if (bit == 28)
-        DRV_DEBUG("Write audio reset bit (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
+        SITE_DEBUG("Write audio reset bit (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
     else
-        DRV_DEBUG("Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
+        SITE_DEBUG("Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
     return 0;
 }
 
@@ -45,10 +45,10 @@ int cFpgaLcdControlReg::WritePllProgramBits(bool on)
     const uint32_t mask = 0x30000u;
     FpgaRegister reg{kMap, on ? 0x30000u : 0x10000u, mask};
     if (RegWriteVerify(&reg) != 0) {
-        DRV_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
+        SITE_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
         return 1;
     }
-    DRV_DEBUG("Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
+    SITE_DEBUG("Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
     return 0;
 }
 
@@ -63,7 +63,7 @@ int cFpgaLcdControlReg::ClockCode(int type, int sub)
         static const int kPairCodes[5] = {3, 4, 5, 6, 11};
         if (sub >= 0 && sub <= 4)
             return kPairCodes[sub];
-        DRV_ERROR("Aes clock select pair %d is out of bounds. Using 0.", sub);
+        SITE_ERROR("Aes clock select pair %d is out of bounds. Using 0.", sub);
         return 3;
     }
     case fpgaclock::kSdi:
@@ -73,7 +73,7 @@ int cFpgaLcdControlReg::ClockCode(int type, int sub)
     default:
         break;
     }
-    DRV_ERROR("Unknown clock type %d in WriteClockSelect(). Using internal.", type);
+    SITE_ERROR("Unknown clock type %d in WriteClockSelect(). Using internal.", type);
     return 0;
 }
 
@@ -82,10 +82,10 @@ int cFpgaLcdControlReg::WriteClockSelect(int type, int sub)
     const uint32_t mask = 0x07C00000u;
     FpgaRegister reg{kMap, uint32_t(ClockCode(type, sub)) << 22, mask};
     if (RegWriteVerify(&reg) != 0) {
-        DRV_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
+        SITE_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
         return 1;
     }
-    DRV_DEBUG("Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
+    SITE_DEBUG("Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", int(reg.value), unsigned(kMap), mask);
     return 0;
 }
 
@@ -94,10 +94,10 @@ int cFpgaLcdControlReg::WriteField(int map, uint32_t mask, uint32_t value, const
 {
     FpgaRegister reg{map, value, mask};
     if (RegWriteVerify(&reg) != 0) {
-        DRV_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(value), unsigned(map), mask);
+        SITE_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(value), unsigned(map), mask);
         return 1;
     }
-    DRV_ERROR("%s:: Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", what, int(value), unsigned(map), mask);
+    SITE_ERROR("%s:: Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", what, int(value), unsigned(map), mask);
     return 0;
 }
 
@@ -119,7 +119,7 @@ int cFpgaLcdControlReg::SetMXOptSourceSelect(int sel)
 int cFpgaLcdControlReg::ReadControl(uint32_t* value)
 {
     if (ReadWord(kMap, value) != 0) {
-        DRV_ERROR("Unable to read GLBL_LCD_CNTL_REG in FPGA @ 0x%x Mask = 0x%x.", unsigned(kMap), 0xFFFFFFFFu);
+        SITE_ERROR("Unable to read GLBL_LCD_CNTL_REG in FPGA @ 0x%x Mask = 0x%x.", unsigned(kMap), 0xFFFFFFFFu);
         return 1;
     }
     return 0;
@@ -159,12 +159,12 @@ int cFpgaLcdControlReg::GetHwRevision(int* out)
 
 int cFpgaLcdControlReg::WriteSdiRxTxReset(uint32_t value)
 {
-    DRV_INFO("Write to GLBL_SDI_RX_TX_RST/0x%x value 0x%x .", unsigned(kMapSdiRxTxReset), value);
+    SITE_INFO("Write to GLBL_SDI_RX_TX_RST/0x%x value 0x%x .", unsigned(kMapSdiRxTxReset), value);
     FpgaRegister reg{kMapSdiRxTxReset, value, 0xFFFFFFFFu};
     if (RegWrite(&reg) != 0)
         return 1;
     uint32_t back = 0;
     if (ReadWord(kMapSdiRxTxReset, &back) == 0)
-        DRV_WARN("Finally  GLBL_SDI_RX_TX_RST 0x%x / 0x%x", unsigned(kMapSdiRxTxReset), back);
+        SITE_WARN("Finally  GLBL_SDI_RX_TX_RST 0x%x / 0x%x", unsigned(kMapSdiRxTxReset), back);
     return 0;
 }

@@ -3,7 +3,7 @@
 // controls, the audio clock selector, video input select, the revision bits;
 // plus MAP 39 (option-card source) and MAP 25 (SDI RX/TX resets).
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -59,7 +59,7 @@ public:
     // register does.
     int ClockCode(int type, int sub);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     int WriteBit(int bit, bool on);

@@ -13,9 +13,9 @@ int cFpgaMadi::SelectOptical(bool optical)
     int rc = control != nullptr ? control->WriteBit11(optical) : 1;
     mbCoax = !optical;
     if (optical)
-        DRV_WARN("Optical written.");
+        SITE_WARN("Optical written.");
     else
-        DRV_WARN("Coax written.");
+        SITE_WARN("Coax written.");
     return rc;
 }
 
@@ -23,7 +23,7 @@ int cFpgaMadi::ReadLock()
 {
     FpgaRegister reg{11, 0, 0x10u};
     if (RegRead(&reg) != 0) {
-        DRV_ERROR("Could not read global status register. MADI will always be unlocked.");
+        SITE_ERROR("Could not read global status register. MADI will always be unlocked.");
         return 0;
     }
     return int((reg.value >> 4) & 1u);

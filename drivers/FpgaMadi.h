@@ -1,7 +1,7 @@
 #pragma once
 // MADI input: optical/coax select (MAP 48 bit 11) and lock (MAP 11 bit 4).
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -16,7 +16,7 @@ public:
     bool IsCoax() const { return mbCoax; }
     bool IsLocked() const { return mbLocked; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     bool mbCoax = true;

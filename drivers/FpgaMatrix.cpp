@@ -20,7 +20,7 @@ Logger* cFpgaMatrix::mpLogger = nullptr;
 LogLevel_e cFpgaMatrix::mLogLevel = MsgLevel_Debug;
 cFpgaMatrix* cFpgaMatrix::mpInstance = nullptr;
 
-#define MATRIX_CRITICAL(format, ...) DRV_CRITICAL("FPGA_ERROR: \" \"" format, ##__VA_ARGS__)
+#define MATRIX_CRITICAL(format, ...) SITE_CRITICAL("FPGA_ERROR: \" \"" format, ##__VA_ARGS__)
 
 namespace {
 constexpr int kMapDma = 16;

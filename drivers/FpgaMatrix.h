@@ -4,7 +4,7 @@
 // readers use, and writes the route matrix, the recording and streaming DMA
 // sources and the streaming routes.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 
 #include <cstdint>
@@ -84,7 +84,7 @@ public:
     uint32_t StreamIndices3210 = 0x47474747u;
     uint32_t StreamIndices7654 = 0x47474747u;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cFpgaMatrix();

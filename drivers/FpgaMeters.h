@@ -3,7 +3,7 @@
 // register (MAP 54 -> 55, 56), in hundredths of a dB, laid out per program for
 // the meter message.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -44,7 +44,7 @@ public:
     uint32_t muSlotEnabled[kPrograms][kSlots];
     bool mbValid = false;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     static FpgaMeterData_t mDefault;

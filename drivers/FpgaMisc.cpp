@@ -16,7 +16,7 @@ int cFpgaMisc::GetFpgaVersion(int* out)
     uint32_t v = 0;
     int rc = ReadWord(1, &v);
     if (rc != 0)
-        DRV_ERROR("Unable to get FPGA version.\\n");
+        SITE_ERROR("Unable to get FPGA version.\\n");
     if (out != nullptr)
         *out = int(v);
     return rc;
@@ -26,7 +26,7 @@ int cFpgaMisc::ReadEncoder(int n)
 {
     FpgaRegister reg{82 + Wrap4(n), 0, 0xFFFFu};
     if (RegRead(&reg) != 0) {
-        DRV_ERROR("Unable to read encoder in FPGA.\\n");
+        SITE_ERROR("Unable to read encoder in FPGA.\\n");
         return 0;
     }
     return int(int16_t(uint16_t(reg.value)));
@@ -36,7 +36,7 @@ uint32_t cFpgaMisc::ReadEncoderCounts(int n, uint16_t* low, int* high)
 {
     uint32_t v = 0;
     if (ReadWord(86 + Wrap4(n), &v) != 0) {
-        DRV_ERROR("Unable to read encoder in FPGA.\\n");
+        SITE_ERROR("Unable to read encoder in FPGA.\\n");
         return 0;
     }
     if (low != nullptr)
@@ -51,7 +51,7 @@ int cFpgaMisc::ReadGpioIrqCount(int sel, int* out)
     uint32_t v = 0;
     int rc = ReadWord(81, &v);
     if (rc != 0)
-        DRV_ERROR("Unable to read Gpio Interrupt count.\\n");
+        SITE_ERROR("Unable to read Gpio Interrupt count.\\n");
     if (out != nullptr && sel == 0)
         *out = rc == 0 ? int(v & 0x1FFu) : 0;
     return rc;
@@ -62,7 +62,7 @@ int cFpgaMisc::ReadHdmiIrqCount(int* out)
     FpgaRegister reg{80, 0, 0x1FFu};
     int rc = RegRead(&reg);
     if (rc != 0)
-        DRV_ERROR("Unable to read HDMI Interrupt count.\\n");
+        SITE_ERROR("Unable to read HDMI Interrupt count.\\n");
     if (out != nullptr)
         *out = rc == 0 ? int(reg.value) : 0;
     return rc;
@@ -72,14 +72,14 @@ int cFpgaMisc::ReadSfpModDetect(char* present)
 {
     uint32_t v = 0;
     if (ReadWord(96, &v) != 0) {
-        DRV_ERROR("Unable to read SFP ModDetect in FPGA.\\n");
+        SITE_ERROR("Unable to read SFP ModDetect in FPGA.\\n");
         return 1;
     }
     const uint32_t detect = (v >> 16) & 1u;
     FpgaRegister reg{96, (v & ~1u) | detect, 0xFFFFFFFFu};
     int rc = RegWrite(&reg);
     if (rc != 0)
-        DRV_ERROR("Unable to write I2C SELECT in FPGA %x .\\n", reg.value);
+        SITE_ERROR("Unable to write I2C SELECT in FPGA %x .\\n", reg.value);
     if (present != nullptr)
         *present = char(detect == 0);
     return rc;
@@ -90,7 +90,7 @@ int cFpgaMisc::WritePwm(int which, uint32_t value)
     FpgaRegister reg{which == 1 ? 18 : 17, value, 0xFFFFFFFFu};
     int rc = RegWrite(&reg);
     if (rc != 0)
-        DRV_ERROR("Unable to write PWM Regs in FPGA %x .\\n", value);
+        SITE_ERROR("Unable to write PWM Regs in FPGA %x .\\n", value);
     return rc;
 }
 
@@ -99,7 +99,7 @@ int cFpgaMisc::ReadPwm(int which, int* out)
     uint32_t v = 0;
     int rc = ReadWord(which == 1 ? 18 : 17, &v);
     if (rc != 0)
-        DRV_ERROR("Unable to read PWM Regs in FPGA %x .\\n", v);
+        SITE_ERROR("Unable to read PWM Regs in FPGA %x .\\n", v);
     if (out != nullptr)
         *out = int(v);
     return rc;
@@ -110,7 +110,7 @@ int cFpgaMisc::WriteSpeakerDelay(int value)
     FpgaRegister reg{19, uint32_t(value), 0xFFu};
     int rc = RegWrite(&reg);
     if (rc != 0)
-        DRV_ERROR("Unable to write Speaker delay Regs in FPGA %x .\\n", unsigned(value));
+        SITE_ERROR("Unable to write Speaker delay Regs in FPGA %x .\\n", unsigned(value));
     return rc;
 }
 
@@ -122,7 +122,7 @@ int cFpgaMisc::WriteChannelDelays(const int values[4])
     for (int i = 0; i < 4; ++i) {
         FpgaRegister reg{40 + i, uint32_t(values[i]), 0xFFFFFFFFu};
         if (RegWrite(&reg) != 0) {
-            DRV_ERROR("Unable to write channel delay Regs in FPGA %x .\\n", unsigned(values[i]));
+            SITE_ERROR("Unable to write channel delay Regs in FPGA %x .\\n", unsigned(values[i]));
             rc = 1;
         }
     }
@@ -135,8 +135,8 @@ int cFpgaMisc::WritePreambleStatsPair(int map, int pair)
     FpgaRegister reg{map, word, 0xFFFFFFFFu};
     int rc = RegWrite(&reg);
     if (rc != 0)
-        DRV_ERROR("Unable to Write Preamble Stats pair for 0x%x :: 0x%lx, 0x%lx.\\n", unsigned(map),
-                  static_cast<unsigned long>(word), static_cast<unsigned long>(pair));
+        SITE_ERROR("Unable to Write Preamble Stats pair for 0x%x :: 0x%lx, 0x%lx.\\n", unsigned(map),
+                   static_cast<unsigned long>(word), static_cast<unsigned long>(pair));
     return rc;
 }
 
@@ -145,7 +145,7 @@ int cFpgaMisc::ReadPreambleStats(int map, uint32_t* out)
     uint32_t v = 0;
     int rc = ReadWord(map, &v);
     if (rc != 0)
-        DRV_ERROR("Unable to read Preamble Stats for 0x%x.\\n", unsigned(map));
+        SITE_ERROR("Unable to read Preamble Stats for 0x%x.\\n", unsigned(map));
     if (out != nullptr)
         *out = v;
     return rc;
@@ -158,7 +158,7 @@ int cFpgaMisc::WriteAdcGainAdj(const int8_t* dB)
     FpgaRegister reg{2, FpgaGainFromDb(*dB), 0xFFFFFFFFu};
     int rc = RegWrite(&reg);
     if (rc != 0)
-        DRV_ERROR("Unable to write GLBL_ADC_GAIN_ADJ Regs in FPGA %x .\\n", reg.value);
+        SITE_ERROR("Unable to write GLBL_ADC_GAIN_ADJ Regs in FPGA %x .\\n", reg.value);
     return rc;
 }
 
@@ -167,7 +167,7 @@ int cFpgaMisc::ReadGlblSrcStatus(int* out)
     uint32_t v = 0;
     int rc = ReadWord(11, &v);
     if (rc != 0)
-        DRV_ERROR("Unable to read Glbl Src Status for 0x%x.\\n", 11u);
+        SITE_ERROR("Unable to read Glbl Src Status for 0x%x.\\n", 11u);
     if (out != nullptr)
         *out = int(v);
     return rc;

@@ -3,7 +3,7 @@
 // SFP detect, PWM, delays, preamble statistics, analogue input gain and the
 // global source status.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -28,5 +28,5 @@ public:
     [[nodiscard]] int WriteAdcGainAdj(const int8_t* dB);
     [[nodiscard]] int ReadGlblSrcStatus(int* out);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

@@ -31,7 +31,7 @@ cFpgaOutputMixer::~cFpgaOutputMixer()
 int cFpgaOutputMixer::StoreGain(int outputIndex, int index, double dB)
 {
     if (index < 0 || index >= kEntries) {
-        DRV_CRITICAL("%s: OutputIndex(%d) or MatrixIndexNo(%d) out of range", mcName, outputIndex, index);
+        SITE_CRITICAL("%s: OutputIndex(%d) or MatrixIndexNo(%d) out of range", mcName, outputIndex, index);
         return 0;
     }
     const uint32_t word = uint32_t(FpgaGainFromDb(dB)) | uint32_t(index) << 16;
@@ -44,7 +44,7 @@ int cFpgaOutputMixer::StoreGain(int outputIndex, int index, double dB)
 int cFpgaOutputMixer::SetGain(int index, double dB)
 {
     if (index < 0 || index >= kEntries) {
-        DRV_CRITICAL("%s: MatrixIndexNo(%d) out of range", mcName, index);
+        SITE_CRITICAL("%s: MatrixIndexNo(%d) out of range", mcName, index);
         return 0;
     }
     const uint32_t word = uint32_t(FpgaGainFromDb(dB)) | uint32_t(index) << 16;
@@ -57,7 +57,7 @@ int cFpgaOutputMixer::SetGain(int index, double dB)
 int cFpgaOutputMixer::WriteEntry(int index, bool mute)
 {
     if (index < 0 || index >= kEntries) {
-        DRV_CRITICAL("%s: MatrixIndexNo(%d) out of range", mcName, index);
+        SITE_CRITICAL("%s: MatrixIndexNo(%d) out of range", mcName, index);
         return 0;
     }
     uint32_t word = muWords[index];
@@ -75,7 +75,7 @@ int cFpgaOutputMixer::WriteAll()
     for (int i = 0; i < kEntries; ++i) {
         const int r = WriteWord(miBase + i, muWords[i]);
         if (r != 0)
-            DRV_CRITICAL("%s: Problem writing output matrix. index %d\\n", mcName, i);
+            SITE_CRITICAL("%s: Problem writing output matrix. index %d\\n", mcName, i);
         rc |= r;
     }
     return rc;

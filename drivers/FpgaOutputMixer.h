@@ -3,7 +3,7 @@
 // address/data registers (MAP 101/102) with the address strobe (bit 31).
 // Word: bits 0-15 gain (FpgaGainFromDb, 0 = muted), bits 16-19 entry index.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
     int GetBase() const { return miBase; }
     const char* GetName() const { return mcName; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     uint32_t muWords[kEntries] = {};

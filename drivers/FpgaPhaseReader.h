@@ -3,7 +3,7 @@
 // correlators, one per pair of logic meters (2k, 2k+1), and the per-program
 // mask of display pairs in negative correlation.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "PhaseCorrelation.h"
 #include "Timer.h"
@@ -45,5 +45,5 @@ public:
     uint64_t muErrors = 0;
     cTimer mTimer;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

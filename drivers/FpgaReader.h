@@ -2,7 +2,7 @@
 // Energy blocks of the sample ring in the measurement memory (write pointer
 // MAP 35), summed per program with the loudness channel weights.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "Timer.h"
 
@@ -46,5 +46,5 @@ public:
     uint32_t muEnabled[kPrograms] = {};
     double mdWeights[kPrograms][16] = {};
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

@@ -16,8 +16,8 @@ int cFpgaScalerRstReg::Reset()
     }
     const uint32_t last = kSequence[10];
     if (rc != 0)
-        DRV_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.\\n", int(last), 7u, 0xFFFFFFFFu);
+        SITE_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.\\n", int(last), 7u, 0xFFFFFFFFu);
     else
-        DRV_DEBUG("Write audio reset bit (%d) in FPGA @ 0x%x Mask = 0x%x.\\n", int(last), 7u, 0xFFFFFFFFu);
+        SITE_DEBUG("Write audio reset bit (%d) in FPGA @ 0x%x Mask = 0x%x.\\n", int(last), 7u, 0xFFFFFFFFu);
     return rc;
 }

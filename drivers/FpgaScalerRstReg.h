@@ -1,7 +1,7 @@
 #pragma once
 // Releases the video scaler from reset (MAP 7) in its fixed eleven-word order.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -14,5 +14,5 @@ public:
     // All eleven words are written even when one fails; the OR of the results.
     [[nodiscard]] int Reset();
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

@@ -19,7 +19,7 @@ FpgaSuccess_e cFpgaSdi::ReadSdiStatus(uint32_t n, int* out)
         return FpgaSuccess_Failed;
     uint32_t v = 0;
     if (ReadWord(50 + int(n), &v) != 0) {
-        DRV_CRITICAL("Failed to read sdi status ");
+        SITE_CRITICAL("Failed to read sdi status ");
         return FpgaSuccess_Failed;
     }
     if (out != nullptr)
@@ -33,7 +33,7 @@ int cFpgaSdi::IsSdiLocked(uint32_t n)
         return 0;
     FpgaRegister reg{11, 0, 0xF00u};
     if (RegRead(&reg) != 0) {
-        DRV_CRITICAL("Failed to read SDI Locked status ");
+        SITE_CRITICAL("Failed to read SDI Locked status ");
         return 0;
     }
     return (reg.value >> (8 + n)) & 1u;
@@ -69,12 +69,12 @@ int cFpgaSdi::GetSdiExtra(int, void** out)
 int cFpgaSdi::WriteSdiAudioMux(int type)
 {
     const uint32_t value = type == 1 ? 11u : type == 2 ? 3u : 0u;
-    DRV_INFO("Write to FPGA_SDI_AUDIO_MUX/0x%x value 0x%x .", unsigned(kMapAudioMux), value);
+    SITE_INFO("Write to FPGA_SDI_AUDIO_MUX/0x%x value 0x%x .", unsigned(kMapAudioMux), value);
     FpgaRegister reg{kMapAudioMux, value, 0xFu};
     int rc = RegWrite(&reg);
     FpgaRegister back{kMapAudioMux, 0, 0xFu};
     if (RegRead(&back) == 0)
-        DRV_WARN("Finally  FPGA_SDI_AUDIO_MUX 0x%x / 0x%x", unsigned(kMapAudioMux), back.value);
+        SITE_WARN("Finally  FPGA_SDI_AUDIO_MUX 0x%x / 0x%x", unsigned(kMapAudioMux), back.value);
     return rc;
 }
 

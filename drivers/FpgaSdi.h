@@ -2,7 +2,7 @@
 // SDI status words (MAP 50-53), lock bits (MAP 11 bits 8-11), SDI input words
 // (MAP 112-131) and the SDI audio multiplexer (MAP 38).
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -25,5 +25,5 @@ public:
     [[nodiscard]] int ResetSdiAudioMux() { return WriteSdiAudioMux(0); }
     [[nodiscard]] int WriteSdiRxTxReset(uint32_t value);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

@@ -18,9 +18,9 @@ int cFpgaVolume::ReadMasked(int map, uint32_t mask, int* out)
     uint32_t v = 0;
     if (ReadWord(map, &v) != 0) {
         if (map == kMapVbass)
-            DRV_CRITICAL("Failed to read FPGA_VBASS_CNTL");
+            SITE_CRITICAL("Failed to read FPGA_VBASS_CNTL");
         else
-            DRV_CRITICAL("Failed to read FPGA_VOLUME_RDRW");
+            SITE_CRITICAL("Failed to read FPGA_VOLUME_RDRW");
         return 1;
     }
     if (out != nullptr)
@@ -35,11 +35,11 @@ int cFpgaVolume::WriteVolumeRaw(uint32_t v)
 {
     FpgaRegister flag{kMapVolume, 0, kBit30};
     if (RegRead(&flag) != 0) {
-        DRV_CRITICAL("Failed to read FPGA_VOLUME_RDRW");
+        SITE_CRITICAL("Failed to read FPGA_VOLUME_RDRW");
         return 1;
     }
     if (FpgaStrobeLevelRequest(kMapVolume, (flag.value & kBit30) | (v & 0x03FF03FFu)) != 0) {
-        DRV_CRITICAL("Failed to write FPGA_VOLUME_RDRW ");
+        SITE_CRITICAL("Failed to write FPGA_VOLUME_RDRW ");
         return 1;
     }
     return 0;
@@ -51,7 +51,7 @@ int cFpgaVolume::WriteRdrwBit30(uint32_t on)
 {
     FpgaRegister reg{kMapVolume, on << 30, kBit30};
     if (RegWriteVerify(&reg) != 0) {
-        DRV_CRITICAL("Failed to write FPGA_VOLUME_RDRW ");
+        SITE_CRITICAL("Failed to write FPGA_VOLUME_RDRW ");
         return 1;
     }
     return 0;
@@ -74,7 +74,7 @@ int cFpgaVolume::WriteVbassCntl(const int* value)
     const uint32_t word = *value == 0 ? kBit30 : uint32_t(*value) & ~kBit30;
     FpgaRegister reg{kMapVbass, word, 0xFFFFFFFFu};
     if (RegWriteVerify(&reg) != 0) {
-        DRV_CRITICAL("Failed to write FPGA_VBASS_CNTL");
+        SITE_CRITICAL("Failed to write FPGA_VBASS_CNTL");
         return 1;
     }
     return 0;

@@ -2,7 +2,7 @@
 // FPGA_VOLUME_RDRW (MAP 90): current volume in bits 0-9, requested volume in
 // bits 16-25, flag bit 30, request strobe bit 31; and FPGA_VBASS_CNTL (MAP 45).
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
 
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] int WriteVbassCntl(const int* value);
     [[nodiscard]] int ReadVbassCntl(int* out);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     // Whole-word read of map, out = value AND mask; logs the register's failure.

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#define GPIO_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "GPIO ERROR: ", format, ##__VA_ARGS__)
+#define GPIO_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "GPIO ERROR: ", format, ##__VA_ARGS__)
 
 Logger* cGpio::mpLogger = nullptr;
 LogLevel_e cGpio::mLogLevel = MsgLevel_Warn;

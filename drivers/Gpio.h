@@ -4,7 +4,7 @@
 // I2C port expander (cGpioExpTca5555). Each pin is one object, owned by the
 // class that uses the line. Single-threaded; no locking.
 
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
@@ -53,7 +53,7 @@ public:
     GpioSource_e GetSource() const { return meSource; }
     GpioPinTypes_e GetPinType() const { return mePinType; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 protected:
     char mcName[kNameLen] = {};

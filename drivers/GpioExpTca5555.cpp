@@ -1,7 +1,7 @@
 #include "GpioExpTca5555.h"
 
-#define GPIO_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "GPIO ERROR: ", format, ##__VA_ARGS__)
-#define GPIO_INFO(format, ...) DRV_PLOG(MsgLevel_Info, Info, "GPIO      : ", format, ##__VA_ARGS__)
+#define GPIO_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "GPIO ERROR: ", format, ##__VA_ARGS__)
+#define GPIO_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, "GPIO      : ", format, ##__VA_ARGS__)
 
 Logger* cGpioExpTca5555::mpLogger = nullptr;
 LogLevel_e cGpioExpTca5555::mLogLevel = MsgLevel_Warn;

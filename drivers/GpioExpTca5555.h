@@ -27,7 +27,7 @@ public:
     int GetPinIndex() const { return miPin; }
     cI2cDevice& Device() { return mDevice; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cI2cDevice mDevice;

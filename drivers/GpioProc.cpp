@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <string>
 
-#define GPIO_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "GPIO ERROR: ", format, ##__VA_ARGS__)
-#define GPIO_INFO(format, ...) DRV_PLOG(MsgLevel_Info, Info, "GPIO      : ", format, ##__VA_ARGS__)
+#define GPIO_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "GPIO ERROR: ", format, ##__VA_ARGS__)
+#define GPIO_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, "GPIO      : ", format, ##__VA_ARGS__)
 
 Logger* cGpioProc::mpLogger = nullptr;
 LogLevel_e cGpioProc::mLogLevel = MsgLevel_Warn;

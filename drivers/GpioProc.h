@@ -50,7 +50,7 @@ public:
     int GetPinNumber() const { return miPinNumber; }
     bool IsOpen() const { return miValueFd >= 0; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     int Export(const char* dir);

@@ -26,7 +26,7 @@ cHdmiHandler* cHdmiHandler::GetInstance()
 {
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cHdmiHandler(); },
-        [](const char* what) { DRV_ERROR("Exception in cHdmiHandler::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cHdmiHandler::GetInstance%s.", what); });
 }
 
 void cHdmiHandler::DeleteInstance() { SingletonDelete(mpInstance); }
@@ -93,6 +93,6 @@ const char* cHdmiHandler::StateName(HdmiMonitorState_e state)
 
 void cHdmiHandler::PrintState()
 {
-    DRV_INFO("HDMI MONITOR: %s -> %s.   HPD %d, InterruptCounter:%d ", StateName(mePrevState), StateName(meState),
-             int(mbHpd), miInterruptCount);
+    SITE_INFO("HDMI MONITOR: %s -> %s.   HPD %d, InterruptCounter:%d ", StateName(mePrevState), StateName(meState),
+              int(mbHpd), miInterruptCount);
 }

@@ -6,7 +6,7 @@
 // are recorded and not sent anywhere; nothing here fails.
 // Process-wide singleton; reactor thread only.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
@@ -63,7 +63,7 @@ public:
     int GetApplyCount() const { return miApplyCount; }
     int GetStatusWord(int i) const { return miStatus[i]; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cHdmiHandler();

@@ -2,7 +2,7 @@
 
 #include "Timer.h"
 
-#define SWITCH_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "I2C Error : ", format, ##__VA_ARGS__)
+#define SWITCH_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "I2C Error : ", format, ##__VA_ARGS__)
 
 Logger* cI2cBusSwitchPCA9564A::mpLogger = nullptr;
 LogLevel_e cI2cBusSwitchPCA9564A::mLogLevel = MsgLevel_Warn;

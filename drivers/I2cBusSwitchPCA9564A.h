@@ -29,7 +29,7 @@ public:
     bool HasFailed() const { return mbFailed; }
     cI2cDevice& Device() { return mDevice; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     void ReprobeIfDead();

@@ -10,8 +10,8 @@
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
 
-#define I2C_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "I2C Error : ", format, ##__VA_ARGS__)
-#define I2C_INFO(format, ...) DRV_PLOG(MsgLevel_Info, Info, "I2C       : ", format, ##__VA_ARGS__)
+#define I2C_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "I2C Error : ", format, ##__VA_ARGS__)
+#define I2C_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, "I2C       : ", format, ##__VA_ARGS__)
 
 Logger* cI2cDevice::mpLogger = nullptr;
 LogLevel_e cI2cDevice::mLogLevel = MsgLevel_Warn;

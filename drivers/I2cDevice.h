@@ -14,7 +14,7 @@
 //
 // Single-threaded (the program's reactor or main thread); no locking.
 
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 #include "I2cRegEntry.h"
 
 #include <cstdint>
@@ -101,7 +101,7 @@ public:
     const char* GetName() const { return mcName; }
     uint8_t GetConsecutiveErrors() const { return muErrors; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 protected:
     // One I2C_RDWR request of one or two messages; 0 or the errno.

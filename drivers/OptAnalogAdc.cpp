@@ -12,7 +12,7 @@ cOptAnalogAdc* cOptAnalogAdc::GetInstance()
 {
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cOptAnalogAdc(); },
-        [](const char* what) { DRV_ERROR("Exception in cOptAnalogAdc::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cOptAnalogAdc::GetInstance%s.", what); });
 }
 
 void cOptAnalogAdc::DeleteInstance() { SingletonDelete(mpInstance); }
@@ -23,6 +23,6 @@ int cOptAnalogAdc::Init()
     const uint8_t second[2] = {0x03, 0x40};
     const int rc = mDevice.Write(first, sizeof first) | mDevice.Write(second, sizeof second);
     if (rc != 0)
-        DRV_ERROR("Error while Initializing OptAnalog Adc Instance.");
+        SITE_ERROR("Error while Initializing OptAnalog Adc Instance.");
     return rc;
 }

@@ -3,7 +3,7 @@
 // 0x03 = 0x40.
 // Process-wide singleton, created on first use.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "I2cDevice.h"
 
 class cOptAnalogAdc
@@ -16,7 +16,7 @@ public:
     int Init();
     cI2cDevice& Device() { return mDevice; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cOptAnalogAdc();

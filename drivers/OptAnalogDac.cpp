@@ -12,7 +12,7 @@ cOptAnalogDac* cOptAnalogDac::GetInstance()
 {
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cOptAnalogDac(); },
-        [](const char* what) { DRV_ERROR("Exception in cOptAnalogDac::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cOptAnalogDac::GetInstance%s.", what); });
 }
 
 void cOptAnalogDac::DeleteInstance() { SingletonDelete(mpInstance); }

@@ -3,7 +3,7 @@
 // interface format (register 0x41 = 0x09).
 // Process-wide singleton, created on first use.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "I2cDevice.h"
 
 class cOptAnalogDac
@@ -16,7 +16,7 @@ public:
     int Init();
     cI2cDevice& Device() { return mDevice; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cOptAnalogDac();

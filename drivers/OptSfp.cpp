@@ -43,7 +43,7 @@ cOptSfp* cOptSfp::GetInstance()
 {
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cOptSfp(); },
-        [](const char* what) { DRV_ERROR("Exception in cOptSfp::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cOptSfp::GetInstance%s.", what); });
 }
 
 void cOptSfp::DeleteInstance() { SingletonDelete(mpInstance); }
@@ -88,11 +88,11 @@ int cOptSfp::SelectSfpSlot(int slot)
     if (!mbSfpCard)
         return 0;
     if (mpGs12150 == nullptr) {
-        DRV_ERROR("Error in SelectSfpSlot mpGS12150 is null.");
+        SITE_ERROR("Error in SelectSfpSlot mpGS12150 is null.");
         return 1;
     }
     if (slot != 0 && slot != 1) {
-        DRV_ERROR("Invalid SfpSlot No. %d", slot);
+        SITE_ERROR("Invalid SfpSlot No. %d", slot);
         return 1;
     }
     mpGs12150->SelectInput(slot == 1);

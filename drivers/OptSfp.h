@@ -5,7 +5,7 @@
 // one listens. For other card types the object exists but holds nothing and
 // its operations do nothing. Process-wide singleton.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 class cGpio;
 class cGs12150;
@@ -30,7 +30,7 @@ public:
     bool IsSfpCard() const { return mbSfpCard; }
     cGs12150* GetGs12150() const { return mpGs12150; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cOptSfp();

@@ -47,7 +47,7 @@ cOptionCard* cOptionCard::GetInstance()
 {
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cOptionCard(); },
-        [](const char* what) { DRV_ERROR("Exception in cOptionCard::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cOptionCard::GetInstance%s.", what); });
 }
 
 void cOptionCard::DeleteInstance() { SingletonDelete(mpInstance); }
@@ -66,14 +66,14 @@ int cOptionCard::ReadOptionCardIdFromGpio()
         // pick a card type (and its set-up) the slot may not hold.
         for (GpioPinStates_e l : level)
             if (l != GPIO_STATE_LOW && l != GPIO_STATE_HIGH) {
-                DRV_ERROR("Option card identity lines unreadable; Id = %d", kUnreadable);
+                SITE_ERROR("Option card identity lines unreadable; Id = %d", kUnreadable);
                 return kUnreadable;
             }
         const int id = int(level[0]) | int(level[1]) << 1 | int(level[2]) << 2;
-        DRV_ERROR("%d:%d:%d Id = %d", int(level[2]), int(level[1]), int(level[0]), id);
+        SITE_ERROR("%d:%d:%d Id = %d", int(level[2]), int(level[1]), int(level[0]), id);
         return id;
     } catch (const std::exception& e) {
-        DRV_ERROR("Exception in cOptionCard::ReadOptionCardIdFromGpio - %s.", e.what());
+        SITE_ERROR("Exception in cOptionCard::ReadOptionCardIdFromGpio - %s.", e.what());
         return kUnreadable;
     }
 }

@@ -8,7 +8,7 @@
 // Reset and power-down lines on the main board's expander (0x21, bus 1).
 // Process-wide singleton; the service's thread only.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 #include <vector>
 
@@ -60,7 +60,7 @@ public:
     // Both lines high, then the type's set-up.
     void ReleaseAndInit();
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cOptionCard();

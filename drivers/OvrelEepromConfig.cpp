@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#define CFG_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "EE_CONFIG ERR: ", format, ##__VA_ARGS__)
-#define CFG_INFO(format, ...) DRV_PLOG(MsgLevel_Info, Info, "EE_CONFIG : ", format, ##__VA_ARGS__)
+#define CFG_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "EE_CONFIG ERR: ", format, ##__VA_ARGS__)
+#define CFG_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, "EE_CONFIG : ", format, ##__VA_ARGS__)
 
 using namespace promlayout;
 

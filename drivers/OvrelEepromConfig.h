@@ -13,7 +13,7 @@
 // Results: 0 on success, 1 on failure. One instance per process
 // (GetInstance); single-threaded.
 
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 #include "PromCipher.h"
 #include "PromLayout.h"
 
@@ -103,7 +103,7 @@ public:
     bool IsClearChanged() const { return mbClearChanged; }
     bool IsUpdated() const { return mbUpdated; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     explicit OvrelEepromConfig(cPromM24512xx* prom);

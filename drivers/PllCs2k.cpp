@@ -22,8 +22,8 @@ constexpr I2cRegEntry kEnable[2] = {{0x03, 0x01, 0x01}, {0x05, 0x01, 0x01}};
 
 } // namespace
 
-#define CS2K_ERR(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
-#define CS2K_INFO(format, ...) DRV_PLOG(MsgLevel_Info, Info, kInfo, format, ##__VA_ARGS__)
+#define CS2K_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
+#define CS2K_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, kInfo, format, ##__VA_ARGS__)
 
 cPllCs2k::cPllCs2k(int address, int bus, const char* name, double refOutHz, const I2cRegEntry* table, int count,
                    uint64_t refDivisor)

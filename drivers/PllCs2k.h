@@ -8,7 +8,7 @@
 // Results: 0 on success, non-zero on failure. Reactor thread only; the lock
 // wait of Init blocks it for up to 30 s.
 
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 #include "I2cDevice.h"
 
 #include <cstdint>
@@ -60,7 +60,7 @@ public:
     double GetLastOutHz() const { return mdLastOutHz; }
     double GetLastInHz() const { return mdLastInHz; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     int WriteEntries(const I2cRegEntry* entries, int count);

@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#define PROM_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "EE_CONFIG ERR: ", format, ##__VA_ARGS__)
+#define PROM_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "EE_CONFIG ERR: ", format, ##__VA_ARGS__)
 
 Logger* cPromCipher::mpLogger = nullptr;
 LogLevel_e cPromCipher::mLogLevel = MsgLevel_Warn;

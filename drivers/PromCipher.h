@@ -6,7 +6,7 @@
 // unit; default "/etc/unit/eeprom-identity.key"), looked up under the run
 // root. No key is built in; the key and what it deciphers are never logged.
 
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,7 @@ public:
     // inverse). 0 on success, 1 without a key or on a cipher failure.
     int Apply(uint8_t* data, size_t len) const;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     uint8_t mKey[32] = {};

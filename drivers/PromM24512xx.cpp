@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#define PROM_CRITICAL(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "EEPROM ERR: ", format, ##__VA_ARGS__)
+#define PROM_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "EEPROM ERR: ", format, ##__VA_ARGS__)
 
 Logger* cPromM24512xx::mpLogger = nullptr;
 LogLevel_e cPromM24512xx::mLogLevel = MsgLevel_Warn;

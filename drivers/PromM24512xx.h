@@ -8,7 +8,7 @@
 //
 // One instance per process (GetInstance); single-threaded.
 
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 #include "GpioProc.h"
 #include "I2cDevice.h"
 #include "Prom.h"
@@ -49,7 +49,7 @@ public:
 
     cI2cDevice& Device() { return mDevice; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cPromM24512xx(int address, int bus, int wpModule, int wpPin);

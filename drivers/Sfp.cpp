@@ -86,7 +86,7 @@ int cSfp::I2cDevicesInit(int bus, const char* cageName)
         }
         return 0;
     } catch (const std::exception& e) {
-        DRV_PLOG(MsgLevel_Critical, Critical, "SFP_ERROR : ", "SFP I2cDevicesInit Exception %s", e.what());
+        SITE_PLOG(MsgLevel_Critical, Critical, "SFP_ERROR : ", "SFP I2cDevicesInit Exception %s", e.what());
         return 1;
     }
 }

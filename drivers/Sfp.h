@@ -9,7 +9,7 @@
 // The SFP manager selects the cage's bus-switch channel before every call;
 // everything runs on the hardware manager's reactor thread.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "Sfp2022Flow.h"
 #include "SfpAudioFlow.h"
 #include "SfpCageInfo.h"
@@ -106,7 +106,7 @@ public:
     const cSfpRefClkConfig& RefClk() const { return mRefClk; }
     const cSfp2022Flow& Flow2022() const { return m2022; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     friend class cSfpWriteJob;

@@ -2,7 +2,7 @@
 // The decoder flow of a 2022-6 personality (page 0x90) as last read from one
 // cage's module.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "SfpFlowRecords.h"
 
 #include <string>
@@ -20,5 +20,5 @@ public:
 
     Sfp2022FlowRec_s mRecord;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

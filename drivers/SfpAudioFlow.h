@@ -3,7 +3,7 @@
 // from one cage's module. Zeroed at construction; Clear marks them unknown
 // (all 0xFF), which publishes as disabled flows.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "SfpFlowRecords.h"
 #include "SfpRequests.h"
 
@@ -18,5 +18,5 @@ public:
 
     SfpAudioFlowRec_s mRecords[kSfpAudioFlows];
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

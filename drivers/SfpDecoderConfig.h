@@ -2,7 +2,7 @@
 // The decoder output of a 2110 personality (page 0xC0): which audio flow
 // channel feeds each of the 16 output channels, and the reference offset.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "SfpFlowRecords.h"
 
 class cSfpDecoderConfig
@@ -16,5 +16,5 @@ public:
 
     SfpDecoderConfigRec_s mRecord;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

@@ -4,8 +4,8 @@
 // "SfpChange : " at Info level. Used inside members of classes that have the
 // static mpLogger and mLogLevel (or locals of those names).
 
-#include "DriverLogPrefix.h"
+#include "LogSite.h"
 
-#define SFP_ERROR(format, ...) DRV_PLOG(MsgLevel_Critical, Critical, "SFP_ERROR : ", format, ##__VA_ARGS__)
-#define SFP_INFO(format, ...) DRV_PLOG(MsgLevel_Info, Info, "SFP   : ", format, ##__VA_ARGS__)
-#define SFP_CHANGE(format, ...) DRV_PLOG(MsgLevel_Info, Info, "SfpChange : ", format, ##__VA_ARGS__)
+#define SFP_ERROR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "SFP_ERROR : ", format, ##__VA_ARGS__)
+#define SFP_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, "SFP   : ", format, ##__VA_ARGS__)
+#define SFP_CHANGE(format, ...) SITE_PLOG(MsgLevel_Info, Info, "SfpChange : ", format, ##__VA_ARGS__)

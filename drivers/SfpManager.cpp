@@ -54,11 +54,11 @@ cSfpManager* cSfpManager::GetInstance()
             std::atexit(DeleteInstance);
         }
         if (mpInstance->mbCreationFailed) {
-            DRV_ERROR("Error while creating cSfpManager Instance.");
+            SITE_ERROR("Error while creating cSfpManager Instance.");
             DeleteInstance();
         }
     } catch (const std::exception& e) {
-        DRV_ERROR("Exception in cSfpManager::GetInstance%s.", e.what());
+        SITE_ERROR("Exception in cSfpManager::GetInstance%s.", e.what());
         mpInstance = nullptr;
     }
     return mpInstance;
@@ -153,14 +153,14 @@ void cSfpManager::Update()
         for (int i = 0; i < kSfpCages; ++i)
             mDetect[i].AddSample(DetectSample(i));
     } catch (const std::exception& e) {
-        DRV_ERROR("Exception in cSfpManager::Update %s.", e.what());
+        SITE_ERROR("Exception in cSfpManager::Update %s.", e.what());
     }
     try {
         for (int i = 0; i < kSfpCages; ++i)
             if (mbEnabled[i])
                 SfpmUpdateModuleStatus(i);
     } catch (const std::exception& e) {
-        DRV_ERROR("Exception in cSfpManager::SfpmUpdateModuleStatus %s.", e.what());
+        SITE_ERROR("Exception in cSfpManager::SfpmUpdateModuleStatus %s.", e.what());
     }
 }
 
@@ -173,7 +173,7 @@ void cSfpManager::SfpmProcessWrites()
             mpCages[i]->WriteStateMachine();
         }
     } catch (const std::exception& e) {
-        DRV_ERROR("Exception in cSfpManager::SfpmUpdateModuleStatus %s.", e.what());
+        SITE_ERROR("Exception in cSfpManager::SfpmUpdateModuleStatus %s.", e.what());
     }
 }
 
@@ -187,7 +187,7 @@ bool cSfpManager::CageIndexOk(int cageIndex) const
 {
     if (cageIndex >= 0 && cageIndex < kWriteCages)
         return true;
-    DRV_ERROR("Sfp CageNo = %d Out of Range ", cageIndex);
+    SITE_ERROR("Sfp CageNo = %d Out of Range ", cageIndex);
     return false;
 }
 
@@ -254,7 +254,7 @@ void cSfpManager::OnPublish(const SfpCageInfo_s& info, int changed, void* user)
         self->PublishFlowStatus();
     } catch (const std::exception& e) {
         Logger* const mpLogger = cSfpManager::mpLogger;
-        DRV_ERROR("Exception in cSfpManager::Update %s.", e.what());
+        SITE_ERROR("Exception in cSfpManager::Update %s.", e.what());
     }
 }
 

@@ -12,7 +12,7 @@
 // only cages 1 to 3 take requests.
 
 #include "Debounce.h"
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "SfpCageInfo.h"
 #include "SfpRequests.h"
 
@@ -55,7 +55,7 @@ public:
     bool Enabled(int cageIndex) const { return mbEnabled[cageIndex]; }
     int32_t DetectValue(int cageIndex) const { return miDetect[cageIndex]; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     struct Context_t {

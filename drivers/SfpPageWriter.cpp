@@ -77,7 +77,7 @@ int cSfpPageWriter::Update(cI2cDevice* device, cSfpPageSwitch& pages, const SfpP
     SfpRegBlock block{};
     if (!build(pages.Image(), &block)) {
         if (kind.noWriteText != nullptr)
-            DRV_PLOG(MsgLevel_Info, Info, "SFP   : ", "%s%d", kind.noWriteText, 0);
+            SITE_PLOG(MsgLevel_Info, Info, "SFP   : ", "%s%d", kind.noWriteText, 0);
         // What was unlocked is committed, so the flash is locked again.
         miState = mbUnlocked ? SFP_COMMIT_CHANGES : SFP_WRITE_PAGE_SUCCESS;
         return 0;

@@ -2,7 +2,7 @@
 // The PTP reference clock of a 2110 personality (page 0xF0): lock,
 // presence, control bits, domain, DSCP, VLAN and grandmaster identity.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "SfpFlowRecords.h"
 
 class cSfpRefClkConfig
@@ -17,5 +17,5 @@ public:
 
     SfpRefClkConfigRec_s mRecord;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

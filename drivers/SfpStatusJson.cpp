@@ -208,7 +208,7 @@ std::string GetFlowStatusMessageStr(const cSfpManager& manager)
         doc.AddMember("SfpInfo", cages, a);
         return Compact(doc);
     } catch (const std::exception& e) {
-        DRV_ERROR("GetFlowStatusMessageStr Exception %s", e.what());
+        SITE_ERROR("GetFlowStatusMessageStr Exception %s", e.what());
         return std::string();
     }
 }
@@ -227,7 +227,7 @@ std::string SfpWriteStatusJson(int cageIndex, const SfpWriteStatus_s& status)
         doc.AddMember("CmdTS", Value(status.requestTs), a);
         return Compact(doc);
     } catch (const std::exception& e) {
-        DRV_ERROR("cSfpManager::GetWriteStatusMessageStr Exception %s", e.what());
+        SITE_ERROR("cSfpManager::GetWriteStatusMessageStr Exception %s", e.what());
         return std::string();
     }
 }

@@ -3,7 +3,7 @@
 // cage's module. Zeroed at construction; Clear marks it unknown (all 0xFF),
 // which publishes as a disabled flow.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "SfpFlowRecords.h"
 
 #include <string>
@@ -21,5 +21,5 @@ public:
 
     SfpVideoFlowRec_s mRecord;
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

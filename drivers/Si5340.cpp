@@ -23,9 +23,9 @@ cSi5340* cSi5340::GetInstance()
 {
     cSi5340* p = SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cSi5340(); },
-        [](const char* what) { DRV_ERROR("Exception in GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in GetInstance%s.", what); });
     if (p != nullptr && p->mbError) {
-        DRV_ERROR("Error while creating Instance.");
+        SITE_ERROR("Error while creating Instance.");
         DeleteInstance();
         return nullptr;
     }
@@ -55,7 +55,7 @@ int cSi5340::GetLolStatus(bool* notReady)
 int cSi5340::ReprogramPll(bool select)
 {
     if (!mbFirstUse && mpControl->GetSdiClockReadyStatus() == 0) {
-        DRV_ERROR("Trying to reprogram PLL when GetSdiClockReadyStatus() is already low");
+        SITE_ERROR("Trying to reprogram PLL when GetSdiClockReadyStatus() is already low");
         return 1;
     }
     const int rc = mpControl->WritePllProgramBits(select);

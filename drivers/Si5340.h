@@ -6,7 +6,7 @@
 // manager's start-up toggles the configuration until the line reads high.
 // Process-wide singleton.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 class cGpio;
 class cFpgaLcdControlReg;
@@ -33,7 +33,7 @@ public:
     // The line's level without the readiness test (1 high).
     int IsLolPinHigh();
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cSi5340();

@@ -60,7 +60,7 @@ cSysAudioClock* cSysAudioClock::GetInstance()
 {
     return SingletonGetOrCreate(
         mpInstance, &DeleteInstance, [] { return new cSysAudioClock(); },
-        [](const char* what) { DRV_ERROR("Exception in cSysAudioClock::GetInstance%s.", what); });
+        [](const char* what) { SITE_ERROR("Exception in cSysAudioClock::GetInstance%s.", what); });
 }
 
 void cSysAudioClock::DeleteInstance() { SingletonDelete(mpInstance); }
@@ -126,8 +126,8 @@ int cSysAudioClock::ConfigurePrimary()
     if (mpXp == nullptr || s.connectorType == SIOCT_NONE || s.slot != ProgramSlot())
         return -1;
     if (HwRevision == 1 && mpXp->SetPrimary(s.slot, s.connectorType, s.cage, s.inputNo) != 0)
-        DRV_ERROR("SysAudioClock Source: ConfigurePrimary Failed for ConnectorType:%d Cage %d InputNo %d",
-                  s.connectorType, s.cage, s.inputNo);
+        SITE_ERROR("SysAudioClock Source: ConfigurePrimary Failed for ConnectorType:%d Cage %d InputNo %d",
+                   s.connectorType, s.cage, s.inputNo);
     return mpXp->GetIndex(0, s.connectorType, s.cage, s.inputNo);
 }
 
@@ -177,7 +177,7 @@ bool cSysAudioClock::IsSourceLocked()
     case SCT_INTERNAL:
         return true;
     default:
-        DRV_ERROR("Clock type in  is invalid.");
+        SITE_ERROR("Clock type in  is invalid.");
         return false;
     }
 }
@@ -202,7 +202,7 @@ int cSysAudioClock::ConfigureCs2k(SystemClockType_e type, bool optical)
     if (type == SCT_SDI) {
         const double rate = GetSdiRate();
         if (rate == 0.0) {
-            DRV_ERROR("Invalid sdi clock source index");
+            SITE_ERROR("Invalid sdi clock source index");
             return 0;
         }
         const int rc = mpPll->SetLinesPerSecond(rate, kMasterClockHz);
@@ -235,9 +235,9 @@ void cSysAudioClock::PrintState()
     const int configured = mbLocked ? int(IsConfiguredForRequest()) : 0;
     const int sdiIndex = mServed.inputType == SIT_SDI ? GetSdiXpIndex() : -1;
     const int videoIndex = mpSdiHandler != nullptr ? mpSdiHandler->GetVideoXpIndex() : -1;
-    DRV_WARN("ClockState: %s -> %s Sys Okay %d,  L %d::%d clk %d, cpi %d vcpi %d", StateName(meLastLogged),
-             StateName(meState), int(cJsonParseSysStatus::GetSysStatus()), int(mbLocked), configured,
-             int(mServed.clockType), sdiIndex, videoIndex);
+    SITE_WARN("ClockState: %s -> %s Sys Okay %d,  L %d::%d clk %d, cpi %d vcpi %d", StateName(meLastLogged),
+              StateName(meState), int(cJsonParseSysStatus::GetSysStatus()), int(mbLocked), configured,
+              int(mServed.clockType), sdiIndex, videoIndex);
 }
 
 void cSysAudioClock::Reset()
@@ -355,7 +355,7 @@ bool cSysAudioClock::Step()
             StartPllLockWait();
             SetState(SAC_SET_WAIT_FOR_PLL_LOCK);
         } else if (!IsSourceLocked()) {
-            DRV_ERROR("AudioClockSource unlocked while setting CS2K.");
+            SITE_ERROR("AudioClockSource unlocked while setting CS2K.");
             SetState(SAC_WAIT_FOR_MCS_LOCK);
         }
         return false;
@@ -370,7 +370,7 @@ bool cSysAudioClock::Step()
                 plat::SleepMs(10);
                 mpPll->Enable();
             }
-            DRV_ERROR("CS2000 PLL took too long to lock.");
+            SITE_ERROR("CS2000 PLL took too long to lock.");
             SetState(SAC_WAIT_FOR_MCS_LOCK);
         }
         return false;

@@ -12,7 +12,7 @@
 //
 // Process-wide singleton; reactor thread only.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "SettingsTypes.h"
 #include "Timer.h"
 
@@ -93,7 +93,7 @@ public:
     int GetRequestIndex() const { return miRequestIndex; }
     cPllCs2k* GetPll() const { return mpPll; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     cSysAudioClock();

@@ -75,7 +75,7 @@ int cBoardInit::Run(int argc, char** argv)
     SetUpLogger();
     const std::string path = OutputPath(argc, argv);
     if (DeviceManagerInit() != 0) {
-        DRV_ERROR("Error in InitializeDeviceManager.");
+        SITE_ERROR("Error in InitializeDeviceManager.");
         Finish();
         return -1;
     }
@@ -110,7 +110,7 @@ std::string cBoardInit::OutputPath(int argc, char** argv)
     if (argc == 2)
         return argv[1];
     if (argc > 2)
-        DRV_ERROR("Invalid number of arguments %d.", argc - 1);
+        SITE_ERROR("Invalid number of arguments %d.", argc - 1);
     return UnitPath(kDefaultOutputPath);
 }
 
@@ -120,14 +120,14 @@ void cBoardInit::ReadIdentity()
     OvrelEepromConfig* prom = OvrelEepromConfig::GetInstance();
     if (prom == nullptr) {
         miBootId = kNoBootId;
-        DRV_ERROR("Error in creating Prom instance.");
+        SITE_ERROR("Error in creating Prom instance.");
         return;
     }
     miBootId = prom->GetBootStatus();
-    DRV_DEBUG("BootCount = %d TotalBootCount = %d BootId = %d", int(prom->GetFailedBootCount()),
-              int(prom->GetTotalBootCount()), miBootId);
+    SITE_DEBUG("BootCount = %d TotalBootCount = %d BootId = %d", int(prom->GetFailedBootCount()),
+               int(prom->GetTotalBootCount()), miBootId);
     if (!prom->IsValid()) {
-        DRV_ERROR("Prom is not valid.");
+        SITE_ERROR("Prom is not valid.");
         return;
     }
     char mac[18] = {};
@@ -147,12 +147,12 @@ void cBoardInit::WriteHwInfo(const std::string& path, bool defaultPath)
     // The management MAC comes from the EEPROM's protected area: the log
     // shows the document with that value masked.
     const std::string shown = cHwInfoFile::Build(msMac.empty() ? "" : OvrelEepromConfig::kProtectedText, mBoards, miBootId);
-    DRV_DEBUG("HwInfo = %s ", shown.c_str());
+    SITE_DEBUG("HwInfo = %s ", shown.c_str());
     // /run/shm is empty at every boot: the default file's folder is ours to make.
     if (defaultPath)
         MakeFolderPath(UnitPath(kDataFolder), 0755);
     if (!cHwInfoFile::Write(path, text))
-        DRV_ERROR("Error in writing HwInfo to file .");
+        SITE_ERROR("Error in writing HwInfo to file .");
 }
 
 void cBoardInit::InitLcd()

@@ -7,7 +7,7 @@
 // Only a failure to open the I2C buses ends the run early; every other
 // failure is logged and the sequence goes on.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "PcbInfo.h"
 
 #include <string>
@@ -38,7 +38,7 @@ public:
     const std::string& ManagementMac() const { return msMac; }
     int BootId() const { return miBootId; }
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 
 private:
     void SetUpLogger();

@@ -107,7 +107,7 @@ bool cHwInfoFile::Write(const std::string& path, const std::string& text)
     std::string tmp;
     const int fd = OpenTemporary(path, &tmp);
     if (fd < 0) {
-        DRV_ERROR("Error while opening File %s:: perror = %s.", path.c_str(), std::strerror(errno));
+        SITE_ERROR("Error while opening File %s:: perror = %s.", path.c_str(), std::strerror(errno));
         return false;
     }
     bool ok = WriteAll(fd, text) && fsync(fd) == 0 && fchmod(fd, kFileMode) == 0;
@@ -122,7 +122,7 @@ bool cHwInfoFile::Write(const std::string& path, const std::string& text)
     }
     if (!ok) {
         unlink(tmp.c_str());
-        DRV_ERROR("Error while writing to File %s:: perror = %s.", path.c_str(), std::strerror(err));
+        SITE_ERROR("Error while writing to File %s:: perror = %s.", path.c_str(), std::strerror(err));
         return false;
     }
     SyncFolder(path);

@@ -5,7 +5,7 @@
 //   {"ManagementMac":"..","PcbInfo":{"<Name>":{"QPN":"..","AssyRev":"..","ArtRev":".."},..},"BootId":n}
 // with the boards in list order.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 #include "PcbInfo.h"
 
 #include <string>
@@ -24,5 +24,5 @@ public:
     // failures are logged and leave the old file as it was.
     static bool Write(const std::string& path, const std::string& text);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };

@@ -46,16 +46,16 @@ cManagementMac::Outcome cManagementMac::Apply(const char* macText, const char* i
     mpLogger = Logger::GetInstance();
     uint8_t mac[6];
     if (!Parse(macText, mac)) {
-        DRV_ERROR("Management MAC from the EEPROM is malformed; %s keeps its address.", interfaceName);
+        SITE_ERROR("Management MAC from the EEPROM is malformed; %s keeps its address.", interfaceName);
         return Outcome::Refused;
     }
     if (!IsUnicast(mac)) {
-        DRV_ERROR("Management MAC is not a unicast address; %s keeps its address.", interfaceName);
+        SITE_ERROR("Management MAC is not a unicast address; %s keeps its address.", interfaceName);
         return Outcome::Refused;
     }
     char current[kMacText + 1] = {};
     if (!GetMacStringFromIoctl(current, interfaceName) && std::memcmp(current, macText, sizeof current) == 0) {
-        DRV_DEBUG("Mac Address of interface same as in eeprom ");
+        SITE_DEBUG("Mac Address of interface same as in eeprom ");
         return Outcome::AlreadySet;
     }
     const std::vector<std::string> argv{"ip", "link", "set", interfaceName, "address", macText};
@@ -65,12 +65,12 @@ cManagementMac::Outcome cManagementMac::Apply(const char* macText, const char* i
         command += (command.empty() ? "" : " ") + (a == macText ? std::string(OvrelEepromConfig::kProtectedText) : a);
     const int status = plat::RunCommand(argv);
     const int err = errno;
-    DRV_DEBUG("Executed command = %s.", command.c_str());
+    SITE_DEBUG("Executed command = %s.", command.c_str());
     if (status == 0)
         return Outcome::Applied;
     if (status < 0)
-        DRV_ERROR("Command '%s' could not be started: %s.", command.c_str(), std::strerror(err));
+        SITE_ERROR("Command '%s' could not be started: %s.", command.c_str(), std::strerror(err));
     else
-        DRV_ERROR("Command '%s' failed with exit status %d.", command.c_str(), status);
+        SITE_ERROR("Command '%s' failed with exit status %d.", command.c_str(), status);
     return Outcome::CommandFailed;
 }

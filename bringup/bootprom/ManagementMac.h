@@ -5,7 +5,7 @@
 // never a shell), and only when it is a well-formed unicast address that
 // differs from the interface's present one.
 
-#include "DriverLog.h"
+#include "LogSite.h"
 
 #include <cstdint>
 
@@ -30,5 +30,5 @@ public:
     // allowed. Every outcome but AlreadySet and Applied is logged as a fault.
     static Outcome Apply(const char* macText, const char* interfaceName = kInterface);
 
-    DRV_LOG_MEMBERS
+    SITE_LOG_MEMBERS
 };
