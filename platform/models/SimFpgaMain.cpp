@@ -65,7 +65,7 @@ bool Init(void* state, const rapidjson::Value* config, std::string* error)
 {
     State& s = *static_cast<State*>(state);
     MarkReadOnly(s);
-    int64_t version = 0x24031500, revision = 1, v = 0;
+    int64_t version = 0x24031500, revision = 1;
     bool clockReady = true;
     if (config != nullptr) {
         if (!config->IsObject()) {
@@ -93,23 +93,10 @@ bool Init(void* state, const rapidjson::Value* config, std::string* error)
     s.regs[kMapVersion] = uint32_t(version);
     s.regs[kMapControl] = uint32_t(revision) << 12 | (clockReady ? kStrobe : 0);
     s.regs[kMapSfpDetect] = 0x00010000u; // no SFP module
-    if (config != nullptr && config->HasMember("registers")) {
-        const rapidjson::Value& regs = (*config)["registers"];
-        if (!regs.IsObject()) {
-            *error = "registers is not an object";
-            return false;
-        }
-        for (auto it = regs.MemberBegin(); it != regs.MemberEnd(); ++it) {
-            int64_t map = 0;
-            if (!SimParseInt(it->name.GetString(), &map) || map < 0 || map >= int64_t(State::kRegisters) ||
-                !SimJsonInt(it->value, &v)) {
-                *error = std::string("bad register ") + it->name.GetString();
-                return false;
-            }
-            s.regs[map] = uint32_t(v);
-        }
-    }
-    return true;
+    // Register words are taken as given: any integer, its low 32 bits kept.
+    auto set = [&s](size_t map, int64_t value) { s.regs[map] = uint32_t(value); };
+    return config == nullptr || !config->HasMember("registers") ||
+           SimJsonRegisters((*config)["registers"], State::kRegisters, INT64_MIN, INT64_MAX, set, error);
 }
 
 std::unique_ptr<cSimDevice> Create() { return std::make_unique<cSimFpgaMain>(); }

@@ -24,29 +24,11 @@ bool Init(void* state, const rapidjson::Value* config, std::string* error)
 {
     State& s = *static_cast<State*>(state);
     s.maxSpeedHz = kDefaultSpeedHz;
-    if (config == nullptr)
-        return true;
-    if (!config->IsObject()) {
-        *error = "config is not an object";
+    const rapidjson::Value* regs = nullptr;
+    if (!SimConfigMember(config, "registers", &regs, error))
         return false;
-    }
-    auto regs = config->FindMember("registers");
-    if (regs == config->MemberEnd())
-        return true;
-    if (!regs->value.IsObject()) {
-        *error = "registers is not an object";
-        return false;
-    }
-    for (auto it = regs->value.MemberBegin(); it != regs->value.MemberEnd(); ++it) {
-        int64_t address = 0, value = 0;
-        if (!SimParseInt(it->name.GetString(), &address) || address < 0 || address >= int64_t(State::kRegisters) ||
-            !SimJsonInt(it->value, &value) || value < 0 || value > 0xFFFF) {
-            *error = std::string("bad register ") + it->name.GetString();
-            return false;
-        }
-        s.regs[address] = uint16_t(value);
-    }
-    return true;
+    auto set = [&s](size_t address, int64_t value) { s.regs[address] = uint16_t(value); };
+    return regs == nullptr || SimJsonRegisters(*regs, State::kRegisters, 0, 0xFFFF, set, error);
 }
 
 std::unique_ptr<cSimDevice> Create() { return std::make_unique<cSimGs12150>(); }

@@ -21,20 +21,16 @@ constexpr int kMaxSwitchDepth = 4;
 bool Init(void* state, const rapidjson::Value* config, std::string* error)
 {
     State& s = *static_cast<State*>(state);
-    if (config == nullptr)
-        return true;
-    if (!config->IsObject()) {
-        *error = "config is not an object";
+    const rapidjson::Value* bound = nullptr;
+    if (!SimConfigMember(config, "kernelBound", &bound, error))
         return false;
-    }
-    auto bound = config->FindMember("kernelBound");
-    if (bound == config->MemberEnd())
+    if (bound == nullptr)
         return true;
-    if (!bound->value.IsArray() || bound->value.Size() > State::kMaxBound) {
+    if (!bound->IsArray() || bound->Size() > State::kMaxBound) {
         *error = "kernelBound must be an array of at most 8 addresses";
         return false;
     }
-    for (const rapidjson::Value& v : bound->value.GetArray()) {
+    for (const rapidjson::Value& v : bound->GetArray()) {
         int64_t a = 0;
         if (!SimJsonInt(v, &a) || a < 0 || a > 0x7F) {
             *error = "kernelBound holds a bad address";

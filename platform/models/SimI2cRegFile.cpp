@@ -12,29 +12,11 @@ using State = SimI2cRegFileState_t;
 bool Init(void* state, const rapidjson::Value* config, std::string* error)
 {
     State& s = *static_cast<State*>(state);
-    if (config == nullptr)
-        return true;
-    if (!config->IsObject()) {
-        *error = "config is not an object";
+    const rapidjson::Value* regs = nullptr;
+    if (!SimConfigMember(config, "registers", &regs, error))
         return false;
-    }
-    auto regs = config->FindMember("registers");
-    if (regs == config->MemberEnd())
-        return true;
-    if (!regs->value.IsObject()) {
-        *error = "registers is not an object";
-        return false;
-    }
-    for (auto it = regs->value.MemberBegin(); it != regs->value.MemberEnd(); ++it) {
-        int64_t reg = 0, value = 0;
-        if (!SimParseInt(it->name.GetString(), &reg) || reg < 0 || reg > 255 || !SimJsonInt(it->value, &value) ||
-            value < 0 || value > 255) {
-            *error = std::string("bad register ") + it->name.GetString();
-            return false;
-        }
-        s.regs[reg] = uint8_t(value);
-    }
-    return true;
+    auto set = [&s](size_t reg, int64_t value) { s.regs[reg] = uint8_t(value); };
+    return regs == nullptr || SimJsonRegisters(*regs, sizeof s.regs, 0, 0xFF, set, error);
 }
 
 std::unique_ptr<cSimDevice> Create() { return std::make_unique<cSimI2cRegFile>(); }

@@ -21,18 +21,14 @@ bool Init(void* state, const rapidjson::Value* config, std::string* error)
     s.regs[kOutput] = s.regs[kOutput + 1] = 0xFF;
     s.regs[kConfig] = s.regs[kConfig + 1] = 0xFF;
     s.outside[0] = s.outside[1] = 0xFF;
-    if (config == nullptr)
-        return true;
-    if (!config->IsObject()) {
-        *error = "config is not an object";
+    const rapidjson::Value* in = nullptr;
+    if (!SimConfigMember(config, "inputs", &in, error))
         return false;
-    }
-    auto in = config->FindMember("inputs");
-    if (in == config->MemberEnd())
+    if (in == nullptr)
         return true;
     int64_t a = 0, b = 0;
-    if (!in->value.IsArray() || in->value.Size() != 2 || !SimJsonInt(in->value[0], &a) ||
-        !SimJsonInt(in->value[1], &b) || a < 0 || a > 255 || b < 0 || b > 255) {
+    if (!in->IsArray() || in->Size() != 2 || !SimJsonInt((*in)[0], &a) || !SimJsonInt((*in)[1], &b) || a < 0 ||
+        a > 255 || b < 0 || b > 255) {
         *error = "inputs must be two port bytes";
         return false;
     }
