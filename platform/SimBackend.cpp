@@ -315,7 +315,8 @@ int cSimBackend::UnmapWindow(cMemWindow* window)
     return 0;
 }
 
-bool cSimBackend::WindowRead32(int handle, uint32_t offset, uint32_t* value)
+template <class Fn>
+bool cSimBackend::WithWindow(int handle, Fn&& fn)
 {
     Window_t w;
     {
@@ -328,23 +329,21 @@ bool cSimBackend::WindowRead32(int handle, uint32_t offset, uint32_t* value)
     cSimDevice* dev = Device(w.slot);
     cBoardImage::cLock lock(*mpImage);
     cSimContext ctx(*mpImage, this, w.slot);
-    return dev->WindowRead32(ctx, w.physBase, offset, value) >= 0;
+    return fn(*dev, ctx, w.physBase) >= 0;
+}
+
+bool cSimBackend::WindowRead32(int handle, uint32_t offset, uint32_t* value)
+{
+    return WithWindow(handle, [&](cSimDevice& dev, cSimContext& ctx, uint64_t physBase) {
+        return dev.WindowRead32(ctx, physBase, offset, value);
+    });
 }
 
 bool cSimBackend::WindowWrite32(int handle, uint32_t offset, uint32_t value)
 {
-    Window_t w;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        auto it = mWindows.find(handle);
-        if (it == mWindows.end())
-            return false;
-        w = it->second;
-    }
-    cSimDevice* dev = Device(w.slot);
-    cBoardImage::cLock lock(*mpImage);
-    cSimContext ctx(*mpImage, this, w.slot);
-    return dev->WindowWrite32(ctx, w.physBase, offset, value) >= 0;
+    return WithWindow(handle, [&](cSimDevice& dev, cSimContext& ctx, uint64_t physBase) {
+        return dev.WindowWrite32(ctx, physBase, offset, value);
+    });
 }
 
 int cSimBackend::RunCommand(const std::vector<std::string>& argv, std::string* output)

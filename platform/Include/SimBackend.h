@@ -59,6 +59,9 @@ private:
     static int Fail(int err);
     // Runs one access of a simulated descriptor under the board lock.
     template <class Fn> ssize_t WithFile(int fd, Fn&& fn);
+    // Runs one access of a mapped window under the board lock; false for an
+    // unknown handle or an access the model refuses.
+    template <class Fn> bool WithWindow(int handle, Fn&& fn);
 
     std::unique_ptr<cBoardImage> mpImage;
     std::vector<std::unique_ptr<cSimDevice>> mDevices;
