@@ -59,15 +59,21 @@ int cFpgaCrossPointSwitch::GetIndex(int slot, int connectorType, int cage, int i
     return -1;
 }
 
-int cFpgaCrossPointSwitch::SetPrimary(int slot, int connectorType, int cage, int inputNo)
+int cFpgaCrossPointSwitch::SelectableIndex(int slot, int connectorType, int cage, int inputNo)
 {
     if (HwRevision != 1)
-        return 1;
+        return -1;
     const int n = GetXpIndexRev1(slot, connectorType, cage, inputNo);
-    if (n == -1) {
+    if (n == -1)
         LogInvalid(slot, connectorType, cage, inputNo);
+    return n;
+}
+
+int cFpgaCrossPointSwitch::SetPrimary(int slot, int connectorType, int cage, int inputNo)
+{
+    const int n = SelectableIndex(slot, connectorType, cage, inputNo);
+    if (n == -1)
         return 1;
-    }
     if (n != miPrimary) {
         miPrimary = n;
         if (n == miSecondary) {
@@ -80,13 +86,9 @@ int cFpgaCrossPointSwitch::SetPrimary(int slot, int connectorType, int cage, int
 
 int cFpgaCrossPointSwitch::SetSecondary(int slot, int connectorType, int cage, int inputNo)
 {
-    if (HwRevision != 1)
+    const int n = SelectableIndex(slot, connectorType, cage, inputNo);
+    if (n == -1)
         return 1;
-    const int n = GetXpIndexRev1(slot, connectorType, cage, inputNo);
-    if (n == -1) {
-        LogInvalid(slot, connectorType, cage, inputNo);
-        return 1;
-    }
     if (n != miSecondary && n != miPrimary) {
         if (miPrimary == -1)
             return SetPrimary(slot, connectorType, cage, inputNo);

@@ -50,6 +50,9 @@ public:
 
 private:
     void LogInvalid(int slot, int connectorType, int cage, int inputNo);
+    // The block of an input on a revision 1 board (logged when it has none);
+    // -1 on other revisions.
+    int SelectableIndex(int slot, int connectorType, int cage, int inputNo);
 
     int32_t miPrimary = -1;
     int32_t miSecondary = -1;
