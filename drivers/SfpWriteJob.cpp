@@ -274,29 +274,20 @@ void cSfpWriteJob::StepState()
     case SFP_WRITE_PROGRAM_PAGE: StepProgramWrite(); break;
     case SFP_WRITE_PTP_SETTINGS: SwitchTo(SFP_PAGE_REFCLK, SFP_WRITE_WAIT_REFCLK_PAGE_SWITCH); break;
     case SFP_WRITE_WAIT_REFCLK_PAGE_SWITCH:
-        WaitForPage(SFP_PAGE_REFCLK, SFP_WRITE_REFCLK_PAGE, [this](const uint8_t* page) {
-            (void)mCage.mRefClk.ParseRefClkFlowPage(page);
-            mWriters[kProgramWriter].Begin();
-            return true;
-        });
+        WaitThenWrite(SFP_PAGE_REFCLK, SFP_WRITE_REFCLK_PAGE, kProgramWriter,
+                      [this](const uint8_t* page) { (void)mCage.mRefClk.ParseRefClkFlowPage(page); });
         break;
     case SFP_WRITE_REFCLK_PAGE: StepPtpWrite(); break;
     case SFP_WRITE_LOAD_FLOW: StepLoadFlow(); break;
     case SFP_WRITE_WAIT_VIDFLOW_PAGE_SWITCH:
-        WaitForPage(SFP_PAGE_VIDFLOW, SFP_WRITE_VIDFLOW, [this](const uint8_t* page) {
-            (void)mCage.mVideo.ParseVidFlowPage(page);
-            mWriters[kVideoWriter].Begin();
-            return true;
-        });
+        WaitThenWrite(SFP_PAGE_VIDFLOW, SFP_WRITE_VIDFLOW, kVideoWriter,
+                      [this](const uint8_t* page) { (void)mCage.mVideo.ParseVidFlowPage(page); });
         break;
     case SFP_WRITE_VIDFLOW: StepVideoWrite(); break;
     case SFP_SWITCH_TO_DECOUTPUT_PAGE: SwitchTo(SFP_PAGE_DECOUTPUT, SFP_WAIT_FOR_DECOUTPUT_PAGE); break;
     case SFP_WAIT_FOR_DECOUTPUT_PAGE:
-        WaitForPage(SFP_PAGE_DECOUTPUT, SFP_WRITE_DECOUTPUT, [this](const uint8_t* page) {
-            (void)mCage.mDecoder.ParseDecoderConfigPage(page);
-            mWriters[kDecoderWriter].Begin();
-            return true;
-        });
+        WaitThenWrite(SFP_PAGE_DECOUTPUT, SFP_WRITE_DECOUTPUT, kDecoderWriter,
+                      [this](const uint8_t* page) { (void)mCage.mDecoder.ParseDecoderConfigPage(page); });
         break;
     case SFP_WRITE_DECOUTPUT: StepDecoderWrite(); break;
     case SFP_WRITE_PUBLISH:
@@ -319,6 +310,24 @@ void cSfpWriteJob::SwitchTo(uint8_t page, int next)
     Go(next);
 }
 
+void cSfpWriteJob::AfterStatusWrite(int rc)
+{
+    if (rc < 0)
+        End(SFP_STATUS_PAGE_ERROR);
+    else if (rc > 0)
+        Go(SFP_WRITE_PUBLISH);
+}
+
+void cSfpWriteJob::AfterFlowWrite(int rc, int fromFlow)
+{
+    if (rc < 0) {
+        Go(SFP_WRITE_PUBLISH);
+    } else if (rc > 0) {
+        const int next = NextAudioState(fromFlow);
+        Go(next >= 0 ? next : SFP_SWITCH_TO_DECOUTPUT_PAGE);
+    }
+}
+
 template <class F> void cSfpWriteJob::WaitForPage(uint8_t page, int next, F onLoaded)
 {
     SFP_LOG_AS_CAGE;
@@ -333,6 +342,15 @@ template <class F> void cSfpWriteJob::WaitForPage(uint8_t page, int next, F onLo
         else
             Go(SFP_WRITE_PUBLISH);
     }
+}
+
+template <class Parse> void cSfpWriteJob::WaitThenWrite(uint8_t page, int next, int writer, Parse parse)
+{
+    WaitForPage(page, next, [this, writer, parse](const uint8_t* image) {
+        parse(image);
+        mWriters[writer].Begin();
+        return true;
+    });
 }
 
 void cSfpWriteJob::StepIpPageSwitch()
@@ -353,10 +371,7 @@ void cSfpWriteJob::StepIpWrite()
         kProgramWriter, kIpKind,
         CopyApply(kIpBlockStart, kIpBlockLen, [this](uint8_t* page) { return ApplyIp(mDesiredIp, mScratchIp, page); }),
         [this](const uint8_t* page) { return IpReload(page); }, "IP", SFP_PAGE_CONTROLLER);
-    if (rc < 0)
-        End(SFP_STATUS_PAGE_ERROR);
-    else if (rc > 0)
-        Go(SFP_WRITE_PUBLISH);
+    AfterStatusWrite(rc);
 }
 
 bool cSfpWriteJob::IpReload(const uint8_t* page)
@@ -406,10 +421,7 @@ void cSfpWriteJob::StepProgramWrite()
             return BuildProgramBlock(muFirmwareIndex, muActiveIndex, muDefaultIndex, mbMakeDefault, block);
         },
         [this](const uint8_t* page) { return ProgramReload(page); }, "Program Page", SFP_PAGE_PROGRAM);
-    if (rc < 0)
-        End(SFP_STATUS_PAGE_ERROR);
-    else if (rc > 0)
-        Go(SFP_WRITE_PUBLISH);
+    AfterStatusWrite(rc);
 }
 
 // The module runs (and, when asked, defaults to) the requested element.
@@ -478,12 +490,7 @@ void cSfpWriteJob::StepVideoWrite()
             return true;
         },
         "VidFlow", SFP_PAGE_VIDFLOW);
-    if (rc < 0) {
-        Go(SFP_WRITE_PUBLISH);
-    } else if (rc > 0) {
-        const int next = NextAudioState(0);
-        Go(next >= 0 ? next : SFP_SWITCH_TO_DECOUTPUT_PAGE);
-    }
+    AfterFlowWrite(rc, 0);
 }
 
 void cSfpWriteJob::StepAudio(int state)
@@ -501,11 +508,8 @@ void cSfpWriteJob::StepAudio(int state)
         }
         return;
     case 1:
-        WaitForPage(page, state + 1, [this, n](const uint8_t* image) {
-            (void)mCage.mAudio.ParseAudFlowPage(image, n);
-            mWriters[kAudioWriter].Begin();
-            return true;
-        });
+        WaitThenWrite(page, state + 1, kAudioWriter,
+                      [this, n](const uint8_t* image) { (void)mCage.mAudio.ParseAudFlowPage(image, n); });
         return;
     default: break;
     }
@@ -520,12 +524,7 @@ void cSfpWriteJob::StepAudio(int state)
             return true;
         },
         what, page);
-    if (rc < 0) {
-        Go(SFP_WRITE_PUBLISH);
-    } else if (rc > 0) {
-        const int next = NextAudioState(n + 1);
-        Go(next >= 0 ? next : SFP_SWITCH_TO_DECOUTPUT_PAGE);
-    }
+    AfterFlowWrite(rc, n + 1);
 }
 
 void cSfpWriteJob::StepDecoderWrite()

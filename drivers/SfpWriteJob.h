@@ -64,6 +64,16 @@ private:
     // on 6 logs and ends (IP and firmware jobs with status 6) or publishes
     // (flow jobs).
     template <class F> void WaitForPage(uint8_t page, int next, F onLoaded);
+    // Waits for a flow page: once loaded, parse reads it and the writer
+    // starts.
+    template <class Parse> void WaitThenWrite(uint8_t page, int next, int writer, Parse parse);
+    // After a write step of an IP or firmware job: a failure ends it with
+    // status 6, completion publishes.
+    void AfterStatusWrite(int rc);
+    // After a write step of a flow job: a failure publishes, completion goes
+    // on with the next changed audio flow from fromFlow on, else the decoder
+    // output page.
+    void AfterFlowWrite(int rc, int fromFlow);
     int NextAudioState(int fromFlow) const;
     bool IpReload(const uint8_t* page);
     bool ProgramReload(const uint8_t* page);
