@@ -1,5 +1,6 @@
 #include "PromCipher.h"
 
+#include "HexDigit.h"
 #include "RunRoot.h"
 
 #include <openssl/crypto.h>
@@ -18,17 +19,6 @@ LogLevel_e cPromCipher::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-int Nibble(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // 64 hexadecimal digits, blanks and line ends around them allowed.
 bool ParseKey(const char* text, size_t len, uint8_t key[32])
 {
@@ -37,15 +27,7 @@ bool ParseKey(const char* text, size_t len, uint8_t key[32])
         ++first;
     while (last > first && std::strchr(" \t\r\n", text[last - 1]) != nullptr)
         --last;
-    if (last - first != 64)
-        return false;
-    for (size_t i = 0; i < 32; ++i) {
-        const int hi = Nibble(text[first + 2 * i]), lo = Nibble(text[first + 2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        key[i] = uint8_t(hi << 4 | lo);
-    }
-    return true;
+    return last - first == 64 && HexBytes(text + first, 32, key);
 }
 
 } // namespace

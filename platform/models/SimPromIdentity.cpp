@@ -1,5 +1,6 @@
 #include "SimPromIdentity.h"
 
+#include "HexDigit.h"
 #include "RunRoot.h"
 
 #include <openssl/evp.h>
@@ -81,18 +82,7 @@ bool HexKey(const std::string& text, uint8_t key[32])
 {
     size_t first = text.find_first_not_of(" \t\r\n");
     size_t last = text.find_last_not_of(" \t\r\n");
-    if (first == std::string::npos || last - first + 1 != 64)
-        return false;
-    auto nibble = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
-    for (size_t i = 0; i < 32; ++i) {
-        const int hi = nibble(text[first + 2 * i]), lo = nibble(text[first + 2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        key[i] = uint8_t(hi << 4 | lo);
-    }
-    return true;
+    return first != std::string::npos && last - first + 1 == 64 && HexBytes(text.data() + first, 32, key);
 }
 
 bool ReadKey(const std::string& path, uint8_t key[32], std::string* why)
