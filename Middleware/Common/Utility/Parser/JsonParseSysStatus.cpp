@@ -1,6 +1,7 @@
 #include "JsonParseSysStatus.h"
 
 #include "JsonHelpers.h"
+#include "LogSite.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,8 +15,6 @@ bool cJsonParseSysStatus::mbSysStatus = false;
 bool cJsonParseSysStatus::mbDolbyDecoderDetected = false;
 
 namespace {
-
-constexpr const char* kFile = "JsonParseSysStatus.cpp";
 
 bool BeginsWith(const rapidjson::Value& text, const char* prefix)
 {
@@ -41,9 +40,7 @@ bool cJsonParseSysStatus::ParseSysStatus(const char* text, bool detectDolby, boo
     }
     if (ok)
         return true;
-    if (mpLogger != nullptr && MsgLevel_Error >= mLogLevel)
-        mpLogger->Error("%s|%u|\"Failed to parse message setting default to %lu\"", kFile,
-                        __LINE__, static_cast<unsigned long>(defaultStatus));
+    SITE_ERROR("Failed to parse message setting default to %lu", static_cast<unsigned long>(defaultStatus));
     mbSysStatus = defaultStatus;
     return false;
 }
@@ -54,8 +51,7 @@ bool cJsonParseSysStatus::ParseDocument(const char* text, bool detectDolby)
         return false;
     rapidjson::Document doc;
     if (!Parse(doc, text)) {
-        if (mpLogger != nullptr && MsgLevel_Error >= mLogLevel)
-            mpLogger->Error("%s|%u|\"Not a valid json string %s.\"", kFile, __LINE__, text);
+        SITE_ERROR("Not a valid json string %s.", text);
         return false;
     }
     const rapidjson::Value* status = Member(doc, "SystemStatus");
@@ -65,9 +61,7 @@ bool cJsonParseSysStatus::ParseDocument(const char* text, bool detectDolby)
         return true;
     bool okay = BeginsWith(*status, "Okay");
     mbSysStatus = okay;
-    if (mpLogger != nullptr && MsgLevel_Warn >= mLogLevel)
-        mpLogger->Warn("%s|%u|\"Got System status %s %d.\"", kFile, __LINE__, status->GetString(),
-                       okay ? 1 : 0);
+    SITE_WARN("Got System status %s %d.", status->GetString(), okay ? 1 : 0);
     if (okay && detectDolby && !mbDolbyDecoderDetected)
         DetectDolbyDecoder(doc);
     return true;
@@ -81,6 +75,6 @@ void cJsonParseSysStatus::DetectDolbyDecoder(const rapidjson::Value& root)
     if (state == nullptr || !state->IsString())
         return;
     mbDolbyDecoderDetected = BeginsWith(*state, "Processing");
-    if (mbDolbyDecoderDetected && mpLogger != nullptr && MsgLevel_Warn >= mLogLevel)
-        mpLogger->Warn("%s|%u|\"Dolby decoder detected.\"", kFile, __LINE__);
+    if (mbDolbyDecoderDetected)
+        SITE_WARN("Dolby decoder detected.");
 }
