@@ -28,8 +28,12 @@ programs=(Bootprom Loudd Cardloud Regpoke)
 helpers=(simboard fake-logsink fake-hbmon loudness-feeder)
 later=(Rackd Cardd Touchdeck Barview Codecview Metaview Cardcast Audiocast)
 
-usage() {
-  sed -n '2,20s/^# \{0,1\}//p' "$self" >&2
+usage() { # exit status: 0 for --help (text on standard output), else 2
+  if [ "${1:-2}" = 0 ]; then
+    sed -n '2,20s/^# \{0,1\}//p' "$self"
+  else
+    sed -n '2,20s/^# \{0,1\}//p' "$self" >&2
+  fi
   exit "${1:-2}"
 }
 
@@ -109,9 +113,10 @@ if [ -e "$root" ] && [ ! -e "$root/.unit-run" ] && [ -n "$(ls -A "$root" 2>/dev/
   exit 1
 fi
 rm -rf "$root/main" "$root/card"
-mkdir -p "$root" && touch "$root/.unit-run"
+mkdir -p "$root" && touch "$root/.unit-run" || { say "cannot make the run root $root"; exit 1; }
 for b in main card; do
-  mkdir -p "$root/$b/logs" "$root/$b/run/shm/mq" && chmod 1777 "$root/$b/run/shm/mq"
+  mkdir -p "$root/$b/logs" "$root/$b/run/shm/mq" && chmod 1777 "$root/$b/run/shm/mq" ||
+    { say "cannot make the folders of $root/$b"; exit 1; }
 done
 export UNIT_SIM=1
 
@@ -221,10 +226,11 @@ stop_all() {
   done
 }
 
-on_signal() {
-  interrupted=1
+on_signal() { # the exit status a shell gives for the signal
+  interrupted=$1
 }
-trap on_signal INT TERM
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
 trap stop_all EXIT
 
 # --- Start-up --------------------------------------------------------------
@@ -234,7 +240,7 @@ for b in main card; do
     say "simboard could not create the $b board: $image"
     exit 1
   }
-  say "simulated $b board: $image"
+  if [ "$b" = main ]; then say "simulated main board: $image"; else say "simulated analysis card: $image"; fi
 done
 
 start main fake-logsink "${exe[fake-logsink]}"
@@ -242,7 +248,7 @@ start card fake-logsink "${exe[fake-logsink]}"
 start main fake-hbmon "${exe[fake-hbmon]}" --status Okay --tcp 169.254.2.2
 for i in 0 1 2; do
   if ! wait_for_log "$i" listening 10; then
-    [ $interrupted -eq 1 ] && exit 130
+    [ $interrupted -ne 0 ] && exit $interrupted
     say "$(who "$i") did not start; its log:"
     sed 's/^/run:   | /' "$root/${boards[i]}/logs/${names[i]}.log"
     exit 1
@@ -259,7 +265,7 @@ if [ -n "${exe[Bootprom]}" ]; then
     status=$?
     kill -0 "${pids[bootprom]}" 2>/dev/null || ended[bootprom]=$status
   done
-  [ $interrupted -eq 1 ] && exit 130
+  [ $interrupted -ne 0 ] && exit $interrupted
   say "Bootprom ended with status ${ended[bootprom]}"
   info=$root/main/run/shm/data/PromHwInfo.json
   if [ -f "$info" ]; then
@@ -288,9 +294,11 @@ for ((i = first_daemon; i < ${#pids[@]}; i++)); do
   say "started $(who "$i"), pid ${pids[i]}, log $root/${boards[i]}/logs/${names[i]}.log"
 done
 
-# The readings and the feeders' news on this terminal.
-tail -q -n +1 -F "$root/main/logs/loudness-watch.log" "$root/card/logs/loudness-watch.log" \
-  "$root/main/logs/loudness-feeder.log" "$root/card/logs/loudness-feeder.log" 2>/dev/null &
+# The readings and the feeders' news on this terminal; the watches' closing
+# summaries are shown once, after the stop.
+tail -q -n +1 -F --pid=$$ "$root/main/logs/loudness-watch.log" "$root/card/logs/loudness-watch.log" \
+  "$root/main/logs/loudness-feeder.log" "$root/card/logs/loudness-feeder.log" 2>/dev/null \
+  > >(grep --line-buffered -v -E '^\[(main|card)\] [^:]+: [0-9]+ readings, ') &
 tail_pid=$!
 
 if [ -n "$seconds" ]; then
@@ -319,10 +327,12 @@ done
 # --- Stop and verdict ------------------------------------------------------
 
 failed=()
+early=()
 for ((i = 0; i < ${#pids[@]}; i++)); do
+  early+=("")
   [ "$i" = "${bootprom:-}" ] && continue
   check_ended "$i"
-  [ -n "${ended[i]}" ] && failed+=("$(who "$i") ended before the stop")
+  [ -n "${ended[i]}" ] && early[i]=1 && failed+=("$(who "$i") ended with status ${ended[i]} while the unit ran")
 done
 stop_all
 say "$(tail -n 1 "$root/main/logs/loudness-watch.log")"
@@ -330,14 +340,14 @@ say "$(tail -n 1 "$root/card/logs/loudness-watch.log")"
 [ "${ended[watch_main]}" = 0 ] || failed+=("no current readings from Loudd")
 [ "${ended[watch_card]}" = 0 ] || failed+=("no current readings from Cardloud")
 for ((i = 0; i < ${#pids[@]}; i++)); do
-  [ "$i" = "$watch_main" ] || [ "$i" = "$watch_card" ] && continue
+  [ "$i" = "$watch_main" ] || [ "$i" = "$watch_card" ] || [ -n "${early[i]}" ] && continue
   [ "${ended[i]}" = 0 ] || failed+=("$(who "$i") stopped with status ${ended[i]}")
 done
 say "logs: $root/main/logs, $root/card/logs"
 
-if [ $interrupted -eq 1 ] && [ -n "$seconds" ]; then
+if [ $interrupted -ne 0 ] && [ -n "$seconds" ]; then
   say "interrupted before the $seconds s were up"
-  exit 130
+  exit $interrupted
 fi
 if [ ${#failed[@]} -gt 0 ]; then
   for f in "${failed[@]}"; do say "FAILED: $f"; done
