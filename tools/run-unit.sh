@@ -341,7 +341,7 @@ say "$(tail -n 1 "$root/card/logs/loudness-watch.log")"
 [ "${ended[watch_card]}" = 0 ] || failed+=("no current readings from Cardloud")
 for ((i = 0; i < ${#pids[@]}; i++)); do
   [ "$i" = "$watch_main" ] || [ "$i" = "$watch_card" ] || [ -n "${early[i]}" ] && continue
-  [ "${ended[i]}" = 0 ] || failed+=("$(who "$i") stopped with status ${ended[i]}")
+  [ "${ended[i]}" = 0 ] || failed+=("$(who "$i") ended with status ${ended[i]}")
 done
 say "logs: $root/main/logs, $root/card/logs"
 
