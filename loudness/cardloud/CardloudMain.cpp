@@ -10,6 +10,7 @@
 #include "HeartBeater.h"
 #include "JsonParser.h"
 #include "LcReactor.h"
+#include "LogSite.h"
 #include "LoudCalc.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kFile = "CardloudMain.cpp";
 constexpr const char* kProgram = "Cardloud";
 constexpr const char* kVersion = "KespOne-v1.7.0";
 constexpr uint32_t kMaxCluster = 8;
@@ -141,10 +141,8 @@ void SetUpPublisher(int slot, const char* address, uint32_t meterSet, uint32_t c
     cPubHandler::SetMeterSetNo(meterSet);
     cPubHandler::SetClusterNo(cluster);
     cPubHandler* pub = cPubHandler::GetInstance();
-    if (pub == nullptr || !pub->Init(address)) {
-        if (mpLogger != nullptr && MsgLevel_Critical >= mLogLevel)
-            mpLogger->Critical("%s|%u|\"Failed to initialize HWM Pubs.\"", kFile, __LINE__);
-    }
+    if (pub == nullptr || !pub->Init(address))
+        SITE_CRITICAL("Failed to initialize HWM Pubs.");
     if (pub != nullptr)
         pub->SetSlot(slot);
     cPubHandler::SetLogLevel(MsgLevel_Info);
@@ -161,10 +159,8 @@ bool SubscribePerSetTopics(cLcReactor* reactor, uint32_t meterSet)
     for (const char* prefix : prefixes) {
         char topic[kMqTopicRowSize];
         const int length = std::snprintf(topic, sizeof(topic), "%s%d", prefix, static_cast<int>(meterSet));
-        if (!reactor->SubscribeTopic(topic, length, false) && mpLogger != nullptr &&
-            MsgLevel_Error >= mLogLevel)
-            mpLogger->Error("%s|%u|\"Failed to subscribe Appserver MQ topic %s/%d\"", kFile, __LINE__, topic,
-                            length);
+        if (!reactor->SubscribeTopic(topic, length, false))
+            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", topic, length);
     }
     return true;
 }
@@ -260,9 +256,7 @@ int main(int argc, char** argv)
         return status;
     char address[16];
     ChooseBoardAddress(options.interfaceName.c_str(), options.slot, address);
-    if (mpLogger != nullptr && MsgLevel_Info >= mLogLevel)
-        mpLogger->Info("%s|%u|\"Got IP for %s : %s @ slot %d\"", kFile, __LINE__, options.interfaceName.c_str(),
-                       address, options.slot);
+    SITE_INFO("Got IP for %s : %s @ slot %d", options.interfaceName.c_str(), address, options.slot);
     // A program that could not set itself up does not report success.
     const bool ok = initReactorLoop(options.slot, address, options.meterSet, options.cluster);
     if (ok) {

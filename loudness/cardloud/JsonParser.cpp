@@ -1,9 +1,9 @@
 #include "JsonParser.h"
 
 #include "LcReactor.h"
+#include "LogSite.h"
 #include "LoudCalc.h"
 #include "LoudConfigUser.h"
-#include "LoudLog.h"
 #include "MqNames.h"
 #include "ProgramSupport.h"
 #include "RawLoudnessBlock.h"
@@ -23,8 +23,6 @@ Logger* cJsonParser::mpLogger = nullptr;
 LogLevel_e cJsonParser::mLogLevel = MsgLevel_Info;
 
 namespace {
-
-constexpr const char* kFile = "JsonParser.cpp";
 
 // Loudness weight per AudioSpeakerType_e (ITU-R BS.1770-4 channel weights):
 // front and mono-surround 1.0, surround and back surround 1.41, LFE and the
@@ -88,7 +86,7 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     } else if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) != nullptr) {
         OnPreset(topic, data);
     } else {
-        LOUD_LOG_WARN(kFile, "Topic %s not handled", topic);
+        SITE_WARN("Topic %s not handled", topic);
     }
     return 0;
 }
@@ -160,7 +158,7 @@ void cJsonParser::OnPreset(const char* topic, const char* data)
     if (calc != nullptr)
         calc->Stop();
     if (data == nullptr || !mProbeMatrixConf.ParsePreset(data, true, false, 0, nullptr))
-        LOUD_LOG_ERROR(kFile, "Preset parsing failed so preset is reset to initial state");
+        SITE_ERROR("Preset parsing failed so preset is reset to initial state");
     if (mProbeMatrixConf.IsRepub()) {
         std::printf("Preset republished!\n");
     } else {
@@ -223,7 +221,7 @@ int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)
     if (std::strstr(topic, mqnames::kTopicProbeLuRawDataPrefix) != nullptr)
         OnRawBlock(data);
     else
-        LOUD_LOG_WARN(kFile, "Topic %s not handled", topic);
+        SITE_WARN("Topic %s not handled", topic);
     return 0;
 }
 
@@ -233,7 +231,7 @@ void cJsonParser::OnRawBlock(zmsg_t* data)
         return;
     cRawLoudnessBlock block;
     if (!block.Read(data)) {
-        LOUD_LOG_WARN(kFile, "Raw loudness block dropped: %s", block.Error());
+        SITE_WARN("Raw loudness block dropped: %s", block.Error());
         return;
     }
     cLoudCalc* calc = cLoudCalc::GetInstance();

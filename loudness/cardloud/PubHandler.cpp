@@ -1,6 +1,6 @@
 #include "PubHandler.h"
 
-#include "LoudLog.h"
+#include "LogSite.h"
 #include "LoudnessFrames.h"
 #include "MqNames.h"
 
@@ -15,8 +15,6 @@ Logger* cPubHandler::mpLogger = nullptr;
 LogLevel_e cPubHandler::mLogLevel = MsgLevel_Debug;
 
 namespace {
-
-constexpr const char* kFile = "PubHandler.cpp";
 
 std::string PerSetName(const char* prefix, uint32_t meterSet, uint32_t cluster)
 {
@@ -81,7 +79,7 @@ bool cPubHandler::BindLuDataPubMq()
         const std::string name = DataEndpointName(mlMeterSetNo, mlClusterNo);
         mpLuDataPubSocket = BindMqOverIpc(name.c_str(), nullptr);
         if (mpLuDataPubSocket == nullptr)
-            LOUD_LOG_ERROR(kFile, "Failed to bind %s", name.c_str());
+            SITE_ERROR("Failed to bind %s", name.c_str());
     }
     return mpLuDataPubSocket != nullptr;
 }
@@ -96,7 +94,7 @@ bool cPubHandler::BindLuStatePubMq()
         const std::string name = StateEndpointName(mlMeterSetNo, mlClusterNo);
         mpLuStatePubSocket = BindMqOverIpc(name.c_str(), nullptr);
         if (mpLuStatePubSocket == nullptr)
-            LOUD_LOG_ERROR(kFile, "Failed to bind %s", name.c_str());
+            SITE_ERROR("Failed to bind %s", name.c_str());
     }
     return mpLuStatePubSocket != nullptr;
 }

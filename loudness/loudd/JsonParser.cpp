@@ -1,8 +1,8 @@
 #include "JsonParser.h"
 
+#include "LogSite.h"
 #include "LoudCalc.h"
 #include "LoudConfigUser.h"
-#include "LoudLog.h"
 #include "MqNames.h"
 #include "ProgramSupport.h"
 #include "MqReactor.h"
@@ -23,7 +23,6 @@ LogLevel_e cJsonParser::mLogLevel = MsgLevel_Info;
 
 namespace {
 
-constexpr const char* kFile = "JsonParser.cpp";
 constexpr size_t kPeakBytes = sizeof(uint16_t);
 constexpr size_t kPowerBytes = sizeof(uint64_t);
 
@@ -85,7 +84,7 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
         cJsonParseSysStatus::ParseSysStatus(data, true, false);
     } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) != 0) {
-        LOUD_LOG_WARN(kFile, "Topic %s not handled", topic);
+        SITE_WARN("Topic %s not handled", topic);
     }
     return 0;
 }
@@ -132,7 +131,7 @@ int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)
     if (std::strstr(topic, mqnames::kTopicLoudnessDspData) != nullptr)
         OnRawBlock(data);
     else
-        LOUD_LOG_WARN(kFile, "Topic %s not handled", topic);
+        SITE_WARN("Topic %s not handled", topic);
     return 0;
 }
 
@@ -142,7 +141,7 @@ void cJsonParser::OnRawBlock(zmsg_t* data)
     zframe_t* powerFrame = peakFrame != nullptr ? zmsg_next(data) : nullptr;
     if (peakFrame == nullptr || powerFrame == nullptr || zframe_size(peakFrame) < kPeakBytes ||
         zframe_size(powerFrame) < kPowerBytes) {
-        LOUD_LOG_WARN(kFile, "Raw loudness block dropped: %s", "frame missing or short");
+        SITE_WARN("Raw loudness block dropped: %s", "frame missing or short");
         return;
     }
     uint8_t peakBytes[kPeakBytes];

@@ -10,6 +10,7 @@
 #include "HeartBeater.h"
 #include "JsonParser.h"
 #include "LcReactor.h"
+#include "LogSite.h"
 #include "LoudCalc.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kFile = "LouddMain.cpp";
 constexpr const char* kProgram = "Loudd";
 constexpr const char* kVersion = "KespOne-v1.7.0";
 constexpr unsigned kAddressRetrySeconds = 30;
@@ -110,8 +110,7 @@ int LuDataUpdateCallback(zloop_t*, int, void*)
 
 void LogError(const char* text)
 {
-    if (mpLogger != nullptr && MsgLevel_Error >= mLogLevel)
-        mpLogger->Error("%s|%u|\"%s\"", kFile, __LINE__, text);
+    SITE_ERROR("%s", text);
 }
 
 void SetUpHeartBeat(uint32_t meterSet)
@@ -129,8 +128,8 @@ void SetUpPublisher(int slot, const char* address, uint32_t meterSet)
 {
     cPubHandler::SetMeterSetNo(meterSet);
     cPubHandler* pub = cPubHandler::GetInstance();
-    if ((pub == nullptr || !pub->Init(address)) && mpLogger != nullptr && MsgLevel_Critical >= mLogLevel)
-        mpLogger->Critical("%s|%u|\"Failed to initialize HWM Pubs.\"", kFile, __LINE__);
+    if (pub == nullptr || !pub->Init(address))
+        SITE_CRITICAL("Failed to initialize HWM Pubs.");
     if (pub != nullptr)
         pub->SetSlot(slot);
     cPubHandler::SetLogLevel(MsgLevel_Info);
@@ -240,14 +239,11 @@ void ChooseValidAddress(const Options& options, char* address)
         ChooseBoardAddress(options.interfaceName.c_str(), options.slot, address);
         if (IpAddrIsValid(address))
             break;
-        if (mpLogger != nullptr && MsgLevel_Critical >= mLogLevel)
-            mpLogger->Critical("%s|%u|\"Failed to get IP for %s @ slot %d. Will try again after 30 seconds...\"",
-                               kFile, __LINE__, options.interfaceName.c_str(), options.slot);
+        SITE_CRITICAL("Failed to get IP for %s @ slot %d. Will try again after 30 seconds...",
+                      options.interfaceName.c_str(), options.slot);
         sleep(kAddressRetrySeconds);
     }
-    if (mpLogger != nullptr && MsgLevel_Info >= mLogLevel)
-        mpLogger->Info("%s|%u|\"Got IP for %s : %s @ slot %d\"", kFile, __LINE__, options.interfaceName.c_str(),
-                       address, options.slot);
+    SITE_INFO("Got IP for %s : %s @ slot %d", options.interfaceName.c_str(), address, options.slot);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "PubHandler.h"
 
-#include "LoudLog.h"
+#include "LogSite.h"
 #include "LoudnessFrames.h"
 #include "MqNames.h"
 
@@ -11,12 +11,6 @@ cPubHandler* cPubHandler::mpPub = nullptr;
 uint32_t cPubHandler::mlMeterSetNo = 0;
 Logger* cPubHandler::mpLogger = nullptr;
 LogLevel_e cPubHandler::mLogLevel = MsgLevel_Info;
-
-namespace {
-
-constexpr const char* kFile = "PubHandler.cpp";
-
-} // namespace
 
 cPubHandler* cPubHandler::GetInstance()
 {
@@ -47,7 +41,7 @@ bool cPubHandler::Init(const char*)
                                           mqnames::kLoudnessDataPortBase + mlMeterSetNo, nullptr);
     }
     if (mpLuDataPubSocket == nullptr)
-        LOUD_LOG_ERROR(kFile, "Failed to bind the loudness data of meter set %u", mlMeterSetNo);
+        SITE_ERROR("Failed to bind the loudness data of meter set %u", mlMeterSetNo);
     return mpLuDataPubSocket != nullptr;
 }
 
