@@ -36,7 +36,7 @@ struct BadText
 // far deeper than a recursive parser survives.
 inline std::vector<BadText> NonObjectTexts()
 {
-    const size_t depth = 100000;
+    constexpr size_t depth = 100000;
     return {
         {"empty", ""},
         {"blank", "   \n\t"},
@@ -52,7 +52,7 @@ inline std::vector<BadText> NonObjectTexts()
         {"number root", "42"},
         {"null root", "null"},
         {"deep arrays", std::string(depth, '[') + std::string(depth, ']')},
-        {"deep objects unterminated", [depth] {
+        {"deep objects unterminated", [] {
              std::string s;
              for (size_t i = 0; i < depth; ++i)
                  s += "{\"a\":";
