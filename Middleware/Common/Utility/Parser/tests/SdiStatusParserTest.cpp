@@ -41,13 +41,14 @@ constexpr uint8_t k12g2160 = 0xCE;       // 2160-line, 12 Gb/s single link (ST 2
 // Byte 2: bit 7 transport progressive, bit 6 picture progressive, bits 0-3
 // picture rate: 2 = 24/1.001, 3 = 24, 5 = 25, 6 = 30/1.001, 7 = 30, 9 = 50,
 // 10 = 60/1.001, 11 = 60.
-// Byte 3: bit 7 set for 2048 active samples per line (1080-line
-// structures), bits 0-3 sampling: 0 = 4:2:2 Y'C'bC'r, 1 = 4:4:4 Y'C'bC'r,
-// 2 = 4:4:4 G'B'R'. Byte 4: bits 0-1 bit depth: 1 = 10 bits, 2 = 12 bits.
+// Byte 3: bit 6 set for 2048 rather than 1920 active samples per line
+// (1080-line structures), bits 0-3 sampling: 0 = 4:2:2 Y'C'bC'r,
+// 1 = 4:4:4 Y'C'bC'r, 2 = 4:4:4 G'B'R'. Byte 4: bits 0-1 bit depth:
+// 1 = 10 bits, 2 = 12 bits.
 constexpr uint8_t kYCbCr422 = 0x0;
 constexpr uint8_t kYCbCr444 = 0x1;
 constexpr uint8_t kGBR444 = 0x2;
-constexpr uint8_t kWidth2048 = 0x80;
+constexpr uint8_t kWidth2048 = 0x40;
 constexpr uint8_t k10Bit = 0x1;
 constexpr uint8_t k12Bit = 0x2;
 
@@ -97,7 +98,7 @@ const Source kSources[] = {
      1, 1920, 1080, 1125, 50.0, 56250.0, -1},
     {"LevelA1080p5994", {k3gA1080, 0xCA, kYCbCr422, k10Bit}, true, "3G/1080p/59.94Hz",
      SDI_RX_MODE_3G, 1, 1920, 1080, 1125, 60000.0 / 1001.0, 67432.5674, -1},
-    {"LevelA720p50Rgb12", {k3gA720, 0xC9, kGBR444, k12Bit}, false, "3G/720p/50.00Hz", SDI_RX_MODE_3G,
+    {"LevelA720p50Rgb", {k3gA720, 0xC9, kGBR444, k10Bit}, false, "3G/720p/50.00Hz", SDI_RX_MODE_3G,
      1, 1280, 720, 750, 50.0, 37500.0, -1},
     {"LevelA2048p24", {k3gA1080, 0xC3, kWidth2048 | kYCbCr444, k12Bit}, false, "2K/1080p/24.00Hz",
      SDI_RX_MODE_3G, 1, 2048, 1080, 1125, 24.0, 27000.0, -1},
@@ -158,9 +159,16 @@ uint32_t ReceiverWord(const Source& s)
     return word;
 }
 
+// The payload word as the owner stores it: byte 1 in bits 0-7 up to byte 4
+// in bits 24-31.
+constexpr uint32_t Pack(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4)
+{
+    return b1 | (b2 << 8) | (b3 << 16) | (static_cast<uint32_t>(b4) << 24);
+}
+
 uint32_t Payload(const Source& s)
 {
-    return s.byte[0] | (s.byte[1] << 8) | (s.byte[2] << 16) | (static_cast<uint32_t>(s.byte[3]) << 24);
+    return Pack(s.byte[0], s.byte[1], s.byte[2], s.byte[3]);
 }
 
 class Smpte352Sources : public testing::TestWithParam<Source> {};
@@ -218,7 +226,7 @@ TEST(Smpte352Payload, TwelveGRateComesFromThePayloadWhenTheWordHasNone)
         SCOPED_TRACE(c.text);
         cTestSdiStatus status;
         // Locked, progressive, m = 5, format 0, rate code 0 (not reported).
-        status.Decode(0x2700u, k12g2160 | (c.byte2 << 8) | (k10Bit << 24));
+        status.Decode(0x2700u, Pack(k12g2160, c.byte2, kYCbCr422, k10Bit));
         EXPECT_EQ(status.msStatus, c.text);
         EXPECT_EQ(status.miFrameRateCode, c.code);
         EXPECT_EQ(status.muStatusWord & 0xFu, static_cast<uint32_t>(c.code));
@@ -228,8 +236,17 @@ TEST(Smpte352Payload, TwelveGRateComesFromThePayloadWhenTheWordHasNone)
 
 TEST(Smpte352Payload, OtherInterfacesAndUndefinedRatesChangeNothing)
 {
-    const uint32_t payloads[] = {0x0001C985u, 0x0001CA89u, 0x00014B8Au, 0x0001C5C0u,
-                                 0x000100CEu, 0x000101CEu, 0x00010CCEu, 0x00010FCEu, 0};
+    const uint32_t payloads[] = {
+        Pack(kHd1080, 0xC5, kYCbCr422, k10Bit),   // 1080p25
+        Pack(k3gA1080, 0xCA, kYCbCr422, k10Bit),  // 1080p59.94 level A
+        Pack(k3gB1080, 0x4B, kYCbCr422, k10Bit),  // 1080p60 level B
+        Pack(k6g2160, 0xC5, kYCbCr422, k10Bit),   // 2160p25 at 6G
+        Pack(k12g2160, 0xC0, kYCbCr422, k10Bit),  // rate code 0: not defined
+        Pack(k12g2160, 0xC1, kYCbCr422, k10Bit),  // rate code 1: reserved
+        Pack(k12g2160, 0xCC, kYCbCr422, k10Bit),  // codes above 11: not in the table
+        Pack(k12g2160, 0xCF, kYCbCr422, k10Bit),
+        0,
+    };
     for (uint32_t payload : payloads) {
         SCOPED_TRACE(payload);
         cTestSdiStatus status;
