@@ -126,6 +126,12 @@ int OvrelEepromConfig::FlushClearArea()
 {
     if (!mbClearChanged)
         return 0;
+    if (!mbClearRead) {
+        // The mirror's clear area holds 0xFF where the chip was never read:
+        // writing it would wipe the board records and boot counters.
+        CFG_CRITICAL("The clear area is unavailable: nothing written.");
+        return 1;
+    }
     if (mpProm->Write(mpMirror + kClearFirst, kClearFirst, kClearLast) != 0) {
         CFG_CRITICAL("Writing the clear area failed.");
         return 1;
@@ -318,13 +324,16 @@ int OvrelEepromConfig::MakeValid(const char* serial, const uint8_t mac[6])
         CFG_CRITICAL("No key for the protected area: no identity made.");
         return 1;
     }
+    if (!mbClearRead) {
+        CFG_CRITICAL("The clear area is unavailable: no identity made.");
+        return 1;
+    }
     std::memset(mpMirror + kProtectedFirst, 0xFF, kProtectedSize);
     std::memcpy(mpMirror + kSerial, serial, kSerialLen);
     std::memcpy(mpMirror + kMacManage, mac, kMacLen);
     std::memcpy(mpMirror + kMacInternal, mac, kMacLen);
     // The mirror now holds the identity to store; the owner writes it.
     mbProtectedRead = true;
-    mbClearRead = true;
     mbProtectedChanged = true;
     mbClearChanged = true;
     return WriteDefaultPcbInfo();

@@ -44,6 +44,7 @@ public:
     // the key.
     int WriteProtectedArea();
     // Writes the clear area when it changed; the flag clears on success.
+    // Refused while the clear area is unavailable.
     int FlushClearArea();
 
     // 1 when both areas were read and the management MAC equals the internal
@@ -85,7 +86,7 @@ public:
 
     // A new identity in the mirror: serial (exactly six digits), mac as
     // management and internal MAC, default board records written; both
-    // areas marked changed. Needs the key.
+    // areas marked changed. Needs the key and a clear area that was read.
     int MakeValid(const char* serial, const uint8_t mac[6]);
     // Blank memory with both boot counts 0, written whole and read back.
     int EraseAll();

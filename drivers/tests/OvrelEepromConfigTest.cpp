@@ -137,6 +137,32 @@ TEST_F(OvrelEepromConfigTest, TransientReadErrorNeverOverwritesTheIdentity)
     }
 }
 
+TEST_F(OvrelEepromConfigTest, UnreadClearAreaIsNeverWrittenFromTheMirror)
+{
+    Eeprom().mem[65154] = 0x34; // total boots 0x1234
+    Eeprom().mem[65155] = 0x12;
+    DeleteIdentity();
+    ChipFault(chip, 0x2000, SimFault_Read, 1);
+    OvrelEepromConfig* c = Config();
+    ASSERT_FALSE(c->IsClearAreaAvailable());
+    const std::vector<uint8_t> before(Eeprom().mem, Eeprom().mem + 65536);
+    ASSERT_EQ(c->SetMacInternal(kMac), 0);
+    EXPECT_EQ(c->FlushClearArea(), 1);
+    EXPECT_TRUE(c->IsClearChanged());
+    EXPECT_EQ(c->MakeValid("654321", kMac), 1);
+    EXPECT_EQ(c->FlushClearArea(), 1);
+    EXPECT_EQ(Eeprom().writeCycles, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(Eeprom().mem, Eeprom().mem + 65536), before);
+    // Once read, the area is written with what it held.
+    ASSERT_EQ(c->ReadClearArea(), 0);
+    ASSERT_EQ(c->SetMacInternal(kMac), 0);
+    EXPECT_EQ(c->FlushClearArea(), 0);
+    EXPECT_EQ(std::memcmp(Eeprom().mem + 65030, kMac, 6), 0);
+    EXPECT_EQ(Eeprom().mem[65154], 0x34);
+    EXPECT_EQ(Eeprom().mem[65155], 0x12);
+    EXPECT_STREQ(reinterpret_cast<const char*>(Eeprom().mem + 0xCC00), "Motherboard");
+}
+
 TEST_F(OvrelEepromConfigTest, DefaultBoardRecordsOnlyOverABlankRecordArea)
 {
     const struct {
