@@ -107,6 +107,11 @@ int OvrelEepromConfig::WriteProtectedArea()
         CFG_CRITICAL("No key for the protected area: nothing written.");
         return 1;
     }
+    if (!mbProtectedRead) {
+        // Neither read nor made by MakeValid: the mirror holds no identity.
+        CFG_CRITICAL("The protected area is unavailable: nothing written.");
+        return 1;
+    }
     uint8_t stored[kProtectedSize];
     std::memcpy(stored, mpMirror + kProtectedFirst, sizeof stored);
     int rc = mCipher.Apply(stored, sizeof stored);

@@ -41,7 +41,7 @@ public:
     int ReadClearArea();
     // Enciphers the protected area of the mirror and writes it; on success
     // clears its changed flag, sets the updated flag and reads it back. Needs
-    // the key.
+    // the key and an area that was read (or made by MakeValid).
     int WriteProtectedArea();
     // Writes the clear area when it changed; the flag clears on success.
     // Refused while the clear area is unavailable.

@@ -137,6 +137,20 @@ TEST_F(OvrelEepromConfigTest, TransientReadErrorNeverOverwritesTheIdentity)
     }
 }
 
+TEST_F(OvrelEepromConfigTest, UnreadProtectedAreaIsNeverWrittenFromTheMirror)
+{
+    DeleteIdentity();
+    ChipFault(chip, 0x0000, SimFault_Read, 1);
+    OvrelEepromConfig* c = Config();
+    ASSERT_FALSE(c->IsProtectedAreaAvailable());
+    const std::vector<uint8_t> before(Eeprom().mem, Eeprom().mem + 8192);
+    EXPECT_EQ(c->WriteProtectedArea(), 1);
+    EXPECT_EQ(Eeprom().writeCycles, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(Eeprom().mem, Eeprom().mem + 8192), before);
+    EXPECT_EQ(c->ReadProtectedArea(), 0);
+    EXPECT_EQ(Serial(c), "100001");
+}
+
 TEST_F(OvrelEepromConfigTest, UnreadClearAreaIsNeverWrittenFromTheMirror)
 {
     Eeprom().mem[65154] = 0x34; // total boots 0x1234
