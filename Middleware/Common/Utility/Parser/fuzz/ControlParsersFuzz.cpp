@@ -90,7 +90,7 @@ void ParseChannelMessage(unsigned which, const char* text)
     switch (which % 5) {
     case 0: {
         cJsonParseMute mute;
-        mute.muMuteCount = which; // any count, the parser bounds it
+        mute.muMuteCount = which * 2; // 0..60: counts beyond the 32-bit mask too
         mute.ParseMutes(text, static_cast<unsigned long>(-1));
         break;
     }
