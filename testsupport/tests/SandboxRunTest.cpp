@@ -1,9 +1,13 @@
 // testsupport/sandbox-run as a process: what it sets up and what it passes on.
 #include "testsupport/Process.h"
+#include "testsupport/TestRunRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -91,10 +95,24 @@ TEST(SandboxRun, AnUnprivilegedUserGetsAUserNamespace)
 {
     if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "needs root and setpriv to become an unprivileged user";
+    // The checkout may lie in a folder only root can enter (/root): the
+    // unprivileged user runs a copy of the script from a folder open to all.
+    char folder[] = "/tmp/sbr-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string script = std::string(folder) + "/sandbox-run";
+    {
+        std::ifstream in(UNIT_SANDBOX_RUN, std::ios::binary);
+        std::ofstream out(script, std::ios::binary);
+        out << in.rdbuf();
+    }
+    const bool shared = chmod(folder, 0755) == 0 && chmod(script.c_str(), 0755) == 0;
     cProcess p;
-    ASSERT_TRUE(p.Start({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                         UNIT_SANDBOX_RUN, "/bin/sh", "-c", kShowAddresses}));
-    auto status = p.WaitExit(Millis(20000));
+    const bool started = shared && p.Start({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                          "--clear-groups", script, "/bin/sh", "-c",
+                                          kShowAddresses});
+    auto status = started ? p.WaitExit(Millis(20000)) : std::nullopt;
+    RemoveTree(folder);
+    ASSERT_TRUE(started) << p.StartError();
     ASSERT_TRUE(status);
     if (status->code == 77)
         GTEST_SKIP() << "user namespaces unavailable here: " << p.Stderr();
