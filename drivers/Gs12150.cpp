@@ -16,6 +16,7 @@ cGs12150::~cGs12150() { Close(); }
 
 int cGs12150::Init()
 {
+    Close(); // a set-up again must not leave the earlier descriptor open
     miFd = SpiOpen(kDevice);
     if (miFd < 0)
         return 1;

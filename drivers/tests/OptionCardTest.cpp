@@ -149,6 +149,25 @@ TEST_F(OptionCardTest, SfpSlotSelectionAcceptsSlotsZeroAndOne)
     EXPECT_EQ(Frames()[0].bytes, WriteFrame(0x14, 0x03, 0x82));
 }
 
+TEST_F(OptionCardTest, ReclockerSetUpAgainKeepsOneDescriptorOpen)
+{
+    UseBoard(Board(kSfpCard, cOptionCard::kSfpCard));
+    const int spi = Slot("/dev/spidev32766.0");
+    Mark();
+    {
+        cGs12150 gs(2);
+        ASSERT_EQ(gs.Init(), 0);
+        ASSERT_EQ(gs.Init(), 0);
+    }
+    int opens = 0, closes = 0;
+    for (const SimLogEntry_t& e : mpSim->Image().LogSince(muMark)) {
+        opens += e.slot == spi && e.op == SimOp_Open ? 1 : 0;
+        closes += e.slot == spi && e.op == SimOp_Close ? 1 : 0;
+    }
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(closes, 2);
+}
+
 TEST_F(OptionCardTest, SfpOperationsDoNothingOnAnotherCard)
 {
     cOptSfp* sfp = cOptSfp::GetInstance();
