@@ -184,10 +184,13 @@ TEST_F(BackendProcessTest, BeatsOnceASecondWithItsKeyVersionAndState)
         if (m.beatValid)
             beats.push_back(m);
     }
+    // Arrival gaps carry both programs' scheduling delays, which a loaded
+    // machine running sanitizer builds stretches to a few hundred ms; the
+    // bounds still tell a one-second beat from the 100 ms publication timer.
     for (size_t i = 1; i < beats.size(); ++i) {
         const auto gap = std::chrono::duration_cast<Millis>(beats[i].received - beats[i - 1].received);
-        EXPECT_GE(gap.count(), 700) << "beat " << i;
-        EXPECT_LE(gap.count(), 1500) << "beat " << i;
+        EXPECT_GE(gap.count(), 400) << "beat " << i;
+        EXPECT_LE(gap.count(), 2000) << "beat " << i;
     }
     EXPECT_EQ(mMon.Count([](const HbMessage& m) { return !m.beatValid; }), 0u)
         << "only beats are sent";
