@@ -39,8 +39,8 @@ constexpr uint8_t k6g2160 = 0xC0;        // 2160-line, 6 Gb/s single link (ST 20
 constexpr uint8_t k12g2160 = 0xCE;       // 2160-line, 12 Gb/s single link (ST 2082-10)
 
 // Byte 2: bit 7 transport progressive, bit 6 picture progressive, bits 0-3
-// picture rate: 2 = 24/1.001, 3 = 24, 5 = 25, 6 = 30/1.001, 7 = 30, 9 = 50,
-// 10 = 60/1.001, 11 = 60.
+// picture rate: 2 = 24/1.001, 3 = 24, 4 = 48/1.001, 5 = 25, 6 = 30/1.001,
+// 7 = 30, 8 = 48, 9 = 50, 10 = 60/1.001, 11 = 60.
 // Byte 3: bit 6 set for 2048 rather than 1920 active samples per line
 // (1080-line structures), bits 0-3 sampling: 0 = 4:2:2 Y'C'bC'r,
 // 1 = 4:4:4 Y'C'bC'r, 2 = 4:4:4 G'B'R'. Byte 4: bits 0-1 bit depth:
@@ -102,6 +102,10 @@ const Source kSources[] = {
      1, 1280, 720, 750, 50.0, 37500.0, -1},
     {"LevelA2048p24", {k3gA1080, 0xC3, kWidth2048 | kYCbCr444, k12Bit}, false, "2K/1080p/24.00Hz",
      SDI_RX_MODE_3G, 1, 2048, 1080, 1125, 24.0, 27000.0, -1},
+    {"LevelA1080p4795", {k3gA1080, 0xC4, kYCbCr422, k10Bit}, true, "3G/1080p/47.95Hz", SDI_RX_MODE_3G,
+     1, 1920, 1080, 1125, 48000.0 / 1001.0, 53946.0539, -1},
+    {"LevelA2048p48", {k3gA1080, 0xC8, kWidth2048 | kYCbCr422, k10Bit}, false, "2K/1080p/48.00Hz",
+     SDI_RX_MODE_3G, 1, 2048, 1080, 1125, 48.0, 54000.0, -1},
     {"LevelB1080p60", {k3gB1080, 0x4B, kYCbCr422, k10Bit}, false, "3G/1080p/60.00Hz", SDI_RX_MODE_3G,
      2, 1920, 1080, 1125, 60.0, 67500.0, -1},
     {"LevelB1080i50Rgb12", {k3gB1080, 0x05, kGBR444, k12Bit}, false, "3G/1080i/50.00Hz",
@@ -218,8 +222,9 @@ TEST(Smpte352Payload, TwelveGRateComesFromThePayloadWhenTheWordHasNone)
         int kind;
     } cases[] = {
         {0xC2, "12G/2160p/23.98Hz", 2, 1}, {0xC3, "12G/2160p/24.00Hz", 3, 0},
-        {0xC5, "12G/2160p/25.00Hz", 5, 0}, {0xC6, "12G/2160p/29.97Hz", 6, 1},
-        {0xC7, "12G/2160p/30.00Hz", 7, 0}, {0xC9, "12G/2160p/50.00Hz", 9, 0},
+        {0xC4, "12G/2160p/47.95Hz", 4, 1}, {0xC5, "12G/2160p/25.00Hz", 5, 0},
+        {0xC6, "12G/2160p/29.97Hz", 6, 1}, {0xC7, "12G/2160p/30.00Hz", 7, 0},
+        {0xC8, "12G/2160p/48.00Hz", 8, 0}, {0xC9, "12G/2160p/50.00Hz", 9, 0},
         {0xCA, "12G/2160p/59.94Hz", 10, 1}, {0xCB, "12G/2160p/60.00Hz", 11, 0},
     };
     for (const Case& c : cases) {
@@ -357,6 +362,14 @@ TEST(SdiStatusWord, UnknownFormatAndRate)
     EXPECT_EQ(status.mu8Bit20, 1);
     EXPECT_EQ(status.miFractional, 0);
     EXPECT_DOUBLE_EQ(status.mdClockRate, 148.5);
+}
+
+TEST(SdiStatusWord, RateInThousandthsOf48Over1001IsTruncated)
+{
+    cTestSdiStatus status;
+    status.Decode(0x0B04u, 0); // 3G, progressive, rate code 4
+    EXPECT_EQ(status.miRateThousandths, 47950); // not 47952, as the readers expect
+    EXPECT_EQ(status.msStatus, "3G/1080p/47.95Hz");
 }
 
 TEST(SdiStatusWord, TextHelpers)
