@@ -14,9 +14,11 @@
 #include "testsupport/Process.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/TestRunRoot.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -404,6 +406,33 @@ TEST_F(BootpromScenarioTest, StartUpOnSimulatedBoards)
     cRun* valid = Find("valid identity, the interface has its MAC already");
     ASSERT_NE(valid, nullptr);
     ReadBack(*valid);
+}
+
+// Started by hand, Bootprom stops at Ctrl-C or SIGTERM like any command-line
+// tool, also in its holds; it does not run on for its ten seconds.
+TEST(BootpromSignalTest, EndsAtASignalDuringItsHolds)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        testsupport::cTestRunRoot root;
+        ASSERT_TRUE(root.Ok()) << root.Error();
+        cTestBoard board;
+        std::string error;
+        ASSERT_TRUE(board.Create(root.Path(), bringuptest::MainProfile("", kRegisters), &error)) << error;
+        const std::string file = root.Path() + "/hwinfo.json";
+        cProcess bootprom;
+        cProcess::Options options;
+        options.env = {"UNIT_ROOT=" + root.Path(), "UNIT_SIM=1"};
+        ASSERT_TRUE(bootprom.Start({BOOTPROM_EXE, file}, options)) << bootprom.StartError();
+        // The file is written just before the LCD set-up and the holds.
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return access(file.c_str(), F_OK) == 0; }, Millis(5000)))
+            << bootprom.Describe();
+        ASSERT_TRUE(bootprom.Signal(signal));
+        auto status = bootprom.WaitExit(Millis(3000));
+        ASSERT_TRUE(status) << "still running after the signal\n" << bootprom.Describe();
+        EXPECT_FALSE(status->exited) << status->Describe();
+        EXPECT_EQ(status->signal, signal) << status->Describe();
+    }
 }
 
 } // namespace
