@@ -157,7 +157,8 @@ void cJsonParser::OnPreset(const char* topic, const char* data)
     cLoudCalc* calc = cLoudCalc::GetInstance();
     if (calc != nullptr)
         calc->Stop();
-    if (data == nullptr || !mProbeMatrixConf.ParsePreset(data, true, false, 0, nullptr))
+    // A message without a document fails too, and leaves the reset preset.
+    if (!mProbeMatrixConf.ParsePreset(data, true, false, 0, nullptr))
         SITE_ERROR("Preset parsing failed so preset is reset to initial state");
     if (mProbeMatrixConf.IsRepub()) {
         std::printf("Preset republished!\n");

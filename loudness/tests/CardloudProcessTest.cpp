@@ -284,6 +284,24 @@ TEST_F(CardloudProcessTest, PauseFreezesPlayResumesResetRestartsInContinuousMode
     EXPECT_TRUE(WaitRecord([](const LoudnessMessage_t& m) { return m.MaxMomentary() == -330; }, *reset));
 }
 
+// A preset message without a document cannot be parsed: the preset is reset,
+// no meter feeds the cluster and the invalid-source records start again.
+TEST_F(CardloudProcessTest, PresetMessageWithoutADocumentLeavesNoSource)
+{
+    MeasureCluster();
+    const size_t from = mData.Size();
+    auto invalid = [&] {
+        return mData.WaitFor(
+                   [](const Received_t& r) { return LoudnessMessage_t::Decode(r).ValidSource() == 0; },
+                   Millis(0), from)
+            .has_value();
+    };
+    ASSERT_TRUE(ResendUntil([&] { mAppServers.Publish("AppProbeIOMatrixStream-1", {}); }, invalid, kTimeout,
+                            Millis(1500)))
+        << mProgram.Describe();
+    EXPECT_TRUE(mSink.WaitForText("Preset parsing failed so preset is reset to initial state", kTimeout));
+}
+
 TEST_F(CardloudProcessTest, ManualModeConfigurationStopsOnStopAndIsRepublished)
 {
     MeasureCluster();
