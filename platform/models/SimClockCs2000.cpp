@@ -16,12 +16,15 @@ using State = SimClockCs2000State_t;
 constexpr uint8_t kRegId = 0x01;
 constexpr uint8_t kRegControl = 0x02;
 constexpr uint8_t kRegCfg1 = 0x03;
+constexpr uint8_t kRegCfg2 = 0x04;
 constexpr uint8_t kRegGlobal = 0x05;
 constexpr uint8_t kRegFunc2 = 0x17;
 constexpr uint8_t kUnlock = 0x80;
 constexpr uint8_t kFreeze = 0x08;
 constexpr uint8_t kEnable = 0x01;
 constexpr uint8_t kLfRatioCfg = 0x08;
+constexpr uint8_t kFracNSrc = 0x01;
+constexpr double kRefClkHz = 27e6; // the board's reference crystal
 constexpr uint8_t kIdRevision = 0x04; // device 0 (CS2000), revision 4
 constexpr double kOutMinHz = 6e6;
 constexpr double kOutMaxHz = 75e6;
@@ -69,16 +72,20 @@ void Relock(State& s) { s.lockAtNs = plat::MonotonicNs() + uint64_t(s.lockMs) * 
 // Takes the written registers over into the running PLL.
 void Apply(State& s)
 {
-    const uint32_t oldRatio = cSimClockCs2000::AppliedRatio(s, 1);
+    const uint32_t oldRatio = cSimClockCs2000::RatioInUse(s);
     const bool wasEnabled = Enabled(s.applied);
     const uint8_t oldFormat = s.applied[kRegFunc2] & kLfRatioCfg;
+    const uint8_t oldSource = s.applied[kRegCfg2] & kFracNSrc;
     std::memcpy(s.applied, s.regs, sizeof s.regs);
-    if (cSimClockCs2000::AppliedRatio(s, 1) != oldRatio)
+    const bool ratioChanged = cSimClockCs2000::RatioInUse(s) != oldRatio;
+    if (ratioChanged)
         ++s.ratioChanges;
-    if (cSimClockCs2000::AppliedRatio(s, 1) != oldRatio || Enabled(s.applied) != wasEnabled ||
-        (s.applied[kRegFunc2] & kLfRatioCfg) != oldFormat)
+    if (ratioChanged || Enabled(s.applied) != wasEnabled || (s.applied[kRegFunc2] & kLfRatioCfg) != oldFormat ||
+        (s.applied[kRegCfg2] & kFracNSrc) != oldSource)
         Relock(s);
 }
+
+bool Hybrid(const State& s) { return (s.applied[kRegCfg2] & kFracNSrc) != 0; }
 
 } // namespace
 
@@ -94,12 +101,20 @@ uint32_t cSimClockCs2000::AppliedRatio(const State& s, int n)
     return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
 }
 
+uint32_t cSimClockCs2000::RatioInUse(const State& s)
+{
+    const int lockClk = (s.applied[kRegCfg2] >> 1) & 3;
+    const int rSel = (s.applied[kRegCfg1] >> 3) & 3;
+    return AppliedRatio(s, Hybrid(s) ? lockClk : rSel);
+}
+
 double cSimClockCs2000::OutputHz(const State& s)
 {
-    if (!Enabled(s.applied) || s.clkInHz <= 0.0)
+    const double sourceHz = Hybrid(s) ? s.clkInHz : kRefClkHz;
+    if (!Enabled(s.applied) || sourceHz <= 0.0)
         return 0.0;
     const double scale = (s.applied[kRegFunc2] & kLfRatioCfg) != 0 ? 1048576.0 : 4096.0;
-    return double(AppliedRatio(s, 1)) / scale * s.clkInHz;
+    return double(RatioInUse(s)) / scale * sourceHz;
 }
 
 bool cSimClockCs2000::Locked(const State& s)
@@ -165,9 +180,10 @@ std::string cSimClockCs2000::Describe(cSimContext& ctx)
     State& s = *ctx.State<State>();
     char buf[320];
     std::snprintf(buf, sizeof buf,
-                  "CS2000: %s, CLK_IN %.3f Hz, run-time ratio 0x%08x, CLK_OUT %.1f Hz, %s%u ratio changes\n"
+                  "CS2000: %s, CLK_IN %.3f Hz, %s ratio 0x%08x, CLK_OUT %.1f Hz, %s%u ratio changes\n"
                   "inputs: clkin HZ | lock-ms N\n",
-                  Locked(s) ? "locked" : "unlocked", s.clkInHz, AppliedRatio(s, 1), OutputHz(s),
+                  Locked(s) ? "locked" : "unlocked", s.clkInHz, Hybrid(s) ? "hybrid" : "static", RatioInUse(s),
+                  OutputHz(s),
                   (s.regs[kRegGlobal] & kFreeze) != 0 ? "frozen, " : "", s.ratioChanges);
     return buf;
 }

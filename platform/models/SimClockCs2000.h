@@ -8,18 +8,21 @@
 // - 0x01 device id (bits 7-3, 0 for the CS2000) and revision, read-only;
 // - 0x02 device control: bit 7 Unlock (read-only, 1 while the PLL is not
 //   locked), bits 1-0 output disables;
-// - 0x03 device configuration 1, bit 0 EnDevCfg1; 0x05 global configuration,
-//   bit 3 Freeze, bit 0 EnDevCfg2: the PLL runs while both enables are set;
+// - 0x03 device configuration 1: bits 4-3 RSel, bit 0 EnDevCfg1; 0x04 device
+//   configuration 2: bits 2-1 LockClk, bit 0 FracNSrc; 0x05 global
+//   configuration, bit 3 Freeze, bit 0 EnDevCfg2: the PLL runs while both
+//   enables are set;
 // - 0x06-0x09, 0x0A-0x0D, 0x0E-0x11, 0x12-0x15: ratios 0-3, 32 bits, most
 //   significant byte first; 0x17 bit 3 LFRatioCfg: 1 = 12.20 format, 0 =
 //   20.12;
 // - while Freeze is set, changes of the configuration and ratio registers
 //   are held and take effect together when Freeze is cleared.
-// The PLL follows CLK_IN with the run-time ratio (ratio 1, as the board's
-// clock driver programs it; ratio 0 holds the reference-crystal ratio). It
-// locks lockMs (plat clock) after the last change that took effect, provided
-// it is enabled, CLK_IN is present and ratio x CLK_IN lies within the output
-// range 6-75 MHz; until then, and otherwise, Unlock reads 1.
+// With FracNSrc 1 (hybrid mode) the output follows CLK_IN through the ratio
+// LockClk selects; with FracNSrc 0 (the power-on value) it is the static
+// ratio RSel selects times the 27 MHz reference, whatever CLK_IN does. The
+// PLL locks lockMs (plat clock) after the last change that took effect,
+// provided it is enabled, its source is present and the output lies within
+// 6-75 MHz; until then, and otherwise, Unlock reads 1.
 //
 // Inputs: "clkin HZ" (0 = no clock on CLK_IN), "lock-ms N".
 
@@ -36,7 +39,7 @@ struct SimClockCs2000State_t {
     double clkInHz;
     uint64_t lockAtNs;
     uint32_t lockMs;
-    uint32_t ratioChanges;    // run-time ratio changes that took effect
+    uint32_t ratioChanges;    // changes of the ratio in use that took effect
 };
 
 class cSimClockCs2000 : public cSimI2cRegisterChip
@@ -46,7 +49,11 @@ public:
 
     // Ratio n (0-3) as the PLL runs with it, raw 32-bit value.
     static uint32_t AppliedRatio(const SimClockCs2000State_t& s, int n);
-    // CLK_OUT in Hz the PLL produces once locked (0 when disabled or no CLK_IN).
+    // The ratio the output follows now (LockClk's in hybrid mode, RSel's in
+    // static mode), raw 32-bit value.
+    static uint32_t RatioInUse(const SimClockCs2000State_t& s);
+    // CLK_OUT in Hz the PLL produces once locked (0 when disabled or its
+    // source is missing).
     static double OutputHz(const SimClockCs2000State_t& s);
     static bool Locked(const SimClockCs2000State_t& s);
 

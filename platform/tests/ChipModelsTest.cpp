@@ -75,6 +75,7 @@ TEST_F(ChipModelsTest, Cs2000LocksAfterItsLockTimeAndHoldsChangesWhileFrozen)
     ASSERT_EQ(Send(bus1, 0x4F, {0x02, 0x00}), 0);
     ASSERT_EQ(Send(bus1, 0x4F, {0x17, 0x08}), 0);                     // 12.20 ratios
     ASSERT_EQ(Send(bus1, 0x4F, {0x8A, 0x20, 0x00, 0x00, 0x00}), 0);   // ratio 1 = 512
+    ASSERT_EQ(Send(bus1, 0x4F, {0x04, 0x03}), 0);                     // hybrid mode, LockClk ratio 1
     ASSERT_EQ(Send(bus1, 0x4F, {0x03, 0x01}), 0);                     // EnDevCfg1
     ASSERT_EQ(Send(bus1, 0x4F, {0x05, 0x01}), 0);                     // EnDevCfg2
     EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x80);
@@ -95,6 +96,33 @@ TEST_F(ChipModelsTest, Cs2000LocksAfterItsLockTimeAndHoldsChangesWhileFrozen)
     Input(Slot("/dev/i2c-1", 0x4F), {"clkin", "0"});
     AdvanceMs(10);
     EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x80); // no input clock, no lock
+}
+
+TEST_F(ChipModelsTest, Cs2000RatioInUseFollowsFracNSrcLockClkAndRSel)
+{
+    auto& cs = State<SimClockCs2000State_t>(Slot("/dev/i2c-1", 0x4F));
+    ASSERT_EQ(Send(bus1, 0x4F, {0x17, 0x08}), 0);                                   // 12.20 ratios
+    ASSERT_EQ(Send(bus1, 0x4F, {0x86, 0x00, 0x0E, 0x90, 0x45}), 0);                 // ratio 0: 24.576 / 27
+    ASSERT_EQ(Send(bus1, 0x4F, {0x8A, 0x20, 0x00, 0x00, 0x00}), 0);                 // ratio 1: 512
+    ASSERT_EQ(Send(bus1, 0x4F, {0x8E, 0x08, 0x00, 0x00, 0x00}), 0);                 // ratio 2: 128
+    ASSERT_EQ(Send(bus1, 0x4F, {0x03, 0x01}), 0);                                   // RSel 0
+    ASSERT_EQ(Send(bus1, 0x4F, {0x05, 0x01}), 0);
+    // Power-on FracNSrc 0: the static ratio times the 27 MHz reference, with
+    // or without CLK_IN.
+    Input(Slot("/dev/i2c-1", 0x4F), {"clkin", "0"});
+    EXPECT_NEAR(cSimClockCs2000::OutputHz(cs), 24576000.0, 30.0);
+    AdvanceMs(3);
+    EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x00);
+    // Hybrid mode: CLK_IN through the ratio LockClk names.
+    Input(Slot("/dev/i2c-1", 0x4F), {"clkin", "192000"});
+    ASSERT_EQ(Send(bus1, 0x4F, {0x04, 0x05}), 0); // LockClk 2
+    EXPECT_DOUBLE_EQ(cSimClockCs2000::OutputHz(cs), 24576000.0);
+    EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x80); // relocking to the new source
+    AdvanceMs(3);
+    EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x00);
+    ASSERT_EQ(Send(bus1, 0x4F, {0x04, 0x03}), 0); // LockClk 1: 512 x 192 kHz is above 75 MHz
+    AdvanceMs(3);
+    EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x80);
 }
 
 TEST_F(ChipModelsTest, Sta350CoefficientRamTakesAndGivesSetsOfFive)
