@@ -48,9 +48,35 @@ bool RefuseCluster(const ClusterCarry& carry)
     return badFirst || last > cJsonParseMetersInfo::kSlots;
 }
 
-// The "MeterSet" members named "1" to "16" (first occurrence of each),
-// found in one pass so that many clusters cost no repeated searches.
-typedef std::array<const rapidjson::Value*, cJsonParseMetersInfo::kSlots + 1> MeterIndex_t;
+// What a slot takes from one "MeterSet" member, each only when present
+// with its type.
+struct MeterKeys
+{
+    bool named = false; // a member of this meter's name exists
+    const char* route = nullptr;
+    bool hasVolume = false;
+    int32_t volume = 0;
+    bool hasChannel = false;
+    int32_t channel = 0;
+};
+
+MeterKeys KeysOf(const rapidjson::Value& m)
+{
+    MeterKeys keys;
+    keys.named = true;
+    const rapidjson::Value* speaker = Member(m, "Speaker");
+    if (speaker != nullptr && speaker->IsString())
+        keys.route = speaker->GetString();
+    keys.hasVolume = ReadInt(m, "VolumeDb", keys.volume);
+    const rapidjson::Value* source = Member(m, "Source");
+    keys.hasChannel = source != nullptr && ReadInt(*source, "Channel", keys.channel);
+    return keys;
+}
+
+// The keys of the "MeterSet" members named "1" to "16" (first occurrence of
+// each), read in one pass: a meter that many clusters cover, or one with
+// many members, costs no repeated searches.
+typedef std::array<MeterKeys, cJsonParseMetersInfo::kSlots + 1> MeterIndex_t;
 
 MeterIndex_t IndexMeters(const rapidjson::Value& meters)
 {
@@ -63,26 +89,20 @@ MeterIndex_t IndexMeters(const rapidjson::Value& meters)
         int number = 0;
         for (rapidjson::SizeType i = 0; i < length && number >= 0; ++i)
             number = isdigit(static_cast<unsigned char>(name[i])) ? number * 10 + (name[i] - '0') : -1;
-        if (number >= 1 && number <= cJsonParseMetersInfo::kSlots && index[number] == nullptr)
-            index[number] = &it->value;
+        if (number >= 1 && number <= cJsonParseMetersInfo::kSlots && !index[number].named)
+            index[number] = KeysOf(it->value);
     }
     return index;
 }
 
-void FillMeterKeys(const rapidjson::Value* m, DisplaySlotConfig_t& slot)
+void FillMeterKeys(const MeterKeys& keys, DisplaySlotConfig_t& slot)
 {
-    if (m == nullptr)
-        return;
-    std::string route;
-    if (ReadString(*m, "Speaker", route))
-        CopyText(slot.ChanRoute, route.c_str());
-    int32_t volume = 0;
-    if (ReadInt(*m, "VolumeDb", volume))
-        slot.VolumeDb = static_cast<int16_t>(volume);
-    int32_t channel = 0;
-    const rapidjson::Value* source = Member(*m, "Source");
-    if (source != nullptr && ReadInt(*source, "Channel", channel))
-        slot.ChannelNumber = static_cast<uint8_t>(channel);
+    if (keys.route != nullptr)
+        CopyText(slot.ChanRoute, keys.route);
+    if (keys.hasVolume)
+        slot.VolumeDb = static_cast<int16_t>(keys.volume);
+    if (keys.hasChannel)
+        slot.ChannelNumber = static_cast<uint8_t>(keys.channel);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -262,12 +263,25 @@ TEST(JsonParseMetersInfo, FirstMemberOfAMeterNameCountsAndBigDocumentsStayLinear
     text += "],\"MeterSet\":{";
     for (int i = 0; i < 20000; ++i)
         text += "\"x" + std::to_string(i) + "\":{},\"01\":{\"VolumeDb\":1},";
+    // Every meter covered also carries many members of its own, and so does
+    // its source: a meter is read once per document, not once per cluster.
+    std::string padding;
+    for (int i = 0; i < 4000; ++i)
+        padding += "\"p" + std::to_string(i) + "\":0,";
+    for (int m = 1; m < 16; ++m)
+        text += "\"" + std::to_string(m) + "\":{" + padding + "\"Source\":{" + padding +
+                "\"Channel\":" + std::to_string(m) + "}},";
     text += "\"16\":{\"VolumeDb\":-16},\"16\":{\"VolumeDb\":-99}}}";
     cJsonParseMetersInfo info;
     Slots slots;
+    // Linear work takes well under a second even with the sanitizers; one
+    // search per cluster and key took half a minute.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Parse(info, text, slots), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(slots.s[15].VolumeDb, -16);
     EXPECT_EQ(slots.s[0].VolumeDb, 0); // "01" does not name meter 1
+    EXPECT_EQ(slots.s[14].ChannelNumber, 15);
     EXPECT_EQ(slots.s[15].ClusterId, static_cast<uint8_t>(20000));
     EXPECT_STREQ(slots.s[15].ClusterName, "c99");
 }
