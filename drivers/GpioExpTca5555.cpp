@@ -25,7 +25,7 @@ cGpioExpTca5555::cGpioExpTca5555(int address, int bus, int port, int pin, const 
 int cGpioExpTca5555::Init()
 {
     GPIO_INFO("Initializing %s (%d:%d)", mcName, miPort, miPin);
-    const bool valid = (miPort == 0 || miPort == 1) && miPin >= 0 && miPin <= 7;
+    const bool valid = IsValidPin();
     const uint8_t bit = valid ? uint8_t(1u << miPin) : 0;
     // A set configuration bit makes the pin an input.
     const I2cRegEntry e{muConfigReg, mePinType == GPIO_TYPE_OUTPUT ? uint8_t(0) : bit, bit};
@@ -37,9 +37,11 @@ int cGpioExpTca5555::Init()
     return 0;
 }
 
+bool cGpioExpTca5555::IsValidPin() const { return (miPort == 0 || miPort == 1) && miPin >= 0 && miPin <= 7; }
+
 GpioPinStates_e cGpioExpTca5555::GetPin()
 {
-    if (miPin < 0 || miPin > 7)
+    if (!IsValidPin())
         return GPIO_STATE_UNKNOWN;
     I2cRegEntry e{muInputReg, 0, uint8_t(1u << miPin)};
     if (mDevice.ReadReg(&e, true) != 0)
@@ -53,7 +55,7 @@ int cGpioExpTca5555::SetPin(GpioPinStates_e state)
         GPIO_CRITICAL(" GPIO direction is input, so %s will not be set.", mcName);
         return 1;
     }
-    if (miPin < 0 || miPin > 7 || (state != GPIO_STATE_LOW && state != GPIO_STATE_HIGH))
+    if (!IsValidPin() || (state != GPIO_STATE_LOW && state != GPIO_STATE_HIGH))
         return 1;
     GPIO_INFO(" Setting Pin %s: %d", mcName, int(state));
     const uint8_t bit = uint8_t(1u << miPin);

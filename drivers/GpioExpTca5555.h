@@ -30,6 +30,10 @@ public:
     SITE_LOG_MEMBERS
 
 private:
+    // Port 0-1 and pin 0-7: other pins touch no register (port 2 would
+    // otherwise alias port 0).
+    bool IsValidPin() const;
+
     cI2cDevice mDevice;
     int miPort;
     int miPin;

@@ -174,10 +174,15 @@ TEST_F(GpioTest, ExpanderPinOutsideThePortIsRefused)
 {
     OpenBuses();
     Mark();
-    cGpioExpTca5555 bad(0x21, 1, 2, 9, "Bad", GPIO_TYPE_OUTPUT);
+    const struct {
+        int port, pin;
+    } cases[] = {{2, 9}, {2, 3}, {-1, 0}, {0, 8}};
+    for (const auto& c : cases) {
+        cGpioExpTca5555 bad(0x21, 1, c.port, c.pin, "Bad", GPIO_TYPE_OUTPUT);
+        EXPECT_EQ(bad.SetPin(GPIO_STATE_HIGH), 1) << c.port << ":" << c.pin;
+        EXPECT_EQ(bad.GetPin(), GPIO_STATE_UNKNOWN) << c.port << ":" << c.pin;
+    }
     EXPECT_TRUE(I2cLog().empty());
-    EXPECT_EQ(bad.SetPin(GPIO_STATE_HIGH), 1);
-    EXPECT_EQ(bad.GetPin(), GPIO_STATE_UNKNOWN);
 }
 
 } // namespace
