@@ -134,7 +134,7 @@ TEST(ClusterSet, LookupsCopiesAndReset)
     for (int c : {-1, 4}) {
         EXPECT_EQ(clusters.GetFirstMeter(c, 7), 7);
         EXPECT_EQ(clusters.GetNumberOfMeters(c, 8), 8);
-        EXPECT_TRUE(clusters.GetMuteOnPresetRecall(c, true));
+        EXPECT_FALSE(clusters.GetMuteOnPresetRecall(c, false)); // the default, not a cluster's true
         EXPECT_EQ(clusters.GetCusterType(c), ACCT_NONE);
         EXPECT_EQ(clusters.GetCusterTypeStr(c), nullptr);
         EXPECT_EQ(clusters.GetClusterName(c), nullptr);

@@ -105,7 +105,7 @@ TEST(PresetParser, CompleteDocumentFillsTheModel)
     // Per-meter cluster lookups.
     EXPECT_FALSE(p.GetMuteOnPresetRecallForMeter(1, true));
     EXPECT_TRUE(p.GetMuteOnPresetRecallForMeter(2, false));
-    EXPECT_TRUE(p.GetMuteOnPresetRecallForMeter(12, true));
+    EXPECT_FALSE(p.GetMuteOnPresetRecallForMeter(12, false)); // no cluster: the default
     EXPECT_EQ(p.GetCusterTypeForMeter(4), ACCT_5_1);
     EXPECT_STREQ(p.GetCusterTypeStrForMeter(0), "Stereo");
     EXPECT_STREQ(p.GetClusterNameForMeter(5), "Surround");
