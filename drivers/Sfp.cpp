@@ -113,6 +113,7 @@ void cSfp::SfpUpdate(int32_t* detect, int* changed, int fullRead)
 {
     try {
         PresenceCheck(detect, changed);
+        ReviveDiagArea();
         if (WriteState() != SFP_WRITE_WAITING_FOR_CMD) {
             Go(SFP_GET_VITALS);
             return;
@@ -149,6 +150,16 @@ void cSfp::PresenceCheck(int32_t* detect, int* changed)
     *changed = 1;
     mbPublished = false;
     ClearFlowState();
+}
+
+// A run of failed transfers (a module busy with its flash, a diagnostic area
+// that stops answering) declares device B dead, and only a probe brings it
+// back: while a module answers at 0x50, a dead 0x51 is probed before use, so
+// the cage (and the next module plugged into it) is not cut off for good.
+void cSfp::ReviveDiagArea()
+{
+    if (mInfo.present && mpDeviceB && !mpDeviceB->IsAlive())
+        (void)mpDeviceB->Probe();
 }
 
 void cSfp::Step(int fullRead)

@@ -112,6 +112,7 @@ private:
     friend class cSfpWriteJob;
 
     void PresenceCheck(int32_t* detect, int* changed);
+    void ReviveDiagArea();
     void Step(int fullRead);
     bool StepPageSwitch();
     void WaitForPage(int onError);

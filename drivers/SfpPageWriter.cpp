@@ -41,8 +41,14 @@ int cSfpPageWriter::FlashControl(cI2cDevice* device, uint8_t value)
 
 int cSfpPageWriter::Fail(cI2cDevice* device)
 {
-    if (mbUnlocked && FlashControl(device, kSfpFlashLock) == 0)
-        mbUnlocked = false;
+    if (mbUnlocked) {
+        // The failures that led here may have declared the device dead,
+        // which would refuse the lock without trying it.
+        if (!device->IsAlive())
+            (void)device->Probe();
+        if (FlashControl(device, kSfpFlashLock) == 0)
+            mbUnlocked = false;
+    }
     miState = SFP_WRITE_PAGE_SUCCESS;
     return 1;
 }

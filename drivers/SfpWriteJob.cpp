@@ -255,6 +255,7 @@ void cSfpWriteJob::Step()
         mCage.ClearFlowState();
         return;
     }
+    mCage.ReviveDiagArea();
     StepState();
     if (miState == SFP_WRITE_WAITING_FOR_CMD && mbFlowPending)
         StartFlowJob();

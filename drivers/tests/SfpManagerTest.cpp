@@ -7,6 +7,7 @@
 #include "Sfp.h"
 #include "SfpStates.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -143,6 +144,18 @@ TEST_F(SfpManagerTest, APageThatNeverLoadsEndsInTheErrorStateAndTheCycleGoesOn)
     EXPECT_EQ(Cage(1).State(), SFP_SWITCH_PAGE_PROGRAM); // the program page is still read
     ASSERT_TRUE(RunToState(1, SFP_POST_PUBLISH_WAIT, 20000));
     EXPECT_EQ(mpManager->CageInfo(0).personalities[0].id, 16u);
+}
+
+TEST_F(SfpManagerTest, ADiagnosticAreaThatStoppedAnsweringIsReadAgain)
+{
+    Start({{1, "st2110"}});
+    ASSERT_TRUE(RunToState(1, SFP_POST_PUBLISH_WAIT, 40000));
+    // Silent long enough for the I2C layer to declare device B dead (15
+    // counted failures), then answering again.
+    const int diag = mpSim->Image().FindSlot(SfpCageSegment(1), 0x51);
+    ASSERT_GE(mpSim->Image().AddFault(diag, -1, SimFault_Any, 15, EIO), 0);
+    ModuleInput(1, {"temperature", "55"});
+    EXPECT_TRUE(RunUntil([&] { return Cage(1).Info().vitals.temperature.miCurrent == 55; }, 150000));
 }
 
 const char* const kNetworkConfig =

@@ -8,6 +8,7 @@
 #include "Sfp.h"
 #include "SfpStates.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -252,6 +253,61 @@ TEST_F(SfpWriteJobTest, RemovalDuringAJobEndsItWithSfpNotReady)
     RunMs(2000);
     EXPECT_EQ(Cage(1).State(), SFP_WAITING_FOR_MSA_STATUS_SETTLE);
 }
+
+// What goes wrong after an IP job unlocked the flash. Whatever the outcome,
+// the flash ends locked, and a failed job commits nothing.
+struct FlashCase_t {
+    const char* what;
+    const char* module;  // more config of the module
+    int faultAfterMs;    // from the unlock
+    uint8_t ops;         // accesses of device B that fail (SimFault_*), 0: none
+    int64_t reg;         // at this register (-1: any)
+    int count;
+    int status;          // the job's final status
+};
+
+void PrintTo(const FlashCase_t& c, std::ostream* os) { *os << c.what; }
+
+// Eight failed status reads declare device B dead (each counts twice towards
+// the I2C layer's 15). The status wait gives up 1100 ms after the unlock, at
+// its eleventh read.
+const FlashCase_t kFlashCases[] = {
+    {"the module stays busy after the unlock", R"("busyMs": 600000)", 0, 0, -1, 0, SFP_STATUS_PAGE_ERROR},
+    {"the last status reads of a busy module fail", R"("busyMs": 600000)", 300, SimFault_Read, -1, 8,
+     SFP_STATUS_PAGE_ERROR},
+    {"the commit is not taken", nullptr, 0, SimFault_Write, 0x81, 1, SFP_STATUS_PAGE_ERROR},
+    {"the module does not answer for a moment", nullptr, 0, SimFault_Read, -1, 8, SFP_STATUS_OK},
+};
+
+class SfpFlashLockTest : public SfpWriteJobTest, public ::testing::WithParamInterface<FlashCase_t>
+{
+};
+
+TEST_P(SfpFlashLockTest, IpJobLeavesTheFlashLocked)
+{
+    const FlashCase_t& c = GetParam();
+    Start({{1, "st2110", c.module}});
+    ASSERT_TRUE(RunUntil([&] { return Cage(1).State() == SFP_POST_PUBLISH_WAIT; }, 100000));
+    mpManager->SetIpSettings(0, Ip("192.0.2.77", "255.255.255.0", "192.0.2.1"), kTs);
+    ASSERT_TRUE(RunUntil([&] { return Cage(1).WriteState() == SFP_WRITE_DECIDE_TO_WRITE_IP; }, 10000));
+    RunMs(100);
+    ASSERT_EQ(Module(1).unlocks, 1u);
+    RunMs(uint32_t(c.faultAfterMs));
+    if (c.ops != 0) {
+        const int diag = mpSim->Image().FindSlot(SfpCageSegment(1), 0x51);
+        ASSERT_GE(mpSim->Image().AddFault(diag, c.reg, c.ops, c.count, EIO), 0);
+    }
+    ASSERT_TRUE(RunJob());
+    mpSim->Image().ClearFaults();
+    const std::vector<Status_t> st = Statuses(Published());
+    ASSERT_FALSE(st.empty());
+    EXPECT_EQ(st.back(), (Status_t{1, c.status, kTs}));
+    EXPECT_EQ(Module(1).unlocked, 0);
+    EXPECT_EQ(Module(1).commits, c.status == SFP_STATUS_OK ? 1u : 0u);
+    ExpectIp(&Module(1).pages[0][0x8B - 0x80], 192, 0, 2, c.status == SFP_STATUS_OK ? 77 : 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SfpFlashLockTest, ::testing::ValuesIn(kFlashCases));
 
 TEST_F(SfpWriteJobTest, PtpAndDecoderChangesAreBothWritten)
 {
