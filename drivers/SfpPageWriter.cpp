@@ -23,7 +23,9 @@ int cSfpPageWriter::Step(const cSfp& cage, cI2cDevice* device, cSfpPageSwitch& p
     case SFP_WAIT_FOR_COMMIT_DONE: rc = WaitForCommit(device, pages, kind); break;
     case SFP_RELOAD_PAGE_DATA:
         miState = SFP_WRITE_PAGE_SUCCESS;
-        if (pages.ReadPage() == 0 && !reload(pages.Image()))
+        if (pages.ReadPage() != 0)
+            rc = kind.readBack ? 1 : 0;
+        else if (!reload(pages.Image()))
             rc = 1;
         break;
     default: break;

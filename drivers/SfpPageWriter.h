@@ -20,6 +20,7 @@ class cSfpPageSwitch;
 struct SfpPageWriteKind_s {
     bool unlock;             // a flash-backed page (program, controller, reference clock)
     bool fixedCommitWait;    // wait kCommitSettleMs after the commit, read the status once
+    bool readBack;           // the page read back decides the outcome: a failed read fails
     const char* writeError;  // logged when the block write fails
     const char* noWriteText; // logged (Info) with 0 when nothing needs writing
 };

@@ -16,15 +16,18 @@ using namespace sfpwrite;
 
 namespace {
 
-const SfpPageWriteKind_s kIpKind{true, true, "Unable to write IPConfigReg.\\n", nullptr};
-const SfpPageWriteKind_s kProgramKind{true, true, "Unable to write Data.\\n", "Firmware Load bWriteRequired = "};
-const SfpPageWriteKind_s kPtpKind{true, false, "Unable to write PtpConfigReg.\\n",
+// IP settings and firmware loads are reported done only once the page read
+// back shows them.
+const SfpPageWriteKind_s kIpKind{true, true, true, "Unable to write IPConfigReg.\\n", nullptr};
+const SfpPageWriteKind_s kProgramKind{true, true, true, "Unable to write Data.\\n",
+                                      "Firmware Load bWriteRequired = "};
+const SfpPageWriteKind_s kPtpKind{true, false, false, "Unable to write PtpConfigReg.\\n",
                                   "UpdatePageForRefClk bWriteRequired = "};
-const SfpPageWriteKind_s kVideoKind{false, false, "Unable to write VidFlowConfigReg.\\n",
+const SfpPageWriteKind_s kVideoKind{false, false, false, "Unable to write VidFlowConfigReg.\\n",
                                     "UpdatePageForVidFlow bWriteRequired = "};
-const SfpPageWriteKind_s kAudioKind{false, false, "Unable to write AudFlowConfigReg.\\n",
+const SfpPageWriteKind_s kAudioKind{false, false, false, "Unable to write AudFlowConfigReg.\\n",
                                     "UpdatePageForAudFlow bWriteRequired = "};
-const SfpPageWriteKind_s kDecoderKind{false, false, "Unable to write DecOutputReg.\\n",
+const SfpPageWriteKind_s kDecoderKind{false, false, false, "Unable to write DecOutputReg.\\n",
                                       "UpdatePageForNewDecoderConfig bWriteRequired = "};
 
 // The request's texts, terminated.

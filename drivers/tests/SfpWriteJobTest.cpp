@@ -309,6 +309,34 @@ TEST_P(SfpFlashLockTest, IpJobLeavesTheFlashLocked)
 
 INSTANTIATE_TEST_SUITE_P(Failures, SfpFlashLockTest, ::testing::ValuesIn(kFlashCases));
 
+// The page read back after the commit is what shows the job done: when it
+// cannot be read, the requester hears "Sfp Page Error", not "OK".
+TEST_F(SfpWriteJobTest, ARequestWhosePageCannotBeReadBackFails)
+{
+    StartFirstPass();
+    const int diag = mpSim->Image().FindSlot(SfpCageSegment(1), 0x51);
+    const std::function<void(int64_t)> requests[] = {
+        [&](int64_t ts) { mpManager->SetIpSettings(0, Ip("192.0.2.77", "255.255.255.0", "192.0.2.1"), ts); },
+        [&](int64_t ts) { mpManager->LoadFirmware(0, 1, false, ts); },
+    };
+    const int writeStates[] = {SFP_WRITE_DECIDE_TO_WRITE_IP, SFP_WRITE_PROGRAM_PAGE};
+    for (int i = 0; i < 2; ++i) {
+        const int64_t ts = kTs + i;
+        const uint32_t commits = Module(1).commits;
+        requests[i](ts);
+        ASSERT_TRUE(RunUntil([&] { return Cage(1).WriteState() == writeStates[i]; }, 10000)) << i;
+        // The next whole-page read (from register 0) is the read-back.
+        ASSERT_GE(mpSim->Image().AddFault(diag, 0, SimFault_Read, 1, EIO), 0);
+        ASSERT_TRUE(RunJob()) << i;
+        mpSim->Image().ClearFaults();
+        const std::vector<Status_t> st = Statuses(Published());
+        ASSERT_FALSE(st.empty()) << i;
+        EXPECT_EQ(st.back(), (Status_t{1, SFP_STATUS_PAGE_ERROR, ts})) << i;
+        EXPECT_EQ(Module(1).commits, commits + 1) << i; // written all the same
+        EXPECT_EQ(Module(1).unlocked, 0) << i;
+    }
+}
+
 TEST_F(SfpWriteJobTest, PtpAndDecoderChangesAreBothWritten)
 {
     StartWithFlowsRead();
