@@ -192,31 +192,49 @@ public:
     BenchReactor() = default;
 };
 
-// The same work without the library: poll, receive every frame of one
-// message, hand the topic on.
+// Receives every frame of one waiting message and hands the topic on: 1
+// when the job says stop, 0 to go on, -1 when nothing was waiting.
+int RawMessage(void* sub, ReaderJob* job)
+{
+    zmq_msg_t frames[8];
+    int n = 0;
+    int more = 1;
+    while (more && n < 8) {
+        zmq_msg_init(&frames[n]);
+        if (zmq_msg_recv(&frames[n], sub, ZMQ_DONTWAIT) < 0) {
+            zmq_msg_close(&frames[n]);
+            break;
+        }
+        more = zmq_msg_more(&frames[n]);
+        ++n;
+    }
+    if (n == 0)
+        return -1;
+    const std::string topic(static_cast<const char*>(zmq_msg_data(&frames[0])),
+                            zmq_msg_size(&frames[0]));
+    size_t bytes = 0;
+    for (int i = 1; i < n; ++i)
+        bytes += zmq_msg_size(&frames[i]);
+    benchmark::DoNotOptimize(bytes);
+    for (int i = 0; i < n; ++i)
+        zmq_msg_close(&frames[i]);
+    return job->Handle(topic.c_str()) == -1 ? 1 : 0;
+}
+
+// The same work without the library: poll, then take what is waiting, up
+// to as many messages per wake as the reactor's readers take.
 void RawLoop(void* sub, ReaderJob* job)
 {
+    constexpr int kPerWake = 32;
     zmq_pollitem_t item{sub, 0, ZMQ_POLLIN, 0};
-    zmq_msg_t frames[8];
     while (zmq_poll(&item, 1, -1) >= 0) {
-        int n = 0;
-        int more = 1;
-        while (more && n < 8) {
-            zmq_msg_init(&frames[n]);
-            zmq_msg_recv(&frames[n], sub, 0);
-            more = zmq_msg_more(&frames[n]);
-            ++n;
+        for (int i = 0; i < kPerWake; ++i) {
+            const int r = RawMessage(sub, job);
+            if (r == 1)
+                return;
+            if (r < 0)
+                break;
         }
-        const std::string topic(static_cast<const char*>(zmq_msg_data(&frames[0])),
-                                zmq_msg_size(&frames[0]));
-        size_t bytes = 0;
-        for (int i = 1; i < n; ++i)
-            bytes += zmq_msg_size(&frames[i]);
-        benchmark::DoNotOptimize(bytes);
-        for (int i = 0; i < n; ++i)
-            zmq_msg_close(&frames[i]);
-        if (job->Handle(topic.c_str()) == -1)
-            return;
     }
 }
 
