@@ -36,7 +36,7 @@ constexpr int kAppCmdSwUpgrade = 100;
 // Loudness: raw blocks from the hardware managers, results and state of the
 // loudness programs, and the loudness topics of the application server and
 // the main-board hardware manager.
-constexpr const char* kHwmStates = "hwmStatesPub.ipc";
+constexpr const char* kHwmStates = kHwmStatesIpc; // the same endpoint
 constexpr const char* kAppServer = "appServer.ipc";
 constexpr const char* kProbeLuRawDataPubPrefix = "hwmProbeLuRawDataPub-"; // + meter set + ".ipc"
 constexpr const char* kTopicProbeLuRawDataPrefix = "ProbeLuRawData-";     // + meter set
