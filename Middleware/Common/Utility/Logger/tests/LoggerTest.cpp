@@ -8,8 +8,9 @@
 
 #include <rapidjson/document.h>
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -264,6 +265,24 @@ TEST_F(LoggerTest, AttachLinesNameTheEndpoints)
     Output tcp = Capture([&] { return mLog->AttachMqOverTcp() ? 1 : 0; });
     EXPECT_EQ(tcp.result, 1);
     EXPECT_NE(tcp.out.find("|INFO|Connected to tcp://127.0.0.1:9000\n"), std::string::npos);
+}
+
+TEST_F(LoggerTest, FailedConnectLeavesLoggerDetached)
+{
+    mLog->AttachConsole();
+    // A run root this long puts the sink's path beyond a Unix socket's 107 bytes.
+    const std::string longRoot = mRunRoot.Path() + "/" + std::string(100, 'r');
+    setenv("UNIT_ROOT", longRoot.c_str(), 1);
+    const std::string endpoint = MqIpcEndpoint(mqnames::kLoggerSink);
+    Output o = Capture([&] { return mLog->AttachMqOverIpc() ? 1 : 0; });
+    setenv("UNIT_ROOT", mRunRoot.Path().c_str(), 1);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_FALSE(mLog->isMqAttached());
+    EXPECT_NE(o.err.find("|ERROR|Failed to connect to " + endpoint + "\n"), std::string::npos)
+        << o.err;
+    EXPECT_EQ(Capture([&] { return mLog->Error("%s", "still logs"); }).result, 10);
+    cLogCapture sink; // a later attach works
+    EXPECT_TRUE(mLog->isMqAttached());
 }
 
 TEST_F(LoggerTest, DetachAndSendJsonWithoutSink)
