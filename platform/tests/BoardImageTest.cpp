@@ -9,11 +9,15 @@
 #include "SimBackend.h"
 #include "SimProfile.h"
 #include "testsupport/RunRootTest.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +89,67 @@ TEST_F(BoardImageTest, FaultsCountDownAndMatchAddressAndOperation)
     EXPECT_EQ(image->TakeFault(slot, 7, SimFault_Write), EIO);
     EXPECT_EQ(image->TakeFault(slot, 7, SimFault_Write), EIO);
     EXPECT_EQ(image->TakeFault(slot, 7, SimFault_Write), 0);
+}
+
+// Runs fn in a child process; its exit status (128 + n when signal n ended
+// it), or -1 when it had not ended within the deadline (then it is killed).
+int InChild(const std::function<int()>& fn)
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(fn());
+    if (child < 0)
+        return -1;
+    int status = 0;
+    const bool ended = testsupport::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                              testsupport::Millis(20000));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+TEST_F(BoardImageTest, AProcessThatDiesHoldingTheLockDoesNotBlockTheBoard)
+{
+    cSimProfile p;
+    ASSERT_TRUE(cSimProfile::Default("main", &p));
+    std::string error;
+    auto image = cBoardImage::Create(msPath, p, true, &error);
+    ASSERT_NE(image, nullptr) << error;
+    const uint64_t before = image->NextSeq();
+    // The holder is killed in the middle of an access, holding the lock.
+    ASSERT_EQ(InChild([&] {
+                  std::string e;
+                  cBoardImage* mine = cBoardImage::Attach(msPath, &e).release();
+                  if (mine == nullptr)
+                      return 2;
+                  new cBoardImage::cLock(*mine);
+                  mine->Append(0, SimOp_Write, 1, nullptr, 0, 0);
+                  raise(SIGKILL);
+                  return 3;
+              }),
+              128 + SIGKILL);
+    // Another process then gets the board, twice (the lock is usable again
+    // after its first owner's death was noticed), and so does this one.
+    EXPECT_EQ(InChild([&] {
+                  std::string e;
+                  auto mine = cBoardImage::Attach(msPath, &e);
+                  if (!mine)
+                      return 2;
+                  for (int i = 0; i < 2; ++i) {
+                      cBoardImage::cLock lock(*mine);
+                      mine->Append(0, SimOp_Write, 2, nullptr, 0, 0);
+                  }
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(image->NextSeq(), before + 3);
+    // A whole lock again, not one left "not recoverable".
+    pthread_mutex_t* mutex = &image->Raw().header.mutex;
+    ASSERT_EQ(pthread_mutex_trylock(mutex), 0);
+    pthread_mutex_unlock(mutex);
 }
 
 TEST_F(BoardImageTest, AccessLogKeepsOrderAndTheNewestEntries)
