@@ -269,9 +269,8 @@ TEST_F(SfpManagerTest, TwoCagesWithDifferentModulesPublishTheirOwnFlows)
     EXPECT_EQ(cages[1].find("\"2022\""), std::string::npos);
     EXPECT_EQ(cages[2], Golden2022Cage(3));
     EXPECT_EQ(cages[0], EmptyCage(1));
-    // Each cage compares requests with its own records: cage 2's video
-    // stands unchanged when asked for what it has.
-    EXPECT_EQ(Cage(3).Video().mRecord.flowEnable, 0); // never read there
+    // Cage 3 keeps its own video record: no 2110 video page was read there.
+    EXPECT_EQ(Cage(3).Video().mRecord.flowEnable, 0);
 }
 
 } // namespace

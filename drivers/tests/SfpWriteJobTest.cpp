@@ -122,6 +122,9 @@ TEST_F(SfpWriteJobTest, IpJobReportsProgressThenOkUnderTheRequestTimeStampAndCom
 {
     StartFirstPass();
     mpManager->SetIpSettings(0, Ip("192.0.2.77", "255.255.255.0", "192.0.2.254"), kTs);
+    RunMs(1000);
+    EXPECT_NE(Cage(1).WriteState(), 0);
+    EXPECT_EQ(Cage(1).State(), SFP_GET_VITALS); // the read cycle stands still meanwhile
     ASSERT_TRUE(RunJob());
     const std::vector<SfpMessage_t> all = Published();
     EXPECT_EQ(Statuses(all), (std::vector<Status_t>{{1, 1, kTs}, {1, 1, kTs}, {1, 1, kTs}, {1, 0, kTs}}));
@@ -417,7 +420,7 @@ TEST_F(SfpWriteJobTest, AFlowRequestDuringAnIpJobWaitsForIt)
     ExpectIp(&Module(1).pages[0][0x8B - 0x80], 192, 0, 2, 77);
 }
 
-TEST_F(SfpWriteJobTest, FlowRequestsWaitUntilFlowsAreEnabled)
+TEST_F(SfpWriteJobTest, FlowRequestsAreIgnoredUntilFlowsAreEnabled)
 {
     StartWithFlowsRead();
     mpManager->SetFlowsEnabled(false);
