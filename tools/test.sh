@@ -4,10 +4,13 @@
 #   2. builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 #      and runs the test suite with CTest,
 #   3. when clang is present, builds the fuzz targets and runs each briefly.
-# Exits non-zero when anything fails.
+# Exits non-zero when anything fails. UNIT_BUILD_DIR and UNIT_FUZZ_BUILD_DIR
+# choose the two build folders (default build/test and build/fuzz),
+# UNIT_JOBS the parallel jobs, UNIT_SKIP_FUZZ=1 leaves out step 3.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${UNIT_BUILD_DIR:-$top/build/test}
+fuzz=${UNIT_FUZZ_BUILD_DIR:-$top/build/fuzz}
 jobs=${UNIT_JOBS:-$(nproc)}
 
 bash "$top/tools/setup.sh" || { [ "$(id -u)" -ne 0 ] && echo "test: continuing with what is installed"; }
@@ -23,7 +26,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppres
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE fuzz
 
 if command -v clang++ >/dev/null && [ "${UNIT_SKIP_FUZZ:-0}" != 1 ]; then
-  fuzz=$top/build/fuzz
   CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" "${generator[@]}" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_FUZZ=ON -DUNIT_BENCH=OFF
   cmake --build "$fuzz" -j "$jobs" --target fuzz_all
