@@ -9,6 +9,19 @@
 Logger* cFpgaReader::mpLogger = nullptr;
 LogLevel_e cFpgaReader::mLogLevel = MsgLevel_Warn;
 
+namespace {
+// The energy words come from the logic: a loud block times a weight above 1,
+// or the sum of several, can leave 64 bits. They stay at the largest value
+// instead of wrapping to a quiet one (or converting out of range).
+uint64_t WeightedEnergy(uint64_t energy, double weight)
+{
+    const double product = double(energy) * weight;
+    return product >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(product);
+}
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
+} // namespace
+
 cFpgaReader::cFpgaReader() { mpLogger = Logger::GetInstance(); }
 
 void cFpgaReader::Init()
@@ -106,7 +119,7 @@ void cFpgaReader::SumProgram(int p)
         if (m >= kMeters || (muEnabled[p] & (1u << i)) == 0)
             continue;
         if (mdWeights[p][i] > 0.0)
-            sum += uint64_t(double(muEnergy[m]) * mdWeights[p][i]);
+            sum = SaturatingAdd(sum, WeightedEnergy(muEnergy[m], mdWeights[p][i]));
         if (muPeak[m] > peak)
             peak = muPeak[m];
     }

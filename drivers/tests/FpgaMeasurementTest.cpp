@@ -122,6 +122,24 @@ TEST_F(FpgaMeasurementTest, ProgramSumWeightsAndPeaks)
     reader.SumProgram(7); // ignored
 }
 
+TEST_F(FpgaMeasurementTest, ProgramSumStaysAtTheLargestValueInsteadOfWrapping)
+{
+    cFpgaReader reader;
+    reader.Init();
+    DispMtrs2FpgaMtrs[0] = 0;
+    DispMtrs2FpgaMtrs[1] = 1;
+    reader.muEnergy[0] = 0xC000000000000000ull; // three quarters of the 64-bit range
+    reader.muEnergy[1] = 0xC000000000000000ull;
+    reader.SetMeterWeight(1, 0, 1.0f);
+    reader.SetMeterWeight(2, 0, 1.0f);
+    reader.SumProgram(0); // the two together leave 64 bits
+    EXPECT_EQ(reader.GetProgramSum(0), UINT64_MAX);
+    reader.SetMeterWeight(2, 0, 0.0f);
+    reader.SetMeterWeight(1, 0, 1.41f); // one weighted above 1 does too
+    reader.SumProgram(0);
+    EXPECT_EQ(reader.GetProgramSum(0), UINT64_MAX);
+}
+
 TEST_F(FpgaMeasurementTest, PhaseRingBankForEachWritePointer)
 {
     const struct {
