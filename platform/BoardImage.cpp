@@ -287,6 +287,8 @@ void cBoardImage::SetAbsent(int slot, bool absent)
 
 int cBoardImage::AddFault(int slot, int64_t address, uint8_t ops, int32_t count, int32_t err)
 {
+    if (count == 0 || count < -1) // a count that never runs out would fail forever
+        return -1;
     cLock lock(*this);
     for (uint32_t i = 0; i < kSimMaxFaults; ++i) {
         SimFault_t& f = mpImage->faults[i];

@@ -67,7 +67,8 @@ public:
     // Everything below takes the lock itself unless it says "lock held".
     void SetAbsent(int slot, bool absent);
     // Fails the next `count` matching accesses (-1: until cleared) with err.
-    // Returns the fault's index, -1 when the table is full.
+    // Returns the fault's index, -1 when the table is full or count is
+    // neither -1 nor positive.
     int AddFault(int slot, int64_t address, uint8_t ops, int32_t count, int32_t err);
     void ClearFaults();
     // Lock held. The errno the access must fail with, or 0; consumes one count.

@@ -82,6 +82,8 @@ TEST_F(BoardImageTest, FaultsCountDownAndMatchAddressAndOperation)
     std::string error;
     auto image = cBoardImage::Create(msPath, p, true, &error);
     const int slot = image->FindSlot("/dev/zynq_fpga");
+    EXPECT_EQ(image->AddFault(slot, 7, SimFault_Read, 0, EIO), -1); // nothing to fail
+    EXPECT_EQ(image->AddFault(slot, 7, SimFault_Read, -2, EIO), -1);
     image->AddFault(slot, 7, SimFault_Write, 2, EIO);
     cBoardImage::cLock lock(*image);
     EXPECT_EQ(image->TakeFault(slot, 7, SimFault_Read), 0);

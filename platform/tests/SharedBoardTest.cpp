@@ -156,6 +156,10 @@ TEST_F(SharedBoardTest, FaultsSetBySimboardReachTheProgram)
     EXPECT_EQ(errno, EIO);
     EXPECT_EQ(plat::Ioctl(miFd, 0ul, &r), 0);
     EXPECT_NE(Simboard("log").find("R 0xc8 0x00000000 FAILED"), std::string::npos);
+    for (const char* count : {"0", "-2", "4294967297"})
+        EXPECT_NE(Simboard(std::string("fault fpga --at 200 --count ") + count).find("usage"), std::string::npos)
+            << count;
+    EXPECT_EQ(plat::Ioctl(miFd, 0ul, &r), 0);
     EXPECT_EQ(Simboard("absent fpga 1"), "");
     EXPECT_EQ(plat::Open("/dev/zynq_fpga", O_RDWR), -1);
     EXPECT_EQ(errno, ENOENT);

@@ -8,6 +8,7 @@
 #include "SimProfile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -284,9 +285,10 @@ int cSimBoardTool::Fault(cSimBackend& sim, const std::vector<std::string>& args)
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--at" && hasValue && SimParseInt(args[i + 1], &at))
             ++i;
-        else if (args[i] == "--count" && hasValue && SimParseInt(args[i + 1], &count))
+        else if (args[i] == "--count" && hasValue && SimParseInt(args[i + 1], &count) &&
+                 (count == -1 || (count >= 1 && count <= INT32_MAX)))
             ++i;
-        else if (args[i] == "--errno" && hasValue && SimParseInt(args[i + 1], &err) && err > 0)
+        else if (args[i] == "--errno" && hasValue && SimParseInt(args[i + 1], &err) && err > 0 && err <= INT32_MAX)
             ++i;
         else if (args[i] == "--ops" && hasValue) {
             ops = 0;
