@@ -77,11 +77,11 @@ int cOutputMixerSet::GetMixerIndex(int connector, int outputType, int channel)
     if (!IsValid(connector, outputType, channel))
         return MI_NUM_MIXERS;
     switch (outputType) {
-    case outputtype::kSpeakers: return channel - 1;
-    case outputtype::kAes: return channel + 1;
-    case outputtype::kAnalog: return channel + 9;
-    case outputtype::kAoip: return channel + 11;
-    case outputtype::kHdmi: return channel + 15;
+    case SOT_SPEAKERS: return channel - 1;
+    case SOT_AES: return channel + 1;
+    case SOT_ANALOG: return channel + 9;
+    case SOT_AOIP: return channel + 11;
+    case SOT_HDMI: return channel + 15;
     default: return MI_NUM_MIXERS;
     }
 }
@@ -119,12 +119,12 @@ int cOutputMixerSet::SetGainNow(int connector, int outputType, int channel, doub
 int cOutputMixerSet::OwnSlot(int outputType, int c)
 {
     switch (outputType) {
-    case outputtype::kSpeakers: return c - 1;
-    case outputtype::kHp: return c + 1;
-    case outputtype::kAnalog: return c + 15;
-    case outputtype::kAes: return c + 7;
-    case outputtype::kAoip: return c + 17;
-    case outputtype::kHdmi: return c + 23;
+    case SOT_SPEAKERS: return c - 1;
+    case SOT_HP: return c + 1;
+    case SOT_ANALOG: return c + 15;
+    case SOT_AES: return c + 7;
+    case SOT_AOIP: return c + 17;
+    case SOT_HDMI: return c + 23;
     default: return -1;
     }
 }
@@ -133,10 +133,10 @@ int cOutputMixerSet::MixSlot(int outputType, int c)
 {
     const bool odd = (c % 2) == 1;
     switch (outputType) {
-    case outputtype::kAnalog: return odd ? 4 : 5;
-    case outputtype::kAes: return odd ? 6 : 7;
-    case outputtype::kAoip: return odd ? 22 : 23;
-    case outputtype::kHdmi: return odd ? 32 : 33;
+    case SOT_ANALOG: return odd ? 4 : 5;
+    case SOT_AES: return odd ? 6 : 7;
+    case SOT_AOIP: return odd ? 22 : 23;
+    case SOT_HDMI: return odd ? 32 : 33;
     default: return -1;
     }
 }

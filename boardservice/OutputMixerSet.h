@@ -6,18 +6,9 @@
 
 #include "LogSite.h"
 #include "FpgaOutputMixer.h"
+#include "SettingsTypes.h"
 
 #include <cstdint>
-
-// SysOutputType_e values (settings model) of the unit's outputs.
-namespace outputtype {
-constexpr int kAoip = 3;
-constexpr int kAes = 5;
-constexpr int kAnalog = 6;
-constexpr int kSpeakers = 10;
-constexpr int kHdmi = 11;
-constexpr int kHp = 12;
-} // namespace outputtype
 
 class cOutputMixerSet
 {

@@ -22,9 +22,9 @@ int cFpgaCrossPointSwitch::GetXpIndexRev0(int slot, int connectorType, int cage,
     static const int kBncCages[3] = {0, 1, 3};
     static const int kSfpCages[3] = {2, 3, 3};
     const int* table;
-    if (connectorType == fpgaconn::kBnc)
+    if (connectorType == SIOCT_BNC)
         table = kBncCages;
-    else if (connectorType == fpgaconn::kSfp || connectorType == fpgaconn::kOptical)
+    else if (connectorType == SIOCT_SFP || connectorType == SIOCT_OPTICAL)
         table = kSfpCages;
     else {
         LogInvalid(slot, connectorType, cage, inputNo);
@@ -35,9 +35,9 @@ int cFpgaCrossPointSwitch::GetXpIndexRev0(int slot, int connectorType, int cage,
 
 int cFpgaCrossPointSwitch::GetXpIndexRev1(int slot, int connectorType, int cage, int inputNo)
 {
-    if (connectorType == fpgaconn::kBnc)
+    if (connectorType == SIOCT_BNC)
         return cage == 1 ? 3 : cage == 2 ? 2 : -1;
-    if (connectorType == fpgaconn::kSfp || connectorType == fpgaconn::kOptical)
+    if (connectorType == SIOCT_SFP || connectorType == SIOCT_OPTICAL)
         return cage == 1 ? 1 : -1;
     LogInvalid(slot, connectorType, cage, inputNo);
     return -1;

@@ -7,22 +7,10 @@
 #include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
+#include "SettingsTypes.h"
 
 // The board's hardware revision as the service stored it; -1 until then.
 extern int32_t HwRevision;
-
-// SysIOConnectorType_e values (settings model) used by the logic's tables.
-namespace fpgaconn {
-constexpr int kBnc = 1;
-constexpr int kSfp = 2;
-constexpr int kOptical = 3;
-constexpr int kXlr = 4;
-constexpr int kDb25 = 5;
-constexpr int kHd15 = 6;
-constexpr int kRj45 = 7;
-constexpr int kJack635 = 8;
-constexpr int kHdmi = 9;
-} // namespace fpgaconn
 
 class cFpgaCrossPointSwitch : public cFpgaReg, public cFpgaSingleton<cFpgaCrossPointSwitch>
 {

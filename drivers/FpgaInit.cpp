@@ -29,7 +29,7 @@ int FpgaInit()
         core->Reset();
     if (control != nullptr) {
         rc |= control->WriteBit20(false);
-        rc |= control->WriteClockSelect(fpgaclock::kInternal, 0);
+        rc |= control->WriteClockSelect(SCT_INTERNAL, 0);
         rc |= control->WriteBit4(true);
         rc |= control->WriteBit9(false);
     } else {

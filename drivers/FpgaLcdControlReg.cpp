@@ -55,18 +55,18 @@ int cFpgaLcdControlReg::WritePllProgramBits(bool on)
 int cFpgaLcdControlReg::ClockCode(int type, int sub)
 {
     switch (type) {
-    case fpgaclock::kInternal: return 0;
-    case fpgaclock::kMadi: return 1;
-    case fpgaclock::kAoip: return 2;
-    case fpgaclock::kToslink: return 11;
-    case fpgaclock::kAes: {
+    case SCT_INTERNAL: return 0;
+    case SCT_MADI: return 1;
+    case SCT_AOIP: return 2;
+    case SCT_TOSLINK: return 11;
+    case SCT_AES: {
         static const int kPairCodes[5] = {3, 4, 5, 6, 11};
         if (sub >= 0 && sub <= 4)
             return kPairCodes[sub];
         SITE_ERROR("Aes clock select pair %d is out of bounds. Using 0.", sub);
         return 3;
     }
-    case fpgaclock::kSdi:
+    case SCT_SDI:
         if (sub >= 0 && sub <= 3)
             return 7 + sub;
         break;

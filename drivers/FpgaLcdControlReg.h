@@ -6,17 +6,7 @@
 #include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
-
-// SystemClockType_e values (settings model): the clock source types.
-namespace fpgaclock {
-constexpr int kNone = 0;
-constexpr int kMadi = 1;
-constexpr int kSdi = 2;
-constexpr int kAes = 3;
-constexpr int kAoip = 4;
-constexpr int kInternal = 5;
-constexpr int kToslink = 6;
-} // namespace fpgaclock
+#include "SettingsTypes.h"
 
 class cFpgaLcdControlReg : public cFpgaReg, public cFpgaSingleton<cFpgaLcdControlReg>
 {

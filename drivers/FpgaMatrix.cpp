@@ -68,7 +68,7 @@ void cFpgaMatrix::DeleteInstance()
 void cFpgaMatrix::Reset()
 {
     for (int n = 0; n < kMeters; ++n) {
-        mMeterInput[n] = FpgaMeterInput_t{0, fpgainput::kUnassigned, 0, 0, 0, -1};
+        mMeterInput[n] = FpgaMeterInput_t{0, SIT_UNKNOWN, 0, 0, 0, -1};
         miChannel[n] = kNoChannel;
     }
     miLastChannel = kNoChannel;
@@ -82,7 +82,7 @@ int cFpgaMatrix::SetMeterInput(int meter, const FpgaMeterInput_t& in)
     const FpgaMeterInput_t& old = mMeterInput[meter];
     const bool same = old.inputType == in.inputType && old.connectorType == in.connectorType &&
                       old.cage == in.cage && old.inputNo == in.inputNo && old.channel == in.channel;
-    if (same && in.inputType != fpgainput::kSdi)
+    if (same && in.inputType != SIT_SDI)
         return 0;
     mMeterInput[meter] = in;
     miChannel[meter] = GetFpgaChannelOrderForInput(in);
@@ -94,30 +94,30 @@ int cFpgaMatrix::SetMeterInput(int meter, const FpgaMeterInput_t& in)
 int cFpgaMatrix::GetFpgaChannelOrderForInput(const FpgaMeterInput_t& in)
 {
     const int c = in.channel;
-    if (in.inputType == fpgainput::kNone || c == -1)
+    if (in.inputType == SIT_NONE || c == -1)
         return kNoChannel;
     // A channel outside its input's block would land on another input's channel.
     switch (in.inputType) {
-    case fpgainput::kMadi:
+    case SIT_MADI:
         return Within(c, 64) ? c : kNoChannel;
-    case fpgainput::kSdi: {
+    case SIT_SDI: {
         cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
         const int block = xp != nullptr ? xp->GetIndex(in.slot, in.connectorType, in.cage, in.inputNo) : -1;
         return block >= 0 && block <= 3 && Within(c, 16) ? 128 + 16 * block + c : kNoChannel;
     }
-    case fpgainput::kAoip:
+    case SIT_AOIP:
         return Within(c, 64) ? 64 + c : kNoChannel;
-    case fpgainput::kDolby:
+    case SIT_DOLBY:
         return Within(c, 16) ? 192 + c : kNoChannel;
-    case fpgainput::kAes:
+    case SIT_AES:
         return Within(c, 8) ? 216 + c : kNoChannel;
-    case fpgainput::kAnalog:
-        if (in.connectorType == fpgaconn::kDb25)
+    case SIT_ANALOG:
+        if (in.connectorType == SIOCT_DB25)
             return Within(c, 8) ? 208 + c : kNoChannel;
-        if (in.connectorType == fpgaconn::kJack635)
+        if (in.connectorType == SIOCT_6_35mm)
             return in.cage == 1 ? (Within(c, 6) ? 210 + c : kNoChannel) : (Within(c, 8) ? 208 + c : kNoChannel);
         return Within(c, 2) ? 226 + c : kNoChannel;
-    case fpgainput::kToslink:
+    case SIT_TOSLINK:
         return Within(c, 2) ? 224 + c : kNoChannel;
     default:
         MATRIX_CRITICAL("Unrecognized input type %d in GetFpgaChannelOrderForInput().\\n", in.inputType);
@@ -326,13 +326,13 @@ int cFpgaMatrix::WriteStream(int stream, const StreamRoute_t* routes, int count,
             continue;
         const uint32_t gain = FpgaGainFromDb(r.gainDb);
         switch (r.speakerType) {
-        case 1: front = gain; put(0, 0, r.channel); break;
-        case 2: front = gain; put(0, 1, r.channel); break;
-        case 3: centre = gain; put(0, 2, r.channel); break;
-        case 5: surround = gain; put(1, 0, r.channel); break;
-        case 6: surround = gain; put(1, 1, r.channel); break;
-        case 7: back = gain; put(1, 2, r.channel); break;
-        case 8: back = gain; put(1, 3, r.channel); break;
+        case AST_SPEAKER_LEFT: front = gain; put(0, 0, r.channel); break;
+        case AST_SPEAKER_RIGHT: front = gain; put(0, 1, r.channel); break;
+        case AST_SPEAKER_CENTER: centre = gain; put(0, 2, r.channel); break;
+        case AST_SPEAKER_LS: surround = gain; put(1, 0, r.channel); break;
+        case AST_SPEAKER_RS: surround = gain; put(1, 1, r.channel); break;
+        case AST_SPEAKER_BSL: back = gain; put(1, 2, r.channel); break;
+        case AST_SPEAKER_BSR: back = gain; put(1, 3, r.channel); break;
         default: break;
         }
     }

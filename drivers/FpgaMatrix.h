@@ -6,6 +6,7 @@
 
 #include "LogSite.h"
 #include "FpgaReg.h"
+#include "SettingsTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -25,21 +26,6 @@ struct StreamRoute_t {
     int32_t channel;     // logic channel, 255 = unused route
     int16_t gainDb;
 };
-
-// SysInputType_e values (settings model).
-namespace fpgainput {
-constexpr int kNone = 0;
-constexpr int kMadi = 1;
-constexpr int kSdi = 2;
-constexpr int kAoip = 3;
-constexpr int kDolby = 4;
-constexpr int kAes = 5;
-constexpr int kAnalog = 6;
-constexpr int kAsi = 7;
-constexpr int kTsOverIp = 8;
-constexpr int kToslink = 9;
-constexpr int kUnassigned = 11;
-} // namespace fpgainput
 
 // Display meter (program x 16 + slot) -> logic meter 0-79, -1 = none.
 extern int32_t DispMtrs2FpgaMtrs[80];

@@ -8,16 +8,14 @@ class FpgaCrossPointSwitchTest : public cDriverFixture
 {
 };
 
-using namespace fpgaconn;
-
 TEST_F(FpgaCrossPointSwitchTest, Revision0And2Table)
 {
     cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
     struct Case {
         int connector, cage, index;
-    } cases[] = {{kBnc, 1, 0},     {kBnc, 2, 1},     {kBnc, 3, 3},     {kBnc, 4, -1},    {kBnc, 0, -1},
-                 {kSfp, 1, 2},     {kSfp, 2, 3},     {kSfp, 3, 3},     {kOptical, 1, 2}, {kOptical, 4, -1},
-                 {kXlr, 1, -1},    {kHdmi, 1, -1}};
+    } cases[] = {{SIOCT_BNC, 1, 0},     {SIOCT_BNC, 2, 1},     {SIOCT_BNC, 3, 3},     {SIOCT_BNC, 4, -1},    {SIOCT_BNC, 0, -1},
+                 {SIOCT_SFP, 1, 2},     {SIOCT_SFP, 2, 3},     {SIOCT_SFP, 3, 3},     {SIOCT_OPTICAL, 1, 2}, {SIOCT_OPTICAL, 4, -1},
+                 {SIOCT_XLR, 1, -1},    {SIOCT_HDMI, 1, -1}};
     for (int rev : {0, 2}) {
         HwRevision = rev;
         for (const Case& c : cases)
@@ -31,8 +29,8 @@ TEST_F(FpgaCrossPointSwitchTest, Revision1CrosspointNumbers)
     struct Case {
         int connector, cage, number;
         const char* name;
-    } cases[] = {{kBnc, 1, 3, "SDI-1"}, {kBnc, 2, 2, "SDI-2"}, {kBnc, 3, -1, "Unk"},
-                 {kSfp, 1, 1, "SFP"},   {kSfp, 2, -1, "Unk"},  {kOptical, 1, 1, "SFP"}, {kXlr, 1, -1, "Unk"}};
+    } cases[] = {{SIOCT_BNC, 1, 3, "SDI-1"}, {SIOCT_BNC, 2, 2, "SDI-2"}, {SIOCT_BNC, 3, -1, "Unk"},
+                 {SIOCT_SFP, 1, 1, "SFP"},   {SIOCT_SFP, 2, -1, "Unk"},  {SIOCT_OPTICAL, 1, 1, "SFP"}, {SIOCT_XLR, 1, -1, "Unk"}};
     for (const Case& c : cases) {
         const int n = xp->GetXpIndexRev1(0, c.connector, c.cage, 1);
         EXPECT_EQ(n, c.number);
@@ -44,11 +42,11 @@ TEST_F(FpgaCrossPointSwitchTest, NoRevisionMeansNoCrosspoint)
 {
     cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
     HwRevision = -1;
-    EXPECT_EQ(xp->GetIndex(0, kBnc, 1, 1), -1);
-    EXPECT_EQ(xp->Select(0, kBnc, 1, 1), 1);
+    EXPECT_EQ(xp->GetIndex(0, SIOCT_BNC, 1, 1), -1);
+    EXPECT_EQ(xp->Select(0, SIOCT_BNC, 1, 1), 1);
     HwRevision = 3;
-    EXPECT_EQ(xp->GetIndex(0, kBnc, 1, 1), -1);
-    EXPECT_EQ(xp->Select(0, kBnc, 1, 1), 0);
+    EXPECT_EQ(xp->GetIndex(0, SIOCT_BNC, 1, 1), -1);
+    EXPECT_EQ(xp->Select(0, SIOCT_BNC, 1, 1), 0);
     EXPECT_EQ(xp->GetSelected(), -1);
 }
 
@@ -56,23 +54,23 @@ TEST_F(FpgaCrossPointSwitchTest, Revision1PrimaryAndSecondary)
 {
     HwRevision = 1;
     cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
-    EXPECT_EQ(xp->GetIndex(0, kSfp, 2, 1), -1); // no crosspoint, no primary yet
-    EXPECT_EQ(xp->SetSecondary(0, kBnc, 2, 1), 0);
+    EXPECT_EQ(xp->GetIndex(0, SIOCT_SFP, 2, 1), -1); // no crosspoint, no primary yet
+    EXPECT_EQ(xp->SetSecondary(0, SIOCT_BNC, 2, 1), 0);
     EXPECT_EQ(xp->GetPrimary(), 2); // without a primary the input becomes it
-    EXPECT_EQ(xp->SetPrimary(0, kBnc, 1, 1), 0);
-    EXPECT_EQ(xp->SetSecondary(0, kBnc, 2, 1), 0);
-    EXPECT_EQ(xp->GetIndex(0, kBnc, 1, 1), 0);
-    EXPECT_EQ(xp->GetIndex(0, kBnc, 2, 1), 1);
-    EXPECT_EQ(xp->GetIndex(0, kSfp, 1, 1), -1);
+    EXPECT_EQ(xp->SetPrimary(0, SIOCT_BNC, 1, 1), 0);
+    EXPECT_EQ(xp->SetSecondary(0, SIOCT_BNC, 2, 1), 0);
+    EXPECT_EQ(xp->GetIndex(0, SIOCT_BNC, 1, 1), 0);
+    EXPECT_EQ(xp->GetIndex(0, SIOCT_BNC, 2, 1), 1);
+    EXPECT_EQ(xp->GetIndex(0, SIOCT_SFP, 1, 1), -1);
     EXPECT_STREQ(xp->GetPrimaryName(), "SDI-1");
     EXPECT_STREQ(xp->GetSecondaryName(), "SDI-2");
-    EXPECT_EQ(xp->SetPrimary(0, kBnc, 2, 1), 0); // the secondary becomes primary and is freed
+    EXPECT_EQ(xp->SetPrimary(0, SIOCT_BNC, 2, 1), 0); // the secondary becomes primary and is freed
     EXPECT_EQ(xp->GetPrimary(), 2);
     EXPECT_EQ(xp->GetSecondary(), -1);
-    EXPECT_EQ(xp->SetPrimary(0, kSfp, 2, 1), 1);
+    EXPECT_EQ(xp->SetPrimary(0, SIOCT_SFP, 2, 1), 1);
     EXPECT_EQ(xp->GetPrimary(), 2);
     HwRevision = 0;
-    EXPECT_EQ(xp->SetPrimary(0, kBnc, 1, 1), 1);
+    EXPECT_EQ(xp->SetPrimary(0, SIOCT_BNC, 1, 1), 1);
 }
 
 TEST_F(FpgaCrossPointSwitchTest, SelectedIndexRefusesMinusOne)

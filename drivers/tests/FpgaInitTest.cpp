@@ -90,20 +90,20 @@ TEST_F(FpgaInitTest, OutputMuteImages)
 {
     cFpgaCore::GetInstance();
     cOutputMixerSet* set = cOutputMixerSet::GetInstance();
-    EXPECT_EQ(set->MuteOutput(6, outputtype::kAes, 3, true), 0);
+    EXPECT_EQ(set->MuteOutput(6, SOT_AES, 3, true), 0);
     EXPECT_EQ(set->muMute78, (1u << 10) | (1u << 6));
-    EXPECT_EQ(set->MuteOutput(6, outputtype::kAes, 1, false), 0);
+    EXPECT_EQ(set->MuteOutput(6, SOT_AES, 1, false), 0);
     EXPECT_EQ(set->muMute78, 1u << 10); // the shared mix slot is cleared too
-    EXPECT_EQ(set->MuteOutput(9, outputtype::kHdmi, 2, true), 0);
+    EXPECT_EQ(set->MuteOutput(9, SOT_HDMI, 2, true), 0);
     EXPECT_EQ(set->muMute78 & (1u << 25), 1u << 25);
     EXPECT_EQ(set->muMute79, 1u << 1);
     EXPECT_EQ(set->WriteMuteRegisters(), 0);
     EXPECT_EQ(Reg(78), set->muMute78);
     EXPECT_EQ(Reg(79), 2u);
     EXPECT_EQ(set->MuteOutput(6, 4, 1, true), 1); // type 4 has no channels
-    EXPECT_EQ(set->SetGain(8, outputtype::kHp, 1, 0.0, 0), 1); // headphones have no mixer
-    EXPECT_EQ(cOutputMixerSet::GetMixerIndex(7, outputtype::kAoip, 4), 15);
-    EXPECT_EQ(cOutputMixerSet::GetMixerIndex(9, outputtype::kHdmi, 8), 23);
+    EXPECT_EQ(set->SetGain(8, SOT_HP, 1, 0.0, 0), 1); // headphones have no mixer
+    EXPECT_EQ(cOutputMixerSet::GetMixerIndex(7, SOT_AOIP, 4), 15);
+    EXPECT_EQ(cOutputMixerSet::GetMixerIndex(9, SOT_HDMI, 8), 23);
 }
 
 } // namespace

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-using namespace fpgainput;
-
 TEST_F(FpgaMatrixTest, NoMeterAssignedSelectsTheSpareChannels)
 {
     cFpgaMatrix* m = cFpgaMatrix::GetInstance();
@@ -47,9 +45,9 @@ TEST_F(FpgaMatrixTest, NoMeterAssignedSelectsTheSpareChannels)
 TEST_F(FpgaMatrixTest, AssignedChannelsAreNumberedInAscendingOrder)
 {
     cFpgaMatrix* m = cFpgaMatrix::GetInstance();
-    EXPECT_EQ(m->SetMeterInput(0, In(kMadi, 1, 1, 5)), 1);
-    EXPECT_EQ(m->SetMeterInput(1, In(kAes, 6, 1, 0)), 1);
-    EXPECT_EQ(m->SetMeterInput(2, In(kMadi, 1, 1, 5)), 1); // same channel as meter 0
+    EXPECT_EQ(m->SetMeterInput(0, In(SIT_MADI, 1, 1, 5)), 1);
+    EXPECT_EQ(m->SetMeterInput(1, In(SIT_AES, 6, 1, 0)), 1);
+    EXPECT_EQ(m->SetMeterInput(2, In(SIT_MADI, 1, 1, 5)), 1); // same channel as meter 0
     EXPECT_EQ(m->WriteRouteMatrix(0), 0);
     std::set<int> expected = {5, 216};
     for (int ch = 141; ch <= 191; ++ch)
@@ -73,45 +71,44 @@ TEST_F(FpgaMatrixTest, UnchangedInputIsNotStoredExceptSdi)
 {
     HwRevision = 0;
     cFpgaMatrix* m = cFpgaMatrix::GetInstance();
-    EXPECT_EQ(m->SetMeterInput(4, In(kAes, 6, 1, 2)), 1);
-    EXPECT_EQ(m->SetMeterInput(4, In(kAes, 6, 1, 2)), 0);
-    EXPECT_EQ(m->SetMeterInput(5, In(kSdi, fpgaconn::kBnc, 2, 3)), 1);
+    EXPECT_EQ(m->SetMeterInput(4, In(SIT_AES, 6, 1, 2)), 1);
+    EXPECT_EQ(m->SetMeterInput(4, In(SIT_AES, 6, 1, 2)), 0);
+    EXPECT_EQ(m->SetMeterInput(5, In(SIT_SDI, SIOCT_BNC, 2, 3)), 1);
     EXPECT_EQ(m->miChannel[5], 147);
     HwRevision = 1; // the crosspoint moved away: the same input loses its channel
-    EXPECT_EQ(m->SetMeterInput(5, In(kSdi, fpgaconn::kBnc, 2, 3)), 1);
+    EXPECT_EQ(m->SetMeterInput(5, In(SIT_SDI, SIOCT_BNC, 2, 3)), 1);
     EXPECT_EQ(m->miChannel[5], 255);
-    EXPECT_EQ(m->SetMeterInput(80, In(kAes, 6, 1, 2)), 0);
-    EXPECT_EQ(m->SetMeterInput(-1, In(kAes, 6, 1, 2)), 0);
+    EXPECT_EQ(m->SetMeterInput(80, In(SIT_AES, 6, 1, 2)), 0);
+    EXPECT_EQ(m->SetMeterInput(-1, In(SIT_AES, 6, 1, 2)), 0);
 }
 
 TEST_F(FpgaMatrixTest, ChannelNumberingTable)
 {
     HwRevision = 0;
     cFpgaMatrix* m = cFpgaMatrix::GetInstance();
-    using namespace fpgaconn;
     const struct {
         FpgaMeterInput_t in;
         int channel;
         const char* name;
     } cases[] = {
-        {In(kMadi, kBnc, 1, 5), 5, "Madi-C-5"},
-        {In(kMadi, kBnc, 1, 64), 255, "Inv-0"},       // beyond the MADI block
-        {In(kSdi, kBnc, 2, 3), 147, "Unk-3"},         // crosspoint block 1
-        {In(kSdi, kBnc, 3, 15), 191, "Unk-47"},
-        {In(kSdi, kBnc, 4, 0), 255, "Inv-0"},         // no crosspoint
-        {In(kAoip, kRj45, 1, 2), 66, "AOIP-2"},
-        {In(kDolby, 0, 1, 15), 207, "DOLBY-15"},
-        {In(kAes, kHd15, 1, 7), 223, "AES-7"},
-        {In(kAes, kHd15, 1, 8), 255, "Inv-0"},
-        {In(kAnalog, kDb25, 1, 3), 211, "ANLG-D-3"},
-        {In(kAnalog, kJack635, 1, 1), 211, "ANLG-D-3"},
-        {In(kAnalog, kJack635, 2, 1), 209, "ANLG-D-1"},
-        {In(kAnalog, kXlr, 1, 1), 227, "ANLG-X-1"},
-        {In(kToslink, kOptical, 1, 1), 225, "TOS-1"},
-        {In(kNone, 0, 0, 1), 255, "Inv-0"},
-        {In(kMadi, kBnc, 1, -1), 255, "Inv-0"},
-        {In(kAsi, kBnc, 1, 0), 255, "Inv-0"},
-        {In(kTsOverIp, kSfp, 1, 0), 255, "Inv-0"},
+        {In(SIT_MADI, SIOCT_BNC, 1, 5), 5, "Madi-C-5"},
+        {In(SIT_MADI, SIOCT_BNC, 1, 64), 255, "Inv-0"},       // beyond the MADI block
+        {In(SIT_SDI, SIOCT_BNC, 2, 3), 147, "Unk-3"},         // crosspoint block 1
+        {In(SIT_SDI, SIOCT_BNC, 3, 15), 191, "Unk-47"},
+        {In(SIT_SDI, SIOCT_BNC, 4, 0), 255, "Inv-0"},         // no crosspoint
+        {In(SIT_AOIP, SIOCT_RJ45, 1, 2), 66, "AOIP-2"},
+        {In(SIT_DOLBY, 0, 1, 15), 207, "DOLBY-15"},
+        {In(SIT_AES, SIOCT_HD15, 1, 7), 223, "AES-7"},
+        {In(SIT_AES, SIOCT_HD15, 1, 8), 255, "Inv-0"},
+        {In(SIT_ANALOG, SIOCT_DB25, 1, 3), 211, "ANLG-D-3"},
+        {In(SIT_ANALOG, SIOCT_6_35mm, 1, 1), 211, "ANLG-D-3"},
+        {In(SIT_ANALOG, SIOCT_6_35mm, 2, 1), 209, "ANLG-D-1"},
+        {In(SIT_ANALOG, SIOCT_XLR, 1, 1), 227, "ANLG-X-1"},
+        {In(SIT_TOSLINK, SIOCT_OPTICAL, 1, 1), 225, "TOS-1"},
+        {In(SIT_NONE, 0, 0, 1), 255, "Inv-0"},
+        {In(SIT_MADI, SIOCT_BNC, 1, -1), 255, "Inv-0"},
+        {In(SIT_ASI, SIOCT_BNC, 1, 0), 255, "Inv-0"},
+        {In(SIT_TS_OVER_IP, SIOCT_SFP, 1, 0), 255, "Inv-0"},
     };
     for (const auto& c : cases) {
         const int ch = m->GetFpgaChannelOrderForInput(c.in);
@@ -198,11 +195,11 @@ TEST_F(FpgaMatrixTest, DmaSourcesKeepTheOtherBits)
 {
     cFpgaMatrix* m = cFpgaMatrix::GetInstance();
     SetReg(16, 0x1FF);
-    EXPECT_EQ(m->SetDmaSource(In(kAes, 6, 1, 3)), 0);
+    EXPECT_EQ(m->SetDmaSource(In(SIT_AES, 6, 1, 3)), 0);
     EXPECT_EQ(Reg(16), 0x1DBu);
-    EXPECT_EQ(m->SetStreamingDmaSource(In(kAes, 6, 1, 3)), 0);
+    EXPECT_EQ(m->SetStreamingDmaSource(In(SIT_AES, 6, 1, 3)), 0);
     EXPECT_EQ(Reg(31) & 0xFFu, 218u);
-    EXPECT_EQ(m->SetDmaSource(In(kNone, 0, 0, 0)), 1);
+    EXPECT_EQ(m->SetDmaSource(In(SIT_NONE, 0, 0, 0)), 1);
     EXPECT_EQ(m->DisableDma(0), 0);
     EXPECT_EQ(Reg(16), 0xDBu);
     EXPECT_EQ(m->EnableDma(), 0);

@@ -44,11 +44,11 @@ TEST_F(FpgaRegisterClassesTest, ClockSelectCodesInBits22To26)
     cFpgaLcdControlReg* c = cFpgaLcdControlReg::GetInstance();
     struct Case {
         int type, sub, code;
-    } cases[] = {{fpgaclock::kInternal, 0, 0}, {fpgaclock::kMadi, 0, 1}, {fpgaclock::kAoip, 0, 2},
-                 {fpgaclock::kAes, 0, 3},      {fpgaclock::kAes, 1, 4},  {fpgaclock::kAes, 2, 5},
-                 {fpgaclock::kAes, 3, 6},      {fpgaclock::kAes, 4, 11}, {fpgaclock::kAes, 5, 3},
-                 {fpgaclock::kSdi, 0, 7},      {fpgaclock::kSdi, 3, 10}, {fpgaclock::kSdi, 4, 0},
-                 {fpgaclock::kToslink, 0, 11}, {fpgaclock::kNone, 0, 0}, {42, 0, 0}};
+    } cases[] = {{SCT_INTERNAL, 0, 0}, {SCT_MADI, 0, 1}, {SCT_AOIP, 0, 2},
+                 {SCT_AES, 0, 3},      {SCT_AES, 1, 4},  {SCT_AES, 2, 5},
+                 {SCT_AES, 3, 6},      {SCT_AES, 4, 11}, {SCT_AES, 5, 3},
+                 {SCT_SDI, 0, 7},      {SCT_SDI, 3, 10}, {SCT_SDI, 4, 0},
+                 {SCT_TOSLINK, 0, 11}, {SCT_NONE, 0, 0}, {42, 0, 0}};
     for (const Case& k : cases) {
         SetReg(48, 0x07C00000u | 0x10u);
         EXPECT_EQ(c->WriteClockSelect(k.type, k.sub), 0);
