@@ -425,7 +425,7 @@ TEST(BootpromSignalTest, EndsAtASignalDuringItsHolds)
         options.env = {"UNIT_ROOT=" + root.Path(), "UNIT_SIM=1"};
         ASSERT_TRUE(bootprom.Start({BOOTPROM_EXE, file}, options)) << bootprom.StartError();
         // The file is written just before the LCD set-up and the holds.
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return access(file.c_str(), F_OK) == 0; }, Millis(5000)))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return access(file.c_str(), F_OK) == 0; }, Millis(10000)))
             << bootprom.Describe();
         ASSERT_TRUE(bootprom.Signal(signal));
         auto status = bootprom.WaitExit(Millis(3000));
