@@ -52,8 +52,12 @@ uint32_t cSdiStatus::ReadPayload() const
 
 int cSdiStatus::Update()
 {
+    // Compared with the last word read, not with the decoded one: a 12G
+    // payload's rate code refines the decoded word, which the logic's word
+    // then never equals again.
     const uint32_t word = ReadWord();
-    bool changed = word != muStatusWord;
+    bool changed = word != muRawWord;
+    muRawWord = word;
     muStatusWord = word;
     DecodeStatus();
     const uint32_t payload = ReadPayload();

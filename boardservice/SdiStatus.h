@@ -30,6 +30,7 @@ public:
     int32_t miKeyCage;
     int32_t miKeyConnector;
     uint32_t muPayloadWord = 0;
+    uint32_t muRawWord = 0; // the logic's word as last read
     int32_t miOptStatusWord = -1;
     bool mbUseOptStatus = false;
 
