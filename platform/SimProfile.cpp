@@ -7,6 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -127,7 +128,9 @@ bool cSimProfile::Parse(const std::string& json, std::string* error)
                 *error = "unknown model \"" + spec.model + "\"";
                 return false;
             }
-            if (d.HasMember("address") && !SimJsonInt(d["address"], &spec.address)) {
+            // Slots keep a 32-bit address: -1 (none) or a bus address, window page ...
+            if (d.HasMember("address") &&
+                (!SimJsonInt(d["address"], &spec.address) || spec.address < -1 || spec.address > INT32_MAX)) {
                 *error = "bad address of " + spec.node;
                 return false;
             }

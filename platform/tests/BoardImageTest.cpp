@@ -42,6 +42,8 @@ TEST_F(BoardImageTest, ProfilesAreCheckedBeforeABoardIsBuilt)
         {R"({"board":5,"devices":[]})", false},
         {R"({"board":"main","devices":[{"node":"/dev/x","model":"no-such-chip"}]})", false},
         {R"({"board":"main","devices":[{"node":"/dev/x","model":"command","address":"zz"}]})", false},
+        {R"({"board":"main","devices":[{"node":"/dev/x","model":"command","address":"0x100000054"}]})", false},
+        {R"({"board":"main","devices":[{"node":"/dev/x","model":"command","address":-2}]})", false},
         {R"({"board":"main","devices":[{"node":"/a","model":"command"},{"node":"/a","model":"command"}]})", false},
         {R"({"board":"main","devices":[{"node":"/a","model":"command","absent":1}]})", false},
         {R"({"board":"main","devices":[{"node":"/a","model":"command"}]}trailing)", false},
