@@ -6,7 +6,9 @@
 #include "FpgaMatrix.h"
 #include "FpgaMeters.h"
 #include "FpgaOutputMixer.h"
+#include "Logger.h"
 #include "OutputMixerSet.h"
+#include "testsupport/LogCapture.h"
 
 namespace {
 
@@ -47,9 +49,18 @@ TEST_F(FpgaInitTest, SecondCallRepeatsTheWritesButCreatesNothingNew)
 TEST_F(FpgaInitTest, MissingDeviceFailsQuicklyButStillWaits)
 {
     UseProfile(R"({"board":"main","devices":[{"node":"/dev/zynq_fpga","model":"zynq-main","absent":true}]})");
+    Logger* logger = Logger::GetInstance();
+    logger->SetLogLevel(MsgLevel_Info);
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
     const uint64_t start = mClock.Now();
     EXPECT_NE(FpgaInit(), 0);
     EXPECT_EQ(mClock.Now() - start, 3303000000ull);
+    // The open failure once, then only the version line (0: the read failed).
+    EXPECT_EQ(log.Count("\"FpgaDev failed open to MbFpgaDev.  Reason: No such file or directory\\n\""), 1u);
+    EXPECT_EQ(log.Count("FpgaDev Read to"), 0u);
+    EXPECT_EQ(log.Count("\"FPGA Version :: 0x0 .\\n\""), 1u);
+    logger->SetLogLevel(MsgLevel_Warn);
 }
 
 TEST_F(FpgaInitTest, MixerWordGoesThroughAddressDataAndStrobe)
