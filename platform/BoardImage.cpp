@@ -287,7 +287,7 @@ void cBoardImage::SetAbsent(int slot, bool absent)
 
 int cBoardImage::AddFault(int slot, int64_t address, uint8_t ops, int32_t count, int32_t err)
 {
-    if (count == 0 || count < -1) // a count that never runs out would fail forever
+    if (count == 0 || count < -1) // it would never count down to 0: a fault for ever
         return -1;
     cLock lock(*this);
     for (uint32_t i = 0; i < kSimMaxFaults; ++i) {
