@@ -1,5 +1,7 @@
 #include "testsupport/Process.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -309,6 +311,18 @@ std::string cProcess::Describe(size_t tail)
     return "[" + mCommand + "] pid " + std::to_string(mPid) + ", " + status +
            (mStartError.empty() ? "" : ", " + mStartError) + "\n--- stdout ---\n" +
            last(Stdout()) + "\n--- stderr ---\n" + last(Stderr()) + "\n---";
+}
+
+std::string OutputOf(const std::vector<std::string>& argv, Millis timeout)
+{
+    cProcess p;
+    if (!p.Start(argv)) {
+        ADD_FAILURE() << p.StartError();
+        return "";
+    }
+    if (!p.WaitExit(timeout))
+        ADD_FAILURE() << argv.front() << " did not end: " << p.Describe();
+    return p.Stdout() + p.Stderr();
 }
 
 } // namespace testsupport

@@ -49,14 +49,7 @@ protected:
         std::istringstream words(args);
         for (std::string word; words >> word;)
             argv.push_back(word);
-        testsupport::cProcess p;
-        if (!p.Start(argv)) {
-            ADD_FAILURE() << p.StartError();
-            return "";
-        }
-        if (!p.WaitExit(testsupport::Millis(10000)))
-            ADD_FAILURE() << "simboard did not end: " << p.Describe();
-        return p.Stdout() + p.Stderr();
+        return testsupport::OutputOf(argv);
     }
 };
 

@@ -94,4 +94,9 @@ private:
     std::string mErr;
 };
 
+// Runs a short-lived program to its end and returns what it printed,
+// standard output then standard error. A program that cannot start or does
+// not end within `timeout` is a test failure (it is then stopped).
+std::string OutputOf(const std::vector<std::string>& argv, Millis timeout = Millis(10000));
+
 } // namespace testsupport
