@@ -1,0 +1,154 @@
+#include "MqSubscriber.h"
+
+#include "MqEndpoint.h"
+
+#include <czmq.h>
+
+#include <cstring>
+
+namespace {
+
+// One received frame, closed when it goes out of scope.
+class Part
+{
+public:
+    Part() { zmq_msg_init(&mMsg); }
+    ~Part() { zmq_msg_close(&mMsg); }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    // Never waits: the frames of one message arrive together, so once the
+    // first is there the rest are too.
+    bool Recv(void* handle) { return zmq_msg_recv(&mMsg, handle, ZMQ_DONTWAIT) >= 0; }
+    bool More() { return zmq_msg_more(&mMsg) != 0; }
+    const void* Data() { return zmq_msg_data(&mMsg); }
+    size_t Size() { return zmq_msg_size(&mMsg); }
+
+private:
+    zmq_msg_t mMsg;
+};
+
+bool TopicFits(const char* topic)
+{
+    return topic != nullptr && memchr(topic, '\0', kMqTopicRowSize) != nullptr;
+}
+
+} // namespace
+
+const std::string& MqSubscriber::Message::Frame(size_t i) const
+{
+    static const std::string kNone;
+    return i < mCount ? mFrames[i] : kNone;
+}
+
+bool MqSubscriber::Message::CopyFrame(size_t i, void* dest, size_t size) const
+{
+    if (dest == nullptr || i >= mCount || mFrames[i].size() < size)
+        return false;
+    memcpy(dest, mFrames[i].data(), size);
+    return true;
+}
+
+void MqSubscriber::Message::Clear()
+{
+    mCount = 0;
+    mbTruncated = false;
+}
+
+void MqSubscriber::Message::Append(const void* data, size_t size)
+{
+    if (mCount == kMaxFrames) {
+        mbTruncated = true;
+        return;
+    }
+    if (mCount == mFrames.size())
+        mFrames.emplace_back();
+    mFrames[mCount].assign(static_cast<const char*>(data), size);
+    ++mCount;
+}
+
+MqSubscriber::MqSubscriber()
+{
+    mpSock = zsock_new(ZMQ_SUB);
+}
+
+MqSubscriber::~MqSubscriber()
+{
+    zsock_destroy(&mpSock);
+}
+
+bool MqSubscriber::ConnectIpc(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    return Connect(MqIpcEndpoint(name).c_str());
+}
+
+bool MqSubscriber::ConnectTcp(const char* address, unsigned port)
+{
+    if (address == nullptr || port == 0)
+        return false;
+    return Connect(MqTcpEndpoint(address, port).c_str());
+}
+
+bool MqSubscriber::Connect(const char* endpoint)
+{
+    if (mpSock == nullptr || endpoint == nullptr)
+        return false;
+    return zsock_connect(mpSock, "%s", endpoint) == 0;
+}
+
+bool MqSubscriber::Subscribe(const char* topic)
+{
+    if (mpSock == nullptr || !TopicFits(topic))
+        return false;
+    zsock_set_subscribe(mpSock, topic);
+    return true;
+}
+
+bool MqSubscriber::Unsubscribe(const char* topic)
+{
+    if (mpSock == nullptr || !TopicFits(topic))
+        return false;
+    zsock_set_unsubscribe(mpSock, topic);
+    return true;
+}
+
+bool MqSubscriber::SubscribeRows(mqTopics_t topics, int rows)
+{
+    if (mpSock == nullptr || topics == nullptr || rows < 1)
+        return false;
+    bool all = true;
+    for (int i = 0; i < rows; ++i)
+        all = Subscribe(topics[i]) && all;
+    return all;
+}
+
+bool MqSubscriber::Poll(int timeoutMs)
+{
+    if (mpSock == nullptr)
+        return false;
+    zmq_pollitem_t item = {zsock_resolve(mpSock), 0, ZMQ_POLLIN, 0};
+    return zmq_poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (item.revents & ZMQ_POLLIN);
+}
+
+bool MqSubscriber::TryReceive(Message* message)
+{
+    if (mpSock == nullptr || message == nullptr)
+        return false;
+    void* handle = zsock_resolve(mpSock);
+    Part first;
+    if (!first.Recv(handle))
+        return false;
+    message->Clear();
+    message->Append(first.Data(), first.Size());
+    bool more = first.More();
+    while (more) {
+        Part next;
+        if (!next.Recv(handle))
+            break;
+        message->Append(next.Data(), next.Size());
+        more = next.More();
+    }
+    return true;
+}

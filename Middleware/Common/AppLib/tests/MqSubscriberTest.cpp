@@ -1,0 +1,251 @@
+#include "MqSubscriber.h"
+
+#include "MqEndpoint.h"
+#include "testsupport/FreePort.h"
+#include "testsupport/RawZmqSocket.h"
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Wait.h"
+
+#include <zmq.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using testsupport::cRawZmqSocket;
+using testsupport::Millis;
+using Frames = std::vector<std::string>;
+
+namespace {
+
+Frames FramesOf(const MqMessage& message)
+{
+    Frames frames;
+    for (size_t i = 0; i < message.FrameCount(); ++i)
+        frames.push_back(message.Frame(i));
+    return frames;
+}
+
+class MqSubscriberTest : public testsupport::cRunRootTest
+{
+protected:
+    void SetUp() override
+    {
+        cRunRootTest::SetUp();
+        ASSERT_TRUE(mSub.IsValid());
+        ASSERT_TRUE(mPub.Bind(MqIpcEndpoint("fpPeer.ipc")));
+    }
+
+    // Sends `frames` until the subscriber has a message (ZeroMQ's slow
+    // joiner: the subscription takes a moment to reach the publisher) and
+    // returns the first one received.
+    Frames Exchange(const Frames& frames)
+    {
+        MqMessage got;
+        const bool ok = testsupport::ResendUntil([&] { mPub.Send(frames); },
+                                                 [&] { return mSub.TryReceive(&got); },
+                                                 Millis(5000), Millis(10));
+        EXPECT_TRUE(ok);
+        return FramesOf(got);
+    }
+
+    // Drains what the resends above left queued.
+    void Drain()
+    {
+        MqMessage dropped;
+        while (mSub.Poll(50) && mSub.TryReceive(&dropped)) {
+        }
+    }
+
+    cRawZmqSocket mPub{ZMQ_PUB};
+    MqSubscriber mSub;
+};
+
+TEST_F(MqSubscriberTest, ReceivesTopicAndBinaryFramesWhole)
+{
+    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
+    ASSERT_TRUE(mSub.Subscribe("MeterData"));
+    const std::string peak("\x00\x01\xdc\xd8\x00\x00", 6); // NUL bytes inside
+    const Frames sent{"MeterData", peak, std::string(4, '\0')};
+    EXPECT_EQ(Exchange(sent), sent);
+}
+
+TEST_F(MqSubscriberTest, NothingWaitingLeavesTheMessageAsItWas)
+{
+    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
+    ASSERT_TRUE(mSub.Subscribe(""));
+    MqMessage message;
+    message.Append("kept", 4);
+    EXPECT_FALSE(mSub.TryReceive(&message));
+    EXPECT_EQ(FramesOf(message), (Frames{"kept"}));
+    EXPECT_FALSE(mSub.Poll(0));
+}
+
+TEST_F(MqSubscriberTest, OneMessagePerReceiveInSendingOrder)
+{
+    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
+    ASSERT_TRUE(mSub.Subscribe("Hwm"));
+    Exchange({"HwmReady", "{}"});
+    Drain();
+    ASSERT_TRUE(mPub.Send({"HwmVolume", "1"}));
+    ASSERT_TRUE(mPub.Send({"HwmBalance", "2", "extra"}));
+    MqMessage message;
+    ASSERT_TRUE(mSub.Poll(5000));
+    ASSERT_TRUE(mSub.TryReceive(&message));
+    EXPECT_EQ(FramesOf(message), (Frames{"HwmVolume", "1"}));
+    ASSERT_TRUE(mSub.Poll(5000));
+    ASSERT_TRUE(mSub.TryReceive(&message));
+    EXPECT_EQ(FramesOf(message), (Frames{"HwmBalance", "2", "extra"}));
+    EXPECT_FALSE(mSub.TryReceive(&message));
+}
+
+TEST_F(MqSubscriberTest, SubscriptionsArePrefixes)
+{
+    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
+    ASSERT_TRUE(mSub.Subscribe("HwmBalance"));
+    Exchange({"HwmBalance", "{}"});
+    Drain();
+    ASSERT_TRUE(mPub.Send({"HwmVolume", "{}"}));       // not subscribed
+    ASSERT_TRUE(mPub.Send({"HwmBalanceNoShow", "{}"})); // begins with the subscription
+    MqMessage message;
+    ASSERT_TRUE(mSub.Poll(5000));
+    ASSERT_TRUE(mSub.TryReceive(&message));
+    EXPECT_EQ(message.Topic(), "HwmBalanceNoShow");
+}
+
+TEST_F(MqSubscriberTest, UnsubscribedTopicStopsArriving)
+{
+    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
+    ASSERT_TRUE(mSub.Subscribe("MeterData"));
+    ASSERT_TRUE(mSub.Subscribe("Marker"));
+    Exchange({"MeterData", "x"});
+    Drain();
+    ASSERT_TRUE(mSub.Unsubscribe("MeterData"));
+    // The unsubscription reaches the publisher after a moment: a round counts
+    // when the marker arrives with no meter message before it.
+    const bool filtered = testsupport::WaitUntil(
+        [&] {
+            mPub.Send({"MeterData", "x"});
+            mPub.Send({"Marker", ""});
+            MqMessage message;
+            bool sawMeter = false;
+            while (mSub.Poll(1000) && mSub.TryReceive(&message)) {
+                if (message.Topic() == "Marker")
+                    return !sawMeter;
+                sawMeter = true;
+            }
+            return false;
+        },
+        Millis(5000), Millis(10));
+    EXPECT_TRUE(filtered);
+}
+
+TEST_F(MqSubscriberTest, ConnectsOverTcp)
+{
+    const unsigned port = testsupport::FreeTcpPort();
+    ASSERT_NE(port, 0u);
+    cRawZmqSocket tcpPub(ZMQ_PUB);
+    ASSERT_TRUE(tcpPub.Bind(MqTcpEndpoint("127.0.0.1", port)));
+    ASSERT_TRUE(mSub.ConnectTcp("127.0.0.1", port));
+    ASSERT_TRUE(mSub.Subscribe("DolbyZoomPair"));
+    MqMessage got;
+    ASSERT_TRUE(testsupport::ResendUntil([&] { tcpPub.Send({"DolbyZoomPair", "{\"Pair\":3}"}); },
+                                         [&] { return mSub.TryReceive(&got); }, Millis(5000),
+                                         Millis(10)));
+    EXPECT_EQ(FramesOf(got), (Frames{"DolbyZoomPair", "{\"Pair\":3}"}));
+}
+
+TEST_F(MqSubscriberTest, PollWaitsForAMessageWithinItsTimeout)
+{
+    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
+    ASSERT_TRUE(mSub.Subscribe(""));
+    Exchange({"Ready"});
+    Drain();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(mSub.Poll(50));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, Millis(45));
+    ASSERT_TRUE(mPub.Send({"Now"}));
+    EXPECT_TRUE(mSub.Poll(5000));
+}
+
+TEST_F(MqSubscriberTest, RefusedArguments)
+{
+    EXPECT_FALSE(mSub.Connect(nullptr));
+    EXPECT_FALSE(mSub.Connect("nonsense"));
+    EXPECT_FALSE(mSub.Connect("tcp://"));
+    EXPECT_FALSE(mSub.ConnectIpc(nullptr));
+    EXPECT_FALSE(mSub.ConnectTcp(nullptr, 2000));
+    EXPECT_FALSE(mSub.ConnectTcp("127.0.0.1", 0));
+    EXPECT_FALSE(mSub.Subscribe(nullptr));
+    EXPECT_FALSE(mSub.Unsubscribe(nullptr));
+    EXPECT_FALSE(mSub.Subscribe(std::string(kMqTopicRowSize, 'T').c_str()));
+    EXPECT_TRUE(mSub.Subscribe(std::string(kMqTopicRowSize - 1, 'T').c_str()));
+    EXPECT_FALSE(mSub.TryReceive(nullptr));
+}
+
+TEST_F(MqSubscriberTest, TopicRowsWithoutTerminatorAreSkipped)
+{
+    char rows[3][kMqTopicRowSize] = {"Switch", {}, "MeterScale"};
+    memset(rows[1], 'X', kMqTopicRowSize); // no terminator
+    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
+    EXPECT_FALSE(mSub.SubscribeRows(rows, 3));
+    Exchange({"Switch", "{}"});
+    Drain();
+    ASSERT_TRUE(mPub.Send({"MeterScale", "{\"Scale\":1}"}));
+    MqMessage message;
+    ASSERT_TRUE(mSub.Poll(5000));
+    ASSERT_TRUE(mSub.TryReceive(&message));
+    EXPECT_EQ(message.Topic(), "MeterScale");
+}
+
+struct CopyCase
+{
+    const char* name;
+    size_t frame;
+    size_t size;
+    bool copied;
+};
+
+class CopyFrame : public ::testing::TestWithParam<CopyCase>
+{
+};
+
+TEST_P(CopyFrame, ChecksTheFrameHoldsWhatIsAskedFor)
+{
+    MqMessage message;
+    message.Append("Topic", 5);
+    const uint8_t four[4] = {0x78, 0x56, 0x34, 0x12};
+    message.Append(four, sizeof four);
+    uint8_t buffer[8];
+    memset(buffer, 0xEE, sizeof buffer);
+    const CopyCase& c = GetParam();
+    EXPECT_EQ(message.CopyFrame(c.frame, buffer, c.size), c.copied);
+    for (size_t i = 0; i < sizeof buffer; ++i) {
+        const bool written = c.copied && i < c.size;
+        EXPECT_EQ(buffer[i], written ? four[i] : 0xEE) << "byte " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CopyFrame,
+    ::testing::Values(CopyCase{"Exact", 1, 4, true}, CopyCase{"Prefix", 1, 2, true},
+                      CopyCase{"LongerThanFrame", 1, 5, false},
+                      CopyCase{"NoSuchFrame", 2, 1, false}, CopyCase{"Empty", 1, 0, true}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+TEST(MqSubscriberMessage, FramesBeyondTheLimitAreDroppedAndReported)
+{
+    MqMessage message;
+    for (size_t i = 0; i <= MqMessage::kMaxFrames; ++i)
+        message.Append("f", 1);
+    EXPECT_EQ(message.FrameCount(), MqMessage::kMaxFrames);
+    EXPECT_TRUE(message.Truncated());
+    EXPECT_EQ(message.Frame(MqMessage::kMaxFrames), "");
+    message.Clear();
+    EXPECT_EQ(message.FrameCount(), 0u);
+    EXPECT_FALSE(message.Truncated());
+}
+
+} // namespace
