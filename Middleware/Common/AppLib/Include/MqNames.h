@@ -64,4 +64,91 @@ constexpr const char* kTopicAppIOMXLoudnessCmdPrefix = "AppIOMXLoudnessCmd-";   
 // Hardware manager states socket.
 constexpr const char* kTopicHwmHeadPhoneStatus = "HwmHeadPhoneStatus";
 
+
+// Front panels. Each front-panel program publishes on its own peer endpoint
+// and subscribes to the others'; the menu program also sends on the request
+// socket (application server) and on the hardware manager's front-panel
+// endpoints. Document forms: frontpanel/common/messaging/FpDocuments.cpp.
+constexpr const char* kTouchdeckPub = "TouchdeckPub.ipc";
+constexpr const char* kBarviewLeftPub = "BarviewLeftPub.ipc";
+constexpr const char* kBarviewRightPub = "BarviewRightPub.ipc";
+constexpr const char* kCodecviewPub = "CodecviewPub.ipc";
+constexpr const char* kMetaviewPub = "MetaviewPub.ipc";
+constexpr const char* kCodecviewRequest = "CodecviewRequest.ipc";
+constexpr const char* kFpMeterPub = "FpMeterPub.ipc";
+constexpr const char* kFpRequest = "fpRequest.ipc";
+constexpr const char* kHwmMeterDataPub = "hwmMeterDataPub.ipc";
+constexpr const char* kNotificationPub = "notificatioMq.ipc";
+constexpr const char* kSwInstallerPub = "SwInstallerPub.ipc";
+constexpr const char* kSwInstallHandlerPub = "SwInstallHandlerPub.ipc";
+constexpr const char* kSysSettings = "sysSettings.ipc";
+constexpr const char* kDlbMetadataPub = "dlbMetadataPub.ipc";
+constexpr const char* kDolbyZoomAddress = "127.0.0.1";
+constexpr unsigned kDolbyZoomPort = 6002;       // the menu's Dolby zoom publisher
+constexpr unsigned kDolbyPeerTcpPort = 6003;    // peer and metadata subscribers over TCP
+constexpr unsigned kDolbyMetadataPort = 2002;   // the Dolby decoder's metadata
+constexpr unsigned kDolbyPersonalizationPort = 2004;
+
+// Front-panel topics read from the hardware manager, the software installer,
+// the notification service and the Dolby decoder.
+constexpr const char* kTopicMeterData = "MeterData";
+constexpr const char* kTopicHwmEncoderRightBottom = "HwmEncoderState_Right-Bottom";
+constexpr const char* kTopicHwmEncoderLeftBottom = "HwmEncoderState_Left-Bottom";
+constexpr const char* kTopicHwmEncoderRightTop = "HwmEncoderState_Right-Top";
+constexpr const char* kTopicHwmDlbZoomVideoLinesBin = "HwmDlbZoomVideoLinesBin";
+constexpr const char* kTopicHwmSignalStatus = "HwmSignalStatus";
+constexpr const char* kTopicHwmVolume = "HwmVolume";
+constexpr const char* kTopicHwmBalance = "HwmBalance";
+constexpr const char* kTopicHwmBalanceNoShow = "HwmBalanceNoShow";
+constexpr const char* kTopicSiSystemUpdate = "SiSystemUpdate";
+constexpr const char* kTopicAppNotification = "AppNotification";
+constexpr const char* kTopicDolbyMetadataEvent = "DolbyMetadataEvent";
+constexpr const char* kTopicDolbyPersonalizationDataEvent = "DolbyPersonalizationDataEvent";
+
+// Front-panel peer documents (switch, settings, requests, Dolby control).
+constexpr const char* kTopicSwitch = "Switch";
+constexpr const char* kTopicMeterScale = "MeterScale";
+constexpr const char* kTopicParamSourceName = "ParamSourceName";
+constexpr const char* kTopicSourceMeterSet = "SourceMeterSet";
+constexpr const char* kTopicSetNumberOfMetersToShow = "SetNumberOfMetersToShow";
+constexpr const char* kTopicFpSwitchVideo = "FpSwitchVideo";
+constexpr const char* kTopicFpResetDolbyGrid = "FpResetDolbyGrid";
+constexpr const char* kTopicFpSetDolbyVisualView = "FpSetDolbyVisualView";
+constexpr const char* kTopicDolbyExit = "DolbyExit";
+constexpr const char* kTopicDolbyDecoderStatus = "DolbyDecoderStatus";
+constexpr const char* kTopicFpReqMuteSettings = "FpReqMuteSettings";
+constexpr const char* kTopicFpRecallLastSource = "FpRecallLastSource";
+constexpr const char* kTopicFpSpeakerAssign = "FpSpeakerAssign";
+constexpr const char* kTopicFpSpeakerRoute = "FpSpeakerRoute";
+constexpr const char* kTopicFpChannelGainDb = "FpChannelGainDb";
+constexpr const char* kTopicFpChannelGainFlag = "FpChannelGainFlag";
+constexpr const char* kTopicFpSetLoudnessCluster = "FpSetLoudnessCluster";
+constexpr const char* kTopicDolbyZoomPair = "DolbyZoomPair";
+constexpr const char* kTopicDolbyFpControl = "DolbyFpControl";
+constexpr const char* kTopicDolbyED2FpControl = "DolbyED2FpControl";
+constexpr const char* kTopicDolbyFpLoudness = "DolbyFpLoudness";
+// Between the two meter displays, and what they relay for the Dolby meter.
+constexpr const char* kTopicSoloCluster = "SoloCluster";
+constexpr const char* kTopicSoloChannel = "SoloChannel";
+constexpr const char* kTopicEventLoudnessCluster = "EventLoudnessCluster";
+constexpr const char* kTopicFpSetLoudPeerCluster = "FpSetLoudPeerCluster";
+constexpr const char* kTopicFpSetDolbyProgram = "FpSetDolbyProgram";
+constexpr const char* kTopicCodecviewEd2Presentation = "CodecviewEd2Presentation";
+constexpr const char* kTopicCodecviewLoudness = "CodecviewLoudness";
+// The menu program's requests to the application server (on kFpRequest).
+constexpr const char* kTopicFpReqNetworkSettings = "FpReqNetworkSettings";
+constexpr const char* kTopicFpPresetRecall = "FpPresetRecall";
+constexpr const char* kTopicFpSourceSelect = "FpSourceSelect";
+constexpr const char* kTopicFpReqSpeakerOptions = "FpReqSpeakerOptions";
+constexpr const char* kTopicFpAnalogReference = "FpAnalogReference";
+constexpr const char* kTopicFpSystemUpdate = "FpSystemUpdate";
+constexpr const char* kTopicFpDefaultMenuInfo = "FpDefaultMenuInfo";
+constexpr const char* kTopicMeterScalesSelect = "BarviewcalesSelect"; // sic: the server's spelling
+constexpr const char* kTopicTouchdeckInfo = "TouchdeckInfo";
+constexpr const char* kTopicFpReqPhaseIndicatorPairs = "FpReqPhaseIndicatorPairs";
+constexpr const char* kTopicFpCommandRequest = "FpCommandRequest";
+constexpr const char* kTopicFpUnitSettings = "FpUnitSettings";
+constexpr const char* kTopicFpLoudnessCmd = "FpLoudnessCmd";
+constexpr const char* kTopicFpSetLoudnessConfiguration = "FpSetLoudnessConfiguration";
+
 } // namespace mqnames
