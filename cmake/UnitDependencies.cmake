@@ -10,6 +10,7 @@ target_include_directories(rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
 target_compile_options(rapidjson INTERFACE
   "SHELL:-include ${CMAKE_SOURCE_DIR}/Middleware/Common/AppLib/Include/RapidJsonConfig.h")
 find_package(GTest REQUIRED)
+find_package(Qt5 COMPONENTS Widgets Test REQUIRED)
 if(UNIT_BENCH)
   find_package(benchmark QUIET)
   if(NOT benchmark_FOUND)

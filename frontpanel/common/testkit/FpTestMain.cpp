@@ -1,0 +1,76 @@
+#include "FpTestMain.h"
+
+#include "style/ButtonStyle.h"
+#include "style/LabelStyle.h"
+#include "style/SystemColor.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ftw.h>
+#include <string>
+
+namespace {
+
+std::string gRuntimeDir;
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
+
+void PrepareEnvironment()
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_FONT_DPI", "96", 1);
+    ::setenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0", 1);
+    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    ::unsetenv("QT_SCREEN_SCALE_FACTORS");
+    ::setenv("FONTCONFIG_FILE", FP_FONTCONFIG_FILE, 1);
+    char pattern[] = "/tmp/fprt-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) {
+        gRuntimeDir = pattern;
+        ::setenv("XDG_RUNTIME_DIR", pattern, 1);
+    }
+}
+
+} // namespace
+
+// Qt's offscreen platform never frees its screen objects; those allocations
+// are not ours to mend. A leak of our own still shows: its stack starts in
+// our code.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+           "leak:QObject::QObject\n";
+}
+
+const char* fptest::RuntimeDir()
+{
+    return gRuntimeDir.c_str();
+}
+
+int main(int argc, char** argv)
+{
+    PrepareEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = 1;
+    {
+        QApplication app(argc, argv);
+        cSysColor::Init();
+        cButtonStyle::Init();
+        cLabelStyle::Init();
+        result = RUN_ALL_TESTS();
+    }
+    if (!gRuntimeDir.empty())
+        ::nftw(gRuntimeDir.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+    return result;
+}
