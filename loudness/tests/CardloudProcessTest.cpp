@@ -19,7 +19,6 @@
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
-#include "PowerScale.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +34,16 @@ constexpr Millis kTimeout(10000);
 constexpr const char* kDataName = "ProbeLc1LoudnessDataPub-m1c1.ipc";
 constexpr const char* kStateName = "ProbeLc1LoudnessStatePub-m1c1.ipc";
 
-// Power on the card's scale of a loudness (the scale's definition).
+// The analysis card's power scale as its logic is designed:
+// L = 10*log10(P) - 152.6905962 - 0.6974. Written out here rather than taken
+// from the engine, so a wrong constant there shows as wrong readings.
+constexpr double kCardScaleC = 152.6905962;
+constexpr double kLoudnessOffset = 0.6974;
+
+// Power on the card's scale of a loudness.
 uint64_t CardPower(double loudness)
 {
-    return static_cast<uint64_t>(
-        std::llround(std::pow(10.0, (loudness + cPowerScale::kCardC + cPowerScale::kLoudnessOffset) / 10.0)));
+    return static_cast<uint64_t>(std::llround(std::pow(10.0, (loudness + kCardScaleC + kLoudnessOffset) / 10.0)));
 }
 
 // Meters 1 (Left), 2 (Right) and 3 (LFE) form cluster 1; meter 4 is cluster

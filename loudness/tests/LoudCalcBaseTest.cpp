@@ -14,6 +14,13 @@
 
 namespace {
 
+// The two boards' power scales as their logic is designed,
+// L = 10*log10(P) - C - 0.6974, written out rather than taken from the
+// engine so that a wrong constant there shows as wrong readings.
+constexpr double kCardScaleC = 152.6905962;
+constexpr double kMainBoardScaleC = 151.1937805;
+constexpr double kOffset = 0.6974;
+
 class LoudCalcBaseTest : public ::testing::Test
 {
 protected:
@@ -22,9 +29,7 @@ protected:
     // The block power whose loudness is L on the card's scale.
     static uint64_t PowerOf(double loudness)
     {
-        const cPowerScale& s = cPowerScale::Card();
-        return static_cast<uint64_t>(
-            std::llround(std::pow(10.0, (loudness + s.GetC() + cPowerScale::kLoudnessOffset) / 10.0)));
+        return static_cast<uint64_t>(std::llround(std::pow(10.0, (loudness + kCardScaleC + kOffset) / 10.0)));
     }
 
     void Feed(double loudness, int blocks, uint16_t peak = 1000)
@@ -86,7 +91,6 @@ TEST_F(LoudCalcBaseTest, ZeroPowerHasNoMomentaryAndPowerOneIsFarBelowTheGate)
     EXPECT_EQ(D().Momentary, -990);
     for (int i = 0; i < 4; ++i)
         mCalc.LoudCalcUpdate(1, 1000);
-    EXPECT_NEAR(R().Momentary, -(cPowerScale::kCardC + cPowerScale::kLoudnessOffset), 1e-4);
     EXPECT_NEAR(R().Momentary, -153.3879962, 1e-4);
     EXPECT_EQ(D().Momentary, -990);
 }
@@ -193,8 +197,7 @@ TEST_F(LoudCalcBaseTest, LargestBlockPowersDoNotWrap)
 {
     for (int i = 0; i < 40; ++i)
         mCalc.LoudCalcUpdate(std::numeric_limits<uint64_t>::max(), 65535);
-    const double top = 10.0 * std::log10(18446744073709551615.0) - cPowerScale::kCardC -
-                       cPowerScale::kLoudnessOffset;
+    const double top = 10.0 * std::log10(18446744073709551615.0) - kCardScaleC - kOffset;
     EXPECT_NEAR(R().Momentary, top, 0.001);
     EXPECT_NEAR(R().ShortTerm, top, 0.001);
     EXPECT_NEAR(R().Program, 9.99, 0.002) << "the top bin holds everything above 10 LU";
@@ -219,7 +222,7 @@ TEST(LoudCalcBaseInitTest, MainBoardScaleReadsItsOwnPowers)
     cLoudCalcBase calc(cPowerScale::MainBoard(), config);
     ASSERT_EQ(calc.LoudCalcInit(), 0);
     const uint64_t power = static_cast<uint64_t>(
-        std::pow(10.0, (-23.0 + cPowerScale::kMainBoardC + cPowerScale::kLoudnessOffset) / 10.0));
+        std::pow(10.0, (-23.0 + kMainBoardScaleC + kOffset) / 10.0));
     for (int i = 0; i < 10; ++i)
         calc.LoudCalcUpdate(power, 1000);
     EXPECT_NEAR(calc.GetResults().Momentary, -23.0, 0.001);

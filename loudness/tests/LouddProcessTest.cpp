@@ -17,7 +17,6 @@
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
-#include "PowerScale.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +30,16 @@ namespace {
 
 constexpr Millis kTimeout(10000);
 
+// The main board's power scale as its logic is designed:
+// L = 10*log10(P) - 151.1937805 - 0.6974, written out rather than taken from
+// the engine, so a wrong constant there shows as wrong readings.
+constexpr double kMainBoardScaleC = 151.1937805;
+constexpr double kLoudnessOffset = 0.6974;
+
 uint64_t MainBoardPower(double loudness)
 {
-    return static_cast<uint64_t>(std::llround(
-        std::pow(10.0, (loudness + cPowerScale::kMainBoardC + cPowerScale::kLoudnessOffset) / 10.0)));
+    return static_cast<uint64_t>(
+        std::llround(std::pow(10.0, (loudness + kMainBoardScaleC + kLoudnessOffset) / 10.0)));
 }
 
 // A true-peak sample of 16384 is half of full scale: -6.02 dBTP.
