@@ -96,7 +96,7 @@ void cBoardInit::SetUpLogger()
     mpLogger = Logger::GetInstance();
     mpLogger->SetLogLevel(MsgLevel_Debug);
     mpLogger->SetModuleName(kProgramName);
-    mpLogger->AttachMqOverIpc();
+    (void)mpLogger->AttachMqOverIpc(); // the console shows the records without the sink
 }
 
 void cBoardInit::Finish()

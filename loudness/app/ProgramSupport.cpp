@@ -18,7 +18,7 @@ Logger* SetUpProgramLogger(const char* name)
         logger->SetLogLevel(MsgLevel_Debug);
         logger->AttachConsole();
         logger->SetModuleName(name);
-        logger->AttachMqOverIpc();
+        (void)logger->AttachMqOverIpc(); // the console still shows every record
     }
     return logger;
 }

@@ -173,24 +173,20 @@ bool SubscribeRawData(cLcReactor* reactor, uint32_t meterSet)
         return reactor->AddMqSubsOverIpc(mqnames::kProg1LoudnessDataPub, topics, 1, true);
     }
     std::snprintf(topics[0], kMqTopicRowSize, "%s%u", mqnames::kTopicProbeLuRawDataPrefix, meterSet);
-    const std::string name = mqnames::kProbeLuRawDataPubPrefix + std::to_string(meterSet) + ".ipc";
+    const std::string name = mqnames::MeterSetIpcName(mqnames::kProbeLuRawDataPubPrefix, meterSet);
     return reactor->AddMqSubsOverIpc(name.c_str(), topics, 1, true);
 }
 
 bool Subscribe(cLcReactor* reactor, uint32_t meterSet)
 {
-    static const char kHbMonTopics[][kMqTopicRowSize] = {"HbSysStatusEvent", "HbAppCmd"};
-    static const char kHwmTopics[][kMqTopicRowSize] = {"HwmStatusOrRequest"};
-    static const char kAppTopics[][kMqTopicRowSize] = {"AppLoudnessCmd"};
-    static const char kCardAppTopics[][kMqTopicRowSize] = {"MXProbeOptInputDataCmd"};
-    const char* main = mqnames::kMainBoardAddress;
-    return reactor->AddMqSubsOverTcp(main, mqnames::kHbMonPubPort, kHbMonTopics, 2, false) &&
-           reactor->AddMqSubsOverTcp(main, mqnames::kHwmStatesPort, kHwmTopics, 1, false) &&
+    using namespace mqnames;
+    const char* main = kMainBoardAddress;
+    return reactor->AddMqSubsOverTcp(main, kHbMonPubPort, {kTopicHbSysStatusEvent, kTopicHbAppCmd}, false) &&
+           reactor->AddMqSubsOverTcp(main, kHwmStatesPort, {kTopicHwmStatusOrRequest}, false) &&
            SubscribeRawData(reactor, meterSet) &&
-           reactor->AddMqSubsOverTcp(main, mqnames::kAppServerPort, kAppTopics, 1, false) &&
+           reactor->AddMqSubsOverTcp(main, kAppServerPort, {kTopicAppLoudnessCmd}, false) &&
            SubscribePerSetTopics(reactor, meterSet) &&
-           reactor->AddMqSubsOverTcp(mqnames::kOptionCardAddress, mqnames::kAppServerPort, kCardAppTopics, 1,
-                                     false);
+           reactor->AddMqSubsOverTcp(kOptionCardAddress, kAppServerPort, {kTopicMXProbeOptInputDataCmd}, false);
 }
 
 bool initReactorLoop(int iSlot_in, const char* cpIp_in, uint32_t meter_set, uint32_t cluster_no)

@@ -20,9 +20,9 @@ std::string PerSetName(const char* prefix, uint32_t meterSet, uint32_t cluster)
 {
     if (meterSet == 0)
         return mqnames::kLc1LoudnessDataPub;
-    char name[128];
-    std::snprintf(name, sizeof(name), "%sm%uc%u.ipc", prefix, meterSet, cluster);
-    return name;
+    char suffix[64];
+    std::snprintf(suffix, sizeof(suffix), mqnames::kMeterSetClusterSuffixFormat, meterSet, cluster);
+    return prefix + std::string(suffix);
 }
 
 } // namespace

@@ -170,7 +170,7 @@ void SubscribeRawData(cLcReactor* reactor, uint32_t meterSet)
         ok = reactor->AddMqSubsOverIpc(mqnames::kProg1LoudnessDataPub, topics, 1, true);
     } else {
         ProbeTopic(topics[0], mqnames::kTopicLoudnessDspData, meterSet);
-        const std::string name = mqnames::kProbeLuDataPubPrefix + std::to_string(meterSet) + ".ipc";
+        const std::string name = mqnames::MeterSetIpcName(mqnames::kProbeLuDataPubPrefix, meterSet);
         ok = reactor->AddMqSubsOverIpc(name.c_str(), topics, 1, true);
     }
     if (!ok)
@@ -179,11 +179,10 @@ void SubscribeRawData(cLcReactor* reactor, uint32_t meterSet)
 
 void Subscribe(cLcReactor* reactor, uint32_t meterSet)
 {
-    static const char kHbMonTopics[][kMqTopicRowSize] = {"HbSysStatusEvent", "HbAppCmd"};
-    static const char kAppTopics[][kMqTopicRowSize] = {"MXProbeInputDataCmd"};
-    if (!reactor->AddMqSubsOverIpc(mqnames::kHbMonPub, kHbMonTopics, 2, false))
+    using namespace mqnames;
+    if (!reactor->AddMqSubsOverIpc(kHbMonPub, {kTopicHbSysStatusEvent, kTopicHbAppCmd}, false))
         LogError("Failed to add HB Mon MQ");
-    if (!reactor->AddMqSubsOverIpc(mqnames::kAppServer, kAppTopics, 1, false))
+    if (!reactor->AddMqSubsOverIpc(kAppServer, {kTopicMXProbeInputDataCmd}, false))
         LogError("Failed to add Appserver MQ");
     SubscribeHardwareManager(reactor, meterSet);
     SubscribeRawData(reactor, meterSet);

@@ -27,8 +27,9 @@ cCardFeeder::cCardFeeder(double targetLufs) : cBoardFeeder("card", "Cardloud", t
 
 std::string cCardFeeder::ResultEndpointOfCardloud()
 {
-    const std::string name = std::string(mqnames::kProbeLc1LoudnessDataPubPrefix) + "m" +
-                             std::to_string(kMeterSet) + "c" + std::to_string(kCluster) + ".ipc";
+    char suffix[64];
+    std::snprintf(suffix, sizeof(suffix), mqnames::kMeterSetClusterSuffixFormat, kMeterSet, kCluster);
+    const std::string name = mqnames::kProbeLc1LoudnessDataPubPrefix + std::string(suffix);
     return MqIpcEndpoint(name.c_str());
 }
 
@@ -43,7 +44,7 @@ bool cCardFeeder::BindPeers()
 
 std::string cCardFeeder::RawEndpoint() const
 {
-    const std::string name = mqnames::kProbeLuRawDataPubPrefix + std::to_string(kMeterSet) + ".ipc";
+    const std::string name = mqnames::MeterSetIpcName(mqnames::kProbeLuRawDataPubPrefix, kMeterSet);
     return MqIpcEndpoint(name.c_str());
 }
 

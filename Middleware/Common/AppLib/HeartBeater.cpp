@@ -22,7 +22,7 @@ LogLevel_e cHeartBeater::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-constexpr const char* kDefaultTcpAddress = "127.0.0.1";
+constexpr const char* kDefaultTcpAddress = mqnames::kLocalHostAddress;
 
 } // namespace
 

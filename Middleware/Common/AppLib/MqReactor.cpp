@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 Logger* MqReactor::mpLogger = nullptr;
 LogLevel_e MqReactor::mLogLevel = MsgLevel_Warn;
@@ -133,6 +134,48 @@ bool MqReactor::AddMqSubsOverTcp(const char* address, uint32_t port, mqTopics_t 
         return ConnectAndSubscribe(MqTcpEndpoint(address, port).c_str(), topics, rows, binary,
                                    false);
     });
+}
+
+namespace {
+
+// Rows of 128 characters from texts, one after the other; a text that does
+// not fit leaves its row unterminated, so SubscribeRow refuses and logs it
+// like any such row.
+std::vector<char> TopicRows(std::initializer_list<const char*> topics)
+{
+    std::vector<char> rows(topics.size() * kMqTopicRowSize, '\0');
+    char* row = rows.data();
+    for (const char* topic : topics) {
+        if (topic != nullptr)
+            std::strncpy(row, topic, kMqTopicRowSize);
+        row += kMqTopicRowSize;
+    }
+    return rows;
+}
+
+mqTopics_t RowsOf(const std::vector<char>& rows)
+{
+    return reinterpret_cast<mqTopics_t>(rows.data());
+}
+
+int RowCount(const std::vector<char>& rows)
+{
+    return static_cast<int>(rows.size() / kMqTopicRowSize);
+}
+
+} // namespace
+
+bool MqReactor::AddMqSubsOverIpc(const char* name, std::initializer_list<const char*> topics, bool binary)
+{
+    const std::vector<char> rows = TopicRows(topics);
+    return AddMqSubsOverIpc(name, RowsOf(rows), RowCount(rows), binary);
+}
+
+bool MqReactor::AddMqSubsOverTcp(const char* address, uint32_t port, std::initializer_list<const char*> topics,
+                                 bool binary)
+{
+    const std::vector<char> rows = TopicRows(topics);
+    return AddMqSubsOverTcp(address, port, RowsOf(rows), RowCount(rows), binary);
 }
 
 bool MqReactor::ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int rows,

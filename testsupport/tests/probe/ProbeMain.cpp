@@ -64,7 +64,7 @@ Logger* SetUpLogger()
     logger->SetLogLevel(MsgLevel_Debug);
     logger->AttachConsole();
     logger->SetModuleName(probe::kModuleName);
-    logger->AttachMqOverIpc();
+    (void)logger->AttachMqOverIpc(); // without the sink the console still shows the records
     MqReactor::SetLogLevel(MsgLevel_Debug);
     MqPubHandler::SetLogLevel(MsgLevel_Debug);
     cHeartBeater::SetLogLevel(MsgLevel_Debug);

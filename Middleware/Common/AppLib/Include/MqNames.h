@@ -3,11 +3,19 @@
 // a program and its test fakes) use. Writers, readers and fakes include this
 // instead of spelling the texts themselves.
 
+#include <string>
+
 namespace mqnames {
 
 // Board addresses on the internal link.
 constexpr const char* kMainBoardAddress = "169.254.2.2";
 constexpr const char* kOptionCardAddress = "169.254.2.3";
+// The TCP forms of the log sink and the heartbeat client default to the
+// program's own host.
+constexpr const char* kLocalHostAddress = "127.0.0.1";
+
+// Every local endpoint name ends with this.
+constexpr const char* kIpcSuffix = ".ipc";
 
 // Local endpoint names (in the message folder).
 constexpr const char* kLoggerSink = "loggerSinkMq.ipc";
@@ -48,6 +56,7 @@ constexpr const char* kIomxRepubTopicFormat = "IOMX%s_Repub_%d"; // topic, meter
 constexpr const char* kLc1LoudnessDataPub = "Lc1LoudnessDataPub.ipc";
 constexpr const char* kProbeLc1LoudnessDataPubPrefix = "ProbeLc1LoudnessDataPub-";   // + "m%dc%d.ipc"
 constexpr const char* kProbeLc1LoudnessStatePubPrefix = "ProbeLc1LoudnessStatePub-"; // + "m%dc%d.ipc"
+constexpr const char* kMeterSetClusterSuffixFormat = "m%uc%u.ipc"; // meter set, cluster
 constexpr unsigned kLoudnessDataPortBase = 2300; // + meter set
 constexpr const char* kTopicLoudnessData = "LoudnessData";
 constexpr const char* kTopicHwmStatusOrRequest = "HwmStatusOrRequest";
@@ -150,5 +159,11 @@ constexpr const char* kTopicFpCommandRequest = "FpCommandRequest";
 constexpr const char* kTopicFpUnitSettings = "FpUnitSettings";
 constexpr const char* kTopicFpLoudnessCmd = "FpLoudnessCmd";
 constexpr const char* kTopicFpSetLoudnessConfiguration = "FpSetLoudnessConfiguration";
+
+// The local endpoint name of one meter set: prefix + n + ".ipc".
+inline std::string MeterSetIpcName(const char* prefix, unsigned meterSet)
+{
+    return prefix + std::to_string(meterSet) + kIpcSuffix;
+}
 
 } // namespace mqnames

@@ -12,6 +12,7 @@
 #include "Logger.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <string>
 
@@ -72,6 +73,10 @@ public:
     bool AddMqSubsOverIpc(const char* name, mqTopics_t topics, int rows, bool binary);
     // The same for tcp://<address>:<port>.
     bool AddMqSubsOverTcp(const char* address, uint32_t port, mqTopics_t topics, int rows,
+                          bool binary);
+    // The same with the topics as a list of texts (each a row as above).
+    bool AddMqSubsOverIpc(const char* name, std::initializer_list<const char*> topics, bool binary);
+    bool AddMqSubsOverTcp(const char* address, uint32_t port, std::initializer_list<const char*> topics,
                           bool binary);
     // One more subscription on a connected socket; length is the caller's
     // count of the topic's characters and must be 1 to 127.

@@ -80,7 +80,8 @@ int main(int argc, char** argv)
 {
     const char* mode = argc > 1 ? argv[1] : "";
     if (strcmp(mode, "logger") == 0) {
-        Logger::GetInstance()->AttachMqOverIpc();
+        if (!Logger::GetInstance()->AttachMqOverIpc())
+            return 2;
     } else if (strcmp(mode, "heartbeat") == 0) {
         cHeartBeater::GetInstance()->ConnectMqOverIpc();
     } else if (strcmp(mode, "publisher") == 0) {

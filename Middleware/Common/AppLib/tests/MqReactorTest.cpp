@@ -320,6 +320,31 @@ TEST_F(MqReactorTest, UnterminatedRowIsSkippedOthersSubscribed)
               1u);
 }
 
+TEST_F(MqReactorTest, TopicListSubscribesEachTextAndRefusesOneTooLong)
+{
+    cLogCapture sink;
+    cRawZmqSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("pub.ipc")));
+    const std::string tooLong(kMqTopicRowSize, 'X');
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("pub.ipc", {"First", tooLong.c_str(), "Third"}, false));
+    bool first = false;
+    bool third = false;
+    mState.tick = [&] {
+        pub.Send({tooLong, "{}"});
+        pub.Send({"First", "{}"});
+        pub.Send({"Third", "{}"});
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        EXPECT_NE(r.topic[0], 'X') << "the text of 128 characters was subscribed";
+        first |= r.topic == "First";
+        third |= r.topic == "Third";
+        return first && third ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(mReactor->mlTopics, 2u);
+    EXPECT_EQ(sink.Count("|\"Failed to subscribed 1: " + tooLong + "\""), 1u);
+}
+
 TEST_F(MqReactorTest, SubscribeTopicAcceptsLengthsOneTo127)
 {
     const std::string t127(127, 'T');

@@ -1,6 +1,7 @@
 #include "Logger.h"
 
 #include "MqEndpoint.h"
+#include "MqNames.h"
 
 #include <czmq.h>
 #include <rapidjson/stringbuffer.h>
@@ -13,13 +14,7 @@
 #include <new>
 #include <string>
 
-Logger* Logger::mpLogger = nullptr;
-
 namespace {
-
-constexpr const char* kSinkName = "loggerSinkMq.ipc";
-constexpr const char* kTcpAddress = "127.0.0.1";
-constexpr unsigned kTcpPort = 9000;
 
 constexpr const char* kReset = "\n\033[0m";
 
@@ -42,33 +37,22 @@ constexpr const char* kNotifyColour = "\033[0;33m";
 
 Logger* Logger::GetInstance()
 {
-    if (mpLogger != nullptr)
-        return mpLogger;
-    try {
-        // CZMQ registers its own shutdown with atexit when it starts. Starting
-        // it first makes DeleteInstance run before that shutdown, while the
-        // sink socket can still be closed (otherwise CZMQ reports it dangling
-        // and the later close touches a freed socket).
-        zsys_init();
-        mpLogger = new Logger();
-        atexit(DeleteInstance);
-    } catch (const std::bad_alloc& e) {
-        Fprintf(stderr, "%s|%u| \"Exception Bad alloc %s\"", "Logger.h", __LINE__, e.what());
-        mpLogger = nullptr;
-    } catch (const std::exception& e) {
-        Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.h", __LINE__, e.what());
-        mpLogger = nullptr;
-    }
-    return mpLogger;
+    return cSingleton<Logger>::GetOrCreate(
+        [] {
+            // CZMQ registers its own shutdown with atexit when it starts.
+            // Starting it before the instance is registered makes the
+            // instance's deletion run before that shutdown, while the sink
+            // socket can still be closed (otherwise CZMQ reports it dangling
+            // and the later close touches a freed socket).
+            zsys_init();
+            return new Logger();
+        },
+        [](const char* what) { Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.h", __LINE__, what); });
 }
 
 void Logger::DeleteInstance()
 {
-    if (mpLogger == nullptr)
-        return;
-    Logger* logger = mpLogger;
-    mpLogger = nullptr;
-    delete logger;
+    cSingleton<Logger>::Delete();
 }
 
 Logger::~Logger()
@@ -85,6 +69,30 @@ int Logger::Fprintf(FILE* stream, const char* format, ...)
     if (n < 0)
         return n;
     return fputs("\n", stream) >= 0 ? n + 1 : n;
+}
+
+void Logger::SetLogLevel(MsgLevel_e level)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mLogLevel = level;
+}
+
+MsgLevel_e Logger::GetLogLevel() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mLogLevel;
+}
+
+void Logger::SetFlag(bool& flag, bool value)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    flag = value;
+}
+
+bool Logger::isMqAttached() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mpSock != nullptr;
 }
 
 void Logger::SetModuleName(const char* name)
@@ -113,7 +121,8 @@ uint64_t Logger::GetTimeStampMs()
 {
     struct timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<uint64_t>(ts.tv_sec * 1000.0 + ts.tv_nsec * 1e-6);
+    // Whole milliseconds, truncated: never a rounding into the next one.
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
 int Logger::Log(MsgLevel_e level, const char* colour, FILE* stream, bool console,
@@ -223,7 +232,7 @@ bool Logger::SendJsonLocked(MsgType_e type, MsgLevel_e level, const char* messag
             writer.String(title);
         }
         writer.EndObject();
-        return zstr_send(mpSock, buffer.GetString()) == 0;
+        return zstr_send(mpSock.get(), buffer.GetString()) == 0;
     } catch (const std::exception& e) {
         Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.cpp", __LINE__, e.what());
         return false;
@@ -253,7 +262,7 @@ bool Logger::Attach(const char* endpoint, const char* shown)
             Error("Failed to connect to %s", shown);
             return false;
         }
-        mpSock = sock;
+        mpSock.reset(sock);
         Info("Connected to %s", shown);
         return true;
     } catch (const std::exception& e) {
@@ -264,22 +273,20 @@ bool Logger::Attach(const char* endpoint, const char* shown)
 
 bool Logger::AttachMqOverIpc()
 {
-    const std::string endpoint = MqIpcEndpoint(kSinkName);
+    const std::string endpoint = MqIpcEndpoint(mqnames::kLoggerSink);
     // The shown text is the endpoint itself: "ipc://<folder>/<name>".
     return Attach(endpoint.c_str(), endpoint.c_str());
 }
 
 bool Logger::AttachMqOverTcp()
 {
-    const std::string endpoint = MqTcpEndpoint(kTcpAddress, kTcpPort);
+    const std::string endpoint = MqTcpEndpoint(mqnames::kLocalHostAddress, mqnames::kLoggerSinkTcpPort);
     return Attach(endpoint.c_str(), endpoint.c_str());
 }
 
 bool Logger::DetachMq()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (mpSock != nullptr)
-        zsock_destroy(&mpSock);
-    mpSock = nullptr;
+    mpSock.reset();
     return true;
 }

@@ -5,12 +5,16 @@
 //
 // Call sites filter with their own class level first and pass "%s|%u|" with
 // the source file name and line before the message.
+//
+// Process-wide (cSingleton): GetInstance and every operation may be called
+// from several threads; each operation holds the Logger's mutex.
+
+#include "MqSock.h"
+#include "Singleton.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
-
-typedef struct _zsock_t zsock_t;
 
 enum MsgLevel_e : uint32_t {
     MsgLevel_Notset = 0,
@@ -35,22 +39,28 @@ enum MsgType_e : uint32_t {
 class Logger
 {
 public:
+    // The instance, created on first use; null only when it cannot be made.
     static Logger* GetInstance();
+    // Detaches from the sink and frees the instance; safe to call twice.
     static void DeleteInstance();
 
     // Writes the formatted text and "\n" to the stream, unfiltered; returns
     // the number of characters written.
     static int Fprintf(FILE* stream, const char* format, ...) LOGGER_PRINTF(2, 3);
 
-    void SetLogLevel(MsgLevel_e level) { mLogLevel = level; }
+    void SetLogLevel(MsgLevel_e level);
+    MsgLevel_e GetLogLevel() const;
     void SetModuleName(const char* name);
+    // The name as set (at most 6 characters); the text stays valid until the
+    // next SetModuleName.
     const char* GetModuleName() const { return mName; }
-    void AttachConsole() { mConsoleAttached = true; }
-    void DetachConsole() { mConsoleAttached = false; }
-    void DisableAll() { mDisableAll = true; }
-    void EnableAll() { mDisableAll = false; }
-    void EnableTimeStamp() { mEnableTimeStamp = true; }
-    void DisableTimeStamp() { mEnableTimeStamp = false; }
+    void AttachConsole() { SetFlag(mConsoleAttached, true); }
+    void DetachConsole() { SetFlag(mConsoleAttached, false); }
+    bool IsConsoleAttached() const { return mConsoleAttached; }
+    void DisableAll() { SetFlag(mDisableAll, true); }
+    void EnableAll() { SetFlag(mDisableAll, false); }
+    void EnableTimeStamp() { SetFlag(mEnableTimeStamp, true); }
+    void DisableTimeStamp() { SetFlag(mEnableTimeStamp, false); }
 
     // Return the length of the caller's text (sink text when attached, console
     // text otherwise), 0 when filtered, -1 on an internal failure.
@@ -62,42 +72,43 @@ public:
     // A titled notification: no level filter and no mute.
     int Notify(MsgLevel_e level, const char* title, const char* format, ...) LOGGER_PRINTF(4, 5);
 
-    bool AttachMqOverIpc();
-    bool AttachMqOverTcp();
+    // Connect the sink socket: true when connected, false when already
+    // connected or the connect failed (logged).
+    [[nodiscard]] bool AttachMqOverIpc();
+    [[nodiscard]] bool AttachMqOverTcp();
+    // Always true.
     bool DetachMq();
-    bool isMqAttached() const { return mpSock != nullptr; }
+    bool isMqAttached() const;
 
     static const char* GetLevelName(MsgLevel_e level);
     static uint64_t GetTimeStampMs();
 
-    // Sends one record {MsgType, Level, Name, Message[, Title]}; false when
-    // nothing was sent.
+    // Sends one record {MsgType, Level, Name, Message[, Title]}; true when
+    // it was sent, false when nothing was sent.
     bool SendJson(MsgType_e type, MsgLevel_e level, const char* message, const char* title);
 
-    zsock_t* mpSock = nullptr;
-    MsgLevel_e mLogLevel = MsgLevel_Default;
-    bool mEnableTimeStamp = true;
-    bool mThreadSafe = false; // declared switch; the mutex below is always taken
-    bool mConsoleAttached = false;
-    bool mFileAttached = false;
-    bool mDisableAll = false;
-    char mName[8] = {};
-    char mMsg[2048] = {};
-
-    static Logger* mpLogger;
-
 private:
+    friend class cSingleton<Logger>;
     Logger() = default;
     ~Logger();
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
+
+    void SetFlag(bool& flag, bool value);
 
     int Log(MsgLevel_e level, const char* colour, FILE* stream, bool console,
             const char* format, va_list args);
     bool Attach(const char* endpoint, const char* shown);
     bool SendJsonLocked(MsgType_e type, MsgLevel_e level, const char* message, const char* title);
 
-    // The streaming programs log from several threads: the buffer and the
-    // socket are shared, so every operation that touches them holds this.
-    std::recursive_mutex mMutex;
+    // The streaming programs log from several threads: the buffer, the
+    // settings and the socket are shared, so every operation holds this.
+    mutable std::recursive_mutex mMutex;
+    MqSockPtr mpSock;
+    MsgLevel_e mLogLevel = MsgLevel_Default;
+    bool mEnableTimeStamp = true;
+    bool mConsoleAttached = false;
+    bool mDisableAll = false;
+    char mName[8] = {};
+    char mMsg[2048] = {};
 };

@@ -210,7 +210,6 @@ TEST_F(LoggerTest, ModuleNameKeepsSixCharacters)
     EXPECT_STREQ(mLog->GetModuleName(), "TenLet");
     mLog->SetModuleName("Ab");
     EXPECT_STREQ(mLog->GetModuleName(), "Ab");
-    EXPECT_EQ(mLog->mName[2], '\0');
     mLog->SetModuleName(nullptr);
     EXPECT_STREQ(mLog->GetModuleName(), "");
 }
@@ -345,9 +344,13 @@ TEST_F(LoggerTest, FprintfAddsNewlineAndCountsIt)
 
 TEST_F(LoggerTest, TimeStampIsWallClockMilliseconds)
 {
-    const uint64_t before = static_cast<uint64_t>(time(nullptr)) * 1000;
+    // The fine wall clock on both sides (time() reads a coarse clock that may
+    // lag it by a tick): whole milliseconds down before, up after.
+    using namespace std::chrono;
+    const auto sinceEpoch = [] { return system_clock::now().time_since_epoch(); };
+    const uint64_t before = static_cast<uint64_t>(floor<milliseconds>(sinceEpoch()).count());
     const uint64_t stamp = Logger::GetTimeStampMs();
-    const uint64_t after = (static_cast<uint64_t>(time(nullptr)) + 1) * 1000;
+    const uint64_t after = static_cast<uint64_t>(ceil<milliseconds>(sinceEpoch()).count());
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
 }
@@ -358,12 +361,12 @@ TEST(LoggerSingleton, DeleteInstanceIsSafeTwiceAndRecreates)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Logger::GetInstance(), first);
     Logger::DeleteInstance();
-    EXPECT_EQ(Logger::mpLogger, nullptr);
+    EXPECT_EQ(cSingleton<Logger>::Existing(), nullptr);
     Logger::DeleteInstance();
     Logger* second = Logger::GetInstance();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->mLogLevel, MsgLevel_Default);
-    EXPECT_FALSE(second->mConsoleAttached);
+    EXPECT_EQ(second->GetLogLevel(), MsgLevel_Default);
+    EXPECT_FALSE(second->IsConsoleAttached());
     EXPECT_FALSE(second->isMqAttached());
 }
 
