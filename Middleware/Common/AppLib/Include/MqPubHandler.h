@@ -10,6 +10,7 @@
 
 #include "Logger.h"
 
+#include <cstddef>
 #include <cstdint>
 
 typedef struct _zsock_t zsock_t;
@@ -36,6 +37,10 @@ public:
     static bool SendJson(MqSock_t* sock, const char* topic, const char* json);
     // Topic frame, then the value as unsigned decimal text ("42").
     static bool SendUint32(MqSock_t* sock, const char* topic, uint32_t value);
+    // Topic frame, then `size` bytes as the last frame (binary-safe; size 0
+    // sends an empty frame). False, with nothing sent, for a null socket or
+    // topic, or null data with a size; false when a send failed.
+    static bool SendBinary(MqSock_t* sock, const char* topic, const void* data, size_t size);
 
     void SetSlot(int slot) { miSlot = slot; }
     int GetSlot() const { return miSlot; }

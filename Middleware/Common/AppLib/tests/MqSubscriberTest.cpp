@@ -1,6 +1,7 @@
 #include "MqSubscriber.h"
 
 #include "MqEndpoint.h"
+#include "MqPubHandler.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
@@ -246,6 +247,28 @@ TEST(MqSubscriberMessage, FramesBeyondTheLimitAreDroppedAndReported)
     message.Clear();
     EXPECT_EQ(message.FrameCount(), 0u);
     EXPECT_FALSE(message.Truncated());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MqSubscriberTest, ReceivesTheCoresBinaryMessages)
+{
+    MqSock_t* sock = MqPubHandler::BindMqOverIpc("decoder.ipc", nullptr);
+    ASSERT_NE(sock, nullptr);
+    ASSERT_TRUE(mSub.ConnectIpc("decoder.ipc"));
+    ASSERT_TRUE(mSub.Subscribe("DolbyDecoderStatus"));
+    const std::string record("Decoding\0\0\0\0\0\0\0\0E", 17);
+    MqMessage got;
+    EXPECT_TRUE(testsupport::ResendUntil(
+        [&] { EXPECT_TRUE(MqPubHandler::SendBinary(sock, "DolbyDecoderStatus", record.data(), record.size())); },
+        [&] { return mSub.TryReceive(&got); }, Millis(5000), Millis(10)));
+    EXPECT_EQ(FramesOf(got), (Frames{"DolbyDecoderStatus", record}));
+    EXPECT_FALSE(MqPubHandler::SendBinary(sock, nullptr, "x", 1));
+    EXPECT_FALSE(MqPubHandler::SendBinary(sock, "T", nullptr, 1));
+    EXPECT_FALSE(MqPubHandler::SendBinary(nullptr, "T", "x", 1));
+    MqPubHandler::DestroyMq(&sock);
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#include "JsonParseNotifMessages.h"
+
+#include "FpConsole.h"
+#include "FpText.h"
+#include "JsonHelpers.h"
+
+#include <string>
+
+int cJsonParseNotifMessages::ParseNotificationMessages(const char* text, Notification_s* record)
+{
+    rapidjson::Document doc;
+    if (record == nullptr || !jsonhelpers::ParseObject(doc, text)) {
+        FpZuzError("Preset json string did not contain a valid Notification Message.");
+        return -1;
+    }
+    Notification_s parsed = *record;
+    parsed.Level = 0;
+    jsonhelpers::ReadInt(doc, "Level", parsed.Level);
+    std::string title, msg, shortMessage;
+    jsonhelpers::ReadString(doc, "Title", title);
+    jsonhelpers::ReadString(doc, "Msg", msg);
+    jsonhelpers::ReadString(doc, "ShortMessage", shortMessage);
+    CopyUtf8Prefix(parsed.Title, title);
+    CopyUtf8Prefix(parsed.Msg, msg);
+    CopyUtf8Prefix(parsed.ShortMessage, shortMessage);
+    parsed.OnMetersPage = false;
+    jsonhelpers::ReadBool(doc, "OnMetersPage", parsed.OnMetersPage);
+    parsed.DisplayTimeSecs = 0;
+    jsonhelpers::ReadInt(doc, "DisplayTimeSecs", parsed.DisplayTimeSecs);
+    *record = parsed;
+    return 0;
+}

@@ -1,0 +1,95 @@
+#include "ZmqQtListenerBase.h"
+
+#include "FpConsole.h"
+#include "MqEndpoint.h"
+
+cZmqQtListenerBase::cZmqQtListenerBase(QObject* parent) : QObject(parent)
+{
+    // Connected once here, so the timer drives exactly one tick per period
+    // however often polling is started.
+    connect(&mTimer, &QTimer::timeout, this, &cZmqQtListenerBase::PollMyListener);
+}
+
+cZmqQtListenerBase::~cZmqQtListenerBase()
+{
+    mTimer.stop();
+    mpSubscriber.reset();
+}
+
+std::string cZmqQtListenerBase::IpcEndpoint(const char* name)
+{
+    return MqIpcEndpoint(name);
+}
+
+bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic,
+                                    const char** data)
+{
+    const bool hasTopic = message != nullptr && message->FrameCount() >= 1;
+    const bool hasData = message != nullptr && message->FrameCount() >= 2;
+    *topic = hasTopic ? message->Frame(0).c_str() : nullptr;
+    *data = hasData ? message->Frame(1).c_str() : nullptr;
+    return hasTopic && hasData;
+}
+
+void cZmqQtListenerBase::SockInit(const char* endpoint)
+{
+    if (endpoint == nullptr) {
+        FpZuzError("nullptr input to SockInit().");
+        return;
+    }
+    CloseSocket();
+    auto subscriber = std::make_unique<MqSubscriber>();
+    if (!subscriber->IsValid())
+        return;
+    if (!subscriber->Connect(endpoint)) {
+        FpZuzError("Unable to connect to socket: %s\n", endpoint);
+        return;
+    }
+    mpSubscriber = std::move(subscriber);
+    mbSocketReady = true;
+}
+
+void cZmqQtListenerBase::SockSubscribe(const char* topic)
+{
+    if (!mbSocketReady) {
+        FpZuzError("You must initialize the socket before assigning topics.");
+        return;
+    }
+    if (topic != nullptr && !mpSubscriber->Subscribe(topic))
+        FpZuzError("Unable to subscribe topic: %s\n", topic);
+    mbTopicsAssigned = true;
+}
+
+void cZmqQtListenerBase::SockUnSubscribe(const char* topic)
+{
+    if (!mbSocketReady) {
+        FpZuzError("You must initialize the socket before unsubscribing topics.");
+        return;
+    }
+    if (topic != nullptr && !mpSubscriber->Unsubscribe(topic))
+        FpZuzError("Unable to unsubscribe topic: %s\n", topic);
+}
+
+void cZmqQtListenerBase::StartPolling(unsigned short ms)
+{
+    if (!mbSocketReady || !mbTopicsAssigned) {
+        FpZuzError("Socket must be initialized and assigned topics before polling starts.");
+        return;
+    }
+    mTimer.start(ms);
+}
+
+void cZmqQtListenerBase::CloseSocket()
+{
+    mTimer.stop();
+    mpSubscriber.reset();
+    mbSocketReady = false;
+    mbTopicsAssigned = false;
+}
+
+void cZmqQtListenerBase::PollMyListener()
+{
+    if (mpSubscriber == nullptr || !mpSubscriber->TryReceive(&mMessage))
+        return;
+    emit sigMessageReceived(&mMessage);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Base of every front-panel subscriber: one SUB socket of the messaging core
+// and a QTimer that polls it from the GUI thread. Each tick takes at most one
+// waiting message, without waiting, and emits it; messages that arrive faster
+// than the tick rate wait in the socket's queue for later ticks.
+//
+// Calling order: SockInit, one SockSubscribe per topic, the connection of
+// sigMessageReceived to the subclass's slot (direct), then StartPolling.
+// Problems are console lines ("ZUZ ERROR : "); the object then stays in its
+// previous state and never polls without a connected, subscribed socket.
+
+#include "MqSubscriber.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+class cZmqQtListenerBase : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit cZmqQtListenerBase(QObject* parent = nullptr);
+    ~cZmqQtListenerBase() override;
+    cZmqQtListenerBase(const cZmqQtListenerBase&) = delete;
+    cZmqQtListenerBase& operator=(const cZmqQtListenerBase&) = delete;
+
+    // Creates the SUB socket and connects it to a whole endpoint text. A
+    // socket made earlier by this object is closed first. A failed connect
+    // prints "Unable to connect to socket: <endpoint>" and leaves no socket.
+    void SockInit(const char* endpoint);
+    // Prefix subscription; a null topic subscribes nothing but still counts
+    // as assigned. Before SockInit succeeded: a console line, no change.
+    void SockSubscribe(const char* topic);
+    void SockUnSubscribe(const char* topic);
+    // Starts the poll timer, only with a ready socket and assigned topics.
+    void StartPolling(unsigned short ms);
+    // Stops the timer and closes the socket.
+    void CloseSocket();
+
+    bool IsSocketReady() const { return mbSocketReady; }
+    bool AreTopicsAssigned() const { return mbTopicsAssigned; }
+    bool IsPolling() const { return mTimer.isActive(); }
+    int PollPeriodMs() const { return mTimer.interval(); }
+
+    // "ipc://<message folder>/<name>" (the run root applied).
+    static std::string IpcEndpoint(const char* name);
+    // The topic and data texts (frames 1 and 2) of a text message, valid
+    // while the message is; a missing frame gives null. True when both exist.
+    static bool TextFrames(const MqMessage* message, const char** topic, const char** data);
+
+signals:
+    // One received message, topic first. It and every pointer into it are
+    // valid only during the emission: receivers copy what they keep.
+    void sigMessageReceived(const MqMessage* pMessage);
+
+public slots:
+    // One poll tick: receives at most one waiting message and emits it.
+    void PollMyListener();
+
+private:
+    std::unique_ptr<MqSubscriber> mpSubscriber;
+    QTimer mTimer;
+    MqMessage mMessage; // reused from tick to tick
+    bool mbSocketReady = false;
+    bool mbTopicsAssigned = false;
+};

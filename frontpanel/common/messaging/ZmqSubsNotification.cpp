@@ -1,0 +1,51 @@
+#include "ZmqSubsNotification.h"
+
+#include "FpConsole.h"
+#include "MqNames.h"
+
+#include <cstring>
+
+cZmqSubsNotification::cZmqSubsNotification(QObject* parent) : cZmqQtListenerBase(parent)
+{
+}
+
+cZmqSubsNotification::~cZmqSubsNotification() = default;
+
+void cZmqSubsNotification::SetupAndRun(const char* name)
+{
+    mpParser = std::make_unique<cJsonParseNotifMessages>();
+    SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
+    SockSubscribe(mqnames::kTopicAppNotification);
+    connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
+            &cZmqSubsNotification::sltNewMessage, Qt::DirectConnection);
+    connect(this, &cZmqSubsNotification::sigNewSystemData, this,
+            &cZmqSubsNotification::sltSystemTopicSwitch, Qt::DirectConnection);
+    StartPolling(kPollMs);
+}
+
+void cZmqSubsNotification::sltNewMessage(const MqMessage* pMessage)
+{
+    const char* topic = nullptr;
+    const char* data = nullptr;
+    if (!TextFrames(pMessage, &topic, &data)) {
+        FpZuzError("Metadata message returned null elements.");
+        return;
+    }
+    emit sigNewSystemData(topic, data);
+}
+
+void cZmqSubsNotification::sltSystemTopicSwitch(const char* pTopic, const char* pData)
+{
+    if (pTopic != nullptr && strcmp(pTopic, mqnames::kTopicAppNotification) == 0)
+        PreparseNotification(pData);
+    else
+        FpZevError("Notification Message - Unhandled topic: %s\n", FpShown(pTopic));
+}
+
+void cZmqSubsNotification::PreparseNotification(const char* data)
+{
+    if (mpParser == nullptr)
+        mpParser = std::make_unique<cJsonParseNotifMessages>();
+    if (mpParser->ParseNotificationMessages(data, &mNotification) == 0)
+        emit sigNotificationMsg(&mNotification);
+}

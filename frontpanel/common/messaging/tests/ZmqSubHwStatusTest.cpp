@@ -1,0 +1,151 @@
+#include "ZmqSubHwStatus.h"
+
+#include "FpFakePublisher.h"
+#include "FpMessagingTest.h"
+#include "MqNames.h"
+#include "testsupport/CaptureStd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using fptest::Ms;
+
+namespace {
+
+// What the subscriber emitted, in order, as text ("video:1", "sdi:...").
+class HwStatusTest : public fptest::cFpMessagingTest
+{
+protected:
+    void SetUp() override
+    {
+        cFpMessagingTest::SetUp();
+        ASSERT_TRUE(mPub.BindIpc(mqnames::kHwmStatesIpc));
+        mSub.SetupAndRun(mqnames::kHwmStatesIpc);
+        ASSERT_TRUE(mSub.IsPolling());
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigVideoEnabled, &mSub,
+                         [this](bool on) { mEvents.push_back(std::string("video:") + (on ? "1" : "0")); });
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigSDIStatus, &mSub,
+                         [this](const char* text) { mEvents.push_back(std::string("sdi:") + text); });
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigVolume, &mSub, [this](int percent, int value) {
+            mEvents.push_back("volume:" + std::to_string(percent) + "," + std::to_string(value));
+        });
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigBalance, &mSub, [this](int left, int right) {
+            mEvents.push_back("balance:" + std::to_string(left) + "," + std::to_string(right));
+        });
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigBalanceValue, &mSub, [this](int left, int right) {
+            mEvents.push_back("balancevalue:" + std::to_string(left) + "," + std::to_string(right));
+        });
+        // The subscription is through once a marker comes back.
+        ASSERT_TRUE(fptest::ResendWithEvents([&] { PublishMarker(); }, [&] { return !mEvents.empty(); }));
+        fptest::RunEventsFor(Ms(150)); // the resends' echoes
+        mEvents.clear();
+    }
+
+    void PublishMarker() { mPub.Publish(mqnames::kTopicHwmVolume, kMarker); }
+
+    // Publishes the frames, then a marker; returns what was emitted before
+    // the marker's own signal.
+    std::vector<std::string> Exchange(const std::vector<std::string>& frames)
+    {
+        mEvents.clear();
+        EXPECT_TRUE(mPub.Publish(frames));
+        PublishMarker();
+        EXPECT_TRUE(fptest::WaitWithEvents(
+            [&] { return !mEvents.empty() && mEvents.back() == kMarkerEvent; }, Ms(5000)));
+        std::vector<std::string> events = mEvents;
+        if (!events.empty())
+            events.pop_back();
+        return events;
+    }
+
+    static constexpr const char* kMarker = R"({"Value":1,"ValueInPrcnt":100,"Mute":false})";
+    static constexpr const char* kMarkerEvent = "volume:1,1";
+
+    fptest::cFpFakePublisher mPub;
+    cZmqSubHwStatus mSub;
+    std::vector<std::string> mEvents;
+};
+
+struct Case
+{
+    const char* name;
+    const char* topic;
+    const char* document;
+    std::vector<std::string> events;
+};
+
+class HwStatusConversions : public HwStatusTest, public ::testing::WithParamInterface<Case>
+{
+};
+
+TEST_P(HwStatusConversions, DocumentGivesSignals)
+{
+    const Case& c = GetParam();
+    EXPECT_EQ(Exchange({c.topic, c.document}), c.events);
+}
+
+#define SDI(extra) R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true,"ClkSrcLockStatus":1)" extra "}"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HwStatusConversions,
+    ::testing::Values(
+        Case{"Unlocked", "HwmSignalStatus",
+             R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":false,"ClkSrcLockStatus":0})",
+             {"video:0", "sdi:Signal Unlocked."}},
+        Case{"LockedNoStatusWord", "HwmSignalStatus",
+             R"({"EncodedStatus":0,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true,"ClkSrcLockStatus":1})",
+             {"video:1", "sdi:Signal Locked."}},
+        Case{"NoHdr", "HwmSignalStatus", SDI(R"(,"SignalStatusStr":"1080i50")"),
+             {"video:1", "sdi:1080i50"}},
+        Case{"Hlg", "HwmSignalStatus", SDI(R"(,"HdrStatus":1,"SignalStatusStr":"1080p50")"),
+             {"video:1", "sdi:HLG/1080p50"}},
+        Case{"Hdr10", "HwmSignalStatus", SDI(R"(,"HdrStatus":2,"SignalStatusStr":"2160p50")"),
+             {"video:1", "sdi:HDR10/2160p50"}},
+        Case{"Hdr10Plus", "HwmSignalStatus", SDI(R"(,"HdrStatus":3,"SignalStatusStr":"2160p50")"),
+             {"video:1", "sdi:HDR10+/2160p50"}},
+        Case{"DolbyVision", "HwmSignalStatus", SDI(R"(,"HdrStatus":4,"SignalStatusStr":"2160p50")"),
+             {"video:1", "sdi:DOLBY_VISION/2160p50"}},
+        Case{"OtherHdrValue", "HwmSignalStatus", SDI(R"(,"HdrStatus":5,"SignalStatusStr":"720p60")"),
+             {"video:1", "sdi:720p60"}},
+        Case{"NoStatusText", "HwmSignalStatus", SDI(""), {"video:1", "sdi:Signal Unlocked"}},
+        Case{"LockStatusMissing", "HwmSignalStatus",
+             R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true})", {}},
+        Case{"SignalNotJson", "HwmSignalStatus", "locked", {}},
+        Case{"VolumePercentTruncated", "HwmVolume", R"({"Value":300,"ValueInPrcnt":199,"Mute":false})",
+             {"volume:1,300"}},
+        Case{"VolumeFull", "HwmVolume", R"({"Value":1023,"ValueInPrcnt":10000,"Mute":true})",
+             {"volume:100,1023"}},
+        Case{"VolumeWithoutMute", "HwmVolume", R"({"Value":300,"ValueInPrcnt":199})", {}},
+        Case{"BalanceMiddle", "HwmBalance", R"({"Value":511,"ValueInPrcntForLeft":4995})",
+             {"balance:49,51"}},
+        Case{"BalanceLeft", "HwmBalance", R"({"Value":0,"ValueInPrcntForLeft":10000})",
+             {"balance:100,0"}},
+        Case{"BalanceNoShow", "HwmBalanceNoShow", R"({"Value":0,"ValueInPrcntForLeft":2550})",
+             {"balancevalue:25,75"}},
+        Case{"BalanceIncomplete", "HwmBalance", R"({"Value":0})", {}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(HwStatusTest, TopicThatOnlyBeginsWithASubscriptionIsReported)
+{
+    std::vector<std::string> events;
+    const std::string out = testsupport::StdoutOf([&] { events = Exchange({"HwmVolumeX", "{}"}); });
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(out, "ZUZ ERROR : Hardware Status - Unhandled topic: HwmVolumeX\n");
+}
+
+TEST_F(HwStatusTest, MessageWithoutDataFrameIsReported)
+{
+    std::vector<std::string> events;
+    const std::string out = testsupport::StdoutOf([&] { events = Exchange({"HwmVolume"}); });
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(out, "ZUZ ERROR : Rackd Status message returned null elements.");
+}
+
+TEST_F(HwStatusTest, PollsEvery50Ms)
+{
+    EXPECT_EQ(mSub.PollPeriodMs(), 50);
+}
+
+} // namespace
