@@ -1,0 +1,97 @@
+#pragma once
+// The media server's side of one published stream in the test bed: a real
+// webrtcbin that answers the publisher's offer, decodes the Opus audio it
+// receives and measures each channel's level, takes the data channel the
+// publisher opens and keeps every record that arrives on it, and can write a
+// viewer text back on that channel.
+//
+// Signalling (TakeOffer, TakeCandidate) is called on the stand-in server's
+// context; the answer and the local candidates go out through the send
+// function, which the server runs on that context. The observations may be
+// read from any thread.
+
+#include <gst/gst.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
+
+namespace streamtest {
+
+class cAnsweringPeer
+{
+public:
+    // Sends one JSON text to the publisher (thread-safe, queued onto the
+    // server's context).
+    using SendFn = std::function<void(const std::string& json)>;
+
+    cAnsweringPeer(std::string streamId, SendFn send);
+    ~cAnsweringPeer();
+    cAnsweringPeer(const cAnsweringPeer&) = delete;
+    cAnsweringPeer& operator=(const cAnsweringPeer&) = delete;
+
+    // Builds and starts the answering pipeline. False when it could not.
+    bool Start();
+    // The publisher's offer: set it, answer it, send takeConfiguration.
+    void TakeOffer(const std::string& sdp);
+    // A publisher's candidate for media line `label`.
+    void TakeCandidate(unsigned label, const std::string& candidate);
+
+    // Decoded audio since the last ResetLevels: RMS level of each channel in
+    // dBFS (empty before any audio arrived) and the number of buffers.
+    struct Levels
+    {
+        std::vector<double> rmsDb;
+        uint64_t buffers = 0;
+    };
+    Levels AudioLevels() const;
+    void ResetLevels();
+
+    // Monotonic times (microseconds, g_get_monotonic_time) at which decoded
+    // buffers carried the start of a tone after silence.
+    std::vector<int64_t> Onsets() const;
+
+    bool HasDataChannel() const;
+    // Every text record received on the data channel, in order.
+    std::vector<std::string> Records() const;
+    // Writes a text on the data channel; false when there is none.
+    bool SendViewerText(const std::string& text);
+
+    // Errors reported by the answering pipeline.
+    std::vector<std::string> Errors() const;
+
+    const std::string& StreamId() const { return mStreamId; }
+
+private:
+    static void OnIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer self);
+    static void OnPadAdded(GstElement* webrtc, GstPad* pad, gpointer self);
+    static void OnDataChannel(GstElement* webrtc, GstWebRTCDataChannel* channel, gpointer self);
+    static void OnMessageString(GstWebRTCDataChannel* channel, gchar* text, gpointer self);
+    static void OnRemoteSet(GstPromise* promise, gpointer self);
+    static void OnAnswerCreated(GstPromise* promise, gpointer self);
+    static GstFlowReturn OnSample(GstElement* sink, gpointer self);
+    static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+
+    void Measure(const float* samples, size_t frames, int channels);
+
+    const std::string mStreamId;
+    const SendFn mSend;
+    GstElement* mpPipeline = nullptr;
+    GstElement* mpWebrtc = nullptr;
+
+    mutable std::mutex mLock;
+    GstWebRTCDataChannel* mpChannel = nullptr;
+    std::vector<std::string> mRecords;
+    std::vector<std::string> mErrors;
+    std::vector<double> mSumSquares;
+    uint64_t mFrames = 0;
+    uint64_t mBuffers = 0;
+    bool mbSilent = true;
+    std::vector<int64_t> mOnsets;
+};
+
+} // namespace streamtest

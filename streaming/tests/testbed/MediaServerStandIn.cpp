@@ -1,0 +1,512 @@
+#include "MediaServerStandIn.h"
+
+#include "AnsweringPeer.h"
+
+#include <json-glib/json-glib.h>
+
+#include <cstring>
+
+namespace streamtest {
+
+namespace {
+
+constexpr const char* kRestPrefix = "/WebRTCAppEE/rest/v2/broadcasts/";
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Member(JsonObject* object, const char* name)
+{
+    if (object == nullptr || !json_object_has_member(object, name))
+        return std::string();
+    JsonNode* node = json_object_get_member(object, name);
+    if (JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == G_TYPE_STRING)
+        return json_node_get_string(node);
+    return std::string();
+}
+
+std::string Message(const char* command, const std::string& streamId, const char* definition = nullptr)
+{
+    JsonBuilder* builder = json_builder_new();
+    json_builder_begin_object(builder);
+    json_builder_set_member_name(builder, "command");
+    json_builder_add_string_value(builder, command);
+    if (definition != nullptr) {
+        json_builder_set_member_name(builder, "definition");
+        json_builder_add_string_value(builder, definition);
+    }
+    if (!streamId.empty()) {
+        json_builder_set_member_name(builder, "streamId");
+        json_builder_add_string_value(builder, streamId.c_str());
+    }
+    json_builder_end_object(builder);
+    JsonNode* root = json_builder_get_root(builder);
+    gchar* text = json_to_string(root, FALSE);
+    std::string result(text);
+    g_free(text);
+    json_node_unref(root);
+    g_object_unref(builder);
+    return result;
+}
+
+} // namespace
+
+cMediaServerStandIn::~cMediaServerStandIn()
+{
+    Stop();
+}
+
+bool cMediaServerStandIn::Start(const Options& options)
+{
+    mToken = options.streamToken;
+    mThread = std::thread([this, options] { Run(options); });
+    std::unique_lock<std::mutex> lock(mLock);
+    mReady.wait(lock, [this] { return mbStarted; });
+    return mError.empty();
+}
+
+void cMediaServerStandIn::Run(const Options& options)
+{
+    mpContext = g_main_context_new();
+    g_main_context_push_thread_default(mpContext);
+    mpLoop = g_main_loop_new(mpContext, FALSE);
+    const bool ok = Listen(options);
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mbStarted = true;
+    }
+    mReady.notify_all();
+    if (ok)
+        g_main_loop_run(mpLoop);
+
+    // Peers and connections end on the thread that used them.
+    std::vector<std::unique_ptr<Connection>> connections;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        connections.swap(mConnections);
+    }
+    for (auto& c : connections) {
+        c->peer.reset();
+        if (c->ws != nullptr) {
+            g_signal_handlers_disconnect_by_data(c->ws, this);
+            if (soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN)
+                soup_websocket_connection_close(c->ws, SOUP_WEBSOCKET_CLOSE_GOING_AWAY, nullptr);
+            g_object_unref(c->ws);
+        }
+    }
+    if (mpServer != nullptr) {
+        soup_server_disconnect(mpServer);
+        g_object_unref(mpServer);
+        mpServer = nullptr;
+    }
+    while (g_main_context_iteration(mpContext, FALSE)) {
+    }
+    g_main_loop_unref(mpLoop);
+    g_main_context_pop_thread_default(mpContext);
+    g_main_context_unref(mpContext);
+}
+
+bool cMediaServerStandIn::Listen(const Options& options)
+{
+    GError* error = nullptr;
+    GTlsCertificate* cert = g_tls_certificate_new_from_files(options.certFile.c_str(), options.keyFile.c_str(), &error);
+    if (cert == nullptr) {
+        mError = std::string("certificate: ") + (error != nullptr ? error->message : "?");
+        g_clear_error(&error);
+        return false;
+    }
+    mpServer = SOUP_SERVER(soup_server_new("tls-certificate", cert, "server-header", "stand-in", nullptr));
+    g_object_unref(cert);
+    soup_server_add_websocket_handler(mpServer, options.webSocketPath.c_str(), nullptr, nullptr, OnWebSocket, this,
+                                      nullptr);
+    soup_server_add_handler(mpServer, "/WebRTCAppEE/rest/v2/broadcasts", OnRest, this, nullptr);
+
+    GSocketAddress* address = g_inet_socket_address_new_from_string(options.address.c_str(), options.port);
+    if (address == nullptr) {
+        mError = "bad address " + options.address;
+        return false;
+    }
+    const gboolean listening = soup_server_listen(mpServer, address, SOUP_SERVER_LISTEN_HTTPS, &error);
+    g_object_unref(address);
+    if (!listening) {
+        mError = std::string("listen: ") + (error != nullptr ? error->message : "?");
+        g_clear_error(&error);
+        return false;
+    }
+    GSList* uris = soup_server_get_uris(mpServer);
+    if (uris != nullptr)
+        mPort = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    return mPort != 0;
+}
+
+void cMediaServerStandIn::Stop()
+{
+    if (!mThread.joinable())
+        return;
+    if (mpLoop != nullptr) {
+        GMainLoop* loop = mpLoop;
+        OnServer([loop] { g_main_loop_quit(loop); });
+    }
+    mThread.join();
+    mpLoop = nullptr;
+    mpContext = nullptr;
+}
+
+void cMediaServerStandIn::OnServer(const std::function<void()>& fn)
+{
+    struct Call
+    {
+        std::function<void()> fn;
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+    } call{fn, {}, {}, false};
+    g_main_context_invoke(
+        mpContext,
+        [](gpointer data) -> gboolean {
+            auto* c = static_cast<Call*>(data);
+            c->fn();
+            std::lock_guard<std::mutex> lock(c->lock);
+            c->finished = true;
+            c->done.notify_all();
+            return G_SOURCE_REMOVE;
+        },
+        &call);
+    std::unique_lock<std::mutex> lock(call.lock);
+    call.done.wait(lock, [&] { return call.finished; });
+}
+
+void cMediaServerStandIn::SetDefaultScript(const StreamScript& script)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mDefaultScript = script;
+}
+
+void cMediaServerStandIn::SetScript(const std::string& idSuffix, const StreamScript& script)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mScripts[idSuffix] = script;
+}
+
+void cMediaServerStandIn::SetDeleteStatus(unsigned status)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mDeleteStatus = status;
+}
+
+StreamScript cMediaServerStandIn::ScriptFor(const std::string& streamId) const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const StreamScript* best = &mDefaultScript;
+    size_t bestLength = 0;
+    for (const auto& [suffix, script] : mScripts) {
+        if (EndsWith(streamId, suffix) && suffix.size() >= bestLength) {
+            best = &script;
+            bestLength = suffix.size();
+        }
+    }
+    return *best;
+}
+
+cMediaServerStandIn::Connection* cMediaServerStandIn::Find(const std::string& idSuffix)
+{
+    // The newest connection of the stream: a publisher that reconnects
+    // replaces its earlier one.
+    for (auto it = mConnections.rbegin(); it != mConnections.rend(); ++it)
+        if (!(*it)->record.streamId.empty() && EndsWith((*it)->record.streamId, idSuffix))
+            return it->get();
+    return nullptr;
+}
+
+const cMediaServerStandIn::Connection* cMediaServerStandIn::Find(const std::string& idSuffix) const
+{
+    return const_cast<cMediaServerStandIn*>(this)->Find(idSuffix);
+}
+
+std::vector<cMediaServerStandIn::StreamRecord> cMediaServerStandIn::Streams() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    std::vector<StreamRecord> records;
+    for (const auto& c : mConnections)
+        records.push_back(c->record);
+    return records;
+}
+
+std::optional<cMediaServerStandIn::StreamRecord> cMediaServerStandIn::Stream(const std::string& idSuffix) const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const Connection* c = Find(idSuffix);
+    if (c == nullptr)
+        return std::nullopt;
+    return c->record;
+}
+
+std::shared_ptr<cAnsweringPeer> cMediaServerStandIn::Peer(const std::string& idSuffix) const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const Connection* c = Find(idSuffix);
+    return c != nullptr ? c->peer : nullptr;
+}
+
+std::vector<cMediaServerStandIn::RestRequest> cMediaServerStandIn::RestRequests() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mRest;
+}
+
+size_t cMediaServerStandIn::Connections() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mConnections.size();
+}
+
+bool cMediaServerStandIn::Send(const std::string& idSuffix, const std::string& text)
+{
+    bool sent = false;
+    OnServer([&] {
+        Connection* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            c = Find(idSuffix);
+        }
+        if (c != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN) {
+            SendOn(c, text);
+            sent = true;
+        }
+    });
+    return sent;
+}
+
+bool cMediaServerStandIn::Close(const std::string& idSuffix, unsigned short code)
+{
+    bool closed = false;
+    OnServer([&] {
+        Connection* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            c = Find(idSuffix);
+        }
+        if (c != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN) {
+            soup_websocket_connection_close(c->ws, code, nullptr);
+            closed = true;
+        }
+    });
+    return closed;
+}
+
+void cMediaServerStandIn::CloseAll(unsigned short code)
+{
+    OnServer([&] {
+        std::vector<SoupWebsocketConnection*> open;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            for (auto& c : mConnections)
+                if (soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN)
+                    open.push_back(c->ws);
+        }
+        for (SoupWebsocketConnection* ws : open)
+            soup_websocket_connection_close(ws, code, nullptr);
+    });
+}
+
+void cMediaServerStandIn::SendOn(Connection* c, const std::string& text)
+{
+    if (c->ws != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN)
+        soup_websocket_connection_send_text(c->ws, text.c_str());
+}
+
+void cMediaServerStandIn::SendLater(const std::string& streamId, const std::string& text)
+{
+    struct Job
+    {
+        cMediaServerStandIn* server;
+        std::string streamId;
+        std::string text;
+    };
+    g_main_context_invoke_full(
+        mpContext, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* job = static_cast<Job*>(data);
+            Connection* c = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(job->server->mLock);
+                c = job->server->Find(job->streamId);
+            }
+            if (c != nullptr)
+                job->server->SendOn(c, job->text);
+            return G_SOURCE_REMOVE;
+        },
+        new Job{this, streamId, text}, [](gpointer data) { delete static_cast<Job*>(data); });
+}
+
+std::string cMediaServerStandIn::ExpectedToken(const std::string& streamId) const
+{
+    const std::string input = streamId + "publish" + mToken;
+    gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, input.c_str(), input.size());
+    std::string token(digest);
+    g_free(digest);
+    return token;
+}
+
+void cMediaServerStandIn::OnWebSocket(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* ws,
+                                      gpointer self)
+{
+    auto* server = static_cast<cMediaServerStandIn*>(self);
+    auto connection = std::make_unique<Connection>();
+    connection->ws = SOUP_WEBSOCKET_CONNECTION(g_object_ref(ws));
+    g_signal_connect(ws, "message", G_CALLBACK(OnMessage), server);
+    g_signal_connect(ws, "closed", G_CALLBACK(OnClosed), server);
+    std::lock_guard<std::mutex> lock(server->mLock);
+    server->mConnections.push_back(std::move(connection));
+}
+
+void cMediaServerStandIn::OnClosed(SoupWebsocketConnection* ws, gpointer self)
+{
+    auto* server = static_cast<cMediaServerStandIn*>(self);
+    std::lock_guard<std::mutex> lock(server->mLock);
+    for (auto& c : server->mConnections) {
+        if (c->ws == ws) {
+            c->record.closed = true;
+            c->record.closeCode = soup_websocket_connection_get_close_code(ws);
+        }
+    }
+}
+
+void cMediaServerStandIn::OnMessage(SoupWebsocketConnection* ws, gint type, GBytes* bytes, gpointer self)
+{
+    auto* server = static_cast<cMediaServerStandIn*>(self);
+    if (type != SOUP_WEBSOCKET_DATA_TEXT)
+        return;
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const std::string text(data != nullptr ? data : "", size);
+    Connection* c = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(server->mLock);
+        for (auto& each : server->mConnections)
+            if (each->ws == ws)
+                c = each.get();
+        if (c != nullptr)
+            c->record.texts.push_back(text);
+    }
+    if (c != nullptr)
+        server->HandleText(c, text);
+}
+
+void cMediaServerStandIn::HandleText(Connection* c, const std::string& text)
+{
+    JsonParser* parser = json_parser_new();
+    if (!json_parser_load_from_data(parser, text.c_str(), text.size(), nullptr) ||
+        !JSON_NODE_HOLDS_OBJECT(json_parser_get_root(parser))) {
+        g_object_unref(parser);
+        return;
+    }
+    JsonObject* object = json_node_get_object(json_parser_get_root(parser));
+    const std::string command = Member(object, "command");
+    const std::string streamId = c->record.streamId;
+    const StreamScript script = ScriptFor(streamId);
+    if (command == "publish") {
+        HandlePublish(c, Member(object, "streamId"), Member(object, "token"));
+    } else if (command == "takeConfiguration" && Member(object, "type") == "offer" && script.answerOffer) {
+        auto peer = std::make_shared<cAnsweringPeer>(
+            streamId, [this, streamId](const std::string& json) { SendLater(streamId, json); });
+        if (peer->Start()) {
+            peer->TakeOffer(Member(object, "sdp"));
+            std::vector<std::pair<unsigned, std::string>> pending;
+            {
+                std::lock_guard<std::mutex> lock(mLock);
+                c->peer = peer;
+                pending.swap(c->pendingCandidates);
+            }
+            for (const auto& [label, candidate] : pending)
+                peer->TakeCandidate(label, candidate);
+        }
+    } else if (command == "takeCandidate") {
+        const unsigned label = json_object_has_member(object, "label")
+                                   ? static_cast<unsigned>(json_object_get_int_member(object, "label"))
+                                   : 0;
+        const std::string candidate = Member(object, "candidate");
+        std::shared_ptr<cAnsweringPeer> peer;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            peer = c->peer;
+            if (peer == nullptr)
+                c->pendingCandidates.emplace_back(label, candidate);
+        }
+        if (peer != nullptr)
+            peer->TakeCandidate(label, candidate);
+    } else if (command == "ping" && script.answerPings) {
+        SendOn(c, Message("pong", std::string()));
+    }
+    g_object_unref(parser);
+}
+
+void cMediaServerStandIn::HandlePublish(Connection* c, const std::string& streamId, const std::string& token)
+{
+    const bool valid = !streamId.empty() && token == ExpectedToken(streamId);
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        c->record.streamId = streamId;
+        c->record.token = token;
+        c->record.tokenValid = valid;
+    }
+    if (!valid) {
+        SendOn(c, Message("error", streamId, "unauthorized_access"));
+        return;
+    }
+    const StreamScript script = ScriptFor(streamId);
+    switch (script.onPublish) {
+    case StreamScript::OnPublish::Start:
+        SendOn(c, Message("start", streamId));
+        break;
+    case StreamScript::OnPublish::Error:
+        SendOn(c, Message("error", streamId, script.errorDefinition.c_str()));
+        break;
+    case StreamScript::OnPublish::Silent:
+        break;
+    }
+}
+
+void cMediaServerStandIn::OnRest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer self)
+{
+    auto* server = static_cast<cMediaServerStandIn*>(self);
+    RestRequest request;
+    request.method = soup_server_message_get_method(msg);
+    request.path = g_uri_get_path(soup_server_message_get_uri(msg));
+    const char* accept =
+        soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "accept");
+    request.accept = accept != nullptr ? accept : "";
+
+    std::string id;
+    if (request.path.compare(0, strlen(kRestPrefix), kRestPrefix) == 0) {
+        gchar* decoded = g_uri_unescape_string(request.path.c_str() + strlen(kRestPrefix), nullptr);
+        id = decoded != nullptr ? decoded : "";
+        g_free(decoded);
+    }
+    std::lock_guard<std::mutex> lock(server->mLock);
+    bool known = false;
+    for (const auto& c : server->mConnections)
+        known = known || (!id.empty() && c->record.streamId == id);
+    bool deleted = false;
+    for (const auto& d : server->mDeleted)
+        deleted = deleted || d == id;
+    if (id.empty()) {
+        request.status = SOUP_STATUS_NOT_FOUND;
+    } else if (request.method == "DELETE") {
+        request.status = server->mDeleteStatus;
+        if (request.status == SOUP_STATUS_OK)
+            server->mDeleted.push_back(id);
+    } else if (request.method == "GET") {
+        request.status = known && !deleted ? SOUP_STATUS_OK : SOUP_STATUS_NOT_FOUND;
+    } else {
+        request.status = SOUP_STATUS_METHOD_NOT_ALLOWED;
+    }
+    soup_server_message_set_status(msg, request.status, nullptr);
+    soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, "{}", 2);
+    server->mRest.push_back(request);
+}
+
+} // namespace streamtest

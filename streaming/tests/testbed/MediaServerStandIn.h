@@ -1,0 +1,159 @@
+#pragma once
+// Stand-in of the WebRTC media server for tests, written from the protocol
+// the publishers speak: a TLS WebSocket server (libsoup, certificate
+// made by the test) that takes "publish" with its token, answers "start",
+// answers the offer through a real webrtcbin (cAnsweringPeer), trades
+// candidates, answers "ping" with "pong", and serves the REST delete and get
+// of a broadcast. A test scripts each stream (answer, stay silent, drop
+// pongs, send an error), sends any text to a stream, closes it, and reads
+// back everything that arrived.
+//
+// The publish token is checked with the server's own SHA-256 (GLib's
+// checksum), not with the code under test.
+//
+// The server runs on a thread of its own with its own GLib context. Every
+// public operation may be called from any thread.
+
+#include <libsoup/soup.h>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace streamtest {
+
+class cAnsweringPeer;
+
+// How the server treats one stream.
+struct StreamScript
+{
+    enum class OnPublish {
+        Start,  // "start", then answer the offer
+        Silent, // never answer the publish command
+        Error,  // an "error" with errorDefinition
+    };
+    OnPublish onPublish = OnPublish::Start;
+    std::string errorDefinition;
+    bool answerOffer = true;
+    bool answerPings = true;
+};
+
+class cMediaServerStandIn
+{
+public:
+    struct Options
+    {
+        std::string address = "169.254.2.2";
+        unsigned port = 0; // 0: any free port (see Port())
+        std::string webSocketPath = "/WebRTCAppEE/websocket";
+        std::string streamToken; // the secret the publish tokens are made with
+        std::string certFile;
+        std::string keyFile;
+    };
+
+    // What the server saw of one WebSocket connection.
+    struct StreamRecord
+    {
+        std::string streamId;          // from "publish"; empty before it
+        std::string token;             // as received
+        bool tokenValid = false;
+        std::vector<std::string> texts; // every text received, in order
+        bool closed = false;
+        int closeCode = 0;             // the code the publisher closed with
+    };
+
+    struct RestRequest
+    {
+        std::string method;
+        std::string path; // as sent, percent-encoding kept
+        std::string accept;
+        unsigned status = 0;
+    };
+
+    cMediaServerStandIn() = default;
+    ~cMediaServerStandIn();
+    cMediaServerStandIn(const cMediaServerStandIn&) = delete;
+    cMediaServerStandIn& operator=(const cMediaServerStandIn&) = delete;
+
+    bool Start(const Options& options);
+    const std::string& Error() const { return mError; }
+    void Stop();
+    unsigned Port() const { return mPort; }
+
+    // Scripts by the end of the stream identifier ("_dstream", "_1_astream");
+    // the longest matching suffix wins; otherwise the default.
+    void SetDefaultScript(const StreamScript& script);
+    void SetScript(const std::string& idSuffix, const StreamScript& script);
+    // Status the REST DELETE answers with (200 by default).
+    void SetDeleteStatus(unsigned status);
+
+    std::vector<StreamRecord> Streams() const;
+    // The stream whose identifier ends with idSuffix.
+    std::optional<StreamRecord> Stream(const std::string& idSuffix) const;
+    std::shared_ptr<cAnsweringPeer> Peer(const std::string& idSuffix) const;
+    std::vector<RestRequest> RestRequests() const;
+    size_t Connections() const;
+
+    // Sends a text to the stream's connection; false when there is none open.
+    bool Send(const std::string& idSuffix, const std::string& text);
+    // Closes the stream's connection with the code; false when none is open.
+    bool Close(const std::string& idSuffix, unsigned short code);
+    // Closes every open connection (the server going away mid-stream).
+    void CloseAll(unsigned short code);
+
+private:
+    struct Connection
+    {
+        SoupWebsocketConnection* ws = nullptr;
+        StreamRecord record;
+        std::shared_ptr<cAnsweringPeer> peer;
+        std::vector<std::pair<unsigned, std::string>> pendingCandidates;
+    };
+
+    void Run(const Options& options);
+    bool Listen(const Options& options);
+    // Runs fn on the server's thread and waits for it.
+    void OnServer(const std::function<void()>& fn);
+    StreamScript ScriptFor(const std::string& streamId) const;
+    Connection* Find(const std::string& idSuffix);
+    const Connection* Find(const std::string& idSuffix) const;
+
+    void HandleText(Connection* c, const std::string& text);
+    void HandlePublish(Connection* c, const std::string& streamId, const std::string& token);
+    void SendOn(Connection* c, const std::string& text);
+    // Queued from any thread onto the server thread.
+    void SendLater(const std::string& streamId, const std::string& text);
+    std::string ExpectedToken(const std::string& streamId) const;
+
+    static void OnWebSocket(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* ws,
+                            gpointer self);
+    static void OnRest(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self);
+    static void OnMessage(SoupWebsocketConnection* ws, gint type, GBytes* bytes, gpointer self);
+    static void OnClosed(SoupWebsocketConnection* ws, gpointer self);
+
+    mutable std::mutex mLock;
+    std::condition_variable mReady;
+    bool mbStarted = false;
+    std::string mError;
+    std::string mToken;
+    unsigned mPort = 0;
+    std::thread mThread;
+    GMainContext* mpContext = nullptr;
+    GMainLoop* mpLoop = nullptr;
+    SoupServer* mpServer = nullptr;
+
+    StreamScript mDefaultScript;
+    std::map<std::string, StreamScript> mScripts;
+    unsigned mDeleteStatus = 200;
+    std::vector<std::unique_ptr<Connection>> mConnections;
+    std::vector<RestRequest> mRest;
+    std::vector<std::string> mDeleted;
+};
+
+} // namespace streamtest
