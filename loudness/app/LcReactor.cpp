@@ -1,11 +1,6 @@
 #include "LcReactor.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <new>
-
-cLcReactor* cLcReactor::mpReactor = nullptr;
 uint32_t cLcReactor::mlMeterSetNo = 0;
 uint32_t cLcReactor::mlClusterNo = 0;
 uint32_t cLcReactor::mlCmdUserId = 0;
@@ -13,24 +8,15 @@ uint32_t cLcReactor::mlConfUserId = 0;
 
 cLcReactor* cLcReactor::GetInstance()
 {
-    if (mpReactor != nullptr)
-        return mpReactor;
-    try {
-        cLcReactor* reactor = new cLcReactor();
-        if (!reactor->IsValidReactor()) {
-            delete reactor;
+    return cSingleton<cLcReactor>::GetOrCreate(
+        []() -> cLcReactor* {
+            cLcReactor* reactor = new cLcReactor();
+            if (reactor->IsValidReactor())
+                return reactor;
+            delete reactor; // never registered
             return nullptr;
-        }
-        mpReactor = reactor;
-        atexit(DeleteInstance);
-    } catch (const std::bad_alloc& e) {
-        std::fprintf(stderr, "Exception Bad alloc %s\n", e.what());
-        return nullptr;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Exception %s\n", e.what());
-        return nullptr;
-    }
-    return mpReactor;
+        },
+        [](const char* what) { std::fprintf(stderr, "Exception %s\n", what); });
 }
 
 bool cLcReactor::RunLoop(pReactorReaderCallback reader, pReactorReaderCallbackForBinaryData binaryReader)
@@ -42,10 +28,5 @@ bool cLcReactor::RunLoop(pReactorReaderCallback reader, pReactorReaderCallbackFo
 
 void cLcReactor::DeleteInstance()
 {
-    cLcReactor* reactor = mpReactor;
-    mpReactor = nullptr;
-    if (reactor != nullptr) {
-        reactor->CloseMq();
-        delete reactor;
-    }
+    cSingleton<cLcReactor>::Delete();
 }

@@ -4,6 +4,7 @@
 // publishes.
 
 #include "MqReactor.h"
+#include "Singleton.h"
 
 #include <cstdint>
 
@@ -14,11 +15,11 @@ public:
     static cLcReactor* GetInstance();
     // Closes the loop's sockets and frees the singleton; safe to call twice.
     static void DeleteInstance();
-    static bool Exists() { return mpReactor != nullptr; }
+    static bool Exists() { return cSingleton<cLcReactor>::Existing() != nullptr; }
 
     // Installs both readers and runs the loop on both sockets until a
     // reader returns -1 or the process is interrupted; false when refused.
-    bool RunLoop(pReactorReaderCallback reader, pReactorReaderCallbackForBinaryData binaryReader);
+    [[nodiscard]] bool RunLoop(pReactorReaderCallback reader, pReactorReaderCallbackForBinaryData binaryReader);
 
     static uint32_t GetMeterSetNo() { return mlMeterSetNo; }
     static void SetMeterSetNo(uint32_t meterSet) { mlMeterSetNo = meterSet; }
@@ -30,10 +31,10 @@ public:
     static void SetConfUserId(uint32_t userId) { mlConfUserId = userId; }
 
 private:
+    friend class cSingleton<cLcReactor>;
     cLcReactor() = default;
     ~cLcReactor() override = default;
 
-    static cLcReactor* mpReactor;
     static uint32_t mlMeterSetNo;
     static uint32_t mlClusterNo;
     static uint32_t mlCmdUserId;

@@ -131,9 +131,9 @@ void SetUpHeartBeat(uint32_t meterSet)
         return;
     cHeartBeater::SetLogLevel(MsgLevel_Debug);
     const std::string key = meterSet == 0 ? kProgram : kProgram + std::to_string(meterSet);
-    hb->SetHeartBeatJson(key.c_str(), kVersion, PS_PROCESSING);
-    if (hb->IsValidHeartBeatJson())
-        hb->ConnectMqOverTcp(mqnames::kMainBoardAddress);
+    // A failed connect is logged; the program runs on without beats.
+    if (hb->SetHeartBeatJson(key.c_str(), kVersion, PS_PROCESSING))
+        (void)hb->ConnectMqOverTcp(mqnames::kMainBoardAddress);
 }
 
 void SetUpPublisher(int slot, const char* address, uint32_t meterSet, uint32_t cluster)

@@ -15,8 +15,6 @@
 #include <cstring>
 #include <new>
 
-cJsonParser* cJsonParser::mpJsonParser = nullptr;
-cLcReactor* cJsonParser::mpReactor = nullptr;
 uint32_t cJsonParser::mlMeterSetNo = 1;
 uint32_t cJsonParser::mlClusterNo = 1;
 Logger* cJsonParser::mpLogger = nullptr;
@@ -35,23 +33,19 @@ constexpr float LoudnessSpeakerWeight[20] = {0.0f, 1.0f,  1.0f,  1.0f,  0.0f, 1.
 
 cJsonParser* cJsonParser::GetInstance()
 {
-    if (mpJsonParser != nullptr)
-        return mpJsonParser;
-    if (!cLcReactor::Exists())
-        return nullptr;
-    mpJsonParser = new (std::nothrow) cJsonParser();
-    if (mpJsonParser != nullptr) {
-        mpReactor = cLcReactor::GetInstance();
-        mpLogger = Logger::GetInstance();
-        atexit(DeleteInstance);
-    }
-    return mpJsonParser;
+    return cSingleton<cJsonParser>::GetOrCreate(
+        []() -> cJsonParser* {
+            if (!cLcReactor::Exists())
+                return nullptr;
+            mpLogger = Logger::GetInstance();
+            return new cJsonParser();
+        },
+        nullptr);
 }
 
 void cJsonParser::DeleteInstance()
 {
-    delete mpJsonParser;
-    mpJsonParser = nullptr;
+    cSingleton<cJsonParser>::Delete();
 }
 
 float cJsonParser::SpeakerWeight(int speakerType)
@@ -182,8 +176,9 @@ void cJsonParser::BuildChannelWeights()
         if (channel == 0 || type < 1 || type > 9)
             continue;
         const float weight = SpeakerWeight(speaker);
+        // The speaker table's weights are all within the accepted range.
         if (cluster + 1 == static_cast<int>(mlClusterNo))
-            SetChannelWeight(static_cast<uint32_t>(i + 1), weight);
+            (void)SetChannelWeight(static_cast<uint32_t>(i + 1), weight);
         std::printf("#%d cl %d/%d  %f -> 0x%x :: %f\n", i + 1, cluster + 1, mlClusterNo, weight,
                     mlMetersInProgram, mChannelWeights[i]);
     }

@@ -9,6 +9,7 @@
 #include "JsonParseLuMessages.h"
 #include "JsonParseSysStatus.h"
 #include "ProbeMatrixConf.h"
+#include "Singleton.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ public:
     int ParseBinaryMessage(const char* topic, zmsg_t* data);
 
     // meterNo 1..16, weight 0..1.5; anything else is refused (false).
-    bool SetChannelWeight(uint32_t meterNo, float weight);
+    [[nodiscard]] bool SetChannelWeight(uint32_t meterNo, float weight);
     void ResetChannelWeight();
     void ResetLu();
 
@@ -49,7 +50,11 @@ public:
     static LogLevel_e mLogLevel;
 
 private:
+    friend class cSingleton<cJsonParser>;
     cJsonParser() = default;
+    ~cJsonParser() = default;
+    cJsonParser(const cJsonParser&) = delete;
+    cJsonParser& operator=(const cJsonParser&) = delete;
 
     void OnLoudnessCommand(const char* topic, const char* data);
     void OnConfiguration(const char* topic, const char* data);
@@ -63,8 +68,6 @@ private:
     uint32_t mlMetersInProgram = 0;
     double mChannelWeights[kMeters] = {};
 
-    static cJsonParser* mpJsonParser;
-    static cLcReactor* mpReactor;
     static uint32_t mlMeterSetNo;
     static uint32_t mlClusterNo;
 };

@@ -8,25 +8,15 @@
 #include "PublishLoudness.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <new>
-
-cLoudCalc* cLoudCalc::mpLoudCalc = nullptr;
 
 cLoudCalc* cLoudCalc::GetInstance()
 {
-    if (mpLoudCalc == nullptr) {
-        mpLoudCalc = new (std::nothrow) cLoudCalc();
-        if (mpLoudCalc != nullptr)
-            atexit(DeleteInstance);
-    }
-    return mpLoudCalc;
+    return cSingleton<cLoudCalc>::Get();
 }
 
 void cLoudCalc::DeleteInstance()
 {
-    delete mpLoudCalc;
-    mpLoudCalc = nullptr;
+    cSingleton<cLoudCalc>::Delete();
 }
 
 cLoudCalc::cLoudCalc() : mEngine(cPowerScale::Card(), LoudConfigUser)

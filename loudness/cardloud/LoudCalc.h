@@ -8,6 +8,7 @@
 #include "LoudCalcBase.h"
 #include "LuActions.h"
 #include "LuTypes.h"
+#include "Singleton.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ public:
     void SendCommand(LuCmd_e Cmd, bool repub);
     void SendCurrentConf(bool repub);
 
-    // A loudness command; false (and printed) for an unknown one.
+    // A loudness command: true when known, false (and printed) otherwise.
     bool ApplyCommand(LuCmd_e cmd, const char* topic);
     // An accepted configuration or preset starts a new measurement.
     void Restart() { mActions.Restart(); }
@@ -54,7 +55,11 @@ public:
     uint32_t GetActionWord() const { return mActions.GetWord(); }
 
 private:
+    friend class cSingleton<cLoudCalc>;
     cLoudCalc();
+    ~cLoudCalc() = default;
+    cLoudCalc(const cLoudCalc&) = delete;
+    cLoudCalc& operator=(const cLoudCalc&) = delete;
 
     void PublishInvalidSource();
     void CarryOutPending();
@@ -72,6 +77,4 @@ private:
     bool gbIsInvalidSrc = true;
     uint64_t glInvalidSrcCount = 0;
     std::string gsLuConf;
-
-    static cLoudCalc* mpLoudCalc;
 };

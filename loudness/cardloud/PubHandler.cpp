@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <new>
 
-cPubHandler* cPubHandler::mpPub = nullptr;
 uint32_t cPubHandler::mlMeterSetNo = 1;
 uint32_t cPubHandler::mlClusterNo = 1;
 Logger* cPubHandler::mpLogger = nullptr;
@@ -29,26 +28,18 @@ std::string PerSetName(const char* prefix, uint32_t meterSet, uint32_t cluster)
 
 cPubHandler* cPubHandler::GetInstance()
 {
-    if (mpPub == nullptr) {
-        mpPub = new (std::nothrow) cPubHandler();
-        if (mpPub != nullptr) {
+    // The base constructor starts CZMQ before the instance is registered.
+    return cSingleton<cPubHandler>::GetOrCreate(
+        [] {
             mpLogger = Logger::GetInstance();
-            atexit(DeleteInstance);
-        }
-    }
-    return mpPub;
+            return new cPubHandler();
+        },
+        nullptr);
 }
 
 void cPubHandler::DeleteInstance()
 {
-    delete mpPub;
-    mpPub = nullptr;
-}
-
-cPubHandler::~cPubHandler()
-{
-    DestroyLuDataPubMq();
-    DestroyLuStatePubMq();
+    cSingleton<cPubHandler>::Delete();
 }
 
 std::string cPubHandler::DataEndpointName(uint32_t meterSet, uint32_t cluster)
@@ -77,7 +68,7 @@ bool cPubHandler::BindLuDataPubMq()
 {
     if (mpLuDataPubSocket == nullptr) {
         const std::string name = DataEndpointName(mlMeterSetNo, mlClusterNo);
-        mpLuDataPubSocket = BindMqOverIpc(name.c_str(), nullptr);
+        mpLuDataPubSocket.reset(BindMqOverIpc(name.c_str(), nullptr));
         if (mpLuDataPubSocket == nullptr)
             SITE_ERROR("Failed to bind %s", name.c_str());
     }
@@ -92,7 +83,7 @@ bool cPubHandler::BindLuStatePubMq()
         return mpLuDataPubSocket != nullptr;
     if (mpLuStatePubSocket == nullptr) {
         const std::string name = StateEndpointName(mlMeterSetNo, mlClusterNo);
-        mpLuStatePubSocket = BindMqOverIpc(name.c_str(), nullptr);
+        mpLuStatePubSocket.reset(BindMqOverIpc(name.c_str(), nullptr));
         if (mpLuStatePubSocket == nullptr)
             SITE_ERROR("Failed to bind %s", name.c_str());
     }
@@ -106,12 +97,12 @@ bool cPubHandler::SendLoudnessData(const LoudnessData_t& Lu_in, int16_t is_valid
                               Lu_in.Integrated,   Lu_in.Lra,         Lu_in.Program,
                               Lu_in.MaxTruePeak,  Lu_in.TruePeak,    is_valid_src_in,
                               cmd_in,             cluster_id};
-    return SendInt16Frames(mpLuDataPubSocket, mqnames::kTopicLoudnessData, values,
+    return SendInt16Frames(mpLuDataPubSocket.get(), mqnames::kTopicLoudnessData, values,
                            sizeof(values) / sizeof(values[0]));
 }
 
 bool cPubHandler::SendJson(const char* cpTopic_in, const char* cpMessage_in)
 {
-    MqSock_t* socket = StateSharesDataSocket() ? mpLuDataPubSocket : mpLuStatePubSocket;
+    MqSock_t* socket = StateSharesDataSocket() ? mpLuDataPubSocket.get() : mpLuStatePubSocket.get();
     return MqPubHandler::SendJson(socket, cpTopic_in, cpMessage_in);
 }

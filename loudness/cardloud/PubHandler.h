@@ -8,6 +8,8 @@
 
 #include "LoudnessData.h"
 #include "MqPubHandler.h"
+#include "MqSock.h"
+#include "Singleton.h"
 
 #include <cstdint>
 #include <string>
@@ -25,17 +27,17 @@ public:
 
     // Binds both sockets (both are tried); true only when both exist. The
     // address is not used: both endpoints are local.
-    bool Init(const char* cpIp_in);
-    bool BindLuDataPubMq();
-    bool BindLuStatePubMq();
-    void DestroyLuDataPubMq() { DestroyMq(&mpLuDataPubSocket); }
-    void DestroyLuStatePubMq() { DestroyMq(&mpLuStatePubSocket); }
+    [[nodiscard]] bool Init(const char* cpIp_in);
+    [[nodiscard]] bool BindLuDataPubMq();
+    [[nodiscard]] bool BindLuStatePubMq();
+    void DestroyLuDataPubMq() { mpLuDataPubSocket.reset(); }
+    void DestroyLuStatePubMq() { mpLuStatePubSocket.reset(); }
 
     // The 12-frame "LoudnessData": topic, the record, valid source, last
     // command, cluster. False without a data socket or when the send failed.
     bool SendLoudnessData(const LoudnessData_t& Lu_in, int16_t is_valid_src_in, int16_t cmd_in,
                           int16_t cluster_id);
-    // Topic and JSON text on the state socket.
+    // Topic and JSON text on the state socket; true when sent.
     bool SendJson(const char* cpTopic_in, const char* cpMessage_in);
 
     static std::string DataEndpointName(uint32_t meterSet, uint32_t cluster);
@@ -48,13 +50,13 @@ public:
     static LogLevel_e mLogLevel;
 
 private:
+    friend class cSingleton<cPubHandler>;
     cPubHandler() = default;
-    ~cPubHandler() override;
+    ~cPubHandler() override = default;
 
-    MqSock_t* mpLuDataPubSocket = nullptr;
-    MqSock_t* mpLuStatePubSocket = nullptr;
+    MqSockPtr mpLuDataPubSocket;
+    MqSockPtr mpLuStatePubSocket;
 
-    static cPubHandler* mpPub;
     static uint32_t mlMeterSetNo;
     static uint32_t mlClusterNo;
 };

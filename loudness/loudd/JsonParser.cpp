@@ -16,7 +16,6 @@
 #include <cstring>
 #include <new>
 
-cJsonParser* cJsonParser::mpJsonParser = nullptr;
 uint32_t cJsonParser::mlMeterSetNo = 0;
 Logger* cJsonParser::mpLogger = nullptr;
 LogLevel_e cJsonParser::mLogLevel = MsgLevel_Info;
@@ -30,20 +29,17 @@ constexpr size_t kPowerBytes = sizeof(uint64_t);
 
 cJsonParser* cJsonParser::GetInstance()
 {
-    if (mpJsonParser == nullptr) {
-        mpJsonParser = new (std::nothrow) cJsonParser();
-        if (mpJsonParser != nullptr) {
+    return cSingleton<cJsonParser>::GetOrCreate(
+        [] {
             mpLogger = Logger::GetInstance();
-            atexit(DeleteInstance);
-        }
-    }
-    return mpJsonParser;
+            return new cJsonParser();
+        },
+        nullptr);
 }
 
 void cJsonParser::DeleteInstance()
 {
-    delete mpJsonParser;
-    mpJsonParser = nullptr;
+    cSingleton<cJsonParser>::Delete();
 }
 
 bool cJsonParser::IsOwnProbeTopic(const char* topic, const char* base) const

@@ -7,6 +7,7 @@
 
 #include "JsonParseLuMessages.h"
 #include "JsonParseSysStatus.h"
+#include "Singleton.h"
 
 #include <cstdint>
 
@@ -29,7 +30,11 @@ public:
     static LogLevel_e mLogLevel;
 
 private:
+    friend class cSingleton<cJsonParser>;
     cJsonParser() = default;
+    ~cJsonParser() = default;
+    cJsonParser(const cJsonParser&) = delete;
+    cJsonParser& operator=(const cJsonParser&) = delete;
 
     // The "IOMX<topic>_<meter set>" form of this program's meter set.
     bool IsOwnProbeTopic(const char* topic, const char* base) const;
@@ -38,6 +43,5 @@ private:
     void OnConfiguration(const char* data);
     void OnRawBlock(zmsg_t* data);
 
-    static cJsonParser* mpJsonParser;
     static uint32_t mlMeterSetNo;
 };

@@ -8,6 +8,7 @@
 #include "LoudCalcBase.h"
 #include "LuActions.h"
 #include "LuTypes.h"
+#include "Singleton.h"
 
 #include <cstdint>
 
@@ -28,13 +29,15 @@ public:
     bool IsProbeDataEnabled() const { return glEnableProbeData != 0; }
 
 private:
+    friend class cSingleton<cLoudCalc>;
     cLoudCalc();
+    ~cLoudCalc() = default;
+    cLoudCalc(const cLoudCalc&) = delete;
+    cLoudCalc& operator=(const cLoudCalc&) = delete;
 
     void Publish();
 
     cLoudCalcBase mEngine;
     cLuActions mActions;
     uint32_t glEnableProbeData = 0;
-
-    static cLoudCalc* mpLoudCalc;
 };

@@ -119,9 +119,9 @@ void SetUpHeartBeat(uint32_t meterSet)
     if (hb == nullptr)
         return;
     const std::string key = meterSet == 0 ? kProgram : kProgram + std::to_string(meterSet);
-    hb->SetHeartBeatJson(key.c_str(), kVersion, PS_PROCESSING);
-    if (hb->IsValidHeartBeatJson())
-        hb->ConnectMqOverIpc();
+    // A failed connect is logged; the program runs on without beats.
+    if (hb->SetHeartBeatJson(key.c_str(), kVersion, PS_PROCESSING))
+        (void)hb->ConnectMqOverIpc();
 }
 
 void SetUpPublisher(int slot, const char* address, uint32_t meterSet)

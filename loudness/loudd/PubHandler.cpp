@@ -7,27 +7,24 @@
 #include <cstdlib>
 #include <new>
 
-cPubHandler* cPubHandler::mpPub = nullptr;
 uint32_t cPubHandler::mlMeterSetNo = 0;
 Logger* cPubHandler::mpLogger = nullptr;
 LogLevel_e cPubHandler::mLogLevel = MsgLevel_Info;
 
 cPubHandler* cPubHandler::GetInstance()
 {
-    if (mpPub == nullptr) {
-        mpPub = new (std::nothrow) cPubHandler();
-        if (mpPub != nullptr) {
+    // The base constructor starts CZMQ before the instance is registered.
+    return cSingleton<cPubHandler>::GetOrCreate(
+        [] {
             mpLogger = Logger::GetInstance();
-            atexit(DeleteInstance);
-        }
-    }
-    return mpPub;
+            return new cPubHandler();
+        },
+        nullptr);
 }
 
 void cPubHandler::DeleteInstance()
 {
-    delete mpPub;
-    mpPub = nullptr;
+    cSingleton<cPubHandler>::Delete();
 }
 
 bool cPubHandler::Init(const char*)
@@ -35,10 +32,10 @@ bool cPubHandler::Init(const char*)
     if (mpLuDataPubSocket != nullptr)
         return true;
     if (mlMeterSetNo == 0) {
-        mpLuDataPubSocket = BindMqOverIpc(mqnames::kLc1LoudnessDataPub, nullptr);
+        mpLuDataPubSocket.reset(BindMqOverIpc(mqnames::kLc1LoudnessDataPub, nullptr));
     } else {
-        mpLuDataPubSocket = BindMqOverTcp(mqnames::kMainBoardAddress,
-                                          mqnames::kLoudnessDataPortBase + mlMeterSetNo, nullptr);
+        mpLuDataPubSocket.reset(
+            BindMqOverTcp(mqnames::kMainBoardAddress, mqnames::kLoudnessDataPortBase + mlMeterSetNo, nullptr));
     }
     if (mpLuDataPubSocket == nullptr)
         SITE_ERROR("Failed to bind the loudness data of meter set %u", mlMeterSetNo);
@@ -50,6 +47,6 @@ bool cPubHandler::SendLoudnessData(const LoudnessData_t& Lu_in, int16_t cluster_
     const int16_t values[] = {Lu_in.MaxMomentary, Lu_in.Momentary, Lu_in.ShortTerm,   Lu_in.Integrated,
                               Lu_in.Lra,          Lu_in.Program,   Lu_in.MaxTruePeak, Lu_in.TruePeak,
                               cluster_id};
-    return SendInt16Frames(mpLuDataPubSocket, mqnames::kTopicLoudnessData, values,
+    return SendInt16Frames(mpLuDataPubSocket.get(), mqnames::kTopicLoudnessData, values,
                            sizeof(values) / sizeof(values[0]));
 }

@@ -5,6 +5,8 @@
 
 #include "LoudnessData.h"
 #include "MqPubHandler.h"
+#include "MqSock.h"
+#include "Singleton.h"
 
 #include <cstdint>
 
@@ -17,11 +19,12 @@ public:
     static void SetMeterSetNo(uint32_t meterSet) { mlMeterSetNo = meterSet; }
 
     // Binds the result socket; true when it exists afterwards.
-    bool Init(const char* cpIp_in);
+    [[nodiscard]] bool Init(const char* cpIp_in);
     bool HasSocket() const { return mpLuDataPubSocket != nullptr; }
-    void DestroyLuDataPubMq() { DestroyMq(&mpLuDataPubSocket); }
+    void DestroyLuDataPubMq() { mpLuDataPubSocket.reset(); }
 
-    // Topic, the record, and the cluster id; false without a socket.
+    // Topic, the record, and the cluster id; true when sent, false without a
+    // socket or when the send failed.
     bool SendLoudnessData(const LoudnessData_t& Lu_in, int16_t cluster_id);
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
@@ -29,11 +32,11 @@ public:
     static LogLevel_e mLogLevel;
 
 private:
+    friend class cSingleton<cPubHandler>;
     cPubHandler() = default;
-    ~cPubHandler() override { DestroyLuDataPubMq(); }
+    ~cPubHandler() override = default;
 
-    MqSock_t* mpLuDataPubSocket = nullptr;
+    MqSockPtr mpLuDataPubSocket;
 
-    static cPubHandler* mpPub;
     static uint32_t mlMeterSetNo;
 };

@@ -16,7 +16,6 @@
 #include <new>
 #include <string>
 
-cHeartBeater* cHeartBeater::mpHeartBeater = nullptr;
 Logger* cHeartBeater::mpLogger = nullptr;
 LogLevel_e cHeartBeater::mLogLevel = MsgLevel_Warn;
 
@@ -28,33 +27,22 @@ constexpr const char* kDefaultTcpAddress = mqnames::kLocalHostAddress;
 
 cHeartBeater* cHeartBeater::GetInstance()
 {
-    if (mpHeartBeater != nullptr)
-        return mpHeartBeater;
-    try {
-        // CZMQ registers its own shutdown with atexit on first use; starting
-        // it first makes our DeleteInstance run before that shutdown, while
-        // the socket can still be closed.
-        zsys_init();
-        mpHeartBeater = new cHeartBeater();
-        atexit(DeleteInstance);
-    } catch (const std::bad_alloc& e) {
-        Logger::Fprintf(stderr, "%s|%u| \"Exception Bad alloc %s\"", "HeartBeater.h", __LINE__,
-                        e.what());
-        mpHeartBeater = nullptr;
-    } catch (const std::exception& e) {
-        Logger::Fprintf(stderr, "%s|%u| \"Exception %s\"", "HeartBeater.h", __LINE__, e.what());
-        mpHeartBeater = nullptr;
-    }
-    return mpHeartBeater;
+    return cSingleton<cHeartBeater>::GetOrCreate(
+        [] {
+            // CZMQ registers its own shutdown with atexit on first use;
+            // starting it before the instance is registered deletes the
+            // instance first, while the socket can still be closed.
+            zsys_init();
+            return new cHeartBeater();
+        },
+        [](const char* what) {
+            Logger::Fprintf(stderr, "%s|%u| \"Exception %s\"", "HeartBeater.h", __LINE__, what);
+        });
 }
 
 void cHeartBeater::DeleteInstance()
 {
-    if (mpHeartBeater == nullptr)
-        return;
-    cHeartBeater* doomed = mpHeartBeater;
-    mpHeartBeater = nullptr;
-    delete doomed;
+    cSingleton<cHeartBeater>::Delete();
 }
 
 cHeartBeater::cHeartBeater()
@@ -115,7 +103,7 @@ bool cHeartBeater::Connect(const char* endpoint, const char* shown)
         SITE_ERROR("Failed to connect to %s", shown);
         return false;
     }
-    pPushSocket = sock;
+    pPushSocket.reset(sock);
     SITE_INFO("Connected to %s", shown);
     return true;
 }
@@ -141,11 +129,11 @@ bool cHeartBeater::SendBeat()
 {
     if (pPushSocket == nullptr || !mbIsValidJson)
         return false;
-    if (zstr_sendm(pPushSocket, mqnames::kTopicHbProc) != 0) {
+    if (zstr_sendm(pPushSocket.get(), mqnames::kTopicHbProc) != 0) {
         SITE_ERROR("Failed to send HB Topic.");
         return false;
     }
-    if (zstr_send(pPushSocket, ProcessBeat) != 0) {
+    if (zstr_send(pPushSocket.get(), ProcessBeat) != 0) {
         SITE_ERROR("Failed to send HB message.");
         return false;
     }
@@ -156,7 +144,7 @@ void cHeartBeater::RequestRepub()
 {
     if (pPushSocket == nullptr || !mbIsValidJson)
         return;
-    if (zstr_send(pPushSocket, mqnames::kTopicHbReqRepubSysStatus) != 0)
+    if (zstr_send(pPushSocket.get(), mqnames::kTopicHbReqRepubSysStatus) != 0)
         SITE_ERROR("Failed to send HB Topic.");
 }
 
@@ -180,11 +168,11 @@ void cHeartBeater::SendAppCommand(int command)
         SITE_ERROR("Failed to prepare app cmd toipic.");
         return;
     }
-    if (zstr_sendm(pPushSocket, mqnames::kTopicHbFwdAppCmd) != 0) {
+    if (zstr_sendm(pPushSocket.get(), mqnames::kTopicHbFwdAppCmd) != 0) {
         SITE_ERROR("Failed to send App cmd Topic.");
         return;
     }
-    if (zstr_send(pPushSocket, json.c_str()) != 0)
+    if (zstr_send(pPushSocket.get(), json.c_str()) != 0)
         SITE_ERROR("Failed to send App cmd message.");
 }
 
@@ -200,9 +188,7 @@ void cHeartBeater::SendSwUpgradeCommand()
 
 void cHeartBeater::CloseMq()
 {
-    if (pPushSocket != nullptr)
-        zsock_destroy(&pPushSocket);
-    pPushSocket = nullptr;
+    pPushSocket.reset();
 }
 
 int cHeartBeater::ParseAppCommand(const char* json)

@@ -90,22 +90,27 @@ Result MqReactor::Guarded(Result fallback, Operation operation)
     return fallback;
 }
 
+void MqReactor::LoopCloser::operator()(zloop_t* loop) const
+{
+    zloop_destroy(&loop);
+}
+
 MqReactor::MqReactor()
 {
     // CZMQ registers its shutdown with atexit on first use; the derived
-    // GetInstance registers DeleteInstance after this, so it runs first.
+    // GetInstance registers the instance after this, so it is deleted first.
     zsys_init();
-    mpLoop = zloop_new();
+    mpLoop.reset(zloop_new());
     if (mpLoop != nullptr) {
-        mpSock = zsock_new(ZMQ_SUB);
-        mpSockBin = zsock_new(ZMQ_SUB);
+        mpSock.reset(zsock_new(ZMQ_SUB));
+        mpSockBin.reset(zsock_new(ZMQ_SUB));
     }
     if (mpLoop != nullptr && mpSock != nullptr && mpSockBin != nullptr) {
         mbIsValidReactor = true;
     } else {
-        zsock_destroy(&mpSock);
-        zsock_destroy(&mpSockBin);
-        zloop_destroy(&mpLoop);
+        mpSock.reset();
+        mpSockBin.reset();
+        mpLoop.reset();
     }
     mpLogger = Logger::GetInstance();
 }
@@ -113,7 +118,15 @@ MqReactor::MqReactor()
 MqReactor::~MqReactor()
 {
     CloseMq();
-    zloop_destroy(&mpLoop);
+}
+
+bool MqReactor::SetReceiveHighWaterMark(bool binary, int messages)
+{
+    zsock_t* sock = Socket(binary);
+    if (!mbIsValidReactor || sock == nullptr || messages < 0)
+        return false;
+    zsock_set_rcvhwm(sock, messages);
+    return true;
 }
 
 bool MqReactor::AddMqSubsOverIpc(const char* name, mqTopics_t topics, int rows, bool binary)
@@ -254,7 +267,7 @@ int MqReactor::AddTimer(pReactorTimerCallback callback, void* arg, uint32_t dela
         return -1;
     return Guarded(-1, [&] {
         mTimerEntries.push_back(TimerEntry{callback, arg});
-        const int id = zloop_timer(mpLoop, delayMs, repeat, &MqReactor::TimerTrampoline,
+        const int id = zloop_timer(mpLoop.get(), delayMs, repeat, &MqReactor::TimerTrampoline,
                                    &mTimerEntries.back());
         if (id == -1) {
             mTimerEntries.pop_back();
@@ -269,19 +282,19 @@ int MqReactor::EndTimer(int timerId)
 {
     if (!mbIsValidReactor || timerId == -1)
         return -1;
-    zloop_timer_end(mpLoop, timerId);
+    zloop_timer_end(mpLoop.get(), timerId);
     return 0;
 }
 
 void MqReactor::RegisterReader(zsock_t* sock, bool binary)
 {
     // Registering again (a second StartLoop) must not add a second reader.
-    zloop_reader_end(mpLoop, sock);
+    zloop_reader_end(mpLoop.get(), sock);
     zloop_reader_fn* reader = binary ? &MqReactor::ReaderCallbackForBinaryData
                                      : &MqReactor::ReaderCallback;
-    if (zloop_reader(mpLoop, sock, reader, this) == 0)
+    if (zloop_reader(mpLoop.get(), sock, reader, this) == 0)
         SITE_DEBUG("Reacter reader registered");
-    zloop_reader_set_tolerant(mpLoop, sock);
+    zloop_reader_set_tolerant(mpLoop.get(), sock);
 }
 
 bool MqReactor::SetMqSubsReader(MqDataType_e type)
@@ -289,9 +302,9 @@ bool MqReactor::SetMqSubsReader(MqDataType_e type)
     if (!mbIsValidReactor || (type & MQ_DATA_TYPE_STRING_AND_BINARY) == 0)
         return false;
     if (type & MQ_DATA_TYPE_STRING)
-        RegisterReader(mpSock, false);
+        RegisterReader(mpSock.get(), false);
     if (type & MQ_DATA_TYPE_BINARY)
-        RegisterReader(mpSockBin, true);
+        RegisterReader(mpSockBin.get(), true);
     return true;
 }
 
@@ -301,24 +314,24 @@ bool MqReactor::StartLoop(MqDataType_e type)
         return false;
     const bool registered = SetMqSubsReader(type);
     if (mlTimers != 0)
-        zloop_set_max_timers(mpLoop, mlMaxTimers);
+        zloop_set_max_timers(mpLoop.get(), mlMaxTimers);
     if (!registered)
         return false;
-    zloop_start(mpLoop);
+    zloop_start(mpLoop.get());
     return true;
 }
 
 void MqReactor::CloseMq()
 {
-    for (zsock_t** sock : {&mpSock, &mpSockBin}) {
+    for (MqSockPtr* sock : {&mpSock, &mpSockBin}) {
         if (*sock == nullptr)
             continue;
-        zsock_t* doomed = *sock;
-        *sock = nullptr;
+        // Null first: a reader running this (from its callback) sees the
+        // socket gone before it is destroyed.
+        MqSockPtr doomed = std::move(*sock);
         mbIsValidReactor = false;
         if (mpLoop != nullptr)
-            zloop_reader_end(mpLoop, doomed);
-        zsock_destroy(&doomed);
+            zloop_reader_end(mpLoop.get(), doomed.get());
     }
 }
 

@@ -5,35 +5,28 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cstdlib>
-#include <new>
-
-cProbePublisher* cProbePublisher::mpInstance = nullptr;
 Logger* cProbePublisher::mpLogger = nullptr;
 LogLevel_e cProbePublisher::mLogLevel = MsgLevel_Warn;
 
 cProbePublisher* cProbePublisher::GetInstance()
 {
-    if (mpInstance == nullptr) {
-        mpInstance = new (std::nothrow) cProbePublisher();
-        if (mpInstance != nullptr) {
+    return cSingleton<cProbePublisher>::GetOrCreate(
+        [] {
             mpLogger = Logger::GetInstance();
-            atexit(DeleteInstance);
-        }
-    }
-    return mpInstance;
+            return new cProbePublisher();
+        },
+        nullptr);
 }
 
 void cProbePublisher::DeleteInstance()
 {
-    delete mpInstance;
-    mpInstance = nullptr;
+    cSingleton<cProbePublisher>::Delete();
 }
 
 bool cProbePublisher::Bind(const char* address, uint32_t port)
 {
-    mpStatesSock = BindMqOverIpc(probe::kPubEndpoint, nullptr);
-    if (mpStatesSock == nullptr || BindMqOverTcp(address, port, mpStatesSock) == nullptr) {
+    mpStatesSock.reset(BindMqOverIpc(probe::kPubEndpoint, nullptr));
+    if (mpStatesSock == nullptr || BindMqOverTcp(address, port, mpStatesSock.get()) == nullptr) {
         if (mpLogger != nullptr && MsgLevel_Error >= mLogLevel)
             mpLogger->Error("%s|%u|\"Failed to bind the state publisher\"", "ProbePublisher.cpp",
                             static_cast<unsigned>(__LINE__));
@@ -52,5 +45,5 @@ bool cProbePublisher::PublishState()
     writer.Key("Count");
     writer.Uint(++mlCount);
     writer.EndObject();
-    return SendJson(mpStatesSock, probe::kTopicState, buffer.GetString());
+    return SendJson(mpStatesSock.get(), probe::kTopicState, buffer.GetString());
 }

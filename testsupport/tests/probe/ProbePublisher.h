@@ -3,6 +3,8 @@
 // as the hardware manager publishes its states.
 
 #include "MqPubHandler.h"
+#include "MqSock.h"
+#include "Singleton.h"
 
 #include <cstdint>
 
@@ -13,20 +15,22 @@ public:
     static void DeleteInstance();
 
     // Binds the one socket to the local endpoint and to address:port.
-    bool Bind(const char* address, uint32_t port);
-    // {"Slot":s,"Count":n} on the state topic; n counts up from 1.
+    // True when both binds succeeded.
+    [[nodiscard]] bool Bind(const char* address, uint32_t port);
+    // {"Slot":s,"Count":n} on the state topic; n counts up from 1. True
+    // when sent.
     bool PublishState();
-    void Close() { DestroyMq(&mpStatesSock); }
+    void Close() { mpStatesSock.reset(); }
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
     static Logger* mpLogger;
     static LogLevel_e mLogLevel;
 
 private:
+    friend class cSingleton<cProbePublisher>;
     cProbePublisher() = default;
-    ~cProbePublisher() override { Close(); }
+    ~cProbePublisher() override = default;
 
-    MqSock_t* mpStatesSock = nullptr;
+    MqSockPtr mpStatesSock;
     uint32_t mlCount = 0;
-    static cProbePublisher* mpInstance;
 };

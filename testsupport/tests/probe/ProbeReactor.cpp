@@ -3,39 +3,29 @@
 #include "HeartBeater.h"
 #include "MqNames.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
-cProbeReactor* cProbeReactor::mpInstance = nullptr;
 Logger* cProbeReactor::mpLogger = nullptr;
 LogLevel_e cProbeReactor::mLogLevel = MsgLevel_Warn;
 
 cProbeReactor* cProbeReactor::GetInstance()
 {
-    if (mpInstance != nullptr)
-        return mpInstance;
-    cProbeReactor* reactor = new (std::nothrow) cProbeReactor();
-    if (reactor == nullptr)
-        return nullptr;
-    if (!reactor->IsValidReactor()) {
-        delete reactor;
-        return nullptr;
-    }
-    mpInstance = reactor;
-    mpLogger = Logger::GetInstance();
-    atexit(DeleteInstance);
-    return mpInstance;
+    return cSingleton<cProbeReactor>::GetOrCreate(
+        []() -> cProbeReactor* {
+            cProbeReactor* reactor = new cProbeReactor();
+            if (!reactor->IsValidReactor()) {
+                delete reactor; // never registered
+                return nullptr;
+            }
+            mpLogger = Logger::GetInstance();
+            return reactor;
+        },
+        nullptr);
 }
 
 void cProbeReactor::DeleteInstance()
 {
-    cProbeReactor* reactor = mpInstance;
-    mpInstance = nullptr;
-    if (reactor != nullptr) {
-        reactor->CloseMq();
-        delete reactor;
-    }
+    cSingleton<cProbeReactor>::Delete();
 }
 
 int cProbeReactor::OnMessage(const char* topic, const char* data)

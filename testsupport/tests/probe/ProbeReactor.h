@@ -3,6 +3,7 @@
 // MqReactor.
 
 #include "MqReactor.h"
+#include "Singleton.h"
 
 class cProbeReactor : public MqReactor
 {
@@ -19,8 +20,7 @@ public:
     static LogLevel_e mLogLevel;
 
 private:
+    friend class cSingleton<cProbeReactor>;
     cProbeReactor() = default;
     ~cProbeReactor() override = default;
-
-    static cProbeReactor* mpInstance;
 };

@@ -4,12 +4,15 @@
 // prepares its beat once and sends it every second from a timer; the same
 // socket carries the system-status republish request and forwarded
 // application commands. Used from the program's main thread only.
+//
+// Process-wide (cSingleton); CZMQ is started before the instance is
+// registered, so the socket is closed before CZMQ shuts down.
 
 #include "Logger.h"
+#include "MqSock.h"
+#include "Singleton.h"
 
 #include <cstdint>
-
-typedef struct _zsock_t zsock_t;
 
 // The state a program reports in its beat.
 enum ProcessStatus_e : int {
@@ -33,13 +36,15 @@ public:
     // Prepares {"HbKey":key,"Version":version,"State":state} (a null version
     // becomes "Unknown" with a warning). False, and unprepared, for a null
     // key. A beat longer than 510 characters is cut there.
-    bool SetHeartBeatJson(const char* key, const char* version, ProcessStatus_e state);
+    [[nodiscard]] bool SetHeartBeatJson(const char* key, const char* version, ProcessStatus_e state);
     bool IsValidHeartBeatJson() const { return mbIsValidJson; }
     const char* GetHeartBeatJson() const { return ProcessBeat; }
 
-    bool ConnectMqOverIpc();
+    // True when connected; false when already connected or the connect
+    // failed (logged).
+    [[nodiscard]] bool ConnectMqOverIpc();
     // Port 10000 of address ("127.0.0.1" when null).
-    bool ConnectMqOverTcp(const char* address);
+    [[nodiscard]] bool ConnectMqOverTcp(const char* address);
     bool IsConnected() const { return pPushSocket != nullptr; }
 
     // "HbProc" + the beat; false without a socket or a prepared beat, or when
@@ -63,16 +68,8 @@ public:
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
 
-    zsock_t* pPushSocket = nullptr;
-    bool mbIsValidJson = false;
-    bool mbSysStatusRepubRequired = false;
-    char ProcessBeat[512] = {};
-
-    static cHeartBeater* mpHeartBeater;
-    static Logger* mpLogger;
-    static LogLevel_e mLogLevel;
-
 private:
+    friend class cSingleton<cHeartBeater>;
     cHeartBeater();
     ~cHeartBeater();
     cHeartBeater(const cHeartBeater&) = delete;
@@ -80,4 +77,12 @@ private:
 
     bool Connect(const char* endpoint, const char* shown);
     void SendAppCommand(int command);
+
+    MqSockPtr pPushSocket;
+    bool mbIsValidJson = false;
+    bool mbSysStatusRepubRequired = false;
+    char ProcessBeat[512] = {};
+
+    static Logger* mpLogger;
+    static LogLevel_e mLogLevel;
 };

@@ -3,17 +3,19 @@
 // (string messages: a topic frame and one JSON text frame; binary messages: a
 // topic frame followed by binary frames) and the program's periodic timers.
 //
-// Each program derives its own reactor class, which owns the process-wide
-// singleton (its GetInstance builds the object and registers its
-// DeleteInstance with atexit; DeleteInstance calls CloseMq and the base
-// destructor destroys the loop). Single-threaded: every operation, reader and
-// timer runs on the program's main thread.
+// Each program derives its own reactor class, a process-wide cSingleton
+// (constructing the base starts CZMQ before the instance is registered, so
+// the instance is deleted before CZMQ shuts down; the destructor closes the
+// sockets and destroys the loop). Single-threaded: every operation, reader
+// and timer runs on the program's main thread.
 
 #include "Logger.h"
+#include "MqSock.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <list>
+#include <memory>
 #include <string>
 
 typedef struct _zsock_t zsock_t;
@@ -48,6 +50,12 @@ class MqReactor
 {
 public:
     bool IsValidReactor() const { return mbIsValidReactor; }
+    // Whether the string (binary false) or binary socket is still open.
+    bool HasSocket(bool binary) const { return Socket(binary) != nullptr; }
+    // Rows subscribed so far, timers registered so far, the timer limit.
+    uint32_t GetTopicCount() const { return mlTopics; }
+    uint32_t GetTimerCount() const { return mlTimers; }
+    uint32_t GetMaxTimers() const { return mlMaxTimers; }
 
     void SetSlot(int slot) { miSlot = slot; }
     int GetSlot() const { return miSlot; }
@@ -98,6 +106,10 @@ public:
     // true after the loop ran, false when it was refused.
     bool StartLoop(MqDataType_e type);
 
+    // Messages a socket queues before it drops (ZeroMQ's receive high-water
+    // mark; 0 = no limit). True when set; set it before connecting.
+    [[nodiscard]] bool SetReceiveHighWaterMark(bool binary, int messages);
+
     // Destroys both sockets; the reactor is invalid afterwards and refuses
     // every operation. The loop itself lives until destruction.
     void CloseMq();
@@ -108,28 +120,21 @@ public:
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
 
-    int miSlot = -1;
-    int miProbeId = 0;
-    zsock_t* mpSock = nullptr;
-    zsock_t* mpSockBin = nullptr;
-    zloop_t* mpLoop = nullptr;
-    bool mbIsValidReactor = false;
-    uint32_t mlTopics = 0;
-    uint32_t mlMaxTimers = 10;
-    uint32_t mlTimers = 0;
-    pReactorReaderCallback mpReactorReaderCallback = nullptr;
-    pReactorReaderCallbackForBinaryData mpReactorReaderCallbackForBinaryData = nullptr;
-
-    static Logger* mpLogger;
-    static LogLevel_e mLogLevel;
-
 protected:
     MqReactor();
     virtual ~MqReactor();
     MqReactor(const MqReactor&) = delete;
     MqReactor& operator=(const MqReactor&) = delete;
 
+    // The class's log site (LogSite.h); derived reactors log through it too.
+    static Logger* mpLogger;
+    static LogLevel_e mLogLevel;
+
 private:
+    struct LoopCloser
+    {
+        void operator()(zloop_t* loop) const;
+    };
     // A program's timer callback with its argument: the loop calls
     // TimerTrampoline, which keeps an exception from unwinding through CZMQ.
     struct TimerEntry
@@ -138,7 +143,7 @@ private:
         void* arg;
     };
 
-    zsock_t* Socket(bool binary) const { return binary ? mpSockBin : mpSock; }
+    zsock_t* Socket(bool binary) const { return binary ? mpSockBin.get() : mpSock.get(); }
     bool ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int rows, bool binary,
                              bool ipcForm);
     void SubscribeRow(zsock_t* sock, const char* row, int index, bool ipcForm);
@@ -157,6 +162,18 @@ private:
     bool ReadStringMessage(void* handle, int* rv);
     bool ReadBinaryMessage(void* handle, int* rv);
 
+    int miSlot = -1;
+    int miProbeId = 0;
+    // Destroyed after the sockets (members go in reverse order).
+    std::unique_ptr<zloop_t, LoopCloser> mpLoop;
+    MqSockPtr mpSock;
+    MqSockPtr mpSockBin;
+    bool mbIsValidReactor = false;
+    uint32_t mlTopics = 0;
+    uint32_t mlMaxTimers = 10;
+    uint32_t mlTimers = 0;
+    pReactorReaderCallback mpReactorReaderCallback = nullptr;
+    pReactorReaderCallbackForBinaryData mpReactorReaderCallbackForBinaryData = nullptr;
     std::list<TimerEntry> mTimerEntries; // stable addresses: the loop keeps pointers
     std::string mTopicText;             // the texts handed to the callbacks,
     std::string mDataText;              // reused from message to message

@@ -7,6 +7,7 @@
 #include "MqPubHandler.h"
 #include "MqReactor.h"
 #include "MqSignals.h"
+#include "Singleton.h"
 
 #include <czmq.h>
 
@@ -17,55 +18,30 @@
 
 namespace {
 
-// The shape every program's publisher and reactor singletons have.
+// The shape every program's publisher and reactor singletons have: the
+// base constructor starts CZMQ before cSingleton registers the instance.
 class ProbePublisher : public MqPubHandler
 {
 public:
-    static ProbePublisher* GetInstance()
-    {
-        if (mpInstance == nullptr) {
-            mpInstance = new ProbePublisher();
-            atexit(DeleteInstance);
-        }
-        return mpInstance;
-    }
-    static void DeleteInstance()
-    {
-        if (mpInstance != nullptr) {
-            DestroyMq(&mpInstance->mpStates);
-            delete mpInstance;
-            mpInstance = nullptr;
-        }
-    }
-    MqSock_t* mpStates = nullptr;
+    static ProbePublisher* GetInstance() { return cSingleton<ProbePublisher>::Get(); }
+    MqSockPtr mpStates;
 
 private:
-    static ProbePublisher* mpInstance;
+    friend class cSingleton<ProbePublisher>;
+    ProbePublisher() = default;
+    ~ProbePublisher() override = default;
 };
-ProbePublisher* ProbePublisher::mpInstance = nullptr;
 
 class ProbeReactor : public MqReactor
 {
 public:
-    static ProbeReactor* GetInstance()
-    {
-        if (mpInstance == nullptr) {
-            mpInstance = new ProbeReactor();
-            atexit(DeleteInstance);
-        }
-        return mpInstance;
-    }
-    static void DeleteInstance()
-    {
-        ProbeReactor* doomed = mpInstance;
-        mpInstance = nullptr;
-        delete doomed;
-    }
+    static ProbeReactor* GetInstance() { return cSingleton<ProbeReactor>::Get(); }
 
 private:
-    static ProbeReactor* mpInstance;
+    friend class cSingleton<ProbeReactor>;
+    ProbeReactor() = default;
+    ~ProbeReactor() override = default;
 };
-ProbeReactor* ProbeReactor::mpInstance = nullptr;
 
 const char* SigintDisposition()
 {
@@ -83,10 +59,11 @@ int main(int argc, char** argv)
         if (!Logger::GetInstance()->AttachMqOverIpc())
             return 2;
     } else if (strcmp(mode, "heartbeat") == 0) {
-        cHeartBeater::GetInstance()->ConnectMqOverIpc();
+        if (!cHeartBeater::GetInstance()->ConnectMqOverIpc())
+            return 2;
     } else if (strcmp(mode, "publisher") == 0) {
         ProbePublisher* pub = ProbePublisher::GetInstance();
-        pub->mpStates = MqPubHandler::BindMqOverIpc("probe.ipc", nullptr);
+        pub->mpStates.reset(MqPubHandler::BindMqOverIpc("probe.ipc", nullptr));
         if (pub->mpStates == nullptr)
             return 2;
     } else if (strcmp(mode, "reactor") == 0) {

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        cHeartBeater::DeleteInstance();
+        SingletonRegistry::ResetAll();
     }
 
     cHeartBeater* mHb = nullptr;
@@ -176,7 +176,7 @@ TEST(HeartBeaterSingleton, DeleteInstanceIsSafeTwiceAndGetInstanceRecreates)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(cHeartBeater::GetInstance(), first);
     cHeartBeater::DeleteInstance();
-    EXPECT_EQ(cHeartBeater::mpHeartBeater, nullptr);
+    EXPECT_EQ(cSingleton<cHeartBeater>::Existing(), nullptr);
     cHeartBeater::DeleteInstance();
     cHeartBeater* second = cHeartBeater::GetInstance();
     ASSERT_NE(second, nullptr);
@@ -211,5 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"{\"command\":9}", -1}, CommandCase{"{}", -1},
                       CommandCase{"{\"Command\":9", -1}, CommandCase{"", -1},
                       CommandCase{"9", -1}, CommandCase{nullptr, -1}));
+
+TEST(HeartBeaterSingleton, OneResetDeletesTheHeartbeatAndTheLoggerItUses)
+{
+    ASSERT_NE(cHeartBeater::GetInstance(), nullptr);
+    ASSERT_NE(cSingleton<Logger>::Existing(), nullptr) << "the heartbeat logs through the Logger";
+    SingletonRegistry::ResetAll();
+    EXPECT_EQ(cSingleton<cHeartBeater>::Existing(), nullptr);
+    EXPECT_EQ(cSingleton<Logger>::Existing(), nullptr);
+    EXPECT_EQ(SingletonRegistry::Count(), 0);
+}
 
 } // namespace

@@ -252,8 +252,9 @@ struct Reader
         char topics[1][kMqTopicRowSize] = {""}; // everything
         if (ours) {
             reactor = std::make_unique<BenchReactor>();
-            zsock_set_rcvhwm(binary ? reactor->mpSockBin : reactor->mpSock, 0);
-            reactor->AddMqSubsOverIpc(name.c_str(), topics, 1, binary);
+            if (!reactor->SetReceiveHighWaterMark(binary, 0) ||
+                !reactor->AddMqSubsOverIpc(name.c_str(), topics, 1, binary))
+                std::fprintf(stderr, "bench reader set-up failed\n");
             reactor->SetReactorReader(StringReader);
             reactor->SetReactorReaderForBinaryData(BinaryReader);
         } else {

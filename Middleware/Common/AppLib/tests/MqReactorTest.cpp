@@ -315,7 +315,7 @@ TEST_F(MqReactorTest, UnterminatedRowIsSkippedOthersSubscribed)
         return first && third ? -1 : 0;
     };
     EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
-    EXPECT_EQ(mReactor->mlTopics, 2u);
+    EXPECT_EQ(mReactor->GetTopicCount(), 2u);
     EXPECT_EQ(sink.Count("|\"Failed to subscribed 1: " + std::string(kMqTopicRowSize, 'X') + "\""),
               1u);
 }
@@ -341,7 +341,7 @@ TEST_F(MqReactorTest, TopicListSubscribesEachTextAndRefusesOneTooLong)
         return first && third ? -1 : 0;
     };
     EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
-    EXPECT_EQ(mReactor->mlTopics, 2u);
+    EXPECT_EQ(mReactor->GetTopicCount(), 2u);
     EXPECT_EQ(sink.Count("|\"Failed to subscribed 1: " + tooLong + "\""), 1u);
 }
 
@@ -442,7 +442,7 @@ TEST_F(MqReactorTest, FailedConnectKeepsEarlierSubscriptionsWorking)
     EXPECT_FALSE(mReactor->AddMqSubsOverTcp("no such host", 2000, lost.rows, 1, false));
     const std::string longName(120, 'n');
     EXPECT_FALSE(mReactor->AddMqSubsOverIpc(longName.c_str(), lost.rows, 1, false));
-    EXPECT_EQ(mReactor->mlTopics, 1u);
+    EXPECT_EQ(mReactor->GetTopicCount(), 1u);
     mState.tick = [&] {
         pub.Send({"Lost", "{}"});
         pub.Send({"HwmVolume", "{}"});
@@ -469,7 +469,7 @@ TEST_F(MqReactorTest, MissingArgumentsAreRefused)
     EXPECT_FALSE(mReactor->UnsubscribeTopics(nullptr, 1, false));
     EXPECT_FALSE(mReactor->UnsubscribeTopics(topics.rows, 0, false));
     EXPECT_EQ(mReactor->AddTimer(nullptr, nullptr, 10, 0), -1);
-    EXPECT_EQ(mReactor->mlTopics, 0u);
+    EXPECT_EQ(mReactor->GetTopicCount(), 0u);
 }
 
 // --- loop and timers -------------------------------------------------------------
@@ -518,11 +518,11 @@ TEST_P(TimerLimit, TimerAddedFromCallbackRefusedAtTheLimit)
     for (int i = 0; i < c.before - 1; ++i)
         ASSERT_NE(mReactor->AddTimer(Nop, nullptr, 1000, 0), -1);
     ASSERT_NE(mReactor->AddTimer(AddOneMore, nullptr, 1, 1), -1);
-    EXPECT_EQ(mReactor->mlTimers, static_cast<uint32_t>(c.before));
+    EXPECT_EQ(mReactor->GetTimerCount(), static_cast<uint32_t>(c.before));
     mReactor->SetReactorReader(StringReader);
     EXPECT_TRUE(mReactor->StartLoop(MQ_DATA_TYPE_STRING));
     EXPECT_EQ(gAddedId != -1, c.acceptedWhileRunning);
-    EXPECT_EQ(mReactor->mlTimers, static_cast<uint32_t>(c.before + (c.acceptedWhileRunning ? 1 : 0)));
+    EXPECT_EQ(mReactor->GetTimerCount(), static_cast<uint32_t>(c.before + (c.acceptedWhileRunning ? 1 : 0)));
     gReactor = nullptr;
 }
 
@@ -534,7 +534,7 @@ TEST_F(MqReactorTest, ElevenTimersBeforeStartAreAllAccepted)
 {
     for (int i = 0; i < 11; ++i)
         EXPECT_NE(mReactor->AddTimer(Nop, nullptr, 1000, 0), -1);
-    EXPECT_EQ(mReactor->mlTimers, 11u);
+    EXPECT_EQ(mReactor->GetTimerCount(), 11u);
 }
 
 TEST_F(MqReactorTest, EndedTimerFiresNoMore)
@@ -591,7 +591,7 @@ TEST_F(MqReactorTest, SlotAndProbeIdAreKept)
     mReactor->SetProbeId(3);
     EXPECT_EQ(mReactor->GetSlot(), 1);
     EXPECT_EQ(mReactor->GetProbeId(), 3);
-    EXPECT_EQ(mReactor->mlMaxTimers, 10u);
+    EXPECT_EQ(mReactor->GetMaxTimers(), 10u);
 }
 
 // --- closed reactor ----------------------------------------------------------------
@@ -605,8 +605,8 @@ TEST_F(MqReactorTest, AfterCloseMqEveryOperationIsRefused)
     mReactor->SetReactorReader(StringReader);
     mReactor->CloseMq();
     EXPECT_FALSE(mReactor->IsValidReactor());
-    EXPECT_EQ(mReactor->mpSock, nullptr);
-    EXPECT_EQ(mReactor->mpSockBin, nullptr);
+    EXPECT_FALSE(mReactor->HasSocket(false));
+    EXPECT_FALSE(mReactor->HasSocket(true));
     EXPECT_FALSE(mReactor->AddMqSubsOverIpc("pub.ipc", topics.rows, 1, false));
     EXPECT_FALSE(mReactor->AddMqSubsOverTcp("127.0.0.1", 2000, topics.rows, 1, false));
     EXPECT_FALSE(mReactor->SubscribeTopic("Hwm", 3, false));
