@@ -160,6 +160,20 @@ constexpr const char* kTopicFpUnitSettings = "FpUnitSettings";
 constexpr const char* kTopicFpLoudnessCmd = "FpLoudnessCmd";
 constexpr const char* kTopicFpSetLoudnessConfiguration = "FpSetLoudnessConfiguration";
 
+// Streaming publishers: their status topics and endpoints, and what they
+// read of the hardware managers (option card: the card's meter data, local;
+// main board: over TCP on its own ports).
+constexpr const char* kTopicStreamConnStatus = "StreamConnStatus";
+constexpr const char* kTopicStreamCmdStatus = "StreamCmdStatus";
+constexpr unsigned kStreamStatusPortBase = 21000;                          // + probe (option card)
+constexpr const char* kHwmProbeMeterDataPubPrefix = "hwmProbeMeterDataPub-"; // + probe + ".ipc"
+constexpr const char* kTopicProbeMeterDataPrefix = "ProbeMeterData-";      // + probe
+constexpr unsigned kProbeMeterDataPortBase = 2100;                         // + probe (main board)
+constexpr const char* kTopicHwmStreamingStatus = "HwmStreamingStatus";
+constexpr const char* kTopicHwmProbeSDIStatusPrefix = "HwmProbeSDIStatus-"; // + probe
+constexpr const char* kTopicHwmDolbyDetectionStatus = "HwmDolbyDetectionStatus";
+constexpr const char* kTopicDispMtrs2FpgaMtrs = "DispMtrs2FpgaMtrs-1";
+
 // The local endpoint name of one meter set: prefix + n + ".ipc".
 inline std::string MeterSetIpcName(const char* prefix, unsigned meterSet)
 {
