@@ -59,3 +59,8 @@ bool cPubHandler::BindStatesSocket(const char* address)
     mpStatesSock = bound != nullptr ? bound : sock;
     return mbTcpBound && mbIpcBound;
 }
+
+bool cPubHandler::Publish(const char* topic, const char* json)
+{
+    return mpStatesSock != nullptr && MqPubHandler::SendJson(mpStatesSock, topic, json);
+}

@@ -5,15 +5,20 @@
 // 2000 of the board's address. Until it is bound it is null and senders skip
 // their message.
 //
+// It is the drivers' state sink: the program installs it at start-up
+// (cStateSink::Install) and the drivers' documents go out on the states
+// socket; deleting it uninstalls it.
+//
 // Process-wide singleton; reactor thread only.
 
 #include "LogSite.h"
 #include "MqPubHandler.h"
+#include "StateSink.h"
 
 #include <cstdint>
 #include <string>
 
-class cPubHandler : public MqPubHandler
+class cPubHandler : public MqPubHandler, public cStateSink
 {
 public:
     // Creates the singleton on first use (slot -1, no socket bound) and
@@ -30,6 +35,9 @@ public:
     bool BindStatesSocket(const char* address);
 
     MqSock_t* GetStatesSocket() const { return mpStatesSock; }
+    // Topic and document on the states socket; false when it is not there
+    // or the send failed.
+    bool Publish(const char* topic, const char* json) override;
     bool IsIpcBound() const { return mbIpcBound; }
     bool IsTcpBound() const { return mbTcpBound; }
 

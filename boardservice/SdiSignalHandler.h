@@ -1,12 +1,15 @@
 #pragma once
 // The hardware manager's SDI signal handler: follows the selected video
 // input. Here: the rates the audio clock derives the CS2000 input frequency
-// from, and the video crosspoint index it follows.
+// from, and the video crosspoint index it follows: the program installs it
+// at start-up as the drivers' SDI timing source (cSdiTimingSource::Install);
+// deleting it uninstalls it.
 // Process-wide singleton; reactor thread only.
 
 #include "LogSite.h"
+#include "SdiTimingSource.h"
 
-class cSdiSignalHandler
+class cSdiSignalHandler : public cSdiTimingSource
 {
 public:
     static cSdiSignalHandler* GetInstance();
@@ -20,10 +23,10 @@ public:
     int GetSdiFrameRate(int input, double* out);
     // The same with the input's line rate (total lines per frame x exact
     // frame rate, lines per second): the timing rate the CS2000 sees.
-    int GetSdiLineRate(int input, double* out);
+    int GetSdiLineRate(int input, double* out) override;
 
     // The video crosspoint index (input 0-3) being followed.
-    int GetVideoXpIndex() const { return miInput; }
+    int GetVideoXpIndex() const override { return miInput; }
     void SetVideoXpIndex(int input) { miInput = input; }
 
     SITE_LOG_MEMBERS

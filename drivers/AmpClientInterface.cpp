@@ -6,7 +6,7 @@
 #include "GpioExpTca5555.h"
 #include "GpioProc.h"
 #include "MqNames.h"
-#include "PubHandler.h"
+#include "StateSink.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -57,7 +57,6 @@ cAmpClientInterface::cAmpClientInterface()
     mpResetLine = new cGpioProc(GPIO_PROC_MODULE_890, GPIO_PROC_PIN_12, "SpkrResetn", GPIO_TYPE_OUTPUT);
     mpHeadPhonePin = new cGpioExpTca5555(0x21, 1, 0, 6, "Headphone Gpio", GPIO_TYPE_INPUT);
     mpFpgaMisc = cFpgaMisc::GetInstance();
-    mpPub = cPubHandler::GetInstance();
     mpAmp = new cAmpSta350(0x1C, 0, "Sta350 ClassDAmp A", kAmpRegisters, kRegisterCount, kAmpCoefficients,
                            kCoefficientCount, mpResetLine);
 }
@@ -220,8 +219,6 @@ bool cAmpClientInterface::ReadHeadPhoneStatus()
 
 void cAmpClientInterface::PublishHeadPhoneStatus()
 {
-    if (mpPub == nullptr)
-        return;
     try {
         rapidjson::StringBuffer sb;
         rapidjson::Writer<rapidjson::StringBuffer> w(sb);
@@ -231,7 +228,9 @@ void cAmpClientInterface::PublishHeadPhoneStatus()
         w.Key("SpeakerMute");
         w.Int(miSpeakerMode);
         w.EndObject();
-        cPubHandler::SendJson(mpPub->GetStatesSocket(), mqnames::kTopicHwmHeadPhoneStatus, sb.GetString());
+        // Not retried when it could not be sent: the next change publishes
+        // the whole state again.
+        (void)cStateSink::Current().Publish(mqnames::kTopicHwmHeadPhoneStatus, sb.GetString());
     } catch (const std::exception& e) {
         AMPC_ERR("%s", e.what());
     }

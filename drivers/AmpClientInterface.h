@@ -1,8 +1,8 @@
 #pragma once
 // The speaker amplifier client of the hardware manager: owns the STA350, its
 // reset line and the headphone detect pin (expander 0x21 bus 1, port 0 pin 6),
-// decides whether the speakers play and publishes "HwmHeadPhoneStatus" on the
-// hardware manager's states socket.
+// decides whether the speakers play and publishes "HwmHeadPhoneStatus" to the
+// state sink (StateSink.h).
 //
 // The speakers are muted while muted is set, or while headphones are plugged
 // and the always-on flag is clear, or while the always-muted flag is set.
@@ -17,7 +17,6 @@
 class cAmpSta350;
 class cFpgaMisc;
 class cGpio;
-class cPubHandler;
 
 class cAmpClientInterface
 {
@@ -72,7 +71,6 @@ private:
     cGpio* mpHeadPhonePin = nullptr;
     cAmpSta350* mpAmp = nullptr;
     cFpgaMisc* mpFpgaMisc = nullptr;
-    cPubHandler* mpPub = nullptr;
     bool mbMuted = true;
     bool mbHeadPhonePlugged = true;
     bool mbAlwaysOn = true;

@@ -3,7 +3,6 @@
 #include "DriverSingleton.h"
 #include "FpgaLcdControlReg.h"
 #include "FpgaMisc.h"
-#include "SdiSignalHandler.h"
 
 #include <cstring>
 
@@ -12,14 +11,12 @@ LogLevel_e cHdmiHandler::mLogLevel = MsgLevel_Warn;
 cHdmiHandler* cHdmiHandler::mpInstance = nullptr;
 cFpgaMisc* cHdmiHandler::mpFpgaMisc = nullptr;
 cFpgaLcdControlReg* cHdmiHandler::mpLcdControl = nullptr;
-cSdiSignalHandler* cHdmiHandler::mpSdiSignalHandler = nullptr;
 
 cHdmiHandler::cHdmiHandler()
 {
     mpLogger = Logger::GetInstance();
     mpFpgaMisc = cFpgaMisc::GetInstance();
     mpLcdControl = cFpgaLcdControlReg::GetInstance();
-    mpSdiSignalHandler = cSdiSignalHandler::GetInstance();
 }
 
 cHdmiHandler* cHdmiHandler::GetInstance()

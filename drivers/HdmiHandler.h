@@ -12,7 +12,6 @@
 
 class cFpgaLcdControlReg;
 class cFpgaMisc;
-class cSdiSignalHandler;
 
 enum HdmiMonitorState_e {
     WX_HDMI_SMS_UNKNOWN = 0,
@@ -71,7 +70,6 @@ private:
     static cHdmiHandler* mpInstance;
     static cFpgaMisc* mpFpgaMisc;
     static cFpgaLcdControlReg* mpLcdControl;
-    static cSdiSignalHandler* mpSdiSignalHandler;
 
     HdmiMonitorState_e meState = WX_HDMI_SMS_WAIT_FOR_HPD;
     HdmiMonitorState_e mePrevState = WX_HDMI_SMS_UNKNOWN;

@@ -3,10 +3,10 @@
 #include "FpgaMisc.h"
 #include "I2cBusXps.h"
 #include "OptionCard.h"
-#include "PubHandler.h"
 #include "Sfp.h"
 #include "SfpApprovalTables.h"
 #include "SfpStatusJson.h"
+#include "StateSink.h"
 
 #include <cstdlib>
 #include <exception>
@@ -79,8 +79,7 @@ cSfpManager::cSfpManager()
         mContext[i] = Context_t{i, this};
     }
     mpFpgaMisc = cFpgaMisc::GetInstance();
-    mpPub = cPubHandler::GetInstance();
-    if (mpFpgaMisc == nullptr || mpPub == nullptr)
+    if (mpFpgaMisc == nullptr)
         mbCreationFailed = true;
     SetUpCages();
 }
@@ -220,24 +219,20 @@ std::string cSfpManager::GetWriteStatusMessageStr(int cageIndex, const SfpWriteS
     return SfpWriteStatusJson(cageIndex, status);
 }
 
+// A document the sink cannot send is not kept: the cage publishes its whole
+// record again on its next change, a write job its next status.
 void cSfpManager::PublishFlowStatus()
 {
-    MqSock_t* sock = mpPub != nullptr ? mpPub->GetStatesSocket() : nullptr;
-    if (sock == nullptr)
-        return;
     const std::string text = GetFlowStatusMessageStr(*this);
     if (!text.empty())
-        MqPubHandler::SendJson(sock, "HwmSfpFlowStatus", text.c_str());
+        (void)cStateSink::Current().Publish("HwmSfpFlowStatus", text.c_str());
 }
 
 void cSfpManager::PublishWriteStatus(int cageIndex, const SfpWriteStatus_s& status)
 {
-    MqSock_t* sock = mpPub != nullptr ? mpPub->GetStatesSocket() : nullptr;
-    if (sock == nullptr)
-        return;
     const std::string text = GetWriteStatusMessageStr(cageIndex, status);
     if (!text.empty())
-        MqPubHandler::SendJson(sock, "HwmSfpWriteReqStatus", text.c_str());
+        (void)cStateSink::Current().Publish("HwmSfpWriteReqStatus", text.c_str());
 }
 
 void cSfpManager::OnPublish(const SfpCageInfo_s& info, int changed, void* user)

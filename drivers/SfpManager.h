@@ -5,7 +5,8 @@
 // before talking to it, runs every active cage's read cycle once a second
 // (Update) and the write jobs of cages 1 to 3 every 100 ms
 // (SfpmProcessWrites), keeps a copy of every cage's record and publishes
-// "HwmSfpFlowStatus" and "HwmSfpWriteReqStatus" on the states socket.
+// "HwmSfpFlowStatus" and "HwmSfpWriteReqStatus" to the state sink
+// (StateSink.h).
 //
 // Process-wide singleton, created by the hardware manager before its timers
 // run; reactor thread only. Requests take a cage index (cage number - 1);
@@ -21,15 +22,14 @@
 
 class cFpgaMisc;
 class cI2cBusSwitchPCA9564A;
-class cPubHandler;
 class cSfp;
 struct IpSet_s;
 
 class cSfpManager
 {
 public:
-    // Null when the logic access, the state publisher or a crosspoint of an
-    // enabled cage is missing (the next call tries again).
+    // Null when the logic access or a crosspoint of an enabled cage is
+    // missing (the next call tries again).
     static cSfpManager* GetInstance();
     static void DeleteInstance();
 
@@ -86,7 +86,6 @@ private:
     uint8_t muChannelA[kSfpCages] = {};
     uint8_t muChannelB[kSfpCages] = {};
     cFpgaMisc* mpFpgaMisc = nullptr;
-    cPubHandler* mpPub = nullptr;
     bool mbCreationFailed = false;
     bool mbNewData = false;
     bool mbFlowsEnabled = false;

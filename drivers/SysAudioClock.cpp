@@ -11,8 +11,7 @@
 #include "OptSfp.h"
 #include "Plat.h"
 #include "PllCs2k.h"
-#include "PubHandler.h"
-#include "SdiSignalHandler.h"
+#include "SdiTimingSource.h"
 
 Logger* cSysAudioClock::mpLogger = nullptr;
 LogLevel_e cSysAudioClock::mLogLevel = MsgLevel_Warn;
@@ -42,10 +41,8 @@ bool SysClockSource_s::operator==(const SysClockSource_s& o) const
 cSysAudioClock::cSysAudioClock()
 {
     mpLogger = Logger::GetInstance();
-    mpPub = cPubHandler::GetInstance();
     mpXp = cFpgaCrossPointSwitch::GetInstance();
     mpAes = cAesStatus::GetInstance();
-    mpSdiHandler = cSdiSignalHandler::GetInstance();
     mpMadi = cFpgaMadi::GetInstance();
     mpLcdControl = cFpgaLcdControlReg::GetInstance();
     mpSdi = cFpgaSdi::GetInstance();
@@ -67,8 +64,6 @@ void cSysAudioClock::DeleteInstance() { SingletonDelete(mpInstance); }
 
 int cSysAudioClock::InitCs2k() { return mpPll != nullptr ? mpPll->Init() : 1; }
 
-int cSysAudioClock::ProgramSlot() const { return mpPub != nullptr ? mpPub->miSlot : -1; }
-
 SysClockSource_s cSysAudioClock::BuildRequest() const
 {
     const cSystemClockSource& r = *mpRequest;
@@ -78,7 +73,7 @@ SysClockSource_s cSysAudioClock::BuildRequest() const
     d.inputNo = r.GetSysClockInputNo();
     const SystemClockType_e type = r.GetSysClockType();
     const int connector = r.GetSysClockConnectorType();
-    if (d.slot != ProgramSlot())
+    if (d.slot != miSlot)
         return d;
     if (type == SCT_INTERNAL) {
         d.clockType = SCT_INTERNAL;
@@ -123,7 +118,7 @@ int cSysAudioClock::GetXpIndex()
 int cSysAudioClock::ConfigurePrimary()
 {
     const SysClockSource_s& s = mServed;
-    if (mpXp == nullptr || s.connectorType == SIOCT_NONE || s.slot != ProgramSlot())
+    if (mpXp == nullptr || s.connectorType == SIOCT_NONE || s.slot != miSlot)
         return -1;
     if (HwRevision == 1 && mpXp->SetPrimary(s.slot, s.connectorType, s.cage, s.inputNo) != 0)
         SITE_ERROR("SysAudioClock Source: ConfigurePrimary Failed for ConnectorType:%d Cage %d InputNo %d",
@@ -134,7 +129,7 @@ int cSysAudioClock::ConfigurePrimary()
 int cSysAudioClock::GetSdiXpIndex()
 {
     const SysClockSource_s& s = mServed;
-    if (mpXp == nullptr || s.connectorType == SIOCT_NONE || s.slot != ProgramSlot())
+    if (mpXp == nullptr || s.connectorType == SIOCT_NONE || s.slot != miSlot)
         return -1;
     return mpXp->GetIndex(0, s.connectorType, s.cage, s.inputNo);
 }
@@ -146,10 +141,11 @@ double cSysAudioClock::GetSdiRate()
     if (mServed.clockType != SCT_SDI || mServed.inputType != SIT_SDI)
         return 0.0;
     const int index = GetSdiXpIndex();
-    if (index == -1 || mpSdiHandler == nullptr)
+    cSdiTimingSource* timing = cSdiTimingSource::Installed();
+    if (index == -1 || timing == nullptr)
         return 0.0;
     double rate = 0.0;
-    mpSdiHandler->GetSdiLineRate(index, &rate);
+    timing->GetSdiLineRate(index, &rate);
     return rate;
 }
 
@@ -234,7 +230,8 @@ void cSysAudioClock::PrintState()
 {
     const int configured = mbLocked ? int(IsConfiguredForRequest()) : 0;
     const int sdiIndex = mServed.inputType == SIT_SDI ? GetSdiXpIndex() : -1;
-    const int videoIndex = mpSdiHandler != nullptr ? mpSdiHandler->GetVideoXpIndex() : -1;
+    const cSdiTimingSource* timing = cSdiTimingSource::Installed();
+    const int videoIndex = timing != nullptr ? timing->GetVideoXpIndex() : -1;
     SITE_WARN("ClockState: %s -> %s Sys Okay %d,  L %d::%d clk %d, cpi %d vcpi %d", StateName(meLastLogged),
               StateName(meState), int(cJsonParseSysStatus::GetSysStatus()), int(mbLocked), configured,
               int(mServed.clockType), sdiIndex, videoIndex);

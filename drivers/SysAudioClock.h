@@ -10,6 +10,10 @@
 // pair's input), TOSLINK (bit 17 of the AES status), audio over IP and
 // internal (always locked; 48 kHz word clock).
 //
+// The program hands it its board slot (SetSlot: a request for another slot
+// is never served); SDI line rates come from the installed SDI timing
+// source (SdiTimingSource.h).
+//
 // Process-wide singleton; reactor thread only.
 
 #include "LogSite.h"
@@ -23,8 +27,6 @@ class cFpgaLcdControlReg;
 class cFpgaMadi;
 class cFpgaSdi;
 class cPllCs2k;
-class cPubHandler;
-class cSdiSignalHandler;
 
 enum SysAudioClockState_e {
     SAC_UNKNOWN = 0,
@@ -63,6 +65,11 @@ public:
     static cSysAudioClock* GetInstance();
     static void DeleteInstance();
     ~cSysAudioClock();
+
+    // The program's board slot (its -s option; -1 until set: no request is
+    // served).
+    void SetSlot(int slot) { miSlot = slot; }
+    int GetSlot() const { return miSlot; }
 
     void Process();
     // CS2000 start-up (up to 30 s lock wait); 0 when locked.
@@ -104,7 +111,6 @@ private:
     bool Step();
     bool TakeRequest();
     void StartPllLockWait();
-    int ProgramSlot() const;
 
     static cSysAudioClock* mpInstance;
 
@@ -115,14 +121,13 @@ private:
     bool mbLocked = false;
     int miRequestIndex = -1;
     double mdSdiRate = 0.0;
+    int miSlot = -1;
     cTimer mGeneralTimer;
     cTimer mPllLockTimer;
 
-    cPubHandler* mpPub = nullptr;
     cFpgaCrossPointSwitch* mpXp = nullptr;
     cPllCs2k* mpPll = nullptr;
     cAesStatus* mpAes = nullptr;
-    cSdiSignalHandler* mpSdiHandler = nullptr;
     cFpgaMadi* mpMadi = nullptr;
     cFpgaLcdControlReg* mpLcdControl = nullptr;
     cFpgaSdi* mpSdi = nullptr;

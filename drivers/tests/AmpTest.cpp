@@ -1,24 +1,17 @@
 // The class-D amplifier and its client on the simulated board: the register
 // set-up and the coefficient RAM after initialisation against the board's
 // tables, mute and play as the chip sees them, cached volume and tone, the
-// status print, and the headphone detection published on a real SUB socket.
+// status print, and the headphone detection published to the state sink.
 
 #include "AmpSta350.h"
 #include "ChipFixture.h"
 #include "JsonParseHwmMessages.h"
-#include "MqEndpoint.h"
-#include "MqNames.h"
+#include "RecordingStateSink.h"
 #include "SimAmpSta350.h"
 #include "SimTca5555.h"
 #include "testsupport/CaptureStd.h"
-#include "testsupport/RawZmqSocket.h"
-#include "testsupport/Wait.h"
-
-#include <zmq.h>
 
 namespace {
-
-using testsupport::Millis;
 
 // The board's amplifier set-up, {map, value, mask}.
 const I2cRegEntry kExpectedRegisters[47] = {
@@ -241,14 +234,17 @@ TEST_F(AmpTest, SpeakersFollowMuteHeadphonesAndSpeakerMode)
 
 TEST_F(AmpTest, UnchangedInterruptCountNeitherReadsThePinNorPublishes)
 {
+    cRecordingStateSink sink;
     cAmpClientInterface* c = Client();
     BumpIrqCount();
     c->Update();
+    ASSERT_EQ(sink.Take().size(), 1u);
     Mark();
     HeadPhones(false);
     c->Update();
     EXPECT_TRUE(ChipLog(Expander()).empty());
     EXPECT_TRUE(c->IsHeadPhonePlugged());
+    EXPECT_TRUE(sink.Take().empty());
 }
 
 TEST_F(AmpTest, UnreadableHeadphonePinIsReadAgainOnTheNextStep)
@@ -264,37 +260,20 @@ TEST_F(AmpTest, UnreadableHeadphonePinIsReadAgainOnTheNextStep)
     EXPECT_FALSE(c->IsHeadPhonePlugged());
 }
 
-TEST_F(AmpTest, HeadphoneStatusReachesASubscriber)
+TEST_F(AmpTest, HeadphoneStatusGoesToTheStateSink)
 {
-    cPubHandler* pub = cPubHandler::GetInstance();
-    ASSERT_NE(pub, nullptr);
-    pub->BindStatesSocket(nullptr);
-    ASSERT_TRUE(pub->IsIpcBound());
-    testsupport::cRawZmqSocket sub(ZMQ_SUB);
-    ASSERT_TRUE(sub.Subscribe(mqnames::kTopicHwmHeadPhoneStatus));
-    ASSERT_TRUE(sub.Connect(MqIpcEndpoint(mqnames::kHwmStatesIpc)));
-
+    cRecordingStateSink sink;
     cAmpClientInterface* c = Client();
     c->SetSpeakerMode(0);
     HeadPhones(false);
-    std::vector<std::string> frames;
-    const bool received = testsupport::ResendUntil(
-        [&] {
-            BumpIrqCount(); // each step with a new count reads and publishes again
-            c->Update();
-        },
-        [&] {
-            frames = sub.Recv(Millis(20));
-            return !frames.empty();
-        },
-        Millis(5000), Millis(50));
-    ASSERT_TRUE(received);
-    const std::string topic = !frames.empty() ? frames[0] : "";
-    const std::string json = frames.size() > 1 ? frames[1] : "";
-    EXPECT_EQ(topic, "HwmHeadPhoneStatus");
-    EXPECT_EQ(json, "{\"IsHeadPhonePlugged\":false,\"SpeakerMute\":0}");
+    BumpIrqCount();
+    c->Update();
+    const std::vector<cRecordingStateSink::Message_t> messages = sink.Take();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "HwmHeadPhoneStatus");
+    EXPECT_EQ(messages[0].second, "{\"IsHeadPhonePlugged\":false,\"SpeakerMute\":0}");
     cHeadPhoneDetectionStatus status;
-    EXPECT_NE(status.ParseStatus(json.c_str()), 0);
+    EXPECT_NE(status.ParseStatus(messages[0].second.c_str()), 0);
     EXPECT_FALSE(status.mbIsHeadPhonePlugged);
 }
 

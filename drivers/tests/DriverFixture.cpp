@@ -30,12 +30,11 @@
 #include "OvrelEepromConfig.h"
 #include "Plat.h"
 #include "PromM24512xx.h"
-#include "PubHandler.h"
-#include "SdiSetStatus.h"
-#include "SdiSignalHandler.h"
+#include "SdiTimingSource.h"
 #include "SfpManager.h"
 #include "Si5340.h"
 #include "SimProfile.h"
+#include "StateSink.h"
 #include "SysAudioClock.h"
 
 #include <cstdio>
@@ -60,9 +59,8 @@ void DeleteChipSingletons()
     cOptAnalogAdc::DeleteInstance();
     cOptionCard::DeleteInstance();
     DeleteI2cBusXps();
-    cSdiSignalHandler::DeleteInstance();
-    cSdiSetStatus::DeleteInstance();
-    cPubHandler::DeleteInstance();
+    cStateSink::Install(nullptr);
+    cSdiTimingSource::Install(nullptr);
     cClockSourceRequest& request = cClockSourceRequest::Instance();
     request.ResetSysClock();
     request.SetSysClockSlot(0);

@@ -55,11 +55,11 @@ private:
     cPlatClock* mpPreviousClock = nullptr;
 };
 
-// Deletes every singleton of the drivers and the board service (the chip
-// clients, the SFP manager, the identity EEPROM, the logic's register
-// classes) and closes the I2C buses.
+// Deletes every singleton of the drivers (the chip clients, the SFP manager,
+// the identity EEPROM, the logic's register classes, the output mixers) and
+// closes the I2C buses.
 void DeleteDriverSingletons();
-// Deletes the chip clients and resets the clock request and the system
-// status flags, leaving the buses open: a test starts a client afresh on
-// the same board with it.
+// Deletes the chip clients, uninstalls the state sink and the SDI timing
+// source, and resets the clock request and the system status flags, leaving
+// the buses open: a test starts a client afresh on the same board with it.
 void DeleteChipSingletons();

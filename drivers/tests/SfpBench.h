@@ -2,27 +2,21 @@
 // Test bench of the SFP stack: a simulated main board with SFP modules in
 // chosen cages, the fake clock, the SFP manager stepped as the hardware
 // manager's timers step it (writes every 100 ms, the read cycle every
-// second), and a raw ZeroMQ SUB socket on the states endpoint that collects
-// what the manager publishes.
+// second), and a state sink that collects what the manager publishes.
 
 #include "DriverFixture.h"
 #include "FpgaMisc.h"
 #include "I2cBusXps.h"
 #include "I2cDevice.h"
-#include "MqEndpoint.h"
-#include "MqNames.h"
 #include "OptionCard.h"
-#include "PubHandler.h"
+#include "RecordingStateSink.h"
 #include "SimProfile.h"
 #include "SimSfpModule.h"
 #include "SfpManager.h"
-#include "testsupport/RawZmqSocket.h"
-#include "testsupport/Wait.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <zmq.h>
 
 #include <functional>
 #include <string>
@@ -88,65 +82,15 @@ inline std::string SfpBoardProfile(const std::vector<SfpModuleSpec_t>& modules, 
     return text.insert(at, extra);
 }
 
-// A raw SUB socket on the hardware manager's states endpoint.
-class cStatesSub
-{
-public:
-    bool Open()
-    {
-        return mSock.Subscribe("Hwm") && mSock.Connect(MqIpcEndpoint(mqnames::kHwmStatesIpc));
-    }
-    bool Receive(SfpMessage_t* out, testsupport::Millis timeout = testsupport::Millis(2000))
-    {
-        const std::vector<std::string> frames = mSock.Recv(timeout);
-        if (frames.size() != 2)
-            return false;
-        *out = {frames[0], frames[1]};
-        return true;
-    }
-    // Waits until a marker sent on pub arrives (the subscription is live).
-    bool Sync(MqSock_t* pub)
-    {
-        return testsupport::ResendUntil(
-            [&] { MqPubHandler::SendJson(pub, "HwmSfpTestMarker", "{}"); },
-            [&] {
-                SfpMessage_t m;
-                while (Receive(&m, testsupport::Millis(50)))
-                    if (m.first == "HwmSfpTestMarker")
-                        return true;
-                return false;
-            },
-            testsupport::Millis(5000));
-    }
-    // Everything published before a marker sent now, in order.
-    std::vector<SfpMessage_t> Collect(MqSock_t* pub)
-    {
-        MqPubHandler::SendJson(pub, "HwmSfpTestMarker", "{}");
-        std::vector<SfpMessage_t> out;
-        SfpMessage_t m;
-        while (Receive(&m) && m.first != "HwmSfpTestMarker")
-            out.push_back(m);
-        return out;
-    }
-
-private:
-    testsupport::cRawZmqSocket mSock{ZMQ_SUB};
-};
-
 class cSfpBench : public cDriverFixture
 {
 protected:
-    // Builds the board and the manager, and connects the subscriber.
+    // Builds the board and the manager, and installs the sink.
     void Start(const std::vector<SfpModuleSpec_t>& modules, bool sfpCard = false)
     {
         UseProfile(SfpBoardProfile(modules, sfpCard));
         ASSERT_EQ(cI2cDevice::InitDeviceManager(cI2cDevice::kBusCount), 0);
-        cPubHandler* pub = cPubHandler::GetInstance();
-        ASSERT_NE(pub, nullptr);
-        pub->BindStatesSocket(nullptr); // the local endpoint only
-        ASSERT_TRUE(pub->IsIpcBound());
-        ASSERT_TRUE(mSub.Open());
-        ASSERT_TRUE(mSub.Sync(pub->GetStatesSocket()));
+        cStateSink::Install(&mSink);
         mpManager = cSfpManager::GetInstance();
         ASSERT_NE(mpManager, nullptr);
     }
@@ -171,7 +115,8 @@ protected:
         }
         return done();
     }
-    std::vector<SfpMessage_t> Published() { return mSub.Collect(cPubHandler::GetInstance()->GetStatesSocket()); }
+    // Everything published since the last call, in order.
+    std::vector<SfpMessage_t> Published() { return mSink.Take(); }
     static std::vector<std::string> Of(const std::vector<SfpMessage_t>& all, const char* topic)
     {
         std::vector<std::string> out;
@@ -200,7 +145,7 @@ protected:
         return index < 0 ? 0 : s.pages[index][reg - 0x80];
     }
 
-    cStatesSub mSub;
+    cRecordingStateSink mSink;
     cSfpManager* mpManager = nullptr;
     uint64_t muTicks = 0;
 };

@@ -1,11 +1,14 @@
 // The audio clock state machine on the simulated board, stepped every 100 ms
 // of the fake clock: one table row per source type (what the logic's clock
 // selector, the CS2000 ratio and the lock report end up as), then requests,
-// system status, lost locks and the CS2000 lock time-out.
+// system status, lost locks and the CS2000 lock time-out. SDI line rates
+// come from a stand-in for the hardware manager's SDI signal handler.
 
 #include "ChipFixture.h"
 #include "FpgaCrossPointSwitch.h"
+#include "FpgaSdi.h"
 #include "PllCs2k.h"
+#include "SdiTimingSource.h"
 #include "SimClockCs2000.h"
 
 namespace {
@@ -17,6 +20,26 @@ constexpr uint32_t kHd720p5994Ratio = 0x222ADF18; // 24.576 MHz / (750 lines x 6
 // locked bit 9, fractional bit 12.
 constexpr uint32_t kSdi1080i25 = 0x205;
 constexpr uint32_t kSdi720p5994 = 0x131A;
+
+// The SDI timing as the hardware manager reports it: input 0 carries
+// 1080i25 (SMPTE ST 274: 1125 lines per frame), input 1 720p59.94 (ST 296:
+// 750 lines); a rate only while the logic has the input locked.
+class cSdiTimingStandIn : public cSdiTimingSource
+{
+public:
+    int GetSdiLineRate(int input, double* out) override
+    {
+        static const double kLineRate[4] = {1125 * 25.0, 750 * 60000.0 / 1001.0, 0.0, 0.0};
+        *out = 1.0;
+        if (input < 0 || input > 3)
+            return 1;
+        cFpgaSdi* sdi = cFpgaSdi::Existing();
+        if (sdi != nullptr && sdi->IsSdiLocked(uint32_t(input)) != 0)
+            *out = kLineRate[input];
+        return 0;
+    }
+    int GetVideoXpIndex() const override { return 0; }
+};
 
 struct Source_t {
     const char* name;
@@ -39,10 +62,16 @@ protected:
         cChipFixture::SetUp();
         HwRevision = 0; // fixed SDI crosspoints: BNC cage 1 -> 0, cage 2 -> 1
         cJsonParseSysStatus::SetSysStatusTo(true);
-        cPubHandler::GetInstance()->SetSlot(0);
-        cSdiSignalHandler::GetInstance()->Init(0); // the hardware manager's reactor set-up
+        StartClock();
+    }
+
+    // The hardware manager's set-up of the clock: its slot, its SDI timing.
+    void StartClock()
+    {
+        cSdiTimingSource::Install(&mSdiTiming);
         mpClock = cSysAudioClock::GetInstance();
         ASSERT_NE(mpClock, nullptr);
+        mpClock->SetSlot(0);
         ASSERT_EQ(mpClock->InitCs2k(), 0);
     }
 
@@ -73,6 +102,7 @@ protected:
     uint32_t Ratio() { return cSimClockCs2000::AppliedRatio(State<SimClockCs2000State_t>(Cs()), 1); }
     int Cs() { return Slot("/dev/i2c-1", 0x4F); }
 
+    cSdiTimingStandIn mSdiTiming;
     cSysAudioClock* mpClock = nullptr;
 };
 
@@ -99,10 +129,7 @@ TEST_F(SysAudioClockTest, EachSourceTypeLocksAsItsSignalAllows)
         UseBoard(Board(""));
         HwRevision = 0;
         cJsonParseSysStatus::SetSysStatusTo(true);
-        cPubHandler::GetInstance()->SetSlot(0);
-        cSdiSignalHandler::GetInstance()->Init(0);
-        mpClock = cSysAudioClock::GetInstance();
-        ASSERT_EQ(mpClock->InitCs2k(), 0);
+        StartClock();
         SetReg(48, Reg(48) | (31u << 22)); // no source selected yet
         for (const auto& input : row.logicInputs)
             Input(input);

@@ -1,8 +1,8 @@
 #pragma once
 // The 24 output mixers of the unit (speakers, AES, XLR, AoIP, HDMI) and the
-// logic's output mute registers 78/79. The hardware manager's routing flags
-// and gain-control codes join this class with the service itself; what the
-// drivers and the logic's start-up need is here.
+// logic's output mute registers 78/79: the model of the logic's output
+// mixing, which the logic's start-up creates and the hardware manager's
+// audio controls drive.
 
 #include "LogSite.h"
 #include "FpgaOutputMixer.h"

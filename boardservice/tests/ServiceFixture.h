@@ -1,0 +1,31 @@
+#pragma once
+// The drivers' simulated board with the hardware manager's own singletons
+// deleted around each test as well (the drivers' test kit knows only the
+// drivers').
+
+#include "ChipFixture.h"
+#include "PubHandler.h"
+#include "SdiSetStatus.h"
+#include "SdiSignalHandler.h"
+
+class cServiceFixture : public cChipFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeleteServiceSingletons();
+        cChipFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        DeleteServiceSingletons();
+        cChipFixture::TearDown();
+    }
+
+    static void DeleteServiceSingletons()
+    {
+        cSdiSignalHandler::DeleteInstance();
+        cSdiSetStatus::DeleteInstance();
+        cPubHandler::DeleteInstance();
+    }
+};
