@@ -3,11 +3,19 @@
 // resend loop that keeps the Qt event loop running (the subscribers under
 // test poll from Qt timers in this thread).
 
+#include "FpFakePublisher.h"
+#include "FpPeerRecorder.h"
 #include "QtWait.h"
+#include "ZmqQtPublisher.h"
+#include "testsupport/Wait.h"
 #include "testsupport/RunRootTest.h"
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace fptest {
 
@@ -36,6 +44,98 @@ inline void RunEventsFor(Ms duration)
 
 class cFpMessagingTest : public testsupport::cRunRootTest
 {
+};
+
+// Drives a subscriber under test through a fake publisher. The test connects
+// the subscriber's signals to lambdas that append texts to `events`; a
+// marker message with a known event tells when everything published before
+// it has been handled (the subscriber takes messages in order).
+class cMarkedExchange
+{
+public:
+    // poll: the subscriber's poll period.
+    cMarkedExchange(cFpFakePublisher& pub, std::vector<std::string> markerFrames,
+                    std::string markerEvent, Ms poll)
+        : mPub(pub), mMarkerFrames(std::move(markerFrames)), mMarkerEvent(std::move(markerEvent)),
+          mPoll(poll)
+    {
+    }
+
+    // Resends the marker until its event shows (the subscription is
+    // through), waits until the resends' echoes stop coming, and forgets the
+    // events. Resends are two poll periods apart, so they do not pile up.
+    bool Settle(Ms timeout = Ms(10000))
+    {
+        const Ms every = std::max(Ms(100), 2 * mPoll);
+        const bool ok = ResendWithEvents([&] { mPub.Publish(mMarkerFrames); },
+                                         [&] { return Seen(); }, timeout, every);
+        for (size_t count = 0; count != events.size();) {
+            count = events.size();
+            WaitWithEvents([] { return false; }, 3 * mPoll);
+        }
+        events.clear();
+        return ok;
+    }
+
+    // Publishes the frames, then the marker; the events before the marker's.
+    std::vector<std::string> Exchange(const std::vector<std::string>& frames, Ms timeout = Ms(10000))
+    {
+        events.clear();
+        mPub.Publish(frames);
+        mPub.Publish(mMarkerFrames);
+        if (!WaitWithEvents([&] { return Seen(); }, timeout))
+            return {"<marker not seen>"};
+        std::vector<std::string> before = events;
+        before.pop_back();
+        return before;
+    }
+
+    std::vector<std::string> events;
+
+private:
+    bool Seen() const { return !events.empty() && events.back() == mMarkerEvent; }
+
+    cFpFakePublisher& mPub;
+    std::vector<std::string> mMarkerFrames;
+    std::string mMarkerEvent;
+    Ms mPoll;
+};
+
+// A publisher under test bound to a local endpoint, and a recorder of what
+// it sends; messages are taken one after the other with Next().
+class cPublisherHarness
+{
+public:
+    // Binds, connects the recorder and waits until a message gets through,
+    // so nothing sent afterwards is lost to a slow joiner.
+    bool Start(const char* name)
+    {
+        publisher.InitSocket(name);
+        if (!publisher.IsBound() || !recorder.StartIpc({name}))
+            return false;
+        const bool through = testsupport::ResendUntil(
+            [&] { publisher.sltZmqPublish("FpHarnessSync", "{}"); },
+            [&] { return recorder.Size() > 0; }, Ms(5000), Ms(20));
+        // Let the resends' echoes in, then start after them.
+        testsupport::WaitUntil([] { return false; }, Ms(100));
+        mNext = recorder.Size();
+        return through;
+    }
+
+    // The next message sent after the ones already taken.
+    std::optional<FpRecordedMessage> Next(Ms timeout = Ms(5000))
+    {
+        auto message = recorder.WaitFor([](const FpRecordedMessage&) { return true; }, timeout, mNext);
+        if (message)
+            ++mNext;
+        return message;
+    }
+
+    cZmqQtPublisher publisher;
+    cFpPeerRecorder recorder;
+
+private:
+    size_t mNext = 0;
 };
 
 } // namespace fptest

@@ -14,7 +14,7 @@ using fptest::Ms;
 
 namespace {
 
-// What the subscriber emitted, in order, as text ("video:1", "sdi:...").
+// What the subscriber emitted, in order, as texts ("video:1", "sdi:...").
 class HwStatusTest : public fptest::cFpMessagingTest
 {
 protected:
@@ -24,48 +24,34 @@ protected:
         ASSERT_TRUE(mPub.BindIpc(mqnames::kHwmStatesIpc));
         mSub.SetupAndRun(mqnames::kHwmStatesIpc);
         ASSERT_TRUE(mSub.IsPolling());
+        auto& events = mExchange.events;
         QObject::connect(&mSub, &cZmqSubHwStatus::sigVideoEnabled, &mSub,
-                         [this](bool on) { mEvents.push_back(std::string("video:") + (on ? "1" : "0")); });
+                         [&](bool on) { events.push_back(std::string("video:") + (on ? "1" : "0")); });
         QObject::connect(&mSub, &cZmqSubHwStatus::sigSDIStatus, &mSub,
-                         [this](const char* text) { mEvents.push_back(std::string("sdi:") + text); });
-        QObject::connect(&mSub, &cZmqSubHwStatus::sigVolume, &mSub, [this](int percent, int value) {
-            mEvents.push_back("volume:" + std::to_string(percent) + "," + std::to_string(value));
+                         [&](const char* text) { events.push_back(std::string("sdi:") + text); });
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigVolume, &mSub, [&](int percent, int value) {
+            events.push_back("volume:" + std::to_string(percent) + "," + std::to_string(value));
         });
-        QObject::connect(&mSub, &cZmqSubHwStatus::sigBalance, &mSub, [this](int left, int right) {
-            mEvents.push_back("balance:" + std::to_string(left) + "," + std::to_string(right));
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigBalance, &mSub, [&](int left, int right) {
+            events.push_back("balance:" + std::to_string(left) + "," + std::to_string(right));
         });
-        QObject::connect(&mSub, &cZmqSubHwStatus::sigBalanceValue, &mSub, [this](int left, int right) {
-            mEvents.push_back("balancevalue:" + std::to_string(left) + "," + std::to_string(right));
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigBalanceValue, &mSub, [&](int left, int right) {
+            events.push_back("balancevalue:" + std::to_string(left) + "," + std::to_string(right));
         });
-        // The subscription is through once a marker comes back.
-        ASSERT_TRUE(fptest::ResendWithEvents([&] { PublishMarker(); }, [&] { return !mEvents.empty(); }));
-        fptest::RunEventsFor(Ms(150)); // the resends' echoes
-        mEvents.clear();
+        ASSERT_TRUE(mExchange.Settle());
     }
 
-    void PublishMarker() { mPub.Publish(mqnames::kTopicHwmVolume, kMarker); }
-
-    // Publishes the frames, then a marker; returns what was emitted before
-    // the marker's own signal.
     std::vector<std::string> Exchange(const std::vector<std::string>& frames)
     {
-        mEvents.clear();
-        EXPECT_TRUE(mPub.Publish(frames));
-        PublishMarker();
-        EXPECT_TRUE(fptest::WaitWithEvents(
-            [&] { return !mEvents.empty() && mEvents.back() == kMarkerEvent; }, Ms(5000)));
-        std::vector<std::string> events = mEvents;
-        if (!events.empty())
-            events.pop_back();
-        return events;
+        return mExchange.Exchange(frames);
     }
 
-    static constexpr const char* kMarker = R"({"Value":1,"ValueInPrcnt":100,"Mute":false})";
-    static constexpr const char* kMarkerEvent = "volume:1,1";
-
     fptest::cFpFakePublisher mPub;
+    fptest::cMarkedExchange mExchange{mPub,
+                                      {"HwmVolume", R"({"Value":1,"ValueInPrcnt":100,"Mute":false})"},
+                                      "volume:1,1",
+                                      Ms(cZmqSubHwStatus::kPollMs)};
     cZmqSubHwStatus mSub;
-    std::vector<std::string> mEvents;
 };
 
 struct Case
