@@ -1,0 +1,159 @@
+#include "meters/CompositeMeter.h"
+
+#include "meters/SpeakerType.h"
+#include "style/SystemColor.h"
+
+#include <QPainter>
+
+CompositeMeter::CompositeMeter()
+    : msDolbyIconColour(QStringLiteral("Red"))
+{
+    setRoutePath();
+}
+
+void CompositeMeter::setRoutePath()
+{
+    const qreal x0 = miX;
+    QPainterPath right;
+    right.moveTo(x0 + 5, 33);
+    right.lineTo(x0 + 11.6, 33);
+    right.lineTo(x0 + 27, 41);
+    right.lineTo(x0 + 11.6, 49);
+    right.lineTo(x0 + 5, 49);
+    right.closeSubpath();
+    mRightArrow = right;
+
+    QPainterPath left;
+    left.moveTo(x0 - 4, 41);
+    left.lineTo(x0 + 11.4, 33);
+    left.lineTo(x0 + 18, 33);
+    left.lineTo(x0 + 18, 49);
+    left.lineTo(x0 + 11.4, 49);
+    left.closeSubpath();
+    mLeftArrow = left;
+
+    QPainterPath centre;
+    centre.moveTo(x0 + 4, 33);
+    centre.lineTo(x0 + 26, 33);
+    centre.lineTo(x0 + 26, 39.6);
+    centre.lineTo(x0 + 15, 49);
+    centre.lineTo(x0 + 4, 39.6);
+    centre.closeSubpath();
+    mCentreMark = centre;
+
+    QPainterPath square;
+    square.addRect(QRectF(x0 + 3, 33, 16, 16));
+    mSquare = square;
+
+    mDolbyBox = QRect(QPoint(int(x0 + 3), 33), QPoint(int(x0 + 48), 56));
+
+    const QRectF leftBox(x0 - 12, 36, 36, 18);
+    QPainterPath dolbyLeft;
+    dolbyLeft.arcMoveTo(leftBox, 270);
+    dolbyLeft.arcTo(leftBox, 270, 180);
+    dolbyLeft.closeSubpath();
+    mDolbyLeft = dolbyLeft;
+
+    const QRectF rightBox(x0 + 28, 36, 36, 18);
+    QPainterPath dolbyRight;
+    dolbyRight.arcMoveTo(rightBox, -270);
+    dolbyRight.arcTo(rightBox, -270, 180);
+    dolbyRight.closeSubpath();
+    mDolbyRight = dolbyRight;
+}
+
+void CompositeMeter::Draw(QPainter& painter)
+{
+    const int barHeight = int(mfBarFraction * miHeight);
+    mPeak.miX = miX, mPeak.miY = miY, mPeak.miWidth = miWidth, mPeak.miHeight = barHeight;
+    mBar.miX = miX, mBar.miY = miY, mBar.miWidth = miWidth, mBar.miHeight = barHeight;
+    mPhase.miX = miX, mPhase.miY = miY, mPhase.miWidth = miWidth;
+    mPhase.miHeight = int(mfPhaseFraction * miHeight);
+    mPeak.muRows = muScaleRows;
+    mBar.muRows = muScaleRows;
+    mPeak.Draw(painter);
+    mBar.Draw(painter);
+    mPhase.Draw(painter);
+}
+
+void CompositeMeter::DrawMark(QPainter& painter, const QPainterPath& mark, const char* colour)
+{
+    painter.fillPath(mark, cSysColor::GetColor(QString::fromLatin1(colour)));
+}
+
+void CompositeMeter::DrawChannelRouteInfo(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    if (mbShowChannelNumber)
+        msHeaderText = miChannelNumber == -1 ? QString() : QString::number(miChannelNumber);
+    const QColor black = cSysColor::GetColor(QStringLiteral("Black"));
+    const QColor white = cSysColor::GetColor(QStringLiteral("White"));
+    mBar.DrawChannelText(painter, msHeaderText, black, miHeaderAlignment);
+
+    QColor textColour = black;
+    switch (miDolbyState) {
+    case DOLBY_STATE_PAIR:
+    case DOLBY_STATE_PAIR_BLUE:
+        if (mbSecondOfPair)
+            return;
+        mBar.DrawDolbyRoute(painter, mDolbyBox, &mDolbyLeft, &mDolbyRight,
+                            miDolbyState == DOLBY_STATE_PAIR ? cSysColor::GetColor(msDolbyIconColour)
+                                                             : cSysColor::GetColor(QStringLiteral("Blue")));
+        break;
+    case DOLBY_STATE_CENTRE_RED:
+        DrawMark(painter, mCentreMark, "Red");
+        break;
+    case DOLBY_STATE_NONE:
+        DrawMark(painter, mCentreMark, "Black");
+        textColour = white;
+        break;
+    default:
+        switch (miRoute) {
+        case FP_ROUTE_RIGHT:
+            DrawMark(painter, mRightArrow, "BlueSky");
+            break;
+        case FP_ROUTE_LEFT:
+            DrawMark(painter, mLeftArrow, "BlueSky");
+            break;
+        case FP_ROUTE_CENTRE_RED:
+            DrawMark(painter, mCentreMark, "Red");
+            break;
+        case FP_ROUTE_NONE:
+            DrawMark(painter, mCentreMark, "Black");
+            textColour = white;
+            break;
+        default:
+            DrawMark(painter, mSquare, "BlueSky");
+            break;
+        }
+        break;
+    }
+    mBar.DrawChannelText(painter, msHeaderText, textColour, miHeaderAlignment);
+}
+
+void CompositeMeter::DrawMeterSelection(QPainter& painter) const
+{
+    if (mBar.mbHighlight || mBar.mbSolo)
+        mBar.DrawMeterSelection(painter);
+}
+
+void CompositeMeter::AddScaleLines(int row, const char* text, int areaWidth)
+{
+    mLines.mLineColour = cSysColor::GetColor(QStringLiteral("Gray"));
+    mLines.mLabelColour = cSysColor::GetColor(QStringLiteral("White"));
+    const int y = miY - int(muScaleRows) + row;
+    mLines.AddLine(QLine(25, y, areaWidth - 35, y));
+    mLines.AddText(QString::fromLatin1(text == nullptr ? "" : text));
+    ++miNumScaleLines;
+}
+
+void CompositeMeter::RemoveScaleLines()
+{
+    mLines.Clear();
+    miNumScaleLines = 0;
+}
+
+void CompositeMeter::DrawLines(QPainter& painter, int, int, int, int)
+{
+    mLines.Draw(painter);
+}

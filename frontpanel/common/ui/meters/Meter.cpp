@@ -1,0 +1,74 @@
+#include "meters/Meter.h"
+
+#include "style/SystemColor.h"
+
+#include <QPainter>
+#include <QPen>
+
+Meter::Meter()
+    : mWhite(cSysColor::GetColor(QStringLiteral("White")))
+    , mBlue(cSysColor::GetColor(QStringLiteral("Blue")))
+{
+}
+
+void Meter::ColorBoundaryAdd(int16_t level, int16_t row, const QColor& colour)
+{
+    if (miNumColorBounds >= kMaxColorBounds)
+        FailColorBoundLimit();
+    mColorBounds[miNumColorBounds++] = ColorBound_t{level, uint16_t(row), colour};
+}
+
+void Meter::ColorBoundaryClear()
+{
+    miNumColorBounds = 0;
+}
+
+void Meter::Draw(QPainter& painter) const
+{
+    int covered = 0;
+    for (int i = 0; i < miNumColorBounds; ++i) {
+        const ColorBound_t& bound = mColorBounds[i];
+        const bool reached = mfLevelRow <= float(bound.Row);
+        const int top = reached ? int(muRows) - int(bound.Row) : int(float(muRows) - mfLevelRow);
+        if (top > covered)
+            painter.fillRect(miX + 2, miY - top, miWidth - 2, top - covered, bound.Colour);
+        if (!reached)
+            return;
+        covered = top;
+    }
+}
+
+void Meter::DrawMeterSelection(QPainter& painter) const
+{
+    painter.setPen(QPen(SelectionColour(), qreal(mfSelectionLineWidth)));
+    const int top = miY - miHeight - 7;
+    const int bottom = miY + 2;
+    const int right = miX + miWidth;
+    painter.drawLine(miX + 1, bottom, miX + 1, top);
+    painter.drawLine(miX + 2, top, right, top);
+    painter.drawLine(right, top, right, bottom);
+    painter.drawLine(miX + 2, bottom, right, bottom);
+}
+
+void Meter::DrawChannelText(QPainter& painter, const QString& text, const QColor& colour, int alignment) const
+{
+    QFont font(QStringLiteral("Serif"), 10);
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QRect(miX + 2, 30, 18, 30), alignment, text);
+}
+
+void Meter::DrawDolbyRoute(QPainter& painter, const QRect& box, const QPainterPath* left, const QPainterPath* right,
+                           const QColor& colour) const
+{
+    painter.setPen(QPen(cSysColor::GetColor(QStringLiteral("White")), 2, Qt::SolidLine, Qt::SquareCap,
+                        Qt::BevelJoin));
+    painter.fillRect(box, colour);
+    painter.setBrush(cSysColor::GetColor(QStringLiteral("White")));
+    if (left != nullptr)
+        painter.drawPath(*left);
+    if (right != nullptr)
+        painter.drawPath(*right);
+    painter.setBrush(Qt::NoBrush);
+}

@@ -1,0 +1,43 @@
+#include "pages/PageMainMenu.h"
+
+#include "style/ButtonStyle.h"
+#include "widgets/ButtonStyled.h"
+#include "widgets/LabelMenu.h"
+
+#include <QGridLayout>
+
+namespace {
+
+// The grid starts below the title so the title stays visible.
+constexpr int kGridTop = 45;
+constexpr int kGridSide = 9;
+
+} // namespace
+
+cMainMenuPage::cMainMenuPage(QWidget* parent)
+    : cPageBase(parent)
+{
+    mpGrid = new QGridLayout();
+    mpGrid->setContentsMargins(kGridSide, kGridTop, kGridSide, kGridSide);
+    if (parent != nullptr)
+        setGeometry(parent->geometry());
+    setLayout(mpGrid);
+    mpTitle = new cLabelMenu(this);
+    mpTitle->setText(QStringLiteral("Dolby Menu"));
+}
+
+void cMainMenuPage::AddButton(const char* text, uint8_t pageIndex, const char* imagePath)
+{
+    auto* button = new cButtonStyled(this);
+    button->setText(QString::fromUtf8(text == nullptr ? "" : text));
+    button->setStyleSheet(cButtonStyle::Get(QStringLiteral("GreenWhiteGreen")));
+    button->AdjustFontSize(20);
+    button->SetBackgroundImage(imagePath);
+    mpGrid->addWidget(button, muNextRow, muNextColumn);
+    if (++muNextColumn == 2) {
+        muNextColumn = 0;
+        ++muNextRow;
+    }
+    const int page = pageIndex;
+    connect(button, &cButtonStyled::clicked, this, [this, page] { emit sigSwitchScreen(page); });
+}

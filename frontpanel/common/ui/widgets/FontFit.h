@@ -1,0 +1,28 @@
+#pragma once
+// Fitting a text to a label by its font size. Sizes never go below 1 point:
+// Qt ignores sizes of 0 and below, so a search without that floor would not
+// end for a text that fits at no size.
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+
+constexpr int kSmallestFontPoints = 1;
+
+// Point size of the font (resolved from its pixel size when it was set in
+// pixels).
+int PointSizeOf(const QFont& font);
+
+// The largest point size, from the label's current font downwards, at which
+// the text laid out left-aligned and word-wrapped in the label's rectangle is
+// no wider and no taller than the label; 1 when it fits at no size. The label
+// is not changed.
+int ShrinkFontToFit(const QString& text, const QLabel* label);
+
+// The front panel's text font on the widget: pixel size, anti-aliasing
+// preferred, fixed pitch, italic when asked.
+void SetPanelFont(QWidget* widget, int pixelSize, bool italic);
+
+// Applies the point size to the widget's font.
+void SetFontPoints(QWidget* widget, int points);
