@@ -1,8 +1,10 @@
-#include "PubHandler.h"
+#include "boardservice/PubHandler.h"
 
 #include "DriverSingleton.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
+
+namespace rackd {
 
 Logger* cPubHandler::mpLogger = nullptr;
 LogLevel_e cPubHandler::mLogLevel = MsgLevel_Debug;
@@ -64,3 +66,5 @@ bool cPubHandler::Publish(const char* topic, const char* json)
 {
     return mpStatesSock != nullptr && MqPubHandler::SendJson(mpStatesSock, topic, json);
 }
+
+} // namespace rackd

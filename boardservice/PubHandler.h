@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+namespace rackd {
+
 class cPubHandler : public MqPubHandler, public cStateSink
 {
 public:
@@ -57,3 +59,5 @@ private:
     bool mbTcpBound = false;
     MqSock_t* mpStatesSock = nullptr;
 };
+
+} // namespace rackd

@@ -1,9 +1,11 @@
-#include "SdiSetStatus.h"
+#include "boardservice/SdiSetStatus.h"
 
 #include "DriverSingleton.h"
 #include "OptionCard.h"
-#include "SdiStatus.h"
 #include "SettingsTypes.h"
+#include "boardservice/SdiStatus.h"
+
+namespace rackd {
 
 Logger* cSdiSetStatus::mpLogger = nullptr;
 LogLevel_e cSdiSetStatus::mLogLevel = MsgLevel_Warn;
@@ -79,3 +81,5 @@ cSdiStatus* cSdiSetStatus::GetStatus(int input)
     mpStatus[input]->Update();
     return mpStatus[input];
 }
+
+} // namespace rackd

@@ -5,6 +5,8 @@
 
 #include "LogSite.h"
 
+namespace rackd {
+
 class cSdiStatus;
 
 class cSdiSetStatus
@@ -36,3 +38,5 @@ private:
     cSdiStatus* mpStatus[kInputs] = {};
     bool mbOptionCardFed[kInputs] = {};
 };
+
+} // namespace rackd

@@ -1,9 +1,10 @@
-#include "SdiSignalHandler.h"
+#include "boardservice/SdiSignalHandler.h"
 
 #include "DriverSingleton.h"
-#include "SdiSetStatus.h"
-#include "SdiStatus.h"
+#include "boardservice/SdiSetStatus.h"
+#include "boardservice/SdiStatus.h"
 
+namespace rackd {
 
 Logger* cSdiSignalHandler::mpLogger = nullptr;
 LogLevel_e cSdiSignalHandler::mLogLevel = MsgLevel_Warn;
@@ -44,3 +45,5 @@ int cSdiSignalHandler::GetRate(int input, bool lineRate, double* out)
 int cSdiSignalHandler::GetSdiFrameRate(int input, double* out) { return GetRate(input, false, out); }
 
 int cSdiSignalHandler::GetSdiLineRate(int input, double* out) { return GetRate(input, true, out); }
+
+} // namespace rackd

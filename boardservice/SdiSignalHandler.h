@@ -9,6 +9,8 @@
 #include "LogSite.h"
 #include "SdiTimingSource.h"
 
+namespace rackd {
+
 class cSdiSignalHandler : public cSdiTimingSource
 {
 public:
@@ -38,3 +40,5 @@ private:
     static cSdiSignalHandler* mpInstance;
     int miInput = 0;
 };
+
+} // namespace rackd

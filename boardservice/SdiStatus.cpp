@@ -1,6 +1,8 @@
-#include "SdiStatus.h"
+#include "boardservice/SdiStatus.h"
 
 #include "FpgaSdi.h"
+
+namespace rackd {
 
 Logger* cSdiStatus::mpLogger = nullptr;
 LogLevel_e cSdiStatus::mLogLevel = MsgLevel_Warn;
@@ -72,3 +74,5 @@ int cSdiStatus::Update()
     Print(true);
     return 1;
 }
+
+} // namespace rackd

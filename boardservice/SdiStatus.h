@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace rackd {
+
 class cSdiStatus : public mainboard::cSdiStatusParser
 {
 public:
@@ -40,3 +42,5 @@ private:
     uint32_t ReadWord() const;
     uint32_t ReadPayload() const;
 };
+
+} // namespace rackd

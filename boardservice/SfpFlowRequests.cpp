@@ -1,4 +1,4 @@
-#include "SfpFlowRequests.h"
+#include "boardservice/SfpFlowRequests.h"
 
 #include "EmsetConfParser.h"
 #include "SfpCageInfo.h"
@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <strings.h>
+
+namespace rackd {
 
 namespace {
 
@@ -123,3 +125,5 @@ void ApplyPresetSfpFlows(const cEmsetConfParser& conf, cSfpManager& manager)
         manager.SetFlowsAndRefClock(int(cage) - 1, video, audio, ptp);
     }
 }
+
+} // namespace rackd

@@ -9,6 +9,8 @@ class cEmsetConfParser;
 class cEmsetInfo;
 class cSfpManager;
 
+namespace rackd {
+
 // Zeroes the records, then fills them from one cage's configuration. A
 // missing flow stays disabled; a disabled flow carries only its enable
 // flag. Numbers outside their register's range are left 0.
@@ -18,3 +20,5 @@ void BuildSfpFlowRequests(const cEmsetInfo& conf, SfpVideoFlowReq_t* video,
 // For cages 1 to 4 of slot 0 with a configuration: the manager's
 // SetFlowsAndRefClock with the cage's requests.
 void ApplyPresetSfpFlows(const cEmsetConfParser& conf, cSfpManager& manager);
+
+} // namespace rackd

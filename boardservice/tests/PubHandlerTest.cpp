@@ -12,6 +12,7 @@
 
 namespace {
 
+using rackd::cPubHandler;
 using testsupport::Millis;
 
 constexpr uint32_t kMapGpioIrqCount = 81;

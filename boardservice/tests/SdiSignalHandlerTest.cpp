@@ -11,6 +11,8 @@
 
 namespace {
 
+using rackd::cSdiSignalHandler;
+
 // SDI status words: rate code bits 0-3, format bits 4-7, progressive bit 8,
 // locked bit 9, fractional bit 12.
 constexpr uint32_t kSdi1080i25 = 0x205;

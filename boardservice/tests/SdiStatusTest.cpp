@@ -4,7 +4,7 @@
 #include "DriverFixture.h"
 
 #include "FpgaSdi.h"
-#include "SdiStatus.h"
+#include "boardservice/SdiStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(SdiStatusTest, PayloadRateRefinesTheWordWithoutCountingAsAChangeEveryPoll)
 {
-    cSdiStatus status(0, 0, 0, 0);
+    rackd::cSdiStatus status(0, 0, 0, 0);
     EXPECT_EQ(status.Update(), 1);
     // The payload's rate code replaces the word's.
     EXPECT_EQ(status.GetStatusWord() & 0xFu, 4u);

@@ -4,9 +4,9 @@
 // drivers').
 
 #include "ChipFixture.h"
-#include "PubHandler.h"
-#include "SdiSetStatus.h"
-#include "SdiSignalHandler.h"
+#include "boardservice/PubHandler.h"
+#include "boardservice/SdiSetStatus.h"
+#include "boardservice/SdiSignalHandler.h"
 
 class cServiceFixture : public cChipFixture
 {
@@ -24,8 +24,8 @@ protected:
 
     static void DeleteServiceSingletons()
     {
-        cSdiSignalHandler::DeleteInstance();
-        cSdiSetStatus::DeleteInstance();
-        cPubHandler::DeleteInstance();
+        rackd::cSdiSignalHandler::DeleteInstance();
+        rackd::cSdiSetStatus::DeleteInstance();
+        rackd::cPubHandler::DeleteInstance();
     }
 };

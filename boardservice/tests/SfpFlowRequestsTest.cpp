@@ -1,7 +1,7 @@
 // The SFP flow requests built from a preset's "EmsetConfig" section.
 
 #include "EmsetConfParser.h"
-#include "SfpFlowRequests.h"
+#include "boardservice/SfpFlowRequests.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(mConf.ParseEmsetConf(d));
         const cEmsetInfo* info = mConf.GetEmsetInfoForSFP(0, 1);
         ASSERT_NE(info, nullptr);
-        BuildSfpFlowRequests(*info, &mVideo, mAudio, &mPtp);
+        rackd::BuildSfpFlowRequests(*info, &mVideo, mAudio, &mPtp);
     }
 
     cEmsetConfParser mConf;
