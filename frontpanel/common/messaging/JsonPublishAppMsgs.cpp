@@ -9,18 +9,12 @@ cJsonPublishAppMsgs::cJsonPublishAppMsgs(QObject* parent) : QObject(parent)
 {
 }
 
-void cJsonPublishAppMsgs::Send(const char* topic, const std::string& text, const char* operation)
-{
-    FpRequire(pPubSock != nullptr, operation);
-    pPubSock->sltZmqPublish(topic, text.c_str());
-}
-
 void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes)
 {
     FpRequire(mutes != nullptr, "PublishMute without mutes");
     cFpJsonWriter doc;
     doc.Uint8Array("MuteSettings", mutes);
-    Send(mqnames::kTopicFpReqMuteSettings, doc.Finish(), "PublishMute");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpReqMuteSettings, doc.Finish(), "PublishMute");
 }
 
 void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes, int start, int end)
@@ -28,21 +22,21 @@ void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes, int start, int end)
     FpRequire(mutes != nullptr, "PublishMute without mutes");
     cFpJsonWriter doc;
     doc.Uint8Array("MuteSettings", mutes).Int("StartIndex", start).Int("EndIndex", end);
-    Send(mqnames::kTopicFpReqMuteSettings, doc.Finish(), "PublishMute");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpReqMuteSettings, doc.Finish(), "PublishMute");
 }
 
 void cJsonPublishAppMsgs::PublishSwitchVideo(bool show)
 {
     cFpJsonWriter doc;
     doc.Bool("ShowVideo", show);
-    Send(mqnames::kTopicFpSwitchVideo, doc.Finish(), "PublishSwitchVideo");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSwitchVideo, doc.Finish(), "PublishSwitchVideo");
 }
 
 void cJsonPublishAppMsgs::PublishRecallLastSource(const char* source)
 {
     cFpJsonWriter doc;
     doc.Text("SourceType", source);
-    Send(mqnames::kTopicFpRecallLastSource, doc.Finish(), "PublishRecallLastSource");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpRecallLastSource, doc.Finish(), "PublishRecallLastSource");
 }
 
 void cJsonPublishAppMsgs::PublishSpeakerAssignment(int meter, const char* text, int assignment)
@@ -51,7 +45,7 @@ void cJsonPublishAppMsgs::PublishSpeakerAssignment(int meter, const char* text, 
     doc.Int("MeterNumber", meter)
         .Text("SpeakerAssignmentStr", text)
         .Int("SpeakerAssignment", assignment);
-    Send(mqnames::kTopicFpSpeakerAssign, doc.Finish(), "PublishSpeakerAssignment");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerAssign, doc.Finish(), "PublishSpeakerAssignment");
 }
 
 void cJsonPublishAppMsgs::PublishSpeakerRoutes(const uint8_t* routes, bool dolby)
@@ -59,7 +53,7 @@ void cJsonPublishAppMsgs::PublishSpeakerRoutes(const uint8_t* routes, bool dolby
     FpRequire(routes != nullptr, "PublishSpeakerRoutes without routes");
     cFpJsonWriter doc;
     doc.Uint8Array("SpeakerRoutes", routes).Bool("IsDolbySpkrAssgn", dolby).Bool("DoPublish", true);
-    Send(mqnames::kTopicFpSpeakerRoute, doc.Finish(), "PublishSpeakerRoutes");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerRoute, doc.Finish(), "PublishSpeakerRoutes");
 }
 
 void cJsonPublishAppMsgs::PublishSpeakerRoutes(const uint8_t* routes, int start, int end, int meter,
@@ -73,7 +67,7 @@ void cJsonPublishAppMsgs::PublishSpeakerRoutes(const uint8_t* routes, int start,
         .Int("MeterNumber", meter)
         .Int("SpeakerCurAssignment", current)
         .Bool("DoPublish", publish);
-    Send(mqnames::kTopicFpSpeakerRoute, doc.Finish(), "PublishSpeakerRoutes");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerRoute, doc.Finish(), "PublishSpeakerRoutes");
 }
 
 void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains)
@@ -81,7 +75,7 @@ void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains)
     FpRequire(gains != nullptr, "PublishChannelGains without gains");
     cFpJsonWriter doc;
     doc.Int16Array("ChannelGain", gains);
-    Send(mqnames::kTopicFpChannelGainDb, doc.Finish(), "PublishChannelGains");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainDb, doc.Finish(), "PublishChannelGains");
 }
 
 void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains, int start, int end, int meter,
@@ -95,34 +89,34 @@ void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains, int start, i
         .Int("MeterNumber", meter)
         .Int("ChannelGainDB", gainDb)
         .Bool("DoPublish", publish);
-    Send(mqnames::kTopicFpChannelGainDb, doc.Finish(), "PublishChannelGains");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainDb, doc.Finish(), "PublishChannelGains");
 }
 
 void cJsonPublishAppMsgs::PublishChannelGainsFlag(bool flag, int gainDb)
 {
     cFpJsonWriter doc;
     doc.Bool("ChannelGainFlag", flag).Int("ChannelGainDB", gainDb);
-    Send(mqnames::kTopicFpChannelGainFlag, doc.Finish(), "PublishChannelGainsFlag");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainFlag, doc.Finish(), "PublishChannelGainsFlag");
 }
 
 void cJsonPublishAppMsgs::PublishLoundessClusterId(int cluster)
 {
     cFpJsonWriter doc;
     doc.Int("ClusterId", cluster);
-    Send(mqnames::kTopicFpSetLoudnessCluster, doc.Finish(), "PublishLoundessClusterId");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSetLoudnessCluster, doc.Finish(), "PublishLoundessClusterId");
 }
 
 void cJsonPublishAppMsgs::PublishDolbyZoomPair(int pair)
 {
     cFpJsonWriter doc;
     doc.Int("Pair", pair);
-    Send(mqnames::kTopicDolbyZoomPair, doc.Finish(), "PublishDolbyZoomPair");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicDolbyZoomPair, doc.Finish(), "PublishDolbyZoomPair");
 }
 
 void cJsonPublishAppMsgs::PublishDolbyExit(bool)
 {
     cFpJsonWriter doc;
-    Send(mqnames::kTopicDolbyExit, doc.Finish(), "PublishDolbyExit");
+    cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicDolbyExit, doc.Finish(), "PublishDolbyExit");
 }
 
 void cJsonPublishAppMsgs::PublishPeerMsgs(const char* topic, const char* text)

@@ -58,6 +58,4 @@ public:
 
     cZmqQtPublisher* pPubSock = nullptr;
 
-private:
-    void Send(const char* topic, const std::string& text, const char* operation);
 };

@@ -10,13 +10,6 @@ cJsonPublishFpAppSettings::cJsonPublishFpAppSettings(QObject* parent) : QObject(
 {
 }
 
-void cJsonPublishFpAppSettings::Send(const char* topic, const std::string& text,
-                                     const char* operation)
-{
-    FpRequire(pPub != nullptr, operation);
-    pPub->sltZmqPublish(topic, text.c_str());
-}
-
 void cJsonPublishFpAppSettings::PublishAppSwitch(const char* cAppName, bool show,
                                                  const char* sourceAppName)
 {
@@ -25,14 +18,14 @@ void cJsonPublishFpAppSettings::PublishAppSwitch(const char* cAppName, bool show
     doc.Text("AppName", cAppName)
         .Bool("Show", show)
         .Text("SourceAppName", sourceAppName != nullptr ? sourceAppName : "");
-    Send(mqnames::kTopicSwitch, doc.Finish(), "PublishAppSwitch");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSwitch, doc.Finish(), "PublishAppSwitch");
 }
 
 void cJsonPublishFpAppSettings::PublishSetMeterScale(int scale)
 {
     cFpJsonWriter doc;
     doc.Int("Scale", scale);
-    Send(mqnames::kTopicMeterScale, doc.Finish(), "PublishSetMeterScale");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicMeterScale, doc.Finish(), "PublishSetMeterScale");
 }
 
 void cJsonPublishFpAppSettings::PublishSetSourceName(const char* name)
@@ -42,48 +35,48 @@ void cJsonPublishFpAppSettings::PublishSetSourceName(const char* name)
         return;
     cFpJsonWriter doc;
     doc.Text("SourceAppName", name);
-    Send(mqnames::kTopicParamSourceName, doc.Finish(), "PublishSetSourceName");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicParamSourceName, doc.Finish(), "PublishSetSourceName");
 }
 
 void cJsonPublishFpAppSettings::PublishSourceMeterSet(int meterSet, bool setSourceChanConfig)
 {
     cFpJsonWriter doc;
     doc.Int("MeterSet", meterSet).Bool("SetSourceChanConfig", setSourceChanConfig);
-    Send(mqnames::kTopicSourceMeterSet, doc.Finish(), "PublishSourceMeterSet");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSourceMeterSet, doc.Finish(), "PublishSourceMeterSet");
 }
 
 void cJsonPublishFpAppSettings::PublishNumMeters(int count)
 {
     cFpJsonWriter doc;
     doc.Int("NumMeters", count);
-    Send(mqnames::kTopicSetNumberOfMetersToShow, doc.Finish(), "PublishNumMeters");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSetNumberOfMetersToShow, doc.Finish(), "PublishNumMeters");
 }
 
 void cJsonPublishFpAppSettings::PublishSwitchVideo(bool show)
 {
     cFpJsonWriter doc;
     doc.Bool("ShowVideo", show);
-    Send(mqnames::kTopicFpSwitchVideo, doc.Finish(), "PublishSwitchVideo");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSwitchVideo, doc.Finish(), "PublishSwitchVideo");
 }
 
 void cJsonPublishFpAppSettings::PublishResetDolbyGrid(bool reset)
 {
     cFpJsonWriter doc;
     doc.Bool("ResetDolbyGrid", reset);
-    Send(mqnames::kTopicFpResetDolbyGrid, doc.Finish(), "PublishResetDolbyGrid");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpResetDolbyGrid, doc.Finish(), "PublishResetDolbyGrid");
 }
 
 void cJsonPublishFpAppSettings::PublishVisualiserView(const char* view)
 {
     cFpJsonWriter doc;
     doc.Text("VisualiserView", view ? view : "");
-    Send(mqnames::kTopicFpSetDolbyVisualView, doc.Finish(), "PublishVisualiserView");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSetDolbyVisualView, doc.Finish(), "PublishVisualiserView");
 }
 
 void cJsonPublishFpAppSettings::PublishDolbyExit(bool)
 {
     cFpJsonWriter doc;
-    Send(mqnames::kTopicDolbyExit, doc.Finish(), "PublishDolbyExit");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicDolbyExit, doc.Finish(), "PublishDolbyExit");
 }
 
 void cJsonPublishFpAppSettings::PublishKespDecoderStatus(const DecoderStatus_t* status)

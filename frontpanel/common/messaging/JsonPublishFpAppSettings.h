@@ -46,6 +46,4 @@ public:
 
     cZmqQtPublisher* pPub = nullptr;
 
-private:
-    void Send(const char* topic, const std::string& text, const char* operation);
 };

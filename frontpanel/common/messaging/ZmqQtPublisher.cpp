@@ -64,6 +64,13 @@ bool cZmqQtPublisher::PublishBinary(const char* topic, const void* data, size_t 
     return MqPubHandler::SendBinary(pPubSock, topic, data, size);
 }
 
+void cZmqQtPublisher::PublishTo(cZmqQtPublisher* pub, const char* topic, const std::string& text,
+                                const char* caller)
+{
+    FpRequire(pub != nullptr, caller);
+    pub->sltZmqPublish(topic, text.c_str());
+}
+
 void cZmqQtPublisher::sltZmqPublish(const char* pTopic, const char* pJson)
 {
     if (pPubSock == nullptr)

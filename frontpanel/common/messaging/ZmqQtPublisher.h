@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <string>
 
 typedef struct _zsock_t zsock_t;
 
@@ -38,6 +39,12 @@ public:
     // Topic frame, then `size` bytes as the last frame. Nothing without a
     // socket. True when both frames were queued.
     bool PublishBinary(const char* topic, const void* data, size_t size);
+
+    // The document writers' send: topic and text through pub. A writer used
+    // before its owner gave it a publisher is a programming error: `caller`
+    // is named and the program stops.
+    static void PublishTo(cZmqQtPublisher* pub, const char* topic, const std::string& text,
+                          const char* caller);
 
 public slots:
     // Topic frame, then the text as the last frame, neither with a
