@@ -1,0 +1,557 @@
+// The audio meter widget: column and cluster layout for several slot sets,
+// the channel headers, solo and mute sequences (signals checked with
+// QSignalSpy), both encoders, touches, and the painted bars, peak markers
+// and phase strips by pixel probes. Screenshots of 8 and 16 meters.
+
+#include "MeterHost.h"
+
+#include "meters/MeterSoloState.h"
+#include "meters/SpeakerType.h"
+
+#include "PixelProbe.h"
+#include "Screenshot.h"
+
+#include "testsupport/CaptureStd.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+Q_DECLARE_METATYPE(AudioSpeakerType_e)
+Q_DECLARE_METATYPE(uint8_t*)
+Q_DECLARE_METATYPE(int16_t*)
+
+using namespace fptest;
+using testsupport::StdoutOf;
+
+namespace {
+
+const QColor kGreen(0, 255, 0);
+const QColor kYellow(255, 221, 51);
+const QColor kRed(255, 0, 0);
+const QColor kOlive(85, 107, 63);
+const QColor kBlack(0, 0, 0);
+
+using Mutes = std::array<int, 16>;
+
+Mutes MutesOf(const cAudioMeter& meter)
+{
+    Mutes m{};
+    for (int i = 0; i < 16; ++i)
+        m[i] = meter.ChannelMutes()[i];
+    return m;
+}
+
+Mutes MutesFrom(const QList<QVariant>& signalArguments)
+{
+    // sigSetPublishMute passes the widget's own array; read it during the test.
+    const uint8_t* p = signalArguments.at(0).value<uint8_t*>();
+    Mutes m{};
+    for (int i = 0; i < 16; ++i)
+        m[i] = p[i];
+    return m;
+}
+
+class AudioMeterTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The spies record the signals' arguments by these names.
+        qRegisterMetaType<AudioSpeakerType_e>("AudioSpeakerType_e");
+        qRegisterMetaType<uint8_t*>("uint8_t*");
+        qRegisterMetaType<int16_t*>("int16_t*");
+    }
+    void SetUp() override { cMeterSoloState::GetInstance()->Reset(); }
+
+    void Configure(const std::vector<DisplaySlotConfig_t>& slotSet, int start = 0, int end = -1)
+    {
+        const int count = end < 0 ? int(slotSet.size()) : end;
+        meter().SetChanConfig(uint8_t(count), slotSet.data(), uint8_t(start), uint8_t(slotSet.size()));
+    }
+
+    cAudioMeter& meter() { return host.Meter(); }
+
+    std::vector<int> ColumnNumbers()
+    {
+        std::vector<int> numbers;
+        for (int k = 0; k < cAudioMeter::kColumns; ++k)
+            numbers.push_back(meter().ColumnMeterNumber(k));
+        while (!numbers.empty() && numbers.back() == 0)
+            numbers.pop_back();
+        return numbers;
+    }
+
+    // Centre of cluster i's touch box.
+    QPoint Inside(int cluster)
+    {
+        const ChannelCluster& c = meter().Cluster(cluster);
+        return QPoint((c.miLeftX + c.miRightX) / 2, (c.miTopY + c.miBottomY) / 2);
+    }
+
+    cMeterHost host;
+};
+
+struct LayoutCase
+{
+    const char* name;
+    std::vector<DisplaySlotConfig_t> slotSet;
+    int start;
+    std::vector<int> columns; // meter number per table column
+    int shown;
+    int numColumns;
+    int columnWidth;
+    std::vector<std::pair<int, int>> clusters; // first and last column
+};
+
+TEST_F(AudioMeterTest, LayoutOfSeveralSlotSets)
+{
+    auto withGap = Clusters({4});
+    withGap[2].DisplayNumber = 0;
+    const std::vector<LayoutCase> cases = {
+        {"8 in 4+4", Clusters({4, 4}), 0, {0, 1, 2, 3, 4, 0, 5, 6, 7, 8}, 8, 11, 29, {{1, 4}, {6, 9}}},
+        {"16 in 1", Clusters({16}), 0, {0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 16, 20, 16,
+         {{3, 18}}},
+        {"16 in 8+8", Clusters({8, 8}), 0,
+         {0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 9, 10, 11, 12, 13, 14, 15, 16}, 16, 21, 15, {{3, 10}, {12, 19}}},
+        {"10 in 2+4+4", Clusters({2, 4, 4}), 0, {0, 0, 1, 2, 0, 3, 4, 5, 6, 0, 7, 8, 9, 10}, 10, 17, 18,
+         {{2, 3}, {5, 8}, {10, 13}}},
+        {"a slot without meter keeps its column", withGap, 0, {0, 1, 2, 0, 4}, 3, 6, 53, {{1, 2}, {4, 4}}},
+        {"right display: slotSet 9 to 16", Clusters({8, 8}), 8, {0, 9, 10, 11, 12, 13, 14, 15, 16}, 8, 10, 32,
+         {{1, 8}}},
+    };
+    for (const LayoutCase& c : cases) {
+        cMeterSoloState::GetInstance()->Reset();
+        Configure(c.slotSet, c.start);
+        EXPECT_EQ(ColumnNumbers(), c.columns) << c.name;
+        EXPECT_EQ(meter().ShownMeters(), c.shown) << c.name;
+        EXPECT_EQ(meter().NumColumns(), c.numColumns) << c.name;
+        EXPECT_EQ(meter().ColumnWidth(), c.columnWidth) << c.name;
+        ASSERT_EQ(meter().NumClusters(), int(c.clusters.size())) << c.name;
+        for (size_t i = 0; i < c.clusters.size(); ++i) {
+            const ChannelCluster& cl = meter().Cluster(int(i));
+            EXPECT_EQ(cl.miFirstColumn, c.clusters[i].first) << c.name;
+            EXPECT_EQ(cl.miLastColumn, c.clusters[i].second) << c.name;
+            EXPECT_EQ(cl.miLeftX, c.clusters[i].first * c.columnWidth + 2) << c.name;
+            EXPECT_EQ(cl.miRightX, (c.clusters[i].second + 1) * c.columnWidth) << c.name;
+            EXPECT_EQ(cl.miTopY, 64);
+            EXPECT_EQ(cl.miBottomY, 217);
+        }
+        const int firstMeter = c.columns[size_t(c.clusters[0].first)];
+        EXPECT_EQ(meter().MeterOf(firstMeter)->miX, c.clusters[0].first * c.columnWidth) << c.name;
+        EXPECT_EQ(meter().MeterOf(firstMeter)->miWidth, c.columnWidth) << c.name;
+    }
+}
+
+TEST_F(AudioMeterTest, SlotsBeyondTheSixteenChannelsAreRefused)
+{
+    auto slotSet = Clusters({16});
+    slotSet.push_back(Slot(17, "PGM1", 1));
+    std::string out = StdoutOf([&] { Configure(slotSet); });
+    EXPECT_EQ(out, "ZEV_ERROR : Meter slot 16 is beyond the 16 channels of the meter widget.\n");
+    EXPECT_EQ(meter().ShownMeters(), 16);
+
+    auto bad = Clusters({4});
+    bad[1].DisplayNumber = 40;
+    out = StdoutOf([&] { Configure(bad); });
+    EXPECT_EQ(out, "ZEV_ERROR : Meter 40 in column 3 is outside what the meter widget holds.\n");
+    EXPECT_EQ(ColumnNumbers(), (std::vector<int>{0, 1, 0, 3, 4}));
+    EXPECT_EQ(meter().ShownMeters(), 3);
+}
+
+TEST_F(AudioMeterTest, HeadersRoutesAndGainsOfTheSlots)
+{
+    std::vector<DisplaySlotConfig_t> slotSet = {
+        Slot(1, "PGM1", 1, "LeftSurround", 1, true, false, -6), Slot(2, "PGM1", 1, "Dolby", 2),
+        Slot(3, "PGM1", 1, "Center", 0), Slot(4, "PGM1", 1, "Bogus", 4)};
+    QSignalSpy routes(&meter(), &cAudioMeter::sigPublishChannelRouteInfo);
+    QSignalSpy mutes(&meter(), &cAudioMeter::sigSetPublishMute);
+    const std::string out = StdoutOf([&] { Configure(slotSet); });
+    EXPECT_NE(out.find("ZEV_ERROR : Bogus is not a valid Audio Speaker type.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("ZEV_ERROR : Error in getting the Speaker Option( Channel Route Name = Bogus  eSpeakerType = "
+                       "21 ) for Front Panel. \n"),
+              std::string::npos)
+        << out;
+
+    const CompositeMeter* m1 = meter().MeterOf(1);
+    EXPECT_EQ(m1->miRoute, FP_ROUTE_LEFT);
+    EXPECT_EQ(m1->meSpeakerType, AST_SPEAKER_LS);
+    EXPECT_EQ(m1->miGain, -6);
+    EXPECT_EQ(meter().Gains()[0], -6);
+    EXPECT_EQ(meter().SpeakerTypes()[0], AST_SPEAKER_LS);
+    EXPECT_EQ(m1->mPhase.miExtraWidth, 5);
+    EXPECT_EQ(meter().MeterOf(2)->mPhase.miExtraWidth, 0);
+    EXPECT_EQ(meter().MeterOf(2)->miRoute, FP_ROUTE_DOLBY);
+    EXPECT_EQ(meter().SpeakerTypes()[1], AST_SPEAKER_INVALID);
+    EXPECT_EQ(meter().MeterOf(3)->miChannelNumber, -1);
+    EXPECT_EQ(meter().MeterOf(3)->miRoute, FP_ROUTE_NONE);
+    EXPECT_EQ(meter().SpeakerTypes()[2], AST_NONE);
+
+    ASSERT_EQ(routes.count(), 1);
+    EXPECT_EQ(routes.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(routes.at(0).at(1).value<AudioSpeakerType_e>(), AST_SPEAKER_INVALID);
+    EXPECT_EQ(routes.at(0).at(3).toBool(), true);
+    ASSERT_EQ(mutes.count(), 1);
+    EXPECT_EQ(MutesFrom(mutes.at(0)), (Mutes{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(AudioMeterTest, MuteOnRecallClustersStartMuted)
+{
+    auto slotSet = Clusters({4, 4});
+    for (int i = 4; i < 8; ++i)
+        slotSet[size_t(i)].MuteOnRecall = true;
+    Configure(slotSet);
+    EXPECT_EQ(MutesOf(meter()), (Mutes{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(meter().Cluster(0).mbAudible);
+    EXPECT_FALSE(meter().Cluster(1).mbAudible);
+}
+
+TEST_F(AudioMeterTest, TapsToggleMutesAndHoldingSolos)
+{
+    Configure(Clusters({4, 4}));
+    QSignalSpy muteSignal(&meter(), &cAudioMeter::sigUpdateClusterMute);
+    QSignalSpy soloSignal(&meter(), &cAudioMeter::sigUpdateClusterSolo);
+
+    EXPECT_EQ(meter().ProcessMeterTouch(Inside(0), TOUCH_EVENT_TAP), 1);
+    ASSERT_EQ(muteSignal.count(), 1);
+    EXPECT_EQ(muteSignal.at(0).at(0).toInt(), 1);
+    EXPECT_TRUE(muteSignal.at(0).at(1).toBool());
+    EXPECT_EQ(soloSignal.last().at(0).toInt(), 1);
+    EXPECT_FALSE(soloSignal.last().at(1).toBool());
+    EXPECT_EQ(MutesOf(meter()), (Mutes{1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    meter().ProcessMeterTouch(Inside(0), TOUCH_EVENT_TAP);
+    EXPECT_FALSE(muteSignal.last().at(1).toBool());
+    EXPECT_EQ(MutesOf(meter()), (Mutes{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    // Mute cluster 2, then hold cluster 1: only cluster 1 is heard.
+    meter().ProcessMeterTouch(Inside(1), TOUCH_EVENT_TAP);
+    EXPECT_EQ(meter().ProcessMeterTouch(Inside(0), TOUCH_EVENT_HOLD), 1);
+    EXPECT_EQ(soloSignal.last().at(0).toInt(), 1);
+    EXPECT_TRUE(soloSignal.last().at(1).toBool());
+    EXPECT_EQ(MutesOf(meter()), (Mutes{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    // A tap on cluster 2 moves the solo there.
+    meter().ProcessMeterTouch(Inside(1), TOUCH_EVENT_TAP);
+    EXPECT_EQ(soloSignal.last().at(0).toInt(), 2);
+    EXPECT_TRUE(soloSignal.last().at(1).toBool());
+    EXPECT_EQ(MutesOf(meter()), (Mutes{1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    // A second tap ends the solo and restores the mutes from before it.
+    meter().ProcessMeterTouch(Inside(1), TOUCH_EVENT_TAP);
+    EXPECT_FALSE(soloSignal.last().at(1).toBool());
+    EXPECT_EQ(MutesOf(meter()), (Mutes{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    // Outside every cluster nothing happens.
+    const int signalsBefore = soloSignal.count();
+    EXPECT_EQ(meter().ProcessMeterTouch(QPoint(5, 5), TOUCH_EVENT_TAP), 0);
+    EXPECT_EQ(soloSignal.count(), signalsBefore);
+}
+
+TEST_F(AudioMeterTest, FocusKnobWrapsAndAPressSolosTheChannel)
+{
+    Configure(Clusters({4, 4}));
+    QSignalSpy channelSolo(&meter(), &cAudioMeter::sigUpdateChannelSolo);
+    QSignalSpy gains(&meter(), &cAudioMeter::sigPublishVolumeGain);
+    QSignalSpy mutes(&meter(), &cAudioMeter::sigSetPublishMute);
+
+    EXPECT_EQ(meter().FocusPosition(), 0);
+    EXPECT_EQ(meter().ParseRotaryEvent(-1), 1);
+    EXPECT_EQ(meter().FocusPosition(), 7);
+    EXPECT_EQ(meter().ParseRotaryEvent(1), 1);
+    EXPECT_EQ(meter().FocusPosition(), 0);
+    EXPECT_FALSE(meter().IsHighlightHidden());
+    EXPECT_TRUE(meter().MeterOf(1)->mBar.mbHighlight);
+    EXPECT_EQ(meter().ParseRotaryEvent(5), 0);
+
+    meter().ParseRotaryEvent(1); // meter 2
+    EXPECT_EQ(meter().ParseRotaryEvent(0), 1);
+    ASSERT_EQ(channelSolo.count(), 1);
+    EXPECT_EQ(channelSolo.at(0).at(0).toInt(), 2); // column of meter 2
+    EXPECT_TRUE(channelSolo.at(0).at(1).toBool());
+    ASSERT_EQ(gains.count(), 1);
+    EXPECT_FALSE(gains.at(0).at(3).toBool());
+    EXPECT_EQ(MutesFrom(mutes.last()), (Mutes{1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(meter().MeterOf(2)->mBar.IsSelectionBlue());
+
+    // A second press releases it; the cluster mutes come back.
+    meter().ParseRotaryEvent(0);
+    EXPECT_FALSE(channelSolo.last().at(1).toBool());
+    EXPECT_EQ(MutesOf(meter()), (Mutes{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_FALSE(meter().MeterOf(2)->mBar.IsSelectionBlue());
+}
+
+TEST_F(AudioMeterTest, RightDisplayFocusStaysOnItsSlots)
+{
+    Configure(Clusters({8, 8}), 8);
+    EXPECT_EQ(meter().FocusPosition(), 8);
+    EXPECT_EQ(meter().FocusMeterNumber(8), 9);
+    EXPECT_EQ(meter().FocusMeterNumber(15), 16);
+    meter().ParseRotaryEvent(-1);
+    EXPECT_EQ(meter().FocusPosition(), 15);
+    meter().ParseRotaryEvent(1);
+    EXPECT_EQ(meter().FocusPosition(), 8);
+    EXPECT_EQ(MutesOf(meter()), (Mutes{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(AudioMeterTest, ATouchEndsAChannelSolo)
+{
+    Configure(Clusters({4, 4}));
+    meter().ParseRotaryEvent(0); // solo meter 1
+    QSignalSpy soloSignal(&meter(), &cAudioMeter::sigUpdateClusterSolo);
+    EXPECT_EQ(meter().ProcessMeterTouch(QPoint(5, 5), TOUCH_EVENT_TAP), 1);
+    ASSERT_EQ(soloSignal.count(), 1);
+    EXPECT_EQ(soloSignal.at(0).at(0).toInt(), cAudioMeter::kSoloedClusterId);
+    EXPECT_FALSE(soloSignal.at(0).at(1).toBool());
+    EXPECT_FALSE(cMeterSoloState::GetInstance()->bIsChannelMeterSolo);
+    EXPECT_EQ(MutesOf(meter()), (Mutes{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(AudioMeterTest, ValueKnobEditsGainWithinItsRangeThenRoutes)
+{
+    auto slotSet = Clusters({4});
+    slotSet[0].VolumeDb = 12;
+    slotSet[1].VolumeDb = -60;
+    Configure(slotSet);
+    QSignalSpy gains(&meter(), &cAudioMeter::sigPublishVolumeGain);
+    QSignalSpy routes(&meter(), &cAudioMeter::sigPublishChannelRouteInfo);
+    QSignalSpy mode(&meter(), &cAudioMeter::sigUpdateVolumeGainFlag);
+
+    EXPECT_EQ(meter().ParseLeftBottomRotaryEvent(1), 1); // no solo: nothing changes
+    EXPECT_EQ(meter().ParseLeftBottomRotaryEvent(0), 0);
+    EXPECT_EQ(gains.count(), 0);
+
+    meter().ParseRotaryEvent(0); // solo meter 1 at +12 dB
+    gains.clear();
+    EXPECT_EQ(meter().ParseLeftBottomRotaryEvent(1), 1);
+    ASSERT_EQ(gains.count(), 1);
+    EXPECT_EQ(gains.at(0).at(1).toInt(), 12);
+    EXPECT_TRUE(gains.at(0).at(3).toBool());
+    EXPECT_EQ(meter().ParseLeftBottomRotaryEvent(-1), 1);
+    EXPECT_EQ(gains.last().at(1).toInt(), 11);
+    EXPECT_EQ(meter().Gains()[0], 11);
+
+    meter().ParseRotaryEvent(1);
+    meter().ParseRotaryEvent(0); // solo meter 2 at -60 dB
+    meter().ParseLeftBottomRotaryEvent(-1);
+    EXPECT_EQ(gains.last().at(1).toInt(), -60);
+
+    // A press switches to routes: the value is the speaker type (Right = 2).
+    EXPECT_EQ(meter().ParseLeftBottomRotaryEvent(0), 1);
+    ASSERT_EQ(mode.count(), 1);
+    EXPECT_FALSE(mode.at(0).at(0).toBool());
+    EXPECT_EQ(mode.at(0).at(1).toInt(), 2);
+    routes.clear();
+    EXPECT_EQ(meter().ParseLeftBottomRotaryEvent(1), 1);
+    ASSERT_EQ(routes.count(), 1);
+    EXPECT_EQ(routes.at(0).at(1).value<AudioSpeakerType_e>(), AST_SPEAKER_CENTER);
+    EXPECT_TRUE(routes.at(0).at(3).toBool());
+    EXPECT_EQ(meter().SpeakerTypes()[1], AST_SPEAKER_CENTER);
+    EXPECT_EQ(meter().MeterOf(2)->miRoute, FP_ROUTE_CENTRE);
+    EXPECT_EQ(meter().ParseLeftBottomRotaryEvent(7), 0);
+}
+
+TEST_F(AudioMeterTest, ARouteKnobOnAChannelWithoutSpeakerChangesNothing)
+{
+    auto slotSet = Clusters({2});
+    std::strcpy(slotSet[0].ChanRoute, "None"); // no speaker
+    Configure(slotSet);
+    meter().ParseRotaryEvent(0);
+    meter().ParseLeftBottomRotaryEvent(0); // route mode
+    QSignalSpy routes(&meter(), &cAudioMeter::sigPublishChannelRouteInfo);
+    int used = -1;
+    StdoutOf([&] { used = meter().ParseLeftBottomRotaryEvent(1); });
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(routes.count(), 0);
+    EXPECT_EQ(meter().SpeakerTypes()[0], AST_NONE);
+}
+
+TEST_F(AudioMeterTest, APressOnADolbyPairAsksForTheZoom)
+{
+    Configure(Clusters({4}));
+    const uint8_t states[16] = {7, 7, 6, 6, 7, 8};
+    meter().SetDolbyDetectInfo(states, 0);
+    EXPECT_FALSE(meter().MeterOf(1)->mbSecondOfPair);
+    EXPECT_TRUE(meter().MeterOf(2)->mbSecondOfPair);
+    EXPECT_TRUE(meter().MeterOf(4)->mbSecondOfPair);
+    EXPECT_FALSE(meter().MeterOf(5)->mbSecondOfPair);
+    QSignalSpy zoom(&meter(), &cAudioMeter::sigSetDolbyZoomPair);
+    meter().ParseRotaryEvent(1); // meter 2
+    meter().ParseRotaryEvent(0);
+    ASSERT_EQ(zoom.count(), 1);
+    EXPECT_EQ(zoom.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(AudioMeterTest, SolosRequestedFromElsewhere)
+{
+    Configure(Clusters({4, 4}));
+    QSignalSpy mutes(&meter(), &cAudioMeter::sigSetPublishMute);
+    meter().UpdateClusterSolo(2, true);
+    EXPECT_EQ(MutesOf(meter()), (Mutes{1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    meter().UpdateClusterSolo(cAudioMeter::kSoloedClusterId, false);
+    EXPECT_EQ(MutesOf(meter()), (Mutes{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    meter().UpdateClusterSolo(1, false); // no solo on: toggles cluster 1
+    EXPECT_EQ(MutesOf(meter()), (Mutes{1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    meter().UpdateChannelSolo(6);
+    EXPECT_EQ(MutesOf(meter()), (Mutes{1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(meter().MeterOf(6)->mBar.mbSolo);
+    meter().UpdateChannelSolo(0, false);
+    EXPECT_FALSE(meter().MeterOf(6)->mBar.mbSolo);
+    EXPECT_EQ(MutesOf(meter()), (Mutes{1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(mutes.count(), 5);
+
+    EXPECT_EQ(StdoutOf([&] { meter().SetClusterSolo(""); }), "ZUZ ERROR : Cluster Name is Empty\n");
+    EXPECT_EQ(StdoutOf([&] { meter().SetClusterSolo("PGM9"); }),
+              "ZUZ ERROR :  Setting API cluster Solo. Could not find the Cluster Name \n");
+    meter().SetClusterSolo("PGM1");
+    EXPECT_EQ(MutesOf(meter()), (Mutes{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    DisplaySlotConfig_t recall[2] = {Slot(1, "PGM1", 1, "Left", 1, true, true), Slot(5, "PGM2", 2)};
+    meter().SetClustersMute(2, recall);
+    EXPECT_EQ(MutesOf(meter()), (Mutes{1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_FALSE(cMeterSoloState::GetInstance()->bIsClusterSoloOn);
+    DisplaySlotConfig_t unknown[1] = {Slot(1, "Nowhere", 9)};
+    EXPECT_EQ(StdoutOf([&] { meter().SetClustersMute(1, unknown); }),
+              "ZUZ ERROR :  Setting API clusters Mute. Could not find the Cluster Name. Nowhere\n");
+}
+
+TEST_F(AudioMeterTest, LoudnessClusterByTouchAndSteps)
+{
+    Configure(Clusters({2, 2, 2}));
+    QSignalSpy loudness(&meter(), &cAudioMeter::sigUpdateLoudnessCluster);
+    meter().SetLoudnessMode(true);
+    EXPECT_EQ(meter().ProcessMeterTouch(Inside(1), TOUCH_EVENT_TAP), 1);
+    ASSERT_EQ(loudness.count(), 1);
+    EXPECT_EQ(loudness.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(meter().LoudnessCluster(), 1);
+    EXPECT_EQ(meter().SetNextClusterId(), 3);
+    EXPECT_EQ(meter().SetNextClusterId(), 1); // no id 4: back to the first
+    EXPECT_EQ(meter().SetPrevClusterId(), 1);
+    meter().UpdateLoudnessCluster(3);
+    EXPECT_EQ(meter().LoudnessCluster(), 2);
+    EXPECT_EQ(meter().SetPrevClusterId(), 2);
+    meter().UpdateLoudnessCluster(7);
+    EXPECT_EQ(meter().LoudnessCluster(), -1);
+}
+
+// Meter 8 of the 8-meter layout stands in column 9 (x 261, 29 wide): its
+// bar covers x 263..289, right of where the scale lines end (x 285).
+constexpr int kProbeX = 287;
+constexpr int kBarBottom = 216;
+
+int RunUp(const QImage& image, int fromY, const QColor& colour)
+{
+    return ColumnRun(image, kProbeX, fromY, -1, colour);
+}
+
+TEST_F(AudioMeterTest, AesBarShowsAverageAndThePeakMarker)
+{
+    Configure(Clusters({4, 4}));
+    MeterData_s data{};
+    for (int i = 0; i < 16; ++i)
+        data.Ave[i] = data.Peak[i] = -9900;
+    data.Ave[7] = -2000; // -20 dB: row 44 of the AES scale
+    data.Peak[7] = -1000; // -10 dB: row 15
+    meter().SetMeterData(&data);
+    EXPECT_EQ(meter().MeterOf(8)->mBar.mfLevelRow, 44.0f);
+    EXPECT_EQ(meter().MeterOf(8)->mPeak.mfLevelRow, 15.0f);
+    host.show();
+    const QImage image = Grab(&host);
+    // Green up to -30 dB (row 74: 157 - 74 = 83 rows), yellow to -20 dB (row
+    // 44: 30 rows more), then nothing.
+    EXPECT_EQ(RunUp(image, kBarBottom - 1, kGreen), 83);
+    EXPECT_EQ(RunUp(image, kBarBottom - 1 - 83, kYellow), 30);
+    EXPECT_TRUE(IsColour(image, kProbeX, kBarBottom - 114, kBlack)) << Describe(image, kProbeX, 102).toStdString();
+    // The marker hangs 3 rows from row 15 (157 - 15 = 142 above the bottom),
+    // red: above -20 dB.
+    const int markerTop = kBarBottom - 142;
+    EXPECT_EQ(ColumnRun(image, kProbeX, markerTop, +1, kRed), 3);
+    EXPECT_TRUE(IsColour(image, kProbeX, markerTop - 1, kBlack));
+    // Meter 7 (no signal) shows no bar on AES: row 155 is 2 rows above the bottom.
+    EXPECT_EQ(ColumnRun(image, kProbeX - 29, kBarBottom - 1, -1, kGreen), 2);
+    SaveScreenshot(image, QStringLiteral("audio-meter-aes-one-bar"));
+}
+
+TEST_F(AudioMeterTest, EbuBarShowsThePeakLevel)
+{
+    Configure(Clusters({4, 4}));
+    meter().SetMeterScale(SCALE_EBU);
+    MeterData_s data{};
+    for (int i = 0; i < 16; ++i)
+        data.Ave[i] = data.Peak[i] = -9900;
+    data.Ave[7] = -4000;
+    data.Peak[7] = -1000; // -10 dBFS = +8 on the EBU scale: row 29
+    meter().SetMeterData(&data);
+    host.show();
+    const QImage image = Grab(&host);
+    EXPECT_EQ(RunUp(image, kBarBottom - 1, kGreen), 80);  // to row 77 (0 on the scale)
+    EXPECT_EQ(RunUp(image, kBarBottom - 81, kYellow), 48); // to row 29
+    EXPECT_TRUE(IsColour(image, kProbeX, kBarBottom - 129, kBlack));
+}
+
+TEST_F(AudioMeterTest, PhaseStripsFollowTheirPairBits)
+{
+    Configure(Clusters({4, 4}));
+    MeterData_s data{};
+    for (int i = 0; i < 16; ++i)
+        data.Ave[i] = data.Peak[i] = -9900;
+    data.PhaseIndicator = 0x2; // pair 2 (meters 3 and 4) out of phase
+    meter().SetMeterData(&data);
+    host.show();
+    const QImage image = Grab(&host);
+    const int stripY = kBarBottom + 10 + 4;
+    const int w = meter().ColumnWidth();
+    EXPECT_TRUE(IsColour(image, 1 * w + 10, stripY, kOlive)) << Describe(image, 1 * w + 10, stripY).toStdString();
+    EXPECT_TRUE(IsColour(image, 3 * w + 10, stripY, kRed)) << Describe(image, 3 * w + 10, stripY).toStdString();
+    EXPECT_TRUE(IsColour(image, 4 * w + 10, stripY, kRed));
+    EXPECT_TRUE(IsColour(image, 6 * w + 10, stripY, kOlive));
+    // The first meter of a pair reaches 5 pixels further, over the gap.
+    EXPECT_TRUE(IsColour(image, 4 * w - 1, stripY, kRed)) << Describe(image, 4 * w - 1, stripY).toStdString();
+}
+
+MeterData_s Levels(std::initializer_list<int> aveDb, std::initializer_list<int> peakDb, uint32_t phase)
+{
+    MeterData_s data{};
+    for (int i = 0; i < 16; ++i)
+        data.Ave[i] = data.Peak[i] = -9900;
+    int i = 0;
+    for (int v : aveDb)
+        data.Ave[i++] = int16_t(v * 100);
+    i = 0;
+    for (int v : peakDb)
+        data.Peak[i++] = int16_t(v * 100);
+    data.PhaseIndicator = phase;
+    return data;
+}
+
+TEST_F(AudioMeterTest, ScreenshotsOfEightAndSixteenMeters)
+{
+    Configure(Clusters({4, 4}));
+    const MeterData_s eight = Levels({-40, -30, -25, -20, -12, -6, -3, -50}, {-30, -20, -15, -10, -6, -2, -1, -45}, 0x4);
+    meter().SetMeterData(&eight);
+    host.show();
+    const QImage image8 = Grab(&host);
+    SaveScreenshot(image8, QStringLiteral("audio-meter-8-aes"));
+    EXPECT_TRUE(IsColour(image8, 60, kBarBottom - 1, kGreen)); // every bar starts green
+
+    Configure(Clusters({8, 8}));
+    meter().SetMeterScale(SCALE_EBU);
+    const MeterData_s sixteen = Levels({}, {-30, -24, -18, -14, -10, -8, -6, -20, -22, -18, -16, -12, -10, -9, -26, -40}, 0x10);
+    meter().SetMeterData(&sixteen);
+    meter().ProcessMeterTouch(Inside(1), TOUCH_EVENT_TAP); // mute cluster 2: pink frame
+    meter().ParseRotaryEvent(1);                           // highlight meter 2
+    meter().SetLoudnessCluster(0);
+    host.update();
+    const QImage image16 = Grab(&host);
+    SaveScreenshot(image16, QStringLiteral("audio-meter-16-ebu"));
+    const ChannelCluster& muted = meter().Cluster(1);
+    EXPECT_TRUE(IsColour(image16, (muted.miLeftX + muted.miRightX) / 2, muted.miTopY - 7, QColor(240, 16, 160)))
+        << Describe(image16, (muted.miLeftX + muted.miRightX) / 2, muted.miTopY - 7).toStdString();
+}
+
+} // namespace
