@@ -25,11 +25,17 @@ void Text::DrawVertical(QPainter& painter, int x, int y, int w, int h, const QFo
     miX = x, miY = y, miWidth = w, miHeight = std::max(w, h);
     mFont = font;
     painter.setFont(font);
+    const QVector<QRect> boxes = VerticalBoxes(x, y, w, h, mText.size());
+    for (int i = 0; i < mText.size(); ++i)
+        painter.drawText(boxes[i], kCentred, QString(mText[i]));
+}
+
+QVector<QRect> Text::VerticalBoxes(int x, int y, int w, int h, int count)
+{
     const int c = int(1.2 * w);
     const int step = c + h / 15 - 2;
-    int top = y;
-    for (const QChar ch : mText) {
-        painter.drawText(QRect(x, top, w, c - top), kCentred, QString(ch));
-        top += step;
-    }
+    QVector<QRect> boxes;
+    for (int i = 0, top = y; i < count; ++i, top += step)
+        boxes.append(QRect(x, top, w, c - top));
+    return boxes;
 }

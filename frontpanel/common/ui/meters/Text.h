@@ -5,6 +5,8 @@
 #include "meters/MeterDraw.h"
 
 #include <QFont>
+#include <QRect>
+#include <QVector>
 #include <QString>
 
 class QPainter;
@@ -21,6 +23,8 @@ public:
     // have negative heights and are handed to Qt as they are: that is where
     // the cluster names have always stood.
     void DrawVertical(QPainter& painter, int x, int y, int w, int h, const QFont& font);
+    // The boxes DrawVertical hands to Qt for `count` characters.
+    static QVector<QRect> VerticalBoxes(int x, int y, int w, int h, int count);
 
     QFont mFont;
     QString mText;
