@@ -7,13 +7,13 @@
 
 struct Notification_s
 {
-    char Reserved[20];      // not filled by the parser; zero
-    char Title[40];         // at most 39 bytes
-    char Msg[322];          // at most 321 bytes
-    char ShortMessage[20];  // at most 19 bytes
-    bool OnMetersPage;      // show it on the meters page as well
+    char Reserved[20];     // not filled by the parser; zero
+    char Title[40];        // at most 39 bytes
+    char Msg[322];         // at most 321 bytes
+    char ShortMessage[20]; // at most 19 bytes
+    bool OnMetersPage;     // show it on the meters page as well
     int32_t DisplayTimeSecs;
-    int32_t Level;          // 20 information, 30 warning, 40 error, 50 critical
+    int32_t Level; // 20 information, 30 warning, 40 error, 50 critical
 };
 
 class cJsonParseNotifMessages

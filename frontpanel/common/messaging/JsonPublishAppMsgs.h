@@ -57,5 +57,4 @@ public:
     void PublishPeerMsgs(const char* topic, const char* text);
 
     cZmqQtPublisher* pPubSock = nullptr;
-
 };

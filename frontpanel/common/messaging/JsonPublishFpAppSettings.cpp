@@ -6,9 +6,7 @@
 #include "MqNames.h"
 #include "ZmqQtPublisher.h"
 
-cJsonPublishFpAppSettings::cJsonPublishFpAppSettings(QObject* parent) : QObject(parent)
-{
-}
+cJsonPublishFpAppSettings::cJsonPublishFpAppSettings(QObject* parent) : QObject(parent) {}
 
 void cJsonPublishFpAppSettings::PublishAppSwitch(const char* cAppName, bool show,
                                                  const char* sourceAppName)
@@ -25,7 +23,8 @@ void cJsonPublishFpAppSettings::PublishSetMeterScale(int scale)
 {
     cFpJsonWriter doc;
     doc.Int("Scale", scale);
-    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicMeterScale, doc.Finish(), "PublishSetMeterScale");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicMeterScale, doc.Finish(),
+                               "PublishSetMeterScale");
 }
 
 void cJsonPublishFpAppSettings::PublishSetSourceName(const char* name)
@@ -35,42 +34,48 @@ void cJsonPublishFpAppSettings::PublishSetSourceName(const char* name)
         return;
     cFpJsonWriter doc;
     doc.Text("SourceAppName", name);
-    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicParamSourceName, doc.Finish(), "PublishSetSourceName");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicParamSourceName, doc.Finish(),
+                               "PublishSetSourceName");
 }
 
 void cJsonPublishFpAppSettings::PublishSourceMeterSet(int meterSet, bool setSourceChanConfig)
 {
     cFpJsonWriter doc;
     doc.Int("MeterSet", meterSet).Bool("SetSourceChanConfig", setSourceChanConfig);
-    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSourceMeterSet, doc.Finish(), "PublishSourceMeterSet");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSourceMeterSet, doc.Finish(),
+                               "PublishSourceMeterSet");
 }
 
 void cJsonPublishFpAppSettings::PublishNumMeters(int count)
 {
     cFpJsonWriter doc;
     doc.Int("NumMeters", count);
-    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSetNumberOfMetersToShow, doc.Finish(), "PublishNumMeters");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSetNumberOfMetersToShow, doc.Finish(),
+                               "PublishNumMeters");
 }
 
 void cJsonPublishFpAppSettings::PublishSwitchVideo(bool show)
 {
     cFpJsonWriter doc;
     doc.Bool("ShowVideo", show);
-    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSwitchVideo, doc.Finish(), "PublishSwitchVideo");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSwitchVideo, doc.Finish(),
+                               "PublishSwitchVideo");
 }
 
 void cJsonPublishFpAppSettings::PublishResetDolbyGrid(bool reset)
 {
     cFpJsonWriter doc;
     doc.Bool("ResetDolbyGrid", reset);
-    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpResetDolbyGrid, doc.Finish(), "PublishResetDolbyGrid");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpResetDolbyGrid, doc.Finish(),
+                               "PublishResetDolbyGrid");
 }
 
 void cJsonPublishFpAppSettings::PublishVisualiserView(const char* view)
 {
     cFpJsonWriter doc;
     doc.Text("VisualiserView", view ? view : "");
-    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSetDolbyVisualView, doc.Finish(), "PublishVisualiserView");
+    cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSetDolbyVisualView, doc.Finish(),
+                               "PublishVisualiserView");
 }
 
 void cJsonPublishFpAppSettings::PublishDolbyExit(bool)

@@ -45,5 +45,4 @@ public:
     void PublishKespDecoderStatus(const DecoderStatus_t* status);
 
     cZmqQtPublisher* pPub = nullptr;
-
 };

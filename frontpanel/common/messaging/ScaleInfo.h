@@ -10,12 +10,12 @@ class cMeterScalesParser;
 
 struct ScaleInfo_t
 {
-    char Scale[8];           // scale name, e.g. "AES" (eScales by GeteMeterScaleFromName)
-    char Float[13];          // ballistics of the floating bar
-    char Bar[13];            // ballistics of the bar
-    int32_t RedBouandry;     // whole dB
-    int32_t YellowBouandry;  // whole dB
-    uint8_t OriginFromFp;    // the selection was made on a front panel
+    char Scale[8];          // scale name, e.g. "AES" (eScales by GeteMeterScaleFromName)
+    char Float[13];         // ballistics of the floating bar
+    char Bar[13];           // ballistics of the bar
+    int32_t RedBouandry;    // whole dB
+    int32_t YellowBouandry; // whole dB
+    uint8_t OriginFromFp;   // the selection was made on a front panel
 };
 
 // The record of a parser that accepted a document.

@@ -21,8 +21,7 @@ std::string cZmqQtListenerBase::IpcEndpoint(const char* name)
     return MqIpcEndpoint(name);
 }
 
-bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic,
-                                    const char** data)
+bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic, const char** data)
 {
     const bool hasTopic = message != nullptr && message->FrameCount() >= 1;
     const bool hasData = message != nullptr && message->FrameCount() >= 2;

@@ -23,9 +23,7 @@ uint32_t PortOf(const char* text)
 
 } // namespace
 
-cZmqQtPublisher::cZmqQtPublisher(QObject* parent) : QObject(parent)
-{
-}
+cZmqQtPublisher::cZmqQtPublisher(QObject* parent) : QObject(parent) {}
 
 cZmqQtPublisher::~cZmqQtPublisher()
 {

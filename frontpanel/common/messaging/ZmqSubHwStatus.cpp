@@ -26,9 +26,7 @@ const char* HdrPrefix(int32_t hdrStatus)
 
 } // namespace
 
-cZmqSubHwStatus::cZmqSubHwStatus(QObject* parent) : cZmqQtListenerBase(parent)
-{
-}
+cZmqSubHwStatus::cZmqSubHwStatus(QObject* parent) : cZmqQtListenerBase(parent) {}
 
 cZmqSubHwStatus::~cZmqSubHwStatus() = default;
 
@@ -43,8 +41,8 @@ void cZmqSubHwStatus::SetupAndRun(const char* name)
     SockSubscribe(mqnames::kTopicHwmBalance);
     connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubHwStatus::sltNewMessage,
             Qt::DirectConnection);
-    connect(this, &cZmqSubHwStatus::sigNewSystemData, this,
-            &cZmqSubHwStatus::sltSystemTopicSwitch, Qt::DirectConnection);
+    connect(this, &cZmqSubHwStatus::sigNewSystemData, this, &cZmqSubHwStatus::sltSystemTopicSwitch,
+            Qt::DirectConnection);
     StartPolling(kPollMs);
 }
 

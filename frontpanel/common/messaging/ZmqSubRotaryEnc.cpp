@@ -9,8 +9,8 @@
 namespace {
 
 const char* const kTopics[] = {
-    mqnames::kTopicHwmEncoderRightBottom, mqnames::kTopicHwmEncoderLeftBottom,
-    mqnames::kTopicHwmEncoderRightTop,    mqnames::kTopicHwmHeadPhoneStatus,
+    mqnames::kTopicHwmEncoderRightBottom,   mqnames::kTopicHwmEncoderLeftBottom,
+    mqnames::kTopicHwmEncoderRightTop,      mqnames::kTopicHwmHeadPhoneStatus,
     mqnames::kTopicHwmDlbZoomVideoLinesBin,
 };
 
@@ -19,9 +19,7 @@ constexpr size_t kVideoLinesSize = 4;
 
 } // namespace
 
-cZmqSubRotaryEnc::cZmqSubRotaryEnc(QObject* parent) : cZmqQtListenerBase(parent)
-{
-}
+cZmqSubRotaryEnc::cZmqSubRotaryEnc(QObject* parent) : cZmqQtListenerBase(parent) {}
 
 cZmqSubRotaryEnc::~cZmqSubRotaryEnc() = default;
 
@@ -59,8 +57,8 @@ void cZmqSubRotaryEnc::sltNewMessage(const MqMessage* pMessage)
     const char* topic = nullptr;
     const char* data = nullptr;
     if (!TextFrames(pMessage, &topic, &data)) {
-        FpZuzError("Web message contains a null element (topic: %s, Message: %s).\n", FpShown(topic),
-                   FpShown(data));
+        FpZuzError("Web message contains a null element (topic: %s, Message: %s).\n",
+                   FpShown(topic), FpShown(data));
         return;
     }
     if (strcmp(topic, mqnames::kTopicHwmEncoderRightBottom) == 0) {

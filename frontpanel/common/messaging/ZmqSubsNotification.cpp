@@ -5,9 +5,7 @@
 
 #include <cstring>
 
-cZmqSubsNotification::cZmqSubsNotification(QObject* parent) : cZmqQtListenerBase(parent)
-{
-}
+cZmqSubsNotification::cZmqSubsNotification(QObject* parent) : cZmqQtListenerBase(parent) {}
 
 cZmqSubsNotification::~cZmqSubsNotification() = default;
 

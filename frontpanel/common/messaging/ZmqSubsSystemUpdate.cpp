@@ -5,9 +5,7 @@
 
 #include <cstring>
 
-cZmqSubsSystemUpdate::cZmqSubsSystemUpdate(QObject* parent) : cZmqQtListenerBase(parent)
-{
-}
+cZmqSubsSystemUpdate::cZmqSubsSystemUpdate(QObject* parent) : cZmqQtListenerBase(parent) {}
 
 cZmqSubsSystemUpdate::~cZmqSubsSystemUpdate() = default;
 
@@ -44,8 +42,8 @@ void cZmqSubsSystemUpdate::sltNewMessage(const MqMessage* pMessage)
     const char* topic = nullptr;
     const char* data = nullptr;
     if (!TextFrames(pMessage, &topic, &data)) {
-        FpZuzError("Web message contains a null element (topic: %s, Message: %s).\n", FpShown(topic),
-                   FpShown(data));
+        FpZuzError("Web message contains a null element (topic: %s, Message: %s).\n",
+                   FpShown(topic), FpShown(data));
         return;
     }
     if (strcmp(topic, mqnames::kTopicSiSystemUpdate) == 0) {

@@ -11,8 +11,8 @@ class cDolbyDecoderSettingsParser;
 struct DolbyDecoderSettings_s
 {
     char SpeakerConfig[13];
-    char DownMixMode[13];      // stereo down-mix mode
-    char VisualiserMode[13];   // "Top View" or "Front View"
+    char DownMixMode[13];    // stereo down-mix mode
+    char VisualiserMode[13]; // "Top View" or "Front View"
     bool AtmosDecode;
     bool SurroundUpMix;
     char CompressionMode[13];
@@ -20,10 +20,10 @@ struct DolbyDecoderSettings_s
     float CompressionBoost;
     int32_t AudioPresentation;
     char Regulation[13];
-    bool DialogueIntelli;      // dialogue intelligence
+    bool DialogueIntelli; // dialogue intelligence
     int32_t SpeechThreshold;
-    bool IsDDModulePresent;    // the decoder module is fitted
-    char DDModStatus[9];       // "Waiting", "Timeout" or "Okay"
+    bool IsDDModulePresent; // the decoder module is fitted
+    char DDModStatus[9];    // "Waiting", "Timeout" or "Okay"
 };
 
 // The record of the parser's current settings (every field written).

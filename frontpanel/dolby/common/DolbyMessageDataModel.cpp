@@ -4,9 +4,7 @@
 
 #include <QBrush>
 
-cDolbyMessageDataModel::cDolbyMessageDataModel(QObject* parent) : QAbstractListModel(parent)
-{
-}
+cDolbyMessageDataModel::cDolbyMessageDataModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int cDolbyMessageDataModel::rowCount(const QModelIndex& parent) const
 {

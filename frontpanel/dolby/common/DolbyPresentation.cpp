@@ -42,10 +42,7 @@ public:
             *value = static_cast<float>(whole);
     }
 
-    void Byte(uint8_t* value)
-    {
-        Exact(1, value);
-    }
+    void Byte(uint8_t* value) { Exact(1, value); }
 
     template <size_t N>
     void Text(char (&text)[N])

@@ -29,5 +29,4 @@ public:
     void ResetDolbyLoudness(bool reset);
 
     cZmqQtPublisher* pPub = nullptr;
-
 };

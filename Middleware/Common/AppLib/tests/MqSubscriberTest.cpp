@@ -108,7 +108,7 @@ TEST_F(MqSubscriberTest, SubscriptionsArePrefixes)
     ASSERT_TRUE(mSub.Subscribe("HwmBalance"));
     Exchange({"HwmBalance", "{}"});
     Drain();
-    ASSERT_TRUE(mPub.Send({"HwmVolume", "{}"}));       // not subscribed
+    ASSERT_TRUE(mPub.Send({"HwmVolume", "{}"}));        // not subscribed
     ASSERT_TRUE(mPub.Send({"HwmBalanceNoShow", "{}"})); // begins with the subscription
     MqMessage message;
     ASSERT_TRUE(mSub.Poll(5000));
@@ -152,9 +152,11 @@ TEST_F(MqSubscriberTest, ConnectsOverTcp)
     ASSERT_TRUE(mSub.ConnectTcp("127.0.0.1", port));
     ASSERT_TRUE(mSub.Subscribe("DolbyZoomPair"));
     MqMessage got;
-    ASSERT_TRUE(testsupport::ResendUntil([&] { tcpPub.Send({"DolbyZoomPair", "{\"Pair\":3}"}); },
-                                         [&] { return mSub.TryReceive(&got); }, Millis(5000),
-                                         Millis(10)));
+    ASSERT_TRUE(testsupport::ResendUntil(
+        [&] {
+            tcpPub.Send({"DolbyZoomPair", "{\"Pair\":3}"});
+        },
+        [&] { return mSub.TryReceive(&got); }, Millis(5000), Millis(10)));
     EXPECT_EQ(FramesOf(got), (Frames{"DolbyZoomPair", "{\"Pair\":3}"}));
 }
 
@@ -262,7 +264,10 @@ TEST_F(MqSubscriberTest, ReceivesTheCoresBinaryMessages)
     const std::string record("Decoding\0\0\0\0\0\0\0\0E", 17);
     MqMessage got;
     EXPECT_TRUE(testsupport::ResendUntil(
-        [&] { EXPECT_TRUE(MqPubHandler::SendBinary(sock, "DolbyDecoderStatus", record.data(), record.size())); },
+        [&] {
+            EXPECT_TRUE(
+                MqPubHandler::SendBinary(sock, "DolbyDecoderStatus", record.data(), record.size()));
+        },
         [&] { return mSub.TryReceive(&got); }, Millis(5000), Millis(10)));
     EXPECT_EQ(FramesOf(got), (Frames{"DolbyDecoderStatus", record}));
     EXPECT_FALSE(MqPubHandler::SendBinary(sock, nullptr, "x", 1));

@@ -6,9 +6,7 @@
 
 namespace fptest {
 
-cFpFakePublisher::cFpFakePublisher() : mSocket(ZMQ_PUB)
-{
-}
+cFpFakePublisher::cFpFakePublisher() : mSocket(ZMQ_PUB) {}
 
 cFpFakePublisher::~cFpFakePublisher() = default;
 

@@ -22,9 +22,9 @@ struct FpRecordedMessage
 {
     std::vector<std::string> frames; // topic first
     std::string topic;
-    std::string body;                // frame 2, empty when there was none
-    bool formOk = false;             // the body has one of the topic's table forms
-    std::string formWhy;             // why not
+    std::string body;    // frame 2, empty when there was none
+    bool formOk = false; // the body has one of the topic's table forms
+    std::string formWhy; // why not
     std::chrono::steady_clock::time_point received{};
 };
 
@@ -48,9 +48,8 @@ public:
     std::vector<FpRecordedMessage> Messages() const { return mLog.Snapshot(); }
     size_t Count(const std::string& topic) const;
     // The first message of that topic at index `from` or later.
-    std::optional<FpRecordedMessage> WaitFor(const std::string& topic,
-                                             std::chrono::milliseconds timeout,
-                                             size_t from = 0) const;
+    std::optional<FpRecordedMessage>
+    WaitFor(const std::string& topic, std::chrono::milliseconds timeout, size_t from = 0) const;
     std::optional<FpRecordedMessage> WaitFor(const Match& match, std::chrono::milliseconds timeout,
                                              size_t from = 0) const
     {

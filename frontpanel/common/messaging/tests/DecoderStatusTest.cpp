@@ -15,13 +15,13 @@ std::vector<uint8_t> DolbyEWire()
     std::vector<uint8_t> w(56, 0);
     memcpy(&w[0], "Decoding", 8);
     w[16] = 'E';
-    w[32] = 8;                                          // NumPrograms
-    w[33] = 0;                                          // IsDdPlus
-    w[36] = 0x01;                                       // CodecMode 1
+    w[32] = 8;                                              // NumPrograms
+    w[33] = 0;                                              // IsDdPlus
+    w[36] = 0x01;                                           // CodecMode 1
     w[40] = 0xFE, w[41] = 0xFF, w[42] = 0xFF, w[43] = 0xFF; // CurrentProgram -2
-    w[44] = 1;                                          // Changed
-    w[48] = 0x07;                                       // Acmod 7
-    w[52] = 0x17;                                       // ProgramConfig 23
+    w[44] = 1;                                              // Changed
+    w[48] = 0x07;                                           // Acmod 7
+    w[52] = 0x17;                                           // ProgramConfig 23
     return w;
 }
 

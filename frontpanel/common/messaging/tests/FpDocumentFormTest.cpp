@@ -40,20 +40,30 @@ const char* const kRest = R"({"$rest":"$any","FpLocked":"$bool","Passcode":"$tex
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormMatch,
     ::testing::Values(
-        MatchCase{"Exact", kSwitch, R"({"AppName":"Barview","Show":true,"SourceAppName":"Codecview"})", true},
-        MatchCase{"WhiteSpace", kSwitch, R"({"AppName":"Barview", "Show":true,"SourceAppName":""})", false},
-        MatchCase{"OrderSwapped", kSwitch, R"({"Show":true,"AppName":"Barview","SourceAppName":""})", false},
+        MatchCase{"Exact", kSwitch,
+                  R"({"AppName":"Barview","Show":true,"SourceAppName":"Codecview"})", true},
+        MatchCase{"WhiteSpace", kSwitch, R"({"AppName":"Barview", "Show":true,"SourceAppName":""})",
+                  false},
+        MatchCase{"OrderSwapped", kSwitch,
+                  R"({"Show":true,"AppName":"Barview","SourceAppName":""})", false},
         MatchCase{"MemberMissing", kSwitch, R"({"AppName":"Barview","Show":true})", false},
-        MatchCase{"MemberExtra", kSwitch, R"({"AppName":"B","Show":true,"SourceAppName":"","X":1})", false},
+        MatchCase{"MemberExtra", kSwitch, R"({"AppName":"B","Show":true,"SourceAppName":"","X":1})",
+                  false},
         MatchCase{"WrongType", kSwitch, R"({"AppName":"B","Show":1,"SourceAppName":""})", false},
-        MatchCase{"EscapedText", kSwitch, R"({"AppName":"a\"b\\c","Show":false,"SourceAppName":""})", true},
-        MatchCase{"NeedlessEscape", kSwitch, R"({"AppName":"a\/b","Show":false,"SourceAppName":""})", false},
+        MatchCase{"EscapedText", kSwitch,
+                  R"({"AppName":"a\"b\\c","Show":false,"SourceAppName":""})", true},
+        MatchCase{"NeedlessEscape", kSwitch,
+                  R"({"AppName":"a\/b","Show":false,"SourceAppName":""})", false},
         MatchCase{"NotJson", kSwitch, "AppName", false},
-        MatchCase{"TrailingText", kSwitch, R"({"AppName":"","Show":true,"SourceAppName":""}x)", false},
-        MatchCase{"Array16", kMute, R"({"MuteSettings":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,255]})", true},
+        MatchCase{"TrailingText", kSwitch, R"({"AppName":"","Show":true,"SourceAppName":""}x)",
+                  false},
+        MatchCase{"Array16", kMute, R"({"MuteSettings":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,255]})",
+                  true},
         MatchCase{"Array15", kMute, R"({"MuteSettings":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", false},
-        MatchCase{"ArrayOutOfRange", kMute, R"({"MuteSettings":[256,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", false},
-        MatchCase{"ArrayNegative", kMute, R"({"MuteSettings":[-1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", false},
+        MatchCase{"ArrayOutOfRange", kMute,
+                  R"({"MuteSettings":[256,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", false},
+        MatchCase{"ArrayNegative", kMute, R"({"MuteSettings":[-1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})",
+                  false},
         MatchCase{"LiteralTrue", R"({"DoPublish":true})", R"({"DoPublish":true})", true},
         MatchCase{"LiteralFalse", R"({"DoPublish":true})", R"({"DoPublish":false})", false},
         MatchCase{"LiteralText", R"({"Task":"GetPackages"})", R"({"Task":"ApplyPackage"})", false},
@@ -65,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"BeyondInt32", R"({"N":"$int"})", R"({"N":2147483648})", false},
         MatchCase{"U8", R"({"N":"$u8"})", R"({"N":255})", true},
         MatchCase{"U8Over", R"({"N":"$u8"})", R"({"N":256})", false},
-        MatchCase{"RestAny", kRest, R"({"A":1,"B":{"c":[1]},"FpLocked":true,"Passcode":"1234"})", true},
+        MatchCase{"RestAny", kRest, R"({"A":1,"B":{"c":[1]},"FpLocked":true,"Passcode":"1234"})",
+                  true},
         MatchCase{"RestNone", kRest, R"({"FpLocked":true,"Passcode":"1234"})", true},
         MatchCase{"RestTailWrong", kRest, R"({"FpLocked":true,"Passcode":"1234","A":1})", false},
         MatchCase{"Decimal", "$decimal", "-2147483648", true},
@@ -84,9 +95,10 @@ TEST(FpFillForm, PlaceholdersTakeTheValuesInDocumentOrder)
 {
     EXPECT_EQ(FpFillForm(kSwitch, {"\"Barview\"", "true", "\"Codecview\""}),
               R"({"AppName":"Barview","Show":true,"SourceAppName":"Codecview"})");
-    EXPECT_EQ(FpFillForm(R"({"ReferenceLevel":{"Analog":"$int","Digital":"$int"},"OriginFromFp":true})",
-                         {"3", "-2"}),
-              R"({"ReferenceLevel":{"Analog":3,"Digital":-2},"OriginFromFp":true})");
+    EXPECT_EQ(
+        FpFillForm(R"({"ReferenceLevel":{"Analog":"$int","Digital":"$int"},"OriginFromFp":true})",
+                   {"3", "-2"}),
+        R"({"ReferenceLevel":{"Analog":3,"Digital":-2},"OriginFromFp":true})");
     EXPECT_EQ(FpFillForm(kRest, {"false", "\"0000\""}), R"({"FpLocked":false,"Passcode":"0000"})");
     EXPECT_EQ(FpFillForm("{}", {}), "{}");
 }
@@ -164,10 +176,12 @@ TEST(FpDocuments, DecidedForms)
     EXPECT_TRUE(FpBodyMatchesTopic(mqnames::kTopicDolbyExit, "{}"));
     EXPECT_FALSE(FpBodyMatchesTopic(mqnames::kTopicDolbyExit, R"({"DolbyExit":true})"));
     // Ranged requests still carry all 16 values.
-    EXPECT_FALSE(FpBodyMatchesTopic(mqnames::kTopicFpReqMuteSettings,
-                                    R"({"MuteSettings":[0,0,0,0,0,0,0,0],"StartIndex":8,"EndIndex":16})"));
+    EXPECT_FALSE(
+        FpBodyMatchesTopic(mqnames::kTopicFpReqMuteSettings,
+                           R"({"MuteSettings":[0,0,0,0,0,0,0,0],"StartIndex":8,"EndIndex":16})"));
     // The video lines are 4 binary bytes, not decimal text of another length.
-    EXPECT_TRUE(FpBodyMatchesTopic(mqnames::kTopicHwmDlbZoomVideoLinesBin, std::string("\x38\x04\0\0", 4)));
+    EXPECT_TRUE(
+        FpBodyMatchesTopic(mqnames::kTopicHwmDlbZoomVideoLinesBin, std::string("\x38\x04\0\0", 4)));
     EXPECT_FALSE(FpBodyMatchesTopic(mqnames::kTopicHwmDlbZoomVideoLinesBin, "1080\n"));
     // The decoder status is exactly 56 bytes.
     EXPECT_TRUE(FpBodyMatchesTopic(mqnames::kTopicDolbyDecoderStatus, std::string(56, '\0')));

@@ -78,7 +78,8 @@ public:
     }
 
     // Publishes the frames, then the marker; the events before the marker's.
-    std::vector<std::string> Exchange(const std::vector<std::string>& frames, Ms timeout = Ms(10000))
+    std::vector<std::string> Exchange(const std::vector<std::string>& frames,
+                                      Ms timeout = Ms(10000))
     {
         events.clear();
         mPub.Publish(frames);
@@ -113,9 +114,9 @@ public:
         publisher.InitSocket(name);
         if (!publisher.IsBound() || !recorder.StartIpc({name}))
             return false;
-        const bool through = testsupport::ResendUntil(
-            [&] { publisher.sltZmqPublish("FpHarnessSync", "{}"); },
-            [&] { return recorder.Size() > 0; }, Ms(5000), Ms(20));
+        const bool through =
+            testsupport::ResendUntil([&] { publisher.sltZmqPublish("FpHarnessSync", "{}"); },
+                                     [&] { return recorder.Size() > 0; }, Ms(5000), Ms(20));
         // Let the resends' echoes in, then start after them.
         testsupport::WaitUntil([] { return false; }, Ms(100));
         mNext = recorder.Size();
@@ -125,7 +126,8 @@ public:
     // The next message sent after the ones already taken.
     std::optional<FpRecordedMessage> Next(Ms timeout = Ms(5000))
     {
-        auto message = recorder.WaitFor([](const FpRecordedMessage&) { return true; }, timeout, mNext);
+        auto message =
+            recorder.WaitFor([](const FpRecordedMessage&) { return true; }, timeout, mNext);
         if (message)
             ++mNext;
         return message;

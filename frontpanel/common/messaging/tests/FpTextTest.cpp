@@ -28,18 +28,25 @@ TEST_P(CopyUtf8, CutsWithoutSplittingACharacter)
 }
 
 // "é" is C3 A9, "€" is E2 82 AC, "𝄞" is F0 9D 84 9E.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CopyUtf8,
-    ::testing::Values(CutCase{"Fits", "Title", 16, "Title"},
-                      CutCase{"AsciiCut", "Notification", 6, "Notif"},
-                      CutCase{"TwoByteWhole", "ab\xC3\xA9", 5, "ab\xC3\xA9"},
-                      CutCase{"TwoByteCut", "abc\xC3\xA9", 5, "abc"},
-                      CutCase{"ThreeByteCut", "a\xE2\x82\xAC", 4, "a"},
-                      CutCase{"FourByteCut", "\xF0\x9D\x84\x9E" "x", 4, ""},
-                      CutCase{"FourByteWhole", "\xF0\x9D\x84\x9E" "x", 5, "\xF0\x9D\x84\x9E"},
-                      CutCase{"Null", nullptr, 8, ""},
-                      CutCase{"SizeOne", "abc", 1, ""}),
-    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CopyUtf8,
+                         ::testing::Values(CutCase{"Fits", "Title", 16, "Title"},
+                                           CutCase{"AsciiCut", "Notification", 6, "Notif"},
+                                           CutCase{"TwoByteWhole", "ab\xC3\xA9", 5, "ab\xC3\xA9"},
+                                           CutCase{"TwoByteCut", "abc\xC3\xA9", 5, "abc"},
+                                           CutCase{"ThreeByteCut", "a\xE2\x82\xAC", 4, "a"},
+                                           CutCase{"FourByteCut",
+                                                   "\xF0\x9D\x84\x9E"
+                                                   "x",
+                                                   4, ""},
+                                           CutCase{"FourByteWhole",
+                                                   "\xF0\x9D\x84\x9E"
+                                                   "x",
+                                                   5, "\xF0\x9D\x84\x9E"},
+                                           CutCase{"Null", nullptr, 8, ""},
+                                           CutCase{"SizeOne", "abc", 1, ""}),
+                         [](const ::testing::TestParamInfo<CutCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(CopyUtf8Prefix, SizeZeroWritesNothing)
 {

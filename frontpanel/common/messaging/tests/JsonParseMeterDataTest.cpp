@@ -37,8 +37,8 @@ std::string Le32(uint32_t v)
 
 // The whole seven-frame message: topic, peak, average, phase, lock, valid
 // meters, preset count.
-std::vector<std::string> MeterMessage(const std::vector<int16_t>& peak, const std::vector<int16_t>& ave,
-                                      uint32_t phase)
+std::vector<std::string> MeterMessage(const std::vector<int16_t>& peak,
+                                      const std::vector<int16_t>& ave, uint32_t phase)
 {
     return {"MeterData", Levels(peak), Levels(ave), Le32(phase), Le32(1), Le32(0xFFFF), Le32(3)};
 }
@@ -64,13 +64,14 @@ protected:
         mSub.SetupAndRun(mqnames::kHwmMeterDataPub);
         ASSERT_TRUE(mSub.IsPolling());
         EXPECT_EQ(mSub.PollPeriodMs(), 5);
-        QObject::connect(&mSub, &cJsonParseMeterData::sigNewMeterData, &mSub, [&](MeterData_s* md) { mExchange.events.push_back(Text(md)); });
+        QObject::connect(&mSub, &cJsonParseMeterData::sigNewMeterData, &mSub,
+                         [&](MeterData_s* md) { mExchange.events.push_back(Text(md)); });
         ASSERT_TRUE(mExchange.Settle());
     }
 
     fptest::cFpFakePublisher mPub;
-    fptest::cMarkedExchange mExchange{mPub, MeterMessage({7777}, {7777}, 7),
-                                      Text(&kMarkerData), Ms(cJsonParseMeterData::kPollMs)};
+    fptest::cMarkedExchange mExchange{mPub, MeterMessage({7777}, {7777}, 7), Text(&kMarkerData),
+                                      Ms(cJsonParseMeterData::kPollMs)};
     cJsonParseMeterData mSub;
 
     static const MeterData_s kMarkerData;
@@ -100,8 +101,9 @@ TEST_F(MeterDataTest, FramesFillPeakAverageAndPhase)
     expected.Ave[0] = -2000;
     expected.Ave[1] = 32767;
     expected.PhaseIndicator = 0x80000005u;
-    EXPECT_EQ(mExchange.Exchange(MeterMessage({-9900, 0, 600, -32768}, {-2000, 32767}, 0x80000005u)),
-              (std::vector<std::string>{Text(&expected)}));
+    EXPECT_EQ(
+        mExchange.Exchange(MeterMessage({-9900, 0, 600, -32768}, {-2000, 32767}, 0x80000005u)),
+        (std::vector<std::string>{Text(&expected)}));
 }
 
 struct ShortCase

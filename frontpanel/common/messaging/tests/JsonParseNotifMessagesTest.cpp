@@ -102,13 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JsonParseNotifMessages, TextThatIsNotAnObjectKeepsTheRecord)
 {
     cJsonParseNotifMessages parser;
-    for (const char* bad : {"not json", "[1,2]", "", "{\"Level\":50", static_cast<const char*>(nullptr)}) {
+    for (const char* bad :
+         {"not json", "[1,2]", "", "{\"Level\":50", static_cast<const char*>(nullptr)}) {
         Notification_s n = Filled();
         int rv = 0;
         const std::string out =
             testsupport::StdoutOf([&] { rv = parser.ParseNotificationMessages(bad, &n); });
         EXPECT_EQ(rv, -1);
-        EXPECT_EQ(out, "ZUZ ERROR : Preset json string did not contain a valid Notification Message.");
+        EXPECT_EQ(out,
+                  "ZUZ ERROR : Preset json string did not contain a valid Notification Message.");
         EXPECT_STREQ(n.Title, "previous");
         EXPECT_EQ(n.Level, 40);
     }

@@ -60,42 +60,60 @@ TEST_P(AppMsgsDocuments, ByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppMsgsDocuments,
     ::testing::Values(
-        Case{"Mute", [](auto& w) { w.PublishMute(kFirstMuted); },
+        Case{"Mute",
+             [](auto& w) { w.PublishMute(kFirstMuted); },
              {"FpReqMuteSettings", R"({"MuteSettings":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})"}},
-        Case{"MuteRangedCarriesAllSixteen", [](auto& w) { w.PublishMute(kFirstMuted, 8, 16); },
-             {"FpReqMuteSettings",
-              R"({"MuteSettings":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"StartIndex":8,"EndIndex":16})"}},
-        Case{"SwitchVideo", [](auto& w) { w.PublishSwitchVideo(false); },
+        Case{
+            "MuteRangedCarriesAllSixteen",
+            [](auto& w) { w.PublishMute(kFirstMuted, 8, 16); },
+            {"FpReqMuteSettings",
+             R"({"MuteSettings":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"StartIndex":8,"EndIndex":16})"}},
+        Case{"SwitchVideo",
+             [](auto& w) { w.PublishSwitchVideo(false); },
              {"FpSwitchVideo", R"({"ShowVideo":false})"}},
-        Case{"RecallLastSource", [](auto& w) { w.PublishRecallLastSource("Preset"); },
+        Case{"RecallLastSource",
+             [](auto& w) { w.PublishRecallLastSource("Preset"); },
              {"FpRecallLastSource", R"({"SourceType":"Preset"})"}},
-        Case{"RecallLastSourceNull", [](auto& w) { w.PublishRecallLastSource(nullptr); },
+        Case{"RecallLastSourceNull",
+             [](auto& w) { w.PublishRecallLastSource(nullptr); },
              {"FpRecallLastSource", R"({"SourceType":null})"}},
-        Case{"SpeakerAssignment", [](auto& w) { w.PublishSpeakerAssignment(3, "Ls \"rear\"", 5); },
+        Case{"SpeakerAssignment",
+             [](auto& w) { w.PublishSpeakerAssignment(3, "Ls \"rear\"", 5); },
              {"FpSpeakerAssign",
               R"({"MeterNumber":3,"SpeakerAssignmentStr":"Ls \"rear\"","SpeakerAssignment":5})"}},
-        Case{"SpeakerAssignmentNullText", [](auto& w) { w.PublishSpeakerAssignment(0, nullptr, 0); },
+        Case{"SpeakerAssignmentNullText",
+             [](auto& w) { w.PublishSpeakerAssignment(0, nullptr, 0); },
              {"FpSpeakerAssign",
               R"({"MeterNumber":0,"SpeakerAssignmentStr":null,"SpeakerAssignment":0})"}},
-        Case{"SpeakerRoutesAlwaysPublish", [](auto& w) { w.PublishSpeakerRoutes(kRoutes, false); },
-             {"FpSpeakerRoute",
-              R"({"SpeakerRoutes":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,255],"IsDolbySpkrAssgn":false,)"
-              R"("DoPublish":true})"}},
-        Case{"SpeakerRoutesRanged", [](auto& w) { w.PublishSpeakerRoutes(kRoutes, 0, 8, 2, 4, false); },
-             {"FpSpeakerRoute",
-              R"({"SpeakerRoutes":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,255],"StartIndex":0,"EndIndex":8,)"
-              R"("MeterNumber":2,"SpeakerCurAssignment":4,"DoPublish":false})"}},
-        Case{"ChannelGainsSixthIsMinus60", [](auto& w) { w.PublishChannelGains(kGains); },
+        Case{
+            "SpeakerRoutesAlwaysPublish",
+            [](auto& w) { w.PublishSpeakerRoutes(kRoutes, false); },
+            {"FpSpeakerRoute",
+             R"({"SpeakerRoutes":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,255],"IsDolbySpkrAssgn":false,)"
+             R"("DoPublish":true})"}},
+        Case{
+            "SpeakerRoutesRanged",
+            [](auto& w) { w.PublishSpeakerRoutes(kRoutes, 0, 8, 2, 4, false); },
+            {"FpSpeakerRoute",
+             R"({"SpeakerRoutes":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,255],"StartIndex":0,"EndIndex":8,)"
+             R"("MeterNumber":2,"SpeakerCurAssignment":4,"DoPublish":false})"}},
+        Case{"ChannelGainsSixthIsMinus60",
+             [](auto& w) { w.PublishChannelGains(kGains); },
              {"FpChannelGainDb", R"({"ChannelGain":[0,0,0,0,0,-60,0,0,0,0,0,0,0,0,0,12]})"}},
-        Case{"ChannelGainsRanged", [](auto& w) { w.PublishChannelGains(kGains, 8, 16, 9, -6, true); },
+        Case{"ChannelGainsRanged",
+             [](auto& w) { w.PublishChannelGains(kGains, 8, 16, 9, -6, true); },
              {"FpChannelGainDb",
               R"({"ChannelGain":[0,0,0,0,0,-60,0,0,0,0,0,0,0,0,0,12],"StartIndex":8,"EndIndex":16,)"
               R"("MeterNumber":9,"ChannelGainDB":-6,"DoPublish":true})"}},
-        Case{"ChannelGainFlag", [](auto& w) { w.PublishChannelGainsFlag(true, -6); },
+        Case{"ChannelGainFlag",
+             [](auto& w) { w.PublishChannelGainsFlag(true, -6); },
              {"FpChannelGainFlag", R"({"ChannelGainFlag":true,"ChannelGainDB":-6})"}},
-        Case{"LoudnessCluster", [](auto& w) { w.PublishLoundessClusterId(-2); },
+        Case{"LoudnessCluster",
+             [](auto& w) { w.PublishLoundessClusterId(-2); },
              {"FpSetLoudnessCluster", R"({"ClusterId":-2})"}},
-        Case{"DolbyZoomPair", [](auto& w) { w.PublishDolbyZoomPair(3); }, {"DolbyZoomPair", R"({"Pair":3})"}},
+        Case{"DolbyZoomPair",
+             [](auto& w) { w.PublishDolbyZoomPair(3); },
+             {"DolbyZoomPair", R"({"Pair":3})"}},
         Case{"DolbyExit", [](auto& w) { w.PublishDolbyExit(true); }, {"DolbyExit", "{}"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -122,7 +140,8 @@ TEST_F(AppMsgsTest, DocumentsWithoutAPublisherStopTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     cJsonPublishAppMsgs unset;
-    EXPECT_DEATH(unset.PublishDolbyZoomPair(1), "PublishDolbyZoomPair: called before it was set up");
+    EXPECT_DEATH(unset.PublishDolbyZoomPair(1),
+                 "PublishDolbyZoomPair: called before it was set up");
     EXPECT_DEATH(mWriter.PublishMute(nullptr), "PublishMute without mutes");
 }
 

@@ -59,30 +59,43 @@ TEST_P(FpAppSettingsDocuments, ByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FpAppSettingsDocuments,
     ::testing::Values(
-        Case{"Switch", [](auto& w) { w.PublishAppSwitch("Barview", true, "Codecview"); },
+        Case{"Switch",
+             [](auto& w) { w.PublishAppSwitch("Barview", true, "Codecview"); },
              {"Switch", R"({"AppName":"Barview","Show":true,"SourceAppName":"Codecview"})"}},
-        Case{"SwitchEscapesQuoteAndBackslash",
-             [](auto& w) { w.PublishAppSwitch("Bar\"view\\", false, "Code\\view\""); },
-             {"Switch", R"({"AppName":"Bar\"view\\","Show":false,"SourceAppName":"Code\\view\""})"}},
+        Case{
+            "SwitchEscapesQuoteAndBackslash",
+            [](auto& w) { w.PublishAppSwitch("Bar\"view\\", false, "Code\\view\""); },
+            {"Switch", R"({"AppName":"Bar\"view\\","Show":false,"SourceAppName":"Code\\view\""})"}},
         Case{"SwitchEscapesControlCharacters",
              [](auto& w) { w.PublishAppSwitch("Line\nTab\t", true, "Caf\xC3\xA9"); },
-             {"Switch", "{\"AppName\":\"Line\\nTab\\t\",\"Show\":true,\"SourceAppName\":\"Caf\xC3\xA9\"}"}},
-        Case{"SwitchNullSourceIsEmpty", [](auto& w) { w.PublishAppSwitch("Metaview", false, nullptr); },
+             {"Switch",
+              "{\"AppName\":\"Line\\nTab\\t\",\"Show\":true,\"SourceAppName\":\"Caf\xC3\xA9\"}"}},
+        Case{"SwitchNullSourceIsEmpty",
+             [](auto& w) { w.PublishAppSwitch("Metaview", false, nullptr); },
              {"Switch", R"({"AppName":"Metaview","Show":false,"SourceAppName":""})"}},
-        Case{"MeterScale", [](auto& w) { w.PublishSetMeterScale(3); }, {"MeterScale", R"({"Scale":3})"}},
-        Case{"SourceNameEmpty", [](auto& w) { w.PublishSetSourceName(""); },
+        Case{"MeterScale",
+             [](auto& w) { w.PublishSetMeterScale(3); },
+             {"MeterScale", R"({"Scale":3})"}},
+        Case{"SourceNameEmpty",
+             [](auto& w) { w.PublishSetSourceName(""); },
              {"ParamSourceName", R"({"SourceAppName":""})"}},
-        Case{"SourceNameTwentyCharacters", [](auto& w) { w.PublishSetSourceName("SDI 1 Main Programme"); },
+        Case{"SourceNameTwentyCharacters",
+             [](auto& w) { w.PublishSetSourceName("SDI 1 Main Programme"); },
              {"ParamSourceName", R"({"SourceAppName":"SDI 1 Main Programme"})"}},
-        Case{"SourceMeterSet", [](auto& w) { w.PublishSourceMeterSet(2, false); },
+        Case{"SourceMeterSet",
+             [](auto& w) { w.PublishSourceMeterSet(2, false); },
              {"SourceMeterSet", R"({"MeterSet":2,"SetSourceChanConfig":false})"}},
-        Case{"NumMetersNegative", [](auto& w) { w.PublishNumMeters(-1); },
+        Case{"NumMetersNegative",
+             [](auto& w) { w.PublishNumMeters(-1); },
              {"SetNumberOfMetersToShow", R"({"NumMeters":-1})"}},
-        Case{"SwitchVideo", [](auto& w) { w.PublishSwitchVideo(true); },
+        Case{"SwitchVideo",
+             [](auto& w) { w.PublishSwitchVideo(true); },
              {"FpSwitchVideo", R"({"ShowVideo":true})"}},
-        Case{"ResetDolbyGrid", [](auto& w) { w.PublishResetDolbyGrid(false); },
+        Case{"ResetDolbyGrid",
+             [](auto& w) { w.PublishResetDolbyGrid(false); },
              {"FpResetDolbyGrid", R"({"ResetDolbyGrid":false})"}},
-        Case{"VisualiserView", [](auto& w) { w.PublishVisualiserView("Front View"); },
+        Case{"VisualiserView",
+             [](auto& w) { w.PublishVisualiserView("Front View"); },
              {"FpSetDolbyVisualView", R"({"VisualiserView":"Front View"})"}},
         Case{"DolbyExitTrue", [](auto& w) { w.PublishDolbyExit(true); }, {"DolbyExit", "{}"}},
         Case{"DolbyExitFalse", [](auto& w) { w.PublishDolbyExit(false); }, {"DolbyExit", "{}"}}),
@@ -125,7 +138,8 @@ TEST_F(FpAppSettingsTest, UseWithoutAPublisherStopsTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     cJsonPublishFpAppSettings unset;
     EXPECT_DEATH(unset.PublishNumMeters(1), "PublishNumMeters: called before it was set up");
-    EXPECT_DEATH(mWriter.PublishAppSwitch(nullptr, true, "Touchdeck"), "without an application name");
+    EXPECT_DEATH(mWriter.PublishAppSwitch(nullptr, true, "Touchdeck"),
+                 "without an application name");
 }
 
 } // namespace

@@ -42,7 +42,8 @@ TEST_F(ZevHeartbeaterTest, BeatsOnceASecondFromOnePeriodAfterInit)
     // Nothing at once: the first beat waits for the first timer period.
     fptest::RunEventsFor(Ms(500));
     EXPECT_EQ(mMonitor.CountBeats("Codecview"), 0u);
-    ASSERT_TRUE(fptest::WaitWithEvents([&] { return mMonitor.CountBeats("Codecview") > 0; }, Ms(10000)));
+    ASSERT_TRUE(
+        fptest::WaitWithEvents([&] { return mMonitor.CountBeats("Codecview") > 0; }, Ms(10000)));
     // A coarse Qt timer may fire up to 5 % early.
     EXPECT_GE(sinceInit.elapsed(), 950);
     const auto beat = mMonitor.WaitForBeat("Codecview", Ms(0));
@@ -50,7 +51,8 @@ TEST_F(ZevHeartbeaterTest, BeatsOnceASecondFromOnePeriodAfterInit)
     EXPECT_EQ(beat->topic, "HbProc");
     EXPECT_EQ(beat->version, "Unknown");
     EXPECT_EQ(beat->state, 1);
-    ASSERT_TRUE(fptest::WaitWithEvents([&] { return mMonitor.CountBeats("Codecview") >= 3; }, Ms(20000)));
+    ASSERT_TRUE(
+        fptest::WaitWithEvents([&] { return mMonitor.CountBeats("Codecview") >= 3; }, Ms(20000)));
     // Three beats take at least two more periods.
     EXPECT_GE(sinceInit.elapsed(), 2850);
 }

@@ -21,12 +21,13 @@ class Collector
 public:
     explicit Collector(cZmqQtListenerBase& listener)
     {
-        QObject::connect(&listener, &cZmqQtListenerBase::sigMessageReceived, &listener,
-                         [this](const MqMessage* message) {
-                             topics.push_back(message->Topic());
-                             times.push_back(clock.elapsed());
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &listener, &cZmqQtListenerBase::sigMessageReceived, &listener,
+            [this](const MqMessage* message) {
+                topics.push_back(message->Topic());
+                times.push_back(clock.elapsed());
+            },
+            Qt::DirectConnection);
         clock.start();
     }
 
@@ -65,7 +66,8 @@ TEST_F(ZmqQtListenerBaseTest, CallsOutOfOrderPrintTheirLinesAndNeverPoll)
         {[&] { listener.StartPolling(50); },
          "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts."},
         {[&] { listener.SockInit(nullptr); }, "ZUZ ERROR : nullptr input to SockInit()."},
-        {[&] { listener.SockInit("nonsense"); }, "ZUZ ERROR : Unable to connect to socket: nonsense\n"},
+        {[&] { listener.SockInit("nonsense"); },
+         "ZUZ ERROR : Unable to connect to socket: nonsense\n"},
         {[&] { listener.SockSubscribe("HwmVolume"); },
          "ZUZ ERROR : You must initialize the socket before assigning topics."},
         {[&] { listener.SockInit(Endpoint().c_str()); }, ""},
@@ -141,7 +143,8 @@ TEST_F(ZmqQtListenerBaseTest, OneMessagePerTickTenWaitingTakeTenTicks)
     // after the start, less the 5 % a coarse Qt timer may fire early.
     EXPECT_GE(got.times.back(), 475) << "first after " << got.times.front() << " ms";
     std::printf("ten waiting messages at 50 ms: first after %lld ms, last after %lld ms\n",
-                static_cast<long long>(got.times.front()), static_cast<long long>(got.times.back()));
+                static_cast<long long>(got.times.front()),
+                static_cast<long long>(got.times.back()));
 }
 
 TEST_F(ZmqQtListenerBaseTest, CloseSocketStopsPolling)

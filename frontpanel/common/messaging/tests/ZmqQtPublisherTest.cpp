@@ -27,8 +27,8 @@ protected:
     // Publishes with send() until the recorder has a message; its frames.
     Frames Exchange(const std::function<void()>& send)
     {
-        EXPECT_TRUE(testsupport::ResendUntil(send, [&] { return mRecorder.Size() > 0; }, Ms(5000),
-                                             Ms(20)));
+        EXPECT_TRUE(testsupport::ResendUntil(
+            send, [&] { return mRecorder.Size() > 0; }, Ms(5000), Ms(20)));
         const auto messages = mRecorder.Messages();
         return messages.empty() ? Frames{} : messages.front().frames;
     }
@@ -42,7 +42,8 @@ TEST_F(ZmqQtPublisherTest, TopicAndTextTravelAsTwoFramesWithoutTerminators)
     pub.InitSocket("TouchdeckPub.ipc");
     ASSERT_TRUE(pub.IsBound());
     ASSERT_TRUE(mRecorder.StartIpc({"TouchdeckPub.ipc"}));
-    const Frames got = Exchange([&] { pub.sltZmqPublish("FpSwitchVideo", "{\"ShowVideo\":true}"); });
+    const Frames got =
+        Exchange([&] { pub.sltZmqPublish("FpSwitchVideo", "{\"ShowVideo\":true}"); });
     EXPECT_EQ(got, (Frames{"FpSwitchVideo", "{\"ShowVideo\":true}"}));
 }
 
@@ -54,7 +55,8 @@ TEST_F(ZmqQtPublisherTest, BinaryFrameArrivesWhole)
     std::string bytes(56, '\0');
     bytes[0] = 'U';
     bytes[55] = '\x7f';
-    const Frames got = Exchange([&] { pub.PublishBinary("DolbyDecoderStatus", bytes.data(), bytes.size()); });
+    const Frames got =
+        Exchange([&] { pub.PublishBinary("DolbyDecoderStatus", bytes.data(), bytes.size()); });
     EXPECT_EQ(got, (Frames{"DolbyDecoderStatus", bytes}));
 }
 
@@ -94,7 +96,8 @@ TEST_F(ZmqQtPublisherTest, FailedBindPrintsOnceAndLaterSendsGoNowhere)
 
 TEST_F(ZmqQtPublisherTest, PortTextsThatAreNotAPortFailTheBind)
 {
-    for (const char* port : {"0", "65536", "60x2", "", "-1", " 6002", static_cast<const char*>(nullptr)}) {
+    for (const char* port :
+         {"0", "65536", "60x2", "", "-1", " 6002", static_cast<const char*>(nullptr)}) {
         cZmqQtPublisher pub;
         EXPECT_EQ(testsupport::StdoutOf([&] { pub.InitSocket("127.0.0.1", port); }),
                   "ZEV_ERROR : Failed to bind socket in ZmqQtPublisher.")

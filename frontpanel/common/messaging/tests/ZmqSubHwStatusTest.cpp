@@ -25,8 +25,9 @@ protected:
         mSub.SetupAndRun(mqnames::kHwmStatesIpc);
         ASSERT_TRUE(mSub.IsPolling());
         auto& events = mExchange.events;
-        QObject::connect(&mSub, &cZmqSubHwStatus::sigVideoEnabled, &mSub,
-                         [&](bool on) { events.push_back(std::string("video:") + (on ? "1" : "0")); });
+        QObject::connect(&mSub, &cZmqSubHwStatus::sigVideoEnabled, &mSub, [&](bool on) {
+            events.push_back(std::string("video:") + (on ? "1" : "0"));
+        });
         QObject::connect(&mSub, &cZmqSubHwStatus::sigSDIStatus, &mSub,
                          [&](const char* text) { events.push_back(std::string("sdi:") + text); });
         QObject::connect(&mSub, &cZmqSubHwStatus::sigVolume, &mSub, [&](int percent, int value) {
@@ -47,10 +48,11 @@ protected:
     }
 
     fptest::cFpFakePublisher mPub;
-    fptest::cMarkedExchange mExchange{mPub,
-                                      {"HwmVolume", R"({"Value":1,"ValueInPrcnt":100,"Mute":false})"},
-                                      "volume:1,1",
-                                      Ms(cZmqSubHwStatus::kPollMs)};
+    fptest::cMarkedExchange mExchange{
+        mPub,
+        {"HwmVolume", R"({"Value":1,"ValueInPrcnt":100,"Mute":false})"},
+        "volume:1,1",
+        Ms(cZmqSubHwStatus::kPollMs)};
     cZmqSubHwStatus mSub;
 };
 
@@ -72,43 +74,73 @@ TEST_P(HwStatusConversions, DocumentGivesSignals)
     EXPECT_EQ(Exchange({c.topic, c.document}), c.events);
 }
 
-#define SDI(extra) R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true,"ClkSrcLockStatus":1)" extra "}"
+#define SDI(extra)                                                                                        \
+    R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true,"ClkSrcLockStatus":1)" extra \
+    "}"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HwStatusConversions,
     ::testing::Values(
-        Case{"Unlocked", "HwmSignalStatus",
-             R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":false,"ClkSrcLockStatus":0})",
-             {"video:0", "sdi:Signal Unlocked."}},
-        Case{"LockedNoStatusWord", "HwmSignalStatus",
-             R"({"EncodedStatus":0,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true,"ClkSrcLockStatus":1})",
-             {"video:1", "sdi:Signal Locked."}},
-        Case{"NoHdr", "HwmSignalStatus", SDI(R"(,"SignalStatusStr":"1080i50")"),
+        Case{
+            "Unlocked",
+            "HwmSignalStatus",
+            R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":false,"ClkSrcLockStatus":0})",
+            {"video:0", "sdi:Signal Unlocked."}},
+        Case{
+            "LockedNoStatusWord",
+            "HwmSignalStatus",
+            R"({"EncodedStatus":0,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true,"ClkSrcLockStatus":1})",
+            {"video:1", "sdi:Signal Locked."}},
+        Case{"NoHdr",
+             "HwmSignalStatus",
+             SDI(R"(,"SignalStatusStr":"1080i50")"),
              {"video:1", "sdi:1080i50"}},
-        Case{"Hlg", "HwmSignalStatus", SDI(R"(,"HdrStatus":1,"SignalStatusStr":"1080p50")"),
+        Case{"Hlg",
+             "HwmSignalStatus",
+             SDI(R"(,"HdrStatus":1,"SignalStatusStr":"1080p50")"),
              {"video:1", "sdi:HLG/1080p50"}},
-        Case{"Hdr10", "HwmSignalStatus", SDI(R"(,"HdrStatus":2,"SignalStatusStr":"2160p50")"),
+        Case{"Hdr10",
+             "HwmSignalStatus",
+             SDI(R"(,"HdrStatus":2,"SignalStatusStr":"2160p50")"),
              {"video:1", "sdi:HDR10/2160p50"}},
-        Case{"Hdr10Plus", "HwmSignalStatus", SDI(R"(,"HdrStatus":3,"SignalStatusStr":"2160p50")"),
+        Case{"Hdr10Plus",
+             "HwmSignalStatus",
+             SDI(R"(,"HdrStatus":3,"SignalStatusStr":"2160p50")"),
              {"video:1", "sdi:HDR10+/2160p50"}},
-        Case{"DolbyVision", "HwmSignalStatus", SDI(R"(,"HdrStatus":4,"SignalStatusStr":"2160p50")"),
+        Case{"DolbyVision",
+             "HwmSignalStatus",
+             SDI(R"(,"HdrStatus":4,"SignalStatusStr":"2160p50")"),
              {"video:1", "sdi:DOLBY_VISION/2160p50"}},
-        Case{"OtherHdrValue", "HwmSignalStatus", SDI(R"(,"HdrStatus":5,"SignalStatusStr":"720p60")"),
+        Case{"OtherHdrValue",
+             "HwmSignalStatus",
+             SDI(R"(,"HdrStatus":5,"SignalStatusStr":"720p60")"),
              {"video:1", "sdi:720p60"}},
         Case{"NoStatusText", "HwmSignalStatus", SDI(""), {"video:1", "sdi:Signal Unlocked"}},
-        Case{"LockStatusMissing", "HwmSignalStatus",
-             R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true})", {}},
+        Case{"LockStatusMissing",
+             "HwmSignalStatus",
+             R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true})",
+             {}},
         Case{"SignalNotJson", "HwmSignalStatus", "locked", {}},
-        Case{"VolumePercentTruncated", "HwmVolume", R"({"Value":300,"ValueInPrcnt":199,"Mute":false})",
+        Case{"VolumePercentTruncated",
+             "HwmVolume",
+             R"({"Value":300,"ValueInPrcnt":199,"Mute":false})",
              {"volume:1,300"}},
-        Case{"VolumeFull", "HwmVolume", R"({"Value":1023,"ValueInPrcnt":10000,"Mute":true})",
+        Case{"VolumeFull",
+             "HwmVolume",
+             R"({"Value":1023,"ValueInPrcnt":10000,"Mute":true})",
              {"volume:100,1023"}},
         Case{"VolumeWithoutMute", "HwmVolume", R"({"Value":300,"ValueInPrcnt":199})", {}},
-        Case{"BalanceMiddle", "HwmBalance", R"({"Value":511,"ValueInPrcntForLeft":4995})",
+        Case{"BalanceMiddle",
+             "HwmBalance",
+             R"({"Value":511,"ValueInPrcntForLeft":4995})",
              {"balance:49,51"}},
-        Case{"BalanceLeft", "HwmBalance", R"({"Value":0,"ValueInPrcntForLeft":10000})",
+        Case{"BalanceLeft",
+             "HwmBalance",
+             R"({"Value":0,"ValueInPrcntForLeft":10000})",
              {"balance:100,0"}},
-        Case{"BalanceNoShow", "HwmBalanceNoShow", R"({"Value":0,"ValueInPrcntForLeft":2550})",
+        Case{"BalanceNoShow",
+             "HwmBalanceNoShow",
+             R"({"Value":0,"ValueInPrcntForLeft":2550})",
              {"balancevalue:25,75"}},
         Case{"BalanceIncomplete", "HwmBalance", R"({"Value":0})", {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

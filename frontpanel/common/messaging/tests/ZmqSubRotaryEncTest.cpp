@@ -48,8 +48,9 @@ protected:
                              events.push_back("hp:" + std::to_string(s->IsHeadPhonePlugged) + "," +
                                               std::to_string(s->SpeakerMute));
                          });
-        QObject::connect(&mSub, &cZmqSubRotaryEnc::sigDolbyVideoLines, &mSub,
-                         [&](const char* lines) { events.push_back(std::string("lines:") + lines); });
+        QObject::connect(
+            &mSub, &cZmqSubRotaryEnc::sigDolbyVideoLines, &mSub,
+            [&](const char* lines) { events.push_back(std::string("lines:") + lines); });
         ASSERT_TRUE(mExchange.Settle());
     }
 
@@ -80,7 +81,8 @@ TEST_P(RotaryEncConversions, MessageGivesSignals)
     EXPECT_EQ(mExchange.Exchange(GetParam().frames), GetParam().events);
 }
 
-const char* const kTurn = R"({"CountAbsolute":10,"CountChange":-1,"SwitchChange":0,"SwitchAbsolute":1})";
+const char* const kTurn =
+    R"({"CountAbsolute":10,"CountChange":-1,"SwitchChange":0,"SwitchAbsolute":1})";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RotaryEncConversions,
@@ -90,13 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RightTop", {"HwmEncoderState_Right-Top", kTurn}, {"rt:10,-1,0,1"}},
         // Not JSON: the event still goes out, every field 0.
         Case{"NotJson", {"HwmEncoderState_Right-Bottom", "turned"}, {"rb:0,0,0,0"}},
-        Case{"PartialDocument", {"HwmEncoderState_Left-Bottom", R"({"CountChange":2})"}, {"lb:0,2,0,0"}},
-        Case{"HeadPhonePlugged", {"HwmHeadPhoneStatus", R"({"IsHeadPhonePlugged":true,"SpeakerMute":0})"},
+        Case{"PartialDocument",
+             {"HwmEncoderState_Left-Bottom", R"({"CountChange":2})"},
+             {"lb:0,2,0,0"}},
+        Case{"HeadPhonePlugged",
+             {"HwmHeadPhoneStatus", R"({"IsHeadPhonePlugged":true,"SpeakerMute":0})"},
              {"hp:1,0"}},
         Case{"HeadPhoneNotJson", {"HwmHeadPhoneStatus", "plugged"}, {}},
         // The video lines: one 4-byte little-endian unsigned frame.
-        Case{"VideoLines1080", {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0\0", 4)}, {"lines:1080"}},
-        Case{"VideoLinesLargest", {"HwmDlbZoomVideoLinesBin", std::string("\xff\xff\xff\xff", 4)},
+        Case{"VideoLines1080",
+             {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0\0", 4)},
+             {"lines:1080"}},
+        Case{"VideoLinesLargest",
+             {"HwmDlbZoomVideoLinesBin", std::string("\xff\xff\xff\xff", 4)},
              {"lines:4294967295"}},
         Case{"VideoLinesShort", {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0", 3)}, {}},
         Case{"VideoLinesLong", {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0\0\0", 5)}, {}},
@@ -126,11 +134,13 @@ TEST_F(RotaryEncTest, RefusedMessagesPrintTheirLines)
          "ZUZ ERROR : Web message contains a null element (topic: HwmEncoderState_Right-Bottom, "
          "Message: (null)).\n"},
         {{"HwmEncoderState_Right-BottomX", "{}"},
-         "ZUZ ERROR : ZmqSubRotaryEnc received an unhandled topic: HwmEncoderState_Right-BottomX\n"},
+         "ZUZ ERROR : ZmqSubRotaryEnc received an unhandled topic: "
+         "HwmEncoderState_Right-BottomX\n"},
     };
     for (const Line& l : lines) {
         std::vector<std::string> events;
-        const std::string out = testsupport::StdoutOf([&] { events = mExchange.Exchange(l.frames); });
+        const std::string out =
+            testsupport::StdoutOf([&] { events = mExchange.Exchange(l.frames); });
         EXPECT_TRUE(events.empty());
         EXPECT_EQ(out, l.line);
     }

@@ -43,17 +43,19 @@ protected:
 
 TEST_F(NotificationTest, DocumentReachesThePageAsARecord)
 {
-    EXPECT_EQ(mExchange.Exchange({"AppNotification",
-                                  R"({"Level":50,"Title":"Fan <b>2</b>","Msg":"Stopped",)"
-                                  R"("ShortMessage":"Fan","OnMetersPage":true,"DisplayTimeSecs":5})"}),
-              (std::vector<std::string>{"50:Fan <b>2</b>:Stopped"}));
+    EXPECT_EQ(
+        mExchange.Exchange({"AppNotification",
+                            R"({"Level":50,"Title":"Fan <b>2</b>","Msg":"Stopped",)"
+                            R"("ShortMessage":"Fan","OnMetersPage":true,"DisplayTimeSecs":5})"}),
+        (std::vector<std::string>{"50:Fan <b>2</b>:Stopped"}));
 }
 
 TEST_F(NotificationTest, TextThatIsNotJsonIsReportedAndEmitsNothing)
 {
     std::vector<std::string> events;
-    const std::string out =
-        testsupport::StdoutOf([&] { events = mExchange.Exchange({"AppNotification", "{oops"}); });
+    const std::string out = testsupport::StdoutOf([&] {
+        events = mExchange.Exchange({"AppNotification", "{oops"});
+    });
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(out, "ZUZ ERROR : Preset json string did not contain a valid Notification Message.");
 }
@@ -61,7 +63,9 @@ TEST_F(NotificationTest, TextThatIsNotJsonIsReportedAndEmitsNothing)
 TEST_F(NotificationTest, OtherTopicsAndMissingFramesAreReported)
 {
     std::vector<std::string> events;
-    std::string out = testsupport::StdoutOf([&] { events = mExchange.Exchange({"AppNotificationX", "{}"}); });
+    std::string out = testsupport::StdoutOf([&] {
+        events = mExchange.Exchange({"AppNotificationX", "{}"});
+    });
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(out, "ZEV_ERROR : Notification Message - Unhandled topic: AppNotificationX\n");
     out = testsupport::StdoutOf([&] { events = mExchange.Exchange({"AppNotification"}); });

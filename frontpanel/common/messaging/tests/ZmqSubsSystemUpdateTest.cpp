@@ -23,8 +23,9 @@ protected:
         ASSERT_TRUE(mSub.IsPolling());
         EXPECT_EQ(mSub.PollPeriodMs(), 500);
         auto& events = mExchange.events;
-        QObject::connect(&mSub, &cZmqSubsSystemUpdate::sigSUMessages, &mSub,
-                         [&](const char* text) { events.push_back(std::string("message:") + text); });
+        QObject::connect(&mSub, &cZmqSubsSystemUpdate::sigSUMessages, &mSub, [&](const char* text) {
+            events.push_back(std::string("message:") + text);
+        });
         QObject::connect(&mSub, &cZmqSubsSystemUpdate::sigNewSUPackages, &mSub,
                          [&](SystemUpdate_t* update) {
                              std::string text = "packages:" + std::to_string(update->PackageCount);

@@ -46,7 +46,8 @@ TEST(DolbyDecoderSettings, TextsAreCutToTwelveBytesAndTheStatusToEight)
 {
     cDolbyDecoderSettingsParser settings;
     settings.SetSpeakerConfigStr("0123456789ABCDEF");
-    settings.SetVisualiserModeStr("Vue de face\xC3\xA7" "a"); // the cut falls inside "ç"
+    settings.SetVisualiserModeStr("Vue de face\xC3\xA7"
+                                  "a"); // the cut falls inside "ç"
     settings.SetDDecoderModStatusStr("Initialising");
     const DolbyDecoderSettings_s s = MakeDolbyDecoderSettings(settings);
     EXPECT_STREQ(s.SpeakerConfig, "0123456789AB");

@@ -10,7 +10,8 @@
 
 namespace {
 
-const QList<QString> kLines = {"Stream Type \nDolby E", "Frame rate \n25 fps", "<b>Room</b> \nSmall"};
+const QList<QString> kLines = {"Stream Type \nDolby E", "Frame rate \n25 fps",
+                               "<b>Room</b> \nSmall"};
 
 TEST(DolbyMessageDataModel, RowsAreTheLines)
 {
@@ -32,8 +33,8 @@ TEST(DolbyMessageDataModel, RolesByNumber)
     EXPECT_EQ(model.data(model.index(0), 7).toInt(), 4); // centred horizontally
     const QColor even = model.data(model.index(0), 8).value<QBrush>().color();
     const QColor odd = model.data(model.index(1), 8).value<QBrush>().color();
-    EXPECT_EQ(even, QColor(85, 107, 63));  // "DarkOliveGreen"
-    EXPECT_EQ(odd, QColor(0, 102, 0));     // "GreenDark"
+    EXPECT_EQ(even, QColor(85, 107, 63)); // "DarkOliveGreen"
+    EXPECT_EQ(odd, QColor(0, 102, 0));    // "GreenDark"
     EXPECT_EQ(even, cSysColor::GetColor("DarkOliveGreen"));
     EXPECT_EQ(model.data(model.index(2), 8).value<QBrush>().color(), even);
     EXPECT_FALSE(model.data(model.index(0), Qt::ToolTipRole).isValid());

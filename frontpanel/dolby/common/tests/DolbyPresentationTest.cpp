@@ -112,16 +112,17 @@ TEST(DolbyPresentation, ShortMessageFillsWhatItCarries)
 TEST(DolbyPresentation, FramesOfTheWrongSizeLeaveTheirValues)
 {
     std::vector<std::string> frames = MessageFrames(2, 0);
-    frames[1] = "";                     // count: empty
-    frames[2] = std::string(3, '\x05'); // header of presentation 0: short
-    frames[3] = std::string(5, '\x05'); // bed count: long
-    frames[5] = "";                     // first bed's source byte: empty
+    frames[1] = "";                             // count: empty
+    frames[2] = std::string(3, '\x05');         // header of presentation 0: short
+    frames[3] = std::string(5, '\x05');         // bed count: long
+    frames[5] = "";                             // first bed's source byte: empty
     frames[2 + 148 - 1] = std::string(40, 'N'); // a name longer than its field
     dlb_pwk_pa_status s = Filled(-3);
     s.presentations[0].header = 77;
     s.presentations[0].bed_count = 78;
     s.presentations[0].beds[0].source = 79;
-    EXPECT_EQ(ReadDolbyPersonalizationData(ToMessage(frames), &s), kDolbyPresentationFrames - 1 - 4);
+    EXPECT_EQ(ReadDolbyPersonalizationData(ToMessage(frames), &s),
+              kDolbyPresentationFrames - 1 - 4);
     EXPECT_EQ(s.presentation_count, -3);
     EXPECT_EQ(s.presentations[0].header, 77);
     EXPECT_EQ(s.presentations[0].bed_count, 78);
@@ -132,8 +133,7 @@ TEST(DolbyPresentation, FramesOfTheWrongSizeLeaveTheirValues)
 TEST(DolbyPresentation, SelectionAndCountsStayInsideTheRecord)
 {
     dlb_pwk_pa_status s = Filled(0);
-    for (int32_t selected : {-1, 16, 1000})
-    {
+    for (int32_t selected : {-1, 16, 1000}) {
         s.selected = selected;
         EXPECT_EQ(SelectedPresentation(s), nullptr) << selected;
     }
