@@ -8,17 +8,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ftw.h>
 #include <string>
 
 namespace {
 
+// Qt's offscreen platform never frees its screen objects; those allocations
+// are not ours to mend. A leak of our own still shows: its stack starts in
+// our code.
+const char kQtLeaks[] = "leak:libqoffscreen.so\n"
+                        "leak:QScreen::QScreen\n"
+                        "leak:QPlatformScreen::QPlatformScreen\n"
+                        "leak:QWindowSystemInterface::handleScreenAdded\n"
+                        "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+                        "leak:QObject::QObject\n";
+
 std::string gRuntimeDir;
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 {
     return ::remove(path);
+}
+
+// Qt programs the tests start (fpimagegen, the front panels) get the same
+// suppressions through LSAN_OPTIONS.
+void PassLeakSuppressionsToChildren()
+{
+    const std::string file = gRuntimeDir + "/qt-leaks.supp";
+    FILE* out = std::fopen(file.c_str(), "w");
+    if (out == nullptr)
+        return;
+    std::fputs(kQtLeaks, out);
+    std::fclose(out);
+    const char* previous = std::getenv("LSAN_OPTIONS");
+    std::string options = "suppressions=" + file;
+    if (previous != nullptr && previous[0] != '\0')
+        options = std::string(previous) + ":" + options;
+    ::setenv("LSAN_OPTIONS", options.c_str(), 1);
 }
 
 void PrepareEnvironment()
@@ -33,22 +61,15 @@ void PrepareEnvironment()
     if (::mkdtemp(pattern) != nullptr) {
         gRuntimeDir = pattern;
         ::setenv("XDG_RUNTIME_DIR", pattern, 1);
+        PassLeakSuppressionsToChildren();
     }
 }
 
 } // namespace
 
-// Qt's offscreen platform never frees its screen objects; those allocations
-// are not ours to mend. A leak of our own still shows: its stack starts in
-// our code.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libqoffscreen.so\n"
-           "leak:QScreen::QScreen\n"
-           "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QWindowSystemInterface::handleScreenAdded\n"
-           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-           "leak:QObject::QObject\n";
+    return kQtLeaks;
 }
 
 const char* fptest::RuntimeDir()

@@ -6,6 +6,8 @@
 //   - font DPI pinned to 96 and no screen scaling;
 //   - FONTCONFIG_FILE: a file that admits only the DejaVu core fonts;
 //   - XDG_RUNTIME_DIR: a private 0700 folder, removed at the end;
+//   - Qt's own leaks of the offscreen platform suppressed, also for the Qt
+//     programs a test starts (LSAN_OPTIONS);
 //   - the named colours and style sheets built as every program's main does.
 // Then it runs every test.
 

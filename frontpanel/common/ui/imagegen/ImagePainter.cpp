@@ -13,7 +13,7 @@ namespace {
 using Painter = std::function<void(QPainter&, const QRectF&)>;
 
 const QColor kGlyph(250, 250, 250);
-const QColor kGlyphOff(140, 140, 140);
+const QColor kGlyphDark(40, 44, 64);
 
 QImage Blank(int width, int height, const QColor& fill)
 {
@@ -89,14 +89,16 @@ void LockGlyph(QPainter& p, const QRectF& r)
     p.drawEllipse(QPointF(r.center().x(), r.top() + 0.66 * h), 0.08 * w, 0.08 * w);
 }
 
-Painter Transport(const std::function<void(QPainter&, const QRectF&)>& glyph, bool off)
+// The transport buttons: a light glyph in a ring, and for the checked
+// state ("...Off" files) a dark glyph on a filled light disc.
+Painter Transport(const std::function<void(QPainter&, const QRectF&)>& glyph, bool checked)
 {
-    return [glyph, off](QPainter& p, const QRectF& r) {
-        p.setPen(QPen(off ? kGlyphOff : kGlyph, 2));
-        p.setBrush(Qt::NoBrush);
+    return [glyph, checked](QPainter& p, const QRectF& r) {
+        p.setPen(QPen(kGlyph, 2));
+        p.setBrush(checked ? QBrush(kGlyph) : QBrush(Qt::NoBrush));
         p.drawEllipse(r.adjusted(3, 3, -3, -3));
         p.setPen(Qt::NoPen);
-        p.setBrush(off ? kGlyphOff : kGlyph);
+        p.setBrush(checked ? kGlyphDark : kGlyph);
         glyph(p, r.adjusted(0.3 * r.width(), 0.3 * r.height(), -0.3 * r.width(), -0.3 * r.height()));
     };
 }
