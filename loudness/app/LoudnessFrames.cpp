@@ -1,28 +1,24 @@
 #include "LoudnessFrames.h"
 
-#include <czmq.h>
+namespace {
 
-#include <cstring>
+constexpr size_t kMaxValues = 16;
 
-bool SendInt16Frames(zsock_t* sock, const char* topic, const int16_t* values, size_t count)
+} // namespace
+
+bool SendInt16Frames(MqSock_t* sock, const char* topic, const int16_t* values, size_t count)
 {
-    if (sock == nullptr || topic == nullptr)
+    if (sock == nullptr || topic == nullptr || count > kMaxValues || (values == nullptr && count != 0))
         return false;
-    zmsg_t* msg = zmsg_new();
-    if (msg == nullptr)
-        return false;
-    bool built = zmsg_addmem(msg, topic, std::strlen(topic)) == 0;
-    for (size_t i = 0; built && i < count; ++i) {
+    uint8_t bytes[kMaxValues][2];
+    MqBytes frames[kMaxValues];
+    for (size_t i = 0; i < count; ++i) {
         const uint16_t v = static_cast<uint16_t>(values[i]);
-        const uint8_t bytes[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
-        built = zmsg_addmem(msg, bytes, sizeof(bytes)) == 0;
+        bytes[i][0] = static_cast<uint8_t>(v & 0xFF);
+        bytes[i][1] = static_cast<uint8_t>(v >> 8);
+        frames[i] = MqBytes{bytes[i], sizeof(bytes[i])};
     }
-    if (!built) {
-        zmsg_destroy(&msg);
-        return false;
-    }
-    // zmsg_send destroys the message whether or not it was sent.
-    return zmsg_send(&msg, sock) == 0;
+    return MqPubHandler::SendBinaryFrames(sock, topic, frames, count);
 }
 
 uint64_t ReadLittleEndian(const uint8_t* bytes, size_t size)

@@ -18,8 +18,6 @@
 #include "PubHandler.h"
 #include "PublishLoudness.h"
 
-#include <czmq.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -98,7 +96,7 @@ int mqReader(const char* topic, const char* data)
     return parser != nullptr ? parser->ParseMessage(topic, data) : -1;
 }
 
-int mqReaderForBinaryData(const char* topic, zmsg_t* message)
+int mqReaderForBinaryData(const char* topic, const MqFrames& message)
 {
     cJsonParser* parser = cJsonParser::GetInstance();
     return parser != nullptr ? parser->ParseBinaryMessage(topic, message) : -1;

@@ -8,8 +8,6 @@
 #include "ProgramSupport.h"
 #include "RawLoudnessBlock.h"
 
-#include <czmq.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -210,7 +208,7 @@ void cJsonParser::ResetLu()
     mlMetersInProgram = 0;
 }
 
-int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)
+int cJsonParser::ParseBinaryMessage(const char* topic, const MqFrames& data)
 {
     if (topic == nullptr)
         return -1;
@@ -221,9 +219,9 @@ int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)
     return 0;
 }
 
-void cJsonParser::OnRawBlock(zmsg_t* data)
+void cJsonParser::OnRawBlock(const MqFrames& data)
 {
-    if (mlMetersInProgram == 0 || data == nullptr)
+    if (mlMetersInProgram == 0)
         return;
     cRawLoudnessBlock block;
     if (!block.Read(data)) {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 class cLcReactor;
-typedef struct _zmsg_t zmsg_t;
+class MqFrames;
 
 class cJsonParser : public cJsonParseSysStatus, public cLuSettingsParser
 {
@@ -33,7 +33,7 @@ public:
     // a null topic).
     int ParseMessage(const char* topic, const char* data);
     // Binary messages: the frames after the topic.
-    int ParseBinaryMessage(const char* topic, zmsg_t* data);
+    int ParseBinaryMessage(const char* topic, const MqFrames& data);
 
     // meterNo 1..16, weight 0..1.5; anything else is refused (false).
     [[nodiscard]] bool SetChannelWeight(uint32_t meterNo, float weight);
@@ -61,7 +61,7 @@ private:
     void OnProbeEnable(const char* topic, const char* data);
     void OnPreset(const char* topic, const char* data);
     void BuildChannelWeights();
-    void OnRawBlock(zmsg_t* data);
+    void OnRawBlock(const MqFrames& data);
     bool IsPerSetTopic(const char* topic, const char* prefix, uint32_t meterSet) const;
 
     cProbeMatrixConf mProbeMatrixConf;

@@ -2,9 +2,6 @@
 
 #include "LoudnessFrames.h"
 
-#include <czmq.h>
-
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -13,31 +10,22 @@ constexpr uint64_t kMaxPower = std::numeric_limits<uint64_t>::max();
 // 2^64 as a double: products at or above it do not fit.
 constexpr double kPowerLimit = 18446744073709551616.0;
 
-// The frame's first `size` bytes, or null when it is shorter.
-const uint8_t* FrameBytes(zframe_t* frame, size_t size, uint8_t* copy)
-{
-    if (frame == nullptr || zframe_size(frame) < size)
-        return nullptr;
-    std::memcpy(copy, zframe_data(frame), size);
-    return copy;
-}
-
 } // namespace
 
-bool cRawLoudnessBlock::Read(zmsg_t* frames)
+bool cRawLoudnessBlock::Read(const MqFrames& frames)
 {
     uint8_t peaks[kPeaksBytes];
     uint8_t powers[kPowersBytes];
     uint8_t count[kCountBytes];
-    if (FrameBytes(zmsg_first(frames), kPeaksBytes, peaks) == nullptr) {
+    if (!frames.Copy(0, peaks, kPeaksBytes)) {
         mError = "peak frame missing or short";
         return false;
     }
-    if (FrameBytes(zmsg_next(frames), kPowersBytes, powers) == nullptr) {
+    if (!frames.Copy(1, powers, kPowersBytes)) {
         mError = "power frame missing or short";
         return false;
     }
-    if (FrameBytes(zmsg_next(frames), kCountBytes, count) == nullptr) {
+    if (!frames.Copy(2, count, kCountBytes)) {
         mError = "preset count frame missing or short";
         return false;
     }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-typedef struct _zmsg_t zmsg_t;
+#include "MqFrames.h"
 
 class cRawLoudnessBlock
 {
@@ -18,7 +18,7 @@ public:
     static constexpr size_t kCountBytes = sizeof(uint32_t);
 
     // False, with Error() saying why, when a frame is missing or short.
-    bool Read(zmsg_t* frames);
+    [[nodiscard]] bool Read(const MqFrames& frames);
     const char* Error() const { return mError; }
 
     // The sum of power x weight over the channels whose bit (channel n at bit

@@ -3,8 +3,6 @@
 
 #include "RawLoudnessBlock.h"
 
-#include <czmq.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -15,10 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t frames = data[0] % 4;
     const uint8_t* rest = data + 1;
     size_t left = size - 1;
-    zmsg_t* msg = zmsg_new();
+    MqFrames msg;
     for (size_t f = 0; f < frames; ++f) {
         const size_t take = f + 1 == frames ? left : (left * (f + 1)) / (frames + 1);
-        zmsg_addmem(msg, rest, take);
+        if (!msg.Append(rest, take))
+            return 0;
         rest += take;
         left -= take;
     }
@@ -31,6 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (block.WeightedPower(channels, weights) == 0 || block.TruePeak(channels) == 0)
             __builtin_trap();
     }
-    zmsg_destroy(&msg);
     return 0;
 }

@@ -9,8 +9,6 @@
 
 #include "LoudnessFrames.h"
 
-#include <czmq.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,7 +118,7 @@ void cJsonParser::OnConfiguration(const char* data)
     ::SetLoudConfigUserFrom(*this, IsConfOriginFromFp());
 }
 
-int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)
+int cJsonParser::ParseBinaryMessage(const char* topic, const MqFrames& data)
 {
     if (topic == nullptr)
         return -1;
@@ -131,19 +129,14 @@ int cJsonParser::ParseBinaryMessage(const char* topic, zmsg_t* data)
     return 0;
 }
 
-void cJsonParser::OnRawBlock(zmsg_t* data)
+void cJsonParser::OnRawBlock(const MqFrames& data)
 {
-    zframe_t* peakFrame = data != nullptr ? zmsg_first(data) : nullptr;
-    zframe_t* powerFrame = peakFrame != nullptr ? zmsg_next(data) : nullptr;
-    if (peakFrame == nullptr || powerFrame == nullptr || zframe_size(peakFrame) < kPeakBytes ||
-        zframe_size(powerFrame) < kPowerBytes) {
+    uint8_t peakBytes[kPeakBytes];
+    uint8_t powerBytes[kPowerBytes];
+    if (!data.Copy(0, peakBytes, kPeakBytes) || !data.Copy(1, powerBytes, kPowerBytes)) {
         SITE_WARN("Raw loudness block dropped: %s", "frame missing or short");
         return;
     }
-    uint8_t peakBytes[kPeakBytes];
-    uint8_t powerBytes[kPowerBytes];
-    std::memcpy(peakBytes, zframe_data(peakFrame), kPeakBytes);
-    std::memcpy(powerBytes, zframe_data(powerFrame), kPowerBytes);
     const uint16_t peak = static_cast<uint16_t>(ReadLittleEndian(peakBytes, kPeakBytes));
     const uint64_t power = ReadLittleEndian(powerBytes, kPowerBytes);
     cLoudCalc* calc = cLoudCalc::GetInstance();

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-typedef struct _zmsg_t zmsg_t;
+class MqFrames;
 
 class cJsonParser : public cJsonParseSysStatus, public cLuSettingsParser
 {
@@ -23,7 +23,7 @@ public:
 
     // 0 to go on, -1 to end the loop ("HbAppCmd" 9 or 100, or a null topic).
     int ParseMessage(const char* topic, const char* data);
-    int ParseBinaryMessage(const char* topic, zmsg_t* data);
+    int ParseBinaryMessage(const char* topic, const MqFrames& data);
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
     static Logger* mpLogger;
@@ -41,7 +41,7 @@ private:
     void OnCluster(const char* data, bool compareMeterSet);
     void OnCommand(const char* data, bool compareMeterSet);
     void OnConfiguration(const char* data);
-    void OnRawBlock(zmsg_t* data);
+    void OnRawBlock(const MqFrames& data);
 
     static uint32_t mlMeterSetNo;
 };

@@ -4,6 +4,7 @@
 
 #include <czmq.h>
 
+#include <cstring>
 #include <string>
 
 Logger* MqPubHandler::mpLogger = nullptr;
@@ -97,4 +98,25 @@ bool MqPubHandler::SendBinary(MqSock_t* sock, const char* topic, const void* dat
         return false;
     }
     return zframe_send(&frame, sock, 0) == 0;
+}
+
+bool MqPubHandler::SendBinaryFrames(MqSock_t* sock, const char* topic, const MqBytes* frames, size_t count)
+{
+    if (sock == nullptr || topic == nullptr || (frames == nullptr && count != 0))
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (frames[i].data == nullptr && frames[i].size != 0)
+            return false;
+    }
+    // libzmq delivers the parts of one message together or not at all; a
+    // PUB socket queues or drops a message whole, never waits.
+    void* handle = zsock_resolve(sock);
+    if (zmq_send(handle, topic, std::strlen(topic), count != 0 ? ZMQ_SNDMORE : 0) < 0)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const int flags = i + 1 < count ? ZMQ_SNDMORE : 0;
+        if (zmq_send(handle, frames[i].data, frames[i].size, flags) < 0)
+            return false;
+    }
+    return true;
 }

@@ -67,12 +67,6 @@ void DropMessage(void* handle)
         DropRest(handle, first.More());
 }
 
-struct MsgGuard
-{
-    zmsg_t* msg;
-    ~MsgGuard() { zmsg_destroy(&msg); }
-};
-
 } // namespace
 
 template <typename Result, typename Operation>
@@ -369,18 +363,16 @@ bool MqReactor::ReadBinaryMessage(void* handle, int* rv)
     if (!topic.Recv(handle))
         return false;
     topic.CopyTo(&mTopicText);
-    MsgGuard rest{zmsg_new()};
+    // The frames stay in libzmq's messages (small ones inside them): no
+    // allocation per frame, and the callback reads them in place of a zmsg.
+    mBinaryFrames.Clear();
     bool more = topic.More();
     while (more) {
-        zframe_t* frame = zframe_recv(handle);
-        if (frame == nullptr)
+        if (!mBinaryFrames.ReceiveNext(handle, &more))
             break;
-        more = zframe_more(frame) != 0;
-        zmsg_append(rest.msg, &frame);
     }
-    *rv = Guarded(0, [&] {
-        return mpReactorReaderCallbackForBinaryData(mTopicText.c_str(), rest.msg);
-    });
+    *rv = Guarded(0, [&] { return mpReactorReaderCallbackForBinaryData(mTopicText.c_str(), mBinaryFrames); });
+    mBinaryFrames.Clear();
     return true;
 }
 

@@ -16,6 +16,13 @@
 typedef struct _zsock_t zsock_t;
 typedef zsock_t MqSock_t;
 
+// One binary frame to send: `size` bytes at `data`.
+struct MqBytes
+{
+    const void* data;
+    size_t size;
+};
+
 class MqPubHandler
 {
 public:
@@ -41,6 +48,11 @@ public:
     // sends an empty frame). False, with nothing sent, for a null socket or
     // topic, or null data with a size; false when a send failed.
     static bool SendBinary(MqSock_t* sock, const char* topic, const void* data, size_t size);
+    // Topic frame, then one frame per entry, as one message: a subscriber
+    // gets all frames or none. count 0 sends the topic alone. False, with
+    // nothing sent, for a null socket or topic, or an entry with null data
+    // and a size; false when a send failed.
+    static bool SendBinaryFrames(MqSock_t* sock, const char* topic, const MqBytes* frames, size_t count);
 
     void SetSlot(int slot) { miSlot = slot; }
     int GetSlot() const { return miSlot; }
@@ -49,15 +61,17 @@ public:
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
 
-    int miSlot = -1;
-    int miProbeId = 0;
-
-    static Logger* mpLogger;
-    static LogLevel_e mLogLevel;
-
 protected:
     MqPubHandler();
     virtual ~MqPubHandler() = default;
     MqPubHandler(const MqPubHandler&) = delete;
     MqPubHandler& operator=(const MqPubHandler&) = delete;
+
+    // The class's log site (LogSite.h).
+    static Logger* mpLogger;
+    static LogLevel_e mLogLevel;
+
+private:
+    int miSlot = -1;
+    int miProbeId = 0;
 };

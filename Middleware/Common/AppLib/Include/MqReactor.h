@@ -10,6 +10,7 @@
 // and timer runs on the program's main thread.
 
 #include "Logger.h"
+#include "MqFrames.h"
 #include "MqSock.h"
 
 #include <cstdint>
@@ -20,7 +21,6 @@
 
 typedef struct _zsock_t zsock_t;
 typedef struct _zloop_t zloop_t;
-typedef struct _zmsg_t zmsg_t;
 
 // Rows of 128 characters, each a zero-terminated topic of at most 127
 // characters. A subscribed row receives every topic that begins with it.
@@ -31,10 +31,10 @@ typedef const char (*mqTopics_t)[kMqTopicRowSize];
 // message had only a topic frame). Both texts are valid during the call only.
 // Return -1 to end the loop; any other value keeps it running.
 typedef int (*pReactorReaderCallback)(const char* topic, const char* data);
-// Reader for binary messages: the topic and the message holding the frames
-// after the topic, in order. Read frames from it; do not destroy it.
-// Return -1 to end the loop.
-typedef int (*pReactorReaderCallbackForBinaryData)(const char* topic, zmsg_t* rest);
+// Reader for binary messages: the topic and the frames after the topic, in
+// order (see MqFrames); both are valid during the call only. Return -1 to
+// end the loop.
+typedef int (*pReactorReaderCallbackForBinaryData)(const char* topic, const MqFrames& rest);
 // Timer callback, CZMQ's timer handler form. Return -1 to end the loop.
 typedef int (*pReactorTimerCallback)(zloop_t* loop, int timerId, void* arg);
 
@@ -177,4 +177,5 @@ private:
     std::list<TimerEntry> mTimerEntries; // stable addresses: the loop keeps pointers
     std::string mTopicText;             // the texts handed to the callbacks,
     std::string mDataText;              // reused from message to message
+    MqFrames mBinaryFrames;             // likewise
 };

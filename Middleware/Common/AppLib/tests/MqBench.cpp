@@ -12,7 +12,7 @@
 // Both paths use the same ZeroMQ context (one I/O thread).
 // String messages are a topic and a JSON text (MqPubHandler::SendJson
 // against zmq_send); binary ones a topic and three frames, sent with zmq_send
-// on both paths (MqPubHandler has no binary send), so the binary figures
+// on both paths, so the binary figures
 // isolate the reactor's binary reader.
 
 #include "MqEndpoint.h"
@@ -177,11 +177,11 @@ int StringReader(const char* topic, const char* data)
     return gOursJob->Handle(topic);
 }
 
-int BinaryReader(const char* topic, zmsg_t* rest)
+int BinaryReader(const char* topic, const MqFrames& rest)
 {
     size_t bytes = 0;
-    for (zframe_t* f = zmsg_first(rest); f != nullptr; f = zmsg_next(rest))
-        bytes += zframe_size(f);
+    for (size_t i = 0; i < rest.Count(); ++i)
+        bytes += rest.Size(i);
     benchmark::DoNotOptimize(bytes);
     return gOursJob->Handle(topic);
 }

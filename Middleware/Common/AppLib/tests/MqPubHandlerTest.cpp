@@ -94,6 +94,23 @@ INSTANTIATE_TEST_SUITE_P(Values, SendUint32,
                                            Uint32Case{0, "0"},
                                            Uint32Case{4294967295u, "4294967295"}));
 
+TEST_F(MqPubHandlerTest, BinaryFramesFollowTheTopicAsOneMessage)
+{
+    std::unique_ptr<cRawZmqSocket> subscriber = BindWithSubscriber();
+    ASSERT_NE(mSock, nullptr);
+    cRawZmqSocket& sub = *subscriber;
+    // -990 as a little-endian int16, an empty frame, bytes with zeros inside.
+    const std::string invalid("\x22\xfc", 2);
+    const std::string zeros("a\0b\0", 4);
+    const MqBytes frames[] = {{invalid.data(), invalid.size()}, {nullptr, 0}, {zeros.data(), zeros.size()}};
+    Frames got = Exchange(sub, [&] { return MqPubHandler::SendBinaryFrames(mSock, "LoudnessData", frames, 3); });
+    EXPECT_EQ(got, (Frames{"LoudnessData", invalid, "", zeros}));
+    while (!sub.Recv(Millis(20)).empty()) { // the resent copies
+    }
+    got = Exchange(sub, [&] { return MqPubHandler::SendBinaryFrames(mSock, "Alone", nullptr, 0); });
+    EXPECT_EQ(got, (Frames{"Alone"}));
+}
+
 TEST_F(MqPubHandlerTest, NullArgumentsSendNothingNotEvenATopicFrame)
 {
     std::unique_ptr<cRawZmqSocket> subscriber = BindWithSubscriber();
@@ -109,6 +126,11 @@ TEST_F(MqPubHandlerTest, NullArgumentsSendNothingNotEvenATopicFrame)
     EXPECT_FALSE(MqPubHandler::SendJson(nullptr, "HwmVolume", "{}"));
     EXPECT_FALSE(MqPubHandler::SendUint32(mSock, nullptr, 1));
     EXPECT_FALSE(MqPubHandler::SendUint32(nullptr, "HwmCount", 1));
+    const MqBytes missing[] = {{"ab", 2}, {nullptr, 1}};
+    EXPECT_FALSE(MqPubHandler::SendBinaryFrames(mSock, "HwmMeter", missing, 2));
+    EXPECT_FALSE(MqPubHandler::SendBinaryFrames(mSock, nullptr, missing, 1));
+    EXPECT_FALSE(MqPubHandler::SendBinaryFrames(mSock, "HwmMeter", nullptr, 1));
+    EXPECT_FALSE(MqPubHandler::SendBinaryFrames(nullptr, "HwmMeter", missing, 1));
     ASSERT_TRUE(MqPubHandler::SendJson(mSock, "After", "{}"));
     EXPECT_EQ(sub.Recv(Millis(5000)), (Frames{"After", "{}"}));
 }

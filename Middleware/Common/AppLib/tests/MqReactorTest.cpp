@@ -55,11 +55,11 @@ int StringReader(const char* topic, const char* data)
     return gState->verdict ? gState->verdict(r, gState->received.size()) : -1;
 }
 
-int BinaryReader(const char* topic, zmsg_t* rest)
+int BinaryReader(const char* topic, const MqFrames& rest)
 {
     Received r{topic, std::nullopt, {}};
-    for (zframe_t* f = zmsg_first(rest); f != nullptr; f = zmsg_next(rest))
-        r.binaryFrames.emplace_back(reinterpret_cast<const char*>(zframe_data(f)), zframe_size(f));
+    for (size_t i = 0; i < rest.Count(); ++i)
+        r.binaryFrames.push_back(rest.Bytes(i));
     gState->received.push_back(r);
     return gState->verdict ? gState->verdict(r, gState->received.size()) : -1;
 }
@@ -241,6 +241,83 @@ TEST_F(MqReactorTest, BinaryReaderGetsFramesAfterTopicInOrder)
     ASSERT_EQ(mState.received.size(), 1u);
     EXPECT_EQ(mState.received[0].topic, "HwmMeterData");
     EXPECT_EQ(mState.received[0].binaryFrames, (std::vector<std::string>{level, loud, zeros}));
+}
+
+TEST_F(MqReactorTest, EachBinaryMessageSeesOnlyItsOwnFramesWhateverTheirSize)
+{
+    cRawZmqSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind(MqIpcEndpoint("meters.ipc")));
+    ASSERT_TRUE(mReactor->AddMqSubsOverIpc("meters.ipc", {"Big", "Small"}, true));
+    // Larger than libzmq keeps inside a message, then a message with fewer
+    // frames: the reused frames must not carry the first message's over.
+    std::string big(100000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
+    mState.tick = [&] {
+        pub.Send({"Big", big, "x", std::string()});
+        pub.Send({"Small", "y"});
+    };
+    // Until a Small follows a Big (the subscription may start between them).
+    mState.verdict = [](const Received& r, size_t n) {
+        return r.topic == "Small" && n >= 2 && gState->received[n - 2].topic == "Big" ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_BINARY));
+    const size_t n = mState.received.size();
+    ASSERT_GE(n, 2u);
+    EXPECT_EQ(mState.received[n - 2].topic, "Big");
+    EXPECT_EQ(mState.received[n - 2].binaryFrames, (std::vector<std::string>{big, "x", ""}));
+    EXPECT_EQ(mState.received[n - 1].binaryFrames, (std::vector<std::string>{"y"}));
+}
+
+// --- frames handed to binary readers ------------------------------------------
+
+TEST(MqFramesTest, CopyChecksTheFrameSizeFirstAndCutsLongerFrames)
+{
+    MqFrames frames;
+    ASSERT_TRUE(frames.Append("\x01\x02\x03\x04", 4));
+    ASSERT_TRUE(frames.Append("", 0));
+    EXPECT_EQ(frames.Count(), 2u);
+    EXPECT_EQ(frames.Size(0), 4u);
+    EXPECT_EQ(frames.Size(1), 0u);
+    EXPECT_EQ(frames.Size(2), 0u) << "no frame 2";
+
+    struct Case
+    {
+        size_t index;
+        size_t size;
+        bool ok;
+        const char* expect; // dest afterwards (4 bytes, dest starts as "ZZZZ")
+    };
+    const Case cases[] = {
+        {0, 4, true, "\x01\x02\x03\x04"}, // exact
+        {0, 2, true, "\x01\x02ZZ"},         // the first bytes of a longer frame
+        {0, 5, false, "ZZZZ"},               // short: nothing copied
+        {1, 0, true, "ZZZZ"},                // an empty frame holds 0 bytes
+        {1, 1, false, "ZZZZ"},
+        {2, 0, false, "ZZZZ"},               // missing frame
+    };
+    for (const Case& c : cases) {
+        char dest[5] = "ZZZZ";
+        EXPECT_EQ(frames.Copy(c.index, dest, c.size), c.ok) << c.index << "/" << c.size;
+        EXPECT_EQ(std::string(dest, 4), std::string(c.expect, 4)) << c.index << "/" << c.size;
+    }
+    EXPECT_EQ(frames.Bytes(0), std::string("\x01\x02\x03\x04", 4));
+    EXPECT_EQ(frames.Bytes(5), "");
+}
+
+TEST(MqFramesTest, AppendRefusesMissingBytesAndClearForgetsEveryFrame)
+{
+    MqFrames frames;
+    EXPECT_FALSE(frames.Append(nullptr, 3));
+    EXPECT_EQ(frames.Count(), 0u);
+    ASSERT_TRUE(frames.Append(nullptr, 0));
+    ASSERT_TRUE(frames.Append("ab", 2));
+    frames.Clear();
+    EXPECT_EQ(frames.Count(), 0u);
+    char dest[2];
+    EXPECT_FALSE(frames.Copy(0, dest, 0));
+    ASSERT_TRUE(frames.Append("c", 1));
+    EXPECT_EQ(frames.Bytes(0), "c");
 }
 
 TEST_F(MqReactorTest, BothSocketsServedTogether)
