@@ -35,6 +35,7 @@ const QColor kYellow(255, 221, 51);
 const QColor kRed(255, 0, 0);
 const QColor kOlive(85, 107, 63);
 const QColor kBlack(0, 0, 0);
+constexpr int kBarBottom = 216;
 
 using Mutes = std::array<int, 16>;
 
@@ -439,10 +440,45 @@ TEST_F(AudioMeterTest, LoudnessClusterByTouchAndSteps)
     EXPECT_EQ(meter().LoudnessCluster(), -1);
 }
 
+TEST_F(AudioMeterTest, RouteTextsReplaceChannelNumbersAndAreReported)
+{
+    Configure(Clusters({4, 4}), 4);
+    const char texts[8][5] = {"x", "x", "x", "x", "L", "R", "Ls", "Long"};
+    QSignalSpy routes(&meter(), &cAudioMeter::sigPublishChannelRouteInfo);
+    meter().SetChannelRouteConfigText(true, texts, 7);
+    EXPECT_FALSE(meter().MeterOf(5)->mbShowChannelNumber);
+    EXPECT_EQ(meter().MeterOf(5)->msHeaderText, QStringLiteral("L"));
+    EXPECT_EQ(meter().MeterOf(7)->msHeaderText, QStringLiteral("Ls"));
+    EXPECT_EQ(meter().MeterOf(5)->miHeaderAlignment, kHeaderLeftCentred);
+    EXPECT_TRUE(meter().MeterOf(8)->mbShowChannelNumber); // text 7 is beyond the count
+    ASSERT_EQ(routes.count(), 1);
+    EXPECT_EQ(routes.at(0).at(0).toInt(), 0);
+    EXPECT_TRUE(routes.at(0).at(3).toBool());
+    meter().SetChannelRouteConfigText(false, nullptr, 0);
+    EXPECT_TRUE(meter().MeterOf(5)->mbShowChannelNumber);
+    EXPECT_EQ(meter().MeterOf(5)->miHeaderAlignment, kHeaderCentred);
+}
+
+TEST_F(AudioMeterTest, ScaleAndZoneChangesReachEveryShownMeter)
+{
+    Configure(Clusters({4}));
+    meter().SetMeterScale(SCALE_DIN);
+    const CompositeMeter* m = meter().MeterOf(3);
+    EXPECT_EQ(m->miNumScaleLines, 6);
+    EXPECT_EQ(m->mLines.mTexts.first(), QStringLiteral(" +5"));
+    EXPECT_EQ(m->mLines.mLines.first().y1(), kBarBottom - 157 + 3); // the +5 mark at row 3
+    meter().ChangeColorBouandary(6, 0, SCALE_EBU);
+    EXPECT_EQ(m->mBar.miNumColorBounds, 3);
+    EXPECT_EQ(m->mBar.mColorBounds[0].Row, 77);
+    EXPECT_EQ(m->mBar.mColorBounds[1].Row, 41);
+    EXPECT_EQ(m->mPeak.mColorBounds[1].Row, 41);
+    meter().SetDolbyIconColor(QStringLiteral("YellowAmp"));
+    EXPECT_EQ(m->msDolbyIconColour, QStringLiteral("YellowAmp"));
+}
+
 // Meter 8 of the 8-meter layout stands in column 9 (x 261, 29 wide): its
 // bar covers x 263..289, right of where the scale lines end (x 285).
 constexpr int kProbeX = 287;
-constexpr int kBarBottom = 216;
 
 int RunUp(const QImage& image, int fromY, const QColor& colour)
 {
