@@ -21,13 +21,16 @@ std::string cZmqQtListenerBase::IpcEndpoint(const char* name)
     return MqIpcEndpoint(name);
 }
 
-bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic, const char** data)
+bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic, const char** data,
+                                    const char* missingLine)
 {
-    const bool hasTopic = message != nullptr && message->FrameCount() >= 1;
-    const bool hasData = message != nullptr && message->FrameCount() >= 2;
-    *topic = hasTopic ? message->Frame(0).c_str() : nullptr;
-    *data = hasData ? message->Frame(1).c_str() : nullptr;
-    return hasTopic && hasData;
+    const size_t frames = message != nullptr ? message->FrameCount() : 0;
+    *topic = frames >= 1 ? message->Frame(0).c_str() : nullptr;
+    *data = frames >= 2 ? message->Frame(1).c_str() : nullptr;
+    if (frames >= 2)
+        return true;
+    FpZuzError(missingLine, FpShown(*topic), FpShown(*data));
+    return false;
 }
 
 void cZmqQtListenerBase::SockInit(const char* endpoint)

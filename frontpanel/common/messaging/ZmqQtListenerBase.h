@@ -48,8 +48,12 @@ public:
     // "ipc://<message folder>/<name>" (the run root applied).
     static std::string IpcEndpoint(const char* name);
     // The topic and data texts (frames 1 and 2) of a text message, valid
-    // while the message is; a missing frame gives null. True when both exist.
-    static bool TextFrames(const MqMessage* message, const char** topic, const char** data);
+    // while the message is; a missing frame gives null. True when both
+    // exist; otherwise false, after printing `missingLine` ("ZUZ ERROR : "
+    // and the line, given the topic and the data as two %s, "(null)" for
+    // the missing one).
+    static bool TextFrames(const MqMessage* message, const char** topic, const char** data,
+                           const char* missingLine);
 
 signals:
     // One received message, topic first. It and every pointer into it are

@@ -52,10 +52,8 @@ void cZmqSubHwStatus::sltNewMessage(const MqMessage* pMessage)
         return;
     const char* topic = nullptr;
     const char* data = nullptr;
-    if (!TextFrames(pMessage, &topic, &data)) {
-        FpZuzError("Rackd Status message returned null elements.");
+    if (!TextFrames(pMessage, &topic, &data, "Rackd Status message returned null elements."))
         return;
-    }
     emit sigNewSystemData(topic, data);
 }
 

@@ -56,11 +56,9 @@ void cZmqSubRotaryEnc::sltNewMessage(const MqMessage* pMessage)
         return;
     const char* topic = nullptr;
     const char* data = nullptr;
-    if (!TextFrames(pMessage, &topic, &data)) {
-        FpZuzError("Web message contains a null element (topic: %s, Message: %s).\n",
-                   FpShown(topic), FpShown(data));
+    if (!TextFrames(pMessage, &topic, &data,
+                    "Web message contains a null element (topic: %s, Message: %s).\n"))
         return;
-    }
     if (strcmp(topic, mqnames::kTopicHwmEncoderRightBottom) == 0) {
         HandleEncoder(data, &mRightBottom);
         emit sigRightBottomRotEncEvt(&mRightBottom);

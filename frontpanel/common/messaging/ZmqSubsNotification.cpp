@@ -23,12 +23,12 @@ void cZmqSubsNotification::SetupAndRun(const char* name)
 
 void cZmqSubsNotification::sltNewMessage(const MqMessage* pMessage)
 {
+    if (pMessage == nullptr)
+        return;
     const char* topic = nullptr;
     const char* data = nullptr;
-    if (!TextFrames(pMessage, &topic, &data)) {
-        FpZuzError("Metadata message returned null elements.");
+    if (!TextFrames(pMessage, &topic, &data, "Metadata message returned null elements."))
         return;
-    }
     emit sigNewSystemData(topic, data);
 }
 

@@ -41,11 +41,9 @@ void cZmqSubsSystemUpdate::sltNewMessage(const MqMessage* pMessage)
         return;
     const char* topic = nullptr;
     const char* data = nullptr;
-    if (!TextFrames(pMessage, &topic, &data)) {
-        FpZuzError("Web message contains a null element (topic: %s, Message: %s).\n",
-                   FpShown(topic), FpShown(data));
+    if (!TextFrames(pMessage, &topic, &data,
+                    "Web message contains a null element (topic: %s, Message: %s).\n"))
         return;
-    }
     if (strcmp(topic, mqnames::kTopicSiSystemUpdate) == 0) {
         HandleUpdate(data);
     } else if (strcmp(topic, mqnames::kTopicHbAppCmd) == 0) {

@@ -8,6 +8,8 @@
 #include "QtWait.h"
 #include "ZmqQtPublisher.h"
 #include "testsupport/Wait.h"
+
+#include <gtest/gtest.h>
 #include "testsupport/RunRootTest.h"
 
 #include <chrono>
@@ -131,6 +133,17 @@ public:
         if (message)
             ++mNext;
         return message;
+    }
+
+    // The next message's frames, after checking its body against the
+    // document table (a failed check is a test failure).
+    std::vector<std::string> NextFrames()
+    {
+        const std::optional<FpRecordedMessage> m = Next();
+        if (!m)
+            return {"<nothing>"};
+        EXPECT_TRUE(m->formOk) << m->topic << ": " << m->formWhy;
+        return m->frames;
     }
 
     cZmqQtPublisher publisher;

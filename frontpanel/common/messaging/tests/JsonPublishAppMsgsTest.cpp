@@ -23,14 +23,7 @@ protected:
         mWriter.pPubSock = &mHarness.publisher;
     }
 
-    std::vector<std::string> Next()
-    {
-        const std::optional<FpRecordedMessage> m = mHarness.Next();
-        if (!m)
-            return {"<nothing>"};
-        EXPECT_TRUE(m->formOk) << m->topic << ": " << m->formWhy;
-        return m->frames;
-    }
+    std::vector<std::string> Next() { return mHarness.NextFrames(); }
 
     fptest::cPublisherHarness mHarness;
     cJsonPublishAppMsgs mWriter;

@@ -25,15 +25,7 @@ protected:
         mWriter.pPub = &mHarness.publisher;
     }
 
-    // The next message's topic and body; the body must have its table form.
-    std::vector<std::string> Next()
-    {
-        const std::optional<FpRecordedMessage> m = mHarness.Next();
-        if (!m)
-            return {"<nothing>"};
-        EXPECT_TRUE(m->formOk) << m->topic << ": " << m->formWhy;
-        return m->frames;
-    }
+    std::vector<std::string> Next() { return mHarness.NextFrames(); }
 
     fptest::cPublisherHarness mHarness;
     cJsonPublishFpAppSettings mWriter;
