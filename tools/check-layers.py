@@ -1,0 +1,399 @@
+#!/usr/bin/env python3
+"""The layering of the source tree, checked.
+
+Layers run one way: programs -> service objects -> drivers -> platform ->
+messaging core. FOLDERS below says, for every folder, which folders it builds
+on; what those build on is allowed too. The check fails when
+
+  - a source file includes a header of a folder its own folder does not build
+    on (test code - tests/, testing/, fuzz/, testkit/ - may also include the
+    folders inside its own, the test code of the folders it may include, and
+    testsupport/);
+  - a folder of the tree is missing from FOLDERS;
+  - a header named without a path ("X.h") is not in the including file's own
+    folder and more than one header of that name exists, or a qualified name
+    ("boardservice/X.h") matches more than one header: two headers of one name
+    must never meet silently;
+  - with --link-graph (written by CMake at configure time): a target links a
+    target of a folder its folder does not build on, or targets link each
+    other in a cycle, or a program reaches a library in FORBIDDEN_LINKS.
+
+FOLDERS must itself be free of cycles, so passing the check means there is no
+include cycle between folders.
+
+    tools/check-layers.py [--root DIR] [--link-graph FILE]
+    tools/check-layers.py --self-test
+"""
+
+import argparse
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+CORE = "messaging core"
+ALL_DRIVERS = ["drivers/common", "drivers/timer", "drivers/bus", "drivers/identity", "drivers/fpga",
+               "drivers/chips", "drivers/sfp"]
+
+KIT = ["drivers/testkit"]  # the simulated board the drivers' tests run on
+
+# Folder (or a name for several folders that form one layer) -> the folders it
+# builds on ("on"), and the test kits its test code may use besides
+# testsupport ("tests_use"). A file belongs to the longest folder that holds
+# it.
+FOLDERS = {
+    # The messaging core: Logger and the reactor/publisher library use each
+    # other and are one layer.
+    CORE: {"folders": ["Middleware/Common/AppLib", "Middleware/Common/Utility/Logger"], "on": []},
+    "Middleware/Common/Utility/Parser": {"on": [CORE]},
+    "Middleware/Common/HwmCommon": {"on": ["Middleware/Common/Utility/Parser"]},
+    "platform": {"on": [CORE]},
+    "platform/tools": {"on": ["platform"]},
+    # Drivers, bottom up: interfaces the programs implement, timers, buses,
+    # the identity EEPROM, the logic, the chips, the SFP stack.
+    "drivers/common": {"tests_use": KIT, "on": []},
+    "drivers/timer": {"tests_use": KIT, "on": ["platform"]},
+    "drivers/bus": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer"]},
+    "drivers/identity": {"tests_use": KIT, "on": ["drivers/bus"]},
+    "drivers/fpga": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer", "Middleware/Common/Utility/Parser"]},
+    "drivers/chips": {"tests_use": KIT, "on": ["drivers/bus", "drivers/fpga"]},
+    "drivers/sfp": {"tests_use": KIT, "on": ["drivers/chips"]},
+    "drivers/testkit": {"on": ALL_DRIVERS, "test": True},
+    "boardservice": {"tests_use": KIT, "on": ALL_DRIVERS + ["Middleware/Common/HwmCommon"]},
+    "loudness": {"on": ["Middleware/Common/Utility/Parser"]},  # the engine
+    "loudness/app": {"on": ["loudness", "Middleware/Common/HwmCommon"]},
+    "loudness/cardloud": {"on": ["loudness/app"]},
+    "loudness/loudd": {"on": ["loudness/app"]},
+    # The demo's stand-ins are still built on the loudness process tests'
+    # fakes; they are to move into testsupport.
+    "loudness/tools": {"on": ["loudness", "testsupport"], "test_code_of": ["loudness"]},
+    "bringup": {"on": ALL_DRIVERS},
+    "testsupport": {"on": [CORE]},
+    "testsupport/tools": {"on": ["testsupport"]},
+    # Folders of the programs still to come, as the architecture lays them
+    # out.
+    "frontpanel/common": {"on": ["Middleware/Common/Utility/Parser"]},
+    "frontpanel/menu": {"on": ["frontpanel/common"]},
+    "frontpanel/meters": {"on": ["frontpanel/menu"]},
+    "frontpanel/dolby": {"on": ["frontpanel/common"]},
+    "cardservice": {"on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
+    "streaming": {"on": ["cardservice", "Middleware/Common/Utility/Parser"] + ALL_DRIVERS},
+}
+
+# (program or library, library it must never reach through its links).
+FORBIDDEN_LINKS = [
+    ("Bootprom", "boardcore"),  # the start-up program carries no publisher
+    ("Regpoke", "drivers"),     # the register tool links no driver
+    ("drivers", "boardcore"),
+    ("timers", "drivers"),      # the option-card manager links the timers alone
+]
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+TEST_LIBRARIES = {"GTest::gtest", "GTest::gtest_main", "GTest::gmock", "GTest::gmock_main", "benchmark::benchmark"}
+TEST_PARTS = {"tests", "testing", "fuzz", "testkit"}
+SKIP_DIRS = {".git", "build", "docs", "cmake", "tools"}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def folder_table():
+    """(prefix -> folder name, folder name -> spec)."""
+    prefixes = {}
+    for name, spec in FOLDERS.items():
+        for prefix in spec.get("folders", [name]):
+            prefixes[prefix] = name
+    return prefixes, FOLDERS
+
+
+def folder_of(path, prefixes):
+    """The folder a relative path belongs to, or None."""
+    best = None
+    for prefix in prefixes:
+        if path == prefix or path.startswith(prefix + "/"):
+            if best is None or len(prefix) > len(best):
+                best = prefix
+    return prefixes[best] if best is not None else None
+
+
+def is_test_code(path):
+    return any(part in TEST_PARTS for part in path.split("/")[:-1]) or path.endswith("Bench.cpp")
+
+
+def closure(name, table, seen=None):
+    """name and every folder it builds on, directly or not."""
+    seen = set() if seen is None else seen
+    if name in seen:
+        return seen
+    seen.add(name)
+    for below in table[name]["on"]:
+        closure(below, table, seen)
+    return seen
+
+
+def table_cycles(table):
+    """Cycles in FOLDERS itself, as lists of names."""
+    found = []
+    state = {}
+
+    def visit(name, stack):
+        state[name] = 1
+        stack.append(name)
+        for below in table[name]["on"]:
+            if below not in table:
+                found.append([name, below + " (not in the table)"])
+            elif state.get(below) == 1:
+                found.append(stack[stack.index(below):] + [below])
+            elif below not in state:
+                visit(below, stack)
+        stack.pop()
+        state[name] = 2
+
+    for name in table:
+        if name not in state:
+            visit(name, [])
+    return found
+
+
+def scan(root):
+    """Relative paths of the tree's source files."""
+    files = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        dirnames[:] = sorted(d for d in dirnames
+                             if not d.startswith(".") and not (rel == "." and d in SKIP_DIRS)
+                             and not d.startswith("build"))
+        for f in sorted(filenames):
+            if f.endswith(SOURCE_SUFFIXES):
+                files.append(os.path.normpath(os.path.join(rel, f)))
+    return files
+
+
+def resolve(including, name, headers_by_base, files):
+    """The headers an include may name: [] for one from outside the tree."""
+    here = os.path.normpath(os.path.join(os.path.dirname(including), name))
+    if here in files:
+        return [here]
+    candidates = headers_by_base.get(os.path.basename(name), [])
+    if "/" in name:
+        candidates = [c for c in candidates if c == name or c.endswith("/" + name)]
+    return candidates
+
+
+def check_includes(root, problems):
+    prefixes, table = folder_table()
+    files = scan(root)
+    file_set = set(files)
+    headers_by_base = {}
+    for f in files:
+        if f.endswith((".h", ".hpp")):
+            headers_by_base.setdefault(os.path.basename(f), []).append(f)
+    reported_unknown = set()
+    for src in files:
+        folder = folder_of(src, prefixes)
+        if folder is None:
+            top = src.split("/")[0] if "/" in src else src
+            if top not in reported_unknown:
+                reported_unknown.add(top)
+                problems.append(f"{src}: its folder is not in the layer table of tools/check-layers.py")
+            continue
+        test = is_test_code(src) or table[folder].get("test", False)
+        with open(os.path.join(root, src), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for name in INCLUDE.findall(text):
+            targets = resolve(src, name, headers_by_base, file_set)
+            if not targets:
+                continue
+            if len(targets) > 1:
+                problems.append(f'{src}: "{name}" could be any of {", ".join(sorted(targets))}; '
+                                f"include it by a qualified path")
+                continue
+            to = folder_of(targets[0], prefixes)
+            if to is None:
+                continue
+            to_test = is_test_code(targets[0]) or table[to].get("test", False)
+            if not may_use(folder, test, to, to_test, table, prefixes):
+                kind = "test code of " if to_test else ""
+                problems.append(f'{src}: includes "{name}" ({kind}{to}), which {folder} does not build on')
+    return files
+
+
+def reach(folder, test, table, prefixes):
+    """The folders code of folder may use: what it builds on; for test code
+    also testsupport, its test kits and the folders inside its own
+    (loudness/tests tests the loudness programs)."""
+    below = closure(folder, table)
+    if test:
+        inner = [name for prefix, name in prefixes.items() if prefix.startswith(folder + "/")]
+        for kit in ["testsupport"] + table[folder].get("tests_use", []) + inner:
+            below |= closure(kit, table)
+    return below
+
+
+def may_use(folder, test, to, to_test, table, prefixes):
+    """Whether (test) code of folder may use (test) code of folder to."""
+    if to == folder:
+        return test or not to_test
+    below = reach(folder, test, table, prefixes)
+    if to_test:
+        return test and to in below or to in table[folder].get("test_code_of", [])
+    return to in below
+
+
+def read_link_graph(path):
+    graph = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line:
+                continue
+            target, folder, deps = line.split("|", 2)
+            graph[target] = (folder, [d for d in deps.split(";") if d])
+    return graph
+
+
+def layers_of(folder, prefixes, table):
+    """The table folders a target's folder stands for: its own, or, for a
+    folder above several (drivers/ holds the library of all its subfolders),
+    every product folder inside it."""
+    own = folder_of(folder, prefixes)
+    if own is not None:
+        return [own]
+    return sorted({name for prefix, name in prefixes.items()
+                   if prefix.startswith(folder + "/") and not table[name].get("test", False)})
+
+
+def check_links(graph, problems):
+    prefixes, table = folder_table()
+
+    def is_test_target(t):
+        folder, deps = graph[t]
+        return is_test_code(folder + "/x") or any(d in TEST_LIBRARIES for d in deps)
+
+    for target, (folder, deps) in sorted(graph.items()):
+        mine = layers_of(folder, prefixes, table)
+        test = is_test_target(target)
+        for dep in deps:
+            if dep not in graph or graph[dep][0] == folder:
+                continue
+            theirs = layers_of(graph[dep][0], prefixes, table)
+            dep_test = is_test_target(dep)
+            if mine and not all(any(may_use(m, test, t, dep_test, table, prefixes) for m in mine) for t in theirs):
+                problems.append(f"target {target} ({folder}) links {dep} ({graph[dep][0]}), "
+                                f"which {folder} does not build on")
+    # Cycles among the targets.
+    state = {}
+
+    def visit(t, stack):
+        state[t] = 1
+        stack.append(t)
+        for d in graph[t][1]:
+            if d not in graph:
+                continue
+            if state.get(d) == 1:
+                problems.append("targets link in a cycle: " + " -> ".join(stack[stack.index(d):] + [d]))
+            elif d not in state:
+                visit(d, stack)
+        stack.pop()
+        state[t] = 2
+
+    for t in sorted(graph):
+        if t not in state:
+            visit(t, [])
+    for program, library in FORBIDDEN_LINKS:
+        if program in graph and library in reachable(program, graph):
+            problems.append(f"{program} reaches {library} through its links")
+
+
+def reachable(start, graph):
+    seen, todo = set(), [start]
+    while todo:
+        t = todo.pop()
+        for d in graph.get(t, ("", []))[1]:
+            if d not in seen:
+                seen.add(d)
+                todo.append(d)
+    return seen
+
+
+def run(root, link_graph):
+    problems = []
+    for cycle in table_cycles(FOLDERS):
+        problems.append("the layer table has a cycle: " + " -> ".join(cycle))
+    files = check_includes(root, problems)
+    if link_graph:
+        check_links(read_link_graph(link_graph), problems)
+    for p in problems:
+        print(p)
+    print(f"check-layers: {len(files)} files, {len(problems)} problem(s)")
+    return 1 if problems else 0
+
+
+def self_test():
+    """Plants one violation of each kind in a small tree and expects the
+    check to name it; the clean tree must pass."""
+    cases = {
+        "clean": ({}, None),
+        "driver includes the hardware manager": (
+            {"drivers/fpga/FpgaX.cpp": '#include "PubHandler.h"\n'}, "which drivers/fpga does not build on"),
+        "product code includes test code": (
+            {"drivers/sfp/SfpX.cpp": '#include "DriverFixture.h"\n'}, "test code of drivers/testkit"),
+        "two headers of one name": (
+            {"cardservice/PubHandler.h": "", "drivers/chips/Y.cpp": '#include "PubHandler.h"\n'},
+            "could be any of"),
+        "folder outside the table": ({"newfolder/A.cpp": ""}, "not in the layer table"),
+        "Bootprom links the publisher": ({}, "Bootprom reaches boardcore"),
+        "link against the layers": ({}, "links boardcore (boardservice), which drivers"),
+    }
+    base = {
+        "drivers/common/StateSink.h": "",
+        "drivers/fpga/FpgaReg.h": '#include "StateSink.h"\n',
+        "drivers/testkit/DriverFixture.h": '#include "FpgaReg.h"\n',
+        "drivers/fpga/tests/FpgaTest.cpp": '#include "DriverFixture.h"\n#include "testsupport/Wait.h"\n',
+        "testsupport/Include/testsupport/Wait.h": "",
+        "boardservice/PubHandler.h": '#include "StateSink.h"\n',
+        "boardservice/X.cpp": '#include "boardservice/PubHandler.h"\n#include "FpgaReg.h"\n',
+        "bringup/B.cpp": '#include "FpgaReg.h"\n#include <vector>\n#include "rapidjson/document.h"\n',
+    }
+    links = {
+        "clean": "drivers|drivers|platform\nplatform|platform|\nboardcore|boardservice|drivers\nBootprom|bringup|drivers\n",
+        "Bootprom links the publisher": "drivers|drivers|\nboardcore|boardservice|drivers\nBootprom|bringup|boardcore\n",
+        "link against the layers": "drivers|drivers|boardcore\nboardcore|boardservice|drivers\n",
+    }
+    failures = 0
+    for name, (extra, expected) in cases.items():
+        tree = tempfile.mkdtemp(prefix="check-layers-")
+        try:
+            for rel, text in {**base, **extra}.items():
+                os.makedirs(os.path.join(tree, os.path.dirname(rel)), exist_ok=True)
+                with open(os.path.join(tree, rel), "w", encoding="utf-8") as f:
+                    f.write(text)
+            graph = os.path.join(tree, "links.txt")
+            with open(graph, "w", encoding="utf-8") as f:
+                f.write(links.get(name, links["clean"]))
+            problems = []
+            check_includes(tree, problems)
+            check_links(read_link_graph(graph), problems)
+            if expected is None:
+                ok = not problems
+            else:
+                ok = any(expected in p for p in problems)
+            print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {problems}"))
+            failures += 0 if ok else 1
+        finally:
+            shutil.rmtree(tree)
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--link-graph")
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    if args.self_test:
+        return self_test()
+    return run(os.path.abspath(args.root), args.link_graph)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
