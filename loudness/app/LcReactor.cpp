@@ -19,13 +19,6 @@ cLcReactor* cLcReactor::GetInstance()
         [](const char* what) { std::fprintf(stderr, "Exception %s\n", what); });
 }
 
-bool cLcReactor::RunLoop(pReactorReaderCallback reader, pReactorReaderCallbackForBinaryData binaryReader)
-{
-    SetReactorReader(reader);
-    SetReactorReaderForBinaryData(binaryReader);
-    return StartLoop(MQ_DATA_TYPE_STRING_AND_BINARY);
-}
-
 void cLcReactor::DeleteInstance()
 {
     cSingleton<cLcReactor>::Delete();

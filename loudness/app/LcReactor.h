@@ -17,10 +17,6 @@ public:
     static void DeleteInstance();
     static bool Exists() { return cSingleton<cLcReactor>::Existing() != nullptr; }
 
-    // Installs both readers and runs the loop on both sockets until a
-    // reader returns -1 or the process is interrupted; false when refused.
-    [[nodiscard]] bool RunLoop(pReactorReaderCallback reader, pReactorReaderCallbackForBinaryData binaryReader);
-
     static uint32_t GetMeterSetNo() { return mlMeterSetNo; }
     static void SetMeterSetNo(uint32_t meterSet) { mlMeterSetNo = meterSet; }
     static uint32_t GetClusterNo() { return mlClusterNo; }

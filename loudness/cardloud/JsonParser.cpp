@@ -5,7 +5,6 @@
 #include "LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
-#include "ProgramSupport.h"
 #include "RawLoudnessBlock.h"
 
 #include <cstdio>
@@ -65,8 +64,6 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
         return -1;
     if (std::strstr(topic, mqnames::kTopicAppIOMXLoudnessCmdPrefix) != nullptr) {
         OnLoudnessCommand(topic, data);
-    } else if (std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0) {
-        return HandleHbAppCommand(data, mpLogger, mLogLevel);
     } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
         cJsonParseSysStatus::ParseSysStatus(data, true, false);
     } else if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr) {

@@ -29,8 +29,8 @@ public:
     static void SetMeterSetNo(uint32_t meterSet) { mlMeterSetNo = meterSet; }
     static void SetClusterNo(uint32_t cluster) { mlClusterNo = cluster; }
 
-    // Text messages: 0 to go on, -1 to end the loop ("HbAppCmd" 9 or 100, or
-    // a null topic).
+    // Text messages: 0 to go on, -1 to end the loop (a null topic). The
+    // program skeleton handles "HbAppCmd" before this.
     int ParseMessage(const char* topic, const char* data);
     // Binary messages: the frames after the topic.
     int ParseBinaryMessage(const char* topic, const MqFrames& data);

@@ -4,7 +4,6 @@
 #include "LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
-#include "ProgramSupport.h"
 #include "MqReactor.h"
 
 #include "LoudnessFrames.h"
@@ -73,8 +72,6 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     } else if (std::strstr(topic, mqnames::kTopicHwmSetLoudnessConfiguration) != nullptr) {
         if (IsOwnProbeTopic(topic, mqnames::kTopicHwmSetLoudnessConfiguration))
             OnConfiguration(data);
-    } else if (std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0) {
-        return HandleHbAppCommand(data, mpLogger, mLogLevel);
     } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
         cJsonParseSysStatus::ParseSysStatus(data, true, false);
     } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) != 0) {

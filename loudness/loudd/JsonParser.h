@@ -21,7 +21,8 @@ public:
 
     static void SetMeterSetNo(uint32_t meterSet) { mlMeterSetNo = meterSet; }
 
-    // 0 to go on, -1 to end the loop ("HbAppCmd" 9 or 100, or a null topic).
+    // 0 to go on, -1 to end the loop (a null topic). The program skeleton
+    // handles "HbAppCmd" before this.
     int ParseMessage(const char* topic, const char* data);
     int ParseBinaryMessage(const char* topic, const MqFrames& data);
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <string>
 
 using namespace testsupport;
@@ -226,6 +227,27 @@ TEST_F(LouddMeterSetZeroTest, MeasuresFromStartUntilStopAndOnlyStartResumes)
 // After 40 blocks at -23 and 25 at -33, a one-second window (10 readings)
 // holds only -33 readings; a three-second one still holds at least five
 // -23 readings, whose power lifts its gated mean to -29 or above.
+// SIGTERM and SIGINT leave the loop: the publisher is closed and the
+// program exits with status 0.
+TEST_F(LouddMeterSetZeroTest, TerminationAndInterruptSignalsEndItWithStatusZero)
+{
+    StartWithCluster(1);
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe();
+
+    // Once more with SIGINT, on a fresh program.
+    cProcess second;
+    ASSERT_TRUE(second.Start({LOUDD_PROGRAM, "-m", "0"})) << second.StartError();
+    const size_t beats = mMon.CountBeats("Loudd");
+    ASSERT_TRUE(WaitUntil([&] { return mMon.CountBeats("Loudd") > beats; }, kTimeout)) << "the new loop beats";
+    ASSERT_TRUE(second.Signal(SIGINT));
+    status = second.WaitExit(kTimeout);
+    ASSERT_TRUE(status) << second.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe();
+}
+
 TEST_F(LouddMeterSetZeroTest, ConfiguredIntegrationWindowAppliesFromTheNextStart)
 {
     StartWithCluster(1);

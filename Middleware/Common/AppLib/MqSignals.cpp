@@ -2,7 +2,22 @@
 
 #include <czmq.h>
 
+#include <csignal>
 #include <cstdlib>
+
+namespace {
+
+volatile sig_atomic_t gStopRequested = 0;
+
+void OnStopSignal(int)
+{
+    gStopRequested = 1;
+    // The flags CZMQ's loop and readers test: the reactor leaves its loop.
+    zsys_interrupted = 1;
+    zctx_interrupted = 1;
+}
+
+} // namespace
 
 void MqDisableCzmqSignalHandler()
 {
@@ -10,4 +25,33 @@ void MqDisableCzmqSignalHandler()
     // the call undoes a handler it may already have installed.
     setenv("ZSYS_SIGHANDLER", "false", 1);
     zsys_handler_set(nullptr);
+}
+
+void MqInstallStopSignals()
+{
+    MqDisableCzmqSignalHandler();
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait in progress (poll, sleep) returns at once.
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool MqStopRequested()
+{
+    return gStopRequested != 0;
+}
+
+void MqRequestStop()
+{
+    OnStopSignal(0);
+}
+
+void MqClearStopRequest()
+{
+    gStopRequested = 0;
+    zsys_interrupted = 0;
+    zctx_interrupted = 0;
 }

@@ -1,0 +1,199 @@
+#include "BackendProgram.h"
+
+#include "HeartBeater.h"
+#include "MqEndpoint.h"
+#include "MqNames.h"
+#include "MqSignals.h"
+#include "NetworkUtils.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+cBackendProgram* cBackendProgram::GetInstance()
+{
+    return cSingleton<cBackendProgram>::Get();
+}
+
+void cBackendProgram::DeleteInstance()
+{
+    cSingleton<cBackendProgram>::Delete();
+}
+
+void cBackendProgram::Use(const BackendSettings& settings, cBackendOptions* options)
+{
+    mSettings = settings;
+    mpOptions = options;
+    mLogLevel = MsgLevel_Debug;
+    mpLogger = Logger::GetInstance();
+}
+
+int cBackendProgram::Run(const BackendSettings& settings, cBackendOptions& options, int argc, char** argv)
+{
+    // Before anything starts CZMQ, which would install its own handler.
+    MqInstallStopSignals();
+    Use(settings, &options);
+    SetUpLogger();
+    int status = options.Parse(argc, argv, mSettings.usage);
+    if (status == 0 && mSettings.afterOptions)
+        status = mSettings.afterOptions();
+    if (status != 0)
+        return status;
+    // A stop while the address is awaited leaves as a stop in the loop does.
+    if (!SettleAddress())
+        return Finish(true);
+    const bool ok = SetUp();
+    if (ok) {
+        RunLoop();
+        CleanUp();
+    }
+    return Finish(ok);
+}
+
+void cBackendProgram::SetUpLogger()
+{
+    if (mpLogger == nullptr)
+        return;
+    mpLogger->SetLogLevel(MsgLevel_Debug);
+    mpLogger->AttachConsole();
+    mpLogger->SetModuleName(mSettings.name);
+    (void)mpLogger->AttachMqOverIpc(); // the console still shows every record
+}
+
+void cBackendProgram::Sleep(unsigned seconds)
+{
+    if (mSettings.sleeper)
+        mSettings.sleeper(seconds);
+    else
+        sleep(seconds); // a stop signal ends it early
+}
+
+bool cBackendProgram::SettleAddress()
+{
+    const AddressQuery query = mSettings.queryAddress != nullptr ? mSettings.queryAddress : GetInterfaceAddressFromIoctl;
+    for (;;) {
+        ChooseBoardAddress(Interface(), Slot(), mAddress, query);
+        if (!mSettings.retryAddress || IpAddrIsValid(mAddress))
+            break;
+        SITE_CRITICAL("Failed to get IP for %s @ slot %d. Will try again after 30 seconds...", Interface(), Slot());
+        if (MqStopRequested())
+            return false;
+        Sleep(kAddressRetrySeconds);
+        if (MqStopRequested())
+            return false;
+    }
+    SITE_INFO("Got IP for %s : %s @ slot %d", Interface(), mAddress, Slot());
+    return true;
+}
+
+int cBackendProgram::AddTimer(pReactorTimerCallback callback, uint32_t periodMs)
+{
+    if (mpReactor == nullptr)
+        return -1;
+    const int id = mpReactor->AddTimer(callback, nullptr, periodMs, 0);
+    if (id != -1)
+        mTimers.push_back(id);
+    return id;
+}
+
+bool cBackendProgram::SetUp()
+{
+    mpReactor = mSettings.reactor ? mSettings.reactor() : nullptr;
+    if (mpReactor == nullptr)
+        return false;
+    MqEnsureIpcFolder();
+    mpReactor->SetSlot(Slot());
+    if (mSettings.setUp && !mSettings.setUp())
+        return false;
+    SetUpHeartBeat();
+    return AddTimer(&cBackendProgram::OnSecond, 1000) != -1;
+}
+
+void cBackendProgram::SetUpHeartBeat()
+{
+    const bool local = mSettings.hbLink == HbLink::Local;
+    cHeartBeater* hb = cHeartBeater::GetInstance();
+    const std::string key = mSettings.hbKey ? mSettings.hbKey() : std::string(mSettings.name);
+    // A failed connect is logged; the program runs on without beats.
+    if (hb != nullptr && hb->SetHeartBeatJson(key.c_str(), mSettings.version, PS_PROCESSING))
+        (void)(local ? hb->ConnectMqOverIpc() : hb->ConnectMqOverTcp(mqnames::kMainBoardAddress));
+    using namespace mqnames;
+    const bool subscribed =
+        local ? mpReactor->AddMqSubsOverIpc(kHbMonPub, {kTopicHbSysStatusEvent, kTopicHbAppCmd}, false)
+              : mpReactor->AddMqSubsOverTcp(kMainBoardAddress, kHbMonPubPort, {kTopicHbSysStatusEvent, kTopicHbAppCmd},
+                                            false);
+    if (!subscribed)
+        SITE_ERROR("Failed to add HB Mon MQ");
+}
+
+void cBackendProgram::RunLoop()
+{
+    mpReactor->SetReactorReader(&cBackendProgram::OnText);
+    mpReactor->SetReactorReaderForBinaryData(mSettings.binaryReader != nullptr ? &cBackendProgram::OnBinary : nullptr);
+    // Returns when a reader or timer ends the loop or a stop signal arrives.
+    (void)mpReactor->StartLoop(mSettings.loopType);
+}
+
+void cBackendProgram::CleanUp()
+{
+    for (int id : mTimers)
+        mpReactor->EndTimer(id);
+    mTimers.clear();
+    if (mSettings.cleanUp)
+        mSettings.cleanUp();
+    mpReactor->CloseMq();
+}
+
+int cBackendProgram::Finish(bool ok)
+{
+    if (mSettings.exitLine != nullptr) {
+        std::printf("%s\n", mSettings.exitLine);
+        std::fflush(stdout);
+    }
+    if (mpLogger != nullptr)
+        mpLogger->DetachMq();
+    return ok ? 0 : mSettings.setUpFailureStatus;
+}
+
+int cBackendProgram::HandleAppCommand(const char* data)
+{
+    const int command = cHeartBeater::ParseAppCommand(data);
+    if (command == mqnames::kAppCmdReboot || command == mqnames::kAppCmdSwUpgrade) {
+        SITE_WARN("Got app command %d. Exiting ...", command);
+        return -1;
+    }
+    if (command == -1)
+        SITE_ERROR("Failed to parse application.");
+    return 0;
+}
+
+int cBackendProgram::OnText(const char* topic, const char* data)
+{
+    cBackendProgram* self = cSingleton<cBackendProgram>::Existing();
+    if (self == nullptr || topic == nullptr)
+        return -1;
+    if (std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0)
+        return self->HandleAppCommand(data);
+    return self->mSettings.reader != nullptr ? self->mSettings.reader(topic, data) : 0;
+}
+
+int cBackendProgram::OnBinary(const char* topic, const MqFrames& frames)
+{
+    cBackendProgram* self = cSingleton<cBackendProgram>::Existing();
+    if (self == nullptr || self->mSettings.binaryReader == nullptr)
+        return -1;
+    return self->mSettings.binaryReader(topic, frames);
+}
+
+int cBackendProgram::OnSecond(zloop_t*, int, void*)
+{
+    cBackendProgram* self = cSingleton<cBackendProgram>::Existing();
+    if (self == nullptr)
+        return 0;
+    cHeartBeater* hb = cHeartBeater::GetInstance();
+    if (hb != nullptr && (!self->mSettings.beatAllowed || self->mSettings.beatAllowed()))
+        hb->SendBeat();
+    if (self->mSettings.everySecond)
+        self->mSettings.everySecond();
+    return 0;
+}

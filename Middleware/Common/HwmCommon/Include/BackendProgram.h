@@ -1,0 +1,125 @@
+#pragma once
+// The one skeleton of the back-end programs (Loudd, Cardloud, and the
+// hardware managers Rackd and Cardd): logger set-up, the -s/-i command line
+// with the program's own options, the board address (the main-board
+// programs retry every 30 s while it is invalid), the reactor with the
+// program's set-up, the heartbeat every second, the heartbeat monitor's
+// "HbAppCmd" exit (9 reboot, 100 software upgrade), SIGINT/SIGTERM, the
+// loop, clean-up and the exit status.
+//
+// Run, in this order: stop signals (CZMQ's handler off), logger, options
+// (usage and status 1 on an error), afterOptions, board address ("Got IP for
+// %s : %s @ slot %d"), set-up (reactor, message folder, slot, the program's
+// setUp, heartbeat and its monitor's topics, one-second timer), the loop,
+// clean-up, the exit line, logger detached. Status 0 when the loop ran (or a
+// stop arrived before it), setUpFailureStatus when set-up failed.
+//
+// Process-wide (cSingleton); main thread only.
+
+#include "BackendOptions.h"
+#include "BoardAddress.h"
+#include "LogSite.h"
+#include "MqReactor.h"
+#include "Singleton.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Where the heartbeat goes and where the monitor's publications come from.
+enum class HbLink {
+    Local,        // the local endpoints (hbMonPullMq.ipc, hbMonPubMq.ipc)
+    MainBoardTcp, // the main board's monitor ports (10000, 10001)
+};
+
+struct BackendSettings
+{
+    const char* name = "";  // logger module name (6 characters survive)
+    const char* usage = ""; // usage text, one %s for the program name
+    int defaultSlot = 0;
+    SlotRule slotRule = SlotRule::Strict;
+    bool retryAddress = false; // main board: wait 30 s and retry while invalid
+
+    // The reactor singleton of the program; null fails the set-up.
+    std::function<MqReactor*()> reactor;
+    MqDataType_e loopType = MQ_DATA_TYPE_STRING_AND_BINARY;
+    // Every text message but "HbAppCmd"; every binary message.
+    pReactorReaderCallback reader = nullptr;
+    pReactorReaderCallbackForBinaryData binaryReader = nullptr;
+
+    // After the command line: 0 goes on, anything else is the exit status.
+    std::function<int()> afterOptions;
+    // The program's singletons, publishers, subscriptions and timers; false
+    // skips the loop.
+    std::function<bool()> setUp;
+    // After the loop (and only when set-up succeeded), before the reactor's
+    // sockets close.
+    std::function<void()> cleanUp;
+    int setUpFailureStatus = 1;
+    const char* exitLine = nullptr; // printed on standard output at the end
+
+    // Heartbeat: key (read after the options), version, link; a beat goes
+    // out every second while beatAllowed (when given) says so, then
+    // everySecond runs.
+    std::function<std::string()> hbKey;
+    const char* version = nullptr;
+    HbLink hbLink = HbLink::Local;
+    std::function<bool()> beatAllowed;
+    std::function<void()> everySecond;
+
+    // Seams for tests: the interface query and the wait between retries.
+    AddressQuery queryAddress = nullptr;           // null: the interface's own
+    std::function<void(unsigned seconds)> sleeper; // null: sleep()
+};
+
+class cBackendProgram : public cLogSite<cBackendProgram>
+{
+public:
+    static constexpr unsigned kAddressRetrySeconds = 30;
+
+    static cBackendProgram* GetInstance();
+    static void DeleteInstance();
+
+    [[nodiscard]] int Run(const BackendSettings& settings, cBackendOptions& options, int argc, char** argv);
+
+    // The pieces of Run, for the program's set-up and for tests.
+    // Chooses the address (retrying when the settings say so); false when
+    // a stop arrived while it waited.
+    [[nodiscard]] bool SettleAddress();
+    const char* Address() const { return mAddress; }
+    int Slot() const { return mpOptions != nullptr ? mpOptions->Slot() : mSettings.defaultSlot; }
+    const char* Interface() const { return mpOptions != nullptr ? mpOptions->Interface().c_str() : "lo"; }
+    MqReactor* Reactor() const { return mpReactor; }
+    // A timer of the program, ended at clean-up; its id, or -1 when refused.
+    int AddTimer(pReactorTimerCallback callback, uint32_t periodMs);
+
+    // Prepares settings and options without running (tests of the pieces).
+    void Use(const BackendSettings& settings, cBackendOptions* options);
+
+private:
+    friend class cSingleton<cBackendProgram>;
+    cBackendProgram() = default;
+    ~cBackendProgram() = default;
+    cBackendProgram(const cBackendProgram&) = delete;
+    cBackendProgram& operator=(const cBackendProgram&) = delete;
+
+    void SetUpLogger();
+    bool SetUp();
+    void SetUpHeartBeat();
+    void RunLoop();
+    void CleanUp();
+    int Finish(bool ok);
+    void Sleep(unsigned seconds);
+    int HandleAppCommand(const char* data);
+
+    static int OnText(const char* topic, const char* data);
+    static int OnBinary(const char* topic, const MqFrames& frames);
+    static int OnSecond(zloop_t* loop, int timerId, void* arg);
+
+    BackendSettings mSettings;
+    cBackendOptions* mpOptions = nullptr;
+    MqReactor* mpReactor = nullptr;
+    std::vector<int> mTimers;
+    char mAddress[kBoardAddressSize] = {};
+};
