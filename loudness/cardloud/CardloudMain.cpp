@@ -8,16 +8,18 @@
 
 #include "BackendProgram.h"
 #include "HeartBeater.h"
-#include "JsonParser.h"
+#include "cardloud/JsonParser.h"
 #include "LcReactor.h"
 #include "LogSite.h"
-#include "LoudCalc.h"
+#include "cardloud/LoudCalc.h"
 #include "MqNames.h"
-#include "PubHandler.h"
-#include "PublishLoudness.h"
+#include "cardloud/PubHandler.h"
+#include "cardloud/PublishLoudness.h"
 
 #include <cstdio>
 #include <string>
+
+using namespace cardloud;
 
 namespace {
 

@@ -1,16 +1,18 @@
-#include "JsonParser.h"
+#include "cardloud/JsonParser.h"
 
 #include "LcReactor.h"
 #include "LogSite.h"
-#include "LoudCalc.h"
+#include "cardloud/LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
-#include "RawLoudnessBlock.h"
+#include "cardloud/RawLoudnessBlock.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+namespace cardloud {
 
 uint32_t cJsonParser::mlMeterSetNo = 1;
 uint32_t cJsonParser::mlClusterNo = 1;
@@ -230,3 +232,5 @@ void cJsonParser::OnRawBlock(const MqFrames& data)
         calc->LoudCalcUpdate(block.WeightedPower(mlMetersInProgram, mChannelWeights),
                              block.TruePeak(mlMetersInProgram));
 }
+
+} // namespace cardloud

@@ -8,13 +8,15 @@
 
 #include "JsonParseLuMessages.h"
 #include "JsonParseSysStatus.h"
-#include "ProbeMatrixConf.h"
+#include "cardloud/ProbeMatrixConf.h"
 #include "Singleton.h"
 
 #include <cstdint>
 
 class cLcReactor;
 class MqFrames;
+
+namespace cardloud {
 
 class cJsonParser : public cJsonParseSysStatus, public cLuSettingsParser
 {
@@ -71,3 +73,5 @@ private:
     static uint32_t mlMeterSetNo;
     static uint32_t mlClusterNo;
 };
+
+} // namespace cardloud

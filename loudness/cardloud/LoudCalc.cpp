@@ -1,13 +1,15 @@
-#include "LoudCalc.h"
+#include "cardloud/LoudCalc.h"
 
 #include "JsonCreateLuMessages.h"
 #include "LcReactor.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
 #include "PowerScale.h"
-#include "PublishLoudness.h"
+#include "cardloud/PublishLoudness.h"
 
 #include <cstdio>
+
+namespace cardloud {
 
 cLoudCalc* cLoudCalc::GetInstance()
 {
@@ -157,3 +159,5 @@ void cLoudCalc::UpdateLoudnessStateAndConf()
     if (!gbIsInvalidSrc)
         SendCurrentConf(true);
 }
+
+} // namespace cardloud

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cardloud {
+
 class cLoudCalc
 {
 public:
@@ -78,3 +80,5 @@ private:
     uint64_t glInvalidSrcCount = 0;
     std::string gsLuConf;
 };
+
+} // namespace cardloud

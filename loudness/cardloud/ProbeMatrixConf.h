@@ -4,9 +4,13 @@
 
 #include "PresetParser.h"
 
+namespace cardloud {
+
 class cProbeMatrixConf : public cPresetParser
 {
 public:
     static constexpr int kMeters = 16;
     cProbeMatrixConf() : cPresetParser(kMeters) {}
 };
+
+} // namespace cardloud

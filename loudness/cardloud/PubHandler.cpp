@@ -1,4 +1,4 @@
-#include "PubHandler.h"
+#include "cardloud/PubHandler.h"
 
 #include "LogSite.h"
 #include "LoudnessFrames.h"
@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+
+namespace cardloud {
 
 uint32_t cPubHandler::mlMeterSetNo = 1;
 uint32_t cPubHandler::mlClusterNo = 1;
@@ -106,3 +108,5 @@ bool cPubHandler::SendJson(const char* cpTopic_in, const char* cpMessage_in)
     MqSock_t* socket = StateSharesDataSocket() ? mpLuDataPubSocket.get() : mpLuStatePubSocket.get();
     return MqPubHandler::SendJson(socket, cpTopic_in, cpMessage_in);
 }
+
+} // namespace cardloud

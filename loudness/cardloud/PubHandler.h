@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cardloud {
+
 class cPubHandler : public MqPubHandler
 {
 public:
@@ -60,3 +62,5 @@ private:
     static uint32_t mlMeterSetNo;
     static uint32_t mlClusterNo;
 };
+
+} // namespace cardloud

@@ -1,6 +1,8 @@
-#include "PublishLoudness.h"
+#include "cardloud/PublishLoudness.h"
 
-#include "PubHandler.h"
+#include "cardloud/PubHandler.h"
+
+namespace cardloud {
 
 namespace {
 
@@ -40,3 +42,5 @@ void PublishLoudnessCleanup()
 {
     gpPublisher = nullptr;
 }
+
+} // namespace cardloud

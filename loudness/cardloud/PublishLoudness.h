@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace cardloud {
+
 void PublishLoudnessInit();
 // Always 0; nothing is sent without a publisher.
 int PublishLoudnessData(const LoudnessData_t& data, int16_t valid, int16_t cmd, int16_t cluster);
@@ -14,3 +16,5 @@ void PublishLoudnessConf(const char* topic, const char* json);
 void PublishLoudnessCommand(const char* topic, const char* json);
 void PublishLoudnessCluster();
 void PublishLoudnessCleanup();
+
+} // namespace cardloud

@@ -1,8 +1,10 @@
-#include "RawLoudnessBlock.h"
+#include "cardloud/RawLoudnessBlock.h"
 
 #include "LoudnessFrames.h"
 
 #include <limits>
+
+namespace cardloud {
 
 namespace {
 
@@ -62,3 +64,5 @@ uint16_t cRawLoudnessBlock::TruePeak(uint32_t channels) const
     return peak > std::numeric_limits<uint16_t>::max() ? std::numeric_limits<uint16_t>::max()
                                                          : static_cast<uint16_t>(peak);
 }
+
+} // namespace cardloud

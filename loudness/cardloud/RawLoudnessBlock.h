@@ -9,6 +9,8 @@
 
 #include "MqFrames.h"
 
+namespace cardloud {
+
 class cRawLoudnessBlock
 {
 public:
@@ -39,3 +41,5 @@ private:
     uint32_t mPresetCount = 0;
     const char* mError = "";
 };
+
+} // namespace cardloud

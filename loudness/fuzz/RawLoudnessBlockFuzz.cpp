@@ -1,7 +1,7 @@
 // The card's raw loudness block from arbitrary frames: the first byte
 // chooses where the input is cut into up to three frames.
 
-#include "RawLoudnessBlock.h"
+#include "cardloud/RawLoudnessBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rest += take;
         left -= take;
     }
-    cRawLoudnessBlock block;
+    cardloud::cRawLoudnessBlock block;
     if (block.Read(msg)) {
         double weights[16];
         for (int c = 0; c < 16; ++c)

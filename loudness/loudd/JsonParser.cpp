@@ -1,7 +1,7 @@
-#include "JsonParser.h"
+#include "loudd/JsonParser.h"
 
 #include "LogSite.h"
-#include "LoudCalc.h"
+#include "loudd/LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
 #include "MqReactor.h"
@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+namespace loudd {
 
 uint32_t cJsonParser::mlMeterSetNo = 0;
 Logger* cJsonParser::mpLogger = nullptr;
@@ -140,3 +142,5 @@ void cJsonParser::OnRawBlock(const MqFrames& data)
     if (calc != nullptr)
         calc->LoudCalcUpdate(power == 0 ? 1 : power, peak == 0 ? 1 : peak);
 }
+
+} // namespace loudd

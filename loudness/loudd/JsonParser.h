@@ -13,6 +13,8 @@
 
 class MqFrames;
 
+namespace loudd {
+
 class cJsonParser : public cJsonParseSysStatus, public cLuSettingsParser
 {
 public:
@@ -46,3 +48,5 @@ private:
 
     static uint32_t mlMeterSetNo;
 };
+
+} // namespace loudd

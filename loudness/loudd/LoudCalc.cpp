@@ -1,8 +1,10 @@
-#include "LoudCalc.h"
+#include "loudd/LoudCalc.h"
 
 #include "LoudConfigUser.h"
 #include "PowerScale.h"
-#include "PubHandler.h"
+#include "loudd/PubHandler.h"
+
+namespace loudd {
 
 cLoudCalc* cLoudCalc::GetInstance()
 {
@@ -38,3 +40,5 @@ void cLoudCalc::SendLoudnessData()
     }
     mActions.PrintChange(before);
 }
+
+} // namespace loudd

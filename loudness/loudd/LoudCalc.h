@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace loudd {
+
 class cLoudCalc
 {
 public:
@@ -41,3 +43,5 @@ private:
     cLuActions mActions;
     uint32_t glEnableProbeData = 0;
 };
+
+} // namespace loudd

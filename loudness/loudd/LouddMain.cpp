@@ -7,15 +7,17 @@
 //   Loudd [-m <meter set, 0>] [-s <slot 0|1, 0>] [-i <interface, lo>]
 
 #include "BackendProgram.h"
-#include "JsonParser.h"
+#include "loudd/JsonParser.h"
 #include "LcReactor.h"
 #include "LogSite.h"
-#include "LoudCalc.h"
+#include "loudd/LoudCalc.h"
 #include "MqNames.h"
-#include "PubHandler.h"
+#include "loudd/PubHandler.h"
 
 #include <cstdio>
 #include <string>
+
+using namespace loudd;
 
 namespace {
 

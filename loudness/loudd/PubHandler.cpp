@@ -1,4 +1,4 @@
-#include "PubHandler.h"
+#include "loudd/PubHandler.h"
 
 #include "LogSite.h"
 #include "LoudnessFrames.h"
@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <new>
+
+namespace loudd {
 
 uint32_t cPubHandler::mlMeterSetNo = 0;
 Logger* cPubHandler::mpLogger = nullptr;
@@ -50,3 +52,5 @@ bool cPubHandler::SendLoudnessData(const LoudnessData_t& Lu_in, int16_t cluster_
     return SendInt16Frames(mpLuDataPubSocket.get(), mqnames::kTopicLoudnessData, values,
                            sizeof(values) / sizeof(values[0]));
 }
+
+} // namespace loudd

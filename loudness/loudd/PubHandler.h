@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace loudd {
+
 class cPubHandler : public MqPubHandler
 {
 public:
@@ -40,3 +42,5 @@ private:
 
     static uint32_t mlMeterSetNo;
 };
+
+} // namespace loudd
