@@ -1,0 +1,135 @@
+#include "CaptureFanout.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+namespace cardcast {
+
+bool cCaptureFanout::Start(Platform platform, FailureHandler onFailure, std::string* error)
+{
+    mOnFailure = std::move(onFailure);
+    GError* failure = nullptr;
+    mpPipeline = gst_parse_launch(CaptureText(platform).c_str(), &failure);
+    if (mpPipeline == nullptr || failure != nullptr) {
+        *error = failure != nullptr ? failure->message : "capture pipeline not created";
+        g_clear_error(&failure);
+        if (mpPipeline != nullptr)
+            gst_object_unref(mpPipeline);
+        mpPipeline = nullptr;
+        return false;
+    }
+    for (int i = 0; i < kSinks; ++i) {
+        const std::string name = "sink" + std::to_string(i);
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(mpPipeline), name.c_str());
+        if (sink == nullptr) {
+            *error = "capture pipeline has no " + name;
+            Stop();
+            return false;
+        }
+        mSlots[i] = Slot{this, i};
+        g_signal_connect(sink, "new-sample", G_CALLBACK(OnNewSample), &mSlots[i]);
+        gst_object_unref(sink);
+    }
+    GstBus* bus = gst_element_get_bus(mpPipeline);
+    mBusWatch = gst_bus_add_watch(bus, OnBus, this);
+    gst_object_unref(bus);
+    if (gst_element_set_state(mpPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        *error = "capture pipeline does not play";
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void cCaptureFanout::Stop()
+{
+    ClearSources();
+    if (mpPipeline == nullptr)
+        return;
+    gst_element_set_state(mpPipeline, GST_STATE_NULL);
+    if (mBusWatch != 0)
+        g_source_remove(mBusWatch);
+    mBusWatch = 0;
+    gst_object_unref(mpPipeline);
+    mpPipeline = nullptr;
+}
+
+void cCaptureFanout::SetSource(int stream, GstElement* appsrc)
+{
+    if (stream < 1 || stream > kSinks)
+        return;
+    GstElement* held = appsrc != nullptr ? GST_ELEMENT(gst_object_ref(appsrc)) : nullptr;
+    GstElement* old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        old = mpSources[stream - 1];
+        mpSources[stream - 1] = held;
+    }
+    if (old != nullptr)
+        gst_object_unref(old);
+}
+
+void cCaptureFanout::ClearSource(int stream)
+{
+    SetSource(stream, nullptr);
+}
+
+void cCaptureFanout::ClearSources()
+{
+    for (int n = 1; n <= kSinks; ++n)
+        ClearSource(n);
+}
+
+unsigned long cCaptureFanout::Forwarded(int stream)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return stream >= 1 && stream <= kSinks ? mForwarded[stream - 1] : 0;
+}
+
+GstFlowReturn cCaptureFanout::OnNewSample(GstElement* sink, gpointer data)
+{
+    auto* slot = static_cast<Slot*>(data);
+    cCaptureFanout* self = slot->owner;
+    std::lock_guard<std::mutex> lock(self->mLock);
+    GstElement* source = self->mpSources[slot->index];
+    if (source == nullptr)
+        return GST_FLOW_OK; // the sink keeps its newest buffer
+    GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+    if (sample == nullptr)
+        return GST_FLOW_ERROR;
+    // The source stamps buffers on arrival (do-timestamp): the capture's own
+    // times are cleared on a copy of the buffer's metadata.
+    GstBuffer* buffer = gst_buffer_copy(gst_sample_get_buffer(sample));
+    GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
+    GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+    GstSample* restamped = gst_sample_new(buffer, gst_sample_get_caps(sample), nullptr, nullptr);
+    gst_buffer_unref(buffer);
+    gst_app_src_push_sample(GST_APP_SRC(source), restamped);
+    gst_sample_unref(restamped);
+    gst_sample_unref(sample);
+    ++self->mForwarded[slot->index];
+    return GST_FLOW_OK;
+}
+
+gboolean cCaptureFanout::OnBus(GstBus*, GstMessage* message, gpointer data)
+{
+    auto* self = static_cast<cCaptureFanout*>(data);
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const std::string text = error != nullptr ? error->message : "capture error";
+        const std::string detail = debug != nullptr ? debug : "none";
+        g_clear_error(&error);
+        g_free(debug);
+        if (self->mOnFailure)
+            self->mOnFailure(text, detail);
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+        if (self->mOnFailure)
+            self->mOnFailure("end of stream", "none");
+    }
+    return TRUE;
+}
+
+} // namespace cardcast

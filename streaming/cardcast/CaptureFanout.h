@@ -1,0 +1,70 @@
+#pragma once
+// The card's audio capture: one pipeline for the eight captured channels,
+// split into four stereo application sinks, each feeding the application
+// source of one audio stream's WebRTC pipeline (sink0 -> stream 1, sink1 ->
+// stream 2, sink2 -> stream 3, sink3 -> stream 4; by the launch text sink1
+// carries channels 5-6 and sink2 channels 3-4).
+//
+// A sink with no source yet keeps its one newest buffer. The forwarding
+// runs on GStreamer's streaming threads and holds the slot's lock while it
+// pushes, so once ClearSource returns nothing is pushed into that element
+// again: clear the slot before the stream's pipeline stops.
+
+#include "LaunchTexts.h"
+
+#include <gst/gst.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+
+namespace cardcast {
+
+class cCaptureFanout
+{
+public:
+    static constexpr int kSinks = 4;
+
+    // Called on the GLib context when the capture pipeline reports an error
+    // or its end: the text of the error (or "end of stream").
+    using FailureHandler = std::function<void(const std::string& error, const std::string& debug)>;
+
+    cCaptureFanout() = default;
+    ~cCaptureFanout() { Stop(); }
+    cCaptureFanout(const cCaptureFanout&) = delete;
+    cCaptureFanout& operator=(const cCaptureFanout&) = delete;
+
+    // Launches and starts the capture pipeline; false (with the reason in
+    // *error) when it could not.
+    bool Start(Platform platform, FailureHandler onFailure, std::string* error);
+    // Clears every slot, then stops and releases the pipeline.
+    void Stop();
+
+    // Audio stream n (1..4) now takes sink n-1's samples into appsrc.
+    void SetSource(int stream, GstElement* appsrc);
+    void ClearSource(int stream);
+    void ClearSources();
+
+    // Samples forwarded to stream n so far (for tests and the console).
+    unsigned long Forwarded(int stream);
+
+private:
+    struct Slot
+    {
+        cCaptureFanout* owner = nullptr;
+        int index = 0;
+    };
+    static GstFlowReturn OnNewSample(GstElement* sink, gpointer slot);
+    static gboolean OnBus(GstBus* bus, GstMessage* message, gpointer self);
+
+    GstElement* mpPipeline = nullptr;
+    unsigned mBusWatch = 0;
+    FailureHandler mOnFailure;
+    std::mutex mLock;
+    GstElement* mpSources[kSinks] = {};
+    unsigned long mForwarded[kSinks] = {};
+    Slot mSlots[kSinks];
+};
+
+} // namespace cardcast

@@ -1,0 +1,130 @@
+#include "LaunchTexts.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace cardcast {
+
+namespace {
+
+// The card's capture text; the simulated form replaces only its source.
+constexpr const char* kCardCaptureSource = " alsasrc  device=hw:0,1 !";
+constexpr const char* kSimCaptureSource = " simcardaudiosrc channels=8 do-timestamp=true ! audioconvert !";
+constexpr const char* kCaptureRest =
+    " audio/x-raw,rate=48000,channels=8,layout=interleaved, format=S24_32LE ! deinterleave name=d  "
+    "d.src_0 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i0.sink_0  "
+    "d.src_1 ! audio/x-raw, channel-mask=(bitmask)0x2 ! queue  ! i0.sink_1   "
+    "interleave name=i0      ! appsink name=sink0 emit-signals=true max-buffers=1 drop=true  "
+    "d.src_2 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i1.sink_0  "
+    "d.src_3 ! audio/x-raw, channel-mask=(bitmask)0x2 ! queue  ! i1.sink_1   "
+    "audiointerleave name=i1 ! appsink name=sink2 emit-signals=true max-buffers=1 drop=true  "
+    "d.src_4 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i2.sink_0  "
+    "d.src_5 ! audio/x-raw, channel-mask=(bitmask)0x2 ! queue  ! i2.sink_1   "
+    "audiointerleave name=i2 ! appsink name=sink1 emit-signals=true max-buffers=1 drop=true  "
+    "d.src_6 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i3.sink_0  "
+    "d.src_7 ! audio/x-raw, channel-mask=(bitmask)0x2 ! queue  ! i3.sink_1   "
+    "audiointerleave name=i3 ! appsink name=sink3 emit-signals=true max-buffers=1 drop=true ";
+
+constexpr const char* kCardVideoCapture =
+    "v4l2src name=v4l2source device=/dev/video0 io-mode=4  ! videoconvert ! videorate ! capsfilter "
+    "name=filterXRaw ! videoconvert ! capsfilter name=filterXEncIn ! queue max-size-buffers=1 max-size-time=0 ! "
+    "omxh264enc name=omxh264encoder gop-length=15 b-frames=0 qp-mode=auto target-bitrate=%d control-rate=2 "
+    "periodicty-idr=15 interval-intraframes=15 ! capsfilter name=filterxh264 ! appsink name=videosink "
+    "max-buffers=2 drop=true emit-signals=true sync=false";
+// openh264enc takes I420 only: the NV12 input filter is left out (the code
+// sets it only when present) and its bitrate is in bit/s.
+constexpr const char* kSimVideoCapture =
+    "videotestsrc name=v4l2source is-live=true ! videoconvert ! videorate ! capsfilter name=filterXRaw ! "
+    "videoconvert ! queue max-size-buffers=1 max-size-time=0 ! openh264enc name=omxh264encoder gop-size=15 "
+    "bitrate=%d000 ! capsfilter name=filterxh264 ! appsink name=videosink max-buffers=2 drop=true "
+    "emit-signals=true sync=false";
+
+} // namespace
+
+Platform PlatformFromEnvironment()
+{
+    const char* sim = getenv("UNIT_SIM");
+    return sim != nullptr && sim[0] != '\0' && strcmp(sim, "0") != 0 ? Platform::Simulated : Platform::Card;
+}
+
+std::string CaptureText(Platform platform)
+{
+    return std::string(platform == Platform::Card ? kCardCaptureSource : kSimCaptureSource) + kCaptureRest;
+}
+
+std::string VideoCaptureText(Platform platform, int bitrate)
+{
+    char text[1024];
+    snprintf(text, sizeof(text), platform == Platform::Card ? kCardVideoCapture : kSimVideoCapture, bitrate);
+    return text;
+}
+
+std::string VideoWebRtcText()
+{
+    return "webrtcbin name=webrtcbin appsrc name=video_appsrc is-live=true do-timestamp=true format=time ! queue "
+           "max-size-buffers=1 leaky=2 ! h264parse ! rtph264pay ! application/x-rtp,media=video,encoding-name=H264 ! "
+           "webrtcbin.";
+}
+
+std::string AudioWebRtcText()
+{
+    return " webrtcbin name=webrtcbin appsrc name=src is-live=true do-timestamp=true  format=time ! audioconvert !  "
+           "opusenc  bitrate-type=1  complexity=0 ! opusparse ! rtpopuspay ! webrtcbin.";
+}
+
+std::string DataWebRtcText()
+{
+    return " webrtcbin name=webrtcbin audiotestsrc wave=silence num-buffers=-1 ! audioconvert ! audioresample ! queue "
+           "! opusenc  complexity=0 ! opusparse ! rtpopuspay ! webrtcbin.";
+}
+
+std::string WebRtcText(int streamNumber)
+{
+    return streamNumber == 0 ? VideoWebRtcText() : streamNumber == 5 ? DataWebRtcText() : AudioWebRtcText();
+}
+
+std::string RawVideoCaps(Platform platform, int width, int height)
+{
+    char text[160];
+    snprintf(text, sizeof(text), "video/x-raw, width=(int)%d, height=(int)%d, framerate=30/1, format=%s", width,
+             height, platform == Platform::Card ? "NV12" : "I420");
+    return text;
+}
+
+std::string H264Caps(int width, int height)
+{
+    char text[200];
+    snprintf(text, sizeof(text),
+             "video/x-h264,profile=constrained-baseline,width=(int)%d, height=(int)%d,framerate=30/1, "
+             "stream-format=byte-stream",
+             width, height);
+    return text;
+}
+
+std::vector<std::string> ElementsOf(const std::string& launchText)
+{
+    std::vector<std::string> names;
+    size_t i = 0;
+    while (i < launchText.size()) {
+        while (i < launchText.size() && (isspace(static_cast<unsigned char>(launchText[i])) || launchText[i] == '!'))
+            ++i;
+        size_t end = i;
+        while (end < launchText.size() && !isspace(static_cast<unsigned char>(launchText[end])) &&
+               launchText[end] != '!')
+            ++end;
+        const std::string word = launchText.substr(i, end - i);
+        i = end;
+        if (word.empty() || word.find_first_of("=/.,()") != std::string::npos)
+            continue;
+        bool seen = false;
+        for (const std::string& n : names)
+            seen = seen || n == word;
+        if (!seen)
+            names.push_back(word);
+    }
+    return names;
+}
+
+} // namespace cardcast

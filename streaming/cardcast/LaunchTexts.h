@@ -1,0 +1,40 @@
+#pragma once
+// Cardcast's GStreamer launch texts and the caps texts it sets, as the card
+// runs them, and their host forms for the simulated card (UNIT_SIM): the
+// card's platform elements (ALSA capture of hw:0,1, v4l2 capture with
+// io-mode 4, the OpenMAX H.264 encoder) are replaced by the simulated
+// capture source of the unitsim plugin, videotestsrc and openh264enc,
+// keeping every element name the code looks up.
+
+#include <string>
+#include <vector>
+
+namespace cardcast {
+
+enum class Platform { Card, Simulated };
+
+// UNIT_SIM set and not "0" selects the simulated card's texts.
+Platform PlatformFromEnvironment();
+
+// Eight captured channels split into four stereo application sinks
+// ("sink0".."sink3").
+std::string CaptureText(Platform platform);
+// The video capture, with the encoder's target bitrate (kbit/s).
+std::string VideoCaptureText(Platform platform, int bitrate);
+// WebRTC pipelines of the video stream (0), an audio stream (1..4) and the
+// data stream (5).
+std::string VideoWebRtcText();
+std::string AudioWebRtcText();
+std::string DataWebRtcText();
+// The WebRTC text of stream n.
+std::string WebRtcText(int streamNumber);
+
+// Caps set on "filterXRaw" and "filterXEncIn", and on "filterxh264".
+std::string RawVideoCaps(Platform platform, int width, int height);
+std::string H264Caps(int width, int height);
+
+// Element factory names a launch text uses (words that are neither
+// properties, caps nor pad references).
+std::vector<std::string> ElementsOf(const std::string& launchText);
+
+} // namespace cardcast

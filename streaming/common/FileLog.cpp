@@ -1,0 +1,182 @@
+#include "FileLog.h"
+
+#include "RunRoot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// n when entry is exactly "<name>.<n>" with n a positive decimal number.
+int RotatedNumber(const char* entry, const std::string& name)
+{
+    if (strncmp(entry, name.c_str(), name.size()) != 0 || entry[name.size()] != '.')
+        return -1;
+    const char* digits = entry + name.size() + 1;
+    if (*digits == '\0' || strlen(digits) > 9 || strspn(digits, "0123456789") != strlen(digits))
+        return -1;
+    const int n = atoi(digits);
+    return n > 0 ? n : -1;
+}
+
+void WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+} // namespace
+
+cFileLog::cFileLog(std::string folder, std::string name)
+    : mFolder(std::move(folder)), mName(std::move(name)), mPath(mFolder + "/" + mName)
+{
+}
+
+const char* cFileLog::LevelName(Level level)
+{
+    switch (level) {
+    case Debug:
+        return "DEBUG";
+    case Info:
+        return "INFO";
+    case Warning:
+        return "WARNING";
+    case Error:
+        return "ERROR";
+    case Fatal:
+        return "FATAL";
+    }
+    return "UNKNOWN";
+}
+
+int cFileLog::Lock()
+{
+    const std::string lockPath = mFolder + "/." + mName + ".lock";
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+int cFileLog::OpenLog()
+{
+    return open(mPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+int cFileLog::HighestRotated()
+{
+    DIR* dir = opendir(mFolder.c_str());
+    if (dir == nullptr)
+        return -1;
+    int highest = 0;
+    while (const dirent* e = readdir(dir))
+        highest = std::max(highest, RotatedNumber(e->d_name, mName));
+    closedir(dir);
+    return highest;
+}
+
+void cFileLog::DropOldest()
+{
+    DIR* dir = opendir(mFolder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<int> numbers;
+    while (const dirent* e = readdir(dir)) {
+        const int n = RotatedNumber(e->d_name, mName);
+        if (n > 0)
+            numbers.push_back(n);
+    }
+    closedir(dir);
+    if (numbers.size() <= static_cast<size_t>(kKeepRotated))
+        return;
+    std::sort(numbers.begin(), numbers.end());
+    for (size_t i = 0; i + kKeepRotated < numbers.size(); ++i) {
+        const std::string old = mPath + "." + std::to_string(numbers[i]);
+        unlink(old.c_str());
+    }
+}
+
+void cFileLog::Rotate()
+{
+    const int highest = HighestRotated();
+    const int next = highest < 0 ? 1 : highest + 1;
+    const std::string target = mPath + "." + std::to_string(next);
+    if (rename(mPath.c_str(), target.c_str()) != 0) {
+        fprintf(stderr, "Failed to rotate log file\n");
+        return;
+    }
+    DropOldest();
+}
+
+void cFileLog::Write(Level level, const char* file, int line, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    WriteV(level, file, line, format, args);
+    va_end(args);
+}
+
+void cFileLog::WriteV(Level level, const char* file, int line, const char* format, va_list args)
+{
+    if (level < mMinLevel)
+        return;
+    char stamp[32];
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
+    char message[4096];
+    const int prefix = snprintf(message, sizeof(message), "[%s] [%s] [%s:%d] ", stamp, LevelName(level),
+                                file != nullptr ? file : "?", line);
+    size_t used = prefix < 0 ? 0 : std::min(static_cast<size_t>(prefix), sizeof(message) - 1);
+    const int body = vsnprintf(message + used, sizeof(message) - used, format, args);
+    if (body > 0)
+        used = std::min(used + static_cast<size_t>(body), sizeof(message) - 2);
+    message[used++] = '\n';
+
+    std::lock_guard<std::mutex> guard(mLock);
+    MakeFolderPath(mFolder, 0755);
+    const int lockFd = Lock();
+    int fd = OpenLog();
+    if (fd < 0) {
+        fprintf(stderr, "Failed to open log file: %s\n", mPath.c_str());
+    } else {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_size >= mRotateSize) {
+            close(fd);
+            Rotate();
+            fd = OpenLog();
+            if (fd < 0)
+                fprintf(stderr, "Failed to open log file after rotation: %s\n", mPath.c_str());
+        }
+        if (fd >= 0) {
+            WriteAll(fd, message, used);
+            close(fd);
+        }
+    }
+    if (lockFd >= 0)
+        close(lockFd);
+}

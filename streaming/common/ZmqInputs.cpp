@@ -1,0 +1,149 @@
+#include "ZmqInputs.h"
+
+#include "MqEndpoint.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int16_t Int16At(const std::string& frame, size_t i)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(frame.data()) + 2 * i;
+    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+}
+
+uint32_t Uint32Of(const std::string& frame)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(frame.data());
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+           static_cast<uint32_t>(b[3]) << 24;
+}
+
+// The levels and the phase mask of frames 1..3, after their sizes are known.
+void CopyLevels(const MqMessage& message, MeterValues* out)
+{
+    for (size_t i = 0; i < kMeterCount; ++i) {
+        out->peaks[i] = Int16At(message.Frame(1), i);
+        out->averages[i] = Int16At(message.Frame(2), i);
+    }
+    out->phase = Uint32Of(message.Frame(3));
+}
+
+bool Sizes(const MqMessage& message, std::initializer_list<size_t> sizes)
+{
+    if (message.FrameCount() < sizes.size() + 1)
+        return false;
+    size_t i = 1;
+    for (size_t size : sizes)
+        if (message.FrameSize(i++) != size)
+            return false;
+    return true;
+}
+
+} // namespace
+
+MeterValues::MeterValues()
+{
+    for (size_t i = 0; i < kMeterCount; ++i)
+        peaks[i] = averages[i] = kNoMeterLevel;
+}
+
+bool DecodeCardMeterMessage(const MqMessage& message, MeterValues* out)
+{
+    if (!Sizes(message, {2 * kMeterCount, 2 * kMeterCount, 4, 4, 4}))
+        return false;
+    MeterValues v;
+    CopyLevels(message, &v);
+    v.clockLock = Uint32Of(message.Frame(4));
+    v.validSources = Uint32Of(message.Frame(5));
+    *out = v;
+    return true;
+}
+
+bool DecodeBoardMeterMessage(const MqMessage& message, MeterValues* out)
+{
+    if (!Sizes(message, {2 * kMeterCount, 2 * kMeterCount, 4}) || message.FrameCount() < 5)
+        return false;
+    MeterValues v;
+    CopyLevels(message, &v);
+    *out = v;
+    return true;
+}
+
+bool DecodeInt16Frames(const MqMessage& message, size_t count, int16_t* out)
+{
+    if (message.FrameCount() < count + 1)
+        return false;
+    for (size_t i = 1; i <= count; ++i)
+        if (message.FrameSize(i) != 2)
+            return false;
+    for (size_t i = 0; i < count; ++i)
+        out[i] = Int16At(message.Frame(i + 1), 0);
+    return true;
+}
+
+cSubscription cSubscription::Ipc(std::string name, std::vector<std::string> topics)
+{
+    cSubscription s;
+    s.mIpcName = std::move(name);
+    s.mTopics = std::move(topics);
+    return s;
+}
+
+cSubscription cSubscription::Tcp(std::string address, unsigned port, std::vector<std::string> topics)
+{
+    cSubscription s;
+    s.mAddress = std::move(address);
+    s.mPort = port;
+    s.mTopics = std::move(topics);
+    return s;
+}
+
+std::string cSubscription::Endpoint() const
+{
+    return mIpcName.empty() ? MqTcpEndpoint(mAddress.c_str(), mPort) : MqIpcEndpoint(mIpcName.c_str());
+}
+
+void cSubscription::Destroy()
+{
+    mpSub.reset();
+    mbConnected = false;
+}
+
+bool cSubscription::Setup(const LineSink& lines)
+{
+    Destroy();
+    const std::string endpoint = Endpoint();
+    auto say = [&lines](const std::string& line) {
+        if (lines)
+            lines(line);
+    };
+    auto sub = std::make_unique<MqSubscriber>();
+    say("Tryig to connect " + endpoint);
+    if (!sub->IsValid() || !sub->Connect(endpoint.c_str())) {
+        say("Failed to connect to " + endpoint);
+        return false;
+    }
+    say("Connected to " + endpoint);
+    int row = 0;
+    for (const std::string& topic : mTopics) {
+        char line[300];
+        if (topic.size() >= kMqTopicRowSize || !sub->Subscribe(topic.c_str())) {
+            snprintf(line, sizeof(line), "Failed to subscribe %d: %s", row, topic.c_str());
+        } else {
+            snprintf(line, sizeof(line), "%u: Subscribed %d: %s at %p", static_cast<unsigned>(topic.size()), row,
+                     topic.c_str(), static_cast<void*>(sub.get()));
+        }
+        say(line);
+        ++row;
+    }
+    mpSub = std::move(sub);
+    mbConnected = true;
+    return true;
+}
+
+bool cSubscription::TryReceive(MqMessage* message)
+{
+    return mpSub != nullptr && mpSub->TryReceive(message);
+}

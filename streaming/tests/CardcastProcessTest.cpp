@@ -1,0 +1,422 @@
+// Cardcast end to end, in the sandbox's veth mode: the real program on the
+// simulated card (its capture source from the unitsim plugin) publishes to
+// the stand-in media server, whose answering webrtcbin decodes each audio
+// stream and collects the data channel's records. The card's hardware
+// manager and the main board's are played by fakes; the card's loudness
+// calculator is the real Cardloud.
+//
+// What is checked against outside facts: each capture channel carries its
+// own tone level (a sine of amplitude a has an RMS of a/sqrt(2)), so a
+// stream that carries the wrong channel pair, or swaps its two channels,
+// fails; the data records carry exactly the values the fakes and Cardloud
+// publish; secrets appear in no output.
+
+#include "testbed/AnsweringPeer.h"
+#include "testbed/GstTestEnv.h"
+#include "testbed/MediaServerStandIn.h"
+#include "testbed/PeriodicPublisher.h"
+#include "testbed/TestCertificates.h"
+
+#include "testsupport/Process.h"
+#include "testsupport/RawZmqSocket.h"
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/Wait.h"
+
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
+#include <json-glib/json-glib.h>
+#include <zmq.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+using namespace streamtest;
+using namespace testsupport;
+
+namespace {
+
+constexpr Millis kTimeout(30000);
+constexpr const char* kSecret = "s3cr3t";
+constexpr const char* kTurnUser = "turn-user-7f3a";
+constexpr const char* kHostilePassword = "p@ss word ! filesink location=x";
+constexpr const char* kEndpoint = "/WebRTCAppEE/websocket";
+
+// Peak amplitude of capture channel k (1..8): 4 dB apart, -3 dBFS first.
+double ChannelAmplitude(int k)
+{
+    return std::pow(10.0, (-3.0 - 4.0 * (k - 1)) / 20.0);
+}
+
+// The RMS level a sine of that amplitude has.
+double ChannelRmsDb(int k)
+{
+    return 20.0 * std::log10(ChannelAmplitude(k) / std::sqrt(2.0));
+}
+
+std::string Amplitudes()
+{
+    std::ostringstream text;
+    for (int k = 1; k <= 8; ++k)
+        text << (k > 1 ? "," : "") << ChannelAmplitude(k);
+    return text.str();
+}
+
+// The capture channels each audio stream must carry (stream 2 carries
+// channels 5-6 and stream 3 channels 3-4: the card's sink order).
+const std::map<int, std::pair<int, int>> kStreamChannels = {{1, {1, 2}}, {2, {5, 6}}, {3, {3, 4}}, {4, {7, 8}}};
+
+// The meter record the fake card manager publishes: peaks, averages, phase.
+constexpr int16_t kPeaks[16] = {-100, -200, -300, -400, -500, -600, -700, -800,
+                                -900, -1000, -1100, -1200, -1300, -1400, -1500, -1600};
+constexpr int16_t kAverages[16] = {-150, -250, -350, -450, -550, -650, -750, -850,
+                                   -950, -1050, -1150, -1250, -1350, -1450, -1550, -1650};
+constexpr uint32_t kPhase = 0x5;
+
+// The record text without its single quotes, parsed.
+JsonNode* ParseRecord(const std::string& record)
+{
+    if (record.size() < 2 || record.front() != '\'' || record.back() != '\'')
+        return nullptr;
+    const std::string json = record.substr(1, record.size() - 2);
+    JsonParser* parser = json_parser_new();
+    JsonNode* node = nullptr;
+    if (json_parser_load_from_data(parser, json.c_str(), json.size(), nullptr))
+        node = json_node_copy(json_parser_get_root(parser));
+    g_object_unref(parser);
+    return node;
+}
+
+std::string RecordType(const std::string& record)
+{
+    JsonNode* node = ParseRecord(record);
+    std::string type;
+    if (node != nullptr && JSON_NODE_HOLDS_OBJECT(node))
+        type = json_object_get_string_member_with_default(json_node_get_object(node), "ty", "");
+    if (node != nullptr)
+        json_node_unref(node);
+    return type;
+}
+
+std::vector<int64_t> IntArray(JsonObject* o, const char* name)
+{
+    std::vector<int64_t> values;
+    JsonArray* a = json_object_get_array_member(o, name);
+    for (guint i = 0; a != nullptr && i < json_array_get_length(a); ++i)
+        values.push_back(json_array_get_int_element(a, i));
+    return values;
+}
+
+// A SUB socket of the test on its own thread, keeping every message.
+class cRecorder
+{
+public:
+    ~cRecorder() { Stop(); }
+    bool Start(const std::string& endpoint, const std::string& topic)
+    {
+        mThread = std::thread([this, endpoint, topic] {
+            cRawZmqSocket sock(ZMQ_SUB);
+            sock.Connect(endpoint);
+            sock.Subscribe(topic);
+            while (!mStop.load()) {
+                auto frames = sock.Recv(Millis(50));
+                if (!frames.empty()) {
+                    std::lock_guard<std::mutex> lock(mLock);
+                    mMessages.push_back(frames);
+                }
+            }
+        });
+        return true;
+    }
+    void Stop()
+    {
+        mStop.store(true);
+        if (mThread.joinable())
+            mThread.join();
+    }
+    std::vector<std::vector<std::string>> Messages()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mMessages;
+    }
+
+private:
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::mutex mLock;
+    std::vector<std::vector<std::string>> mMessages;
+};
+
+// The card's interfaces carry the boards' names inside the sandbox: Cardcast
+// waits for an address on eth1.
+void NameInterfacesAsOnTheBoards()
+{
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{"unit0", "eth0"}, {"unit1", "eth1"}}) {
+        if (OutputOf({"ip", "-o", "link", "show"}).find(std::string(" ") + from + "@") == std::string::npos)
+            continue;
+        OutputOf({"ip", "link", "set", from, "down"});
+        OutputOf({"ip", "link", "set", from, "name", to});
+        OutputOf({"ip", "link", "set", to, "up"});
+    }
+}
+
+class CardcastProcessTest : public cRunRootTest
+{
+protected:
+    void SetUp() override
+    {
+        cRunRootTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UNIT_REQUIRE_SANDBOX();
+        if (std::string(getenv("UNIT_SANDBOX") != nullptr ? getenv("UNIT_SANDBOX") : "") != "veth")
+            GTEST_SKIP() << "needs the sandbox's veth mode (ICE gathers no loopback candidates)";
+        NameInterfacesAsOnTheBoards();
+        InitGstForTests();
+        ASSERT_TRUE(mCerts.Make(mRunRoot.Path(), mqnames::kMainBoardAddress, "media.unit.test")) << mCerts.Error();
+        cMediaServerStandIn::Options options;
+        options.streamToken = kSecret;
+        options.certFile = mCerts.CertFile();
+        options.keyFile = mCerts.KeyFile();
+        options.webSocketPath = kEndpoint;
+        ASSERT_TRUE(mServer.Start(options)) << mServer.Error();
+        StartBoardFakes();
+        mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
+        WriteConfig(true);
+    }
+
+    void TearDown() override
+    {
+        mProgram.Stop(Millis(10000));
+        mStatus.Stop();
+        mCmdStatus.Stop();
+        mRackd.Stop();
+        mCardd.Stop();
+        mServer.Stop();
+    }
+
+    void WriteConfig(bool withCaFile)
+    {
+        std::ofstream file(mConfig);
+        file << R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)"
+             << R"("ZorvikStreams":{"Host":"169.254.2.2","Port":)" << mServer.Port()
+             << R"(,"WS_AudioStream_Endpoint":")" << kEndpoint << R"(","StreamToken":")" << kSecret
+             << R"(","Stun_Server":"","Turn_Server":"turn.unit.test:3478","Username":")" << kTurnUser
+             << R"(","Password":")" << kHostilePassword << "\"";
+        if (withCaFile)
+            file << R"(,"Ca_File":")" << mCerts.CaFile() << "\"";
+        file << "}}";
+    }
+
+    // The main board's manager (states on TCP 2000) and the card's (meter
+    // data on its local endpoint).
+    void StartBoardFakes()
+    {
+        ASSERT_TRUE(mRackd.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)}, Millis(200)));
+        mRackd.SetMessages({
+            {mqnames::kTopicHwmStreamingStatus,
+             {R"({"IsVideoEnabled":0,"ClockSignalStatus":1,"SignalStatusStr":"48 kHz","VidHdrStatus":0})"}},
+            {"IOMXHwmSetLoudnessCluster_1", {R"({"ClusterId":1})"}},
+            {"IOMXHwmDolbyDetectionStatus_1", {R"(["PCM","Dolby"])"}},
+            {mqnames::kTopicDispMtrs2FpgaMtrs, {"[0,1,2,3,4,5,6,7]"}},
+        });
+        ASSERT_TRUE(mCardd.Start({MqIpcEndpoint("hwmProbeMeterDataPub-1.ipc")}, Millis(100)));
+        std::string peaks, averages;
+        for (int i = 0; i < 16; ++i) {
+            peaks += cPeriodicPublisher::Le16(kPeaks[i]);
+            averages += cPeriodicPublisher::Le16(kAverages[i]);
+        }
+        mCardd.SetMessages({{"ProbeMeterData-1",
+                             {peaks, averages, cPeriodicPublisher::Le32(kPhase), cPeriodicPublisher::Le32(1),
+                              cPeriodicPublisher::Le32(0xff), cPeriodicPublisher::Le32(4)}}});
+    }
+
+    void StartCardcast(const std::vector<std::string>& extraEnv = {})
+    {
+        mStatus.Start(MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kStreamStatusPortBase + 1),
+                      mqnames::kTopicStreamConnStatus);
+        mCmdStatus.Start(MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kStreamStatusPortBase + 1),
+                         mqnames::kTopicStreamCmdStatus);
+        cProcess::Options options;
+        options.env = {"UNIT_SIM=1", "UNIT_SIM_CARD_AUDIO=amplitudes=" + Amplitudes(), GstPluginPathEntry(),
+                       GstRegistryEntry()};
+        options.env.insert(options.env.end(), extraEnv.begin(), extraEnv.end());
+        options.workDir = mRunRoot.Path();
+        ASSERT_TRUE(mProgram.Start({CARDCAST_PROGRAM, "-c", mConfig, "-i", "1"}, options)) << mProgram.StartError();
+    }
+
+    std::shared_ptr<cAnsweringPeer> WaitPeer(const std::string& suffix)
+    {
+        std::shared_ptr<cAnsweringPeer> peer;
+        WaitUntil([&] { return (peer = mServer.Peer(suffix)) != nullptr; }, kTimeout);
+        return peer;
+    }
+
+    // Records of one type that arrived on the data channel.
+    std::vector<std::string> Records(const std::string& type)
+    {
+        std::vector<std::string> found;
+        auto peer = mServer.Peer("_5_dstream");
+        if (peer == nullptr)
+            return found;
+        for (const std::string& r : peer->Records())
+            if (RecordType(r) == type)
+                found.push_back(r);
+        return found;
+    }
+
+    // Every output the run left: standard streams and the log files.
+    std::string AllOutput()
+    {
+        std::string all = mProgram.Stdout() + mProgram.Stderr();
+        for (const char* name : {"/run/shm/logger/Cardcast.log", "/run/shm/logger/CardcastSignal.log"}) {
+            std::ifstream file(mRunRoot.Under(name));
+            std::stringstream text;
+            text << file.rdbuf();
+            all += text.str();
+        }
+        return all;
+    }
+
+    cTestCertificates mCerts;
+    cMediaServerStandIn mServer;
+    cPeriodicPublisher mRackd;
+    cPeriodicPublisher mCardd;
+    cRecorder mStatus;
+    cRecorder mCmdStatus;
+    std::string mConfig;
+    cProcess mProgram;
+};
+
+TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTheBoardsReadings)
+{
+    StartCardcast();
+    for (const auto& [stream, channels] : kStreamChannels) {
+        const std::string suffix = "_" + std::to_string(stream) + "_astream";
+        SCOPED_TRACE(suffix);
+        auto peer = WaitPeer(suffix);
+        ASSERT_NE(peer, nullptr) << mProgram.Describe();
+        ASSERT_TRUE(WaitUntil([&] { return peer->AudioLevels().buffers > 100; }, kTimeout))
+            << mProgram.Describe() << ::testing::PrintToString(peer->Errors());
+        peer->ResetLevels();
+        ASSERT_TRUE(WaitUntil([&] { return peer->AudioLevels().buffers > 100; }, kTimeout));
+        const auto levels = peer->AudioLevels();
+        ASSERT_EQ(levels.rmsDb.size(), 2u);
+        // 1.5 dB: Opus keeps a steady tone's level closer than that, and the
+        // channels are 4 dB apart.
+        EXPECT_NEAR(levels.rmsDb[0], ChannelRmsDb(channels.first), 1.5);
+        EXPECT_NEAR(levels.rmsDb[1], ChannelRmsDb(channels.second), 1.5);
+    }
+
+    // Meter records: display meters 1..8 as the card's manager published them.
+    ASSERT_TRUE(WaitUntil([&] { return Records("md").size() >= 5; }, kTimeout));
+    const std::string md = Records("md").back();
+    JsonNode* node = ParseRecord(md);
+    ASSERT_NE(node, nullptr) << md;
+    JsonObject* o = json_node_get_object(node);
+    EXPECT_EQ(IntArray(o, "p"), std::vector<int64_t>(kPeaks, kPeaks + 8)) << md;
+    EXPECT_EQ(IntArray(o, "a"), std::vector<int64_t>(kAverages, kAverages + 8)) << md;
+    EXPECT_EQ(json_object_get_int_member(o, "ph"), static_cast<int64_t>(kPhase));
+    json_node_unref(node);
+
+    // The relayed states, each a JSON record.
+    ASSERT_TRUE(WaitUntil([&] { return !Records("stsrc").empty() && !Records("luclid").empty(); }, kTimeout));
+    EXPECT_NE(Records("stsrc").back().find("\"SignalStatusStr\":\"48 kHz\""), std::string::npos)
+        << Records("stsrc").back();
+    EXPECT_NE(Records("luclid").back().find("\"m\":{\"ClusterId\":1}"), std::string::npos)
+        << Records("luclid").back();
+
+    // The viewer's text comes back on the status socket.
+    auto data = mServer.Peer("_5_dstream");
+    ASSERT_NE(data, nullptr);
+    const std::string viewer = R"({"viewer":"hello","n":1})";
+    ASSERT_TRUE(data->SendViewerText(viewer));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& m : mCmdStatus.Messages())
+                if (m.size() == 2 && m[1] == viewer)
+                    return true;
+            return false;
+        },
+        kTimeout));
+    // The connection status says connected while the data channel is open.
+    bool connected = false;
+    for (const auto& m : mStatus.Messages())
+        connected = connected || (m.size() == 2 && m[1].find("\"ConnStatus\":1") != std::string::npos &&
+                                  m[1].find("\"ID\":\"1\"") != std::string::npos);
+    EXPECT_TRUE(connected);
+
+    // SIGTERM ends every stream cleanly.
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NE(mProgram.Stdout().find("thread[" + std::to_string(n) + "] joined"), std::string::npos);
+    for (const auto& s : mServer.Streams()) {
+        ASSERT_TRUE(WaitUntil([&] {
+            auto r = mServer.Stream(s.streamId);
+            return r && r->closed;
+        }, kTimeout)) << s.streamId;
+        EXPECT_EQ(mServer.Stream(s.streamId)->closeCode, 1000) << s.streamId;
+    }
+
+    // No secret in any output, and the hostile password built nothing.
+    const std::string all = AllOutput();
+    const auto stream = mServer.Stream("_5_dstream");
+    ASSERT_TRUE(stream.has_value());
+    for (const std::string& secret :
+         {std::string(kSecret), std::string(kTurnUser), std::string(kHostilePassword), stream->token})
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+    EXPECT_NE(access((mRunRoot.Path() + "/x").c_str(), F_OK), 0);
+}
+
+TEST_F(CardcastProcessTest, TheServerClosingMidStreamEndsTheProgramWithAFault)
+{
+    StartCardcast();
+    auto peer = WaitPeer("_5_dstream");
+    ASSERT_NE(peer, nullptr) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return !Records("md").empty(); }, kTimeout)) << mProgram.Describe();
+    mServer.CloseAll(1001);
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    EXPECT_EQ(mProgram.Stderr().find("LeakSanitizer"), std::string::npos) << mProgram.Stderr();
+}
+
+TEST_F(CardcastProcessTest, StreamIdInUseDeletesTheBroadcastOnceAndEndsWithAFault)
+{
+    StreamScript script;
+    script.onPublish = StreamScript::OnPublish::Error;
+    script.errorDefinition = "streamIdInUse";
+    mServer.SetScript("_5_dstream", script);
+    StartCardcast();
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    const auto rest = mServer.RestRequests();
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].method, "DELETE");
+    EXPECT_EQ(rest[0].path, "/WebRTCAppEE/rest/v2/broadcasts/C7_U1_5_dstream");
+    EXPECT_EQ(rest[0].accept, "application/json");
+    EXPECT_NE(mProgram.Stdout().find("stream delete request successful"), std::string::npos);
+}
+
+TEST_F(CardcastProcessTest, AServerItsCaFileDoesNotVouchForIsRefused)
+{
+    WriteConfig(false);
+    StartCardcast();
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    EXPECT_FALSE(mServer.Stream("_5_dstream").has_value()) << "the publish command reached an untrusted server";
+}
+
+} // namespace
