@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-void FailColorBoundLimit()
+void ColorBoundList::Add(int16_t level, uint16_t row, const QColor& colour)
 {
-    std::fprintf(stderr, "Assertion failed: NumColorBounds <= 5\n");
-    std::abort();
+    if (miCount >= kMaxColorBounds) {
+        std::fprintf(stderr, "Assertion failed: NumColorBounds <= 5\n");
+        std::abort();
+    }
+    mBounds[miCount++] = ColorBound_t{level, row, colour};
 }

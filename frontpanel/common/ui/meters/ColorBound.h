@@ -1,6 +1,6 @@
 #pragma once
-// One colour zone of a bar meter: the zone's colour fills the bar from the
-// previous bound's row (the bottom for the first) up to this row.
+// The colour zones of a bar meter: each zone's colour fills the bar from the
+// previous bound's row (the bottom for the first) up to its own row.
 
 #include <QColor>
 
@@ -15,5 +15,14 @@ struct ColorBound_t
 
 constexpr int kMaxColorBounds = 5;
 
-// Stops the program: a sixth colour bound is a programming error.
-[[noreturn]] void FailColorBoundLimit();
+// Up to five bounds in order from the bottom.
+struct ColorBoundList
+{
+    // Appends a bound; a sixth is a programming error that stops the program
+    // ("NumColorBounds <= 5").
+    void Add(int16_t level, uint16_t row, const QColor& colour);
+    void Clear() { miCount = 0; }
+
+    int16_t miCount = 0;
+    ColorBound_t mBounds[kMaxColorBounds];
+};

@@ -5,6 +5,37 @@
 
 #include <QPainter>
 
+namespace {
+
+// A closed outline through the points, each given relative to x0.
+QPainterPath Outline(qreal x0, std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF& p : points) {
+        const QPointF at(x0 + p.x(), p.y());
+        if (first)
+            path.moveTo(at);
+        else
+            path.lineTo(at);
+        first = false;
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// Half an ellipse in the box, from the start angle through 180 degrees.
+QPainterPath HalfEllipse(const QRectF& box, qreal startDegrees)
+{
+    QPainterPath path;
+    path.arcMoveTo(box, startDegrees);
+    path.arcTo(box, startDegrees, 180);
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
 CompositeMeter::CompositeMeter()
     : msDolbyIconColour(QStringLiteral("Red"))
 {
@@ -14,52 +45,14 @@ CompositeMeter::CompositeMeter()
 void CompositeMeter::setRoutePath()
 {
     const qreal x0 = miX;
-    QPainterPath right;
-    right.moveTo(x0 + 5, 33);
-    right.lineTo(x0 + 11.6, 33);
-    right.lineTo(x0 + 27, 41);
-    right.lineTo(x0 + 11.6, 49);
-    right.lineTo(x0 + 5, 49);
-    right.closeSubpath();
-    mRightArrow = right;
-
-    QPainterPath left;
-    left.moveTo(x0 - 4, 41);
-    left.lineTo(x0 + 11.4, 33);
-    left.lineTo(x0 + 18, 33);
-    left.lineTo(x0 + 18, 49);
-    left.lineTo(x0 + 11.4, 49);
-    left.closeSubpath();
-    mLeftArrow = left;
-
-    QPainterPath centre;
-    centre.moveTo(x0 + 4, 33);
-    centre.lineTo(x0 + 26, 33);
-    centre.lineTo(x0 + 26, 39.6);
-    centre.lineTo(x0 + 15, 49);
-    centre.lineTo(x0 + 4, 39.6);
-    centre.closeSubpath();
-    mCentreMark = centre;
-
-    QPainterPath square;
-    square.addRect(QRectF(x0 + 3, 33, 16, 16));
-    mSquare = square;
-
+    mRightArrow = Outline(x0, {{5, 33}, {11.6, 33}, {27, 41}, {11.6, 49}, {5, 49}});
+    mLeftArrow = Outline(x0, {{-4, 41}, {11.4, 33}, {18, 33}, {18, 49}, {11.4, 49}});
+    mCentreMark = Outline(x0, {{4, 33}, {26, 33}, {26, 39.6}, {15, 49}, {4, 39.6}});
+    mSquare = QPainterPath();
+    mSquare.addRect(QRectF(x0 + 3, 33, 16, 16));
     mDolbyBox = QRect(QPoint(int(x0 + 3), 33), QPoint(int(x0 + 48), 56));
-
-    const QRectF leftBox(x0 - 12, 36, 36, 18);
-    QPainterPath dolbyLeft;
-    dolbyLeft.arcMoveTo(leftBox, 270);
-    dolbyLeft.arcTo(leftBox, 270, 180);
-    dolbyLeft.closeSubpath();
-    mDolbyLeft = dolbyLeft;
-
-    const QRectF rightBox(x0 + 28, 36, 36, 18);
-    QPainterPath dolbyRight;
-    dolbyRight.arcMoveTo(rightBox, -270);
-    dolbyRight.arcTo(rightBox, -270, 180);
-    dolbyRight.closeSubpath();
-    mDolbyRight = dolbyRight;
+    mDolbyLeft = HalfEllipse(QRectF(x0 - 12, 36, 36, 18), 270);
+    mDolbyRight = HalfEllipse(QRectF(x0 + 28, 36, 36, 18), -270);
 }
 
 void CompositeMeter::Draw(QPainter& painter)

@@ -13,21 +13,19 @@ Meter::Meter()
 
 void Meter::ColorBoundaryAdd(int16_t level, int16_t row, const QColor& colour)
 {
-    if (miNumColorBounds >= kMaxColorBounds)
-        FailColorBoundLimit();
-    mColorBounds[miNumColorBounds++] = ColorBound_t{level, uint16_t(row), colour};
+    mZones.Add(level, uint16_t(row), colour);
 }
 
 void Meter::ColorBoundaryClear()
 {
-    miNumColorBounds = 0;
+    mZones.Clear();
 }
 
 void Meter::Draw(QPainter& painter) const
 {
     int covered = 0;
-    for (int i = 0; i < miNumColorBounds; ++i) {
-        const ColorBound_t& bound = mColorBounds[i];
+    for (int i = 0; i < mZones.miCount; ++i) {
+        const ColorBound_t& bound = mZones.mBounds[i];
         const bool reached = mfLevelRow <= float(bound.Row);
         const int top = reached ? int(muRows) - int(bound.Row) : int(float(muRows) - mfLevelRow);
         if (top > covered)

@@ -44,8 +44,7 @@ public:
     bool mbHighlight = false;
     bool mbSolo = false;
     uint16_t muRows = 157;
-    int16_t miNumColorBounds = 0;
-    ColorBound_t mColorBounds[kMaxColorBounds];
+    ColorBoundList mZones;
 
 private:
     QColor mWhite;

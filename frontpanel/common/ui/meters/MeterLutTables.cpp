@@ -209,29 +209,27 @@ bool MeterLutTables::IsBallasticPpmMeter() const
 const ColorBound_t* MeterLutTables::GetColorBoundary(int16_t* count) const
 {
     if (count != nullptr)
-        *count = miNumColorBounds;
-    return mColorBounds;
+        *count = mZones.miCount;
+    return mZones.mBounds;
 }
 
 void MeterLutTables::SetColorBouandary(int16_t level, uint16_t row, const QColor& colour)
 {
-    if (miNumColorBounds >= kMaxColorBounds)
-        FailColorBoundLimit();
-    mColorBounds[miNumColorBounds++] = ColorBound_t{level, row, colour};
+    mZones.Add(level, row, colour);
 }
 
 void MeterLutTables::ColorBoundaryClear()
 {
-    miNumColorBounds = 0;
+    mZones.Clear();
 }
 
 int MeterLutTables::MoveBound(int index, int dB, const int16_t* table)
 {
     const int16_t level = ClampLevelX100(long(dB) * 100);
     const int row = GetPixelFromDBx100(level, table, uint16_t(miRows));
-    if (index < miNumColorBounds) {
-        mColorBounds[index].Level = level;
-        mColorBounds[index].Row = uint16_t(row);
+    if (index < mZones.miCount) {
+        mZones.mBounds[index].Level = level;
+        mZones.mBounds[index].Row = uint16_t(row);
     }
     return row;
 }

@@ -78,8 +78,7 @@ private:
     int16_t miRows;
     const int16_t* mpTable;
     eScales meScale = SCALE_AES;
-    int16_t miNumColorBounds = 0;
-    ColorBound_t mColorBounds[kMaxColorBounds];
+    ColorBoundList mZones;
     ScaleMark_t mEbuMarks[7];
     ScaleMark_t mAesMarks[5];
     ScaleMark_t mDinMarks[6];

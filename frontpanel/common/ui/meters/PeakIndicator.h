@@ -20,6 +20,5 @@ public:
 
     float mfLevelRow = 156.0f;
     uint16_t muRows = 157;
-    int16_t miNumColorBounds = 0;
-    ColorBound_t mColorBounds[kMaxColorBounds];
+    ColorBoundList mZones;
 };

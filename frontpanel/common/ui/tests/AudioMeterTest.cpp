@@ -468,10 +468,10 @@ TEST_F(AudioMeterTest, ScaleAndZoneChangesReachEveryShownMeter)
     EXPECT_EQ(m->mLines.mTexts.first(), QStringLiteral(" +5"));
     EXPECT_EQ(m->mLines.mLines.first().y1(), kBarBottom - 157 + 3); // the +5 mark at row 3
     meter().ChangeColorBouandary(6, 0, SCALE_EBU);
-    EXPECT_EQ(m->mBar.miNumColorBounds, 3);
-    EXPECT_EQ(m->mBar.mColorBounds[0].Row, 77);
-    EXPECT_EQ(m->mBar.mColorBounds[1].Row, 41);
-    EXPECT_EQ(m->mPeak.mColorBounds[1].Row, 41);
+    EXPECT_EQ(m->mBar.mZones.miCount, 3);
+    EXPECT_EQ(m->mBar.mZones.mBounds[0].Row, 77);
+    EXPECT_EQ(m->mBar.mZones.mBounds[1].Row, 41);
+    EXPECT_EQ(m->mPeak.mZones.mBounds[1].Row, 41);
     meter().SetDolbyIconColor(QStringLiteral("YellowAmp"));
     EXPECT_EQ(m->msDolbyIconColour, QStringLiteral("YellowAmp"));
 }
