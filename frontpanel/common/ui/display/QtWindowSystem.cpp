@@ -10,7 +10,10 @@ cQtWindowSystem::cQtWindowSystem()
 
 cQtWindowSystem::~cQtWindowSystem()
 {
-    delete mpBackgroundWindow.data();
+    // At process exit the application may be gone already; its windows go
+    // with the process then.
+    if (QCoreApplication::instance() != nullptr)
+        delete mpBackgroundWindow.data();
 }
 
 bool cQtWindowSystem::IsFramebufferPlatform()

@@ -34,7 +34,7 @@ cAudioMeter::cAudioMeter(QWidget* parent)
     : QWidget(parent)
 {
     resize(miWidgetWidth, miWidgetHeight);
-    mHighlightTimer.setSingleShot(false);
+    mHighlightTimer.setSingleShot(true);
     if (!connect(&mHighlightTimer, &QTimer::timeout, this, &cAudioMeter::sltHideRotaryHighlighter))
         PrintZevError("Meter connections failed.\n");
     Init();
@@ -635,7 +635,7 @@ void cAudioMeter::UpdateChannelSolo(int meterNumber)
     PublishMuteSettings();
 }
 
-void cAudioMeter::UpdateChannelSolo(int column, bool solo)
+void cAudioMeter::UpdateChannelSolo(int /*column*/, bool solo)
 {
     cMeterSoloState& state = Solo();
     if (solo) {
@@ -647,7 +647,6 @@ void cAudioMeter::UpdateChannelSolo(int column, bool solo)
         ResetChanMeterSolo();
         UpdateMuteSettings();
     }
-    (void)column;
     PublishMuteSettings();
 }
 

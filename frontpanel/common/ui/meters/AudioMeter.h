@@ -92,19 +92,35 @@ public:
     // channel and the next mark the second meter of the pair.
     void SetDolbyDetectInfo(const uint8_t* states, int first);
 
-    // Mutes and solos
+    // Mutes and solos. Channel mutes are 1 muted, 0 heard, index = meter
+    // number - 1; every change that alters them ends in sigSetPublishMute.
     void MuteAllChannels();
+    // Every cluster muted and unsoloed, cluster solo off, all channels muted.
     void MuteAllClusters();
     void ResetCachedMuteState();
+    // Clusters heard again as the cache kept them before a solo.
     void setPreviousMuteState();
+    // Channel mutes from the clusters' flags (channels counted from the start
+    // index in column order).
     void UpdateMuteSettings();
     void PublishMuteSettings();
+    // Releases the soloed channel and every highlight; the value knob goes
+    // back to gains.
     void ResetChanMeterSolo();
+    // The focus knob's action: highlights the meter; with a press solos it,
+    // releases it when it is soloed, or asks for the Dolby zoom of its pair.
     void SetChannelSolo(int meterNumber, bool press);
+    // A channel solo made on another display: only that meter is heard.
     void UpdateChannelSolo(int meterNumber);
+    // Channel solo on (all muted, soloed column 0: none here) or off (the
+    // cluster mutes back). The column is not used.
     void UpdateChannelSolo(int column, bool solo);
+    // Solos the cluster of that name; an empty or unknown name prints a line.
     void SetClusterSolo(const char* name);
+    // Each record's cluster takes its MuteOnRecall; every solo ends.
     void SetClustersMute(uint8_t count, const DisplaySlotConfig_t* configs);
+    // A cluster solo made elsewhere (kSoloedClusterId: the soloed one); off
+    // without a solo toggles that cluster's mute.
     void UpdateClusterSolo(int clusterId, bool solo);
 
     // Encoders and touch
