@@ -30,11 +30,12 @@ cJsonParseMeterData::~cJsonParseMeterData() = default;
 void cJsonParseMeterData::SetupAndRun(const char* name)
 {
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
-    // Even after a failed SockInit, so the subscription's console line says
-    // why nothing will arrive.
+    // A new socket has no subscription yet. Subscribed even after a failed
+    // SockInit, so the subscription's console line says why nothing arrives.
+    mbSubscribed = false;
     SubscribeToMeterSocket();
     connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
-            &cJsonParseMeterData::sltNewMessage, Qt::DirectConnection);
+            &cJsonParseMeterData::sltNewMessage, kDirectOnce);
     StartPolling(kPollMs);
 }
 

@@ -45,6 +45,12 @@ public:
     bool IsPolling() const { return mTimer.isActive(); }
     int PollPeriodMs() const { return mTimer.interval(); }
 
+    // How subclasses connect their slots: in the GUI thread, inside the
+    // emission (the message lives only that long), and once however often
+    // their set-up runs.
+    static constexpr Qt::ConnectionType kDirectOnce =
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection);
+
     // "ipc://<message folder>/<name>" (the run root applied).
     static std::string IpcEndpoint(const char* name);
     // The topic and data texts (frames 1 and 2) of a text message, valid

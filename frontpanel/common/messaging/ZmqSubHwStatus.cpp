@@ -40,9 +40,9 @@ void cZmqSubHwStatus::SetupAndRun(const char* name)
     SockSubscribe(mqnames::kTopicHwmVolume);
     SockSubscribe(mqnames::kTopicHwmBalance);
     connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubHwStatus::sltNewMessage,
-            Qt::DirectConnection);
+            kDirectOnce);
     connect(this, &cZmqSubHwStatus::sigNewSystemData, this, &cZmqSubHwStatus::sltSystemTopicSwitch,
-            Qt::DirectConnection);
+            kDirectOnce);
     StartPolling(kPollMs);
 }
 

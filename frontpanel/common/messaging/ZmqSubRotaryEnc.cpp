@@ -46,7 +46,7 @@ void cZmqSubRotaryEnc::SetupSocket(const char* name)
 void cZmqSubRotaryEnc::MakeConnections()
 {
     connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubRotaryEnc::sltNewMessage,
-            Qt::DirectConnection);
+            kDirectOnce);
     StartPolling(kPollMs);
 }
 

@@ -15,9 +15,9 @@ void cZmqSubsNotification::SetupAndRun(const char* name)
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     SockSubscribe(mqnames::kTopicAppNotification);
     connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
-            &cZmqSubsNotification::sltNewMessage, Qt::DirectConnection);
+            &cZmqSubsNotification::sltNewMessage, kDirectOnce);
     connect(this, &cZmqSubsNotification::sigNewSystemData, this,
-            &cZmqSubsNotification::sltSystemTopicSwitch, Qt::DirectConnection);
+            &cZmqSubsNotification::sltSystemTopicSwitch, kDirectOnce);
     StartPolling(kPollMs);
 }
 

@@ -31,7 +31,7 @@ void cZmqSubsSystemUpdate::SetupSocket(const char* name)
 void cZmqSubsSystemUpdate::MakeConnections()
 {
     connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
-            &cZmqSubsSystemUpdate::sltNewMessage, Qt::DirectConnection);
+            &cZmqSubsSystemUpdate::sltNewMessage, kDirectOnce);
     StartPolling(kPollMs);
 }
 

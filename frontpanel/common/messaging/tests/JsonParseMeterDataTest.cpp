@@ -163,6 +163,14 @@ TEST_F(MeterDataTest, SubscriptionIsDroppedAndRetakenOnlyWhenNeeded)
                                          [&] { return !mExchange.events.empty(); }));
 }
 
+TEST_F(MeterDataTest, SecondSetupSubscribesTheNewSocket)
+{
+    mSub.SetupAndRun(mqnames::kHwmMeterDataPub);
+    EXPECT_TRUE(mSub.IsSubscribed());
+    ASSERT_TRUE(mExchange.Settle());
+    EXPECT_EQ(mExchange.Exchange(MeterMessage({-100}, {-200}, 1)).size(), 1u);
+}
+
 // One message per 5 ms tick, as the display polls: a publisher that sends
 // twice per tick builds a backlog, so the display shows ever older levels.
 // Publisher and display both run from 5 ms timers of this event loop, so a

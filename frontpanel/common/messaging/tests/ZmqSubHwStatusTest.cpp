@@ -161,6 +161,14 @@ TEST_F(HwStatusTest, MessageWithoutDataFrameIsReported)
     EXPECT_EQ(out, "ZUZ ERROR : Rackd Status message returned null elements.");
 }
 
+TEST_F(HwStatusTest, SecondSetupDeliversEachMessageOnce)
+{
+    mSub.SetupAndRun(mqnames::kHwmStatesIpc);
+    ASSERT_TRUE(mExchange.Settle());
+    EXPECT_EQ(Exchange({"HwmBalance", R"({"Value":511,"ValueInPrcntForLeft":4995})"}),
+              (std::vector<std::string>{"balance:49,51"}));
+}
+
 TEST_F(HwStatusTest, PollsEvery50Ms)
 {
     EXPECT_EQ(mSub.PollPeriodMs(), 50);
