@@ -85,21 +85,6 @@ bool MqPubHandler::SendUint32(MqSock_t* sock, const char* topic, uint32_t value)
     return zsock_send(sock, "s4", topic, value) == 0;
 }
 
-bool MqPubHandler::SendBinary(MqSock_t* sock, const char* topic, const void* data, size_t size)
-{
-    if (sock == nullptr || topic == nullptr || (data == nullptr && size != 0))
-        return false;
-    // The frame first: a topic must never go out without its last frame.
-    zframe_t* frame = zframe_new(data, size);
-    if (frame == nullptr)
-        return false;
-    if (zstr_sendm(sock, topic) != 0) {
-        zframe_destroy(&frame);
-        return false;
-    }
-    return zframe_send(&frame, sock, 0) == 0;
-}
-
 bool MqPubHandler::SendBinaryFrames(MqSock_t* sock, const char* topic, const MqBytes* frames, size_t count)
 {
     if (sock == nullptr || topic == nullptr || (frames == nullptr && count != 0))

@@ -59,7 +59,8 @@ bool cZmqQtPublisher::PublishBinary(const char* topic, const void* data, size_t 
 {
     if (pPubSock == nullptr)
         return false;
-    return MqPubHandler::SendBinary(pPubSock, topic, data, size);
+    const MqBytes frame{data, size};
+    return MqPubHandler::SendBinaryFrames(pPubSock, topic, &frame, 1);
 }
 
 void cZmqQtPublisher::PublishTo(cZmqQtPublisher* pub, const char* topic, const std::string& text,

@@ -44,10 +44,6 @@ public:
     static bool SendJson(MqSock_t* sock, const char* topic, const char* json);
     // Topic frame, then the value as unsigned decimal text ("42").
     static bool SendUint32(MqSock_t* sock, const char* topic, uint32_t value);
-    // Topic frame, then `size` bytes as the last frame (binary-safe; size 0
-    // sends an empty frame). False, with nothing sent, for a null socket or
-    // topic, or null data with a size; false when a send failed.
-    static bool SendBinary(MqSock_t* sock, const char* topic, const void* data, size_t size);
     // Topic frame, then one frame per entry, as one message: a subscriber
     // gets all frames or none. count 0 sends the topic alone. False, with
     // nothing sent, for a null socket or topic, or an entry with null data

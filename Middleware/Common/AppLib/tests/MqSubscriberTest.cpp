@@ -262,17 +262,12 @@ TEST_F(MqSubscriberTest, ReceivesTheCoresBinaryMessages)
     ASSERT_TRUE(mSub.ConnectIpc("decoder.ipc"));
     ASSERT_TRUE(mSub.Subscribe("DolbyDecoderStatus"));
     const std::string record("Decoding\0\0\0\0\0\0\0\0E", 17);
+    const MqBytes frame{record.data(), record.size()};
     MqMessage got;
     EXPECT_TRUE(testsupport::ResendUntil(
-        [&] {
-            EXPECT_TRUE(
-                MqPubHandler::SendBinary(sock, "DolbyDecoderStatus", record.data(), record.size()));
-        },
+        [&] { EXPECT_TRUE(MqPubHandler::SendBinaryFrames(sock, "DolbyDecoderStatus", &frame, 1)); },
         [&] { return mSub.TryReceive(&got); }, Millis(5000), Millis(10)));
     EXPECT_EQ(FramesOf(got), (Frames{"DolbyDecoderStatus", record}));
-    EXPECT_FALSE(MqPubHandler::SendBinary(sock, nullptr, "x", 1));
-    EXPECT_FALSE(MqPubHandler::SendBinary(sock, "T", nullptr, 1));
-    EXPECT_FALSE(MqPubHandler::SendBinary(nullptr, "T", "x", 1));
     MqPubHandler::DestroyMq(&sock);
 }
 
