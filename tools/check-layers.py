@@ -33,6 +33,7 @@ import sys
 import tempfile
 
 CORE = "messaging core"
+PARSERS = "Middleware/Common/Utility/Parser"
 ALL_DRIVERS = ["drivers/common", "drivers/timer", "drivers/bus", "drivers/identity", "drivers/fpga",
                "drivers/chips", "drivers/sfp"]
 
@@ -46,8 +47,22 @@ FOLDERS = {
     # The messaging core: Logger and the reactor/publisher library use each
     # other and are one layer.
     CORE: {"folders": ["Middleware/Common/AppLib", "Middleware/Common/Utility/Logger"], "on": []},
-    "Middleware/Common/Utility/Parser": {"on": [CORE]},
-    "Middleware/Common/HwmCommon": {"on": ["Middleware/Common/Utility/Parser"]},
+    # The parsers, by message family; the folder itself holds the tests
+    # across families.
+    PARSERS: {"on": [PARSERS + "/" + f for f in ["settings", "routing", "dolby", "sfp", "loudness", "control",
+                                                 "status", "preset"]]},
+    PARSERS + "/json": {"tests_use": [PARSERS + "/testkit"], "on": [CORE]},
+    PARSERS + "/settings": {"tests_use": [PARSERS + "/testkit"], "on": [PARSERS + "/json"]},
+    PARSERS + "/routing": {"tests_use": [PARSERS + "/testkit"], "on": [PARSERS + "/settings"]},
+    PARSERS + "/dolby": {"tests_use": [PARSERS + "/testkit"], "on": [PARSERS + "/settings"]},
+    PARSERS + "/sfp": {"tests_use": [PARSERS + "/testkit"], "on": [PARSERS + "/json"]},
+    PARSERS + "/loudness": {"tests_use": [PARSERS + "/testkit"], "on": [PARSERS + "/json"]},
+    PARSERS + "/control": {"tests_use": [PARSERS + "/testkit"], "on": [PARSERS + "/settings"]},
+    PARSERS + "/status": {"tests_use": [PARSERS + "/testkit"], "on": [PARSERS + "/json"]},
+    PARSERS + "/preset": {"tests_use": [PARSERS + "/testkit"],
+                          "on": [PARSERS + "/" + f for f in ["routing", "dolby", "sfp"]]},
+    PARSERS + "/testkit": {"on": [PARSERS + "/json"], "test": True},
+    "Middleware/Common/HwmCommon": {"on": [PARSERS]},
     "platform": {"on": [CORE]},
     "platform/tools": {"on": ["platform"]},
     # Drivers, bottom up: interfaces the programs implement, timers, buses,
@@ -56,12 +71,12 @@ FOLDERS = {
     "drivers/timer": {"tests_use": KIT, "on": ["platform"]},
     "drivers/bus": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer"]},
     "drivers/identity": {"tests_use": KIT, "on": ["drivers/bus"]},
-    "drivers/fpga": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer", "Middleware/Common/Utility/Parser"]},
+    "drivers/fpga": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer", PARSERS]},
     "drivers/chips": {"tests_use": KIT, "on": ["drivers/bus", "drivers/fpga"]},
     "drivers/sfp": {"tests_use": KIT, "on": ["drivers/chips"]},
     "drivers/testkit": {"on": ALL_DRIVERS, "test": True},
     "boardservice": {"tests_use": KIT, "on": ALL_DRIVERS + ["Middleware/Common/HwmCommon"]},
-    "loudness": {"on": ["Middleware/Common/Utility/Parser"]},  # the engine
+    "loudness": {"on": [PARSERS]},  # the engine
     "loudness/app": {"on": ["loudness", "Middleware/Common/HwmCommon"]},
     "loudness/cardloud": {"on": ["loudness/app"]},
     "loudness/loudd": {"on": ["loudness/app"]},
@@ -73,12 +88,12 @@ FOLDERS = {
     "testsupport/tools": {"on": ["testsupport"]},
     # Folders of the programs still to come, as the architecture lays them
     # out.
-    "frontpanel/common": {"on": ["Middleware/Common/Utility/Parser"]},
+    "frontpanel/common": {"on": [PARSERS]},
     "frontpanel/menu": {"on": ["frontpanel/common"]},
     "frontpanel/meters": {"on": ["frontpanel/menu"]},
     "frontpanel/dolby": {"on": ["frontpanel/common"]},
     "cardservice": {"on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
-    "streaming": {"on": ["cardservice", "Middleware/Common/Utility/Parser"] + ALL_DRIVERS},
+    "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},
 }
 
 # (program or library, library it must never reach through its links).
