@@ -4,7 +4,7 @@
 // lines, with what the widget keeps about the channel. x is the column's
 // left edge, y the bottom of the bar.
 
-#include "meters/Meter.h"
+#include "meters/MeterBar.h"
 #include "meters/MeterDraw.h"
 #include "meters/MeterLevelLineAndLabel.h"
 #include "meters/PeakIndicator.h"
@@ -81,7 +81,7 @@ public:
 
     PeakIndicator mPeak;
     PhaseIndicator mPhase;
-    Meter mBar;
+    MeterBar mBar;
     MeterLevelLineAndLabel mLines;
     int miNumScaleLines = 0;
 

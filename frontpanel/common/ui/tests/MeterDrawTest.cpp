@@ -2,7 +2,7 @@
 // strip, selection frame, header marks and the vertical cluster-name boxes.
 
 #include "meters/CompositeMeter.h"
-#include "meters/Meter.h"
+#include "meters/MeterBar.h"
 #include "meters/PeakIndicator.h"
 #include "meters/PhaseIndicator.h"
 #include "meters/SpeakerType.h"
@@ -44,7 +44,7 @@ void AddZones(T& drawing)
 
 QImage DrawBar(float levelRow)
 {
-    Meter bar;
+    MeterBar bar;
     bar.miX = kX, bar.miY = kBottom, bar.miWidth = 20, bar.miHeight = 151;
     bar.muRows = 157;
     AddZones(bar);
@@ -76,7 +76,7 @@ TEST(MeterDrawTest, BarFillsTheZonesTheLevelReaches)
 
 TEST(MeterDrawTest, ABarWithoutZonesDrawsNothing)
 {
-    Meter bar;
+    MeterBar bar;
     bar.miX = kX, bar.miY = kBottom, bar.miWidth = 20;
     bar.mfLevelRow = 0.0f;
     QImage image = Canvas();
@@ -144,7 +144,7 @@ TEST(MeterDrawTest, PhaseStripColourAndWidth)
 
 TEST(MeterDrawTest, SelectionFrameInWhiteOrBlue)
 {
-    Meter bar;
+    MeterBar bar;
     bar.miX = kX, bar.miY = kBottom, bar.miWidth = 20, bar.miHeight = 151;
     bar.mfSelectionLineWidth = 1.0f;
     QImage image = Canvas();

@@ -1,27 +1,27 @@
-#include "meters/Meter.h"
+#include "meters/MeterBar.h"
 
 #include "style/SystemColor.h"
 
 #include <QPainter>
 #include <QPen>
 
-Meter::Meter()
+MeterBar::MeterBar()
     : mWhite(cSysColor::GetColor(QStringLiteral("White")))
     , mBlue(cSysColor::GetColor(QStringLiteral("Blue")))
 {
 }
 
-void Meter::ColorBoundaryAdd(int16_t level, int16_t row, const QColor& colour)
+void MeterBar::ColorBoundaryAdd(int16_t level, int16_t row, const QColor& colour)
 {
     mZones.Add(level, uint16_t(row), colour);
 }
 
-void Meter::ColorBoundaryClear()
+void MeterBar::ColorBoundaryClear()
 {
     mZones.Clear();
 }
 
-void Meter::Draw(QPainter& painter) const
+void MeterBar::Draw(QPainter& painter) const
 {
     int covered = 0;
     for (int i = 0; i < mZones.miCount; ++i) {
@@ -36,7 +36,7 @@ void Meter::Draw(QPainter& painter) const
     }
 }
 
-void Meter::DrawMeterSelection(QPainter& painter) const
+void MeterBar::DrawMeterSelection(QPainter& painter) const
 {
     painter.setPen(QPen(SelectionColour(), qreal(mfSelectionLineWidth)));
     const int top = miY - miHeight - 7;
@@ -48,7 +48,7 @@ void Meter::DrawMeterSelection(QPainter& painter) const
     painter.drawLine(miX + 2, bottom, right, bottom);
 }
 
-void Meter::DrawChannelText(QPainter& painter, const QString& text, const QColor& colour, int alignment) const
+void MeterBar::DrawChannelText(QPainter& painter, const QString& text, const QColor& colour, int alignment) const
 {
     QFont font(QStringLiteral("Serif"), 10);
     font.setWeight(QFont::Normal);
@@ -57,7 +57,7 @@ void Meter::DrawChannelText(QPainter& painter, const QString& text, const QColor
     painter.drawText(QRect(miX + 2, 30, 18, 30), alignment, text);
 }
 
-void Meter::DrawDolbyRoute(QPainter& painter, const QRect& box, const QPainterPath* left, const QPainterPath* right,
+void MeterBar::DrawDolbyRoute(QPainter& painter, const QRect& box, const QPainterPath* left, const QPainterPath* right,
                            const QColor& colour) const
 {
     painter.setPen(QPen(cSysColor::GetColor(QStringLiteral("White")), 2, Qt::SolidLine, Qt::SquareCap,

@@ -1,7 +1,8 @@
 #pragma once
-// The coloured level bar of one channel. y is the bar's bottom edge; the
-// level is a row of the 157-row scale (row 0 at the top). The colour zones
-// come from the selected scale.
+// The coloured level bar of one channel: the drawing class the design calls
+// Meter, named MeterBar so that its header never meets the settings model's
+// Meter.h. y is the bar's bottom edge; the level is a row of the 157-row
+// scale (row 0 at the top). The colour zones come from the selected scale.
 
 #include "meters/ColorBound.h"
 #include "meters/MeterDraw.h"
@@ -15,10 +16,10 @@
 class QPainter;
 class QRect;
 
-class Meter : public meterDraw
+class MeterBar : public meterDraw
 {
 public:
-    Meter();
+    MeterBar();
 
     void ColorBoundaryAdd(int16_t level, int16_t row, const QColor& colour);
     void ColorBoundaryClear();
