@@ -6,16 +6,17 @@
 // log sink are fakes; the program's readings are checked against the power
 // scale's definition L = 10*log10(P) - C - 0.6974.
 
-#include "fakes/FakeLoudnessSource.h"
-#include "fakes/LoudnessMessage.h"
-#include "fakes/SubRecorder.h"
-#include "fakes/TopicPublisher.h"
+#include "RawBlockSource.h"
+#include "RecordedLoudness.h"
+
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SubRecorder.h"
+#include "testsupport/TopicPublisher.h"
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
@@ -26,7 +27,6 @@
 #include <string>
 
 using namespace testsupport;
-using namespace loudtest;
 
 namespace {
 
@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(mAppServers.Bind({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort),
                                       MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kAppServerPort)}))
             << mAppServers.Error();
-        ASSERT_TRUE(mRaw.Start(MqIpcEndpoint("hwmProbeLuRawDataPub-1.ipc"), "ProbeLuRawData-1"));
+        ASSERT_TRUE(mRaw.Start("hwmProbeLuRawDataPub-1.ipc", "ProbeLuRawData-1"));
         ASSERT_TRUE(mData.Start({MqIpcEndpoint(kDataName)}, {mqnames::kTopicLoudnessData}));
         ASSERT_TRUE(mState.Start({MqIpcEndpoint(kStateName)}, {""}));
         ASSERT_TRUE(mProgram.Start({CARDLOUD_PROGRAM, "-m", "1", "-c", "1"})) << mProgram.StartError();
@@ -123,13 +123,13 @@ protected:
     std::optional<size_t> WaitRecord(const std::function<bool(const LoudnessMessage_t&)>& match,
                                      size_t from = 0)
     {
-        auto found = mData.WaitFor([&](const Received_t& r) { return match(LoudnessMessage_t::Decode(r)); },
+        auto found = mData.WaitFor([&](const Received_t& r) { return match(Decode(r)); },
                                    kTimeout, from);
         if (!found)
             return std::nullopt;
         const std::vector<Received_t> all = mData.Messages();
         for (size_t i = from; i < all.size(); ++i) {
-            if (all[i].at == found->at && match(LoudnessMessage_t::Decode(all[i])))
+            if (all[i].at == found->at && match(Decode(all[i])))
                 return i;
         }
         return std::nullopt;
@@ -182,7 +182,7 @@ protected:
 
     size_t Count(const std::function<bool(const LoudnessMessage_t&)>& match) const
     {
-        return mData.Count([&](const Received_t& r) { return match(LoudnessMessage_t::Decode(r)); });
+        return mData.Count([&](const Received_t& r) { return match(Decode(r)); });
     }
 
     static std::string Command(const char* command, int cluster)
@@ -193,7 +193,7 @@ protected:
     cFakeLogSink mSink;
     cFakeHbMon mMon;
     cTopicPublisher mAppServers;
-    cFakeLoudnessSource mRaw;
+    cRawBlockSource mRaw;
     cSubRecorder mData;
     cSubRecorder mState;
     cProcess mProgram;
@@ -296,7 +296,7 @@ TEST_F(CardloudProcessTest, PresetMessageWithoutADocumentLeavesNoSource)
     const size_t from = mData.Size();
     auto invalid = [&] {
         return mData.WaitFor(
-                   [](const Received_t& r) { return LoudnessMessage_t::Decode(r).ValidSource() == 0; },
+                   [](const Received_t& r) { return Decode(r).ValidSource() == 0; },
                    Millis(0), from)
             .has_value();
     };

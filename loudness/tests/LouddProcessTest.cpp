@@ -4,16 +4,17 @@
 // cluster selection, commands for other meter sets, stop and play, the
 // configuration windows, the heartbeat and the application command.
 
-#include "fakes/FakeLoudnessSource.h"
-#include "fakes/LoudnessMessage.h"
-#include "fakes/SubRecorder.h"
-#include "fakes/TopicPublisher.h"
+#include "RawBlockSource.h"
+#include "RecordedLoudness.h"
+
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SubRecorder.h"
+#include "testsupport/TopicPublisher.h"
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
@@ -25,7 +26,6 @@
 #include <string>
 
 using namespace testsupport;
-using namespace loudtest;
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
     struct Setup
     {
         int meterSet;
-        std::string rawEndpoint;
+        std::string rawName; // local endpoint name
         std::string rawTopic;
         std::string hwmEndpoint;
         std::string resultEndpoint;
@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(mMon.Start()) << mMon.Error();
         ASSERT_TRUE(mAppServer.Bind({MqIpcEndpoint(mqnames::kAppServer)})) << mAppServer.Error();
         ASSERT_TRUE(mHwm.Bind({setup.hwmEndpoint})) << mHwm.Error();
-        ASSERT_TRUE(mRaw.Start(setup.rawEndpoint, setup.rawTopic));
+        ASSERT_TRUE(mRaw.Start(setup.rawName, setup.rawTopic));
         mRaw.SetMainBoardBlock(kPeakSample, MainBoardPower(-23.0));
         ASSERT_TRUE(mData.Start({setup.resultEndpoint}, {mqnames::kTopicLoudnessData}));
         ASSERT_TRUE(mProgram.Start({LOUDD_PROGRAM, "-m", std::to_string(setup.meterSet)}))
@@ -89,7 +89,7 @@ protected:
     bool WaitRecord(const std::function<bool(const LoudnessMessage_t&)>& match, size_t from = 0)
     {
         return mData
-            .WaitFor([&](const Received_t& r) { return match(LoudnessMessage_t::Decode(r)); }, kTimeout, from)
+            .WaitFor([&](const Received_t& r) { return match(Decode(r)); }, kTimeout, from)
             .has_value();
     }
 
@@ -157,7 +157,7 @@ protected:
     cFakeHbMon mMon;
     cTopicPublisher mAppServer;
     cTopicPublisher mHwm;
-    cFakeLoudnessSource mRaw;
+    cRawBlockSource mRaw;
     cSubRecorder mData;
     cProcess mProgram;
 };
@@ -170,7 +170,7 @@ protected:
         cRunRootTest::SetUp();
         if (HasFatalFailure())
             return;
-        Start({0, MqIpcEndpoint(mqnames::kProg1LoudnessDataPub), mqnames::kTopicLoudnessDspData,
+        Start({0, mqnames::kProg1LoudnessDataPub, mqnames::kTopicLoudnessDspData,
                MqIpcEndpoint(mqnames::kHwmStates), MqIpcEndpoint(mqnames::kLc1LoudnessDataPub), "Loudd"});
     }
 };
@@ -297,7 +297,7 @@ protected:
         cRunRootTest::SetUp();
         if (HasFatalFailure())
             return;
-        Start({2, MqIpcEndpoint("hwmProbeLuDataPub-2.ipc"), "IOMXLoudnessDspData_2",
+        Start({2, "hwmProbeLuDataPub-2.ipc", "IOMXLoudnessDspData_2",
                MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort),
                MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kLoudnessDataPortBase + 2), "Loudd2"});
     }

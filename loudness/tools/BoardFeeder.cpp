@@ -1,5 +1,6 @@
 #include "BoardFeeder.h"
 
+#include "MqEndpoint.h"
 #include "PowerScale.h"
 
 #include <algorithm>
@@ -32,15 +33,15 @@ bool cBoardFeeder::Start()
     if (!BindPeers())
         return false;
     SetBlock(mLevel.Block(0));
-    if (!mRaw.Start(RawEndpoint(), RawTopic(), kBlockPeriod)) {
-        msError = "cannot bind " + RawEndpoint();
+    if (!mRaw.Start(RawName(), RawTopic(), kBlockPeriod)) {
+        msError = "cannot bind " + MqIpcEndpoint(RawName().c_str());
         return false;
     }
     if (!mResults.Connect(ResultEndpoint())) {
         msError = "cannot connect " + ResultEndpoint();
         return false;
     }
-    Say("sending \"" + RawTopic() + "\" on " + RawEndpoint() + " every 100 ms; reading " + mpProgram +
+    Say("sending \"" + RawTopic() + "\" on " + MqIpcEndpoint(RawName().c_str()) + " every 100 ms; reading " + mpProgram +
         "'s results on " + ResultEndpoint());
     return true;
 }

@@ -13,7 +13,7 @@
 
 #include "ProgrammeLevel.h"
 #include "ResultSubscriber.h"
-#include "fakes/FakeLoudnessSource.h"
+#include "RawBlockSource.h"
 
 #include <chrono>
 #include <csignal>
@@ -46,13 +46,14 @@ protected:
 
     // The endpoints other than the raw publisher's; false with msError set.
     virtual bool BindPeers() = 0;
-    virtual std::string RawEndpoint() const = 0;
+    // The local endpoint name of the raw publisher.
+    virtual std::string RawName() const = 0;
     virtual std::string RawTopic() const = 0;
     virtual std::string ResultEndpoint() const = 0;
     virtual void SetBlock(const ProgrammeBlock_t& block) = 0;
     virtual void SendStartCommands() = 0;
 
-    loudtest::cFakeLoudnessSource mRaw;
+    cRawBlockSource mRaw;
     std::string msError;
 
 private:

@@ -35,17 +35,16 @@ std::string cCardFeeder::ResultEndpointOfCardloud()
 
 bool cCardFeeder::BindPeers()
 {
-    if (!mAppServer.Bind({MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kAppServerPort)})) {
+    if (!mAppServer.BindTcp(mqnames::kOptionCardAddress, mqnames::kAppServerPort)) {
         msError = mAppServer.Error();
         return false;
     }
     return true;
 }
 
-std::string cCardFeeder::RawEndpoint() const
+std::string cCardFeeder::RawName() const
 {
-    const std::string name = mqnames::MeterSetIpcName(mqnames::kProbeLuRawDataPubPrefix, kMeterSet);
-    return MqIpcEndpoint(name.c_str());
+    return mqnames::MeterSetIpcName(mqnames::kProbeLuRawDataPubPrefix, kMeterSet);
 }
 
 std::string cCardFeeder::RawTopic() const
@@ -57,7 +56,7 @@ void cCardFeeder::SetBlock(const ProgrammeBlock_t& block)
 {
     // Left and right each carry half the programme's power.
     const uint64_t total = BlockPower(block.loudness, cPowerScale::kCardC);
-    loudtest::CardBlock_t raw{};
+    CardBlock_t raw{};
     raw.powers[0] = total / 2;
     raw.powers[1] = total - total / 2;
     raw.peaks[0] = PeakSample(block.truePeak);
@@ -68,6 +67,6 @@ void cCardFeeder::SetBlock(const ProgrammeBlock_t& block)
 
 void cCardFeeder::SendStartCommands()
 {
-    mAppServer.PublishJson(mqnames::kTopicMXProbeOptInputDataCmd, R"({"Enable":true})");
-    mAppServer.PublishJson(mqnames::kTopicAppProbeIOMatrixStreamPrefix + std::to_string(kMeterSet), kPreset);
+    mAppServer.Publish(mqnames::kTopicMXProbeOptInputDataCmd, R"({"Enable":true})");
+    mAppServer.Publish(mqnames::kTopicAppProbeIOMatrixStreamPrefix + std::to_string(kMeterSet), kPreset);
 }

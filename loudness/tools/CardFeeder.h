@@ -11,7 +11,7 @@
 // confirms the readings also sends what starts them.
 
 #include "BoardFeeder.h"
-#include "fakes/TopicPublisher.h"
+#include "JsonPublisher.h"
 
 class cCardFeeder : public cBoardFeeder
 {
@@ -26,12 +26,12 @@ public:
 
 protected:
     bool BindPeers() override;
-    std::string RawEndpoint() const override;
+    std::string RawName() const override;
     std::string RawTopic() const override;
     std::string ResultEndpoint() const override { return ResultEndpointOfCardloud(); }
     void SetBlock(const ProgrammeBlock_t& block) override;
     void SendStartCommands() override;
 
 private:
-    loudtest::cTopicPublisher mAppServer;
+    cJsonPublisher mAppServer;
 };

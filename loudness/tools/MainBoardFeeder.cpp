@@ -24,21 +24,21 @@ std::string cMainBoardFeeder::ResultEndpointOfLoudd()
 bool cMainBoardFeeder::BindPeers()
 {
     // The hardware manager's states socket is local and on TCP port 2000.
-    if (!mHwmStates.Bind({MqIpcEndpoint(mqnames::kHwmStates),
-                          MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)})) {
+    if (!mHwmStates.BindIpc(mqnames::kHwmStates) ||
+        !mHwmStates.BindTcp(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)) {
         msError = mHwmStates.Error();
         return false;
     }
-    if (!mAppServer.Bind({MqIpcEndpoint(mqnames::kAppServer)})) {
+    if (!mAppServer.BindIpc(mqnames::kAppServer)) {
         msError = mAppServer.Error();
         return false;
     }
     return true;
 }
 
-std::string cMainBoardFeeder::RawEndpoint() const
+std::string cMainBoardFeeder::RawName() const
 {
-    return MqIpcEndpoint(mqnames::kProg1LoudnessDataPub);
+    return mqnames::kProg1LoudnessDataPub;
 }
 
 std::string cMainBoardFeeder::RawTopic() const
@@ -55,11 +55,11 @@ void cMainBoardFeeder::SetBlock(const ProgrammeBlock_t& block)
 
 void cMainBoardFeeder::SendStartCommands()
 {
-    mAppServer.PublishJson(mqnames::kTopicMXProbeInputDataCmd, R"({"Enable":true})");
+    mAppServer.Publish(mqnames::kTopicMXProbeInputDataCmd, R"({"Enable":true})");
     const char* cluster = mDocuments.PrepareLuClusterJsonStr(LU_CMD_START, true, kMeterSet);
     if (cluster != nullptr)
-        mHwmStates.PublishJson(mqnames::kTopicHwmSetLoudnessCluster, cluster);
+        mHwmStates.Publish(mqnames::kTopicHwmSetLoudnessCluster, cluster);
     const char* command = mDocuments.PrepareLuCmdJsonStr(LU_CMD_START, false, true, kMeterSet);
     if (command != nullptr)
-        mHwmStates.PublishJson(mqnames::kTopicHwmLoudnessCmd, command);
+        mHwmStates.Publish(mqnames::kTopicHwmLoudnessCmd, command);
 }

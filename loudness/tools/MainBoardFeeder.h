@@ -5,7 +5,7 @@
 // application server's probe-data switch.
 
 #include "BoardFeeder.h"
-#include "fakes/TopicPublisher.h"
+#include "JsonPublisher.h"
 
 #include "JsonCreateLuMessages.h"
 
@@ -19,14 +19,14 @@ public:
 
 protected:
     bool BindPeers() override;
-    std::string RawEndpoint() const override;
+    std::string RawName() const override;
     std::string RawTopic() const override;
     std::string ResultEndpoint() const override { return ResultEndpointOfLoudd(); }
     void SetBlock(const ProgrammeBlock_t& block) override;
     void SendStartCommands() override;
 
 private:
-    loudtest::cTopicPublisher mHwmStates;
-    loudtest::cTopicPublisher mAppServer;
+    cJsonPublisher mHwmStates;
+    cJsonPublisher mAppServer;
     cLuSettingsCreater mDocuments;
 };

@@ -87,7 +87,7 @@ int cReadingWatch::Summary(Clock::time_point now) const
     return current ? 0 : 1;
 }
 
-std::string cReadingWatch::Describe(const loudtest::LoudnessMessage_t& r)
+std::string cReadingWatch::Describe(const LoudnessMessage_t& r)
 {
     return "M " + Pad(Tenths(r.Momentary()), 5) + "  S " + Pad(Tenths(r.ShortTerm()), 5) + "  I " +
            Pad(Tenths(r.Integrated()), 5) + "  Prog " + Pad(Tenths(r.Program()), 5) + " LUFS   LRA " +

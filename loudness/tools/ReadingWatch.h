@@ -27,7 +27,7 @@ public:
     int Run(const volatile sig_atomic_t& stop);
 
     // "M -23.4  S -23.1 ..." for one record.
-    static std::string Describe(const loudtest::LoudnessMessage_t& record);
+    static std::string Describe(const LoudnessMessage_t& record);
     // Tenths of a LU (-990: none) and hundredths of a dB (-9900: none) as
     // printed: "-23.4", or "--".
     static std::string Tenths(int16_t tenths);
@@ -43,7 +43,7 @@ private:
     std::string msEndpoint;
     std::string msError;
     cResultSubscriber mResults;
-    loudtest::LoudnessMessage_t mLast;
+    LoudnessMessage_t mLast;
     uint64_t mReadings = 0;
     uint64_t mValid = 0;
     uint64_t mSinceLastLine = 0;

@@ -3,31 +3,31 @@
 // hands out each record decoded, keeping nothing, so it can run for days.
 // Use it from one thread.
 
-#include "fakes/LoudnessMessage.h"
+#include "LoudnessRecord.h"
+#include "MqSubscriber.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <string>
-
-typedef struct _zsock_t zsock_t;
 
 class cResultSubscriber
 {
 public:
     cResultSubscriber() = default;
-    ~cResultSubscriber();
+    ~cResultSubscriber() = default;
     cResultSubscriber(const cResultSubscriber&) = delete;
     cResultSubscriber& operator=(const cResultSubscriber&) = delete;
 
     // Connects (the program may bind later); false when the socket could not
     // be made.
-    bool Connect(const std::string& endpoint);
+    [[nodiscard]] bool Connect(const std::string& endpoint);
 
     // The next well-formed record (every value frame present), or nothing
     // when none came within the timeout or a signal interrupted the wait.
     // Malformed messages are counted and dropped.
-    std::optional<loudtest::LoudnessMessage_t> Receive(std::chrono::milliseconds timeout);
+    std::optional<LoudnessMessage_t> Receive(std::chrono::milliseconds timeout);
 
     uint64_t Dropped() const { return mDropped; }
 
@@ -36,6 +36,8 @@ public:
     static constexpr size_t kMainBoardValues = 9;
 
 private:
-    zsock_t* mpSock = nullptr;
+    MqSubscriber mSub;
+    MqMessage mMessage;
+    std::vector<std::string> mFrames;
     uint64_t mDropped = 0;
 };

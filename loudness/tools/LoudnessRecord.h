@@ -4,12 +4,12 @@
 // frames (the record, valid source, command, cluster), the main board's 10
 // (the record, cluster).
 
-#include "SubRecorder.h"
+#include "MqNames.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
-
-namespace loudtest {
 
 struct LoudnessMessage_t
 {
@@ -31,13 +31,14 @@ struct LoudnessMessage_t
     // Both forms: the last value.
     int16_t Cluster() const { return values.back(); }
 
-    static LoudnessMessage_t Decode(const Received_t& received)
+    // frames: the topic first, then the value frames.
+    static LoudnessMessage_t Decode(const std::vector<std::string>& frames)
     {
         LoudnessMessage_t m;
-        m.frames = received.frames.size();
-        m.wellFormed = received.Topic() == "LoudnessData";
-        for (size_t i = 1; i < received.frames.size(); ++i) {
-            const std::string& f = received.frames[i];
+        m.frames = frames.size();
+        m.wellFormed = !frames.empty() && frames.front() == mqnames::kTopicLoudnessData;
+        for (size_t i = 1; i < frames.size(); ++i) {
+            const std::string& f = frames[i];
             m.wellFormed = m.wellFormed && f.size() == 2;
             const uint16_t v = f.size() == 2 ? static_cast<uint16_t>(static_cast<uint8_t>(f[0]) |
                                                                      (static_cast<uint8_t>(f[1]) << 8))
@@ -48,14 +49,3 @@ struct LoudnessMessage_t
     }
 };
 
-// Every message the recorder holds from index `from` on, decoded.
-inline std::vector<LoudnessMessage_t> DecodeAll(const cSubRecorder& recorder, size_t from = 0)
-{
-    std::vector<LoudnessMessage_t> out;
-    const std::vector<Received_t> all = recorder.Messages();
-    for (size_t i = from; i < all.size(); ++i)
-        out.push_back(LoudnessMessage_t::Decode(all[i]));
-    return out;
-}
-
-} // namespace loudtest

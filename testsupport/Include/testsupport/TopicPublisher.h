@@ -8,7 +8,7 @@
 
 typedef struct _zsock_t zsock_t;
 
-namespace loudtest {
+namespace testsupport {
 
 class cTopicPublisher
 {
@@ -31,4 +31,4 @@ private:
     std::string mError;
 };
 
-} // namespace loudtest
+} // namespace testsupport

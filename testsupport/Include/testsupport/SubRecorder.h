@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace loudtest {
+namespace testsupport {
 
 struct Received_t
 {
@@ -39,7 +39,7 @@ public:
     std::vector<Received_t> Messages() const { return mLog.Snapshot(); }
     size_t Size() const { return mLog.Size(); }
     size_t Count(const Match& match) const { return mLog.Count(match); }
-    std::optional<Received_t> WaitFor(const Match& match, testsupport::Millis timeout, size_t from = 0) const
+    std::optional<Received_t> WaitFor(const Match& match, Millis timeout, size_t from = 0) const
     {
         return mLog.WaitFor(match, timeout, from);
     }
@@ -47,9 +47,9 @@ public:
 private:
     void Run(std::vector<std::string> endpoints, std::vector<std::string> topics, std::promise<bool>* ready);
 
-    testsupport::cRecordLog<Received_t> mLog;
+    cRecordLog<Received_t> mLog;
     std::thread mThread;
     std::atomic<bool> mStop{false};
 };
 
-} // namespace loudtest
+} // namespace testsupport

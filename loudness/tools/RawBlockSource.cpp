@@ -1,12 +1,11 @@
-#include "FakeLoudnessSource.h"
+#include "RawBlockSource.h"
 
-#include <czmq.h>
+#include "MqPubHandler.h"
+#include "MqSock.h"
 
 #include <future>
 
-namespace loudtest {
-
-std::string cFakeLoudnessSource::Le(uint64_t value, size_t bytes)
+std::string cRawBlockSource::Le(uint64_t value, size_t bytes)
 {
     std::string text;
     for (size_t i = 0; i < bytes; ++i)
@@ -14,13 +13,12 @@ std::string cFakeLoudnessSource::Le(uint64_t value, size_t bytes)
     return text;
 }
 
-bool cFakeLoudnessSource::Start(const std::string& endpoint, const std::string& topic,
-                                std::chrono::milliseconds period)
+bool cRawBlockSource::Start(const std::string& ipcName, const std::string& topic, std::chrono::milliseconds period)
 {
     mTopic = topic;
     std::promise<bool> bound;
     std::future<bool> result = bound.get_future();
-    mThread = std::thread(&cFakeLoudnessSource::Run, this, endpoint, period, &bound);
+    mThread = std::thread(&cRawBlockSource::Run, this, ipcName, period, &bound);
     if (!result.get()) {
         mThread.join();
         return false;
@@ -28,14 +26,14 @@ bool cFakeLoudnessSource::Start(const std::string& endpoint, const std::string& 
     return true;
 }
 
-void cFakeLoudnessSource::Stop()
+void cRawBlockSource::Stop()
 {
     mStop = true;
     if (mThread.joinable())
         mThread.join();
 }
 
-void cFakeLoudnessSource::SetCardBlock(const CardBlock_t& block)
+void cRawBlockSource::SetCardBlock(const CardBlock_t& block)
 {
     std::string peaks;
     std::string powers;
@@ -46,27 +44,26 @@ void cFakeLoudnessSource::SetCardBlock(const CardBlock_t& block)
     SetFrames({peaks, powers, Le(block.presetCount, 4)});
 }
 
-void cFakeLoudnessSource::SetMainBoardBlock(uint16_t truePeak, uint64_t power)
+void cRawBlockSource::SetMainBoardBlock(uint16_t truePeak, uint64_t power)
 {
     SetFrames({Le(truePeak, 2), Le(power, 8)});
 }
 
-void cFakeLoudnessSource::SetFrames(const std::vector<std::string>& frames)
+void cRawBlockSource::SetFrames(const std::vector<std::string>& frames)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mFrames = frames;
 }
 
-void cFakeLoudnessSource::Run(std::string endpoint, std::chrono::milliseconds period, std::promise<bool>* bound)
+void cRawBlockSource::Run(std::string ipcName, std::chrono::milliseconds period, std::promise<bool>* bound)
 {
-    zsock_t* sock = zsock_new(ZMQ_PUB);
-    const bool ok = sock != nullptr && zsock_bind(sock, "%s", endpoint.c_str()) >= 0;
-    bound->set_value(ok);
-    if (!ok) {
-        zsock_destroy(&sock);
+    // The socket lives and is used on this thread only.
+    MqSockPtr sock(MqPubHandler::BindMqOverIpc(ipcName.c_str(), nullptr));
+    bound->set_value(sock != nullptr);
+    if (sock == nullptr)
         return;
-    }
     auto next = std::chrono::steady_clock::now();
+    std::vector<MqBytes> parts;
     while (!mStop) {
         std::vector<std::string> frames;
         {
@@ -75,11 +72,10 @@ void cFakeLoudnessSource::Run(std::string endpoint, std::chrono::milliseconds pe
         }
         const bool allowed = mBudget != 0;
         if (!frames.empty() && allowed) {
-            zmsg_t* msg = zmsg_new();
-            zmsg_addmem(msg, mTopic.data(), mTopic.size());
+            parts.clear();
             for (const std::string& frame : frames)
-                zmsg_addmem(msg, frame.data(), frame.size());
-            if (zmsg_send(&msg, sock) == 0)
+                parts.push_back(MqBytes{frame.data(), frame.size()});
+            if (MqPubHandler::SendBinaryFrames(sock.get(), mTopic.c_str(), parts.data(), parts.size()))
                 ++mSent;
             if (mBudget > 0)
                 --mBudget;
@@ -87,7 +83,4 @@ void cFakeLoudnessSource::Run(std::string endpoint, std::chrono::milliseconds pe
         next += period;
         std::this_thread::sleep_until(next);
     }
-    zsock_destroy(&sock);
 }
-
-} // namespace loudtest

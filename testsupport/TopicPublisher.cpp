@@ -1,8 +1,8 @@
-#include "TopicPublisher.h"
+#include "testsupport/TopicPublisher.h"
 
 #include <czmq.h>
 
-namespace loudtest {
+namespace testsupport {
 
 cTopicPublisher::~cTopicPublisher()
 {
@@ -38,4 +38,4 @@ bool cTopicPublisher::Publish(const std::string& topic, const std::vector<std::s
     return zmsg_send(&msg, mpSock) == 0;
 }
 
-} // namespace loudtest
+} // namespace testsupport

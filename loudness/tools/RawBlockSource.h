@@ -5,6 +5,8 @@
 // sums, the preset count) or the main board's sends "LoudnessDspData" /
 // "IOMXLoudnessDspData_<n>" (one true peak, one power). The test changes the
 // block at any time; frames can also be given raw (to test short frames).
+// Built on the messaging core's publisher; used by the demo's feeder and by
+// the loudness programs' process tests.
 
 #include <atomic>
 #include <chrono>
@@ -15,8 +17,6 @@
 #include <thread>
 #include <vector>
 
-namespace loudtest {
-
 struct CardBlock_t
 {
     uint32_t peaks[16];
@@ -24,18 +24,19 @@ struct CardBlock_t
     uint32_t presetCount;
 };
 
-class cFakeLoudnessSource
+class cRawBlockSource
 {
 public:
-    cFakeLoudnessSource() = default;
-    ~cFakeLoudnessSource() { Stop(); }
-    cFakeLoudnessSource(const cFakeLoudnessSource&) = delete;
-    cFakeLoudnessSource& operator=(const cFakeLoudnessSource&) = delete;
+    cRawBlockSource() = default;
+    ~cRawBlockSource() { Stop(); }
+    cRawBlockSource(const cRawBlockSource&) = delete;
+    cRawBlockSource& operator=(const cRawBlockSource&) = delete;
 
-    // Binds the endpoint and starts sending `topic` every period with the
-    // frames last set (nothing until frames are set). False when the bind failed.
-    bool Start(const std::string& endpoint, const std::string& topic,
-               std::chrono::milliseconds period = std::chrono::milliseconds(20));
+    // Binds the local endpoint `ipcName` (in the message folder) and starts
+    // sending `topic` every period with the frames last set (nothing until
+    // frames are set). False when the bind failed.
+    [[nodiscard]] bool Start(const std::string& ipcName, const std::string& topic,
+                             std::chrono::milliseconds period = std::chrono::milliseconds(20));
     void Stop();
 
     void SetCardBlock(const CardBlock_t& block);
@@ -50,7 +51,7 @@ public:
     static std::string Le(uint64_t value, size_t bytes);
 
 private:
-    void Run(std::string endpoint, std::chrono::milliseconds period, std::promise<bool>* bound);
+    void Run(std::string ipcName, std::chrono::milliseconds period, std::promise<bool>* bound);
 
     std::string mTopic;
     std::mutex mMutex;
@@ -60,5 +61,3 @@ private:
     std::atomic<uint64_t> mSent{0};
     std::atomic<int64_t> mBudget{-1};
 };
-
-} // namespace loudtest

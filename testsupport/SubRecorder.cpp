@@ -1,8 +1,8 @@
-#include "SubRecorder.h"
+#include "testsupport/SubRecorder.h"
 
 #include <czmq.h>
 
-namespace loudtest {
+namespace testsupport {
 
 bool cSubRecorder::Start(const std::vector<std::string>& endpoints, const std::vector<std::string>& topics)
 {
@@ -53,4 +53,4 @@ void cSubRecorder::Run(std::vector<std::string> endpoints, std::vector<std::stri
     zsock_destroy(&sock);
 }
 
-} // namespace loudtest
+} // namespace testsupport
