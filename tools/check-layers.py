@@ -80,9 +80,7 @@ FOLDERS = {
     "loudness/app": {"on": ["loudness", "Middleware/Common/HwmCommon"]},
     "loudness/cardloud": {"on": ["loudness/app"]},
     "loudness/loudd": {"on": ["loudness/app"]},
-    # The demo's stand-ins are still built on the loudness process tests'
-    # fakes; they are to move into testsupport.
-    "loudness/tools": {"on": ["loudness", "testsupport"], "test_code_of": ["loudness"]},
+    "loudness/tools": {"on": ["loudness"]},  # the demo's stand-ins
     "bringup": {"on": ALL_DRIVERS},
     "testsupport": {"on": [CORE]},
     "testsupport/tools": {"on": ["testsupport"]},
@@ -249,9 +247,7 @@ def may_use(folder, test, to, to_test, table, prefixes):
     if to == folder:
         return test or not to_test
     below = reach(folder, test, table, prefixes)
-    if to_test:
-        return test and to in below or to in table[folder].get("test_code_of", [])
-    return to in below
+    return to in below and (test or not to_test)
 
 
 def read_link_graph(path):
