@@ -46,7 +46,7 @@ void cZmqSubHwStatus::SetupAndRun(const char* name)
     StartPolling(kPollMs);
 }
 
-void cZmqSubHwStatus::sltNewMessage(const MqMessage* pMessage)
+void cZmqSubHwStatus::sltNewMessage(const MqMessage_t* pMessage)
 {
     if (pMessage == nullptr)
         return;

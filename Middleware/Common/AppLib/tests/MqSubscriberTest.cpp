@@ -21,11 +21,12 @@ using Frames = std::vector<std::string>;
 
 namespace {
 
-Frames FramesOf(const MqMessage& message)
+// The topic, then the frames after it.
+Frames FramesOf(const MqMessage_t& message)
 {
-    Frames frames;
-    for (size_t i = 0; i < message.FrameCount(); ++i)
-        frames.push_back(message.Frame(i));
+    Frames frames{message.topic};
+    for (size_t i = 0; i < message.frames.Count(); ++i)
+        frames.push_back(message.frames.Bytes(i));
     return frames;
 }
 
@@ -44,7 +45,7 @@ protected:
     // returns the first one received.
     Frames Exchange(const Frames& frames)
     {
-        MqMessage got;
+        MqMessage_t got;
         const bool ok = testsupport::ResendUntil([&] { mPub.Send(frames); },
                                                  [&] { return mSub.TryReceive(&got); },
                                                  Millis(5000), Millis(10));
@@ -55,7 +56,7 @@ protected:
     // Drains what the resends above left queued.
     void Drain()
     {
-        MqMessage dropped;
+        MqMessage_t dropped;
         while (mSub.Poll(50) && mSub.TryReceive(&dropped)) {
         }
     }
@@ -77,10 +78,11 @@ TEST_F(MqSubscriberTest, NothingWaitingLeavesTheMessageAsItWas)
 {
     ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
     ASSERT_TRUE(mSub.Subscribe(""));
-    MqMessage message;
-    message.Append("kept", 4);
+    MqMessage_t message;
+    message.topic = "kept";
+    ASSERT_TRUE(message.frames.Append("frame", 5));
     EXPECT_FALSE(mSub.TryReceive(&message));
-    EXPECT_EQ(FramesOf(message), (Frames{"kept"}));
+    EXPECT_EQ(FramesOf(message), (Frames{"kept", "frame"}));
     EXPECT_FALSE(mSub.Poll(0));
 }
 
@@ -92,7 +94,7 @@ TEST_F(MqSubscriberTest, OneMessagePerReceiveInSendingOrder)
     Drain();
     ASSERT_TRUE(mPub.Send({"HwmVolume", "1"}));
     ASSERT_TRUE(mPub.Send({"HwmBalance", "2", "extra"}));
-    MqMessage message;
+    MqMessage_t message;
     ASSERT_TRUE(mSub.Poll(5000));
     ASSERT_TRUE(mSub.TryReceive(&message));
     EXPECT_EQ(FramesOf(message), (Frames{"HwmVolume", "1"}));
@@ -110,10 +112,10 @@ TEST_F(MqSubscriberTest, SubscriptionsArePrefixes)
     Drain();
     ASSERT_TRUE(mPub.Send({"HwmVolume", "{}"}));        // not subscribed
     ASSERT_TRUE(mPub.Send({"HwmBalanceNoShow", "{}"})); // begins with the subscription
-    MqMessage message;
+    MqMessage_t message;
     ASSERT_TRUE(mSub.Poll(5000));
     ASSERT_TRUE(mSub.TryReceive(&message));
-    EXPECT_EQ(message.Topic(), "HwmBalanceNoShow");
+    EXPECT_EQ(message.topic, "HwmBalanceNoShow");
 }
 
 TEST_F(MqSubscriberTest, UnsubscribedTopicStopsArriving)
@@ -130,10 +132,10 @@ TEST_F(MqSubscriberTest, UnsubscribedTopicStopsArriving)
         [&] {
             mPub.Send({"MeterData", "x"});
             mPub.Send({"Marker", ""});
-            MqMessage message;
+            MqMessage_t message;
             bool sawMeter = false;
             while (mSub.Poll(1000) && mSub.TryReceive(&message)) {
-                if (message.Topic() == "Marker")
+                if (message.topic == "Marker")
                     return !sawMeter;
                 sawMeter = true;
             }
@@ -151,7 +153,7 @@ TEST_F(MqSubscriberTest, ConnectsOverTcp)
     ASSERT_TRUE(tcpPub.Bind(MqTcpEndpoint("127.0.0.1", port)));
     ASSERT_TRUE(mSub.ConnectTcp("127.0.0.1", port));
     ASSERT_TRUE(mSub.Subscribe("DolbyZoomPair"));
-    MqMessage got;
+    MqMessage_t got;
     ASSERT_TRUE(testsupport::ResendUntil(
         [&] {
             tcpPub.Send({"DolbyZoomPair", "{\"Pair\":3}"});
@@ -197,58 +199,35 @@ TEST_F(MqSubscriberTest, TopicRowsWithoutTerminatorAreSkipped)
     Exchange({"Switch", "{}"});
     Drain();
     ASSERT_TRUE(mPub.Send({"MeterScale", "{\"Scale\":1}"}));
-    MqMessage message;
+    MqMessage_t message;
     ASSERT_TRUE(mSub.Poll(5000));
     ASSERT_TRUE(mSub.TryReceive(&message));
-    EXPECT_EQ(message.Topic(), "MeterScale");
+    EXPECT_EQ(message.topic, "MeterScale");
 }
 
-struct CopyCase
+TEST_F(MqSubscriberTest, FramesBeyondTheLimitAreDroppedAndReported)
 {
-    const char* name;
-    size_t frame;
-    size_t size;
-    bool copied;
-};
-
-class CopyFrame : public ::testing::TestWithParam<CopyCase>
-{
-};
-
-TEST_P(CopyFrame, ChecksTheFrameHoldsWhatIsAskedFor)
-{
-    MqMessage message;
-    message.Append("Topic", 5);
-    const uint8_t four[4] = {0x78, 0x56, 0x34, 0x12};
-    message.Append(four, sizeof four);
-    uint8_t buffer[8];
-    memset(buffer, 0xEE, sizeof buffer);
-    const CopyCase& c = GetParam();
-    EXPECT_EQ(message.CopyFrame(c.frame, buffer, c.size), c.copied);
-    for (size_t i = 0; i < sizeof buffer; ++i) {
-        const bool written = c.copied && i < c.size;
-        EXPECT_EQ(buffer[i], written ? four[i] : 0xEE) << "byte " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, CopyFrame,
-    ::testing::Values(CopyCase{"Exact", 1, 4, true}, CopyCase{"Prefix", 1, 2, true},
-                      CopyCase{"LongerThanFrame", 1, 5, false},
-                      CopyCase{"NoSuchFrame", 2, 1, false}, CopyCase{"Empty", 1, 0, true}),
-    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
-
-TEST(MqSubscriberMessage, FramesBeyondTheLimitAreDroppedAndReported)
-{
-    MqMessage message;
-    for (size_t i = 0; i <= MqMessage::kMaxFrames; ++i)
-        message.Append("f", 1);
-    EXPECT_EQ(message.FrameCount(), MqMessage::kMaxFrames);
-    EXPECT_TRUE(message.Truncated());
-    EXPECT_EQ(message.Frame(MqMessage::kMaxFrames), "");
-    message.Clear();
-    EXPECT_EQ(message.FrameCount(), 0u);
-    EXPECT_FALSE(message.Truncated());
+    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
+    ASSERT_TRUE(mSub.Subscribe("Many"));
+    Exchange({"ManyReady"});
+    Drain();
+    Frames many{"Many"};
+    for (size_t i = 0; i <= MqSubscriber::kMaxFrames; ++i)
+        many.push_back(std::to_string(i));
+    ASSERT_TRUE(mPub.Send(many));
+    ASSERT_TRUE(mPub.Send({"Many", "after"}));
+    MqMessage_t message;
+    ASSERT_TRUE(mSub.Poll(5000));
+    ASSERT_TRUE(mSub.TryReceive(&message));
+    EXPECT_EQ(message.frames.Count(), MqSubscriber::kMaxFrames);
+    EXPECT_TRUE(message.truncated);
+    EXPECT_EQ(message.frames.Bytes(MqSubscriber::kMaxFrames - 1),
+              std::to_string(MqSubscriber::kMaxFrames - 1));
+    // The dropped frames do not leak into the next message.
+    ASSERT_TRUE(mSub.Poll(5000));
+    ASSERT_TRUE(mSub.TryReceive(&message));
+    EXPECT_EQ(FramesOf(message), (Frames{"Many", "after"}));
+    EXPECT_FALSE(message.truncated);
 }
 
 } // namespace
@@ -263,7 +242,7 @@ TEST_F(MqSubscriberTest, ReceivesTheCoresBinaryMessages)
     ASSERT_TRUE(mSub.Subscribe("DolbyDecoderStatus"));
     const std::string record("Decoding\0\0\0\0\0\0\0\0E", 17);
     const MqBytes frame{record.data(), record.size()};
-    MqMessage got;
+    MqMessage_t got;
     EXPECT_TRUE(testsupport::ResendUntil(
         [&] { EXPECT_TRUE(MqPubHandler::SendBinaryFrames(sock, "DolbyDecoderStatus", &frame, 1)); },
         [&] { return mSub.TryReceive(&got); }, Millis(5000), Millis(10)));
