@@ -122,6 +122,8 @@ void cPublishStream::OnMessage(const std::string& payload)
 void cPublishStream::Carry(const ServerDecision& d, const std::string& text)
 {
     const char* id = msId.c_str();
+    if (SendsErrorRecord(d.reaction))
+        cCardcast::GetInstance()->SendErrorRecord(msId, text, Definition(d.message));
     switch (d.reaction) {
     case Reaction::Ignore:
         CONSOLE("\n[[%s]] :::: Received massage invalid", id);
@@ -198,7 +200,6 @@ void cPublishStream::CarryError(const ServerDecision& d, const std::string& text
     cCardcast* program = cCardcast::GetInstance();
     const char* id = msId.c_str();
     CARD_LOG(Error, "%s %s", id, text.c_str());
-    program->SendErrorRecord(msId, text, Definition(d.message));
     if (d.reaction == Reaction::Error) {
         CONSOLE("\n[[%s]] :::: Error -> from Server %s", id, text.c_str());
         End(true);
@@ -228,7 +229,6 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
     const char* id = msId.c_str();
     CONSOLE("[[%s]] :::: Notifcation -> from Server %s", id, text.c_str());
     CARD_LOG(Debug, "%s %s", id, text.c_str());
-    program->SendErrorRecord(msId, text, Definition(d.message));
     switch (d.reaction) {
     case Reaction::PublishFinished:
         CARD_LOG(Info, "Publish finished notification received for stream %s. Terminating application.", id);

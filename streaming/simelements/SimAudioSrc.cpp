@@ -188,8 +188,9 @@ static GstCaps* FixedCaps(int channels)
                                         "interleaved", "rate", G_TYPE_INT, kRate, "channels", G_TYPE_INT, channels,
                                         nullptr);
     if (channels > 1) {
-        // Stereo is front left/right; more channels carry no positions.
-        const guint64 mask = channels == 2 ? 0x3 : 0x0;
+        // The usual positions for the count, as a sound card reports them
+        // (none beyond eight).
+        const guint64 mask = gst_audio_channel_get_fallback_mask(channels);
         gst_caps_set_simple(caps, "channel-mask", GST_TYPE_BITMASK, mask, nullptr);
     }
     return caps;
@@ -335,6 +336,19 @@ static GstFlowReturn Create(GstPushSrc* src, GstBuffer** out)
     return GST_FLOW_OK;
 }
 
+// A capture reports one buffer of latency, as a hardware source does:
+// without it a live aggregator downstream (audiointerleave) stops waiting
+// just as each buffer arrives and fills the gap with silence.
+static gboolean Query(GstBaseSrc* src, GstQuery* query)
+{
+    if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY) {
+        const GstClockTime latency = gst_util_uint64_scale_int(kFramesPerBuffer, GST_SECOND, kRate);
+        gst_query_set_latency(query, TRUE, latency, latency);
+        return TRUE;
+    }
+    return GST_BASE_SRC_CLASS(sim_audio_src_parent_class)->query(src, query);
+}
+
 static GstStaticPadTemplate sSrcTemplate =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS,
                             GST_STATIC_CAPS("audio/x-raw, format=(string)S16LE, layout=(string)interleaved, "
@@ -384,6 +398,7 @@ static void sim_audio_src_class_init(SimAudioSrcClass* klass)
     base->start = Start;
     base->unlock = Unlock;
     base->unlock_stop = UnlockStop;
+    base->query = Query;
     GST_PUSH_SRC_CLASS(klass)->create = Create;
 }
 

@@ -357,7 +357,7 @@ TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTh
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
     const auto status = mProgram.WaitExit(kTimeout);
     ASSERT_TRUE(status.has_value()) << mProgram.Describe();
-    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe() << "\n--- whole stderr ---\n" << mProgram.Stderr();
     for (int n = 1; n <= 5; ++n)
         EXPECT_NE(mProgram.Stdout().find("thread[" + std::to_string(n) + "] joined"), std::string::npos);
     for (const auto& s : mServer.Streams()) {

@@ -1,0 +1,358 @@
+// Cardcast's launch texts: the card's texts byte for byte as the card runs
+// them, the simulated card's texts with every element installed and every
+// element name the code looks up, the command line, the video report
+// handling, and the capture fan-out's channel pairs measured on real
+// buffers of the simulated capture.
+
+#include "CaptureFanout.h"
+#include "CardcastOptions.h"
+#include "LaunchTexts.h"
+#include "VideoState.h"
+
+#include "testbed/GstTestEnv.h"
+#include "testsupport/Wait.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+using namespace cardcast;
+using namespace testsupport;
+
+namespace {
+
+constexpr const char* kGoldenCapture =
+    " alsasrc  device=hw:0,1 ! audio/x-raw,rate=48000,channels=8,layout=interleaved, format=S24_32LE ! deinterleave name=d  d.src_0 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i0.sink_0  d.src_1 ! audio/x-raw, channel-mask=(bitmask)0x2 ! queue  ! i0.sink_1   interleave name=i0      ! appsink name=sink0 emit-signals=true max-buffers=1 drop=true  d.src_2 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i1.sink_0  d.src_3 ! audio/x-raw, channel-mask=(bitmask)0x2 ! queue  ! i1.sink_1   audiointerleave name=i1 ! appsink name=sink2 emit-signals=true max-buffers=1 drop=true  d.src_4 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i2.sink_0  d.src_5 ! audio/x-raw, channel-mask=(bitmask)0x2 ! queue  ! i2.sink_1   audiointerleave name=i2 ! appsink name=sink1 emit-signals=true max-buffers=1 drop=true  d.src_6 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i3.sink_0  d.src_7 ! audio/x-raw, channel-mask=(bitmask)0x2 ! queue  ! i3.sink_1   audiointerleave name=i3 ! appsink name=sink3 emit-signals=true max-buffers=1 drop=true ";
+constexpr const char* kGoldenVideoCapture =
+    "v4l2src name=v4l2source device=/dev/video0 io-mode=4  ! videoconvert ! videorate ! capsfilter name=filterXRaw ! videoconvert ! capsfilter name=filterXEncIn ! queue max-size-buffers=1 max-size-time=0 ! omxh264enc name=omxh264encoder gop-length=15 b-frames=0 qp-mode=auto target-bitrate=%d control-rate=2 periodicty-idr=15 interval-intraframes=15 ! capsfilter name=filterxh264 ! appsink name=videosink max-buffers=2 drop=true emit-signals=true sync=false";
+constexpr const char* kGoldenVideoWebRtc =
+    "webrtcbin name=webrtcbin appsrc name=video_appsrc is-live=true do-timestamp=true format=time ! queue max-size-buffers=1 leaky=2 ! h264parse ! rtph264pay ! application/x-rtp,media=video,encoding-name=H264 ! webrtcbin.";
+constexpr const char* kGoldenAudioWebRtc =
+    " webrtcbin name=webrtcbin appsrc name=src is-live=true do-timestamp=true  format=time ! audioconvert !  opusenc  bitrate-type=1  complexity=0 ! opusparse ! rtpopuspay ! webrtcbin.";
+constexpr const char* kGoldenDataWebRtc =
+    " webrtcbin name=webrtcbin audiotestsrc wave=silence num-buffers=-1 ! audioconvert ! audioresample ! queue ! opusenc  complexity=0 ! opusparse ! rtpopuspay ! webrtcbin.";
+constexpr const char* kGoldenRawCaps =
+    "video/x-raw, width=(int)%d, height=(int)%d, framerate=30/1, format=NV12";
+constexpr const char* kGoldenH264Caps =
+    "video/x-h264,profile=constrained-baseline,width=(int)%d, height=(int)%d,framerate=30/1, stream-format=byte-stream";
+
+TEST(LaunchTextsTest, TheCardsTextsAreTheProductsOwn)
+{
+    EXPECT_EQ(CaptureText(Platform::Card), kGoldenCapture);
+    char video[1024];
+    snprintf(video, sizeof(video), kGoldenVideoCapture, 512);
+    EXPECT_EQ(VideoCaptureText(Platform::Card, 512), video);
+    EXPECT_EQ(VideoWebRtcText(), kGoldenVideoWebRtc);
+    EXPECT_EQ(AudioWebRtcText(), kGoldenAudioWebRtc);
+    EXPECT_EQ(DataWebRtcText(), kGoldenDataWebRtc);
+    EXPECT_EQ(WebRtcText(0), kGoldenVideoWebRtc);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(WebRtcText(n), kGoldenAudioWebRtc);
+    EXPECT_EQ(WebRtcText(5), kGoldenDataWebRtc);
+    char caps[256];
+    snprintf(caps, sizeof(caps), kGoldenRawCaps, 1920, 1080);
+    EXPECT_EQ(RawVideoCaps(Platform::Card, 1920, 1080), caps);
+    snprintf(caps, sizeof(caps), kGoldenH264Caps, 1280, 720);
+    EXPECT_EQ(H264Caps(1280, 720), caps);
+}
+
+TEST(LaunchTextsTest, ElementsOfALaunchText)
+{
+    EXPECT_EQ(ElementsOf(kGoldenAudioWebRtc),
+              (std::vector<std::string>{"webrtcbin", "appsrc", "audioconvert", "opusenc", "opusparse", "rtpopuspay"}));
+    EXPECT_EQ(ElementsOf(kGoldenCapture),
+              (std::vector<std::string>{"alsasrc", "deinterleave", "queue", "interleave", "appsink", "audiointerleave"}));
+}
+
+class SimulatedTextsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { streamtest::InitGstForTests(); }
+
+    static GstElement* Launch(const std::string& text)
+    {
+        GError* error = nullptr;
+        GstElement* pipeline = gst_parse_launch(text.c_str(), &error);
+        EXPECT_EQ(error, nullptr) << (error != nullptr ? error->message : "") << "\n" << text;
+        g_clear_error(&error);
+        return pipeline;
+    }
+
+    static bool Has(GstElement* pipeline, const char* name)
+    {
+        GstElement* e = gst_bin_get_by_name(GST_BIN(pipeline), name);
+        if (e != nullptr)
+            gst_object_unref(e);
+        return e != nullptr;
+    }
+};
+
+TEST_F(SimulatedTextsTest, EveryElementIsInstalledAndTheSubstitutesAreOurOwn)
+{
+    for (const std::string& text : {CaptureText(Platform::Simulated), VideoCaptureText(Platform::Simulated, 512),
+                                    VideoWebRtcText(), AudioWebRtcText(), DataWebRtcText()}) {
+        for (const std::string& name : ElementsOf(text)) {
+            GstElementFactory* factory = gst_element_factory_find(name.c_str());
+            EXPECT_NE(factory, nullptr) << name << " is not installed";
+            if (factory == nullptr)
+                continue;
+            const std::string plugin = gst_plugin_feature_get_plugin_name(GST_PLUGIN_FEATURE(factory));
+            // Only the two substitutes come from the project's plugin; a
+            // substitute never takes a name a Debian plugin owns.
+            EXPECT_EQ(plugin == "unitsim", name == "simcardaudiosrc" || name == "zorvikdmasrc") << name;
+            gst_object_unref(factory);
+        }
+    }
+}
+
+TEST_F(SimulatedTextsTest, TheNamesTheCodeLooksUpAreInPlace)
+{
+    GstElement* capture = Launch(CaptureText(Platform::Simulated));
+    ASSERT_NE(capture, nullptr);
+    for (const char* name : {"sink0", "sink1", "sink2", "sink3"})
+        EXPECT_TRUE(Has(capture, name)) << name;
+    gst_object_unref(capture);
+    GstElement* video = Launch(VideoCaptureText(Platform::Simulated, 512));
+    ASSERT_NE(video, nullptr);
+    for (const char* name : {"v4l2source", "filterXRaw", "filterxh264", "omxh264encoder", "videosink"})
+        EXPECT_TRUE(Has(video, name)) << name;
+    gst_object_unref(video);
+    // The card's capture text parses here too (only its device is the card's).
+    GstElement* card = Launch(CaptureText(Platform::Card));
+    ASSERT_NE(card, nullptr);
+    for (const char* name : {"sink0", "sink1", "sink2", "sink3"})
+        EXPECT_TRUE(Has(card, name)) << name;
+    gst_object_unref(card);
+    for (int n : {1, 5}) {
+        GstElement* rtc = Launch(WebRtcText(n));
+        ASSERT_NE(rtc, nullptr);
+        EXPECT_TRUE(Has(rtc, "webrtcbin"));
+        EXPECT_EQ(Has(rtc, "src"), n == 1);
+        gst_object_unref(rtc);
+    }
+}
+
+// A stand-in for one audio stream's WebRTC pipeline: its appsrc takes what
+// the fan-out pushes, and each channel's level is measured.
+class cListener
+{
+public:
+    cListener()
+    {
+        GError* error = nullptr;
+        mpPipeline = gst_parse_launch("appsrc name=src is-live=true do-timestamp=true format=time ! audioconvert ! "
+                                      "audio/x-raw,format=F32LE ! appsink name=out sync=false emit-signals=true",
+                                      &error);
+        g_clear_error(&error);
+        mpSrc = gst_bin_get_by_name(GST_BIN(mpPipeline), "src");
+        GstElement* out = gst_bin_get_by_name(GST_BIN(mpPipeline), "out");
+        g_signal_connect(out, "new-sample", G_CALLBACK(OnSample), this);
+        gst_object_unref(out);
+        gst_element_set_state(mpPipeline, GST_STATE_PLAYING);
+    }
+    ~cListener()
+    {
+        gst_element_set_state(mpPipeline, GST_STATE_NULL);
+        gst_object_unref(mpSrc);
+        gst_object_unref(mpPipeline);
+    }
+    GstElement* Src() const { return mpSrc; }
+    size_t Buffers()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mBuffers;
+    }
+    // Forgets what came before (the aggregators' start-up silence).
+    void Reset()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mSquares.assign(mSquares.size(), 0.0);
+        mFrames = 0;
+        mBuffers = 0;
+    }
+    std::vector<double> RmsDb()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        std::vector<double> db;
+        for (double s : mSquares)
+            db.push_back(10.0 * std::log10(s / std::max<uint64_t>(mFrames, 1)));
+        return db;
+    }
+
+private:
+    static GstFlowReturn OnSample(GstElement* sink, gpointer self)
+    {
+        auto* l = static_cast<cListener*>(self);
+        GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+        int channels = 0;
+        gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample), 0), "channels", &channels);
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (channels > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const auto* f = reinterpret_cast<const float*>(map.data);
+            const size_t frames = map.size / sizeof(float) / channels;
+            std::lock_guard<std::mutex> lock(l->mLock);
+            l->mSquares.resize(channels, 0.0);
+            for (size_t i = 0; i < frames; ++i)
+                for (int c = 0; c < channels; ++c)
+                    l->mSquares[c] += double(f[i * channels + c]) * f[i * channels + c];
+            l->mFrames += frames;
+            ++l->mBuffers;
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    }
+
+    GstElement* mpPipeline = nullptr;
+    GstElement* mpSrc = nullptr;
+    std::mutex mLock;
+    std::vector<double> mSquares;
+    uint64_t mFrames = 0;
+    size_t mBuffers = 0;
+};
+
+TEST_F(SimulatedTextsTest, EachAudioStreamGetsItsCapturePair)
+{
+    // Channel k: amplitude 2^-(k-1) / 2 (6 dB apart); its sine's RMS is
+    // amplitude / sqrt(2).
+    setenv("UNIT_SIM_CARD_AUDIO", "amplitudes=0.5,0.25,0.125,0.0625,0.03125,0.015625,0.0078125,0.00390625", 1);
+    cCaptureFanout capture;
+    std::string error;
+    ASSERT_TRUE(capture.Start(Platform::Simulated, nullptr, &error)) << error;
+    unsetenv("UNIT_SIM_CARD_AUDIO");
+    const std::pair<int, int> pairs[4] = {{1, 2}, {5, 6}, {3, 4}, {7, 8}};
+    std::vector<std::unique_ptr<cListener>> listeners;
+    for (int n = 1; n <= 4; ++n) {
+        listeners.push_back(std::make_unique<cListener>());
+        capture.SetSource(n, listeners.back()->Src());
+    }
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        cListener& l = *listeners[n - 1];
+        ASSERT_TRUE(WaitUntil([&] { return l.Buffers() >= 50; }, Millis(10000)));
+        l.Reset();
+        ASSERT_TRUE(WaitUntil([&] { return l.Buffers() >= 50; }, Millis(10000)));
+        const auto db = l.RmsDb();
+        ASSERT_EQ(db.size(), 2u);
+        for (int side = 0; side < 2; ++side) {
+            const int k = side == 0 ? pairs[n - 1].first : pairs[n - 1].second;
+            const double expected = 20.0 * std::log10(0.5 * std::pow(0.5, k - 1) / std::sqrt(2.0));
+            // 16-bit samples of the quietest tone keep it within 0.1 dB.
+            EXPECT_NEAR(db[side], expected, 0.1) << "channel " << k;
+        }
+        EXPECT_GT(capture.Forwarded(n), 0u);
+    }
+    // A cleared slot is never pushed into again.
+    capture.ClearSource(2);
+    const unsigned long forwarded = capture.Forwarded(2);
+    ASSERT_TRUE(WaitUntil([&] { return capture.Forwarded(1) > forwarded + 20; }, Millis(10000)));
+    EXPECT_EQ(capture.Forwarded(2), forwarded);
+    capture.Stop();
+}
+
+TEST(CardcastOptionsTest, OptionsAndRecordPeriods)
+{
+    CardcastOptions options;
+    std::string error;
+    std::vector<std::string> args{"Cardcast", "-c", "/tmp/conf.json", "-i", "3", "-w", "1280", "-h", "720",
+                                  "-b", "2048", "-m", "250", "-l", "50", "-f", "UYVY", "-d", "/dev/video1"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    ASSERT_TRUE(ParseCardcastOptions(static_cast<int>(argv.size()), argv.data(), &options, &error)) << error;
+    EXPECT_EQ(options.config, "/tmp/conf.json");
+    EXPECT_TRUE(options.configGiven);
+    EXPECT_EQ(options.zmqId, 3);
+    EXPECT_EQ(options.width, 1280);
+    EXPECT_EQ(options.height, 720);
+    EXPECT_EQ(options.bitrate, 2048);
+    EXPECT_EQ(options.videoFormat, "UYVY");
+    EXPECT_EQ(options.videoDevice, "/dev/video1");
+    EXPECT_EQ(RecordPeriod(options.meterPeriodMs, 100), 250);
+    EXPECT_EQ(RecordPeriod(options.loudnessPeriodMs, 100), 100);
+    EXPECT_EQ(RecordPeriod(60000, 100), 60000);
+    EXPECT_EQ(RecordPeriod(60001, 100), 100);
+    EXPECT_EQ(RecordPeriod(99, 100), 100);
+
+    CardcastOptions defaults;
+    std::vector<std::string> none{"Cardcast"};
+    std::vector<char*> noneArgv{none[0].data()};
+    ASSERT_TRUE(ParseCardcastOptions(1, noneArgv.data(), &defaults, &error));
+    EXPECT_EQ(defaults.config, "/data/zorvik/confs/Vardo.ExternalMqConf.json");
+    EXPECT_FALSE(defaults.configGiven);
+    EXPECT_EQ(defaults.zmqId, 1);
+    EXPECT_EQ(defaults.width, -1);
+
+    CardcastOptions bad;
+    std::vector<std::string> wrong{"Cardcast", "-i", "one"};
+    std::vector<char*> wrongArgv{wrong[0].data(), wrong[1].data(), wrong[2].data()};
+    EXPECT_FALSE(ParseCardcastOptions(3, wrongArgv.data(), &bad, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(VideoStateTest, TheFirstReportFixesVideoAndALaterChangeEndsTheRun)
+{
+    struct Step
+    {
+        const char* text;
+        bool parsed;
+        bool identified;
+        bool endRun;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"no video, clock locked", {{R"({"IsVideoEnabled":0,"ClockSignalStatus":1})", true, true, false}}},
+        {"no video, clock unlocked", {{R"({"IsVideoEnabled":0,"ClockSignalStatus":0})", true, false, false}}},
+        {"video with a format", {{R"({"IsVideoEnabled":1,"VidSignalStatusStr":"1080p50"})", true, true, false}}},
+        {"video only locked", {{R"({"IsVideoEnabled":1,"VidSignalStatusStr":"Signal Locked"})", true, false, false}}},
+        {"not JSON is ignored", {{"garbage", false, false, false}, {"[1]", false, false, false}}},
+        {"a toggle after the first report",
+         {{R"({"IsVideoEnabled":0,"ClockSignalStatus":1})", true, true, false},
+          {R"({"IsVideoEnabled":1,"ClockSignalStatus":1})", true, true, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cVideoState video;
+        for (const Step& s : c.steps) {
+            bool endRun = false;
+            EXPECT_EQ(video.HandleStreamingStatus(s.text, &endRun), s.parsed) << s.text;
+            EXPECT_EQ(video.VideoIdentified(), s.identified) << s.text;
+            EXPECT_EQ(endRun, s.endRun) << s.text;
+        }
+    }
+}
+
+TEST(VideoStateTest, TheStatusRecordTakesTheReportsMembers)
+{
+    cVideoState video;
+    video.SetInitialOutput(512, 640, 480);
+    bool endRun = false;
+    ASSERT_TRUE(video.HandleStreamingStatus(
+        R"({"IsVideoEnabled":0,"ClockSignalStatus":1,"SignalStatusStr":"48 kHz","VidHdrStatus":3})", &endRun));
+    const auto status = video.Status();
+    EXPECT_EQ(status.clockSignalStatus, 1);
+    EXPECT_EQ(status.signalStatus, "48 kHz");
+    EXPECT_EQ(status.hdr, 3);
+    EXPECT_EQ(status.bitrate, 512);
+    EXPECT_EQ(status.width, 640);
+    EXPECT_EQ(status.height, 480);
+    // An SDI report without a format takes the identification back.
+    EXPECT_TRUE(video.HandleProbeSdiStatus(R"({"IsVideoEnabled":0,"VidSignalStatusStr":"Signal Unlocked"})", &endRun));
+    EXPECT_FALSE(video.VideoIdentified());
+    EXPECT_FALSE(endRun);
+    EXPECT_TRUE(video.HandleProbeSdiStatus(R"({"IsVideoEnabled":1})", &endRun));
+    EXPECT_TRUE(endRun);
+    EXPECT_TRUE(ConcreteVideoSignal("720p60"));
+    EXPECT_FALSE(ConcreteVideoSignal("Signal Locked"));
+    EXPECT_FALSE(ConcreteVideoSignal(""));
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// The publishers' logs: the rotating file log (line form, rotation and the
+// ten kept files, several processes on one file), the signal log (names,
+// decimal writer, size limit) and the signal handler, each signal in a
+// forked child.
+
+#include "FileLog.h"
+#include "PublisherSignals.h"
+#include "SignalLog.h"
+
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testsupport::cRunRootTest;
+
+namespace {
+
+std::string Read(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// "[YYYY-MM-DD hh:mm:ss] [LEVEL] [file:line] message"
+bool StampedLine(const std::string& line)
+{
+    int y, mo, d, h, mi, s, n = 0;
+    char level[16], where[64];
+    if (sscanf(line.c_str(), "[%4d-%2d-%2d %2d:%2d:%2d] [%15[A-Z]] [%63[^]]]%n", &y, &mo, &d, &h, &mi, &s, level,
+               where, &n) != 8)
+        return false;
+    return std::string(where).find(':') != std::string::npos &&
+           line.compare(n, 1, " ") == 0;
+}
+
+// A whole line of the writer test: writer w wrote it from its own line
+// number, with 40 letters of its own.
+bool WriterLine(const std::string& line)
+{
+    const size_t at = line.find("] [INFO] [w:");
+    int w1 = -1, w2 = -2, i = -1;
+    char letters[64] = {};
+    if (!StampedLine(line) || at == std::string::npos ||
+        sscanf(line.c_str() + at, "] [INFO] [w:%d] writer %d line %d %63s", &w1, &w2, &i, letters) != 4)
+        return false;
+    return w1 == w2 && std::string(letters) == std::string(40, static_cast<char>('a' + w1));
+}
+
+class FileLogTest : public cRunRootTest
+{
+protected:
+    std::string Folder() const { return mRunRoot.Path() + "/logger"; }
+};
+
+TEST_F(FileLogTest, LinesCarryTimeLevelSourceAndMessage)
+{
+    cFileLog log(Folder(), "Cardcast.log");
+    FILE_LOG(log, cFileLog::Info, "Cardcast started %d", 42);
+    log.Write(cFileLog::Error, "x.cpp", 7, "%s", "broken");
+    log.SetMinLevel(cFileLog::Warning);
+    log.Write(cFileLog::Info, "x.cpp", 8, "filtered");
+    const std::string text = Read(Folder() + "/Cardcast.log");
+    std::istringstream lines(text);
+    std::string each;
+    int count = 0;
+    while (std::getline(lines, each)) {
+        EXPECT_TRUE(StampedLine(each)) << each;
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
+    EXPECT_NE(text.find("[INFO] [PublisherLogTest.cpp:"), std::string::npos) << text;
+    EXPECT_NE(text.find("] Cardcast started 42\n"), std::string::npos);
+    EXPECT_NE(text.find("[ERROR] [x.cpp:7] broken\n"), std::string::npos);
+    EXPECT_EQ(text.find("filtered"), std::string::npos);
+}
+
+TEST_F(FileLogTest, RotationKeepsTheTenHighestNumbers)
+{
+    cFileLog log(Folder(), "Cardcast.log");
+    log.SetRotateSize(100);
+    log.Write(cFileLog::Info, "f", 1, "%s", "first line is written before any rotation happens");
+    for (int n = 1; n <= 10; ++n)
+        std::ofstream(Folder() + "/Cardcast.log." + std::to_string(n)) << n;
+    std::ofstream(Folder() + "/Cardcast.log.x") << "not a rotated file";
+    std::ofstream(Folder() + "/Cardcast.log.3b") << "not a rotated file";
+    log.Write(cFileLog::Info, "f", 2, "%s", std::string(120, 'a').c_str()); // now over 100 bytes
+    log.Write(cFileLog::Info, "f", 3, "%s", "after the rotation");
+    EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.11"));
+    EXPECT_FALSE(Exists(Folder() + "/Cardcast.log.1"));
+    for (int n = 2; n <= 11; ++n)
+        EXPECT_TRUE(Exists(Folder() + "/Cardcast.log." + std::to_string(n))) << n;
+    EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.x"));
+    EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.3b"));
+    EXPECT_NE(Read(Folder() + "/Cardcast.log.11").find("first line"), std::string::npos);
+    const std::string current = Read(Folder() + "/Cardcast.log");
+    EXPECT_EQ(current.find("first line"), std::string::npos);
+    EXPECT_NE(current.find("after the rotation"), std::string::npos);
+}
+
+TEST_F(FileLogTest, ALinkInPlaceOfTheLogIsNotFollowed)
+{
+    ASSERT_EQ(mkdir(Folder().c_str(), 0755), 0);
+    const std::string target = mRunRoot.Path() + "/target";
+    std::ofstream(target) << "keep";
+    ASSERT_EQ(symlink(target.c_str(), (Folder() + "/Cardcast.log").c_str()), 0);
+    cFileLog log(Folder(), "Cardcast.log");
+    log.Write(cFileLog::Info, "f", 1, "%s", "must not land in the target");
+    EXPECT_EQ(Read(target), "keep");
+}
+
+TEST_F(FileLogTest, SeveralProcessesShareOneFileLineByLine)
+{
+    constexpr int kWriters = 4;
+    constexpr int kLines = 300;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            cFileLog log(Folder(), "Cardcast.log");
+            log.SetRotateSize(20000);
+            for (int i = 0; i < kLines; ++i)
+                log.Write(cFileLog::Info, "w", w, "writer %d line %d %s", w, i, std::string(40, 'a' + w).c_str());
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // Every line whole, none lost, over the current and the rotated files.
+    int whole = 0;
+    std::vector<std::string> files{Folder() + "/Cardcast.log"};
+    for (int n = 1; n <= 20; ++n)
+        files.push_back(Folder() + "/Cardcast.log." + std::to_string(n));
+    int rotated = 0;
+    for (const std::string& file : files) {
+        if (!Exists(file))
+            continue;
+        rotated += file.find(".log.") != std::string::npos;
+        std::istringstream lines(Read(file));
+        std::string each;
+        while (std::getline(lines, each)) {
+            ASSERT_TRUE(WriterLine(each)) << each;
+            ++whole;
+        }
+    }
+    EXPECT_GT(rotated, 0) << "the writers should have rotated the file";
+    EXPECT_LE(rotated, cFileLog::kKeepRotated);
+    // With at most ten rotated files kept some lines may be gone, but only
+    // whole files of them: what is there adds up to whole lines.
+    EXPECT_GT(whole, 0);
+    if (rotated < cFileLog::kKeepRotated) {
+        EXPECT_EQ(whole, kWriters * kLines);
+    }
+}
+
+TEST(SignalLogTest, NamesFollowTheLinuxNumbering)
+{
+    struct Case
+    {
+        int n;
+        const char* name;
+    } cases[] = {{2, "SIGINT"},   {3, "SIGQUIT"},  {4, "SIGILL"},   {5, "SIGTRAP"},  {6, "SIGABRT"},
+                 {7, "SIGBUS"},   {8, "SIGFPE"},   {9, "SIGKILL"},  {10, "SIGUSR1"}, {11, "SIGSEGV"},
+                 {12, "SIGUSR2"}, {13, "SIGPIPE"}, {14, "SIGALRM"}, {15, "SIGTERM"}, {16, "UNKNOWN"},
+                 {17, "SIGCHLD"}, {18, "SIGCONT"}, {19, "SIGSTOP"}, {20, "SIGTSTP"}, {21, "UNKNOWN"},
+                 {64, "UNKNOWN"}, {0, "UNKNOWN"},  {-1, "UNKNOWN"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(SignalName(c.n), c.name) << c.n;
+}
+
+class SignalFileTest : public cRunRootTest
+{
+protected:
+    std::string Path() const { return mRunRoot.Path() + "/CardcastSignal.log"; }
+
+    std::string Decimal(long value)
+    {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        WriteDecimal(fds[1], value);
+        close(fds[1]);
+        char buffer[64] = {};
+        const ssize_t n = read(fds[0], buffer, sizeof(buffer) - 1);
+        close(fds[0]);
+        return std::string(buffer, n > 0 ? n : 0);
+    }
+};
+
+TEST_F(SignalFileTest, WriteDecimalWritesSignedNumbers)
+{
+    EXPECT_EQ(Decimal(0), "0");
+    EXPECT_EQ(Decimal(7), "7");
+    EXPECT_EQ(Decimal(-15), "-15");
+    EXPECT_EQ(Decimal(2147483647), "2147483647");
+    EXPECT_EQ(Decimal(-9223372036854775807L - 1), "-9223372036854775808");
+}
+
+TEST_F(SignalFileTest, AFullLogIsEmptiedBeforeTheNextLine)
+{
+    WriteSignalLog(Path().c_str(), 11, "first\n");
+    EXPECT_EQ(Read(Path()), "[SIGNAL 11 (SIGSEGV)] first\n");
+    {
+        std::ofstream file(Path(), std::ios::trunc);
+        file << std::string(kSignalLogLimit - 1, 'x');
+    }
+    WriteSignalLog(Path().c_str(), 6, "kept\n");
+    EXPECT_EQ(Read(Path()).size(), static_cast<size_t>(kSignalLogLimit - 1) + 26);
+    {
+        std::ofstream file(Path(), std::ios::trunc);
+        file << std::string(kSignalLogLimit, 'x');
+    }
+    WriteSignalLog(Path().c_str(), 6, "fresh\n");
+    EXPECT_EQ(Read(Path()), "[SIGNAL 6 (SIGABRT)] fresh\n");
+}
+
+struct ChildResult
+{
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+    int interrupts = -1; // written by a child that survived
+};
+
+// Forks a child that installs the handler, raises n, and reports.
+ChildResult RaiseInChild(const std::string& logPath, int n, publishersignals::HeaderStyle style)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const int signals[] = {SIGTSTP, SIGINT, SIGSEGV, SIGTERM, SIGILL, SIGABRT, SIGFPE, SIGBUS, SIGQUIT, SIGTRAP};
+        publishersignals::Install(logPath.c_str(), style, signals, sizeof(signals) / sizeof(signals[0]));
+        raise(n);
+        // A request to end: the program goes on to end by itself.
+        const bool woken = publishersignals::WaitInterrupted(5000);
+        const int count = woken ? publishersignals::InterruptCount() : -1;
+        if (write(fds[1], &count, sizeof(count)) != sizeof(count))
+            _exit(3);
+        _exit(0);
+    }
+    close(fds[1]);
+    ChildResult r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exited = WIFEXITED(status);
+    r.code = r.exited ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    int count = -1;
+    if (read(fds[0], &count, sizeof(count)) == sizeof(count))
+        r.interrupts = count;
+    close(fds[0]);
+    return r;
+}
+
+TEST_F(SignalFileTest, CrashSignalsAreLoggedAndEndTheProcessByTheSignal)
+{
+    struct Case
+    {
+        int n;
+        const char* header;
+        const char* description;
+    } cases[] = {
+        {SIGSEGV, "\n -------signal_handler---- \n", "Segmentation fault detected\n"},
+        {SIGILL, "Signal received\n", "Illegal instruction detected\n"},
+        {SIGABRT, "Signal received\n", "Abort signal detected\n"},
+        {SIGFPE, "Signal received\n", "Floating point exception detected\n"},
+        {SIGBUS, "Signal received\n", "Bus error detected\n"},
+        {SIGQUIT, "Signal received\n", "Quit signal detected (can generate core dump)\n"},
+        {SIGTRAP, "Signal received\n", "Trace trap detected\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SignalName(c.n));
+        unlink(Path().c_str());
+        const ChildResult r = RaiseInChild(Path(), c.n, publishersignals::HeaderStyle::Cardcast);
+        EXPECT_FALSE(r.exited) << "a crash never ends with an exit status";
+        EXPECT_EQ(r.signal, c.n);
+        const std::string prefix = std::string("[SIGNAL ") + std::to_string(c.n) + " (" + SignalName(c.n) + ")] ";
+        EXPECT_EQ(Read(Path()), prefix + c.header + prefix + c.description + prefix + "Exiting due to signal\n");
+    }
+    unlink(Path().c_str());
+    const ChildResult r = RaiseInChild(Path(), SIGILL, publishersignals::HeaderStyle::Audiocast);
+    EXPECT_EQ(r.signal, SIGILL);
+    EXPECT_EQ(Read(Path()).rfind("[SIGNAL 4 (SIGILL)] \n -------signal_handler---- \n", 0), 0u) << Read(Path());
+}
+
+TEST_F(SignalFileTest, EndRequestsWakeTheProgramWithoutEndingIt)
+{
+    for (int n : {SIGINT, SIGTERM, SIGTSTP}) {
+        SCOPED_TRACE(SignalName(n));
+        unlink(Path().c_str());
+        const ChildResult r = RaiseInChild(Path(), n, publishersignals::HeaderStyle::Cardcast);
+        EXPECT_TRUE(r.exited && r.code == 0);
+        EXPECT_EQ(r.interrupts, 1);
+        EXPECT_FALSE(Exists(Path())) << "an end request is not a fault to log";
+    }
+}
+
+} // namespace
