@@ -8,12 +8,64 @@
 
 namespace {
 
+// One received frame, closed when it goes out of scope.
+class Part
+{
+public:
+    Part() { zmq_msg_init(&mMsg); }
+    ~Part() { zmq_msg_close(&mMsg); }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    // Never waits: the frames of one message arrive together, so once the
+    // first is there the rest are too.
+    bool Recv(void* handle) { return zmq_msg_recv(&mMsg, handle, ZMQ_DONTWAIT) >= 0; }
+    bool More() { return zmq_msg_more(&mMsg) != 0; }
+    const void* Data() { return zmq_msg_data(&mMsg); }
+    size_t Size() { return zmq_msg_size(&mMsg); }
+
+private:
+    zmq_msg_t mMsg;
+};
+
 bool TopicFits(const char* topic)
 {
     return topic != nullptr && memchr(topic, '\0', kMqTopicRowSize) != nullptr;
 }
 
 } // namespace
+
+const std::string& MqSubscriber::Message::Frame(size_t i) const
+{
+    static const std::string kNone;
+    return i < mCount ? mFrames[i] : kNone;
+}
+
+bool MqSubscriber::Message::CopyFrame(size_t i, void* dest, size_t size) const
+{
+    if (dest == nullptr || i >= mCount || mFrames[i].size() < size)
+        return false;
+    memcpy(dest, mFrames[i].data(), size);
+    return true;
+}
+
+void MqSubscriber::Message::Clear()
+{
+    mCount = 0;
+    mbTruncated = false;
+}
+
+void MqSubscriber::Message::Append(const void* data, size_t size)
+{
+    if (mCount == kMaxFrames) {
+        mbTruncated = true;
+        return;
+    }
+    if (mCount == mFrames.size())
+        mFrames.emplace_back();
+    mFrames[mCount].assign(static_cast<const char*>(data), size);
+    ++mCount;
+}
 
 MqSubscriber::MqSubscriber()
 {
@@ -80,29 +132,23 @@ bool MqSubscriber::Poll(int timeoutMs)
     return zmq_poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (item.revents & ZMQ_POLLIN);
 }
 
-bool MqSubscriber::TryReceive(MqMessage_t* message)
+bool MqSubscriber::TryReceive(Message* message)
 {
-    if (mpSock == nullptr || message == nullptr || !(zsock_events(mpSock) & ZMQ_POLLIN))
+    if (mpSock == nullptr || message == nullptr)
         return false;
-    // The frames of one message arrive together: once the first is there,
-    // none of these receives waits.
     void* handle = zsock_resolve(mpSock);
-    bool more = false;
-    mScratch.Clear();
-    if (!mScratch.ReceiveNext(handle, &more))
+    Part first;
+    if (!first.Recv(handle))
         return false;
-    message->topic = mScratch.Bytes(0);
-    message->frames.Clear();
-    message->truncated = false;
+    message->Clear();
+    message->Append(first.Data(), first.Size());
+    bool more = first.More();
     while (more) {
-        const bool keep = message->frames.Count() < kMaxFrames;
-        MqFrames& into = keep ? message->frames : mScratch;
-        if (!keep)
-            mScratch.Clear();
-        if (!into.ReceiveNext(handle, &more))
+        Part next;
+        if (!next.Recv(handle))
             break;
-        message->truncated = message->truncated || !keep;
+        message->Append(next.Data(), next.Size());
+        more = next.More();
     }
-    mScratch.Clear();
     return true;
 }

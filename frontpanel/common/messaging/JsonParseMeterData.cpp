@@ -65,13 +65,13 @@ void cJsonParseMeterData::sltUnSubscribeMeterSocket()
     UnSubscribeMeterSocket();
 }
 
-bool cJsonParseMeterData::DecodeMeterData(const MqFrames& frames, MeterData_s* record)
+bool cJsonParseMeterData::DecodeMeterData(const MqMessage& message, MeterData_s* record)
 {
     uint8_t peak[kLevelsSize];
     uint8_t ave[kLevelsSize];
     uint8_t phase[kPhaseSize];
-    if (record == nullptr || !frames.Copy(0, peak, sizeof peak) ||
-        !frames.Copy(1, ave, sizeof ave) || !frames.Copy(2, phase, sizeof phase))
+    if (record == nullptr || !message.CopyFrame(1, peak, sizeof peak) ||
+        !message.CopyFrame(2, ave, sizeof ave) || !message.CopyFrame(3, phase, sizeof phase))
         return false;
     DecodeLevels(peak, record->Peak);
     DecodeLevels(ave, record->Ave);
@@ -79,8 +79,8 @@ bool cJsonParseMeterData::DecodeMeterData(const MqFrames& frames, MeterData_s* r
     return true;
 }
 
-void cJsonParseMeterData::sltNewMessage(const MqMessage_t* pMessage)
+void cJsonParseMeterData::sltNewMessage(const MqMessage* pMessage)
 {
-    if (pMessage != nullptr && DecodeMeterData(pMessage->frames, &mMeterData))
+    if (pMessage != nullptr && DecodeMeterData(*pMessage, &mMeterData))
         emit sigNewMeterData(&mMeterData);
 }

@@ -30,15 +30,15 @@ public:
     void UnSubscribeMeterSocket();
     bool IsSubscribed() const { return mbSubscribed; }
 
-    // Fills *record from the frames after the topic; false, with the record
+    // Fills *record from a message's frames; false, with the record
     // untouched, when a frame is missing or short.
-    [[nodiscard]] static bool DecodeMeterData(const MqFrames& frames, MeterData_s* record);
+    [[nodiscard]] static bool DecodeMeterData(const MqMessage& message, MeterData_s* record);
 
 signals:
     void sigNewMeterData(MeterData_s* pMd);
 
 public slots:
-    void sltNewMessage(const MqMessage_t* pMessage);
+    void sltNewMessage(const MqMessage* pMessage);
     void sltSubscribeToMeterSocket();
     void sltUnSubscribeMeterSocket();
 

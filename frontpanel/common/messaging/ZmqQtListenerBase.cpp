@@ -21,16 +21,14 @@ std::string cZmqQtListenerBase::IpcEndpoint(const char* name)
     return MqIpcEndpoint(name);
 }
 
-bool cZmqQtListenerBase::TextFrames(const MqMessage_t* message, const char** topic,
-                                    const char** data, const char* missingLine)
+bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic, const char** data,
+                                    const char* missingLine)
 {
-    *topic = message != nullptr ? message->topic.c_str() : nullptr;
-    *data = nullptr;
-    if (message != nullptr && message->frames.Count() >= 1) {
-        mDataText = message->frames.Bytes(0);
-        *data = mDataText.c_str();
+    const size_t frames = message != nullptr ? message->FrameCount() : 0;
+    *topic = frames >= 1 ? message->Frame(0).c_str() : nullptr;
+    *data = frames >= 2 ? message->Frame(1).c_str() : nullptr;
+    if (frames >= 2)
         return true;
-    }
     FpZuzError(missingLine, FpShown(*topic), FpShown(*data));
     return false;
 }

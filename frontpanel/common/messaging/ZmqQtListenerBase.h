@@ -53,20 +53,18 @@ public:
 
     // "ipc://<message folder>/<name>" (the run root applied).
     static std::string IpcEndpoint(const char* name);
-
-protected:
-    // The topic and data texts of a text message (the topic and the first
-    // frame after it), valid until the next message; a missing data frame
-    // gives null. True when there is one; otherwise false, after printing
-    // `missingLine` ("ZUZ ERROR : " and the line, given the topic and the
-    // data as two %s, "(null)" for the missing one).
-    bool TextFrames(const MqMessage_t* message, const char** topic, const char** data,
-                    const char* missingLine);
+    // The topic and data texts (frames 1 and 2) of a text message, valid
+    // while the message is; a missing frame gives null. True when both
+    // exist; otherwise false, after printing `missingLine` ("ZUZ ERROR : "
+    // and the line, given the topic and the data as two %s, "(null)" for
+    // the missing one).
+    static bool TextFrames(const MqMessage* message, const char** topic, const char** data,
+                           const char* missingLine);
 
 signals:
     // One received message, topic first. It and every pointer into it are
     // valid only during the emission: receivers copy what they keep.
-    void sigMessageReceived(const MqMessage_t* pMessage);
+    void sigMessageReceived(const MqMessage* pMessage);
 
 public slots:
     // One poll tick: receives at most one waiting message and emits it.
@@ -75,8 +73,7 @@ public slots:
 private:
     std::unique_ptr<MqSubscriber> mpSubscriber;
     QTimer mTimer;
-    MqMessage_t mMessage;  // reused from tick to tick
-    std::string mDataText; // the data frame as a terminated text
+    MqMessage mMessage; // reused from tick to tick
     bool mbSocketReady = false;
     bool mbTopicsAssigned = false;
 };

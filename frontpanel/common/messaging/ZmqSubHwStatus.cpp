@@ -46,7 +46,7 @@ void cZmqSubHwStatus::SetupAndRun(const char* name)
     StartPolling(kPollMs);
 }
 
-void cZmqSubHwStatus::sltNewMessage(const MqMessage_t* pMessage)
+void cZmqSubHwStatus::sltNewMessage(const MqMessage* pMessage)
 {
     if (pMessage == nullptr)
         return;

@@ -39,7 +39,7 @@ signals:
     void sigBalanceValue(int left, int right);
 
 public slots:
-    void sltNewMessage(const MqMessage_t* pMessage);
+    void sltNewMessage(const MqMessage* pMessage);
     void sltSystemTopicSwitch(const char* pTopic, const char* pData);
 
 private:

@@ -50,7 +50,7 @@ void cZmqSubRotaryEnc::MakeConnections()
     StartPolling(kPollMs);
 }
 
-void cZmqSubRotaryEnc::sltNewMessage(const MqMessage_t* pMessage)
+void cZmqSubRotaryEnc::sltNewMessage(const MqMessage* pMessage)
 {
     if (pMessage == nullptr)
         return;
@@ -71,7 +71,7 @@ void cZmqSubRotaryEnc::sltNewMessage(const MqMessage_t* pMessage)
     } else if (strcmp(topic, mqnames::kTopicHwmHeadPhoneStatus) == 0) {
         HandleHeadPhone(data);
     } else if (strcmp(topic, mqnames::kTopicHwmDlbZoomVideoLinesBin) == 0) {
-        HandleVideoLines(pMessage->frames);
+        HandleVideoLines(*pMessage);
     } else {
         FpZuzError("ZmqSubRotaryEnc received an unhandled topic: %s\n", topic);
     }
@@ -96,11 +96,12 @@ void cZmqSubRotaryEnc::HandleHeadPhone(const char* data)
     emit sigHeadPhonePlugStatus(&mHeadPhone);
 }
 
-void cZmqSubRotaryEnc::HandleVideoLines(const MqFrames& frames)
+void cZmqSubRotaryEnc::HandleVideoLines(const MqMessage& message)
 {
     uint8_t bytes[kVideoLinesSize];
-    if (frames.Size(0) != kVideoLinesSize || !frames.Copy(0, bytes, sizeof bytes)) {
-        FpZuzError("HwmDlbZoomVideoLinesBin of %zu bytes dropped (4 expected).\n", frames.Size(0));
+    if (message.FrameSize(1) != kVideoLinesSize || !message.CopyFrame(1, bytes, sizeof bytes)) {
+        FpZuzError("HwmDlbZoomVideoLinesBin of %zu bytes dropped (4 expected).\n",
+                   message.FrameSize(1));
         return;
     }
     mVideoLines = std::to_string(ReadLe32(bytes));

@@ -37,12 +37,12 @@ signals:
     void sigDolbyVideoLines(const char* pLines);
 
 public slots:
-    void sltNewMessage(const MqMessage_t* pMessage);
+    void sltNewMessage(const MqMessage* pMessage);
 
 private:
     void HandleEncoder(const char* data, RotaryEncEvent_t* event);
     void HandleHeadPhone(const char* data);
-    void HandleVideoLines(const MqFrames& frames);
+    void HandleVideoLines(const MqMessage& message);
 
     std::unique_ptr<cJsonParseRotaryEncoder> mpEncoderParser;
     std::unique_ptr<cHeadPhoneDetectionStatus> mpHeadPhoneParser;

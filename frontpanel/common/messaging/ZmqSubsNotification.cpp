@@ -21,7 +21,7 @@ void cZmqSubsNotification::SetupAndRun(const char* name)
     StartPolling(kPollMs);
 }
 
-void cZmqSubsNotification::sltNewMessage(const MqMessage_t* pMessage)
+void cZmqSubsNotification::sltNewMessage(const MqMessage* pMessage)
 {
     if (pMessage == nullptr)
         return;

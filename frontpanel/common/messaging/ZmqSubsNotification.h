@@ -29,7 +29,7 @@ signals:
     void sigNotificationMsg(Notification_s* pNotification);
 
 public slots:
-    void sltNewMessage(const MqMessage_t* pMessage);
+    void sltNewMessage(const MqMessage* pMessage);
     void sltSystemTopicSwitch(const char* pTopic, const char* pData);
 
 private:

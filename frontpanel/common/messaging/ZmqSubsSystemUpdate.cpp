@@ -35,7 +35,7 @@ void cZmqSubsSystemUpdate::MakeConnections()
     StartPolling(kPollMs);
 }
 
-void cZmqSubsSystemUpdate::sltNewMessage(const MqMessage_t* pMessage)
+void cZmqSubsSystemUpdate::sltNewMessage(const MqMessage* pMessage)
 {
     if (pMessage == nullptr)
         return;

@@ -33,7 +33,7 @@ signals:
     void sigSUExitApp();
 
 public slots:
-    void sltNewMessage(const MqMessage_t* pMessage);
+    void sltNewMessage(const MqMessage* pMessage);
 
 private:
     void HandleUpdate(const char* data);

@@ -12,7 +12,7 @@ namespace {
 class FrameCursor
 {
 public:
-    explicit FrameCursor(const MqFrames& frames) : mFrames(frames) {}
+    explicit FrameCursor(const MqMessage& message) : mMessage(message) {}
 
     size_t Taken() const { return mTaken; }
 
@@ -48,9 +48,9 @@ public:
     void Text(char (&text)[N])
     {
         const size_t i = mNext++;
-        if (mFrames.Size(i) == 0)
+        if (i >= mMessage.FrameCount() || mMessage.FrameSize(i) == 0)
             return;
-        CopyUtf8Prefix(text, mFrames.Bytes(i));
+        CopyUtf8Prefix(text, mMessage.Frame(i));
         ++mTaken;
     }
 
@@ -59,14 +59,14 @@ private:
     bool Exact(size_t size, void* dest)
     {
         const size_t i = mNext++;
-        if (mFrames.Size(i) != size || !mFrames.Copy(i, dest, size))
+        if (mMessage.FrameSize(i) != size || !mMessage.CopyFrame(i, dest, size))
             return false;
         ++mTaken;
         return true;
     }
 
-    const MqFrames& mFrames;
-    size_t mNext = 0;
+    const MqMessage& mMessage;
+    size_t mNext = 1; // frame 0 is the topic
     size_t mTaken = 0;
 };
 
@@ -98,11 +98,11 @@ int Clamped(int32_t count, int limit)
 
 } // namespace
 
-size_t ReadDolbyPersonalizationData(const MqFrames& frames, dlb_pwk_pa_status* status)
+size_t ReadDolbyPersonalizationData(const MqMessage& message, dlb_pwk_pa_status* status)
 {
     if (status == nullptr)
         return 0;
-    FrameCursor in(frames);
+    FrameCursor in(message);
     in.Int32(&status->presentation_count);
     for (dlb_pwk_presentation& p : status->presentations)
         ReadPresentation(in, p);

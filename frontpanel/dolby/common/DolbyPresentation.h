@@ -16,7 +16,7 @@
 // 2 + 16 * 148 + 1 = 2371 frames. Gains travel as whole numbers and are kept
 // as floats, as the presentation tables show them.
 
-#include "MqFrames.h"
+#include "MqSubscriber.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +64,7 @@ struct dlb_pwk_pa_status
 // short message), empty, or of another size than its field leaves that value
 // as it was; nothing is read past a frame's end. Returns the number of values
 // taken.
-size_t ReadDolbyPersonalizationData(const MqFrames& frames, dlb_pwk_pa_status* status);
+size_t ReadDolbyPersonalizationData(const MqMessage& message, dlb_pwk_pa_status* status);
 
 // The selected presentation, or null when the index lies outside 0..15.
 const dlb_pwk_presentation* SelectedPresentation(const dlb_pwk_pa_status& status);

@@ -7,30 +7,50 @@
 // Used from one thread only, like every ZeroMQ socket. Results that report
 // success are true on success.
 
-#include "MqFrames.h"
 #include "MqReactor.h" // mqTopics_t, kMqTopicRowSize
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 typedef struct _zsock_t zsock_t;
-
-// One received message: its topic and the frames after it, in order. The
-// frames are copies owned by the record, valid until the next receive into
-// it; their storage is reused from message to message.
-struct MqMessage_t
-{
-    std::string topic;
-    MqFrames frames;
-    bool truncated = false; // frames beyond MqSubscriber::kMaxFrames were dropped
-};
 
 class MqSubscriber
 {
 public:
-    // Frames kept of one message after its topic; further frames are
-    // received and dropped, and the message says so.
-    static constexpr size_t kMaxFrames = 4096;
+    // One received message: its frames in order, the topic first. The frames
+    // are copies owned by the object, valid until the next receive into it;
+    // their storage is reused from message to message.
+    class Message
+    {
+    public:
+        // Frames kept of one message; further frames are received and
+        // dropped, and Truncated() says so.
+        static constexpr size_t kMaxFrames = 4096;
+
+        size_t FrameCount() const { return mCount; }
+        bool Truncated() const { return mbTruncated; }
+        // Bytes in frame i; 0 when there is no frame i.
+        size_t FrameSize(size_t i) const { return i < mCount ? mFrames[i].size() : 0; }
+        // Frame i whole (binary-safe); an empty text when there is no frame i.
+        const std::string& Frame(size_t i) const;
+        // Frame 0, the topic.
+        const std::string& Topic() const { return Frame(0); }
+
+        // Copies the first `size` bytes of frame i into dest. False, with
+        // nothing copied, when there is no frame i or it holds fewer than
+        // `size` bytes; a longer frame gives its first `size` bytes.
+        [[nodiscard]] bool CopyFrame(size_t i, void* dest, size_t size) const;
+
+        void Clear();
+        // Appends one frame (for the receiver and for tests).
+        void Append(const void* data, size_t size);
+
+    private:
+        std::vector<std::string> mFrames; // first mCount entries are in use
+        size_t mCount = 0;
+        bool mbTruncated = false;
+    };
 
     // Creates the SUB socket; IsValid() is false when that failed, and every
     // later operation then fails.
@@ -63,9 +83,10 @@ public:
     [[nodiscard]] bool Poll(int timeoutMs);
     // Receives the next waiting message whole into *message without waiting.
     // False, with *message as it was, when none is waiting.
-    [[nodiscard]] bool TryReceive(MqMessage_t* message);
+    [[nodiscard]] bool TryReceive(Message* message);
 
 private:
     zsock_t* mpSock = nullptr;
-    MqFrames mScratch; // the topic frame, and frames beyond the limit
 };
+
+using MqMessage = MqSubscriber::Message;

@@ -21,12 +21,11 @@ using Frames = std::vector<std::string>;
 
 namespace {
 
-// The topic, then the frames after it.
-Frames FramesOf(const MqMessage_t& message)
+Frames FramesOf(const MqMessage& message)
 {
-    Frames frames{message.topic};
-    for (size_t i = 0; i < message.frames.Count(); ++i)
-        frames.push_back(message.frames.Bytes(i));
+    Frames frames;
+    for (size_t i = 0; i < message.FrameCount(); ++i)
+        frames.push_back(message.Frame(i));
     return frames;
 }
 
@@ -45,7 +44,7 @@ protected:
     // returns the first one received.
     Frames Exchange(const Frames& frames)
     {
-        MqMessage_t got;
+        MqMessage got;
         const bool ok = testsupport::ResendUntil([&] { mPub.Send(frames); },
                                                  [&] { return mSub.TryReceive(&got); },
                                                  Millis(5000), Millis(10));
@@ -56,7 +55,7 @@ protected:
     // Drains what the resends above left queued.
     void Drain()
     {
-        MqMessage_t dropped;
+        MqMessage dropped;
         while (mSub.Poll(50) && mSub.TryReceive(&dropped)) {
         }
     }
@@ -78,11 +77,10 @@ TEST_F(MqSubscriberTest, NothingWaitingLeavesTheMessageAsItWas)
 {
     ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
     ASSERT_TRUE(mSub.Subscribe(""));
-    MqMessage_t message;
-    message.topic = "kept";
-    ASSERT_TRUE(message.frames.Append("frame", 5));
+    MqMessage message;
+    message.Append("kept", 4);
     EXPECT_FALSE(mSub.TryReceive(&message));
-    EXPECT_EQ(FramesOf(message), (Frames{"kept", "frame"}));
+    EXPECT_EQ(FramesOf(message), (Frames{"kept"}));
     EXPECT_FALSE(mSub.Poll(0));
 }
 
@@ -94,7 +92,7 @@ TEST_F(MqSubscriberTest, OneMessagePerReceiveInSendingOrder)
     Drain();
     ASSERT_TRUE(mPub.Send({"HwmVolume", "1"}));
     ASSERT_TRUE(mPub.Send({"HwmBalance", "2", "extra"}));
-    MqMessage_t message;
+    MqMessage message;
     ASSERT_TRUE(mSub.Poll(5000));
     ASSERT_TRUE(mSub.TryReceive(&message));
     EXPECT_EQ(FramesOf(message), (Frames{"HwmVolume", "1"}));
@@ -112,10 +110,10 @@ TEST_F(MqSubscriberTest, SubscriptionsArePrefixes)
     Drain();
     ASSERT_TRUE(mPub.Send({"HwmVolume", "{}"}));        // not subscribed
     ASSERT_TRUE(mPub.Send({"HwmBalanceNoShow", "{}"})); // begins with the subscription
-    MqMessage_t message;
+    MqMessage message;
     ASSERT_TRUE(mSub.Poll(5000));
     ASSERT_TRUE(mSub.TryReceive(&message));
-    EXPECT_EQ(message.topic, "HwmBalanceNoShow");
+    EXPECT_EQ(message.Topic(), "HwmBalanceNoShow");
 }
 
 TEST_F(MqSubscriberTest, UnsubscribedTopicStopsArriving)
@@ -132,10 +130,10 @@ TEST_F(MqSubscriberTest, UnsubscribedTopicStopsArriving)
         [&] {
             mPub.Send({"MeterData", "x"});
             mPub.Send({"Marker", ""});
-            MqMessage_t message;
+            MqMessage message;
             bool sawMeter = false;
             while (mSub.Poll(1000) && mSub.TryReceive(&message)) {
-                if (message.topic == "Marker")
+                if (message.Topic() == "Marker")
                     return !sawMeter;
                 sawMeter = true;
             }
@@ -153,7 +151,7 @@ TEST_F(MqSubscriberTest, ConnectsOverTcp)
     ASSERT_TRUE(tcpPub.Bind(MqTcpEndpoint("127.0.0.1", port)));
     ASSERT_TRUE(mSub.ConnectTcp("127.0.0.1", port));
     ASSERT_TRUE(mSub.Subscribe("DolbyZoomPair"));
-    MqMessage_t got;
+    MqMessage got;
     ASSERT_TRUE(testsupport::ResendUntil(
         [&] {
             tcpPub.Send({"DolbyZoomPair", "{\"Pair\":3}"});
@@ -199,35 +197,58 @@ TEST_F(MqSubscriberTest, TopicRowsWithoutTerminatorAreSkipped)
     Exchange({"Switch", "{}"});
     Drain();
     ASSERT_TRUE(mPub.Send({"MeterScale", "{\"Scale\":1}"}));
-    MqMessage_t message;
+    MqMessage message;
     ASSERT_TRUE(mSub.Poll(5000));
     ASSERT_TRUE(mSub.TryReceive(&message));
-    EXPECT_EQ(message.topic, "MeterScale");
+    EXPECT_EQ(message.Topic(), "MeterScale");
 }
 
-TEST_F(MqSubscriberTest, FramesBeyondTheLimitAreDroppedAndReported)
+struct CopyCase
 {
-    ASSERT_TRUE(mSub.ConnectIpc("fpPeer.ipc"));
-    ASSERT_TRUE(mSub.Subscribe("Many"));
-    Exchange({"ManyReady"});
-    Drain();
-    Frames many{"Many"};
-    for (size_t i = 0; i <= MqSubscriber::kMaxFrames; ++i)
-        many.push_back(std::to_string(i));
-    ASSERT_TRUE(mPub.Send(many));
-    ASSERT_TRUE(mPub.Send({"Many", "after"}));
-    MqMessage_t message;
-    ASSERT_TRUE(mSub.Poll(5000));
-    ASSERT_TRUE(mSub.TryReceive(&message));
-    EXPECT_EQ(message.frames.Count(), MqSubscriber::kMaxFrames);
-    EXPECT_TRUE(message.truncated);
-    EXPECT_EQ(message.frames.Bytes(MqSubscriber::kMaxFrames - 1),
-              std::to_string(MqSubscriber::kMaxFrames - 1));
-    // The dropped frames do not leak into the next message.
-    ASSERT_TRUE(mSub.Poll(5000));
-    ASSERT_TRUE(mSub.TryReceive(&message));
-    EXPECT_EQ(FramesOf(message), (Frames{"Many", "after"}));
-    EXPECT_FALSE(message.truncated);
+    const char* name;
+    size_t frame;
+    size_t size;
+    bool copied;
+};
+
+class CopyFrame : public ::testing::TestWithParam<CopyCase>
+{
+};
+
+TEST_P(CopyFrame, ChecksTheFrameHoldsWhatIsAskedFor)
+{
+    MqMessage message;
+    message.Append("Topic", 5);
+    const uint8_t four[4] = {0x78, 0x56, 0x34, 0x12};
+    message.Append(four, sizeof four);
+    uint8_t buffer[8];
+    memset(buffer, 0xEE, sizeof buffer);
+    const CopyCase& c = GetParam();
+    EXPECT_EQ(message.CopyFrame(c.frame, buffer, c.size), c.copied);
+    for (size_t i = 0; i < sizeof buffer; ++i) {
+        const bool written = c.copied && i < c.size;
+        EXPECT_EQ(buffer[i], written ? four[i] : 0xEE) << "byte " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CopyFrame,
+    ::testing::Values(CopyCase{"Exact", 1, 4, true}, CopyCase{"Prefix", 1, 2, true},
+                      CopyCase{"LongerThanFrame", 1, 5, false},
+                      CopyCase{"NoSuchFrame", 2, 1, false}, CopyCase{"Empty", 1, 0, true}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+TEST(MqSubscriberMessage, FramesBeyondTheLimitAreDroppedAndReported)
+{
+    MqMessage message;
+    for (size_t i = 0; i <= MqMessage::kMaxFrames; ++i)
+        message.Append("f", 1);
+    EXPECT_EQ(message.FrameCount(), MqMessage::kMaxFrames);
+    EXPECT_TRUE(message.Truncated());
+    EXPECT_EQ(message.Frame(MqMessage::kMaxFrames), "");
+    message.Clear();
+    EXPECT_EQ(message.FrameCount(), 0u);
+    EXPECT_FALSE(message.Truncated());
 }
 
 } // namespace
@@ -242,7 +263,7 @@ TEST_F(MqSubscriberTest, ReceivesTheCoresBinaryMessages)
     ASSERT_TRUE(mSub.Subscribe("DolbyDecoderStatus"));
     const std::string record("Decoding\0\0\0\0\0\0\0\0E", 17);
     const MqBytes frame{record.data(), record.size()};
-    MqMessage_t got;
+    MqMessage got;
     EXPECT_TRUE(testsupport::ResendUntil(
         [&] { EXPECT_TRUE(MqPubHandler::SendBinaryFrames(sock, "DolbyDecoderStatus", &frame, 1)); },
         [&] { return mSub.TryReceive(&got); }, Millis(5000), Millis(10)));

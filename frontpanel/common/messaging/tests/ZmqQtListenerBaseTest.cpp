@@ -23,8 +23,8 @@ public:
     {
         QObject::connect(
             &listener, &cZmqQtListenerBase::sigMessageReceived, &listener,
-            [this](const MqMessage_t* message) {
-                topics.push_back(message->topic);
+            [this](const MqMessage* message) {
+                topics.push_back(message->Topic());
                 times.push_back(clock.elapsed());
             },
             Qt::DirectConnection);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,13 +51,12 @@ std::vector<std::string> MessageFrames(int32_t count, int32_t selected)
     return frames;
 }
 
-// The frames after the topic, as the subscriber hands them on.
-std::unique_ptr<MqFrames> AfterTopic(const std::vector<std::string>& frames)
+MqMessage ToMessage(const std::vector<std::string>& frames)
 {
-    auto rest = std::make_unique<MqFrames>();
-    for (size_t i = 1; i < frames.size(); ++i)
-        EXPECT_TRUE(rest->Append(frames[i].data(), frames[i].size()));
-    return rest;
+    MqMessage message;
+    for (const std::string& f : frames)
+        message.Append(f.data(), f.size());
+    return message;
 }
 
 dlb_pwk_pa_status Filled(int32_t marker)
@@ -77,7 +75,7 @@ TEST(DolbyPresentation, CompleteMessageHas2371FramesAndFillsEveryValue)
     const std::vector<std::string> frames = MessageFrames(3, 2);
     ASSERT_EQ(frames.size(), kDolbyPresentationFrames);
     dlb_pwk_pa_status s = Filled(-1);
-    EXPECT_EQ(ReadDolbyPersonalizationData(*AfterTopic(frames), &s), kDolbyPresentationFrames - 1);
+    EXPECT_EQ(ReadDolbyPersonalizationData(ToMessage(frames), &s), kDolbyPresentationFrames - 1);
     EXPECT_EQ(s.presentation_count, 3);
     EXPECT_EQ(s.selected, 2);
     const dlb_pwk_presentation& p = s.presentations[2];
@@ -103,7 +101,7 @@ TEST(DolbyPresentation, ShortMessageFillsWhatItCarries)
     std::vector<std::string> frames = MessageFrames(4, 1);
     frames.resize(2 + 148); // the count and the first presentation only
     dlb_pwk_pa_status s = Filled(-7);
-    EXPECT_EQ(ReadDolbyPersonalizationData(*AfterTopic(frames), &s), 149u);
+    EXPECT_EQ(ReadDolbyPersonalizationData(ToMessage(frames), &s), 149u);
     EXPECT_EQ(s.presentation_count, 4);
     EXPECT_STREQ(s.presentations[0].name, "Presentation 0");
     EXPECT_EQ(s.presentations[15].object_count, -7);
@@ -123,7 +121,7 @@ TEST(DolbyPresentation, FramesOfTheWrongSizeLeaveTheirValues)
     s.presentations[0].header = 77;
     s.presentations[0].bed_count = 78;
     s.presentations[0].beds[0].source = 79;
-    EXPECT_EQ(ReadDolbyPersonalizationData(*AfterTopic(frames), &s),
+    EXPECT_EQ(ReadDolbyPersonalizationData(ToMessage(frames), &s),
               kDolbyPresentationFrames - 1 - 4);
     EXPECT_EQ(s.presentation_count, -3);
     EXPECT_EQ(s.presentations[0].header, 77);
