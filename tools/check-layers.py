@@ -11,9 +11,12 @@ on; what those build on is allowed too. The check fails when
     testsupport/);
   - a folder of the tree is missing from FOLDERS;
   - a header named without a path ("X.h") is not in the including file's own
-    folder and more than one header of that name exists, or a qualified name
-    ("boardservice/X.h") matches more than one header: two headers of one name
-    must never meet silently;
+    folder and more than one header of that name could be meant, or a
+    qualified name ("loudd/X.h") matches more than one header: two headers
+    of one name must never meet silently. A program's own headers (folders
+    marked "qualified") are only included by their qualified path from other
+    folders ("boardservice/X.h"), so they may share names with another
+    program's;
   - with --link-graph (written by CMake at configure time): a target links a
     target of a folder its folder does not build on, or targets link each
     other in a cycle, or a program reaches a library in FORBIDDEN_LINKS.
@@ -40,9 +43,11 @@ ALL_DRIVERS = ["drivers/common", "drivers/timer", "drivers/bus", "drivers/identi
 KIT = ["drivers/testkit"]  # the simulated board the drivers' tests run on
 
 # Folder (or a name for several folders that form one layer) -> the folders it
-# builds on ("on"), and the test kits its test code may use besides
-# testsupport ("tests_use"). A file belongs to the longest folder that holds
-# it.
+# builds on ("on"), the test kits its test code may use besides testsupport
+# ("tests_use"), and whether it is a program's own folder whose headers other
+# folders include by their qualified path ("qualified": "boardservice/X.h";
+# its headers may share names with other programs'). A file belongs to the
+# longest folder that holds it.
 FOLDERS = {
     # The messaging core: Logger and the reactor/publisher library use each
     # other and are one layer.
@@ -75,11 +80,11 @@ FOLDERS = {
     "drivers/chips": {"tests_use": KIT, "on": ["drivers/bus", "drivers/fpga"]},
     "drivers/sfp": {"tests_use": KIT, "on": ["drivers/chips"]},
     "drivers/testkit": {"on": ALL_DRIVERS, "test": True},
-    "boardservice": {"tests_use": KIT, "on": ALL_DRIVERS + ["Middleware/Common/HwmCommon"]},
+    "boardservice": {"qualified": True, "tests_use": KIT, "on": ALL_DRIVERS + ["Middleware/Common/HwmCommon"]},
     "loudness": {"on": [PARSERS]},  # the engine
     "loudness/app": {"on": ["loudness", "Middleware/Common/HwmCommon"]},
-    "loudness/cardloud": {"on": ["loudness/app"]},
-    "loudness/loudd": {"on": ["loudness/app"]},
+    "loudness/cardloud": {"qualified": True, "on": ["loudness/app"]},
+    "loudness/loudd": {"qualified": True, "on": ["loudness/app"]},
     "loudness/tools": {"on": ["loudness"]},  # the demo's stand-ins
     "bringup": {"on": ALL_DRIVERS},
     "testsupport": {"on": [CORE]},
@@ -90,7 +95,7 @@ FOLDERS = {
     "frontpanel/menu": {"on": ["frontpanel/common"]},
     "frontpanel/meters": {"on": ["frontpanel/menu"]},
     "frontpanel/dolby": {"on": ["frontpanel/common"]},
-    "cardservice": {"on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
+    "cardservice": {"qualified": True, "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
     "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},
 }
 
@@ -181,15 +186,19 @@ def scan(root):
     return files
 
 
-def resolve(including, name, headers_by_base, files):
-    """The headers an include may name: [] for one from outside the tree."""
+def resolve(including, name, headers_by_base, files, is_private):
+    """(the headers an include may name - [] for one from outside the tree -,
+    a program's own header named without its path from elsewhere or None)."""
     here = os.path.normpath(os.path.join(os.path.dirname(including), name))
     if here in files:
-        return [here]
+        return [here], None
     candidates = headers_by_base.get(os.path.basename(name), [])
     if "/" in name:
-        candidates = [c for c in candidates if c == name or c.endswith("/" + name)]
-    return candidates
+        return [c for c in candidates if c == name or c.endswith("/" + name)], None
+    # A program's own headers are never found by their bare name from
+    # another folder.
+    shared = [c for c in candidates if not is_private(c)]
+    return shared, (None if shared or not candidates else candidates[0])
 
 
 def check_includes(root, problems):
@@ -201,6 +210,11 @@ def check_includes(root, problems):
         if f.endswith((".h", ".hpp")):
             headers_by_base.setdefault(os.path.basename(f), []).append(f)
     reported_unknown = set()
+
+    def is_private(path):
+        folder = folder_of(path, prefixes)
+        return folder is not None and table[folder].get("qualified", False)
+
     for src in files:
         folder = folder_of(src, prefixes)
         if folder is None:
@@ -213,7 +227,11 @@ def check_includes(root, problems):
         with open(os.path.join(root, src), encoding="utf-8", errors="replace") as f:
             text = f.read()
         for name in INCLUDE.findall(text):
-            targets = resolve(src, name, headers_by_base, file_set)
+            targets, private = resolve(src, name, headers_by_base, file_set, is_private)
+            if private is not None:
+                problems.append(f'{src}: "{name}" is {private}, a program\'s own header: include it by its '
+                                f"qualified path")
+                continue
             if not targets:
                 continue
             if len(targets) > 1:
@@ -345,12 +363,14 @@ def self_test():
     cases = {
         "clean": ({}, None),
         "driver includes the hardware manager": (
-            {"drivers/fpga/FpgaX.cpp": '#include "PubHandler.h"\n'}, "which drivers/fpga does not build on"),
+            {"drivers/fpga/FpgaX.cpp": '#include "boardservice/PubHandler.h"\n'}, "which drivers/fpga does not build on"),
         "product code includes test code": (
             {"drivers/sfp/SfpX.cpp": '#include "DriverFixture.h"\n'}, "test code of drivers/testkit"),
         "two headers of one name": (
-            {"cardservice/PubHandler.h": "", "drivers/chips/Y.cpp": '#include "PubHandler.h"\n'},
+            {"frontpanel/common/FpgaReg.h": "", "boardservice/Y.cpp": '#include "FpgaReg.h"\n'},
             "could be any of"),
+        "a program's own header named bare": (
+            {"bringup/Y.cpp": '#include "PubHandler.h"\n'}, "include it by its qualified path"),
         "folder outside the table": ({"newfolder/A.cpp": ""}, "not in the layer table"),
         "Bootprom links the publisher": ({}, "Bootprom reaches boardcore"),
         "link against the layers": ({}, "links boardcore (boardservice), which drivers"),
@@ -363,6 +383,7 @@ def self_test():
         "testsupport/Include/testsupport/Wait.h": "",
         "boardservice/PubHandler.h": '#include "StateSink.h"\n',
         "boardservice/X.cpp": '#include "boardservice/PubHandler.h"\n#include "FpgaReg.h"\n',
+        "cardservice/FpgaReg.h": "",  # a program's own: never meets the drivers' one
         "bringup/B.cpp": '#include "FpgaReg.h"\n#include <vector>\n#include "rapidjson/document.h"\n',
     }
     links = {
