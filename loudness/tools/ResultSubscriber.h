@@ -37,7 +37,7 @@ public:
 
 private:
     MqSubscriber mSub;
-    MqMessage mMessage;
+    MqMessage_t mMessage;
     std::vector<std::string> mFrames;
     uint64_t mDropped = 0;
 };
