@@ -1,5 +1,7 @@
 #include "testsupport/FakeHbMon.h"
 
+#include "testsupport/FreePort.h"
+
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
@@ -29,6 +31,7 @@ bool cFakeHbMon::Start(const Options& options)
         mError = "cannot create a PUB socket";
         return false;
     }
+    mPubEndpoints = pubEndpoints;
     for (const std::string& endpoint : pubEndpoints) {
         if (zsock_bind(mpPub, "%s", endpoint.c_str()) < 0) {
             mError = "cannot bind " + endpoint + ": " + zmq_strerror(zmq_errno());
@@ -53,10 +56,12 @@ bool cFakeHbMon::Start(const Options& options)
 
 void cFakeHbMon::Stop()
 {
-    mReceiver.Stop();
+    mReceiver.Stop(); // waits until its ports are free again
     std::lock_guard<std::mutex> lock(mPubMutex);
-    if (mpPub != nullptr)
+    if (mpPub != nullptr) {
         zsock_destroy(&mpPub);
+        WaitTcpReleased(mPubEndpoints);
+    }
 }
 
 std::optional<HbMessage> cFakeHbMon::WaitForBeat(const std::string& hbKey, Millis timeout) const

@@ -1,5 +1,7 @@
 #include "testsupport/PullReceiver.h"
 
+#include "testsupport/FreePort.h"
+
 #include <czmq.h>
 #include <future>
 
@@ -82,6 +84,8 @@ void cPullReceiver::Run(std::vector<std::string> endpoints, std::promise<int>* b
             mHandler(frames);
     }
     zsock_destroy(&sock);
+    // The next test may bind the same fixed port at once.
+    WaitTcpReleased(endpoints);
 }
 
 } // namespace testsupport

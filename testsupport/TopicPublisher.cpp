@@ -1,12 +1,18 @@
 #include "testsupport/TopicPublisher.h"
 
+#include "testsupport/FreePort.h"
+
 #include <czmq.h>
 
 namespace testsupport {
 
 cTopicPublisher::~cTopicPublisher()
 {
+    if (mpSock == nullptr)
+        return;
     zsock_destroy(&mpSock);
+    // The next test may bind the same fixed port at once.
+    WaitTcpReleased(mEndpoints);
 }
 
 bool cTopicPublisher::Bind(const std::vector<std::string>& endpoints)
@@ -23,6 +29,7 @@ bool cTopicPublisher::Bind(const std::vector<std::string>& endpoints)
             mError = "cannot bind " + endpoint;
             return false;
         }
+        mEndpoints.push_back(endpoint);
     }
     return true;
 }

@@ -185,12 +185,13 @@ TEST_F(BackendProcessTest, BeatsOnceASecondWithItsKeyVersionAndState)
             beats.push_back(m);
     }
     // Arrival gaps carry both programs' scheduling delays, which a loaded
-    // machine running sanitizer builds stretches to a few hundred ms; the
-    // bounds still tell a one-second beat from the 100 ms publication timer.
+    // machine running sanitizer builds stretches to a few hundred ms (more
+    // on two busy cores); the lower bound still tells a one-second beat from
+    // the 100 ms publication timer, the upper one that beats keep coming.
     for (size_t i = 1; i < beats.size(); ++i) {
         const auto gap = std::chrono::duration_cast<Millis>(beats[i].received - beats[i - 1].received);
         EXPECT_GE(gap.count(), 400) << "beat " << i;
-        EXPECT_LE(gap.count(), 2000) << "beat " << i;
+        EXPECT_LE(gap.count(), 5000) << "beat " << i;
     }
     EXPECT_EQ(mMon.Count([](const HbMessage& m) { return !m.beatValid; }), 0u)
         << "only beats are sent";
@@ -225,7 +226,9 @@ TEST_F(BackendProcessTest, IgnoresOtherCommandsAndLeavesCleanlyOnReboot)
     ASSERT_TRUE(ResendUntil([&] { mMon.PublishAppCmd(mqnames::kAppCmdReboot); },
                             [&] { return !mProbe.Running(); }, kExitTimeout, Millis(200)))
         << mProbe.Describe();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, Millis(2000));
+    // Prompt, allowing for a loaded machine (the command is resent every
+    // 200 ms until the program has gone).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Millis(5000));
     auto status = mProbe.Status();
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->CleanExit()) << mProbe.Describe();

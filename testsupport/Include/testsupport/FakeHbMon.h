@@ -65,6 +65,7 @@ private:
     cPullReceiver mReceiver;
     std::mutex mPubMutex;
     zsock_t* mpPub = nullptr;
+    std::vector<std::string> mPubEndpoints;
     std::string mError;
 };
 

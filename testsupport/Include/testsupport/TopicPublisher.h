@@ -28,6 +28,7 @@ public:
 
 private:
     zsock_t* mpSock = nullptr;
+    std::vector<std::string> mEndpoints; // bound, released again on destruction
     std::string mError;
 };
 

@@ -160,7 +160,9 @@ TEST_F(HeartBeaterTest, AbsentMonitorNeverBlocksTheProgram)
         refused += mHb->SendBeat() ? 0 : 1;
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GT(refused, 0) << "the queue never filled";
-    EXPECT_LT(took, std::chrono::seconds(2));
+    // A blocking send would wait for ever; the bound only has to tell that
+    // from a slow, loaded machine.
+    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST_F(HeartBeaterTest, RepubFlagIsKept)

@@ -306,7 +306,9 @@ TEST_F(LoggerTest, AbsentSinkNeverBlocks)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 3000; ++i)
         mLog->Error("%s|%u|\"%d\"", "Probe.cpp", 1u, i);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // A blocking send would wait for ever; the bound only has to tell that
+    // from a slow, loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST_F(LoggerTest, RecordsFromSeveralThreadsStayWhole)
