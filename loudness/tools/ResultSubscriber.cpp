@@ -11,9 +11,9 @@ std::optional<LoudnessMessage_t> cResultSubscriber::Receive(std::chrono::millise
 {
     if (!mSub.Poll(static_cast<int>(timeout.count())) || !mSub.TryReceive(&mMessage))
         return std::nullopt;
-    mFrames.assign(1, mMessage.topic);
-    for (size_t i = 0; i < mMessage.frames.Count(); ++i)
-        mFrames.push_back(mMessage.frames.Bytes(i));
+    mFrames.clear();
+    for (size_t i = 0; i < mMessage.FrameCount(); ++i)
+        mFrames.push_back(mMessage.Frame(i));
     LoudnessMessage_t record = LoudnessMessage_t::Decode(mFrames);
     if (!record.wellFormed || record.values.size() < kMainBoardValues) {
         ++mDropped;

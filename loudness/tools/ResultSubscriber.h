@@ -37,7 +37,7 @@ public:
 
 private:
     MqSubscriber mSub;
-    MqMessage_t mMessage;
+    MqMessage mMessage;
     std::vector<std::string> mFrames;
     uint64_t mDropped = 0;
 };
