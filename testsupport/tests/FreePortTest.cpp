@@ -1,4 +1,10 @@
 #include "testsupport/FreePort.h"
+#include "testsupport/RawZmqSocket.h"
+
+#include <zmq.h>
+
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +52,22 @@ TEST(FreeTcpPort, NothingForAddressesThatAreNotHere)
     EXPECT_EQ(FreeTcpPort("not an address"), 0u);
     EXPECT_EQ(FreeTcpPort(""), 0u);
     EXPECT_EQ(FreeTcpPort("192.0.2.1"), 0u); // documentation range, never local
+}
+
+// A port held by a listener is not released; once the listener is gone
+// (a ZeroMQ socket, closed in its I/O thread) it is, straight away or after
+// the wait. Endpoints other than TCP are not waited for.
+TEST(WaitTcpReleased, WaitsWhileAListenerHoldsThePort)
+{
+    const unsigned port = FreeTcpPort();
+    ASSERT_GT(port, 0u);
+    const std::string endpoint = "tcp://127.0.0.1:" + std::to_string(port);
+    auto pub = std::make_unique<cRawZmqSocket>(ZMQ_PUB);
+    ASSERT_TRUE(pub->Bind(endpoint));
+    EXPECT_FALSE(WaitTcpReleased({endpoint}, Millis(50)));
+    pub.reset();
+    EXPECT_TRUE(WaitTcpReleased({endpoint, "ipc:///nowhere/x.ipc"}));
+    EXPECT_EQ(ListenOn("127.0.0.1", port), 0);
 }
 
 } // namespace
