@@ -34,6 +34,7 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -79,6 +80,16 @@ constexpr int16_t kPeaks[16] = {-100, -200, -300, -400, -500, -600, -700, -800,
 constexpr int16_t kAverages[16] = {-150, -250, -350, -450, -550, -650, -750, -850,
                                    -950, -1050, -1150, -1250, -1350, -1450, -1550, -1650};
 constexpr uint32_t kPhase = 0x5;
+
+// A probe-matrix preset that makes display meters 1 and 2 cluster 1's
+// channels (the application server's document form).
+const char* kPreset = R"({"Clusters":[
+  {"FirstMeter":1,"NumberOfMeters":2,"MuteOnPresetRecall":false,"Type":"Stereo","Name":"Main"}],
+ "MeterSet":{
+  "1":{"Speaker":"Left","Source":{"Channel":1,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,"InputNo":1}},
+  "2":{"Speaker":"Right","Source":{"Channel":2,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,"InputNo":1}}},
+ "SystemClockSource":{"Type":"AES","ConnectorType":"XLR","Pair":1,"InputNo":1,"Cage":0,"Slot":0},
+ "Count":2})";
 
 // The record text without its single quotes, parsed.
 JsonNode* ParseRecord(const std::string& record)
@@ -188,6 +199,7 @@ protected:
         options.webSocketPath = kEndpoint;
         ASSERT_TRUE(mServer.Start(options)) << mServer.Error();
         StartBoardFakes();
+        StartCardloud();
         mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
         WriteConfig(true);
     }
@@ -195,6 +207,11 @@ protected:
     void TearDown() override
     {
         mProgram.Stop(Millis(10000));
+        mCardloud.Stop();
+        mLoudness.Stop();
+        mLoudnessStates.Stop();
+        mRaw.Stop();
+        mAppServers.Stop();
         mStatus.Stop();
         mCmdStatus.Stop();
         mRackd.Stop();
@@ -236,6 +253,51 @@ protected:
         mCardd.SetMessages({{"ProbeMeterData-1",
                              {peaks, averages, cPeriodicPublisher::Le32(kPhase), cPeriodicPublisher::Le32(1),
                               cPeriodicPublisher::Le32(0xff), cPeriodicPublisher::Le32(4)}}});
+    }
+
+    // The card's loudness calculator for meter set 1, cluster 1, fed with raw
+    // blocks as the card's manager sends them and given its preset by the
+    // application server until it measures.
+    void StartCardloud()
+    {
+        ASSERT_TRUE(mRaw.Start({MqIpcEndpoint((std::string(mqnames::kProbeLuRawDataPubPrefix) + "1.ipc").c_str())},
+                               Millis(20)));
+        std::string peaks, powers;
+        for (int m = 0; m < 16; ++m) {
+            peaks += cPeriodicPublisher::Le32(m < 2 ? 8000 : 0);
+            powers += cPeriodicPublisher::Le64(m < 2 ? (1ull << 44) : 0);
+        }
+        mRaw.SetMessages({{std::string(mqnames::kTopicProbeLuRawDataPrefix) + "1", {peaks, powers, cPeriodicPublisher::Le32(2)}}});
+        ASSERT_TRUE(mAppServers.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort),
+                                       MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kAppServerPort)},
+                                      Millis(300)));
+        mAppServers.SetMessages({{mqnames::kTopicMXProbeOptInputDataCmd, {R"({"Enable":true})"}},
+                                 {std::string(mqnames::kTopicAppProbeIOMatrixStreamPrefix) + "1", {kPreset}}});
+        mLoudness.Start(MqIpcEndpoint("ProbeLc1LoudnessDataPub-m1c1.ipc"), mqnames::kTopicLoudnessData);
+        mLoudnessStates.Start(MqIpcEndpoint("ProbeLc1LoudnessStatePub-m1c1.ipc"), "");
+        ASSERT_TRUE(mCardloud.Start({CARDLOUD_PROGRAM, "-m", "1", "-c", "1"})) << mCardloud.StartError();
+        // Once it reports a valid source it has its preset: stop repeating it.
+        ASSERT_TRUE(WaitUntil([&] { return !CardloudTuples(true).empty(); }, kTimeout)) << mCardloud.Describe();
+        mAppServers.SetMessages({});
+    }
+
+    // The ten values of each "LoudnessData" Cardloud published (only those
+    // with a valid source when asked).
+    std::vector<std::vector<int>> CardloudTuples(bool validOnly = false)
+    {
+        std::vector<std::vector<int>> tuples;
+        for (const auto& m : mLoudness.Messages()) {
+            if (m.size() < 11)
+                continue;
+            std::vector<int> t;
+            for (size_t i = 1; i <= 10; ++i)
+                t.push_back(m[i].size() == 2 ? static_cast<int16_t>(static_cast<uint8_t>(m[i][0]) |
+                                                                    static_cast<uint8_t>(m[i][1]) << 8)
+                                             : 99999);
+            if (!validOnly || t[8] != 0)
+                tuples.push_back(t);
+        }
+        return tuples;
     }
 
     void StartCardcast(const std::vector<std::string>& extraEnv = {})
@@ -289,6 +351,11 @@ protected:
     cMediaServerStandIn mServer;
     cPeriodicPublisher mRackd;
     cPeriodicPublisher mCardd;
+    cPeriodicPublisher mRaw;
+    cPeriodicPublisher mAppServers;
+    cRecorder mLoudness;
+    cRecorder mLoudnessStates;
+    cProcess mCardloud;
     cRecorder mStatus;
     cRecorder mCmdStatus;
     std::string mConfig;
@@ -325,6 +392,31 @@ TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTh
     EXPECT_EQ(IntArray(o, "a"), std::vector<int64_t>(kAverages, kAverages + 8)) << md;
     EXPECT_EQ(json_object_get_int_member(o, "ph"), static_cast<int64_t>(kPhase));
     json_node_unref(node);
+
+    // Loudness records of cluster 1 carry exactly what Cardloud published.
+    ASSERT_TRUE(WaitUntil([&] { return Records("lud").size() >= 5; }, kTimeout));
+    const auto published = CardloudTuples();
+    for (const std::string& lud : Records("lud")) {
+        JsonNode* n = ParseRecord(lud);
+        ASSERT_NE(n, nullptr) << lud;
+        JsonObject* l = json_node_get_object(n);
+        EXPECT_EQ(json_object_get_int_member(l, "clid"), 1) << lud;
+        std::vector<int> values;
+        for (const char* key : {"mmt", "mt", "st", "int", "lra", "prog", "mtp", "tp", "vs", "cm"})
+            values.push_back(static_cast<int>(json_object_get_int_member(l, key)));
+        EXPECT_NE(std::find(published.begin(), published.end(), values), published.end()) << lud;
+        json_node_unref(n);
+    }
+    // Its command state, relayed as it was published (it republishes every
+    // 5 s), then the same text as the loudness source.
+    ASSERT_TRUE(WaitUntil([&] { return !Records("lucmd").empty(); }, kTimeout)) << mCardloud.Describe();
+    bool relayed = false;
+    for (const auto& m : mLoudnessStates.Messages())
+        if (m.size() == 2 && m[0].rfind("IOMXHwmLoudnessCmd_", 0) == 0)
+            relayed = relayed || Records("lucmd").front() ==
+                                     "'{\"ty\":\"lucmd\",\"sid\":\"C7_U1_5_dstream\",\"m\":" + m[1] + "}'";
+    EXPECT_TRUE(relayed) << Records("lucmd").front();
+    EXPECT_FALSE(Records("lusrc").empty());
 
     // The relayed states, each a JSON record.
     ASSERT_TRUE(WaitUntil([&] { return !Records("stsrc").empty() && !Records("luclid").empty(); }, kTimeout));
