@@ -12,7 +12,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
   libsoup2.4-dev libjson-glib-dev libssl-dev
   libsoup-3.0-dev glib-networking ca-certificates openssl gstreamer1.0-alsa
-  libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev edid-decode
   iproute2 util-linux procps fonts-dejavu-core
   clang libclang-rt-14-dev
   python3
