@@ -164,8 +164,10 @@ void FinalCleanup(cCardcast* program, guint wakeWatch)
     GMainContext* context = g_main_context_default();
     while (!g_main_context_acquire(context))
         g_usleep(1000);
-    if (wakeWatch != 0)
-        g_source_remove(wakeWatch);
+    // A watch that fired has removed itself.
+    GSource* watch = wakeWatch != 0 ? g_main_context_find_source_by_id(context, wakeWatch) : nullptr;
+    if (watch != nullptr && !g_source_is_destroyed(watch))
+        g_source_destroy(watch);
     program->Feed().Stop();
     program->Capture().Stop();
     program->DestroyMqSockets();

@@ -1,5 +1,7 @@
 #include "LaunchTexts.h"
 
+#include <gst/gst.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +103,22 @@ std::string H264Caps(int width, int height)
              "stream-format=byte-stream",
              width, height);
     return text;
+}
+
+void PaceSilentTrack(GstElement* pipeline)
+{
+    GstIterator* it = gst_bin_iterate_sources(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        GstElement* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory != nullptr &&
+            g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "audiotestsrc") == 0)
+            g_object_set(element, "is-live", TRUE, nullptr);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
 }
 
 std::vector<std::string> ElementsOf(const std::string& launchText)

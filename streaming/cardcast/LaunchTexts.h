@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _GstElement GstElement;
+
 namespace cardcast {
 
 enum class Platform { Card, Simulated };
@@ -32,6 +34,12 @@ std::string WebRtcText(int streamNumber);
 // Caps set on "filterXRaw" and "filterXEncIn", and on "filterxh264".
 std::string RawVideoCaps(Platform platform, int width, int height);
 std::string H264Caps(int width, int height);
+
+// The data stream's silent track comes from audiotestsrc, which by default
+// makes buffers as fast as the encoder takes them: a whole core spent on
+// silence. This makes every audiotestsrc of the pipeline a live source,
+// producing in real time.
+void PaceSilentTrack(GstElement* pipeline);
 
 // Element factory names a launch text uses (words that are neither
 // properties, caps nor pad references).

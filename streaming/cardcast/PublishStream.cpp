@@ -303,6 +303,8 @@ bool cPublishStream::CreateReceiverEntry()
     }
     mpWebrtc = gst_bin_get_by_name(GST_BIN(mpPipeline), "webrtcbin");
     CONSOLE("[[%s]] :::: Pipeline %d ->  %s", msId.c_str(), miNumber, text.c_str());
+    if (miNumber == kDataStream)
+        PaceSilentTrack(mpPipeline);
     if (mpWebrtc == nullptr) {
         CONSOLE("'receiver_entry->webrtcbin' should not be nullptr");
         return false;

@@ -4,6 +4,7 @@
 // handling, and the capture fan-out's channel pairs measured on real
 // buffers of the simulated capture.
 
+#include "BroadcastRest.h"
 #include "CaptureFanout.h"
 #include "CardcastOptions.h"
 #include "LaunchTexts.h"
@@ -17,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 using namespace cardcast;
@@ -134,6 +138,53 @@ TEST_F(SimulatedTextsTest, TheNamesTheCodeLooksUpAreInPlace)
         EXPECT_EQ(Has(rtc, "src"), n == 1);
         gst_object_unref(rtc);
     }
+}
+
+// Opus frames leaving the data stream's silent track in one second, with
+// webrtcbin replaced by a sink that takes everything at once.
+int SilentFramesPerSecond(bool paced)
+{
+    std::string text = DataWebRtcText();
+    text.replace(text.find("webrtcbin name=webrtcbin "), strlen("webrtcbin name=webrtcbin "), "");
+    text.replace(text.find("webrtcbin."), strlen("webrtcbin."), "fakesink name=out sync=false");
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(text.c_str(), &error);
+    g_clear_error(&error);
+    if (pipeline == nullptr)
+        return -1;
+    if (paced)
+        PaceSilentTrack(pipeline);
+    std::atomic<int> frames{0};
+    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    GstPad* pad = gst_element_get_static_pad(out, "sink");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER,
+                      [](GstPad*, GstPadProbeInfo*, gpointer count) -> GstPadProbeReturn {
+                          ++*static_cast<std::atomic<int>*>(count);
+                          return GST_PAD_PROBE_OK;
+                      },
+                      &frames, nullptr);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    WaitUntil([&] { return frames.load() > 0; }, Millis(10000));
+    const int first = frames.load();
+    const auto start = std::chrono::steady_clock::now();
+    WaitUntil([&] { return std::chrono::steady_clock::now() - start >= Millis(1000); }, Millis(2000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int count = frames.load() - first;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pad);
+    gst_object_unref(out);
+    gst_object_unref(pipeline);
+    return static_cast<int>(count / seconds);
+}
+
+TEST_F(SimulatedTextsTest, TheDataStreamsSilenceIsMadeInRealTime)
+{
+    // Opus frames are 20 ms: 50 a second in real time.
+    const int paced = SilentFramesPerSecond(true);
+    EXPECT_GE(paced, 35);
+    EXPECT_LE(paced, 65);
+    // The same elements unpaced run as fast as the machine allows.
+    EXPECT_GT(SilentFramesPerSecond(false), 4 * paced);
 }
 
 // A stand-in for one audio stream's WebRTC pipeline: its appsrc takes what
@@ -253,6 +304,15 @@ TEST_F(SimulatedTextsTest, EachAudioStreamGetsItsCapturePair)
     ASSERT_TRUE(WaitUntil([&] { return capture.Forwarded(1) > forwarded + 20; }, Millis(10000)));
     EXPECT_EQ(capture.Forwarded(2), forwarded);
     capture.Stop();
+}
+
+TEST(BroadcastRestTest, TheStreamIdentifierIsPercentEncodedInThePath)
+{
+    cBroadcastRest rest("media.example", 5443, "");
+    EXPECT_EQ(rest.Url("C7_U1_5_dstream"), "https://media.example:5443/WebRTCAppEE/rest/v2/broadcasts/C7_U1_5_dstream");
+    EXPECT_EQ(rest.Url("C7_U:1@\xc3\xa9_5_dstream"),
+              "https://media.example:5443/WebRTCAppEE/rest/v2/broadcasts/C7_U%3A1%40%C3%A9_5_dstream");
+    EXPECT_EQ(rest.Url(std::string(300, 'u')), "") << "a URL over 255 characters is not made";
 }
 
 TEST(CardcastOptionsTest, OptionsAndRecordPeriods)

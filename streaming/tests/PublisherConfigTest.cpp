@@ -4,12 +4,17 @@
 
 #include "PublishToken.h"
 #include "PublisherConfig.h"
+#include "RelaySettings.h"
+
+#include "testbed/GstTestEnv.h"
 
 #include "testsupport/RunRootTest.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <gst/gst.h>
+#include <unistd.h>
 
 using testsupport::cRunRootTest;
 
@@ -175,6 +180,37 @@ TEST_F(PublisherConfigTest, SecretsNeverReachTheConsoleLines)
     lines.clear();
     ASSERT_FALSE(Load(Replace(kValid, ",\"StreamToken\":\"s3cr3t\"", ""), &lines));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ZorvikStreams: StreamToken not found"), lines.end());
+}
+
+TEST_F(PublisherConfigTest, RelaysReachWebrtcbinWithUserAndPasswordEscaped)
+{
+    ASSERT_TRUE(Load(Replace(kValid, "\"StreamToken\"",
+                             "\"Stun_Server\":\"stun.example:3478\",\"Turn_Server\":\"turn.example:3478\","
+                             "\"Username\":\"u:ser\",\"Password\":\"p@ss word ! filesink location=x\",\"StreamToken\"")));
+    EXPECT_EQ(StunUri(mConfig), "stun://stun.example:3478");
+    // RFC 3986: everything but the unreserved characters percent-encoded.
+    EXPECT_EQ(TurnUri(mConfig).View(),
+              "turn://u%3Aser:p%40ss%20word%20%21%20filesink%20location%3Dx@turn.example:3478");
+    streamtest::InitGstForTests();
+    GstElement* webrtc = gst_element_factory_make("webrtcbin", nullptr);
+    ASSERT_NE(webrtc, nullptr);
+    ApplyRelays(webrtc, mConfig);
+    gchar* stun = nullptr;
+    gchar* turn = nullptr;
+    g_object_get(webrtc, "stun-server", &stun, "turn-server", &turn, nullptr);
+    EXPECT_STREQ(stun, "stun://stun.example:3478");
+    // webrtcbin keeps the URI in its own form; its ICE agent splits the user
+    // part at the first ':' and unescapes each half.
+    ASSERT_NE(turn, nullptr);
+    EXPECT_NE(std::string(turn).find("@turn.example:3478"), std::string::npos) << turn;
+    EXPECT_EQ(std::string(turn).find(' '), std::string::npos) << turn;
+    g_free(stun);
+    g_free(turn);
+    gst_object_unref(webrtc);
+    EXPECT_NE(access("x", F_OK), 0) << "the password built an element";
+    ASSERT_TRUE(Load(kValid));
+    EXPECT_EQ(StunUri(mConfig), "");
+    EXPECT_TRUE(TurnUri(mConfig).Empty());
 }
 
 TEST(StreamIdTest, FormsByStreamNumber)

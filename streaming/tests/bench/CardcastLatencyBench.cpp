@@ -1,0 +1,178 @@
+// Glass-to-glass latency and CPU cost of Cardcast's audio streams, measured
+// end to end (run it through testsupport/sandbox-run --veth):
+//
+//   latency: the simulated capture sends a tone burst whenever the machine's
+//   monotonic clock passes a whole second; the stand-in server's answering
+//   webrtcbin decodes stream 1 and notes the monotonic time at which the
+//   decoded burst arrives. Latency = arrival - the second it started on.
+//
+//   CPU: Cardcast's user + system time per wall second (/proc/<pid>/stat),
+//   first with the data stream alone (the baseline, same run: the card's
+//   meters report no valid source yet, so the audio streams wait), then with
+//   the four audio streams; the difference per audio stream, as a share of
+//   one core and as a ratio to the baseline.
+//
+//   CardcastLatencyBench <Cardcast> [seconds of measurement, default 20]
+
+#include "testbed/AnsweringPeer.h"
+#include "testbed/GstTestEnv.h"
+#include "testbed/MediaServerStandIn.h"
+#include "testbed/PeriodicPublisher.h"
+#include "testbed/TestCertificates.h"
+
+#include "testsupport/Process.h"
+#include "testsupport/TestRunRoot.h"
+#include "testsupport/Wait.h"
+
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace streamtest;
+using namespace testsupport;
+
+namespace {
+
+constexpr Millis kTimeout(60000);
+constexpr int64_t kBurstPeriodUs = 1000000;
+
+// Seconds of CPU (user + system) the process has used.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoul(field);
+        if (i == 15) {
+            stime = std::stoul(field);
+            break;
+        }
+    }
+    return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
+}
+
+// Share of one core the process used over the next `seconds`.
+double CoreShare(pid_t pid, int seconds)
+{
+    const double before = CpuSeconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (CpuSeconds(pid) - before) / wall;
+}
+
+void NameInterfacesAsOnTheBoards()
+{
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{"unit0", "eth0"}, {"unit1", "eth1"}}) {
+        if (OutputOf({"ip", "-o", "link", "show"}).find(std::string(" ") + from + "@") == std::string::npos)
+            continue;
+        OutputOf({"ip", "link", "set", from, "down"});
+        OutputOf({"ip", "link", "set", from, "name", to});
+        OutputOf({"ip", "link", "set", to, "up"});
+    }
+}
+
+int Fail(const std::string& why)
+{
+    fprintf(stderr, "CardcastLatencyBench: %s\n", why.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Fail("usage: CardcastLatencyBench <Cardcast> [seconds]");
+    const int seconds = argc > 2 ? std::max(5, atoi(argv[2])) : 20;
+    cTestRunRoot root;
+    if (!root.Ok())
+        return Fail(root.Error());
+    NameInterfacesAsOnTheBoards();
+    InitGstForTests();
+    cTestCertificates certs;
+    if (!certs.Make(root.Path(), mqnames::kMainBoardAddress, "media.unit.test"))
+        return Fail(certs.Error());
+    cMediaServerStandIn server;
+    cMediaServerStandIn::Options options;
+    options.streamToken = "s3cr3t";
+    options.certFile = certs.CertFile();
+    options.keyFile = certs.KeyFile();
+    if (!server.Start(options))
+        return Fail(server.Error());
+    cPeriodicPublisher rackd, cardd;
+    if (!rackd.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)}, Millis(200)) ||
+        !cardd.Start({MqIpcEndpoint("hwmProbeMeterDataPub-1.ipc")}, Millis(100)))
+        return Fail("cannot bind the hardware managers' endpoints (run in the sandbox)");
+    rackd.SetMessages({{mqnames::kTopicHwmStreamingStatus, {R"({"IsVideoEnabled":0,"ClockSignalStatus":1})"}}});
+    std::string levels;
+    for (int i = 0; i < 16; ++i)
+        levels += cPeriodicPublisher::Le16(-2000);
+    auto meters = [&](uint32_t validSources) {
+        cardd.SetMessages({{"ProbeMeterData-1",
+                            {levels, levels, cPeriodicPublisher::Le32(0), cPeriodicPublisher::Le32(1),
+                             cPeriodicPublisher::Le32(validSources), cPeriodicPublisher::Le32(2)}}});
+    };
+    meters(0);
+    const std::string config = root.Path() + "/conf.json";
+    std::ofstream(config) << R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)"
+                          << R"("ZorvikStreams":{"Host":"169.254.2.2","Port":)" << server.Port()
+                          << R"(,"WS_AudioStream_Endpoint":"/WebRTCAppEE/websocket","StreamToken":"s3cr3t",)"
+                          << R"("Ca_File":")" << certs.CaFile() << "\"}}";
+
+    cProcess cardcast;
+    cProcess::Options run;
+    run.env = {"UNIT_SIM=1", "UNIT_SIM_CARD_AUDIO=amplitudes=0.5 burst-period=1000 burst-length=200",
+               GstPluginPathEntry(), GstRegistryEntry()};
+    if (!cardcast.Start({argv[1], "-c", config, "-i", "1"}, run))
+        return Fail(cardcast.StartError());
+
+    // The data stream alone: from its channel opening to the audio streams.
+    std::shared_ptr<cAnsweringPeer> data;
+    if (!WaitUntil([&] { return (data = server.Peer("_5_dstream")) != nullptr && !data->Records().empty(); },
+                   kTimeout))
+        return Fail("the data stream did not open\n" + cardcast.Describe());
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // negotiation done
+    const double baseline = CoreShare(cardcast.Pid(), 8);
+    meters(0xff);
+
+    std::shared_ptr<cAnsweringPeer> audio;
+    if (!WaitUntil([&] { return (audio = server.Peer("_1_astream")) != nullptr && audio->AudioLevels().buffers > 50; },
+                   kTimeout))
+        return Fail("audio stream 1 did not start\n" + cardcast.Describe());
+    WaitUntil([&] { return server.Peer("_4_astream") != nullptr; }, kTimeout);
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // negotiation done
+    const size_t firstOnset = audio->Onsets().size();
+    const double streaming = CoreShare(cardcast.Pid(), seconds);
+
+    std::vector<double> latencies;
+    const auto onsets = audio->Onsets();
+    for (size_t i = firstOnset; i < onsets.size(); ++i)
+        latencies.push_back(static_cast<double>(onsets[i] % kBurstPeriodUs) / 1000.0);
+    cardcast.Stop(Millis(10000));
+    if (latencies.empty())
+        return Fail("no tone burst arrived");
+    std::sort(latencies.begin(), latencies.end());
+
+    const double perStream = (streaming - baseline) / 4.0;
+    printf("latency of audio stream 1, %zu bursts: min %.1f ms, median %.1f ms, max %.1f ms (goal < 150 ms)\n",
+           latencies.size(), latencies.front(), latencies[latencies.size() / 2], latencies.back());
+    printf("Cardcast CPU: data stream alone %.1f %% of a core (baseline); with 4 audio streams %.1f %%\n",
+           100.0 * baseline, 100.0 * streaming);
+    printf("per audio stream: %.1f %% of a core (goal < 10 %%), %.2f x the baseline\n", 100.0 * perStream,
+           baseline > 0 ? perStream / baseline : 0.0);
+    return 0;
+}
