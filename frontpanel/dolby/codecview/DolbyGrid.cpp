@@ -1,0 +1,137 @@
+#include "DolbyGrid.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+
+DolbyGrid::DolbyGrid(uint32_t seed, QObject* parent)
+    : QObject(parent)
+    , mRandom(seed)
+{
+    for (QPoint& object : mObjects)
+        object = QPoint(kMinX + int(mRandom() % 390), kMinY + int(mRandom() % 180));
+}
+
+QPoint DolbyGrid::StepObject(const QPoint& position, int move)
+{
+    int x = position.x();
+    int y = position.y();
+    if (move % 2 == 0) {
+        x = x - 3 < kMinX ? x + 5 : x - 3;
+        y = y - 3 < kMinY ? y + 5 : y - 3;
+    } else {
+        x = x + 3 > kMaxX ? x - 5 : x + 3;
+        y = y + 3 > kMaxY ? y - 5 : y + 3;
+    }
+    return QPoint(x, y);
+}
+
+void DolbyGrid::SetRandomMovements()
+{
+    for (int move = 0; move < 8; ++move) {
+        QPoint& object = mObjects[mRandom() % kObjects];
+        object = StepObject(object, move);
+    }
+}
+
+void DolbyGrid::DrawPicture(QPainter* painter)
+{
+    if (painter == nullptr)
+        return;
+    const QPen thick(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen thin(Qt::white, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    const QRect wall(kWallX, kWallY, kWallWidth, kWallHeight);
+    painter->fillRect(wall, QColor(92, 8, 99));
+    painter->setPen(thick);
+    painter->drawRect(wall);
+
+    painter->fillRect(QRect(60, 28, 210, 101), Qt::white);
+    painter->setPen(thin);
+
+    double width = kWallWidth * 1.13;
+    double height = kWallHeight * 1.13;
+    for (int k = 0; k < kRectangles; ++k) {
+        mRectangles[k] = QRect(int(240 - width / 2), int(115 - height / 2), int(width), int(height));
+        if (k == kRectangles - 1)
+            painter->setPen(thick);
+        painter->drawRect(mRectangles[k]);
+        width *= 1.13;
+        height *= 1.13;
+    }
+
+    const QRect& outer = mRectangles[kRectangles - 1];
+    const int left = outer.x();
+    const int top = outer.y();
+    const int right = outer.x() + outer.width();
+    const int bottom = outer.y() + outer.height();
+    const int wallRight = kWallX + kWallWidth;
+    const int wallBottom = kWallY + kWallHeight;
+    painter->setPen(thick);
+    painter->drawLine(left, top, kWallX, kWallY);
+    painter->drawLine(right, top, wallRight, kWallY);
+    painter->drawLine(left, bottom, kWallX, wallBottom);
+    painter->drawLine(right, bottom, wallRight, wallBottom);
+
+    painter->setPen(thin);
+    const int stepX = kWallWidth / 10;
+    const int stepY = kWallHeight / 6;
+    for (int i = 0; i < 10; ++i) {
+        const int x = left + i * (outer.width() / 10);
+        painter->drawLine(x, top, kWallX + stepX * i, kWallY);
+        painter->drawLine(x, bottom, kWallX + stepX * i, wallBottom);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const int y = top + i * (outer.height() / 6);
+        painter->drawLine(left, y, kWallX, kWallY + stepY * i);
+        painter->drawLine(right, y, wallRight, kWallY + stepY * i);
+    }
+    DrawCircle(painter);
+}
+
+int DolbyGrid::InnermostRectangle(const QPoint& point) const
+{
+    for (int k = 0; k < kRectangles; ++k) {
+        if (!mRectangles[k].isNull() && mRectangles[k].contains(point, true))
+            return k;
+    }
+    return -1;
+}
+
+int DolbyGrid::CircleSizeAt(const QPoint& point) const
+{
+    const int k = InnermostRectangle(point);
+    return k < 0 ? 38 : 18 + 2 * k;
+}
+
+QColor DolbyGrid::CircleColourAt(const QPoint& point) const
+{
+    const int k = InnermostRectangle(point);
+    if (k >= 0 && k <= 2)
+        return QColor(128, 0, 0);
+    if (k >= 3 && k <= 5)
+        return QColor(255, 102, 102);
+    return QColor(255, 0, 0);
+}
+
+void DolbyGrid::DrawCircle(QPainter* painter)
+{
+    if (painter == nullptr)
+        return;
+    QFont font = painter->font();
+    font.setPointSize(12);
+    font.setBold(true);
+    painter->setFont(font);
+    for (int n = 0; n < kObjects; ++n) {
+        const QPoint& object = mObjects[n];
+        const int size = CircleSizeAt(object);
+        const QRect square(object.x(), object.y(), size, size);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(CircleColourAt(object));
+        painter->drawEllipse(square);
+        painter->setPen(Qt::black);
+        painter->drawText(square, Qt::AlignCenter, QString::number(n + 1));
+    }
+    painter->setBrush(Qt::NoBrush);
+}
