@@ -1,5 +1,7 @@
 #include "SimModelCatalogue.h"
 
+#include "SimAdv7511.h"
+#include "SimAdv7511Edid.h"
 #include "SimAmpSta350.h"
 #include "SimClockCs2000.h"
 #include "SimCommandNode.h"
@@ -21,6 +23,8 @@
 const std::vector<SimModelInfo_t>& cSimModelCatalogue::All()
 {
     static const std::vector<SimModelInfo_t> models{
+        cSimAdv7511::Info(),
+        cSimAdv7511Edid::Info(),
         cSimAmpSta350::Info(),
         cSimClockCs2000::Info(),
         cSimCommandNode::Info(),

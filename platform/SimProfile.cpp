@@ -43,7 +43,19 @@ const char* const kMainBoard = R"({
     {"node": "/dev/i2c-1", "address": "0x77", "model": "pca9546a"},
     {"node": "/dev/i2c-1/0x77/1", "address": "0x50", "model": "sfp", "config": {"kind": "st2110"}},
     {"node": "/dev/i2c-1/0x77/1", "address": "0x51", "model": "sfp-diag"},
-    {"node": "/dev/i2c-5", "address": "0x0c", "model": "i2c-regfile"}
+    {"node": "/dev/i2c-5", "address": "0x0c", "model": "i2c-regfile"},
+    {"node": "/dev/i2c-2", "address": "0x39", "model": "adv7511", "config": {"monitor": true, "edid": ")"
+    // A 1080p60 HDMI TV with basic audio (CEA-861 extension).
+    "00ffffffffffff0055d43412010000000a1e0104a2a05a781eee91a3544c9926"
+    "0f505421080001010101010101010101010101010101023a801871382d40582c"
+    "450040846300001e000000fc00554e49542054560a2020202020000000fd0017"
+    "4b0f5311010a2020202020200000001000000000000000000000000000000174"
+    "02032271260907071507504c900405131f0203111214222065030c0010008307"
+    "0000011d007251d01e206e28550040846300001e011d8018711c1620582c2500"
+    "40846300009e8c0ad08a20e02d10103e96004084630000180000000000000000"
+    "00000000000000000000000000000000000000000000000000000000000000c6"
+    R"("}},
+    {"node": "/dev/i2c-2", "address": "0x3f", "model": "adv7511-edid"}
   ],
   "optionCard": {"type": 5}
 })";

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 
 namespace {
@@ -56,7 +58,10 @@ int cSimBoardTool::Usage()
             "  fault NODE[@ADDR] [--at A] [--count N] [--errno E] [--ops rwo]\n"
             "  clear-faults\n"
             "  absent NODE[@ADDR] 0|1\n"
-            "  commands                              external commands the board's programs ran\n";
+            "  commands                              external commands the board's programs ran\n"
+            "  monitor plug [SENSE_MS] | unplug | edid FILE\n"
+            "                                        the HDMI monitor: hot plug (monitor sense after\n"
+            "                                        SENSE_MS), unplug, its EDID from a binary file\n";
     return 2;
 }
 
@@ -115,6 +120,8 @@ int cSimBoardTool::Run(const std::vector<std::string>& argsIn)
         rc = Absent(sim, args);
     else if (cmd == "commands")
         rc = Commands(sim);
+    else if (cmd == "monitor")
+        rc = Monitor(sim, args);
     else
         rc = Usage();
     plat::InstallBackend(std::move(previous));
@@ -322,5 +329,45 @@ int cSimBoardTool::Commands(cSimBackend& sim)
 {
     for (const SimCommand_t& c : sim.Image().Commands())
         mOut << c.seq << " " << c.status << " " << c.text << "\n";
+    return 0;
+}
+
+int cSimBoardTool::Monitor(cSimBackend& sim, const std::vector<std::string>& args)
+{
+    if (args.empty() || args.size() > 2)
+        return Usage();
+    int slot = -1;
+    for (int s = 0; s < sim.Image().SlotCount() && slot < 0; ++s)
+        if (std::strcmp(sim.Image().Slot(s).model, "adv7511") == 0)
+            slot = s;
+    if (slot < 0) {
+        mErr << "simboard: the board has no HDMI transmitter\n";
+        return 1;
+    }
+    std::vector<std::string> input = args;
+    if (args[0] == "edid") {
+        if (args.size() != 2)
+            return Usage();
+        std::ifstream in(args[1], std::ios::binary);
+        if (!in.is_open()) {
+            mErr << "simboard: cannot read " << args[1] << "\n";
+            return 1;
+        }
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string hex;
+        char pair[4];
+        for (char c : bytes) {
+            std::snprintf(pair, sizeof pair, "%02x", unsigned(static_cast<unsigned char>(c)));
+            hex += pair;
+        }
+        input = {"edid-hex", hex};
+    } else if (args[0] != "plug" && args[0] != "unplug") {
+        return Usage();
+    }
+    std::string message;
+    if (sim.SetInput(slot, input, &message) != 0) {
+        mErr << "simboard: " << message << "\n";
+        return 1;
+    }
     return 0;
 }

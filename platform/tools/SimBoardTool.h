@@ -25,6 +25,8 @@ private:
     int Fault(cSimBackend& sim, const std::vector<std::string>& args);
     int Absent(cSimBackend& sim, const std::vector<std::string>& args);
     int Commands(cSimBackend& sim);
+    // The HDMI monitor on the transmitter: plug, unplug, load an EDID file.
+    int Monitor(cSimBackend& sim, const std::vector<std::string>& args);
     // "fpga" -> /dev/zynq_fpga; "NODE@ADDRESS" -> slot of that bus address.
     int SlotOf(cSimBackend& sim, const std::string& name);
     int Usage();

@@ -67,10 +67,10 @@ inline void PutTextDescriptor(uint8_t* d, uint8_t tag, const std::string& text)
         d[5 + i] = i < n ? uint8_t(text[i]) : i == n ? 0x0A : 0x20;
 }
 
-// Display range limits: 50-75 Hz, 30-83 kHz, up to 170 MHz, no timing formula.
+// Display range limits: 23-75 Hz, 15-83 kHz, up to 170 MHz, no timing formula.
 inline void PutRangeDescriptor(uint8_t* d)
 {
-    const uint8_t r[18] = {0, 0, 0, 0xFD, 0, 50, 75, 30, 83, 17, 0x01, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
+    const uint8_t r[18] = {0, 0, 0, 0xFD, 0, 23, 75, 15, 83, 17, 0x01, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
     for (int i = 0; i < 18; ++i)
         d[i] = r[i];
 }
@@ -127,8 +127,8 @@ inline std::vector<uint8_t> BaseBlock(const Base_t& b, int extensions)
         PutTextDescriptor(&e[54 + 18 * slot++], 0xFC, b.name);
     if (slot < 4)
         PutRangeDescriptor(&e[54 + 18 * slot++]);
-    while (slot < 4)
-        PutTextDescriptor(&e[54 + 18 * slot++], 0x10, "");
+    for (; slot < 4; ++slot) // dummy descriptors
+        e[54 + 18 * slot + 3] = 0x10;
     e[126] = uint8_t(extensions);
     FixChecksum(e.data());
     return e;
