@@ -152,6 +152,7 @@ int cBackendProgram::Finish(bool ok)
     }
     if (mpLogger != nullptr)
         mpLogger->DetachMq();
+    mpOptions = nullptr; // the caller's, gone after Run
     return ok ? 0 : mSettings.setUpFailureStatus;
 }
 
