@@ -372,4 +372,23 @@ TEST(LoggerSingleton, DeleteInstanceIsSafeTwiceAndRecreates)
     EXPECT_FALSE(second->isMqAttached());
 }
 
+// The streaming programs' threads may ask for the Logger before anyone has
+// made it: they must all get the one instance.
+TEST(LoggerSingleton, ThreadsAskingFirstShareOneInstance)
+{
+    SingletonRegistry::ResetAll();
+    std::vector<Logger*> got(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&got, i] { got[i] = Logger::GetInstance(); });
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_NE(got[0], nullptr);
+    for (Logger* p : got)
+        EXPECT_EQ(p, got[0]);
+    EXPECT_EQ(cSingleton<Logger>::Existing(), got[0]);
+    SingletonRegistry::ResetAll();
+    EXPECT_EQ(cSingleton<Logger>::Existing(), nullptr);
+}
+
 } // namespace
