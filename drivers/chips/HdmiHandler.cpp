@@ -1,14 +1,14 @@
 #include "HdmiHandler.h"
 
-#include "DriverSingleton.h"
+#include "Adv7511.h"
 #include "FpgaLcdControlReg.h"
 #include "FpgaMisc.h"
+#include "Singleton.h"
 
 #include <cstring>
 
 Logger* cHdmiHandler::mpLogger = nullptr;
 LogLevel_e cHdmiHandler::mLogLevel = MsgLevel_Warn;
-cHdmiHandler* cHdmiHandler::mpInstance = nullptr;
 cFpgaMisc* cHdmiHandler::mpFpgaMisc = nullptr;
 cFpgaLcdControlReg* cHdmiHandler::mpLcdControl = nullptr;
 
@@ -19,19 +19,33 @@ cHdmiHandler::cHdmiHandler()
     mpLcdControl = cFpgaLcdControlReg::GetInstance();
 }
 
+cHdmiHandler::~cHdmiHandler() = default;
+
 cHdmiHandler* cHdmiHandler::GetInstance()
 {
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cHdmiHandler(); },
-        [](const char* what) { SITE_ERROR("Exception in cHdmiHandler::GetInstance%s.", what); });
+    return cSingleton<cHdmiHandler>::GetOrCreate([] { return new cHdmiHandler(); }, [](const char* what) {
+        SITE_ERROR("Exception in cHdmiHandler::GetInstance%s.", what);
+    });
 }
 
-void cHdmiHandler::DeleteInstance() { SingletonDelete(mpInstance); }
+void cHdmiHandler::DeleteInstance() { cSingleton<cHdmiHandler>::Delete(); }
 
 void cHdmiHandler::Reset(int displayMode)
 {
+    mpTransmitter.reset();
+    if (mFactory)
+        mpTransmitter = mFactory();
     miDisplayMode = displayMode;
     mbHpd = false;
+    if (!mpTransmitter)
+        return;
+    mbHpd = mpTransmitter->IsMonitorPresent(true);
+    if (mpTransmitter->AcknowledgeInterrupts(cAdv7511::kIntHpd) != 0)
+        SITE_WARN("Unable to acknowledge the HDMI hot-plug interrupt.");
+    int count = 0;
+    if (mpFpgaMisc == nullptr || mpFpgaMisc->ReadHdmiIrqCount(&count) != 0)
+        count = 0;
+    miInterruptCount = count;
 }
 
 void cHdmiHandler::SetColorSpace(bool display, bool useEdid, const char* pixelFormat)
@@ -57,9 +71,16 @@ void cHdmiHandler::SetColorSpace(bool display, bool useEdid, const char* pixelFo
     ApplyColorSpace();
 }
 
-// Without a transmitter the settings only wait for one; the count tells how
-// often they were applied.
-void cHdmiHandler::ApplyColorSpace() { ++miApplyCount; }
+void cHdmiHandler::ApplyColorSpace()
+{
+    if (!mpTransmitter)
+        return;
+    mpTransmitter->SetForce(!mbUseEdid);
+    const bool edid = mbUseEdid;
+    mpTransmitter->SetRgb(!edid && miPixelFormat == kPixelRgb);
+    mpTransmitter->SetYCbCr444(!edid && miPixelFormat == kPixelYCbCr444);
+    mpTransmitter->SetYCbCr422(!edid && miPixelFormat == kPixelYCbCr422);
+}
 
 void cHdmiHandler::ClearStatus()
 {

@@ -2,16 +2,21 @@
 // The hardware manager's HDMI output object: keeps the requested display
 // settings (display selection, use of the monitor's EDID, pixel format
 // "RGB" / "YCbCr444" / "YCbCr422"), the monitor state and the HDMI interrupt
-// count. No transmitter driver is attached on this board, so the settings
-// are recorded and not sent anywhere; nothing here fails.
-// Process-wide singleton; reactor thread only.
+// count, and owns the transmitter when there is one. The board's programs
+// create none, so there the settings are only recorded; nothing here fails.
+// Process-wide singleton (cSingleton); reactor thread only.
 
 #include "LogSite.h"
+#include "Timer.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class cAdv7511;
 class cFpgaLcdControlReg;
 class cFpgaMisc;
+template <class T> class cSingleton;
 
 enum HdmiMonitorState_e {
     WX_HDMI_SMS_UNKNOWN = 0,
@@ -37,19 +42,35 @@ public:
     static constexpr int kPixelYCbCr422 = 2;
     static constexpr int kStatusWords = 5;
 
+    using TransmitterFactory = std::function<std::unique_ptr<cAdv7511>()>;
+
     static cHdmiHandler* GetInstance();
     static void DeleteInstance();
 
-    // Stores the display mode and clears the hot-plug flag.
+    cHdmiHandler(const cHdmiHandler&) = delete;
+    cHdmiHandler& operator=(const cHdmiHandler&) = delete;
+    ~cHdmiHandler();
+
+    // Deletes the transmitter, stores the display mode and clears the
+    // hot-plug flag. With a factory installed, a new transmitter is made
+    // and the reset goes on: monitor presence (waiting for monitor sense)
+    // becomes the hot-plug flag, the HPD interrupt is acknowledged and the
+    // HDMI interrupt count is read from the logic (0 when it cannot be).
     void Reset(int displayMode);
     // Stores and applies the settings when they differ from the stored ones
     // (the first call always does); a null or unknown pixel format text
     // changes nothing.
     void SetColorSpace(bool display, bool useEdid, const char* pixelFormat);
+    // Hands the settings to the transmitter, when there is one: the force
+    // flag (ignore the EDID) unless the EDID is to be used, else exactly one
+    // of the RGB / YCbCr444 / YCbCr422 flags.
     void ApplyColorSpace();
     void ClearStatus();
     void SetInput(int) {}
     void PrintState();
+
+    // Where Reset gets a transmitter from; none on the board (the default).
+    void SetTransmitterFactory(TransmitterFactory factory) { mFactory = std::move(factory); }
 
     static const char* StateName(HdmiMonitorState_e state);
 
@@ -59,20 +80,29 @@ public:
     int GetPixelFormat() const { return miPixelFormat; }
     int GetDisplayMode() const { return miDisplayMode; }
     bool GetHpd() const { return mbHpd; }
-    int GetApplyCount() const { return miApplyCount; }
+    int GetInterruptCount() const { return miInterruptCount; }
     int GetStatusWord(int i) const { return miStatus[i]; }
+    HdmiMonitorState_e GetState() const { return meState; }
+    cAdv7511* GetTransmitter() const { return mpTransmitter.get(); }
+    const cTimer& GetHpdTimer() const { return mHpdTimer; }
+    const cTimer& GetStateTimer() const { return mStateTimer; }
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cHdmiHandler>;
     cHdmiHandler();
 
-    static cHdmiHandler* mpInstance;
     static cFpgaMisc* mpFpgaMisc;
     static cFpgaLcdControlReg* mpLcdControl;
 
+    std::unique_ptr<cAdv7511> mpTransmitter;
+    TransmitterFactory mFactory;
     HdmiMonitorState_e meState = WX_HDMI_SMS_WAIT_FOR_HPD;
     HdmiMonitorState_e mePrevState = WX_HDMI_SMS_UNKNOWN;
+    // Monitor polling and state time-outs of a running transmitter; stopped.
+    cTimer mHpdTimer;
+    cTimer mStateTimer;
     bool mbHpd = false;
     int miStatus[kStatusWords] = {};
     int miDisplayMode = 0;
@@ -81,5 +111,4 @@ private:
     bool mbUseEdid = false;
     int miPixelFormat = kPixelRgb;
     bool mbSettingsRecorded = false;
-    int miApplyCount = 0;
 };
