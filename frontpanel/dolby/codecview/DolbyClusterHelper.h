@@ -1,5 +1,5 @@
 #pragma once
-// Turns a Dolby decoder status into the ten display slotSet of the Dolby meter
+// Turns a Dolby decoder status into the ten display slots of the Dolby meter
 // page (DolbyClusterTables.h): cluster names and ids, mute-on-recall flags,
 // meter and channel numbers and route texts. GUI thread only.
 
@@ -14,7 +14,7 @@
 
 // What decides a status's layout: the codec family and the acmod or program
 // configuration as the decoder sent it. Two statuses with equal keys get the
-// same slotSet.
+// same slots.
 struct DolbyLayoutKey_t
 {
     int32_t family; // 1 Dolby E, 2 Dolby Digital (Plus), 0 PCM or anything else
@@ -40,9 +40,9 @@ public:
     // line) as the table functions do.
     static const DolbyModeConfig_t* ChooseLayout(const DecoderStatus_t& status);
 
-    // All ten slotSet zeroed with MuteOnRecall 1; next cluster id 1.
+    // All ten slots zeroed with MuteOnRecall 1; next cluster id 1.
     void ClearAllConfigs();
-    // Maps the status to the ten slotSet and returns the first; the slotSet stay
+    // Maps the status to the ten slots and returns the first; the slots stay
     // as they are until the next call. A null status gives the PCM layout.
     DisplaySlotConfig_t* GetDolbyChannelConfig(const DecoderStatus_t* status);
 

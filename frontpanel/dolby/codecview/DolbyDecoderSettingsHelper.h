@@ -1,5 +1,5 @@
 #pragma once
-// The Dolby meter page's speaker layouts (sixteen display slotSet each, chosen
+// The Dolby meter page's speaker layouts (sixteen display slots each, chosen
 // by the decoder's speaker configuration for a Dolby zoom pair), the short
 // loudspeaker labels shown under the meters, and the seven rows of a Dolby
 // loudness readout that a loudness box can step through with an encoder.
@@ -58,9 +58,9 @@ public:
     explicit cDolbyDecoderSettingsHelper(QObject* parent = nullptr);
 
     // Layout 0..6 for an index below 7, else the layout of every other
-    // configuration; kSpeakerLayoutSlots slotSet, unused ones all zero.
+    // configuration; kSpeakerLayoutSlots slots, unused ones all zero.
     static const DisplaySlotConfig_t* GetDolbyChannelConfig(int index);
-    // The label of each of the first `count` slotSet' routes (count at most
+    // The label of each of the first `count` slots' routes (count at most
     // kSpeakerLayoutSlots; the labels array holds at least count entries).
     static void GetSpeakerString(const DisplaySlotConfig_t* slotSet, int count, char (*labels)[kSpeakerLabelSize]);
 

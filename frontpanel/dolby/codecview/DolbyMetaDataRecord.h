@@ -1,8 +1,8 @@
 #pragma once
-// A Dolby metadata summary as the Dolby pages' metadata slotSet take it: how
+// A Dolby metadata summary as the Dolby pages' metadata slots take it: how
 // many programs the stream carries, which one is current, and the stream
 // text ("ED2: Dolby E + Evolution" for a Dolby ED2 stream). No program of
-// the unit produces one yet; the slotSet that take it are complete for one
+// the unit produces one yet; the slots that take it are complete for one
 // that will.
 
 #include <cstdint>

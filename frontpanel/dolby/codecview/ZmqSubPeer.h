@@ -30,7 +30,7 @@ public:
     // tcp://<address>:6002, then Run.
     void SetupAndRunTCP(const char* address);
     // Creates the parsers, connects, subscribes the six topics, connects the
-    // slotSet and polls; a failed slot connection prints a console line and
+    // slots and polls; a failed slot connection prints a console line and
     // nothing is polled.
     void Run(const char* endpoint);
 

@@ -35,7 +35,7 @@ public:
     // Connects the message slot and polls; a failed connection prints a
     // console line and nothing is polled.
     void MakeConnections();
-    // The slot and recall records back to zero (slotSet mute on recall).
+    // The slot and recall records back to zero (slots mute on recall).
     void ClearAllConfigs();
 
     // One preset document: when the preset parses, emits, in this order,

@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
     MainWindow window;
     Print("DovEvuZira: Initializing main Qt window.");
     window.Init();
-    Print("DovEvuZira: Connecting slotSet by name (if any).");
+    Print("DovEvuZira: Connecting slots by name (if any).");
     QMetaObject::connectSlotsByName(&window);
     Print("DovEvuZira: Showing window.");
     window.show();
