@@ -1,0 +1,49 @@
+#pragma once
+// Decoder status frames written byte by byte from the documented 56-byte
+// wire form (texts at 0 and 16, programs at 32, Dolby Digital Plus flag at
+// 33, codec mode at 36, current program at 40, changed at 44, acmod at 48,
+// program configuration at 52; integers little-endian), so the tests do not
+// lean on the encoder of the code under test.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace cvtest {
+
+struct StatusFields
+{
+    const char* state = "Decoding";
+    const char* codec = "E";
+    uint8_t programs = 0;
+    uint8_t ddPlus = 0;
+    int32_t codecMode = 1;
+    int32_t currentProgram = 0;
+    uint8_t changed = 0;
+    int32_t acmod = 0;
+    int32_t programConfig = 0;
+};
+
+inline void PutLe32(std::string& bytes, size_t at, int32_t value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+inline std::string StatusFrame(const StatusFields& f)
+{
+    std::string bytes(56, '\0');
+    std::memcpy(&bytes[0], f.state, std::min<size_t>(std::strlen(f.state), 16));
+    std::memcpy(&bytes[16], f.codec, std::min<size_t>(std::strlen(f.codec), 16));
+    bytes[32] = static_cast<char>(f.programs);
+    bytes[33] = static_cast<char>(f.ddPlus);
+    PutLe32(bytes, 36, f.codecMode);
+    PutLe32(bytes, 40, f.currentProgram);
+    bytes[44] = static_cast<char>(f.changed);
+    PutLe32(bytes, 48, f.acmod);
+    PutLe32(bytes, 52, f.programConfig);
+    return bytes;
+}
+
+} // namespace cvtest

@@ -1,0 +1,165 @@
+// The Dolby meter's application-server subscriber: preset documents become
+// the decoder settings, the Dolby flag, the recall and the Dolby-zoom flag,
+// in that order; meter-scale documents the scale information.
+
+#include "codecview/ZmqSubWebBaseDolby.h"
+
+#include "FpMessagingTest.h"
+
+#include "testsupport/CaptureStd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using fptest::Ms;
+
+namespace {
+
+// A preset of two meters in one stereo cluster; `sourceType` is the meters'
+// input type ("Dolby" makes a Dolby source); `extra` adds top-level members.
+std::string Preset(const std::string& sourceType, const std::string& extra = "")
+{
+    std::string meters;
+    for (int m = 1; m <= 2; ++m) {
+        meters += std::string(m > 1 ? "," : "") + "\"" + std::to_string(m) +
+                  "\":{\"VolumeDb\":0,\"DelayMs\":0,\"Speaker\":\"" + (m == 1 ? "Left" : "Right") +
+                  "\",\"Source\":{\"Channel\":" + std::to_string(m) +
+                  ",\"ConnectorType\":\"BNC\",\"Cage\":0,\"Slot\":0,\"InputNo\":1,\"Type\":\"" + sourceType + "\"}}";
+    }
+    std::string text = "{\"Clusters\":[{\"FirstMeter\":1,\"NumberOfMeters\":2,\"MuteOnPresetRecall\":false,"
+                       "\"Type\":\"Stereo\",\"Name\":\"Main\"}],\"MeterSet\":{" +
+                       meters +
+                       "},\"SystemClockSource\":{\"Type\":\"AES\",\"ConnectorType\":\"XLR\",\"Pair\":1,"
+                       "\"InputNo\":2,\"Cage\":0,\"Slot\":0},"
+                       "\"Name\":{\"Group\":\"News\",\"Program\":\"Evening\",\"Preset\":\"Studio A\"}";
+    if (!extra.empty())
+        text += "," + extra;
+    return text + "}";
+}
+
+const std::string kDecoderConf =
+    R"("DolbyDecoderConf":{"DecoderConfig":{"SpeakerConfig":"7.1","StereoDownMixMode":"LoRo",)"
+    R"("VisualiserView":"Front View","AtmosDecode":true,"SurroundMix":false},)"
+    R"("DDPlusConfig":{"CompressionMode":"RF","CompressionCut":0.5,"CompressionBoost":0.25},)"
+    R"("ED2Config":{"AudioPresentation":3},"IsDecModulePresent":true,"DecModuleStatus":"Okay"})";
+
+class WebBaseDolbyTest : public fptest::cFpMessagingTest
+{
+protected:
+    void SetUp() override
+    {
+        cFpMessagingTest::SetUp();
+        QObject::connect(&mSub, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, [&](DolbyDecoderSettings_s* s) {
+            mSettings = *s;
+            events.push_back("settings");
+        });
+        QObject::connect(&mSub, &cZmqSubWebBaseDolby::sigPresetIsDolby,
+                         [&](bool dolby) { events.push_back(std::string("dolby ") + (dolby ? "1" : "0")); });
+        QObject::connect(&mSub, &cZmqSubWebBaseDolby::sigWebRecalledPreset, [&](const PresetRecall_s* r) {
+            mRecall = *r;
+            events.push_back("preset");
+        });
+        QObject::connect(&mSub, &cZmqSubWebBaseDolby::sigSourceSelected, [&](const PresetRecall_s* r) {
+            mRecall = *r;
+            events.push_back("source");
+        });
+        QObject::connect(&mSub, &cZmqSubWebBaseDolby::sigApplyDZMeters,
+                         [&](bool apply) { events.push_back(std::string("dz ") + (apply ? "1" : "0")); });
+        QObject::connect(&mSub, &cZmqSubWebBaseDolby::sigMeterScaleInfo, [&](ScaleInfo_t* s) {
+            mScale = *s;
+            events.push_back("scale");
+        });
+    }
+
+    cZmqSubWebBaseDolby mSub;
+    std::vector<std::string> events;
+    DolbyDecoderSettings_s mSettings{};
+    PresetRecall_s mRecall{};
+    ScaleInfo_t mScale{};
+};
+
+TEST_F(WebBaseDolbyTest, APresetRecallInItsOrderWithTheSpeakerConfigurationOfThePages)
+{
+    mSub.ParseMetersInfo(Preset("SDI", kDecoderConf).c_str());
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "dolby 0", "preset", "dz 0"}));
+    EXPECT_STREQ(mSettings.SpeakerConfig, "2.0"); // the preset said 7.1
+    EXPECT_STREQ(mSettings.VisualiserMode, "Front View");
+    EXPECT_TRUE(mSettings.AtmosDecode);
+    EXPECT_STREQ(mSettings.DDModStatus, "Okay");
+    EXPECT_TRUE(mSettings.IsDDModulePresent);
+    EXPECT_EQ(mSettings.AudioPresentation, 3);
+    EXPECT_STREQ(mRecall.Preset, "Studio A");
+    EXPECT_STREQ(mRecall.Group, "News");
+    EXPECT_STREQ(mRecall.Program, "Evening");
+    EXPECT_FALSE(mRecall.SourceSelect);
+    EXPECT_FALSE(mRecall.Repub);
+}
+
+TEST_F(WebBaseDolbyTest, ASelectedSourceIsNotAPresetRecall)
+{
+    mSub.ParseMetersInfo(Preset("Dolby", R"("SourceSelect":true,"Repub":true)").c_str());
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "dolby 1", "source", "dz 0"}));
+    EXPECT_TRUE(mRecall.SourceSelect);
+    EXPECT_TRUE(mRecall.Repub);
+}
+
+TEST_F(WebBaseDolbyTest, DefaultsWithoutDecoderSettings)
+{
+    mSub.ParseMetersInfo(Preset("SDI").c_str());
+    EXPECT_STREQ(mSettings.SpeakerConfig, "2.0");
+    EXPECT_STREQ(mSettings.DownMixMode, "Auto");
+    EXPECT_STREQ(mSettings.VisualiserMode, "Top View");
+    EXPECT_STREQ(mSettings.CompressionMode, "Line");
+    EXPECT_STREQ(mSettings.Regulation, "ATSC");
+    EXPECT_STREQ(mSettings.DDModStatus, "Timeout");
+}
+
+TEST_F(WebBaseDolbyTest, ARejectedPresetEmitsNothing)
+{
+    mSub.ParseMetersInfo(R"({"Clusters":[]})");
+    mSub.ParseMetersInfo("not json");
+    mSub.ParseMetersInfo(nullptr);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(WebBaseDolbyTest, EveryPresetStartsFromClearedRecords)
+{
+    mSub.ParseMetersInfo(Preset("SDI").c_str());
+    for (int i = 0; i < cZmqSubWebBaseDolby::kSlots; ++i) {
+        EXPECT_TRUE(mSub.Slots()[i].MuteOnRecall);
+        EXPECT_EQ(mSub.Slots()[i].ClusterId, 0);
+        EXPECT_FALSE(mSub.Slots()[i].PhaseShow);
+    }
+}
+
+TEST_F(WebBaseDolbyTest, MessagesOnTheSocket)
+{
+    fptest::cFpFakePublisher pub;
+    ASSERT_TRUE(pub.BindIpc("appServer.ipc"));
+    mSub.SetupAndRun("appServer.ipc");
+    ASSERT_EQ(mSub.PollPeriodMs(), 100);
+    const std::string scale =
+        R"({"Scale":"DIN","Ballistics":{"Float":"IEC_TYPE_II","Bar":"VU"},"OriginFromFp":false,)"
+        R"("RedBouandry":-9,"YellowBouandry":-18})";
+    ASSERT_TRUE(fptest::ResendWithEvents([&] { pub.Publish("AppMeterScalesSelect", scale); },
+                                         [&] { return !events.empty(); }));
+    EXPECT_STREQ(mScale.Scale, "DIN");
+    EXPECT_EQ(mScale.RedBouandry, -9);
+    EXPECT_EQ(mScale.YellowBouandry, -18);
+
+    events.clear();
+    const std::string out = testsupport::StdoutOf([&] {
+        pub.Publish({"AppPresetConfiguration"});
+        pub.Publish("AppPresetConfiguration", Preset("SDI"));
+        fptest::WaitWithEvents([&] { return events.size() >= 4; }, Ms(5000));
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "dolby 0", "preset", "dz 0"}));
+    EXPECT_NE(out.find("ZUZ ERROR : Web message contains a null element (topic: AppPresetConfiguration, "
+                       "Message: (null)).\n"),
+              std::string::npos)
+        << out;
+}
+
+} // namespace
