@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ ssize_t cKernelBackend::Pread(int fd, void* buf, size_t count, off_t offset) { r
 off_t cKernelBackend::Lseek(int fd, off_t offset, int whence) { return lseek(fd, offset, whence); }
 int cKernelBackend::Ioctl(int fd, unsigned long request, void* arg) { return ioctl(fd, request, arg); }
 int cKernelBackend::Poll(struct pollfd* fds, nfds_t count, int timeoutMs) { return poll(fds, count, timeoutMs); }
+int cKernelBackend::Stat(const char* node, struct stat* st) { return stat(UnitPath(node).c_str(), st); }
 
 cMemWindow* cKernelBackend::MapWindow(int fd, uint64_t physBase, size_t size)
 {

@@ -100,6 +100,13 @@ int plat::Ioctl(int fd, unsigned long request, unsigned long arg)
 }
 
 int plat::Poll(struct pollfd* fds, nfds_t count, int timeoutMs) { return Backend().Poll(fds, count, timeoutMs); }
+int plat::Stat(const char* node, struct stat* st) { return Backend().Stat(node, st); }
+
+int cPlatBackend::Stat(const char*, struct stat*)
+{
+    errno = ENOSYS;
+    return -1;
+}
 cMemWindow* plat::MapWindow(int fd, uint64_t physBase, size_t size) { return Backend().MapWindow(fd, physBase, size); }
 
 int plat::UnmapWindow(cMemWindow* window)

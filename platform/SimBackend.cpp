@@ -216,6 +216,18 @@ int cSimBackend::Ioctl(int fd, unsigned long request, void* arg)
     }));
 }
 
+int cSimBackend::Stat(const char* node, struct stat* st)
+{
+    std::string rest;
+    const int slot = mpImage->FindSlotForPath(node, &rest);
+    if (slot < 0 || mpImage->IsAbsent(slot))
+        return Fail(ENOENT);
+    std::memset(st, 0, sizeof *st);
+    const bool device = std::strncmp(node, "/dev/", 5) == 0 && rest.empty();
+    st->st_mode = device ? (S_IFCHR | 0660) : (S_IFREG | 0644);
+    return 0;
+}
+
 int cSimBackend::Poll(struct pollfd* fds, nfds_t count, int timeoutMs)
 {
     const uint64_t start = plat::MonotonicNs();

@@ -15,6 +15,7 @@ public:
     off_t Lseek(int fd, off_t offset, int whence) override;
     int Ioctl(int fd, unsigned long request, void* arg) override;
     int Poll(struct pollfd* fds, nfds_t count, int timeoutMs) override;
+    int Stat(const char* node, struct stat* st) override;
     cMemWindow* MapWindow(int fd, uint64_t physBase, size_t size) override;
     int UnmapWindow(cMemWindow* window) override;
     bool WindowRead32(int handle, uint32_t offset, uint32_t* value) override;

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -38,6 +39,9 @@ off_t Lseek(int fd, off_t offset, int whence);
 int Ioctl(int fd, unsigned long request, void* arg);
 int Ioctl(int fd, unsigned long request, unsigned long arg);
 int Poll(struct pollfd* fds, nfds_t count, int timeoutMs);
+// stat() of a node: on the simulated board a device node a model serves is
+// a character device, another path it serves a regular file.
+int Stat(const char* node, struct stat* st);
 
 // Maps `size` bytes of the physical address space behind an open /dev/mem
 // descriptor, from physBase rounded down to a page. Returns null (errno set) on

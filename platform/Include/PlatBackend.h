@@ -8,6 +8,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     virtual off_t Lseek(int fd, off_t offset, int whence) = 0;
     virtual int Ioctl(int fd, unsigned long request, void* arg) = 0;
     virtual int Poll(struct pollfd* fds, nfds_t count, int timeoutMs) = 0;
+    // The default knows no node (ENOSYS).
+    virtual int Stat(const char* node, struct stat* st);
 
     virtual cMemWindow* MapWindow(int fd, uint64_t physBase, size_t size) = 0;
     virtual int UnmapWindow(cMemWindow* window) = 0;

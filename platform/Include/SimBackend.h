@@ -32,6 +32,9 @@ public:
     off_t Lseek(int fd, off_t offset, int whence) override;
     int Ioctl(int fd, unsigned long request, void* arg) override;
     int Poll(struct pollfd* fds, nfds_t count, int timeoutMs) override;
+    // A node a present model serves: a character device under /dev, a
+    // regular file elsewhere (sysfs); ENOENT otherwise.
+    int Stat(const char* node, struct stat* st) override;
     cMemWindow* MapWindow(int fd, uint64_t physBase, size_t size) override;
     int UnmapWindow(cMemWindow* window) override;
     bool WindowRead32(int handle, uint32_t offset, uint32_t* value) override;
