@@ -95,6 +95,7 @@ FOLDERS = {
     "frontpanel/menu": {"on": ["frontpanel/common"]},
     "frontpanel/meters": {"on": ["frontpanel/menu"]},
     "frontpanel/dolby": {"on": ["frontpanel/common"]},
+    "frontpanel/dolby/metaview": {"qualified": True, "on": ["frontpanel/dolby"]},
     "cardservice": {"qualified": True, "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
     "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},
 }

@@ -3,7 +3,7 @@
 
 #include "metaview/DecoderStatusKeeper.h"
 
-#include "DolbyMetadataEncoder.h"
+#include "metaview/testing/DolbyMetadataEncoder.h"
 
 #include <gtest/gtest.h>
 

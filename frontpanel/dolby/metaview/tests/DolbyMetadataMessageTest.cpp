@@ -7,7 +7,7 @@
 
 #include "metaview/DolbyMetadataMessage.h"
 
-#include "DolbyMetadataEncoder.h"
+#include "metaview/testing/DolbyMetadataEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "metaview/DolbyMetadataMessage.h"
 #include "metaview/DolbyMetadataText.h"
 
-#include "DolbyMetadataEncoder.h"
+#include "metaview/testing/DolbyMetadataEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,173 @@
+#include "PageDolbyMetaData.h"
+
+#include "DecoderStatus.h"
+#include "DolbyDecoderSettings.h"
+#include "DolbyMetaData.h"
+#include "FpConsole.h"
+#include "JsonParseHwmMessages.h"
+#include "JsonPublishFpAppSettings.h"
+#include "style/ButtonStyle.h"
+#include "widgets/ButtonMain.h"
+#include "widgets/LabelMenu.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace metaview {
+
+namespace {
+
+// Switch changes of a knob event (RotaryEncEvent_t::SwitchChange).
+constexpr int16_t kSwitchPressed = 2;
+constexpr int16_t kSwitchHeld = 3;
+constexpr int16_t kSwitchReleased = 4;
+
+QString CodecTitle(const DecoderStatus_t& status)
+{
+    switch (status.CodecMode) {
+    case 0:
+        return QStringLiteral("PCM");
+    case 1:
+        return QStringLiteral("Dolby E");
+    case 2:
+        return QStringLiteral("Dolby Digital");
+    case 4:
+        return QStringLiteral("Dolby Digital Plus");
+    default:
+        return QString::fromUtf8(status.Codec, int(strnlen(status.Codec, sizeof status.Codec)));
+    }
+}
+
+const char* ViewText(bool top)
+{
+    return top ? "Top View" : "Front View";
+}
+
+} // namespace
+
+cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent) : cPageBase(parent)
+{
+    mpTitle = new cLabelMenu(this);
+    mpTitle->setText(QStringLiteral("Dolby Metadata"));
+    mpTitle->setAlignment(Qt::AlignCenter);
+    mpTitle->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlueSky")));
+    mpExit = new cButtonMain(this);
+    mpExit->setText(QStringLiteral("Exit Dolby"));
+    mpList = new cDolbyMetaData(this);
+    // The title and the button side by side over the list.
+    mpTitle->setGeometry(5, 5, 175, 32);
+    mpExit->setGeometry(185, 5, 130, 32);
+    mpList->setGeometry(5, 42, 310, 193);
+
+    if (!connect(mpExit, &QPushButton::clicked, this, &cPageDolbyMetaData::sltCancelExit))
+        FpZevError("Sig/slot connections in Page Dolby Metadata.");
+}
+
+cPageDolbyMetaData::~cPageDolbyMetaData() = default;
+
+void cPageDolbyMetaData::InitPeerPublisher(cZmqQtPublisher* publisher)
+{
+    FpRequire(publisher != nullptr, "cPageDolbyMetaData::InitPeerPublisher with a null publisher");
+    mpPeer = std::make_unique<cJsonPublishFpAppSettings>();
+    mpPeer->pPub = publisher;
+}
+
+cJsonPublishFpAppSettings* cPageDolbyMetaData::Publisher() const
+{
+    FpRequire(mpPeer != nullptr, "cPageDolbyMetaData without its peer publisher");
+    return mpPeer.get();
+}
+
+void cPageDolbyMetaData::sltSetDolbyStreamType(const char* pStreamType)
+{
+    msStreamType = QString::fromUtf8(pStreamType != nullptr ? pStreamType : "");
+    if (msStreamType != QStringLiteral("PCM"))
+        Publisher()->PublishSetSourceName(pStreamType);
+    mpList->SetStreamType(msStreamType);
+}
+
+void cPageDolbyMetaData::sltSetDolbyMetaData(QList<QString>* pLines)
+{
+    if (pLines != nullptr)
+        mpList->SetLines(*pLines);
+}
+
+void cPageDolbyMetaData::sltDolbyVideoLines(const char* pLines)
+{
+    mpList->SetVideoLines(pLines);
+}
+
+void cPageDolbyMetaData::sltDolbyDDEPrograms(int current, int total)
+{
+    miCurrentProgram = current;
+    miProgramCount = total;
+}
+
+void cPageDolbyMetaData::sltKespSDobytatus(DecoderStatus_t* pStatus)
+{
+    if (pStatus == nullptr)
+        return;
+    Publisher()->PublishKespDecoderStatus(pStatus);
+    mpTitle->setText(CodecTitle(*pStatus));
+    if (pStatus->NumPrograms < 2 && pStatus->IsDdPlus == 0)
+        qDebug() << "Returning as Number of programs is less than 2";
+}
+
+void cPageDolbyMetaData::sltCancelExit()
+{
+    Publisher()->PublishDolbyExit(true);
+    mpList->Clear();
+    emit sigExitToMainMenu();
+}
+
+void cPageDolbyMetaData::sltWebRecalledPreset(const PresetRecall_s*)
+{
+    mpList->Clear();
+}
+
+void cPageDolbyMetaData::sltSetDolbyDecoderMode(DolbyDecoderSettings_s* pSettings)
+{
+    if (pSettings == nullptr)
+        return;
+    mbAtmosDecode = pSettings->AtmosDecode;
+    mbSettingsTop = std::strcmp(pSettings->VisualiserMode, "Front View") != 0;
+    mbTopView = mbSettingsTop;
+}
+
+void cPageDolbyMetaData::sltRightBottomRotEncEvt(RotaryEncEvent_t* pEvent)
+{
+    if (pEvent == nullptr || pEvent->SwitchChange != kSwitchPressed || !isVisible() || mbVideo)
+        return;
+    mbTopView = !mbTopView;
+    Publisher()->PublishVisualiserView(ViewText(mbTopView));
+}
+
+void cPageDolbyMetaData::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pEvent)
+{
+    if (pEvent == nullptr || isHidden())
+        return;
+    if (pEvent->SwitchChange == kSwitchHeld) {
+        mbTurnPending = true;
+    } else if (pEvent->SwitchChange == kSwitchReleased) {
+        if (!mbTurnPending)
+            emit sigChangedPresentationProgram();
+        mbTurnPending = false;
+    }
+}
+
+void cPageDolbyMetaData::sltExitingDolby()
+{
+    mbTopView = mbSettingsTop;
+    Publisher()->PublishVisualiserView(ViewText(mbTopView));
+    mbVideo = false;
+    Publisher()->PublishSwitchVideo(false);
+    mpList->Clear();
+}
+
+void cPageDolbyMetaData::sltShowHideVideo()
+{
+    mbVideo = !mbVideo;
+}
+
+} // namespace metaview
