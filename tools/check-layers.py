@@ -92,9 +92,12 @@ FOLDERS = {
     # Folders of the programs still to come, as the architecture lays them
     # out.
     "frontpanel/common": {"on": [PARSERS]},
-    "frontpanel/menu": {"on": ["frontpanel/common"]},
+    "frontpanel/menu": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
     "frontpanel/meters": {"on": ["frontpanel/menu"]},
-    "frontpanel/dolby": {"on": ["frontpanel/common"]},
+    # The Dolby records every front panel shares (the menu hands the decoder
+    # settings on), below the Dolby programs.
+    "frontpanel/dolby/common": {"on": ["frontpanel/common"]},
+    "frontpanel/dolby": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
     "frontpanel/dolby/metaview": {"qualified": True, "on": ["frontpanel/dolby"]},
     "cardservice": {"qualified": True, "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
     "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},

@@ -160,6 +160,31 @@ constexpr const char* kTopicFpUnitSettings = "FpUnitSettings";
 constexpr const char* kTopicFpLoudnessCmd = "FpLoudnessCmd";
 constexpr const char* kTopicFpSetLoudnessConfiguration = "FpSetLoudnessConfiguration";
 
+// The menu program (Touchdeck): what it reads of the application server on
+// kAppServer and of the system settings service on kSysSettings, and the
+// test probe's endpoint and topics (cPageProbe, off unless UNIT_PAGE_PROBE
+// is set).
+constexpr const char* kTopicAppPresetConfiguration = "AppPresetConfiguration";
+constexpr const char* kTopicAppSpeakerOptions = "AppSpeakerOptions";
+constexpr const char* kTopicAppSettings = "AppSettings";
+constexpr const char* kTopicAppHwInformation = "AppHwInformation";
+constexpr const char* kTopicAppAudioOutputConfiguration = "AppAudioOutputConfiguration";
+constexpr const char* kTopicAppAnalogReference = "AppAnalogReference";
+constexpr const char* kTopicAppAvailableGroups = "AppAvailableGroups";
+constexpr const char* kTopicAppDolbyDecoderSettings = "AppDolbyDecoderSettings";
+constexpr const char* kTopicAppDolbyZoomPair = "AppDolbyZoomPair";
+constexpr const char* kTopicAppMeterScalesSelect = "AppMeterScalesSelect";
+constexpr const char* kTopicAppUnitSettings = "AppUnitSettings";
+constexpr const char* kTopicAppMuteClusters = "AppMuteClusters";
+constexpr const char* kTopicAppSoloCluster = "AppSoloCluster";
+constexpr const char* kTopicAppSoloMute = "AppSoloMute";
+constexpr const char* kTopicAppMenuInfo = "AppMenuInfo";
+constexpr const char* kTopicSysNetworkSettings = "SysNetworkSettings";
+constexpr const char* kTopicSysSoftwareSettings = "SysSoftwareSettings";
+constexpr const char* kTouchdeckProbe = "TouchdeckProbe.ipc";
+constexpr const char* kTopicPageShown = "PageShown";
+constexpr const char* kTopicPageNote = "PageNote";
+
 // Streaming publishers: their status topics and endpoints, and what they
 // read of the hardware managers (option card: the card's meter data, local;
 // main board: over TCP on its own ports).

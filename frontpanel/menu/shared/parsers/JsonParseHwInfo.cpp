@@ -1,0 +1,54 @@
+#include "JsonParseHwInfo.h"
+
+#include "FpConsole.h"
+#include "FpText.h"
+#include "JsonHelpers.h"
+
+#include <exception>
+#include <string>
+
+namespace {
+
+void CopyStringMember(const rapidjson::Value& obj, const char* key, char* dest, size_t size)
+{
+    std::string text;
+    if (jsonhelpers::ReadString(obj, key, text))
+        CopyUtf8Prefix(dest, size, text);
+}
+
+} // namespace
+
+int cJsonParseHwInfo::Parse(const char* text, HardwareInfo_s* record)
+{
+    if (record == nullptr)
+        return -1;
+    try {
+        rapidjson::Document doc;
+        if (!jsonhelpers::ParseObject(doc, text)) {
+            FpZuzError("Hardware Information  does not contain Anything.");
+            return -1;
+        }
+        const rapidjson::Value* info = jsonhelpers::ObjectMember(doc, "HwInformation");
+        if (info == nullptr) {
+            FpConsoleLine("", "No Hardware Info.");
+            return -1;
+        }
+        const rapidjson::Value* mainBoard = jsonhelpers::ObjectMember(*info, "0");
+        if (mainBoard == nullptr) {
+            FpConsoleLine("", "No Main board Info.");
+            return -1;
+        }
+        CopyStringMember(*mainBoard, "SerialNumber", record->SerialNumber, sizeof(record->SerialNumber));
+        CopyStringMember(*mainBoard, "ManagementMac", record->ManagementMac,
+                         sizeof(record->ManagementMac));
+        jsonhelpers::ReadInt(*mainBoard, "BootId", record->BootId);
+        if (const rapidjson::Value* pcb = jsonhelpers::ObjectMember(*mainBoard, "PcbInfo")) {
+            if (const rapidjson::Value* card = jsonhelpers::ObjectMember(*pcb, "OptionCard"))
+                CopyStringMember(*card, "QPN", record->Qpn, sizeof(record->Qpn));
+        }
+        return 0;
+    } catch (const std::exception&) {
+        FpZuzError("Hardware Information  does not contain Anything.");
+        return -1;
+    }
+}

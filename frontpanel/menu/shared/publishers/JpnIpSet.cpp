@@ -1,0 +1,40 @@
+#include "JpnIpSet.h"
+
+#include "FieldText.h"
+#include "FpConsole.h"
+#include "FpJsonWriter.h"
+#include "MqNames.h"
+#include "SystemSettings.h"
+
+#include <exception>
+
+namespace {
+
+constexpr size_t kAddressChars = 15;
+
+} // namespace
+
+cJpnIpSet::cJpnIpSet(QObject* parent) : cJsonPublishWeb(parent) {}
+
+void cJpnIpSet::PublishNetworkSettings(const IpStatusString_s* pSettings)
+{
+    std::string text;
+    try {
+        if (pSettings == nullptr)
+            throw std::invalid_argument("no record");
+        cFpJsonWriter doc;
+        doc.Bool("Dhcp", pSettings->Dhcp != 0);
+        if (pSettings->Dhcp == 0) {
+            doc.Text("IpAddress", FieldText(pSettings->IpAddress, kAddressChars))
+                .Text("Netmask", FieldText(pSettings->Netmask, kAddressChars))
+                .Text("Gateway", FieldText(pSettings->Gateway, kAddressChars))
+                .Text("Dns", FieldText(pSettings->Dns, kAddressChars));
+        }
+        text = doc.Finish();
+    } catch (const std::exception&) {
+        FpConsoleLine("MPub ERROR: ", " - creating JSON string.\n");
+        return;
+    }
+    if (!Send(mqnames::kTopicFpReqNetworkSettings, text))
+        FpConsoleLine("MPub ERROR: ", "sending zmq message.\n");
+}

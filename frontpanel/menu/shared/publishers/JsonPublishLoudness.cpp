@@ -1,0 +1,72 @@
+#include "JsonPublishLoudness.h"
+
+#include "FieldText.h"
+#include "FpJsonWriter.h"
+#include "LoudnessRecords.h"
+#include "MqNames.h"
+
+#include <exception>
+#include <string>
+
+cJsonPublishLoudness::cJsonPublishLoudness(QObject* parent)
+    : cJsonPublishWeb(parent)
+{
+    mpLogger = Logger::GetInstance();
+    InitSocket();
+}
+
+void cJsonPublishLoudness::PublishLoudnessCommand(const char* command)
+{
+    std::string text;
+    try {
+        cFpJsonWriter doc;
+        doc.Text("Command", command != nullptr ? command : "");
+        text = doc.Finish();
+    } catch (const std::exception&) {
+        SITE_ERROR(" - creating JSON string for Publishing Loudness Command.");
+        return;
+    }
+    if (!Send(mqnames::kTopicFpLoudnessCmd, text))
+        SITE_ERROR(" sending zmq message. for Publishing Loudness Command.");
+}
+
+void cJsonPublishLoudness::PublishLoudnessCluster(int clusterId)
+{
+    std::string text;
+    try {
+        cFpJsonWriter doc;
+        doc.Int("ClusterId", clusterId);
+        text = doc.Finish();
+    } catch (const std::exception&) {
+        SITE_ERROR(" - creating JSON string for Publishing Loudness Cluster.");
+        return;
+    }
+    if (!Send(mqnames::kTopicFpSetLoudnessCluster, text))
+        SITE_ERROR(" sending zmq message. for Publishing Loudness Cluster.");
+}
+
+void cJsonPublishLoudness::PublishLoudnessConfig(const LoudnessConfig_t* pConfig)
+{
+    std::string text;
+    try {
+        if (pConfig == nullptr)
+            throw std::invalid_argument("no record");
+        cFpJsonWriter doc;
+        doc.Text("LoudnessStandard", FieldText(pConfig->LoudnessStandard))
+            .Text("Alarm", FieldText(pConfig->Alarm))
+            .Text("Mode", FieldText(pConfig->Mode))
+            .Text("LoudnessWindow", FieldText(pConfig->LoudnessWindow))
+            .Int("ClusterId", pConfig->ClusterId)
+            .Int("AlarmTolerance", pConfig->AlarmTolerance)
+            .Int("LraWindow", pConfig->LraWindow)
+            .Int("ReferenceLevel", pConfig->ReferenceLevel)
+            .Int("LoudnessWindowTime", pConfig->LoudnessWindowTime)
+            .Bool("OriginFromFP", true);
+        text = doc.Finish();
+    } catch (const std::exception&) {
+        SITE_ERROR(" - creating JSON string for Publishing Loudness Configuration.");
+        return;
+    }
+    if (!Send(mqnames::kTopicFpSetLoudnessConfiguration, text))
+        SITE_ERROR(" sending zmq message. for Publishing Loudness Configuration.");
+}

@@ -1,0 +1,80 @@
+#include "JsonPublishSysCommands.h"
+
+#include "FieldText.h"
+#include "FpJsonWriter.h"
+#include "MqNames.h"
+#include "UnitRecords.h"
+
+#include <exception>
+#include <string>
+
+cJsonPublishSysCommands::cJsonPublishSysCommands(QObject* parent)
+    : cJsonPublishWeb(parent)
+{
+    mpLogger = Logger::GetInstance();
+    InitSocket();
+}
+
+void cJsonPublishSysCommands::PublishPhasePairs(int mask)
+{
+    if (!Send(mqnames::kTopicFpReqPhaseIndicatorPairs, std::to_string(mask)))
+        SITE_ERROR(" sending zmq message. for Publishing Phase Pairs.");
+}
+
+void cJsonPublishSysCommands::PublishAction(const char* action, const char* creatingFailure,
+                                            const char* sendingFailure)
+{
+    std::string text;
+    try {
+        cFpJsonWriter doc;
+        doc.Text("Action", action);
+        text = doc.Finish();
+    } catch (const std::exception&) {
+        SITE_ERROR("%s", creatingFailure);
+        return;
+    }
+    if (!Send(mqnames::kTopicFpCommandRequest, text))
+        SITE_ERROR("%s", sendingFailure);
+}
+
+void cJsonPublishSysCommands::PublishReboot()
+{
+    PublishAction("Reboot", " - creating JSON string for Publishing System Reboot.",
+                  " sending zmq message. for Publishing System Reboot.");
+}
+
+void cJsonPublishSysCommands::PublishFactoryReset()
+{
+    PublishAction("FactoryReset", " - creating JSON string for Publishing Factory Reset.",
+                  " sending zmq message. for Publishing Factory Reset.");
+}
+
+void cJsonPublishSysCommands::PublishUnitSettings(const UnitSettings_s* pUnitSettings)
+{
+    std::string text;
+    try {
+        if (pUnitSettings == nullptr)
+            throw std::invalid_argument("no record");
+        const UnitSettings_s& unit = *pUnitSettings;
+        cFpJsonWriter doc;
+        doc.Int("Brightness", unit.Brightness)
+            .Bool("RetainUserMutes", unit.RetainUserMutes != 0)
+            .Bool("AesTermination", unit.AesTermination != 0)
+            .Bool("8MetersMode", unit.EightMetersMode != 0)
+            .Int("RotarySourceSelect", unit.RotarySourceSelect)
+            .Int("OSDVideoInfo", unit.OSDVideoInfo)
+            .BeginObject("HDMISettings")
+            .Bool("HdmiDisplay", unit.HdmiDisplay != 0)
+            .Bool("UseEdid", unit.UseEdid != 0)
+            .Text("PixelFormat", FieldText(unit.PixelFormat))
+            .EndObject()
+            .Bool("Save", unit.Save != 0)
+            .Bool("OriginFromFp", true);
+        text = doc.Finish();
+    } catch (const std::exception&) {
+        SITE_ERROR(" - creating JSON string for Publishing Unit Settings.");
+        return;
+    }
+    if (!Send(mqnames::kTopicFpUnitSettings, text))
+        SITE_ERROR(" sending zmq message. for Publishing Unit Settings.");
+}

@@ -1,0 +1,40 @@
+#include "ZmqSubLoudnessData.h"
+
+#include "FpConsole.h"
+#include "LittleEndian.h"
+#include "MqNames.h"
+
+cZmqSubLoudnessData::cZmqSubLoudnessData(QObject* parent) : cZmqQtListenerBase(parent) {}
+
+cZmqSubLoudnessData::~cZmqSubLoudnessData() = default;
+
+void cZmqSubLoudnessData::SetupAndRun(const char* name)
+{
+    SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
+    SockSubscribe(mqnames::kTopicLoudnessData);
+    if (connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
+                &cZmqSubLoudnessData::sltNewMessage, kDirectOnce))
+        StartPolling(kPollMs);
+    else
+        FpZuzError("Unable to connect signalt to slot in ZmqSubLoudnessData().");
+}
+
+bool cZmqSubLoudnessData::Decode(const MqMessage& message, LoudnessRawData_t* record)
+{
+    int16_t values[kValueFrames];
+    for (size_t i = 0; i < kValueFrames; ++i) {
+        uint8_t bytes[2];
+        if (!message.CopyFrame(i + 1, bytes, sizeof(bytes)))
+            return false;
+        values[i] = static_cast<int16_t>(ReadLe16(bytes));
+    }
+    *record = LoudnessRawData_t{values[0], values[1], values[2], values[3],
+                                values[4], values[5], values[7], values[6]};
+    return true;
+}
+
+void cZmqSubLoudnessData::sltNewMessage(const MqMessage* pMessage)
+{
+    if (pMessage != nullptr && Decode(*pMessage, &mData))
+        emit sigNewLoudnessData(&mData);
+}
