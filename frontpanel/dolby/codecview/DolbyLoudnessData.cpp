@@ -16,7 +16,9 @@ const char* const kReadoutNames[cDolbyLoudnessData::kReadouts] = {
 };
 
 constexpr int kLabelHeight = 23;
-constexpr int kRowStep = 29;
+constexpr int kNamePoints = 9;
+// A further pair sits this much lower, as far as six rows fit the tab.
+constexpr int kRowSpacing = 2;
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, const char* style, int points, int width)
 {
@@ -27,6 +29,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const char* style, int p
     label->setAlignment(Qt::AlignCenter);
     label->setMaximumWidth(width);
     label->setFixedHeight(kLabelHeight);
+    // Two pairs share a 320-pixel row: the labels take what the grid gives
+    // them and the names wrap and shrink to fit (resizeEvent).
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    label->setWordWrap(true);
     return label;
 }
 
@@ -42,14 +48,28 @@ cDolbyLoudnessData::cDolbyLoudnessData(QWidget* parent)
 {
     setStyleSheet(QStringLiteral("QFrame{border: 2px solid grey;background-color: black;}"));
     auto* grid = new QGridLayout(this);
-    grid->setVerticalSpacing(kRowStep - kLabelHeight);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(kRowSpacing);
     for (int i = 0; i < kReadouts; ++i) {
-        mpNames[i] = MakeLabel(this, QString::fromLatin1(kReadoutNames[i]), "Maroon", 9, 220);
+        mpNames[i] = MakeLabel(this, QString::fromLatin1(kReadoutNames[i]), "Maroon", kNamePoints, 220);
         mpValues[i] = MakeLabel(this, QStringLiteral("-0.0"), "GrayBlack", 12, 200);
         const int row = i / 2;
         const int column = (i % 2) * 2;
         grid->addWidget(mpNames[i], row, column);
         grid->addWidget(mpValues[i], row, column + 1);
+    }
+    grid->setColumnStretch(0, 5);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 5);
+    grid->setColumnStretch(3, 2);
+}
+
+void cDolbyLoudnessData::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    for (QLabel* name : mpNames) {
+        SetFontPoints(name, kNamePoints);
+        SetFontPoints(name, ShrinkFontToFit(name->text(), name));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QTabBar>
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr const char* kProgramName = "Codecview";
+constexpr int kTitlePixels = 16;
 const char kTabSheet[] = "QTabWidget::pane{border-top: 2px solid #C2C7CB;}"
                          "QTabBar::tab{background: #F7BA00;color: black;padding: 3px;}"
                          "QTabBar::tab:selected{background: #F7BA00;color: black;}";
@@ -38,12 +40,17 @@ cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent)
 {
     mpTitle = new cLabelMenu(this);
     mpTitle->setText(QStringLiteral("Dolby MetaData"));
+    // The row must fit 320 pixels with the 140-pixel "Back": the title
+    // gives way.
+    mpTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     mpAtmosButton = new cButtonMain(this);
     mpAtmosButton->setText(QStringLiteral("Atmos 3D"));
     mpAtmosButton->setFixedHeight(30);
+    mpAtmosButton->AdjustFontSize(14);
     mpBackButton = new cButtonMain(this);
     mpBackButton->setText(QStringLiteral("Back"));
     mpBackButton->setFixedSize(140, 30);
+    mpBackButton->AdjustFontSize(16);
 
     mpTabs = new QTabWidget(this);
     mpTabs->setElideMode(Qt::ElideLeft);
@@ -60,6 +67,7 @@ cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent)
     mbPresentationTabRemoved = true;
 
     auto* top = new QHBoxLayout();
+    top->setSpacing(4);
     top->addWidget(mpTitle);
     top->addWidget(mpAtmosButton);
     top->addWidget(mpBackButton);
@@ -254,6 +262,18 @@ void cPageDolbyMetaData::showEvent(QShowEvent* event)
     mbHidden = false;
     if (mbDualMode)
         mpBackButton->hide();
+}
+
+void cPageDolbyMetaData::resizeEvent(QResizeEvent* event)
+{
+    cPageBase::resizeEvent(event);
+    layout()->activate();
+    int pixels = kTitlePixels;
+    for (; pixels > 1; --pixels) {
+        mpTitle->AdjustFont(pixels, FONT_STYLE_ITALIC);
+        if (QFontMetrics(mpTitle->font()).horizontalAdvance(mpTitle->text()) <= mpTitle->contentsRect().width())
+            break;
+    }
 }
 
 void cPageDolbyMetaData::hideEvent(QHideEvent* event)

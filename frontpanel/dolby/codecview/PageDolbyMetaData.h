@@ -79,6 +79,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The title takes the size the buttons leave it.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PublishSwitchVideo(bool show);
