@@ -47,7 +47,8 @@ void DolbyGrid::DrawPicture(QPainter* painter)
     painter->setPen(thick);
     painter->drawRect(wall);
 
-    painter->fillRect(QRect(60, 28, 210, 101), Qt::white);
+    // The white panel (60, 28, 210 x 101) is not filled: painted here it
+    // would cover most of the back wall just drawn and the ceiling grid.
     painter->setPen(thin);
 
     double width = kWallWidth * 1.13;
