@@ -166,6 +166,12 @@ std::vector<FpDocument_t> MakeDocuments()
          R"("LoudnessWindowTime":"$u16","OriginFromFP":true})",
          "cJsonPublishLoudness::PublishLoudnessConfig", kRequest},
 
+        // The menu program's test probe (cPageProbe), on only while
+        // UNIT_PAGE_PROBE names a folder.
+        {kTopicPageShown, R"({"Page":"$int","Seq":"$int","Grab":"$text"})",
+         "cPageProbe::sltPageChanged", kTouchdeckProbe},
+        {kTopicPageNote, R"({"Page":"$int","Note":"$text"})", "cPageProbe::sltNote", kTouchdeckProbe},
+
         // Read by the front panels; written outside them. The notification
         // service may leave any member out; this is the whole document.
         {kTopicAppNotification,
