@@ -5,6 +5,9 @@
 
 #include "MainWindow.h"
 #include "SignalPipe.h"
+#ifdef CODECVIEW_TEST_INPUT
+#include "FpTestInput.h"
+#endif
 
 #include "Logger.h"
 #include "MqSignals.h"
@@ -62,6 +65,12 @@ int main(int argc, char* argv[])
     });
     if (!signalPipe.Install())
         Print("ZEV_ERROR : Could not install the SIGINT/SIGTERM handler.");
+
+#ifdef CODECVIEW_TEST_INPUT
+    cFpTestInput input(&window, [&window](int page) { window.sltSwitchPage(page); });
+    if (cFpTestInput::Requested())
+        input.Start();
+#endif
 
     Print("DovEvuZira: Starting event loop.");
     const int result = app.exec();
