@@ -6,7 +6,11 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QPixmap>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLabel>
 #include <QStackedWidget>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,15 +87,41 @@ QString cScreenProbe::WriteGrab()
     return WriteFileAtomically(path.toLocal8Bit(), png) ? path : QString();
 }
 
+QString cScreenProbe::WriteTexts()
+{
+    QStringList texts;
+    QWidget* page = mpStack->currentWidget();
+    if (page != nullptr) {
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(page))
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                texts << label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                texts << button->text();
+            else if (auto* view = qobject_cast<QAbstractItemView*>(w); view != nullptr && view->model() != nullptr)
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    texts << view->model()->index(row, 0).data().toString();
+        }
+    }
+    QByteArray bytes;
+    for (QString text : texts)
+        bytes += text.replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8() + '\n';
+    const QString path = QStringLiteral("%1/texts-%2.txt").arg(msFolder).arg(muSequence);
+    return WriteFileAtomically(path.toLocal8Bit(), bytes) ? path : QString();
+}
+
 void cScreenProbe::Note(const char* event)
 {
     if (!IsActive())
         return;
     ++muSequence;
     const QString grab = WriteGrab();
+    const QString texts = WriteTexts();
     mbFront = InFront();
-    std::printf("FpProbe %u %s page=%d front=%d grab=%s\n", muSequence, event != nullptr ? event : "",
-                mpStack->currentIndex(), mbFront ? 1 : 0, grab.isEmpty() ? "-" : grab.toLocal8Bit().constData());
+    std::printf("FpProbe %u %s page=%d front=%d grab=%s texts=%s\n", muSequence, event != nullptr ? event : "",
+                mpStack->currentIndex(), mbFront ? 1 : 0, grab.isEmpty() ? "-" : grab.toLocal8Bit().constData(),
+                texts.isEmpty() ? "-" : texts.toLocal8Bit().constData());
     std::fflush(stdout);
 }
 

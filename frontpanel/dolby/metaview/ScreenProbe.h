@@ -2,9 +2,12 @@
 // The opt-in test probe of the program's screen: off unless the environment
 // variable UNIT_FP_PROBE_DIR names a folder. When on, every noted event (a
 // page change, new metadata, a presentation, the window shown or minimised)
-// grabs the 320 x 240 page stack into <folder>/grab-<n>.png (written to a
-// temporary file, renamed, never through a link) and prints one line:
-//   FpProbe <n> <event> page=<index> front=<0|1> grab=<file>
+// grabs the 320 x 240 page stack into <folder>/grab-<n>.png and the texts
+// the current page shows into <folder>/texts-<n>.txt (labels, buttons and
+// list rows in widget order, one per line, line breaks within a text written
+// as "\n"; both written to a temporary file, renamed, never through a link)
+// and prints one line:
+//   FpProbe <n> <event> page=<index> front=<0|1> grab=<file> texts=<file>
 // where front says whether the window is the one in front. A change of that
 // is an event of its own ("front"). GUI thread only.
 
@@ -36,6 +39,7 @@ protected:
 
 private:
     QString WriteGrab();
+    QString WriteTexts();
     bool InFront() const;
 
     QWidget* mpWindow;

@@ -28,6 +28,7 @@
 #include "testsupport/CaptureStd.h"
 #include "testsupport/RunRootTest.h"
 
+#include <QFile>
 #include <QGridLayout>
 #include <QImage>
 #include <QPushButton>
@@ -205,9 +206,13 @@ TEST_F(MainWindowTest, ProbeGrabsThePageStackWhenAsked)
     window.show();
     const std::string out = testsupport::StdoutOf([&] { window.Probe()->Note("test"); });
     const std::string grab = folder + "/grab-1.png";
-    EXPECT_EQ(out, "FpProbe 1 test page=2 front=0 grab=" + grab + "\n");
+    const std::string texts = folder + "/texts-1.txt";
+    EXPECT_EQ(out, "FpProbe 1 test page=2 front=0 grab=" + grab + " texts=" + texts + "\n");
     const QImage image(QString::fromStdString(grab));
     EXPECT_EQ(image.size(), QSize(320, 240));
+    QFile file(QString::fromStdString(texts));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Dolby Metadata\nExit Dolby\nError \\n Dolby Metadata not present.\n"));
     // Without the variable the probe is off and writes nothing.
     MainWindow quiet;
     EXPECT_FALSE(quiet.Probe()->IsActive());

@@ -1,0 +1,426 @@
+// The real Metaview, offscreen, in the network sandbox with a run root of its
+// own, among fakes of the programs around it: the Dolby decoder (metadata on
+// its local endpoint, frames of the test encoder; presentation data on TCP
+// 2004), the hardware manager (the Dolby zoom's video lines), a peer front
+// panel, the application server and the heartbeat monitor; a recorder of
+// what Metaview publishes on "MetaviewPub.ipc" for the other front panels.
+// Metaview's screen probe reports each event with a grab and the texts shown;
+// its test input switches pages and taps.
+
+#include "metaview/testing/DolbyMetadataEncoder.h"
+#include "metaview/testing/DolbyPresentationEncoder.h"
+
+#include "DecoderStatus.h"
+#include "FpFakePublisher.h"
+#include "FpPeerRecorder.h"
+#include "MqNames.h"
+#include "PixelProbe.h"
+#include "Screenshot.h"
+#include "testsupport/FakeHbMon.h"
+#include "testsupport/Process.h"
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/Wait.h"
+
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace metaviewtest;
+using testsupport::Millis;
+
+namespace {
+
+const QColor kObject(255, 0, 0);
+
+// One line of the screen probe.
+struct ProbeLine
+{
+    unsigned seq = 0;
+    std::string event;
+    int page = -1;
+    bool front = false;
+    std::string grab;
+    std::string texts;
+};
+
+std::vector<ProbeLine> ProbeLines(const std::string& out)
+{
+    std::vector<ProbeLine> lines;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("FpProbe ", 0) != 0)
+            continue;
+        ProbeLine p;
+        std::istringstream words(line.substr(8));
+        std::string word;
+        words >> p.seq >> p.event;
+        while (words >> word) {
+            if (word.rfind("page=", 0) == 0)
+                p.page = std::stoi(word.substr(5));
+            else if (word.rfind("front=", 0) == 0)
+                p.front = word == "front=1";
+            else if (word.rfind("grab=", 0) == 0)
+                p.grab = word.substr(5);
+            else if (word.rfind("texts=", 0) == 0)
+                p.texts = word.substr(6);
+        }
+        lines.push_back(p);
+    }
+    return lines;
+}
+
+std::vector<std::string> TextsOf(const ProbeLine& line)
+{
+    QFile file(QString::fromStdString(line.texts));
+    std::vector<std::string> texts;
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    for (const QByteArray& text : file.readAll().split('\n'))
+        if (!text.isEmpty())
+            texts.push_back(text.toStdString());
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    for (const std::string& t : texts)
+        if (t == text)
+            return true;
+    return false;
+}
+
+// The point beside the number inside an object's circle, for an object at
+// room position (x, y, z) (radius 16 z; centre (236 + 207.5 z x, 133 + 117 z y)).
+QPoint BesideLabel(float x, float y, float z)
+{
+    return QPoint(int(std::lround(236 + 207.5 * z * x - 9.6 * z)), int(std::lround(133 + 117.0 * z * y)));
+}
+
+class MetaviewProcessTest : public testsupport::cRunRootTest
+{
+protected:
+    void SetUp() override
+    {
+        cRunRootTest::SetUp();
+        UNIT_REQUIRE_SANDBOX();
+        mProbeDir = mRunRoot.Path() + "/probe";
+        ASSERT_EQ(::mkdir(mProbeDir.c_str(), 0700), 0);
+        ASSERT_TRUE(mDecoder.BindIpc(mqnames::kDlbMetadataPub));
+        ASSERT_TRUE(mPresentations.BindTcp(mqnames::kLocalHostAddress, mqnames::kDolbyPersonalizationPort));
+        ASSERT_TRUE(mHardware.BindIpc(mqnames::kHwmStatesIpc));
+        ASSERT_TRUE(mCodecview.BindIpc(mqnames::kCodecviewPub));
+        ASSERT_TRUE(mLeftMeters.BindIpc(mqnames::kBarviewLeftPub));
+        ASSERT_TRUE(mAppServer.BindIpc(mqnames::kAppServer));
+        ASSERT_TRUE(mHbMon.Start()) << mHbMon.Error();
+        ASSERT_TRUE(mPeers.StartIpc({mqnames::kMetaviewPub}));
+
+        testsupport::cProcess::Options options;
+        options.env = {"UNIT_FP_PROBE_DIR=" + mProbeDir, "QT_QPA_PLATFORM=offscreen"};
+        options.stdinPipe = true;
+        ASSERT_TRUE(mMetaview.Start({METAVIEW_EXE}, options)) << mMetaview.StartError();
+        ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "start"; }, Millis(20000)))
+            << mMetaview.Describe();
+    }
+
+    void TearDown() override
+    {
+        if (mMetaview.Pid() > 0 && mMetaview.Running()) {
+            const auto status = mMetaview.Stop(Millis(10000));
+            EXPECT_TRUE(status && status->CleanExit()) << mMetaview.Describe();
+        }
+    }
+
+    // The first probe line after `after` that matches.
+    std::optional<ProbeLine> WaitProbe(const std::function<bool(const ProbeLine&)>& match, Millis timeout,
+                                       unsigned after = 0)
+    {
+        std::optional<ProbeLine> found;
+        testsupport::WaitUntil(
+            [&] {
+                for (const ProbeLine& p : ProbeLines(mMetaview.Stdout()))
+                    if (p.seq > after && match(p)) {
+                        found = p;
+                        return true;
+                    }
+                return false;
+            },
+            timeout, Millis(10));
+        return found;
+    }
+
+    unsigned LastSeq()
+    {
+        const std::vector<ProbeLine> lines = ProbeLines(mMetaview.Stdout());
+        return lines.empty() ? 0 : lines.back().seq;
+    }
+
+    // Resends until Metaview's probe reports the event after the last line
+    // seen so far (ZeroMQ's slow joiners).
+    std::optional<ProbeLine> SendUntilProbe(const std::function<void()>& send, const std::string& event,
+                                            Millis timeout = Millis(15000))
+    {
+        const unsigned after = LastSeq();
+        std::optional<ProbeLine> found;
+        testsupport::ResendUntil(
+            send,
+            [&] {
+                found = WaitProbe([&](const ProbeLine& p) { return p.event == event; }, Millis(0), after);
+                return found.has_value();
+            },
+            timeout, Millis(300));
+        return found;
+    }
+
+    // Sends once and waits for the event.
+    std::optional<ProbeLine> SendOnce(const std::function<void()>& send, const std::string& event,
+                                      Millis timeout = Millis(10000))
+    {
+        const unsigned after = LastSeq();
+        send();
+        return WaitProbe([&](const ProbeLine& p) { return p.event == event; }, timeout, after);
+    }
+
+    void Input(const std::string& command) { ASSERT_TRUE(mMetaview.WriteStdin(command + "\n")); }
+
+    void PublishMetadata(const std::string& frame) { mDecoder.Publish({mqnames::kTopicDolbyMetadataEvent, frame}); }
+
+    // The decoder status records Metaview published, decoded as the peers do.
+    std::vector<DecoderStatus_t> Statuses() const
+    {
+        std::vector<DecoderStatus_t> statuses;
+        for (const fptest::FpRecordedMessage& m : mPeers.Messages()) {
+            if (m.topic != mqnames::kTopicDolbyDecoderStatus)
+                continue;
+            DecoderStatus_t s{};
+            EXPECT_EQ(m.frames.size(), 2u);
+            EXPECT_TRUE(DecodeDecoderStatus(m.body.data(), m.body.size(), &s)) << m.body.size();
+            statuses.push_back(s);
+        }
+        return statuses;
+    }
+
+    std::string mProbeDir;
+    fptest::cFpFakePublisher mDecoder;
+    fptest::cFpFakePublisher mPresentations;
+    fptest::cFpFakePublisher mHardware;
+    fptest::cFpFakePublisher mCodecview;
+    fptest::cFpFakePublisher mLeftMeters;
+    fptest::cFpFakePublisher mAppServer;
+    testsupport::cFakeHbMon mHbMon;
+    fptest::cFpPeerRecorder mPeers;
+    testsupport::cProcess mMetaview;
+};
+
+TEST_F(MetaviewProcessTest, LivePageShowsTheProgrammesValuesAndThePeersGetTheStatus)
+{
+    DigitalFields ddPlus;
+    ddPlus.dataRate = 640;
+    ddPlus.programs = 2;
+    ddPlus.fscod = 1;
+    ddPlus.acmod = 2;
+    ddPlus.dialnorm = 24;
+    const auto shown = SendUntilProbe([&] { PublishMetadata(EncodeDigital(16, ddPlus)); }, "metadata");
+    ASSERT_TRUE(shown) << mMetaview.Describe();
+    EXPECT_EQ(shown->page, 2);
+    const std::vector<std::string> texts = TextsOf(*shown);
+    EXPECT_TRUE(Contains(texts, "Dolby Digital Plus")) << "title";
+    EXPECT_TRUE(Contains(texts, "Data rate (kbps) \\n 640"));
+    EXPECT_TRUE(Contains(texts, "No. of program/s \\n 2"));
+    EXPECT_TRUE(Contains(texts, "Sample Rate (kHz) \\n44.1"));
+    EXPECT_TRUE(Contains(texts, "Coding Mode\\n2/0 (stereo) [L, R]"));
+    EXPECT_TRUE(Contains(texts, "Dialnorm (dB)\\n-24"));
+    fptest::SaveScreenshot(QImage(QString::fromStdString(shown->grab)), QStringLiteral("metaview-process-live-ddplus"));
+
+    // What the other front panels read from "MetaviewPub.ipc".
+    ASSERT_TRUE(mPeers.WaitFor(mqnames::kTopicDolbyDecoderStatus, Millis(5000)));
+    const auto source = mPeers.WaitFor(mqnames::kTopicParamSourceName, Millis(5000));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->body, R"({"SourceAppName":"Dolby Digital Plus"})");
+    EXPECT_TRUE(source->formOk) << source->formWhy;
+    const DecoderStatus_t first = Statuses().front();
+    EXPECT_STREQ(first.DecoderState, "Decoding");
+    EXPECT_STREQ(first.Codec, "DPlus");
+    EXPECT_EQ(first.CodecMode, 4);
+    EXPECT_EQ(first.NumPrograms, 2);
+    EXPECT_EQ(first.IsDdPlus, 1);
+    EXPECT_EQ(first.Changed, 1);
+
+    // Dolby E, program 2 of 3, with the Dolby zoom's video lines.
+    DolbyEFields dolbyE;
+    dolbyE.programConfig = 12; // "4+2"
+    dolbyE.programs = 3;
+    dolbyE.currentProgram = 2;
+    dolbyE.records[1].dataRate = 448;
+    dolbyE.records[1].mixLevel = 82;
+    const size_t before = Statuses().size();
+    const auto dolbyEShown = SendOnce([&] { PublishMetadata(EncodeDolbyE(dolbyE)); }, "metadata");
+    ASSERT_TRUE(dolbyEShown);
+    const auto lines = SendUntilProbe(
+        [&] { mHardware.Publish({mqnames::kTopicHwmDlbZoomVideoLinesBin, std::string("\x38\x04\0\0", 4)}); },
+        "videolines");
+    ASSERT_TRUE(lines);
+    const std::vector<std::string> eTexts = TextsOf(*lines);
+    EXPECT_TRUE(Contains(eTexts, "Dolby E"));
+    EXPECT_TRUE(Contains(eTexts, "Program configuration \\n4+2"));
+    EXPECT_TRUE(Contains(eTexts, "Data Rate \\n448 (kbps)"));
+    EXPECT_TRUE(Contains(eTexts, "Mixing Level \\n82 dBSPL"));
+    EXPECT_TRUE(Contains(eTexts, "Video Lines\\n1080"));
+    fptest::SaveScreenshot(QImage(QString::fromStdString(lines->grab)), QStringLiteral("metaview-process-live-dolbye"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Statuses().size() > before; }, Millis(5000)));
+    const DecoderStatus_t e = Statuses().back();
+    EXPECT_STREQ(e.Codec, "E");
+    EXPECT_EQ(e.CodecMode, 1);
+    EXPECT_EQ(e.IsDdPlus, 0);
+    EXPECT_EQ(e.NumPrograms, 3);
+    EXPECT_EQ(e.CurrentProgram, 2);
+    EXPECT_EQ(e.ProgramConfig, 12);
+    EXPECT_EQ(e.Changed, 1);
+
+    // A message of another protocol version, then a PCM one: only the PCM
+    // message gives a status (without a stream name).
+    const size_t sources = mPeers.Count(mqnames::kTopicParamSourceName);
+    const size_t statuses = Statuses().size();
+    PublishMetadata(EncodeDolbyE(dolbyE, 4));
+    ASSERT_TRUE(SendOnce([&] { PublishMetadata(EncodeHeaderOnly(0)); }, "metadata"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Statuses().size() == statuses + 1; }, Millis(5000)));
+    EXPECT_EQ(Statuses().back().CodecMode, 0);
+    EXPECT_NE(mMetaview.Stdout().find("ZEV_ERROR : Dolby MetaData - Protocol version mismatched 4, 3"),
+              std::string::npos);
+    EXPECT_EQ(mPeers.Count(mqnames::kTopicParamSourceName), sources);
+
+    // Metaview's heartbeat.
+    EXPECT_TRUE(mHbMon.WaitForBeat("Metaview", Millis(10000)));
+}
+
+TEST_F(MetaviewProcessTest, VisualiserPlacesObjectsAtTheCoordinatesSent)
+{
+    Input("page 1");
+    const auto page = WaitProbe([](const ProbeLine& p) { return p.event == "page" && p.page == 1; }, Millis(10000));
+    ASSERT_TRUE(page) << mMetaview.Describe();
+    ASSERT_TRUE(SendUntilProbe(
+        [&] { mCodecview.Publish(mqnames::kTopicFpSetDolbyVisualView, R"({"VisualiserView":"Front View"})"); },
+        "view"));
+
+    // One object moving from the back left to the front right; a fixed
+    // second one. Front view: room position (x, 1 - 2 z, 0.75 - 0.25 y).
+    const struct
+    {
+        float x, y, z;
+    } steps[] = {{-0.6f, 0.6f, 0.3f}, {-0.2f, 0.2f, 0.4f}, {0.2f, -0.2f, 0.5f}, {0.4f, -0.4f, 0.6f}};
+    QPoint previous;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        TestPresentationData data;
+        data.presentations.resize(1);
+        data.presentations[0].name = "Sport";
+        data.presentations[0].speakers = {1, 2, 3};
+        data.presentations[0].objects = {{steps[i].x, steps[i].y, steps[i].z}, {0.3f, 0.5f, 0.6f}};
+        const std::vector<std::string> frames = EncodePresentationMessage(data);
+        const auto shown = i == 0 ? SendUntilProbe([&] { mPresentations.Publish(frames); }, "presentation")
+                                  : SendOnce([&] { mPresentations.Publish(frames); }, "presentation");
+        ASSERT_TRUE(shown) << mMetaview.Describe();
+        EXPECT_EQ(shown->page, 1);
+        const QImage grab(QString::fromStdString(shown->grab));
+        ASSERT_EQ(grab.size(), QSize(320, 240));
+        const float rx = steps[i].x, ry = 1 - 2 * steps[i].z, rz = 0.75f - 0.25f * steps[i].y;
+        const QPoint at = BesideLabel(rx, ry, rz);
+        EXPECT_TRUE(fptest::IsColour(grab, at.x(), at.y(), kObject, 8))
+            << "(" << at.x() << ", " << at.y() << "): " << fptest::Describe(grab, at.x(), at.y()).toStdString();
+        if (i > 0) {
+            EXPECT_FALSE(fptest::IsColour(grab, previous.x(), previous.y(), kObject, 40))
+                << "the object left " << previous.x() << ", " << previous.y();
+        }
+        previous = at;
+        fptest::SaveScreenshot(grab, QStringLiteral("metaview-process-visualiser-%1").arg(i));
+    }
+}
+
+TEST_F(MetaviewProcessTest, ShowsAndStepsAsideAsThePeersAndTheServerSay)
+{
+    const auto front = WaitProbe([](const ProbeLine& p) { return p.front; }, Millis(10000));
+    ASSERT_TRUE(front) << "Metaview starts in front";
+
+    // "Switch" for another program: no reaction.
+    mLeftMeters.Publish(mqnames::kTopicSwitch, R"({"AppName":"Codecview","Show":false,"SourceAppName":"Barview"})");
+    const auto hidden = SendUntilProbe(
+        [&] {
+            mLeftMeters.Publish(mqnames::kTopicSwitch,
+                                R"({"AppName":"Metaview","Show":false,"SourceAppName":"Barview"})");
+        },
+        "switch");
+    ASSERT_TRUE(hidden);
+    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return !p.front; }, Millis(5000), front->seq));
+    for (const ProbeLine& p : ProbeLines(mMetaview.Stdout()))
+        EXPECT_TRUE(p.event != "switch" || p.seq >= hidden->seq) << "a switch for Codecview was acted on";
+
+    const unsigned beforeShow = LastSeq();
+    mLeftMeters.Publish(mqnames::kTopicSwitch, R"({"AppName":"Metaview","Show":true,"SourceAppName":"Barview"})");
+    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "front" && p.front; }, Millis(10000), beforeShow));
+
+    // A recalled preset while in front: Metaview steps aside.
+    const std::string preset =
+        R"({"Clusters":[{"FirstMeter":1,"NumberOfMeters":2,"MuteOnPresetRecall":false,"Type":"Stereo","Name":"M"}],)"
+        R"("MeterSet":{"1":{"Speaker":"Left","Source":{"Channel":1,"Type":"SDI"}},"2":{"Speaker":"Right",)"
+        R"("Source":{"Channel":2,"Type":"SDI"}}},"SystemClockSource":{"Type":"AES","ConnectorType":"XLR","Pair":1,)"
+        R"("InputNo":1,"Cage":0,"Slot":0},"Name":{"Preset":"News","Program":"P","Group":"G"}})";
+    const auto recalled =
+        SendUntilProbe([&] { mAppServer.Publish("AppPresetConfiguration", preset); }, "recall");
+    ASSERT_TRUE(recalled);
+    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return !p.front; }, Millis(5000), recalled->seq - 1));
+
+    // The exit button, touched: "DolbyExit" to the peers, the list emptied.
+    mLeftMeters.Publish(mqnames::kTopicSwitch, R"({"AppName":"Metaview","Show":true,"SourceAppName":"Barview"})");
+    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "front" && p.front; }, Millis(10000),
+                          recalled->seq));
+    const size_t exits = mPeers.Count(mqnames::kTopicDolbyExit);
+    const unsigned beforeTap = LastSeq();
+    Input("tap 250 21"); // the "Exit Dolby" button at the top right
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return mPeers.Count(mqnames::kTopicDolbyExit) == exits + 1; },
+                                       Millis(5000)));
+    const auto exit = mPeers.WaitFor(mqnames::kTopicDolbyExit, Millis(0));
+    EXPECT_TRUE(exit && exit->formOk);
+    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "front" && !p.front; }, Millis(5000),
+                          beforeTap));
+
+    // The heartbeat monitor's software-upgrade command ends the program.
+    testsupport::ResendUntil([&] { mHbMon.PublishAppCmd(100); }, [&] { return !mMetaview.Running(); },
+                             Millis(15000), Millis(500));
+    const auto status = mMetaview.WaitExit(Millis(5000));
+    ASSERT_TRUE(status) << mMetaview.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe();
+    EXPECT_NE(mMetaview.Stdout().find("DovEvuZira: Event loop exited."), std::string::npos);
+}
+
+void ExpectCleanStopOn(testsupport::cProcess& metaview, int signal)
+{
+    ASSERT_TRUE(metaview.Signal(signal));
+    const auto status = metaview.WaitExit(Millis(10000));
+    ASSERT_TRUE(status) << metaview.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe();
+    EXPECT_NE(metaview.Stderr().find("Bye :)"), std::string::npos);
+    EXPECT_NE(metaview.Stdout().find("DovEvuZira: Event loop exited."), std::string::npos);
+}
+
+TEST_F(MetaviewProcessTest, TerminateEndsTheLoopCleanly)
+{
+    ExpectCleanStopOn(mMetaview, SIGTERM);
+}
+
+TEST_F(MetaviewProcessTest, InterruptEndsTheLoopCleanly)
+{
+    ExpectCleanStopOn(mMetaview, SIGINT);
+}
+
+} // namespace
