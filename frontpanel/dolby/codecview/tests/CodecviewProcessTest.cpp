@@ -178,7 +178,7 @@ TEST_F(CodecviewProcessTest, StartsMinimisedOnTheMeterPageBeatsAndComesToTheFron
 TEST_F(CodecviewProcessTest, RepublishesTheDecoderStatusAndStepsProgrammesWhileItStreams)
 {
 #ifdef CODECVIEW_NO_TEST_INPUT
-    GTEST_SKIP() << "Codecview was built without its test input hook (CODECVIEW_TEST_INPUT)";
+    GTEST_SKIP() << "Codecview was built without its test input hook (UNIT_FP_TEST_INPUT)";
 #endif
     StartCodecview();
     BringToFront();
