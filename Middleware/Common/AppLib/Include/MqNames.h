@@ -73,6 +73,38 @@ constexpr const char* kTopicAppIOMXLoudnessCmdPrefix = "AppIOMXLoudnessCmd-";   
 // Hardware manager states socket.
 constexpr const char* kTopicHwmHeadPhoneStatus = "HwmHeadPhoneStatus";
 
+// Main-board hardware manager (Rackd): what it publishes besides the names
+// above and below, and what it reads of the application server, the GPI
+// command handler and the option card.
+constexpr const char* kTopicHwmProbesConf = "HwmProbesConf";
+constexpr const char* kTopicHwmEncoderLeftTop = "HwmEncoderState_Left-Top";
+constexpr const char* kTopicHwmSfpFlowStatus = "HwmSfpFlowStatus";
+constexpr const char* kTopicHwmSfpWriteReqStatus = "HwmSfpWriteReqStatus";
+constexpr const char* kTopicHwmDlbZoom = "HwmDlbZoom";
+constexpr const char* kTopicHwmDlbZoomUpdate = "HwmDlbZoomUpdate";
+constexpr const char* kTopicGlblSrcStatus = "GlblSrcStatus";
+constexpr const char* kTopicProbeMeterData1 = "ProbeMeterData-1";
+constexpr const char* kGpiCmdHandlerPub = "GPICmdHandlerPub.ipc";
+constexpr unsigned kOptionCardStatesPort = 2000; // the option card's states, on its address
+constexpr const char* kTopicAppVolume = "AppVolume";
+constexpr const char* kTopicAppBalance = "AppBalance";
+constexpr const char* kTopicAppSysAudioClockRef = "AppSysAudioClockRef";
+constexpr const char* kTopicAppSetLoudnessCluster = "AppSetLoudnessCluster";
+constexpr const char* kTopicAppSetLoudnessConfiguration = "AppSetLoudnessConfiguration";
+constexpr const char* kTopicAppStreamInfo = "AppStreamInfo";
+constexpr const char* kTopicAppVolumeScaleType = "AppVolumeScaleType";
+constexpr const char* kTopicAppSfpIpSettings = "AppSfpIpSettings";
+constexpr const char* kTopicAppSfpLoadFirmWare = "AppSfpLoadFirmWare";
+constexpr const char* kTopicAppSfpPTPSettings = "AppSfpPTPSettings";
+constexpr const char* kTopicAppSfpModuleConfStatus = "AppSfpModuleConfStatus";
+constexpr const char* kTopicAppNAInputSignal = "AppNAInputSignal";
+constexpr const char* kTopicGPIVolumeSettings = "GPIVolumeSettings";
+constexpr const char* kTopicGPIMuteReq = "GPIMuteReq";
+constexpr const char* kTopicGPIUnmuteReq = "GPIUnmuteReq";
+constexpr const char* kTopicGPIDimReq = "GPIDimReq";
+constexpr const char* kTopicGPIUndimReq = "GPIUndimReq";
+constexpr const char* kTopicMXOptSDIStatus = "MXOptSDIStatus";
+
 
 // Front panels. Each front-panel program publishes on its own peer endpoint
 // and subscribes to the others'; the menu program also sends on the request
