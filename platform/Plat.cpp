@@ -107,6 +107,7 @@ int cPlatBackend::Stat(const char*, struct stat*)
     errno = ENOSYS;
     return -1;
 }
+
 cMemWindow* plat::MapWindow(int fd, uint64_t physBase, size_t size) { return Backend().MapWindow(fd, physBase, size); }
 
 int plat::UnmapWindow(cMemWindow* window)

@@ -69,10 +69,7 @@ int cCea861Extension::Parse(const EdidBlock_t& block, int blockIndex, EdidGeneri
         std::fprintf(stderr, "An CEA861D EDID Ext but Not  supported revision %d\n...", int(block[1]));
         return 1;
     }
-    unsigned sum = 0;
-    for (uint8_t b : block)
-        sum += b;
-    if ((sum & 0xFF) != 0) {
+    if (!EdidGeneric::ChecksumOk(block)) {
         std::fprintf(stderr, "CEA861D Ext Block CheckSum failed !!!\n");
         return 1;
     }

@@ -17,12 +17,17 @@ int EdidGeneric::ParseFeatureSupport(uint8_t byte)
     return 0;
 }
 
-int EdidGeneric::VerifyChecksum(const EdidBlock_t& block)
+bool EdidGeneric::ChecksumOk(const EdidBlock_t& block)
 {
     unsigned sum = 0;
     for (uint8_t b : block)
         sum += b;
-    const bool verified = (sum & 0xFF) == 0;
+    return (sum & 0xFF) == 0;
+}
+
+int EdidGeneric::VerifyChecksum(const EdidBlock_t& block)
+{
+    const bool verified = ChecksumOk(block);
     if (verified)
         std::fprintf(stderr, "EEDID Block is CheckSum verified\n");
     miExtensionCount = block[kExtensionCountByte];

@@ -40,6 +40,9 @@ public:
     // 126 as the extension block count.
     virtual int VerifyChecksum(const EdidBlock_t& block);
 
+    // True when the block's bytes sum to 0 modulo 256.
+    static bool ChecksumOk(const EdidBlock_t& block);
+
     // Decodes one 18-byte descriptor: a detailed timing is printed and
     // appended, a display descriptor only announced. 0 for a timing, 1 for
     // a display descriptor.
