@@ -10,6 +10,7 @@
 #include "PublishStream.h"
 #include "PublisherSignals.h"
 #include "RunRoot.h"
+#include "WebSocketClient.h"
 
 #include "NetworkUtils.h"
 
@@ -171,6 +172,13 @@ void FinalCleanup(cCardcast* program, guint wakeWatch)
     program->Feed().Stop();
     program->Capture().Stop();
     program->DestroyMqSockets();
+    // The streams' WebSockets end their close handshakes here; libsoup gives
+    // a server that does not answer five seconds.
+    const gint64 deadline = g_get_monotonic_time() + 6 * G_USEC_PER_SEC;
+    while (cWebSocketClient::ClosesPending() > 0 && g_get_monotonic_time() < deadline) {
+        if (!g_main_context_iteration(context, FALSE))
+            g_usleep(1000);
+    }
     while (g_main_context_iteration(context, FALSE)) {
     }
     g_main_context_release(context);
@@ -188,8 +196,13 @@ int main(int argc, char** argv)
 
     CardcastOptions options;
     std::string error;
-    if (!ParseCardcastOptions(argc, argv, &options, &error) ||
-        (options.zmqId < 1 && !(error = "MQ ID any number greater than 0").empty())) {
+    bool parsed = ParseCardcastOptions(argc, argv, &options, &error);
+    if (parsed && options.zmqId < 1) {
+        // Endpoints and topics are numbered by it from 1.
+        error = "MQ ID any number greater than 0";
+        parsed = false;
+    }
+    if (!parsed) {
         CARD_LOG(Error, "Failed to parse command line options: %s", error.c_str());
         return 1;
     }

@@ -2,6 +2,27 @@
 
 #include <libsoup/soup.h>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<int> gClosing{0};
+
+// Keeps a closing connection until its handshake ends.
+void OnClosedAfterRelease(SoupWebsocketConnection* connection, gpointer)
+{
+    --gClosing;
+    g_signal_handlers_disconnect_by_func(connection, reinterpret_cast<gpointer>(OnClosedAfterRelease), nullptr);
+    g_object_unref(connection);
+}
+
+} // namespace
+
+int cWebSocketClient::ClosesPending()
+{
+    return gClosing.load();
+}
+
 cWebSocketClient::cWebSocketClient(Handlers handlers) : mHandlers(std::move(handlers)) {}
 
 cWebSocketClient::~cWebSocketClient()
@@ -27,9 +48,13 @@ void cWebSocketClient::Release()
     }
     if (mpConnection != nullptr) {
         g_signal_handlers_disconnect_by_data(mpConnection, this);
-        if (soup_websocket_connection_get_state(mpConnection) == SOUP_WEBSOCKET_STATE_OPEN)
+        if (soup_websocket_connection_get_state(mpConnection) == SOUP_WEBSOCKET_STATE_OPEN) {
+            ++gClosing;
+            g_signal_connect(mpConnection, "closed", G_CALLBACK(OnClosedAfterRelease), nullptr);
             soup_websocket_connection_close(mpConnection, SOUP_WEBSOCKET_CLOSE_NORMAL, nullptr);
-        g_object_unref(mpConnection);
+        } else {
+            g_object_unref(mpConnection);
+        }
         mpConnection = nullptr;
     }
     if (mpSession != nullptr) {

@@ -15,6 +15,7 @@
 #include "testbed/GstTestEnv.h"
 #include "testbed/MediaServerStandIn.h"
 #include "testbed/PeriodicPublisher.h"
+#include "testbed/StreamBed.h"
 #include "testbed/TestCertificates.h"
 
 #include "testsupport/Process.h"
@@ -165,19 +166,6 @@ private:
     std::vector<std::vector<std::string>> mMessages;
 };
 
-// The card's interfaces carry the boards' names inside the sandbox: Cardcast
-// waits for an address on eth1.
-void NameInterfacesAsOnTheBoards()
-{
-    for (const auto& [from, to] : {std::pair<const char*, const char*>{"unit0", "eth0"}, {"unit1", "eth1"}}) {
-        if (OutputOf({"ip", "-o", "link", "show"}).find(std::string(" ") + from + "@") == std::string::npos)
-            continue;
-        OutputOf({"ip", "link", "set", from, "down"});
-        OutputOf({"ip", "link", "set", from, "name", to});
-        OutputOf({"ip", "link", "set", to, "up"});
-    }
-}
-
 class CardcastProcessTest : public cRunRootTest
 {
 protected:
@@ -191,13 +179,8 @@ protected:
             GTEST_SKIP() << "needs the sandbox's veth mode (ICE gathers no loopback candidates)";
         NameInterfacesAsOnTheBoards();
         InitGstForTests();
-        ASSERT_TRUE(mCerts.Make(mRunRoot.Path(), mqnames::kMainBoardAddress, "media.unit.test")) << mCerts.Error();
-        cMediaServerStandIn::Options options;
-        options.streamToken = kSecret;
-        options.certFile = mCerts.CertFile();
-        options.keyFile = mCerts.KeyFile();
-        options.webSocketPath = kEndpoint;
-        ASSERT_TRUE(mServer.Start(options)) << mServer.Error();
+        std::string error;
+        ASSERT_TRUE(StartStandIn(mRunRoot.Path(), kSecret, kEndpoint, &mCerts, &mServer, &error)) << error;
         StartBoardFakes();
         StartCardloud();
         mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
@@ -245,14 +228,7 @@ protected:
             {mqnames::kTopicDispMtrs2FpgaMtrs, {"[0,1,2,3,4,5,6,7]"}},
         });
         ASSERT_TRUE(mCardd.Start({MqIpcEndpoint("hwmProbeMeterDataPub-1.ipc")}, Millis(100)));
-        std::string peaks, averages;
-        for (int i = 0; i < 16; ++i) {
-            peaks += cPeriodicPublisher::Le16(kPeaks[i]);
-            averages += cPeriodicPublisher::Le16(kAverages[i]);
-        }
-        mCardd.SetMessages({{"ProbeMeterData-1",
-                             {peaks, averages, cPeriodicPublisher::Le32(kPhase), cPeriodicPublisher::Le32(1),
-                              cPeriodicPublisher::Le32(0xff), cPeriodicPublisher::Le32(4)}}});
+        mCardd.SetMessages({CardMeterMessage(kPeaks, kAverages, kPhase, 0xff)});
     }
 
     // The card's loudness calculator for meter set 1, cluster 1, fed with raw
@@ -481,6 +457,41 @@ TEST_F(CardcastProcessTest, TheServerClosingMidStreamEndsTheProgramWithAFault)
     ASSERT_TRUE(status.has_value()) << mProgram.Describe();
     EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
     EXPECT_EQ(mProgram.Stderr().find("LeakSanitizer"), std::string::npos) << mProgram.Stderr();
+}
+
+TEST_F(CardcastProcessTest, AStopFromTheServerEndsTheRunAndTheStatusNoLongerSaysConnected)
+{
+    StartCardcast();
+    ASSERT_TRUE(WaitUntil([&] { return !Records("md").empty(); }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto m = mStatus.Messages();
+            return !m.empty() && m.back().size() == 2 && m.back()[1].find("\"ConnStatus\":1") != std::string::npos;
+        },
+        kTimeout));
+    ASSERT_TRUE(mServer.Send("_5_dstream", R"({"command":"stop","streamId":"C7_U1_5_dstream"})"));
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << "a stop asked for by the server is no fault\n" << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto m = mStatus.Messages();
+            return !m.empty() && m.back().size() == 2 && m.back()[1].find("\"ConnStatus\":0") != std::string::npos;
+        },
+        Millis(5000)))
+        << "the last status still says connected";
+}
+
+TEST_F(CardcastProcessTest, ACaptureFailureEndsEveryStreamWithAFault)
+{
+    // The simulated capture fails after 3 s of audio.
+    StartCardcast({"UNIT_SIM_CARD_AUDIO=amplitudes=" + Amplitudes() + " fail-after=300"});
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    EXPECT_NE(mProgram.Stdout().find("capture failed"), std::string::npos) << mProgram.Stdout();
+    for (const auto& s : mServer.Streams())
+        EXPECT_TRUE(WaitUntil([&] { return mServer.Stream(s.streamId)->closed; }, kTimeout)) << s.streamId;
 }
 
 TEST_F(CardcastProcessTest, StreamIdInUseDeletesTheBroadcastOnceAndEndsWithAFault)

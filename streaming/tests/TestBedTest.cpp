@@ -9,6 +9,7 @@
 #include "testbed/AnsweringPeer.h"
 #include "testbed/GstTestEnv.h"
 #include "testbed/MediaServerStandIn.h"
+#include "testbed/StreamBed.h"
 #include "testbed/TestCertificates.h"
 
 #include "testsupport/RunRootTest.h"
@@ -77,9 +78,13 @@ public:
             gst_object_unref(mpPipeline);
         }
         if (mpWs != nullptr) {
-            g_signal_handlers_disconnect_by_data(mpWs, this);
             if (soup_websocket_connection_get_state(mpWs) == SOUP_WEBSOCKET_STATE_OPEN)
                 soup_websocket_connection_close(mpWs, SOUP_WEBSOCKET_CLOSE_NORMAL, nullptr);
+            // The close handshake (and libsoup's timer for it) ends only
+            // while the context runs.
+            Pump([this] { return soup_websocket_connection_get_state(mpWs) == SOUP_WEBSOCKET_STATE_CLOSED; },
+                 Millis(2000));
+            g_signal_handlers_disconnect_by_data(mpWs, this);
             g_object_unref(mpWs);
         }
         if (mpSession != nullptr)
@@ -301,12 +306,9 @@ protected:
             return;
         UNIT_REQUIRE_SANDBOX();
         InitGstForTests();
-        ASSERT_TRUE(mCerts.Make(mRunRoot.Path(), "169.254.2.2", "media.unit.test")) << mCerts.Error();
-        cMediaServerStandIn::Options options;
-        options.streamToken = kSecret;
-        options.certFile = mCerts.CertFile();
-        options.keyFile = mCerts.KeyFile();
-        ASSERT_TRUE(mServer.Start(options)) << mServer.Error();
+        std::string error;
+        ASSERT_TRUE(StartStandIn(mRunRoot.Path(), kSecret, "/WebRTCAppEE/websocket", &mCerts, &mServer, &error))
+            << error;
         mUrl = "wss://169.254.2.2:" + std::to_string(mServer.Port()) + "/WebRTCAppEE/websocket";
     }
 

@@ -33,7 +33,8 @@ public:
 
     explicit cWebSocketClient(Handlers handlers);
     // Closes an open connection with code 1000 and releases everything;
-    // no handler runs afterwards.
+    // no handler runs afterwards. The close handshake goes on on the
+    // context until the server answers (or libsoup gives up).
     ~cWebSocketClient();
     cWebSocketClient(const cWebSocketClient&) = delete;
     cWebSocketClient& operator=(const cWebSocketClient&) = delete;
@@ -49,6 +50,9 @@ public:
     bool SendText(const cSecret& text);
     // Closes an open connection with the code.
     void Close(unsigned short code);
+
+    // Connections whose close handshake is still going on (any client).
+    static int ClosesPending();
 
 private:
     static void OnConnected(GObject* source, GAsyncResult* result, gpointer self);

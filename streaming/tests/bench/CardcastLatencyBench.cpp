@@ -18,6 +18,7 @@
 #include "testbed/GstTestEnv.h"
 #include "testbed/MediaServerStandIn.h"
 #include "testbed/PeriodicPublisher.h"
+#include "testbed/StreamBed.h"
 #include "testbed/TestCertificates.h"
 
 #include "testsupport/Process.h"
@@ -74,17 +75,6 @@ double CoreShare(pid_t pid, int seconds)
     return (CpuSeconds(pid) - before) / wall;
 }
 
-void NameInterfacesAsOnTheBoards()
-{
-    for (const auto& [from, to] : {std::pair<const char*, const char*>{"unit0", "eth0"}, {"unit1", "eth1"}}) {
-        if (OutputOf({"ip", "-o", "link", "show"}).find(std::string(" ") + from + "@") == std::string::npos)
-            continue;
-        OutputOf({"ip", "link", "set", from, "down"});
-        OutputOf({"ip", "link", "set", from, "name", to});
-        OutputOf({"ip", "link", "set", to, "up"});
-    }
-}
-
 int Fail(const std::string& why)
 {
     fprintf(stderr, "CardcastLatencyBench: %s\n", why.c_str());
@@ -104,28 +94,18 @@ int main(int argc, char** argv)
     NameInterfacesAsOnTheBoards();
     InitGstForTests();
     cTestCertificates certs;
-    if (!certs.Make(root.Path(), mqnames::kMainBoardAddress, "media.unit.test"))
-        return Fail(certs.Error());
     cMediaServerStandIn server;
-    cMediaServerStandIn::Options options;
-    options.streamToken = "s3cr3t";
-    options.certFile = certs.CertFile();
-    options.keyFile = certs.KeyFile();
-    if (!server.Start(options))
-        return Fail(server.Error());
+    std::string error;
+    if (!StartStandIn(root.Path(), "s3cr3t", "/WebRTCAppEE/websocket", &certs, &server, &error))
+        return Fail(error);
     cPeriodicPublisher rackd, cardd;
     if (!rackd.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)}, Millis(200)) ||
         !cardd.Start({MqIpcEndpoint("hwmProbeMeterDataPub-1.ipc")}, Millis(100)))
         return Fail("cannot bind the hardware managers' endpoints (run in the sandbox)");
     rackd.SetMessages({{mqnames::kTopicHwmStreamingStatus, {R"({"IsVideoEnabled":0,"ClockSignalStatus":1})"}}});
-    std::string levels;
-    for (int i = 0; i < 16; ++i)
-        levels += cPeriodicPublisher::Le16(-2000);
-    auto meters = [&](uint32_t validSources) {
-        cardd.SetMessages({{"ProbeMeterData-1",
-                            {levels, levels, cPeriodicPublisher::Le32(0), cPeriodicPublisher::Le32(1),
-                             cPeriodicPublisher::Le32(validSources), cPeriodicPublisher::Le32(2)}}});
-    };
+    int16_t levels[16];
+    std::fill(levels, levels + 16, static_cast<int16_t>(-2000));
+    auto meters = [&](uint32_t validSources) { cardd.SetMessages({CardMeterMessage(levels, levels, 0, validSources)}); };
     meters(0);
     const std::string config = root.Path() + "/conf.json";
     std::ofstream(config) << R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)"

@@ -89,10 +89,26 @@ void cMediaServerStandIn::Run(const Options& options)
     }
     for (auto& c : connections) {
         c->peer.reset();
+        if (c->ws != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN)
+            soup_websocket_connection_close(c->ws, SOUP_WEBSOCKET_CLOSE_GOING_AWAY, nullptr);
+    }
+    // libsoup finishes a close handshake (and drops its timer) only while
+    // the context runs; it waits five seconds for a peer that does not
+    // close. A connection released while closing leaks libsoup's timer.
+    const gint64 deadline = g_get_monotonic_time() + 7 * G_USEC_PER_SEC;
+    auto closing = [&] {
+        for (auto& c : connections)
+            if (c->ws != nullptr && soup_websocket_connection_get_state(c->ws) != SOUP_WEBSOCKET_STATE_CLOSED)
+                return true;
+        return false;
+    };
+    while (closing() && g_get_monotonic_time() < deadline) {
+        if (!g_main_context_iteration(mpContext, FALSE))
+            g_usleep(1000);
+    }
+    for (auto& c : connections) {
         if (c->ws != nullptr) {
             g_signal_handlers_disconnect_by_data(c->ws, this);
-            if (soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN)
-                soup_websocket_connection_close(c->ws, SOUP_WEBSOCKET_CLOSE_GOING_AWAY, nullptr);
             g_object_unref(c->ws);
         }
     }

@@ -1,0 +1,30 @@
+#pragma once
+// The set-up every streaming end-to-end run shares: the boards' interface
+// names inside the veth sandbox, the stand-in media server with its
+// certificates, and the card manager's meter message.
+
+#include "MediaServerStandIn.h"
+#include "PeriodicPublisher.h"
+#include "TestCertificates.h"
+
+#include <cstdint>
+#include <string>
+
+namespace streamtest {
+
+// The sandbox's veth pair takes the boards' names: eth0 (169.254.2.2) and
+// eth1 (169.254.2.3), on which the publishers wait for their address.
+void NameInterfacesAsOnTheBoards();
+
+// Makes the certificates in folder and starts the stand-in on the main
+// board's address for stream token `token` and WebSocket path `path`.
+// False with *error when either failed.
+bool StartStandIn(const std::string& folder, const std::string& token, const std::string& path,
+                  cTestCertificates* certs, cMediaServerStandIn* server, std::string* error);
+
+// "ProbeMeterData-1" as the card's manager sends it: 16 peaks, 16
+// averages, the phase mask, the clock lock word 1, the valid sources and a
+// preset count.
+FakeMessage CardMeterMessage(const int16_t* peaks, const int16_t* averages, uint32_t phase, uint32_t validSources);
+
+} // namespace streamtest
