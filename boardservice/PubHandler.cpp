@@ -4,6 +4,8 @@
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
+#include <string>
+
 namespace rackd {
 
 Logger* cPubHandler::mpLogger = nullptr;
@@ -15,7 +17,14 @@ cPubHandler::cPubHandler() : muPort(mqnames::kHwmStatesPort), msIpcName(mqnames:
     mpLogger = Logger::GetInstance();
 }
 
-cPubHandler::~cPubHandler() { DestroyStatesSocket(); }
+cPubHandler::~cPubHandler()
+{
+    DestroyStatesSocket();
+    DestroyMeterDataPubMq();
+    DestroyProbeTcpPubMqs();
+    DestroyProbeIpcPubMqs();
+    DestroyProg1LoudnessPubMq();
+}
 
 cPubHandler* cPubHandler::GetInstance()
 {
@@ -60,6 +69,169 @@ bool cPubHandler::BindStatesSocket(const char* address)
         SITE_CRITICAL("Failed to bind to ipc://%s/%s", kMqFolder, msIpcName.c_str());
     mpStatesSock = bound != nullptr ? bound : sock;
     return mbTcpBound && mbIpcBound;
+}
+
+void cPubHandler::DestroyStatesPubMq()
+{
+    msTcpAddress.clear();
+    DestroyStatesSocket();
+}
+
+void cPubHandler::DestroyMeterDataPubMq() { mpMeterDataSock.reset(); }
+
+void cPubHandler::DestroyProbeTcpPubMqs()
+{
+    for (MqSockPtr& sock : mpProbeTcpSock)
+        sock.reset();
+}
+
+void cPubHandler::DestroyProbeIpcPubMqs()
+{
+    for (MqSockPtr& sock : mpProbeIpcSock)
+        sock.reset();
+}
+
+void cPubHandler::DestroyProg1LoudnessPubMq() { mpProg1LoudnessSock.reset(); }
+
+namespace {
+
+// A socket of its own bound to the local endpoint; empty when the bind failed.
+MqSockPtr BindLocal(const char* name)
+{
+    return MqSockPtr(MqPubHandler::BindMqOverIpc(name, nullptr));
+}
+
+} // namespace
+
+bool cPubHandler::Init(const char* address)
+{
+    const bool states = BindStatesSocket(address);
+    if (!mpMeterDataSock) {
+        mpMeterDataSock = BindLocal(mqnames::kHwmMeterDataPub);
+        if (!mpMeterDataSock)
+            SITE_CRITICAL("Failed to bind to ipc://%s/%s", kMqFolder, mqnames::kHwmMeterDataPub);
+    }
+    if (!mpProg1LoudnessSock) {
+        mpProg1LoudnessSock = BindLocal(mqnames::kProg1LoudnessDataPub);
+        if (!mpProg1LoudnessSock)
+            SITE_CRITICAL("Failed to bind to ipc://%s/%s", kMqFolder, mqnames::kProg1LoudnessDataPub);
+    }
+    (void)BindProbeTcpPubMq(); // logged; the probe is optional
+    (void)BindProbeIpcPubMq();
+    return states && mpMeterDataSock && mpProg1LoudnessSock;
+}
+
+bool cPubHandler::BindProbeTcpPubMq()
+{
+    // The probe's meter data always goes out on the main board's address.
+    const unsigned port = mqnames::kProbeMeterDataPortBase + 1;
+    if (!mpProbeTcpSock[0])
+        mpProbeTcpSock[0] = MqSockPtr(MqPubHandler::BindMqOverTcp(mqnames::kMainBoardAddress, port, nullptr));
+    if (!mpProbeTcpSock[0]) {
+        SITE_ERROR("Failed to bind Probe IP:Port %s:%u", mqnames::kMainBoardAddress, port);
+        return false;
+    }
+    SITE_INFO("Binded Probe IP:Port %s:%u", mqnames::kMainBoardAddress, port);
+    return true;
+}
+
+bool cPubHandler::BindProbeIpcPubMq()
+{
+    const std::string name = mqnames::MeterSetIpcName(mqnames::kProbeLuDataPubPrefix, 1);
+    if (!mpProbeIpcSock[0])
+        mpProbeIpcSock[0] = BindLocal(name.c_str());
+    if (!mpProbeIpcSock[0]) {
+        SITE_ERROR("Failed to bind Probe IPC %s", name.c_str());
+        return false;
+    }
+    SITE_INFO("Binded Probe IPC %s", name.c_str());
+    return true;
+}
+
+namespace {
+
+// Little-endian images of the binary frames.
+void PutLe16(uint8_t* out, uint16_t v)
+{
+    out[0] = static_cast<uint8_t>(v);
+    out[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutLe32(uint8_t* out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void PutLe64(uint8_t* out, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+struct MeterFrames_t
+{
+    uint8_t peak[32];
+    uint8_t average[32];
+    uint8_t words[4][4];
+};
+
+bool SendMeterFrames(MqSock_t* sock, const FpgaMeterData_t& r, const char* topic)
+{
+    MeterFrames_t f;
+    for (int i = 0; i < 16; ++i) {
+        PutLe16(f.peak + 2 * i, static_cast<uint16_t>(r.peak[i]));
+        PutLe16(f.average + 2 * i, static_cast<uint16_t>(r.average[i]));
+    }
+    PutLe32(f.words[0], r.pairMask);
+    PutLe32(f.words[1], r.one);
+    PutLe32(f.words[2], r.channelMask);
+    PutLe32(f.words[3], r.presetCount);
+    const MqBytes frames[] = {{f.peak, sizeof f.peak}, {f.average, sizeof f.average}, {f.words[0], 4},
+                              {f.words[1], 4},         {f.words[2], 4},              {f.words[3], 4}};
+    return MqPubHandler::SendBinaryFrames(sock, topic, frames, 6);
+}
+
+bool SendLoudnessFrames(MqSock_t* sock, uint64_t power, uint16_t truePeak, const char* topic)
+{
+    uint8_t peak[2];
+    uint8_t sum[8];
+    PutLe16(peak, truePeak);
+    PutLe64(sum, power);
+    const MqBytes frames[] = {{peak, sizeof peak}, {sum, sizeof sum}};
+    return MqPubHandler::SendBinaryFrames(sock, topic, frames, 2);
+}
+
+} // namespace
+
+int cPubHandler::SendMeterData(const FpgaMeterData_t& record, const char* topic)
+{
+    if (!mpMeterDataSock)
+        return 0;
+    (void)SendMeterFrames(mpMeterDataSock.get(), record, topic != nullptr ? topic : mqnames::kTopicMeterData);
+    return 1; // a PUB socket drops what nobody takes; nothing to retry
+}
+
+int cPubHandler::SendProbeMeterData(int probe, const FpgaMeterData_t& record, const char* topic)
+{
+    if (probe != 0 || !mpProbeTcpSock[0])
+        return 0;
+    (void)SendMeterFrames(mpProbeTcpSock[0].get(), record, topic != nullptr ? topic : mqnames::kTopicProbeMeterData1);
+    return 1;
+}
+
+bool cPubHandler::SendLoudnessData(uint64_t power, uint16_t truePeak, const char* topic)
+{
+    return mpProg1LoudnessSock &&
+           SendLoudnessFrames(mpProg1LoudnessSock.get(), power, truePeak,
+                              topic != nullptr ? topic : mqnames::kTopicLoudnessDspData);
+}
+
+bool cPubHandler::SendProbeLoudnessData(int probe, uint64_t power, uint16_t truePeak, const char* topic)
+{
+    if (probe != 0 || !mpProbeIpcSock[0] || topic == nullptr)
+        return false;
+    return SendLoudnessFrames(mpProbeIpcSock[0].get(), power, truePeak, topic);
 }
 
 bool cPubHandler::Publish(const char* topic, const char* json)

@@ -3,7 +3,18 @@
 // carries every JSON state document ("HwmHeadPhoneStatus", the SFP status
 // ...); it is bound to the local endpoint "hwmStatesPub.ipc" and to TCP port
 // 2000 of the board's address. Until it is bound it is null and senders skip
-// their message.
+// their message. The binary sockets: the meter data ("MeterData" on
+// "hwmMeterDataPub.ipc"), the probe's meter data ("ProbeMeterData-1" on TCP
+// 169.254.2.2:2101, whatever the board address), the programme's raw
+// loudness blocks ("LoudnessDspData" on "hwmProg1LoudnessDataPub.ipc") and
+// the probe's ("IOMXLoudnessDspData_1" on "hwmProbeLuDataPub-1.ipc"). Of the
+// four probe slots of each kind only the first is ever bound.
+//
+// Binary frames are little-endian: the meter-data message is the topic,
+// Peak and Ave (16 x int16 each, hundredths of a dB), PhaseIndicator,
+// ClockSrcLockStatus, MetersValidSrcBits and PresetCount (uint32 each); the
+// raw loudness message is the topic, the true peak (uint16) and the power
+// (uint64).
 //
 // It is the drivers' state sink: the program installs it at start-up
 // (cStateSink::Install) and the drivers' documents go out on the states
@@ -11,8 +22,10 @@
 //
 // Process-wide singleton; reactor thread only.
 
+#include "FpgaMeters.h"
 #include "LogSite.h"
 #include "MqPubHandler.h"
+#include "MqSock.h"
 #include "StateSink.h"
 
 #include <cstdint>
@@ -30,11 +43,44 @@ public:
     // call twice.
     static void DeleteInstance();
 
+    static constexpr int kProbes = 4;
+
     // (Re)creates the states socket and binds it to tcp://<address>:2000 and
     // to the local endpoint. True when both binds succeeded; a failed bind is
     // logged and leaves its flag clear. A null address binds the local
     // endpoint only (and returns false).
     bool BindStatesSocket(const char* address);
+    // The states socket as above, then each binary socket that does not exist
+    // yet. True only when the states socket is bound to both endpoints and
+    // the meter-data and programme-loudness sockets exist.
+    [[nodiscard]] bool Init(const char* address);
+    // The first probe's sockets; true when bound (each logs either way).
+    bool BindProbeTcpPubMq();
+    bool BindProbeIpcPubMq();
+
+    // Teardown: each destroys and forgets its sockets.
+    void DestroyStatesPubMq();
+    void DestroyMeterDataPubMq();
+    void DestroyProbeTcpPubMqs();
+    void DestroyProbeIpcPubMqs();
+    void DestroyProg1LoudnessPubMq();
+
+    // The meter-data message on the meter-data socket (topic "MeterData"
+    // when null). 0 without sending when the socket does not exist, else 1.
+    int SendMeterData(const FpgaMeterData_t& record, const char* topic);
+    // The same on probe `probe`'s TCP socket; only probe 0 exists (0 for
+    // any other).
+    int SendProbeMeterData(int probe, const FpgaMeterData_t& record, const char* topic);
+    // The raw loudness message on the programme socket (topic
+    // "LoudnessDspData" when null); true when the last frame was sent.
+    bool SendLoudnessData(uint64_t power, uint16_t truePeak, const char* topic);
+    // The same on probe `probe`'s local socket; only probe 0 exists.
+    bool SendProbeLoudnessData(int probe, uint64_t power, uint16_t truePeak, const char* topic);
+
+    bool HasMeterDataSocket() const { return mpMeterDataSock != nullptr; }
+    bool HasProg1LoudnessSocket() const { return mpProg1LoudnessSock != nullptr; }
+    bool HasProbeTcpSocket(int probe) const { return probe >= 0 && probe < kProbes && mpProbeTcpSock[probe]; }
+    bool HasProbeIpcSocket(int probe) const { return probe >= 0 && probe < kProbes && mpProbeIpcSock[probe]; }
 
     MqSock_t* GetStatesSocket() const { return mpStatesSock; }
     // Topic and document on the states socket; false when it is not there
@@ -58,6 +104,10 @@ private:
     bool mbIpcBound = false;
     bool mbTcpBound = false;
     MqSock_t* mpStatesSock = nullptr;
+    MqSockPtr mpMeterDataSock;
+    MqSockPtr mpProbeTcpSock[kProbes];
+    MqSockPtr mpProbeIpcSock[kProbes];
+    MqSockPtr mpProg1LoudnessSock;
 };
 
 } // namespace rackd
