@@ -1,0 +1,149 @@
+#include "PageRouter.h"
+
+namespace touchdeck {
+
+namespace {
+
+bool IsSubMenu(int page)
+{
+    return page == PAGE_LOUDNESS_MENU || page == PAGE_UNIT_SETTINGS || page == PAGE_SYSTEM_OPTIONS;
+}
+
+bool IsValidPage(int page)
+{
+    return page >= 0 && page < PAGE_COUNT;
+}
+
+} // namespace
+
+bool cPageRouter::IsLocked(int page) const
+{
+    const auto found = mLocked.find(page);
+    return found != mLocked.end() && found->second;
+}
+
+bool cPageRouter::IsGated(int page) const
+{
+    if (page == PAGE_PASSCODE_SETTINGS)
+        return true;
+    if (page == PAGE_SYSTEM_UPDATE && !mbMenuInfoArrived)
+        return true;
+    return mbLock && IsLocked(page);
+}
+
+int cPageRouter::GateFor(int page)
+{
+    miPrevious = miCurrent;
+    miRequested = page;
+    miCurrent = PAGE_PASSCODE;
+    return miCurrent;
+}
+
+int cPageRouter::Show(int page)
+{
+    if (!IsValidPage(page))
+        page = PAGE_MAIN_MENU;
+    if (IsGated(page) && !IsOpened(page))
+        return GateFor(page);
+    miCurrent = page;
+    if (page == PAGE_MAIN_MENU)
+        mOpened.clear();
+    return miCurrent;
+}
+
+int cPageRouter::Start()
+{
+    miCurrent = PAGE_MAIN_MENU;
+    miPrevious = PAGE_MAIN_MENU;
+    mOpened.clear();
+    return miCurrent;
+}
+
+int cPageRouter::MainPage()
+{
+    return Show(PAGE_MAIN_MENU);
+}
+
+int cPageRouter::SwitchPage(int page)
+{
+    if (!IsValidPage(page))
+        return Show(PAGE_MAIN_MENU);
+    miPrevious = miCurrent;
+    miRequested = page;
+    if (IsGated(page)) {
+        miCurrent = PAGE_PASSCODE;
+        return miCurrent;
+    }
+    return Show(page);
+}
+
+int cPageRouter::ExitToPage(int page, bool* invalid)
+{
+    if (invalid != nullptr)
+        *invalid = !IsValidPage(page);
+    if (!IsValidPage(page))
+        return Show(PAGE_MAIN_MENU);
+    if (IsSubMenu(page))
+        return Show(page);
+    if (page == PAGE_PASSCODE_SETTINGS || IsGated(page))
+        return GateFor(page);
+    return Show(page);
+}
+
+int cPageRouter::ExitToPreviousPage()
+{
+    if (miPrevious == PAGE_NONE)
+        return miCurrent;
+    if (miCurrent == PAGE_VIDEO || miCurrent == PAGE_NOTIFICATION)
+        return Show(miPrevious);
+    return ExitToPage(miPrevious);
+}
+
+int cPageRouter::PassCodeAccepted()
+{
+    if (miCurrent != PAGE_PASSCODE || !IsValidPage(miRequested))
+        return miCurrent;
+    mOpened.insert(miRequested);
+    return Show(miRequested);
+}
+
+int cPageRouter::GateOrShow(int page)
+{
+    return IsGated(page) ? GateFor(page) : Show(page);
+}
+
+int cPageRouter::NotificationReturnPage()
+{
+    if (miCurrent == PAGE_NOTIFICATION)
+        return miPrevious;
+    miPrevious = miCurrent;
+    return miCurrent;
+}
+
+int cPageRouter::Enforce()
+{
+    if (IsGated(miCurrent) && !IsOpened(miCurrent)) {
+        GateFor(miCurrent);
+        miPrevious = PAGE_MAIN_MENU;
+    }
+    return miCurrent;
+}
+
+int cPageRouter::ApplyLock(bool on)
+{
+    mbLock = on;
+    return Enforce();
+}
+
+void cPageRouter::BeginMenuInfo(bool lock)
+{
+    mbMenuInfoArrived = true;
+    mbLock = lock;
+}
+
+int cPageRouter::EndMenuInfo()
+{
+    return Enforce();
+}
+
+} // namespace touchdeck
