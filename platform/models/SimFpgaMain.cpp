@@ -23,6 +23,9 @@ constexpr uint32_t kMapControl = 48;
 constexpr uint32_t kMapMeterIndex = 54;
 constexpr uint32_t kMapMeterPeak = 55;
 constexpr uint32_t kMapMeterAverage = 56;
+constexpr uint32_t kMapGpioIrq = 81;
+constexpr uint32_t kMapEncoderPosition = 82;
+constexpr uint32_t kMapEncoderCounts = 86;
 constexpr uint32_t kMapVolume = 90;
 constexpr uint32_t kMapBalance = 91;
 constexpr uint32_t kMapSfpDetect = 96;
@@ -111,6 +114,19 @@ void SetBits(State& s, uint32_t map, uint32_t mask, bool on)
     s.regs[map] = on ? (s.regs[map] | mask) : (s.regs[map] & ~mask);
 }
 
+uint32_t KnobMap(int knob) { return knob == cSimFpgaMain::kVolumeKnob ? kMapVolume : kMapBalance; }
+
+// The current field (bits 0-9) of a knob's register moved by delta, held in 0..1023.
+void MoveKnobLevel(State& s, int knob, int64_t delta)
+{
+    const uint32_t map = KnobMap(knob);
+    int64_t level = int64_t(s.regs[map] & 0x3FFu) + delta;
+    level = level < 0 ? 0 : level > 0x3FF ? 0x3FF : level;
+    s.regs[map] = (s.regs[map] & ~0x3FFu) | uint32_t(level);
+}
+
+bool IsKnob(int n) { return n == cSimFpgaMain::kVolumeKnob || n == cSimFpgaMain::kBalanceKnob; }
+
 } // namespace
 
 const SimModelInfo_t& cSimFpgaMain::Info()
@@ -159,6 +175,40 @@ void cSimFpgaMain::WriteRegister(State& s, uint32_t map, uint32_t value)
         ++s.mixerStrobes;
     }
     s.regs[map] = next;
+}
+
+void cSimFpgaMain::TurnEncoder(State& s, int n, int steps)
+{
+    uint32_t& position = s.regs[kMapEncoderPosition + uint32_t(n & 3)];
+    position = (position + uint32_t(steps)) & 0xFFFFu;
+    if (IsKnob(n & 3))
+        MoveKnobLevel(s, n & 3, int64_t(steps) * kKnobStep);
+}
+
+void cSimFpgaMain::PressEncoder(State& s, int n)
+{
+    uint32_t& counts = s.regs[kMapEncoderCounts + uint32_t(n & 3)];
+    counts = (counts & 0xFFFF0000u) | ((counts + 1u) & 0xFFFFu);
+}
+
+void cSimFpgaMain::ReleaseEncoder(State& s, int n)
+{
+    uint32_t& counts = s.regs[kMapEncoderCounts + uint32_t(n & 3)];
+    counts = (counts & 0xFFFFu) | (((counts >> 16) + 1u) << 16);
+}
+
+void cSimFpgaMain::TurnKnobTo(State& s, int knob, uint32_t level)
+{
+    const int64_t from = int64_t(s.regs[KnobMap(knob)] & 0x3FFu);
+    const int64_t delta = int64_t(level & 0x3FFu) - from;
+    if (delta == 0)
+        return;
+    int64_t detents = delta / kKnobStep;
+    if (detents == 0)
+        detents = delta < 0 ? -1 : 1;
+    uint32_t& position = s.regs[kMapEncoderPosition + uint32_t(knob)];
+    position = (position + uint32_t(detents)) & 0xFFFFu;
+    MoveKnobLevel(s, knob, delta);
 }
 
 int cSimFpgaMain::Ioctl(cSimContext& ctx, SimFile_t&, unsigned long request, void* arg)
@@ -229,6 +279,18 @@ int cSimFpgaMain::SetInput(cSimContext& ctx, const std::vector<std::string>& arg
         s.regs[82 + a] = uint32_t(b) & 0xFFFFu;
         if (Arg(args, 3, 0, u32, &c))
             s.regs[86 + a] = uint32_t(c);
+    } else if (what == "turn" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, -32768, 32767, &b)) {
+        TurnEncoder(s, int(a), int(b));
+    } else if (what == "press" && Arg(args, 1, 0, 3, &a)) {
+        PressEncoder(s, int(a));
+    } else if (what == "release" && Arg(args, 1, 0, 3, &a)) {
+        ReleaseEncoder(s, int(a));
+    } else if (what == "knob" && args.size() == 3 && (args[1] == "volume" || args[1] == "balance") &&
+               Arg(args, 2, 0, 0x3FF, &b)) {
+        TurnKnobTo(s, args[1] == "volume" ? kVolumeKnob : kBalanceKnob, uint32_t(b));
+    } else if (what == "gpio-irq" && args.size() == 1) {
+        uint32_t& irq = s.regs[kMapGpioIrq];
+        irq = (irq & ~0x1FFu) | ((irq + 1u) & 0x1FFu);
     } else if (what == "hdr" && Arg(args, 1, 0, u32, &a)) {
         s.regs[kMapHdr] = uint32_t(a);
     } else if (what == "revision" && Arg(args, 1, 0, 3, &a)) {
@@ -255,9 +317,19 @@ std::string cSimFpgaMain::Describe(cSimContext& ctx)
                   "inputs: reg MAP VALUE | meter I PEAK AVG | meters PEAK AVG | mem ADDR VALUE |\n"
                   "  sample-wp N | phase-wp N | lock-sdi N 0/1 | lock-madi 0/1 | aes WORD |\n"
                   "  sdi-status N WORD | sdi-word GROUP N WORD | encoder N POS [COUNTS] | hdr WORD |\n"
-                  "  revision R | sdi-clock-ready 0/1 | sfp-present 0/1\n",
+                  "  revision R | sdi-clock-ready 0/1 | sfp-present 0/1 |\n"
+                  "  turn N STEPS | press N | release N | knob volume|balance LEVEL | gpio-irq\n",
                   s.regs[kMapVersion], (s.regs[kMapControl] >> 12) & 3u, s.regs[kMapControl],
                   s.regs[kMapSourceStatus], s.regs[kMapVolume], s.volumeStrobes, s.regs[kMapBalance],
                   s.balanceStrobes, s.mixerStrobes, s.regs[kMapSampleWp], s.regs[kMapPhaseWp]);
-    return buf;
+    std::string text = buf;
+    text += "encoders (position, presses, releases):";
+    for (uint32_t n = 0; n < 4; ++n) {
+        const uint32_t counts = s.regs[kMapEncoderCounts + n];
+        std::snprintf(buf, sizeof buf, " %d/%u/%u", int(int16_t(s.regs[kMapEncoderPosition + n])),
+                      counts & 0xFFFFu, counts >> 16);
+        text += buf;
+    }
+    std::snprintf(buf, sizeof buf, "; gpio interrupts %u\n", s.regs[kMapGpioIrq] & 0x1FFu);
+    return text + buf;
 }

@@ -13,8 +13,17 @@
 // - MAP 101/102 output mixers: MAP 102 writes a data latch and reads the mixer
 //   word at the address in MAP 101; a write to MAP 101 with the strobe bit 31
 //   rising stores the latch at that address.
-// The side of the logic facing the signals (levels, locks, ring contents) is
-// set through inputs (simboard set fpga ...).
+// - MAP 82-85 the four front encoders' position counters (signed 16 bits,
+//   wrapping) and MAP 86-89 their switch counters (presses in bits 0-15,
+//   releases in bits 16-31, each wrapping at 16 bits), in the order
+//   Right-Top, Right-Bottom, Left-Top, Left-Bottom. The logic turns the
+//   volume (Left-Top) and balance (Right-Top) knobs into the current field of
+//   MAP 90/91 itself: kKnobStep per detent, held within 0..1023.
+// - MAP 81 bits 0-8 count the GPIO interrupts (the headphone jack's detect
+//   line among them), wrapping at 512.
+// The side of the logic facing the signals and the person at the panel
+// (levels, locks, ring contents, knobs, switches) is set through inputs
+// (simboard set fpga ...; simboard encoder/knob/headphone).
 
 #include "SimDevice.h"
 #include "SimModelCatalogue.h"
@@ -52,7 +61,22 @@ public:
     int SetInput(cSimContext& ctx, const std::vector<std::string>& args, std::string* message) override;
     std::string Describe(cSimContext& ctx) override;
 
+    // Volume or balance levels one detent of its knob moves.
+    static constexpr int kKnobStep = 8;
+    // Encoder numbers of the two knobs the logic acts on itself.
+    static constexpr int kBalanceKnob = 0; // Right-Top
+    static constexpr int kVolumeKnob = 2;  // Left-Top
+
     // The logic's answers, without log or faults (the model's own rules).
     static uint32_t ReadRegister(SimFpgaMainState_t& s, uint32_t map);
     static void WriteRegister(SimFpgaMainState_t& s, uint32_t map, uint32_t value);
+    // What a person does at the panel, as the logic counts it.
+    // Turns encoder n (0-3) by steps detents (negative: anticlockwise).
+    static void TurnEncoder(SimFpgaMainState_t& s, int n, int steps);
+    static void PressEncoder(SimFpgaMainState_t& s, int n);
+    static void ReleaseEncoder(SimFpgaMainState_t& s, int n);
+    // Turns a knob (kVolumeKnob or kBalanceKnob) until its level reads level
+    // (0-1023): the level moves there and the position counter by one detent
+    // per kKnobStep levels (at least one when the level changes).
+    static void TurnKnobTo(SimFpgaMainState_t& s, int knob, uint32_t level);
 };

@@ -50,6 +50,11 @@ class cSimGpioSysfs : public cSimDevice
 public:
     static const SimModelInfo_t& Info();
 
+    // The unit's GPI contacts 1..kGpiCount are inputs kGpiFirstLine onwards
+    // (high while the contact is closed).
+    static constexpr int kGpiFirstLine = 906;
+    static constexpr int kGpiCount = 4;
+
     int Open(cSimContext& ctx, SimFile_t& file) override;
     ssize_t Read(cSimContext& ctx, SimFile_t& file, void* buf, size_t count) override;
     ssize_t Write(cSimContext& ctx, SimFile_t& file, const void* buf, size_t count) override;

@@ -5,6 +5,8 @@
 #include "PlatBackend.h"
 #include "SimBackend.h"
 #include "SimJson.h"
+#include "SimFpgaMain.h"
+#include "SimGpioSysfs.h"
 #include "SimProfile.h"
 
 #include <cerrno>
@@ -40,6 +42,23 @@ const char* OpName(uint8_t op)
 
 std::string Node(const std::string& name) { return name == "fpga" ? "/dev/zynq_fpga" : name; }
 
+// The front encoders by the names the panel gives them, in the logic's order.
+const char* const kEncoderNames[4] = {"right-top", "right-bottom", "left-top", "left-bottom"};
+
+// Encoder number of a name or of "0".."3"; -1 for anything else.
+int EncoderIndex(const std::string& name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (name == kEncoderNames[i] || name == std::to_string(i))
+            return i;
+    return -1;
+}
+
+// The headphone jack's detect line: port 0 pin 6 of the expander at 0x21 on
+// bus 1 (high while plugged); its changes raise a GPIO interrupt in the logic.
+constexpr const char* kJackExpander = "/dev/i2c-1";
+constexpr int64_t kJackExpanderAddress = 0x21;
+
 } // namespace
 
 cSimBoardTool::cSimBoardTool(std::ostream& out, std::ostream& err) : mOut(out), mErr(err) {}
@@ -61,7 +80,15 @@ int cSimBoardTool::Usage()
             "  commands                              external commands the board's programs ran\n"
             "  monitor plug [SENSE_MS] | unplug | edid FILE\n"
             "                                        the HDMI monitor: hot plug (monitor sense after\n"
-            "                                        SENSE_MS), unplug, its EDID from a binary file\n";
+            "                                        SENSE_MS), unplug, its EDID from a binary file\n"
+            "  encoder NAME turn STEPS|press|release|click\n"
+            "                                        a front encoder (right-top, right-bottom, left-top,\n"
+            "                                        left-bottom or 0-3): detents (negative: anticlockwise),\n"
+            "                                        its push switch\n"
+            "  knob volume|balance LEVEL             turn the volume (left-top) or balance (right-top)\n"
+            "                                        knob until the logic reads LEVEL (0-1023)\n"
+            "  headphone plug|unplug                 the headphone jack\n"
+            "  gpi N 1|0                             close or open GPI contact N (1-4)\n";
     return 2;
 }
 
@@ -122,6 +149,14 @@ int cSimBoardTool::Run(const std::vector<std::string>& argsIn)
         rc = Commands(sim);
     else if (cmd == "monitor")
         rc = Monitor(sim, args);
+    else if (cmd == "encoder")
+        rc = Encoder(sim, args);
+    else if (cmd == "knob")
+        rc = Knob(sim, args);
+    else if (cmd == "headphone")
+        rc = Headphone(sim, args);
+    else if (cmd == "gpi")
+        rc = Gpi(sim, args);
     else
         rc = Usage();
     plat::InstallBackend(std::move(previous));
@@ -370,4 +405,66 @@ int cSimBoardTool::Monitor(cSimBackend& sim, const std::vector<std::string>& arg
         return 1;
     }
     return 0;
+}
+
+int cSimBoardTool::Input(cSimBackend& sim, int slot, const char* what, const std::vector<std::string>& input)
+{
+    if (slot < 0) {
+        mErr << "simboard: the board has no " << what << "\n";
+        return 1;
+    }
+    std::string message;
+    if (sim.SetInput(slot, input, &message) != 0) {
+        mErr << "simboard: " << message << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int cSimBoardTool::Encoder(cSimBackend& sim, const std::vector<std::string>& args)
+{
+    const int n = args.size() >= 2 ? EncoderIndex(args[0]) : -1;
+    if (n < 0)
+        return Usage();
+    const std::string index = std::to_string(n);
+    const int logic = sim.Image().FindSlot("/dev/zynq_fpga", -1);
+    if (args[1] == "turn" && args.size() == 3)
+        return Input(sim, logic, "logic", {"turn", index, args[2]});
+    if (args.size() != 2)
+        return Usage();
+    if (args[1] == "press" || args[1] == "release")
+        return Input(sim, logic, "logic", {args[1], index});
+    if (args[1] == "click") {
+        const int rc = Input(sim, logic, "logic", {"press", index});
+        return rc != 0 ? rc : Input(sim, logic, "logic", {"release", index});
+    }
+    return Usage();
+}
+
+int cSimBoardTool::Knob(cSimBackend& sim, const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+        return Usage();
+    return Input(sim, sim.Image().FindSlot("/dev/zynq_fpga", -1), "logic", {"knob", args[0], args[1]});
+}
+
+int cSimBoardTool::Headphone(cSimBackend& sim, const std::vector<std::string>& args)
+{
+    if (args.size() != 1 || (args[0] != "plug" && args[0] != "unplug"))
+        return Usage();
+    // The line settles before the logic counts the interrupt, so a reader
+    // woken by the count sees the new level.
+    const int rc = Input(sim, sim.Image().FindSlot(kJackExpander, kJackExpanderAddress), "headphone detect expander",
+                         {"pin", "0", "6", args[0] == "plug" ? "1" : "0"});
+    return rc != 0 ? rc : Input(sim, sim.Image().FindSlot("/dev/zynq_fpga", -1), "logic", {"gpio-irq"});
+}
+
+int cSimBoardTool::Gpi(cSimBackend& sim, const std::vector<std::string>& args)
+{
+    int64_t n = 0, level = 0;
+    if (args.size() != 2 || !SimParseInt(args[0], &n) || n < 1 || n > cSimGpioSysfs::kGpiCount ||
+        !SimParseInt(args[1], &level) || level < 0 || level > 1)
+        return Usage();
+    const std::string line = std::to_string(cSimGpioSysfs::kGpiFirstLine + n - 1);
+    return Input(sim, cSimGpioSysfs::FindSlot(sim.Image()), "GPIO controller", {"line", line, args[1]});
 }

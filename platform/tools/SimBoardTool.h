@@ -27,6 +27,15 @@ private:
     int Commands(cSimBackend& sim);
     // The HDMI monitor on the transmitter: plug, unplug, load an EDID file.
     int Monitor(cSimBackend& sim, const std::vector<std::string>& args);
+    // What a person does at the panel: turn, press and release an encoder,
+    // turn the volume or balance knob to a level, plug the headphones in or
+    // out, close or open a GPI contact.
+    int Encoder(cSimBackend& sim, const std::vector<std::string>& args);
+    int Knob(cSimBackend& sim, const std::vector<std::string>& args);
+    int Headphone(cSimBackend& sim, const std::vector<std::string>& args);
+    int Gpi(cSimBackend& sim, const std::vector<std::string>& args);
+    // One input of the model in slot (-1: "what" is missing on this board).
+    int Input(cSimBackend& sim, int slot, const char* what, const std::vector<std::string>& input);
     // "fpga" -> /dev/zynq_fpga; "NODE@ADDRESS" -> slot of that bus address.
     int SlotOf(cSimBackend& sim, const std::string& name);
     int Usage();
