@@ -24,12 +24,20 @@ int cFpgaMisc::GetFpgaVersion(int* out)
 
 int cFpgaMisc::ReadEncoder(int n)
 {
+    int position = 0;
+    return ReadEncoderPosition(n, &position) == 0 ? position : 0;
+}
+
+int cFpgaMisc::ReadEncoderPosition(int n, int* out)
+{
     FpgaRegister reg{82 + Wrap4(n), 0, 0xFFFFu};
     if (RegRead(&reg) != 0) {
         SITE_ERROR("Unable to read encoder in FPGA.\\n");
-        return 0;
+        return 1;
     }
-    return int(int16_t(uint16_t(reg.value)));
+    if (out != nullptr)
+        *out = int(int16_t(uint16_t(reg.value)));
+    return 0;
 }
 
 uint32_t cFpgaMisc::ReadEncoderCounts(int n, uint16_t* low, int* high)

@@ -14,6 +14,9 @@ public:
     [[nodiscard]] int GetFpgaVersion(int* out);
     // Position of encoder n (n mod 4), sign-extended; 0 on failure.
     int ReadEncoder(int n);
+    // The same with its result: 0 and the position in out, or 1 (logged,
+    // out untouched) when the read failed.
+    [[nodiscard]] int ReadEncoderPosition(int n, int* out);
     // Returns the word read (0 on failure, outputs untouched).
     uint32_t ReadEncoderCounts(int n, uint16_t* low, int* high);
     [[nodiscard]] int ReadGpioIrqCount(int sel, int* out);
