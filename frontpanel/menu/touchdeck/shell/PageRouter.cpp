@@ -24,6 +24,9 @@ bool cPageRouter::IsLocked(int page) const
 
 bool cPageRouter::IsGated(int page) const
 {
+    // The way out of every gate is never behind one.
+    if (page == PAGE_MAIN_MENU || page == PAGE_NOTIFICATION || page == PAGE_PASSCODE)
+        return false;
     if (page == PAGE_PASSCODE_SETTINGS)
         return true;
     if (page == PAGE_SYSTEM_UPDATE && !mbMenuInfoArrived)

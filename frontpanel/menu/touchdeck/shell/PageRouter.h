@@ -7,7 +7,8 @@
 //
 // A page is gated when the lock is on and the menu information marks it
 // locked; page 26 (passcode settings) is always gated, and page 14 (system
-// update) is gated until the first menu information has arrived. The
+// update) is gated until the first menu information has arrived. The main
+// menu, the notification page and the gate itself never are. The
 // routes follow the menu's rules (main-menu buttons and page exits gate a
 // gated page, sub-menus 1, 5, 6 and the return from the video and
 // notification pages do not), with one rule above them all: a gated page
