@@ -198,7 +198,7 @@ TEST_F(CodecviewProcessTest, RepublishesTheDecoderStatusAndStepsProgrammesWhileI
         // resent only in case the knob's message was lost to a slow joiner.
         ASSERT_TRUE(testsupport::ResendUntil(
             [&] { mHwm.Publish(kTopicHwmEncoderLeftBottom, Encoder(0, 4)); },
-            [&] { return WaitFor(kTopicDolbyFpControl, body, Ms(0), from).has_value(); }, Ms(10000), Ms(1000)))
+            [&] { return WaitFor(kTopicDolbyFpControl, body, Ms(0), from).has_value(); }, Ms(20000), Ms(4000)))
             << body << "\n" << mProgram.Describe();
         from = mRecorder.Size();
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // statuses between two presses

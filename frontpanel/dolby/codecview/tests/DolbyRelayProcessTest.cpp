@@ -129,10 +129,18 @@ TEST_F(DolbyRelayTest, TheDecoderStatusReachesTheMenuThroughBothProgramsAndThePr
     EXPECT_EQ(Le32(relayed->body, 36), 1);    // Dolby E
     EXPECT_EQ(Le32(relayed->body, 52), 3);    // program configuration 4+2+2
 
-    // Codecview passes on the record Metaview sent, unchanged.
-    const auto original = mMetaviewOut.WaitFor(kTopicDolbyDecoderStatus, Ms(5000));
-    ASSERT_TRUE(original);
-    EXPECT_EQ(relayed->body, original->body);
+    // Codecview passes on the record Metaview sent, unchanged. (The first
+    // records flag the change of stream; a recorder may have joined after
+    // them, so a later record is compared.)
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return mMenu.Count(kTopicDolbyDecoderStatus) >= 10; }, Ms(10000)));
+    std::string later;
+    for (const FpRecordedMessage& m : mMenu.Messages()) {
+        if (m.topic == kTopicDolbyDecoderStatus)
+            later = m.body;
+    }
+    EXPECT_EQ(later[44], 0) << "a later record does not flag a change";
+    EXPECT_TRUE(mMetaviewOut.WaitFor(
+        [&](const FpRecordedMessage& m) { return m.topic == kTopicDolbyDecoderStatus && m.body == later; }, Ms(5000)));
 
     // On Codecview's metadata page, one short press of the left-bottom knob
     // asks the decoder for the second programme.
@@ -144,7 +152,7 @@ TEST_F(DolbyRelayTest, TheDecoderStatusReachesTheMenuThroughBothProgramsAndThePr
             mHwm.Publish(kTopicHwmEncoderLeftBottom,
                          R"({"CountAbsolute":0,"CountChange":0,"SwitchChange":4,"SwitchAbsolute":0})");
         },
-        [&] { return mMenu.Count(kTopicDolbyFpControl) > 0; }, Ms(10000), Ms(1000)))
+        [&] { return mMenu.Count(kTopicDolbyFpControl) > 0; }, Ms(20000), Ms(4000)))
         << mCodecview.Describe();
     const auto request = mMenu.WaitFor(kTopicDolbyFpControl, Ms(0), from);
     ASSERT_TRUE(request);

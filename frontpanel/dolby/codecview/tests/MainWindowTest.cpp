@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,6 +59,12 @@ protected:
                 mWindow->sltSwitchPage(MainWindow::kPageDolbyMeter);
             },
             [&] { return mRecorder.Count("Switch") > 0; }, Ms(10000), Ms(200)));
+        // The resends' own switches may still be on their way: wait until
+        // nothing more comes.
+        for (size_t seen = SIZE_MAX; seen != mRecorder.Size();) {
+            seen = mRecorder.Size();
+            fptest::RunEventsFor(Ms(300));
+        }
     }
 
     fptest::cFakeWindowSystem* mWindowSystem = nullptr;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,12 @@ TEST_F(WebBaseDolbyTest, MessagesOnTheSocket)
     EXPECT_EQ(mScale.RedBouandry, -9);
     EXPECT_EQ(mScale.YellowBouandry, -18);
 
+    // Let the resends' echoes in (one message per 100 ms poll), then start
+    // after them.
+    for (size_t seen = SIZE_MAX; seen != events.size();) {
+        seen = events.size();
+        fptest::RunEventsFor(Ms(4 * cZmqSubWebBaseDolby::kPollMs));
+    }
     events.clear();
     const std::string out = testsupport::StdoutOf([&] {
         pub.Publish({"AppPresetConfiguration"});
