@@ -315,11 +315,13 @@ void MainWindow::slotSwUpgradeCommandStop()
 void MainWindow::sltMinimizeApp()
 {
     cWindowSystem::GetInstance()->Minimise(this);
+    mpProbe->Note("minimise");
 }
 
 void MainWindow::sltMaximizeApp()
 {
     cWindowSystem::GetInstance()->BringToFront(this);
+    mpProbe->Note("raise");
 }
 
 void MainWindow::sltShowMeters()

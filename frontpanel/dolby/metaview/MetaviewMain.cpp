@@ -5,7 +5,6 @@
 #include "MainWindow.h"
 #include "MqSignals.h"
 #include "SignalPipe.h"
-#include "display/WindowSystem.h"
 #include "style/ButtonStyle.h"
 #include "style/LabelStyle.h"
 #include "style/SystemColor.h"
@@ -55,7 +54,7 @@ int main(int argc, char** argv)
     Say("Connecting slots by name (if any).");
     QMetaObject::connectSlotsByName(&window);
     Say("Showing window.");
-    cWindowSystem::GetInstance()->BringToFront(&window);
+    window.sltMaximizeApp();
 
 #ifdef METAVIEW_TEST_INPUT
     metaview::cTestInput input(&window);

@@ -8,8 +8,9 @@
 // as "\n"; both written to a temporary file, renamed, never through a link)
 // and prints one line:
 //   FpProbe <n> <event> page=<index> front=<0|1> grab=<file> texts=<file>
-// where front says whether the window is the one in front. A change of that
-// is an event of its own ("front"). GUI thread only.
+// where front says whether the window is the one in front (as the window
+// system sees it at that moment). A change of that is an event of its own
+// ("front"). GUI thread only.
 
 #include <QObject>
 #include <QString>

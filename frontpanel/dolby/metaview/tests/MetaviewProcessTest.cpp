@@ -17,6 +17,7 @@
 #include "PixelProbe.h"
 #include "Screenshot.h"
 #include "testsupport/FakeHbMon.h"
+#include "testsupport/FreePort.h"
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
@@ -30,6 +31,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,6 +44,8 @@ using testsupport::Millis;
 namespace {
 
 const QColor kObject(255, 0, 0);
+const std::string kPresentationEndpoint = "tcp://" + std::string(mqnames::kLocalHostAddress) + ":" +
+                                          std::to_string(mqnames::kDolbyPersonalizationPort);
 
 // One line of the screen probe.
 struct ProbeLine
@@ -118,7 +122,7 @@ protected:
         mProbeDir = mRunRoot.Path() + "/probe";
         ASSERT_EQ(::mkdir(mProbeDir.c_str(), 0700), 0);
         ASSERT_TRUE(mDecoder.BindIpc(mqnames::kDlbMetadataPub));
-        ASSERT_TRUE(mPresentations.BindTcp(mqnames::kLocalHostAddress, mqnames::kDolbyPersonalizationPort));
+        ASSERT_TRUE(mPresentations->BindTcp(mqnames::kLocalHostAddress, mqnames::kDolbyPersonalizationPort));
         ASSERT_TRUE(mHardware.BindIpc(mqnames::kHwmStatesIpc));
         ASSERT_TRUE(mCodecview.BindIpc(mqnames::kCodecviewPub));
         ASSERT_TRUE(mLeftMeters.BindIpc(mqnames::kBarviewLeftPub));
@@ -132,6 +136,14 @@ protected:
         ASSERT_TRUE(mMetaview.Start({METAVIEW_EXE}, options)) << mMetaview.StartError();
         ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "start"; }, Millis(20000)))
             << mMetaview.Describe();
+        // Both ways through (the fake decoder to Metaview, Metaview to the
+        // recorder) before a test starts: PCM metadata until a decoder status
+        // comes back.
+        ASSERT_TRUE(testsupport::ResendUntil([&] { PublishMetadata(EncodeHeaderOnly(0)); },
+                                             [&] { return mPeers.Count(mqnames::kTopicDolbyDecoderStatus) > 0; },
+                                             Millis(20000), Millis(300)))
+            << mMetaview.Describe();
+        Drain();
     }
 
     void TearDown() override
@@ -140,6 +152,10 @@ protected:
             const auto status = mMetaview.Stop(Millis(10000));
             EXPECT_TRUE(status && status->CleanExit()) << mMetaview.Describe();
         }
+        // ZeroMQ lets the fixed port go in its I/O thread, after the close:
+        // the next test binds it again.
+        mPresentations.reset();
+        EXPECT_TRUE(testsupport::WaitTcpReleased({kPresentationEndpoint}));
     }
 
     // The first probe line after `after` that matches.
@@ -166,8 +182,18 @@ protected:
         return lines.empty() ? 0 : lines.back().seq;
     }
 
+    // Waits until the probe has been quiet for a while (resends that were on
+    // their way when their first effect showed have been handled).
+    void Drain()
+    {
+        for (unsigned seen = ~0u; seen != LastSeq();) {
+            seen = LastSeq();
+            testsupport::WaitUntil([&] { return LastSeq() != seen; }, Millis(400));
+        }
+    }
+
     // Resends until Metaview's probe reports the event after the last line
-    // seen so far (ZeroMQ's slow joiners).
+    // seen so far (ZeroMQ's slow joiners), then lets the resends settle.
     std::optional<ProbeLine> SendUntilProbe(const std::function<void()>& send, const std::string& event,
                                             Millis timeout = Millis(15000))
     {
@@ -180,6 +206,7 @@ protected:
                 return found.has_value();
             },
             timeout, Millis(300));
+        Drain();
         return found;
     }
 
@@ -205,6 +232,7 @@ protected:
                 continue;
             DecoderStatus_t s{};
             EXPECT_EQ(m.frames.size(), 2u);
+            EXPECT_TRUE(m.formOk) << m.formWhy;
             EXPECT_TRUE(DecodeDecoderStatus(m.body.data(), m.body.size(), &s)) << m.body.size();
             statuses.push_back(s);
         }
@@ -213,7 +241,7 @@ protected:
 
     std::string mProbeDir;
     fptest::cFpFakePublisher mDecoder;
-    fptest::cFpFakePublisher mPresentations;
+    std::unique_ptr<fptest::cFpFakePublisher> mPresentations = std::make_unique<fptest::cFpFakePublisher>();
     fptest::cFpFakePublisher mHardware;
     fptest::cFpFakePublisher mCodecview;
     fptest::cFpFakePublisher mLeftMeters;
@@ -231,7 +259,8 @@ TEST_F(MetaviewProcessTest, LivePageShowsTheProgrammesValuesAndThePeersGetTheSta
     ddPlus.fscod = 1;
     ddPlus.acmod = 2;
     ddPlus.dialnorm = 24;
-    const auto shown = SendUntilProbe([&] { PublishMetadata(EncodeDigital(16, ddPlus)); }, "metadata");
+    const size_t primed = Statuses().size();
+    const auto shown = SendOnce([&] { PublishMetadata(EncodeDigital(16, ddPlus)); }, "metadata");
     ASSERT_TRUE(shown) << mMetaview.Describe();
     EXPECT_EQ(shown->page, 2);
     const std::vector<std::string> texts = TextsOf(*shown);
@@ -244,12 +273,12 @@ TEST_F(MetaviewProcessTest, LivePageShowsTheProgrammesValuesAndThePeersGetTheSta
     fptest::SaveScreenshot(QImage(QString::fromStdString(shown->grab)), QStringLiteral("metaview-process-live-ddplus"));
 
     // What the other front panels read from "MetaviewPub.ipc".
-    ASSERT_TRUE(mPeers.WaitFor(mqnames::kTopicDolbyDecoderStatus, Millis(5000)));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Statuses().size() > primed; }, Millis(5000)));
     const auto source = mPeers.WaitFor(mqnames::kTopicParamSourceName, Millis(5000));
     ASSERT_TRUE(source);
     EXPECT_EQ(source->body, R"({"SourceAppName":"Dolby Digital Plus"})");
     EXPECT_TRUE(source->formOk) << source->formWhy;
-    const DecoderStatus_t first = Statuses().front();
+    const DecoderStatus_t first = Statuses().at(primed);
     EXPECT_STREQ(first.DecoderState, "Decoding");
     EXPECT_STREQ(first.Codec, "DPlus");
     EXPECT_EQ(first.CodecMode, 4);
@@ -328,8 +357,8 @@ TEST_F(MetaviewProcessTest, VisualiserPlacesObjectsAtTheCoordinatesSent)
         data.presentations[0].speakers = {1, 2, 3};
         data.presentations[0].objects = {{steps[i].x, steps[i].y, steps[i].z}, {0.3f, 0.5f, 0.6f}};
         const std::vector<std::string> frames = EncodePresentationMessage(data);
-        const auto shown = i == 0 ? SendUntilProbe([&] { mPresentations.Publish(frames); }, "presentation")
-                                  : SendOnce([&] { mPresentations.Publish(frames); }, "presentation");
+        const auto shown = i == 0 ? SendUntilProbe([&] { mPresentations->Publish(frames); }, "presentation")
+                                  : SendOnce([&] { mPresentations->Publish(frames); }, "presentation");
         ASSERT_TRUE(shown) << mMetaview.Describe();
         EXPECT_EQ(shown->page, 1);
         const QImage grab(QString::fromStdString(shown->grab));
@@ -349,41 +378,51 @@ TEST_F(MetaviewProcessTest, VisualiserPlacesObjectsAtTheCoordinatesSent)
 
 TEST_F(MetaviewProcessTest, ShowsAndStepsAsideAsThePeersAndTheServerSay)
 {
-    const auto front = WaitProbe([](const ProbeLine& p) { return p.front; }, Millis(10000));
-    ASSERT_TRUE(front) << "Metaview starts in front";
+    // Metaview raises its window at start. The probe notes each request to
+    // the window system ("raise", "minimise"); front= says what the window
+    // system made of it.
+    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.front; }, Millis(10000))) << "Metaview starts in front";
 
-    // "Switch" for another program: no reaction.
+    // "Switch" for another program: no reaction; for Metaview: it steps aside.
     mLeftMeters.Publish(mqnames::kTopicSwitch, R"({"AppName":"Codecview","Show":false,"SourceAppName":"Barview"})");
     const auto hidden = SendUntilProbe(
         [&] {
             mLeftMeters.Publish(mqnames::kTopicSwitch,
                                 R"({"AppName":"Metaview","Show":false,"SourceAppName":"Barview"})");
         },
-        "switch");
-    ASSERT_TRUE(hidden);
-    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return !p.front; }, Millis(5000), front->seq));
+        "minimise");
+    ASSERT_TRUE(hidden) << mMetaview.Describe();
     for (const ProbeLine& p : ProbeLines(mMetaview.Stdout()))
-        EXPECT_TRUE(p.event != "switch" || p.seq >= hidden->seq) << "a switch for Codecview was acted on";
+        EXPECT_FALSE(p.seq < hidden->seq && (p.event == "switch" || p.event == "minimise"))
+            << "acted on a switch for Codecview: " << p.seq << " " << p.event;
 
-    const unsigned beforeShow = LastSeq();
-    mLeftMeters.Publish(mqnames::kTopicSwitch, R"({"AppName":"Metaview","Show":true,"SourceAppName":"Barview"})");
-    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "front" && p.front; }, Millis(10000), beforeShow));
-
-    // A recalled preset while in front: Metaview steps aside.
+    // Shown again; a recalled preset while in front: it steps aside.
+    const auto RaiseAndWaitInFront = [&] {
+        const auto raised = SendOnce(
+            [&] {
+                mLeftMeters.Publish(mqnames::kTopicSwitch,
+                                    R"({"AppName":"Metaview","Show":true,"SourceAppName":"Barview"})");
+            },
+            "raise");
+        ASSERT_TRUE(raised) << mMetaview.Describe();
+        ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.front; }, Millis(10000), raised->seq - 1))
+            << mMetaview.Describe();
+    };
+    RaiseAndWaitInFront();
+    const unsigned beforeRecall = LastSeq();
     const std::string preset =
         R"({"Clusters":[{"FirstMeter":1,"NumberOfMeters":2,"MuteOnPresetRecall":false,"Type":"Stereo","Name":"M"}],)"
         R"("MeterSet":{"1":{"Speaker":"Left","Source":{"Channel":1,"Type":"SDI"}},"2":{"Speaker":"Right",)"
         R"("Source":{"Channel":2,"Type":"SDI"}}},"SystemClockSource":{"Type":"AES","ConnectorType":"XLR","Pair":1,)"
         R"("InputNo":1,"Cage":0,"Slot":0},"Name":{"Preset":"News","Program":"P","Group":"G"}})";
-    const auto recalled =
-        SendUntilProbe([&] { mAppServer.Publish("AppPresetConfiguration", preset); }, "recall");
-    ASSERT_TRUE(recalled);
-    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return !p.front; }, Millis(5000), recalled->seq - 1));
+    const auto recalled = SendUntilProbe([&] { mAppServer.Publish("AppPresetConfiguration", preset); }, "recall");
+    ASSERT_TRUE(recalled) << mMetaview.Describe();
+    EXPECT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "minimise"; }, Millis(0), beforeRecall))
+        << mMetaview.Describe();
 
-    // The exit button, touched: "DolbyExit" to the peers, the list emptied.
-    mLeftMeters.Publish(mqnames::kTopicSwitch, R"({"AppName":"Metaview","Show":true,"SourceAppName":"Barview"})");
-    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "front" && p.front; }, Millis(10000),
-                          recalled->seq));
+    // The exit button, touched: "DolbyExit" to the peers, the list emptied,
+    // the window minimised on the metadata page.
+    RaiseAndWaitInFront();
     const size_t exits = mPeers.Count(mqnames::kTopicDolbyExit);
     const unsigned beforeTap = LastSeq();
     Input("tap 250 21"); // the "Exit Dolby" button at the top right
@@ -391,8 +430,12 @@ TEST_F(MetaviewProcessTest, ShowsAndStepsAsideAsThePeersAndTheServerSay)
                                        Millis(5000)));
     const auto exit = mPeers.WaitFor(mqnames::kTopicDolbyExit, Millis(0));
     EXPECT_TRUE(exit && exit->formOk);
-    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "front" && !p.front; }, Millis(5000),
-                          beforeTap));
+    const auto minimised =
+        WaitProbe([](const ProbeLine& p) { return p.event == "minimise"; }, Millis(5000), beforeTap);
+    ASSERT_TRUE(minimised) << mMetaview.Describe();
+    EXPECT_EQ(minimised->page, 2);
+    const std::vector<std::string> texts = TextsOf(*minimised);
+    EXPECT_EQ(texts, (std::vector<std::string>{"PCM", "Exit Dolby"})) << "the title, the button, no lines";
 
     // The heartbeat monitor's software-upgrade command ends the program.
     testsupport::ResendUntil([&] { mHbMon.PublishAppCmd(100); }, [&] { return !mMetaview.Running(); },
