@@ -173,7 +173,7 @@ int cBackendProgram::OnText(const char* topic, const char* data)
     cBackendProgram* self = cSingleton<cBackendProgram>::Existing();
     if (self == nullptr || topic == nullptr)
         return -1;
-    if (std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0)
+    if (!self->mSettings.readerTakesAppCommand && std::strcmp(topic, mqnames::kTopicHbAppCmd) == 0)
         return self->HandleAppCommand(data);
     return self->mSettings.reader != nullptr ? self->mSettings.reader(topic, data) : 0;
 }

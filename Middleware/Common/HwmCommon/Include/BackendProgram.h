@@ -46,6 +46,10 @@ struct BackendSettings
     MqDataType_e loopType = MQ_DATA_TYPE_STRING_AND_BINARY;
     // Every text message but "HbAppCmd"; every binary message.
     pReactorReaderCallback reader = nullptr;
+    // The reader also takes "HbAppCmd" (a program with more to do than
+    // leaving, such as the hardware manager turning its LEDs off); its -1
+    // then ends the loop.
+    bool readerTakesAppCommand = false;
     pReactorReaderCallbackForBinaryData binaryReader = nullptr;
 
     // After the command line: 0 goes on, anything else is the exit status.

@@ -244,6 +244,32 @@ TEST_F(BackendRunTest, ApplicationCommandEndsTheLoopWithStatusZeroAfterBeatsAndS
     EXPECT_NE(mOutput.out.find("Probe exiting...\n"), std::string::npos);
 }
 
+int ReaderEndingOnAppCommand(const char* topic, const char* data)
+{
+    gRun->texts.push_back(topic);
+    return std::string(topic) == "HbAppCmd" && data != nullptr && std::string(data) == R"({"Command":42})" ? -1 : 0;
+}
+
+TEST_F(BackendRunTest, AReaderThatTakesTheApplicationCommandDecidesAboutIt)
+{
+    mSettings.reader = ReaderEndingOnAppCommand;
+    mSettings.readerTakesAppCommand = true;
+    mState.tick = [this] {
+        if (mMon.CountBeats("Probe7") == 0)
+            return;
+        mMon.PublishAppCmd(9); // the program's own rule keeps the loop for this one
+        if (mState.ticks > 20)
+            mMon.Publish("HbAppCmd", R"({"Command":42})");
+    };
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_FALSE(mState.deadline);
+    EXPECT_GT(mState.ticks, 20) << "the skeleton must not act on command 9 itself";
+    ASSERT_FALSE(mState.texts.empty());
+    EXPECT_EQ(mState.texts.back(), "HbAppCmd");
+    EXPECT_EQ(mSink.Count([](const SinkRecord& r) { return r.message.find("Got app command") != std::string::npos; }),
+              0u);
+}
+
 TEST_F(BackendRunTest, UnknownApplicationCommandKeepsTheLoopRunning)
 {
     mState.tick = [this] {
