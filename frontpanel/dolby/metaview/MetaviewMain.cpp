@@ -4,11 +4,11 @@
 #include "Logger.h"
 #include "MainWindow.h"
 #include "MqSignals.h"
+#include "ScreenProbe.h"
 #include "SignalPipe.h"
 #include "style/ButtonStyle.h"
 #include "style/LabelStyle.h"
 #include "style/SystemColor.h"
-#include "ScreenProbe.h"
 #ifdef METAVIEW_TEST_INPUT
 #include "TestInput.h"
 #endif
@@ -41,6 +41,14 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // From here a stop request waits for the event loop, which ends cleanly.
+    metaview::cSignalPipe stop;
+    QObject::connect(&stop, &metaview::cSignalPipe::sigStop, &app, [](int) {
+        qDebug() << "Bye :)";
+        QApplication::quit();
+    });
+    if (!stop.Install())
+        std::printf("ZEV_ERROR : SIGINT and SIGTERM are not handled.\n");
     Say("Front panel Dolby Visualiser Application starting.");
     Say("Initializing static classes.");
     cSysColor::Init();
@@ -61,14 +69,6 @@ int main(int argc, char** argv)
     if (window.Probe()->IsActive())
         input.Start();
 #endif
-
-    metaview::cSignalPipe stop;
-    QObject::connect(&stop, &metaview::cSignalPipe::sigStop, &app, [](int) {
-        qDebug() << "Bye :)";
-        QApplication::quit();
-    });
-    if (!stop.Install())
-        std::printf("ZEV_ERROR : SIGINT and SIGTERM are not handled.\n");
 
     // The probe's first line says the loop runs (nothing without the probe).
     QTimer::singleShot(0, window.Probe(), [&window] { window.Probe()->Note("start"); });

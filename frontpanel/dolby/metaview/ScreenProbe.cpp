@@ -2,13 +2,13 @@
 
 #include "display/WindowSystem.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QByteArray>
 #include <QEvent>
-#include <QPixmap>
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QLabel>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QStringList>
 
