@@ -528,7 +528,8 @@ bool cPublishStream::MonitorTick()
 void cPublishStream::OnChannelOpen()
 {
     cCardcast* program = cCardcast::GetInstance();
-    if (miNumber != kDataStream || mbEnding)
+    // A second channel (one the viewer opened) feeds nothing new.
+    if (miNumber != kDataStream || mbEnding || program->dataChannelOpen.load())
         return;
     program->dataStream = this;
     CONSOLE("[[%s]] :::: Data channel opened", msId.c_str());

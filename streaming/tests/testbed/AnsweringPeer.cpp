@@ -6,6 +6,7 @@
 #include <gst/webrtc/webrtc.h>
 #include <json-glib/json-glib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace streamtest {
@@ -17,6 +18,8 @@ namespace {
 // counting as a new onset).
 constexpr double kToneDb = -40.0;
 constexpr double kSilenceDb = -60.0;
+// Buffers of levels kept per channel (a minute of 20 ms buffers).
+constexpr size_t kKeptBuffers = 3000;
 
 std::string JsonText(JsonBuilder* builder)
 {
@@ -232,20 +235,21 @@ void cAnsweringPeer::Measure(const float* samples, size_t frames, int channels)
 {
     if (frames == 0)
         return;
-    std::vector<double> squares(channels, 0.0);
-    for (size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            squares[c] += static_cast<double>(samples[i * channels + c]) * samples[i * channels + c];
+    std::vector<double> db(channels, 0.0);
     double loudest = -200.0;
-    for (int c = 0; c < channels; ++c)
-        loudest = std::max(loudest, 10.0 * std::log10(squares[c] / frames + 1e-20));
-
+    for (int c = 0; c < channels; ++c) {
+        double squares = 0.0;
+        for (size_t i = 0; i < frames; ++i)
+            squares += static_cast<double>(samples[i * channels + c]) * samples[i * channels + c];
+        db[c] = 10.0 * std::log10(squares / frames + 1e-20);
+        loudest = std::max(loudest, db[c]);
+    }
     std::lock_guard<std::mutex> lock(mLock);
-    if (mSumSquares.size() != static_cast<size_t>(channels))
-        mSumSquares.assign(channels, 0.0);
+    if (mBufferDb.size() != static_cast<size_t>(channels))
+        mBufferDb.assign(channels, {});
     for (int c = 0; c < channels; ++c)
-        mSumSquares[c] += squares[c];
-    mFrames += frames;
+        if (mBufferDb[c].size() < kKeptBuffers)
+            mBufferDb[c].push_back(db[c]);
     ++mBuffers;
     if (mbSilent && loudest > kToneDb) {
         mbSilent = false;
@@ -260,16 +264,22 @@ cAnsweringPeer::Levels cAnsweringPeer::AudioLevels() const
     std::lock_guard<std::mutex> lock(mLock);
     Levels levels;
     levels.buffers = mBuffers;
-    for (double sum : mSumSquares)
-        levels.rmsDb.push_back(mFrames == 0 ? -200.0 : 10.0 * std::log10(sum / mFrames + 1e-20));
+    for (std::vector<double> values : mBufferDb) {
+        if (values.empty()) {
+            levels.rmsDb.push_back(-200.0);
+            continue;
+        }
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        levels.rmsDb.push_back(values[values.size() / 2]);
+    }
     return levels;
 }
 
 void cAnsweringPeer::ResetLevels()
 {
     std::lock_guard<std::mutex> lock(mLock);
-    mSumSquares.assign(mSumSquares.size(), 0.0);
-    mFrames = 0;
+    for (auto& values : mBufferDb)
+        values.clear();
     mBuffers = 0;
 }
 

@@ -41,8 +41,10 @@ public:
     // A publisher's candidate for media line `label`.
     void TakeCandidate(unsigned label, const std::string& candidate);
 
-    // Decoded audio since the last ResetLevels: RMS level of each channel in
-    // dBFS (empty before any audio arrived) and the number of buffers.
+    // Decoded audio since the last ResetLevels: each channel's level in dBFS
+    // (the median of the buffers' RMS levels, so a buffer lost to a loaded
+    // machine does not pull it down; empty before any audio arrived) and the
+    // number of buffers.
     struct Levels
     {
         std::vector<double> rmsDb;
@@ -87,8 +89,7 @@ private:
     GstWebRTCDataChannel* mpChannel = nullptr;
     std::vector<std::string> mRecords;
     std::vector<std::string> mErrors;
-    std::vector<double> mSumSquares;
-    uint64_t mFrames = 0;
+    std::vector<std::vector<double>> mBufferDb; // per channel, per buffer
     uint64_t mBuffers = 0;
     bool mbSilent = true;
     std::vector<int64_t> mOnsets;

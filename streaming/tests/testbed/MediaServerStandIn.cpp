@@ -106,12 +106,6 @@ void cMediaServerStandIn::Run(const Options& options)
         if (!g_main_context_iteration(mpContext, FALSE))
             g_usleep(1000);
     }
-    for (auto& c : connections) {
-        if (c->ws != nullptr) {
-            g_signal_handlers_disconnect_by_data(c->ws, this);
-            g_object_unref(c->ws);
-        }
-    }
     if (mpServer != nullptr) {
         soup_server_disconnect(mpServer);
         g_object_unref(mpServer);
@@ -119,9 +113,24 @@ void cMediaServerStandIn::Run(const Options& options)
     }
     while (g_main_context_iteration(mpContext, FALSE)) {
     }
+    // libsoup 3 can leave a closed connection's close timer attached to the
+    // context with a reference of its own: the connections and the context
+    // are kept for the process's life instead of being released into a
+    // leak.
+    static std::mutex keptLock;
+    static std::vector<gpointer> kept;
+    {
+        std::lock_guard<std::mutex> lock(keptLock);
+        for (auto& c : connections) {
+            if (c->ws != nullptr) {
+                g_signal_handlers_disconnect_by_data(c->ws, this);
+                kept.push_back(c->ws);
+            }
+        }
+        kept.push_back(mpContext);
+    }
     g_main_loop_unref(mpLoop);
     g_main_context_pop_thread_default(mpContext);
-    g_main_context_unref(mpContext);
 }
 
 bool cMediaServerStandIn::Listen(const Options& options)
