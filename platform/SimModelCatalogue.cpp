@@ -7,6 +7,7 @@
 #include "SimCommandNode.h"
 #include "SimDacAk4454.h"
 #include "SimDacPcm1690.h"
+#include "SimFpgaCard.h"
 #include "SimFpgaMain.h"
 #include "SimGpioSysfs.h"
 #include "SimGs12150.h"
@@ -30,6 +31,7 @@ const std::vector<SimModelInfo_t>& cSimModelCatalogue::All()
         cSimCommandNode::Info(),
         cSimDacAk4454::Info(),
         cSimDacPcm1690::Info(),
+        cSimFpgaCard::Info(),
         cSimFpgaMain::Info(),
         cSimGpioSysfs::Info(),
         cSimGs12150::Info(),

@@ -63,6 +63,7 @@ const char* const kMainBoard = R"({
 const char* const kCardBoard = R"({
   "board": "card",
   "devices": [
+    {"node": "/dev/mem", "model": "zynq-card"},
     {"node": "cmd:ip", "model": "command"}
   ]
 })";
