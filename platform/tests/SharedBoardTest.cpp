@@ -1,9 +1,12 @@
 // Several processes share one simulated board: a program writes through the
-// plat seam, simboard (another process) reads, and the other way round.
+// plat seam, simboard (another process) reads, and the other way round,
+// including what a person does at the front panel.
 #include "BoardImage.h"
 #include "Plat.h"
 #include "PlatBackend.h"
 #include "SimBackend.h"
+#include "SimFpgaMain.h"
+#include "SimGpioSysfs.h"
 #include "SimProfile.h"
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
@@ -12,6 +15,8 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/i2c-dev.h>
+#include <linux/i2c.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,6 +161,159 @@ TEST_F(SharedBoardTest, FaultsSetBySimboardReachTheProgram)
     EXPECT_EQ(Simboard("absent fpga 1"), "");
     EXPECT_EQ(plat::Open("/dev/zynq_fpga", O_RDWR), -1);
     EXPECT_EQ(errno, ENOENT);
+}
+
+constexpr int kMapGpioIrq = 81;
+constexpr int kMapPosition = 82; // + encoder
+constexpr int kMapCounts = 86;   // + encoder
+constexpr int kMapVolume = 90;
+constexpr int kMapBalance = 91;
+
+// What a person does at the front panel, done with simboard and read by a
+// program of the board: the encoders' position and switch counters, the
+// volume and balance knobs that the logic turns into levels, the headphone
+// jack (detect pin and GPIO interrupt count) and the GPI contacts.
+class SimPanelInputsTest : public SharedBoardTest
+{
+protected:
+    int Position(int encoder) { return int(int16_t(uint16_t(Read(kMapPosition + encoder)))); }
+    uint32_t Presses(int encoder) { return Read(kMapCounts + encoder) & 0xFFFFu; }
+    uint32_t Releases(int encoder) { return Read(kMapCounts + encoder) >> 16; }
+    uint32_t Level(int map) { return Read(map) & 0x3FFu; }
+
+    // Input port 0 of the expander at 0x21 on bus 1, as the kernel's I2C
+    // request reads it.
+    int ExpanderPort0()
+    {
+        const int fd = plat::Open("/dev/i2c-1", O_RDWR);
+        EXPECT_GE(fd, 0);
+        uint8_t reg = 0, value = 0;
+        i2c_msg msgs[2] = {{0x21, 0, 1, &reg}, {0x21, I2C_M_RD, 1, &value}};
+        i2c_rdwr_ioctl_data request{msgs, 2};
+        const int rc = plat::Ioctl(fd, I2C_RDWR, &request);
+        plat::Close(fd);
+        return rc < 0 ? -1 : value;
+    }
+
+    // The level of a GPIO input as a program reads it through sysfs.
+    int LineLevel(int line)
+    {
+        const std::string number = std::to_string(line);
+        const int exportFd = plat::Open("/sys/class/gpio/export", O_WRONLY);
+        EXPECT_GE(exportFd, 0);
+        (void)plat::Write(exportFd, number.data(), number.size()); // already exported: EBUSY
+        plat::Close(exportFd);
+        const int fd = plat::Open("/sys/class/gpio/gpio" + number + "/value", O_RDONLY);
+        EXPECT_GE(fd, 0);
+        char text[4] = {};
+        const ssize_t n = plat::Read(fd, text, 2);
+        plat::Close(fd);
+        return n >= 1 ? text[0] - '0' : -1;
+    }
+
+    int miFd = -1;
+};
+
+TEST_F(SimPanelInputsTest, EncoderTurnsMoveThePositionCounterWithSixteenBitWrap)
+{
+    EXPECT_EQ(Simboard("encoder right-bottom turn 5"), "");
+    EXPECT_EQ(Position(1), 5);
+    EXPECT_EQ(Simboard("encoder 1 turn -7"), "");
+    EXPECT_EQ(Position(1), -2);
+    EXPECT_EQ(Simboard("encoder left-bottom turn 32767"), "");
+    EXPECT_EQ(Simboard("encoder left-bottom turn 1"), "");
+    EXPECT_EQ(Position(3), -32768);
+    EXPECT_EQ(Position(0), 0); // the others did not move
+    EXPECT_EQ(Position(2), 0);
+}
+
+TEST_F(SimPanelInputsTest, SwitchCountsPressesAndReleasesApart)
+{
+    EXPECT_EQ(Simboard("encoder right-top press"), "");
+    EXPECT_EQ(Presses(0), 1u);
+    EXPECT_EQ(Releases(0), 0u);
+    EXPECT_EQ(Simboard("encoder right-top release"), "");
+    EXPECT_EQ(Simboard("encoder right-top click"), "");
+    EXPECT_EQ(Presses(0), 2u);
+    EXPECT_EQ(Releases(0), 2u);
+    // Each counter wraps at 16 bits without touching the other.
+    Write(kMapCounts + 0, 0xFFFFFFFFu); // read-only from the program's side
+    EXPECT_EQ(Read(kMapCounts + 0), 0x00020002u);
+    EXPECT_EQ(Simboard("set fpga encoder 0 0 0xFFFFFFFF"), "");
+    EXPECT_EQ(Simboard("encoder 0 press"), "");
+    EXPECT_EQ(Read(kMapCounts + 0), 0xFFFF0000u);
+    EXPECT_EQ(Simboard("encoder 0 release"), "");
+    EXPECT_EQ(Read(kMapCounts + 0), 0x00000000u);
+}
+
+TEST_F(SimPanelInputsTest, VolumeAndBalanceKnobsMoveTheirLevelsInTheLogic)
+{
+    // Detents move the level by the logic's knob step, held within 0..1023.
+    EXPECT_EQ(Simboard("encoder left-top turn 3"), "");
+    EXPECT_EQ(Level(kMapVolume), 3u * cSimFpgaMain::kKnobStep);
+    EXPECT_EQ(Position(2), 3);
+    EXPECT_EQ(Simboard("encoder left-top turn -10"), "");
+    EXPECT_EQ(Level(kMapVolume), 0u);
+    EXPECT_EQ(Simboard("knob volume 700"), "");
+    EXPECT_EQ(Level(kMapVolume), 700u);
+    EXPECT_EQ(Position(2), -7 + 700 / cSimFpgaMain::kKnobStep);
+    EXPECT_EQ(Simboard("knob volume 701"), ""); // less than a step still turns one detent
+    EXPECT_EQ(Position(2), -7 + 700 / cSimFpgaMain::kKnobStep + 1);
+    EXPECT_EQ(Simboard("knob volume 701"), ""); // already there: no turn
+    EXPECT_EQ(Position(2), -7 + 700 / cSimFpgaMain::kKnobStep + 1);
+    // The requested field and the control bit stay; only the current level moves.
+    Write(kMapVolume, 0x40000000u | (512u << 16));
+    EXPECT_EQ(Simboard("knob volume 100"), "");
+    EXPECT_EQ(Read(kMapVolume), 0x40000000u | (512u << 16) | 100u);
+
+    EXPECT_EQ(Simboard("encoder right-top turn 200"), "");
+    EXPECT_EQ(Level(kMapBalance), 1023u);
+    EXPECT_EQ(Simboard("knob balance 511"), "");
+    EXPECT_EQ(Level(kMapBalance), 511u);
+    // The other encoders move no level.
+    EXPECT_EQ(Simboard("encoder right-bottom turn 4"), "");
+    EXPECT_EQ(Level(kMapBalance), 511u);
+    EXPECT_EQ(Level(kMapVolume), 100u);
+}
+
+TEST_F(SimPanelInputsTest, HeadphoneJackSetsTheDetectPinThenRaisesAGpioInterrupt)
+{
+    const uint32_t before = Read(kMapGpioIrq) & 0x1FFu;
+    EXPECT_EQ(Simboard("headphone unplug"), "");
+    EXPECT_EQ(ExpanderPort0() & 0x40, 0);
+    EXPECT_EQ(Read(kMapGpioIrq) & 0x1FFu, before + 1);
+    EXPECT_EQ(Simboard("headphone plug"), "");
+    EXPECT_EQ(ExpanderPort0() & 0x40, 0x40);
+    EXPECT_EQ(Read(kMapGpioIrq) & 0x1FFu, before + 2);
+    // The count wraps within its nine bits.
+    EXPECT_EQ(Simboard("set fpga reg 81 0x000011FF"), "");
+    EXPECT_EQ(Simboard("set fpga gpio-irq"), "");
+    EXPECT_EQ(Read(kMapGpioIrq), 0x00001000u);
+}
+
+TEST_F(SimPanelInputsTest, GpiContactsAreInputLines)
+{
+    EXPECT_EQ(LineLevel(cSimGpioSysfs::kGpiFirstLine + 1), 0);
+    EXPECT_EQ(Simboard("gpi 2 1"), "");
+    EXPECT_EQ(LineLevel(cSimGpioSysfs::kGpiFirstLine + 1), 1);
+    EXPECT_EQ(LineLevel(cSimGpioSysfs::kGpiFirstLine), 0);
+    EXPECT_EQ(Simboard("gpi 2 0"), "");
+    EXPECT_EQ(LineLevel(cSimGpioSysfs::kGpiFirstLine + 1), 0);
+}
+
+TEST_F(SimPanelInputsTest, MalformedPanelCommandsChangeNothing)
+{
+    const char* const bad[] = {"encoder middle turn 1", "encoder 4 press",      "encoder 0 turn 40000",
+                               "encoder 0 spin",        "knob volume 1024",     "knob treble 3",
+                               "headphone wiggle",      "gpi 0 1",              "gpi 5 1",
+                               "gpi 1 2"};
+    for (const char* args : bad)
+        EXPECT_NE(Simboard(args), "") << args; // usage or a refusal on standard error
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(Read(kMapPosition + n), 0u);
+        EXPECT_EQ(Read(kMapCounts + n), 0u);
+    }
+    EXPECT_EQ(Level(kMapVolume), 0u);
 }
 
 } // namespace
