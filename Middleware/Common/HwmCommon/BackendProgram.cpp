@@ -72,7 +72,7 @@ bool cBackendProgram::SettleAddress()
 {
     const AddressQuery query = mSettings.queryAddress != nullptr ? mSettings.queryAddress : GetInterfaceAddressFromIoctl;
     for (;;) {
-        ChooseBoardAddress(Interface(), Slot(), mAddress, query);
+        ChooseBoardAddress(Interface(), Slot(), mAddress, query, mSettings.addressRule);
         if (!mSettings.retryAddress || IpAddrIsValid(mAddress))
             break;
         SITE_CRITICAL("Failed to get IP for %s @ slot %d. Will try again after 30 seconds...", Interface(), Slot());
@@ -192,8 +192,13 @@ int cBackendProgram::OnSecond(zloop_t*, int, void*)
     if (self == nullptr)
         return 0;
     cHeartBeater* hb = cHeartBeater::GetInstance();
-    if (hb != nullptr && (!self->mSettings.beatAllowed || self->mSettings.beatAllowed()))
-        hb->SendBeat();
+    if (hb != nullptr && (!self->mSettings.beatAllowed || self->mSettings.beatAllowed()) && hb->SendBeat() &&
+        hb->IsSysStatusRepubRequired()) {
+        hb->SetSysStatusRepubRequired(false);
+        hb->RequestRepub();
+        std::printf("%s|%u| \"Repub requested\"\n", __FILE_NAME__, static_cast<unsigned>(__LINE__));
+        std::fflush(stdout);
+    }
     if (self->mSettings.everySecond)
         self->mSettings.everySecond();
     return 0;

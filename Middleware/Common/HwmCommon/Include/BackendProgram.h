@@ -40,6 +40,7 @@ struct BackendSettings
     int defaultSlot = 0;
     SlotRule slotRule = SlotRule::Strict;
     bool retryAddress = false; // main board: wait 30 s and retry while invalid
+    AddressRule addressRule = AddressRule::LinkLocal;
 
     // The reactor singleton of the program; null fails the set-up.
     std::function<MqReactor*()> reactor;
@@ -65,7 +66,10 @@ struct BackendSettings
 
     // Heartbeat: key (read after the options), version, link; a beat goes
     // out every second while beatAllowed (when given) says so, then
-    // everySecond runs.
+    // everySecond runs. The first beat sent after the program set the
+    // heartbeat's republish flag (cHeartBeater::SetSysStatusRepubRequired)
+    // clears it and asks the monitor to republish the system status
+    // ("Repub requested" on standard output).
     std::function<std::string()> hbKey;
     const char* version = nullptr;
     HbLink hbLink = HbLink::Local;

@@ -71,6 +71,7 @@ struct AddressCase
     std::vector<Answer> answers;
     const char* address;
     size_t sleeps;
+    AddressRule rule = AddressRule::LinkLocal;
 };
 
 class BoardAddressTest : public BackendProgramTest, public ::testing::WithParamInterface<AddressCase>
@@ -85,6 +86,7 @@ TEST_P(BoardAddressTest, ChosenAddressAndRetries)
     std::vector<unsigned> slept;
     BackendSettings s;
     s.retryAddress = c.retry;
+    s.addressRule = c.rule;
     s.defaultSlot = c.slot;
     s.queryAddress = FakeQuery;
     s.sleeper = [&](unsigned seconds) { slept.push_back(seconds); };
@@ -111,7 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"FailedWithZerosIsLinkLocal", 1, true, {{true, "0.0.0.0"}}, "169.254.2.3", 0},
         AddressCase{"InvalidIsRetriedEvery30s", 0, true, {{true, "300.1.1.1"}, {true, "300.1.1.1"}, {true, "10.0.0.7"}},
                     "10.0.0.7", 2},
-        AddressCase{"WithoutRetryInvalidIsKept", 1, false, {{true, "300.1.1.1"}}, "300.1.1.1", 0}),
+        AddressCase{"WithoutRetryInvalidIsKept", 1, false, {{true, "300.1.1.1"}}, "300.1.1.1", 0},
+        // The interface rule: the interface's own address unless the query
+        // failed or gave "0.0.0.0".
+        AddressCase{"InterfaceRuleTakesTheAnswer", 1, false, {{false, "10.1.2.3"}}, "10.1.2.3", 0,
+                    AddressRule::Interface},
+        AddressCase{"InterfaceRuleFailedIsLinkLocal", 1, false, {{true, "10.0.0.5"}}, "169.254.2.3", 0,
+                    AddressRule::Interface},
+        AddressCase{"InterfaceRuleZerosAreLinkLocal", 0, false, {{false, "0.0.0.0"}}, "169.254.2.2", 0,
+                    AddressRule::Interface}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackendProgramTest, StopWhileWaitingForTheAddressEndsTheWait)
@@ -268,6 +278,31 @@ TEST_F(BackendRunTest, AReaderThatTakesTheApplicationCommandDecidesAboutIt)
     EXPECT_EQ(mState.texts.back(), "HbAppCmd");
     EXPECT_EQ(mSink.Count([](const SinkRecord& r) { return r.message.find("Got app command") != std::string::npos; }),
               0u);
+}
+
+TEST_F(BackendRunTest, FirstBeatSentAfterTheRepublishFlagAsksForTheSystemStatusOnce)
+{
+    mSettings.setUp = [this] {
+        ++mState.setUps;
+        cHeartBeater::GetInstance()->SetSysStatusRepubRequired(true);
+        return cBackendProgram::GetInstance()->AddTimer(Tick, 20) != -1;
+    };
+    mState.tick = [this] {
+        if (mMon.CountBeats("Probe7") >= 3)
+            MqRequestStop();
+    };
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_TRUE(mMon.WaitFor([](const HbMessage& m) { return m.IsRepubRequest(); }, Millis(5000)));
+    EXPECT_EQ(mMon.Count([](const HbMessage& m) { return m.IsRepubRequest(); }), 1u);
+    const std::vector<HbMessage> all = mMon.Messages();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_TRUE(all[0].IsBeat()) << "the request follows a beat that went out";
+    EXPECT_TRUE(all[1].IsRepubRequest());
+    size_t lines = 0;
+    for (size_t at = mOutput.out.find("\"Repub requested\""); at != std::string::npos;
+         at = mOutput.out.find("\"Repub requested\"", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << mOutput.out;
 }
 
 TEST_F(BackendRunTest, UnknownApplicationCommandKeepsTheLoopRunning)
