@@ -1,5 +1,7 @@
 #include "DolbyDecoderSettingsHelper.h"
 
+#include "DolbyText.h"
+
 #include "FpText.h"
 #include "style/ConsoleLine.h"
 #include "style/SystemColor.h"
@@ -134,11 +136,6 @@ const char* const kSpeakerTypeNames[] = {
     "LeftRearSurround", "RightRearSurround", "LeftTopFront", "RightTopFront", "LeftTopMiddle", "RightTopMiddle",
     "LeftTopRear",   "RightTopRear",   "LeftFrontWide", "RightFrontWide",
 };
-
-QString TwoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
 
 } // namespace
 

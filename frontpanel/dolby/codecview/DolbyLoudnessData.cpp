@@ -1,5 +1,7 @@
 #include "DolbyLoudnessData.h"
 
+#include "DolbyText.h"
+
 #include "style/ButtonStyle.h"
 #include "widgets/FontFit.h"
 
@@ -34,11 +36,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const char* style, int p
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     label->setWordWrap(true);
     return label;
-}
-
-QString TwoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "DolbyPresentationTab.h"
 
+#include "DolbyText.h"
+
 #include "style/ButtonStyle.h"
 #include "style/ConsoleLine.h"
 #include "widgets/TextSlider.h"
@@ -18,11 +20,6 @@ const char* const kTargetNames[] = {"",    "L",   "R",   "C",   "LFE", "Ls",  "R
 const char* const kClassNames[] = {"Dialog",   "VDS",          "Voiceover",       "Ordinary",
                                    "Spoken subtitles", "Emergency alert", "Emergency information", "Reserved"};
 const int kObjectColumnWidths[] = {70, 70, 60, 50, 50, 50, 70};
-
-QString TwoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
 
 } // namespace
 

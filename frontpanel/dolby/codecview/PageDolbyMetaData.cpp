@@ -1,5 +1,7 @@
 #include "PageDolbyMetaData.h"
 
+#include "DolbyText.h"
+
 #include "DolbyLoudnessData.h"
 #include "DolbyMetaData.h"
 #include "DolbyPresentationTab.h"
@@ -26,12 +28,6 @@ constexpr int kTitlePixels = 16;
 const char kTabSheet[] = "QTabWidget::pane{border-top: 2px solid #C2C7CB;}"
                          "QTabBar::tab{background: #F7BA00;color: black;padding: 3px;}"
                          "QTabBar::tab:selected{background: #F7BA00;color: black;}";
-
-template <size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "PageDolbyMeter.h"
 
+#include "DolbyText.h"
+
 #include "FpConsole.h"
 #include "JsonPublishAppMsgs.h"
 #include "JsonPublishDolbyControl.h"
@@ -28,18 +30,6 @@ constexpr int kPageFontPoints = 15;
 // Program entries kept from a metadata record: a Dolby E stream carries at
 // most eight programs, and the count comes from outside.
 constexpr int kMaxProgramEntries = 255;
-
-template <size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
-
-template <size_t N>
-QString FieldQString(const char (&field)[N])
-{
-    return QString::fromUtf8(field, int(strnlen(field, N)));
-}
 
 cLabelStyled* MakeLabel(QWidget* parent, const QRect& geometry, const char* style, int points, const QString& text)
 {
