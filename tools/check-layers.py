@@ -99,6 +99,9 @@ FOLDERS = {
     "frontpanel/dolby/common": {"on": ["frontpanel/common"]},
     "frontpanel/dolby": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
     "frontpanel/dolby/metaview": {"qualified": True, "on": ["frontpanel/dolby"]},
+    # The Dolby meter program: a program of its own beside Metaview, so
+    # neither includes the other's headers.
+    "frontpanel/dolby/codecview": {"qualified": True, "on": ["frontpanel/dolby"]},
     "cardservice": {"qualified": True, "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
     "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},
 }
@@ -109,6 +112,8 @@ FORBIDDEN_LINKS = [
     ("Regpoke", "drivers"),     # the register tool links no driver
     ("drivers", "boardcore"),
     ("timers", "drivers"),      # the option-card manager links the timers alone
+    ("Codecview", "metaviewcore"),  # the two Dolby programs share no code
+    ("Metaview", "codecviewlib"),
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
