@@ -86,8 +86,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("Touchdeck"));
 
-    const QStringList args = QCoreApplication::arguments();
-    mbDualMode = args.size() > 1 && args.at(1).compare(QLatin1String("Dual"), Qt::CaseInsensitive) == 0;
+    mbDualMode = IsDualArgument(QCoreApplication::arguments());
 
     mpNetworkSettings = new cZmqSubNetworkSettings(this);
     mpNotificationSub = new cZmqSubsNotification(this);
@@ -147,6 +146,11 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::IsDualArgument(const QStringList& args)
+{
+    return args.size() > 1 && args.at(1).compare(QLatin1String("Dual"), Qt::CaseInsensitive) == 0;
+}
 
 void MainWindow::Init()
 {

@@ -16,6 +16,7 @@
 
 class Logger;
 class QStackedWidget;
+class QStringList;
 class Notification;
 class cJpnIpSet;
 class cPageBase;
@@ -85,6 +86,10 @@ public:
     // The wiring; true when every connection was made (a failure is logged
     // at Warn, the others stay made).
     [[nodiscard]] bool MainConnectSignals();
+
+    // True when the first argument after the program name is "Dual" in any
+    // mix of upper and lower case.
+    static bool IsDualArgument(const QStringList& args);
 
     int CurrentPage() const { return mRouter.Current(); }
     const cPageRouter& Router() const { return mRouter; }

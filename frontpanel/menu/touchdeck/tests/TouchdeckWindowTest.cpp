@@ -1,0 +1,543 @@
+// The menu program's window without its sockets: page stack, menu
+// information applied to buttons, icons and the gate, notifications, the
+// knob's routes, the upgrade message, video and Dolby zoom requests, and
+// the passcode rule through the window's own slots. Shell pages are saved
+// as screenshots.
+
+#include "shell/LoudnessMenu.h"
+#include "shell/MainMenuPage.h"
+#include "shell/MainWindow.h"
+#include "shell/SysOptions.h"
+#include "shell/UnitSettings.h"
+#include "placeholders/PagePasscode.h"
+#include "placeholders/PlaceholderPage.h"
+
+#include "FakeWindowSystem.h"
+#include "JsonParseHwmMessages.h"
+#include "JsonParseNotifMessages.h"
+#include "JsonParseWebRecall.h"
+#include "MenuInfo.h"
+#include "PixelProbe.h"
+#include "QtWait.h"
+#include "Screenshot.h"
+#include "ServerRecords.h"
+#include "Singleton.h"
+#include "UnitRecords.h"
+#include "pages/Notification.h"
+#include "style/SystemColor.h"
+#include "testsupport/CaptureStd.h"
+#include "testsupport/RunRootTest.h"
+#include "widgets/ButtonStyled.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace touchdeck;
+
+namespace {
+
+struct PageEntry
+{
+    const char* name;
+    bool locked;
+};
+
+MenuInfo_s Info(bool locked, bool disabled, const char* passcode, const std::vector<PageEntry>& pages)
+{
+    MenuInfo_s m{};
+    m.FpLocked = locked;
+    m.FpDisabled = disabled;
+    std::strncpy(m.Passcode, passcode, sizeof(m.Passcode) - 1);
+    m.Count = static_cast<int32_t>(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        std::strncpy(m.Pages[i].Name, pages[i].name, sizeof(m.Pages[i].Name) - 1);
+        m.Pages[i].isLocked = pages[i].locked;
+    }
+    return m;
+}
+
+class TouchdeckWindowTest : public testsupport::cRunRootTest
+{
+protected:
+    void SetUp() override
+    {
+        cRunRootTest::SetUp();
+        CopyImages();
+        mWindows = fptest::cFakeWindowSystem::Install();
+        mWindow = std::make_unique<MainWindow>();
+        ASSERT_TRUE(mWindow->MainConnectSignals());
+        mWindows->SetInFront(mWindow.get(), true);
+        for (int i = 0; i < PAGE_COUNT; ++i)
+            if (auto* page = qobject_cast<cPlaceholderPage*>(mWindow->Page(i)))
+                QObject::connect(page, &cPlaceholderPage::sigPlaceholderCall,
+                                 [this](const QString& call) { mCalls.push_back(call.toStdString()); });
+    }
+    void TearDown() override
+    {
+        mWindow.reset();
+        SingletonRegistry::ResetAll();
+    }
+
+    // The pictures the pages load, under this test's run root.
+    void CopyImages()
+    {
+        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
+        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
+        QDir().mkpath(to);
+        for (const QString& file : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + "/" + file, to + "/" + file);
+    }
+
+    int Front() const
+    {
+        EXPECT_EQ(mWindow->PageStack()->currentIndex(), mWindow->CurrentPage());
+        return mWindow->PageStack()->currentIndex();
+    }
+
+    QAbstractButton* SubMenuButton(int menu, int page) const
+    {
+        return static_cast<cSubMenuPage*>(mWindow->Page(menu))->Target(page);
+    }
+
+    fptest::cFakeWindowSystem* mWindows = nullptr;
+    std::unique_ptr<MainWindow> mWindow;
+    std::vector<std::string> mCalls;
+};
+
+TEST_F(TouchdeckWindowTest, TwentySevenPagesWithSixMainButtons)
+{
+    ASSERT_EQ(mWindow->PageStack()->count(), PAGE_COUNT);
+    const char* classes[PAGE_COUNT] = {
+        "touchdeck::cMainMenuPage",      "touchdeck::cLoudnessMenu",     "touchdeck::cSourceSelect",
+        "touchdeck::cPresetSelect",      "touchdeck::cPageFavourites",   "touchdeck::cUnitSettings",
+        "touchdeck::cSysOptions",        "touchdeck::cPageVideoScreen",  "touchdeck::cLoudnessMeter",
+        "touchdeck::cLoudnessSettings",  "touchdeck::cMeterScales",      "touchdeck::cPageNetwork",
+        "touchdeck::cPageSysInfo",       "touchdeck::cResetFactory",     "touchdeck::cSystemUpdate",
+        "touchdeck::cSystemReboot",      "touchdeck::cPageToneMeters",   "touchdeck::cPageToneSettings",
+        "Notification",                  "touchdeck::cPageUnitConfig",   "touchdeck::cPhaseConfig",
+        "touchdeck::cPageHDMISettings",  "touchdeck::cPageAudioMeters",  "touchdeck::cDolbyExit",
+        "touchdeck::cPageOutputConfig",  "touchdeck::cPagePasscode",     "touchdeck::cPagePasscodeSettings",
+    };
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        EXPECT_STREQ(mWindow->Page(i)->metaObject()->className(), classes[i]) << i;
+    const char* labels[] = {"Loudness\nMenu",  "Source \nSelect", "All \nPresets",
+                            "Preset \nFavorites", "Unit \nSettings", "System \nOptions"};
+    for (int page = 1; page <= 6; ++page) {
+        cButtonStyled* button = mWindow->MainMenu()->Button(page);
+        ASSERT_NE(button, nullptr) << page;
+        EXPECT_EQ(button->text(), QString::fromLatin1(labels[page - 1]));
+    }
+    EXPECT_EQ(mWindow->MainMenu()->Button(7), nullptr);
+    EXPECT_EQ(Front(), PAGE_MAIN_MENU);
+    EXPECT_EQ(mWindow->Router().Previous(), PAGE_MAIN_MENU);
+}
+
+TEST_F(TouchdeckWindowTest, MainMenuButtonsSwitchPages)
+{
+    mWindow->show();
+    mWindow->MainMenu()->Button(PAGE_ALL_PRESETS)->click();
+    EXPECT_EQ(Front(), PAGE_ALL_PRESETS);
+    EXPECT_EQ(mWindow->Router().Previous(), PAGE_MAIN_MENU);
+    EXPECT_EQ(mWindow->Router().Requested(), PAGE_ALL_PRESETS);
+}
+
+TEST(DualArgument, FirstArgumentDualInAnyCase)
+{
+    EXPECT_TRUE(MainWindow::IsDualArgument({"Touchdeck", "Dual"}));
+    EXPECT_TRUE(MainWindow::IsDualArgument({"Touchdeck", "dUaL", "x"}));
+    EXPECT_FALSE(MainWindow::IsDualArgument({"Touchdeck"}));
+    EXPECT_FALSE(MainWindow::IsDualArgument({"Touchdeck", "x", "Dual"}));
+    EXPECT_FALSE(MainWindow::IsDualArgument({"Touchdeck", "Duals"}));
+}
+
+TEST_F(TouchdeckWindowTest, LockedPagesWithTheGateOnCarryLockIcons)
+{
+    std::vector<std::pair<int, bool>> icons;
+    QObject::connect(mWindow.get(), &MainWindow::sigSetPasscodeLock,
+                     [&](uint8_t page, bool set) { icons.emplace_back(page, set); });
+    const MenuInfo_s m = Info(true, false, "2580",
+                              {{"Source Select", true}, {"Unit Settings", false}, {"Network Settings", true},
+                               {"Passcode Settings", false}, {"Nonsense", true}});
+    std::string out = testsupport::StdoutOf([&] { mWindow->sltMenuInfo(&m); });
+    EXPECT_EQ(out, "ZEV_ERROR : ERROR : Page Name is invalid : Nonsense \n");
+    EXPECT_FALSE(mWindow->MainMenu()->Button(PAGE_SOURCE_SELECT)->icon().isNull());
+    EXPECT_TRUE(mWindow->MainMenu()->Button(PAGE_UNIT_SETTINGS)->icon().isNull());
+    EXPECT_TRUE(mWindow->MainMenu()->Button(PAGE_SOURCE_SELECT)->isEnabled());
+    EXPECT_FALSE(SubMenuButton(PAGE_SYSTEM_OPTIONS, PAGE_NETWORK)->icon().isNull());
+    // Passcode settings: enabled, and its icon as the entry says.
+    EXPECT_TRUE(SubMenuButton(PAGE_SYSTEM_OPTIONS, PAGE_PASSCODE_SETTINGS)->icon().isNull());
+    EXPECT_EQ(icons, (std::vector<std::pair<int, bool>>{{PAGE_SOURCE_SELECT, true},
+                                                        {PAGE_UNIT_SETTINGS, false},
+                                                        {PAGE_NETWORK, true},
+                                                        {PAGE_PASSCODE_SETTINGS, false}}));
+    // The gate holds the new passcode; a page exit to a locked page needs it.
+    mWindow->sltExitToPage(PAGE_NETWORK);
+    EXPECT_EQ(Front(), PAGE_PASSCODE);
+    EXPECT_FALSE(mWindow->PasscodePage()->Submit(QStringLiteral("907381")));
+    EXPECT_TRUE(mWindow->PasscodePage()->Submit(QStringLiteral("2580")));
+    EXPECT_EQ(Front(), PAGE_NETWORK);
+}
+
+TEST_F(TouchdeckWindowTest, DisabledModeDisablesLockedButtonsButSystemOptions)
+{
+    const MenuInfo_s m = Info(true, true, "1",
+                              {{"System Options", true}, {"All Presets", true}, {"Loudness Meter", true},
+                               {"Meter Scales", false}, {"Passcode Settings", true}});
+    mWindow->sltMenuInfo(&m);
+    EXPECT_TRUE(mWindow->MainMenu()->Button(PAGE_SYSTEM_OPTIONS)->isEnabled());
+    EXPECT_TRUE(mWindow->MainMenu()->Button(PAGE_SYSTEM_OPTIONS)->icon().isNull());
+    EXPECT_FALSE(mWindow->MainMenu()->Button(PAGE_ALL_PRESETS)->isEnabled());
+    EXPECT_TRUE(mWindow->MainMenu()->Button(PAGE_ALL_PRESETS)->icon().isNull());
+    EXPECT_FALSE(SubMenuButton(PAGE_LOUDNESS_MENU, PAGE_LOUDNESS_METER)->isEnabled());
+    EXPECT_TRUE(SubMenuButton(PAGE_UNIT_SETTINGS, PAGE_METER_SCALES)->isEnabled());
+    // Passcode settings keeps its icon; System Options never disables it.
+    EXPECT_FALSE(SubMenuButton(PAGE_SYSTEM_OPTIONS, PAGE_PASSCODE_SETTINGS)->icon().isNull());
+    EXPECT_TRUE(SubMenuButton(PAGE_SYSTEM_OPTIONS, PAGE_PASSCODE_SETTINGS)->isEnabled());
+}
+
+TEST_F(TouchdeckWindowTest, LockOffClearsIconsButPasscodeSettingsStaysGated)
+{
+    const MenuInfo_s m = Info(false, false, "12", {{"All Presets", true}, {"Passcode Settings", false}});
+    mWindow->sltMenuInfo(&m);
+    EXPECT_TRUE(mWindow->MainMenu()->Button(PAGE_ALL_PRESETS)->icon().isNull());
+    EXPECT_FALSE(SubMenuButton(PAGE_SYSTEM_OPTIONS, PAGE_PASSCODE_SETTINGS)->icon().isNull());
+    mWindow->sltSwitchPage(PAGE_ALL_PRESETS);
+    EXPECT_EQ(Front(), PAGE_ALL_PRESETS);
+    mWindow->sltExitToPage(PAGE_PASSCODE_SETTINGS);
+    EXPECT_EQ(Front(), PAGE_PASSCODE);
+}
+
+TEST_F(TouchdeckWindowTest, MenuInformationWithoutPagesKeepsTheLocks)
+{
+    const MenuInfo_s first = Info(true, false, "11", {{"Network Settings", true}});
+    mWindow->sltMenuInfo(&first);
+    const MenuInfo_s second = Info(true, false, "22", {});
+    mWindow->sltMenuInfo(&second);
+    mWindow->sltExitToPage(PAGE_NETWORK);
+    EXPECT_EQ(Front(), PAGE_PASSCODE);
+    EXPECT_FALSE(mWindow->PasscodePage()->Submit(QStringLiteral("11")));
+    EXPECT_TRUE(mWindow->PasscodePage()->Submit(QStringLiteral("22")));
+    EXPECT_EQ(Front(), PAGE_NETWORK);
+}
+
+TEST_F(TouchdeckWindowTest, NotificationsBelowWarnAreOnlyStoredCriticalShowsRed)
+{
+    mWindow->show();
+    mWindow->sltSwitchPage(PAGE_ALL_PRESETS);
+    Notification_s n{};
+    n.Level = 20;
+    std::strcpy(n.Title, "Info");
+    std::strcpy(n.Msg, "just so");
+    mWindow->sltSetShowNotification(&n);
+    EXPECT_EQ(Front(), PAGE_ALL_PRESETS);
+    EXPECT_EQ(mWindow->NotificationPage()->PreviousPage(), PAGE_ALL_PRESETS);
+    n.Level = 50;
+    std::strcpy(n.Title, "Fan");
+    std::strcpy(n.Msg, "Fan 2 stopped");
+    mWindow->sltSetShowNotification(&n);
+    EXPECT_EQ(Front(), PAGE_NOTIFICATION);
+    EXPECT_EQ(mWindow->NotificationPage()->PreviousPage(), PAGE_ALL_PRESETS);
+    const QImage grab = fptest::Grab(mWindow->PageStack());
+    EXPECT_TRUE(fptest::IsColour(grab, 5, 235, cSysColor::GetColor(QStringLiteral("Red")), 8))
+        << fptest::Describe(grab, 5, 235).toStdString();
+    fptest::SaveScreenshot(mWindow->PageStack(), QStringLiteral("touchdeck-notification-critical"));
+    // Leaving it returns where the operator was.
+    mWindow->sltExitToPreviousPage();
+    EXPECT_EQ(Front(), PAGE_ALL_PRESETS);
+    // Behind another window nothing shows.
+    mWindows->SetInFront(mWindow.get(), false);
+    mWindow->sltSetShowNotification(&n);
+    EXPECT_EQ(Front(), PAGE_ALL_PRESETS);
+}
+
+RotaryEncEvent_t Turn(int16_t count, int16_t switchChange = 0)
+{
+    RotaryEncEvent_t e{};
+    e.CountChange = count;
+    e.SwitchChange = switchChange;
+    return e;
+}
+
+TEST_F(TouchdeckWindowTest, KnobGoesToThePageOfItsMode)
+{
+    const struct {
+        int mode;
+        const char* receiver;
+    } rows[] = {{0, "cSourceSelect::sltLeftBottomRotEncEvt 1"}, {1, "cPresetSelect::sltLeftBottomRotEncEvt 1"},
+                {2, "cPageFavourites::sltLeftBottomRotEncEvt 1"}, {3, "cSourceSelect::RotEncNoOperation 1"},
+                {7, "cSourceSelect::sltLeftBottomRotEncEvt 1"}};
+    for (const auto& row : rows) {
+        UnitSettings_s unit = InitialUnitSettings();
+        unit.RotarySourceSelect = row.mode;
+        mWindow->sltSetUnitSettings(&unit, kUnitSettingsFromServer);
+        EXPECT_EQ(mWindow->KnobMode(), row.mode);
+        mCalls.clear();
+        RotaryEncEvent_t e = Turn(1);
+        mWindow->sltLeftBottomRotEncEvt(&e);
+        EXPECT_EQ(mCalls, (std::vector<std::string>{row.receiver})) << row.mode;
+    }
+}
+
+TEST_F(TouchdeckWindowTest, KnobIsIgnoredWhereTheRulesSay)
+{
+    RotaryEncEvent_t e = Turn(2);
+    // A press with no turn.
+    RotaryEncEvent_t press = Turn(0, 4);
+    mWindow->sltLeftBottomRotEncEvt(&press);
+    EXPECT_TRUE(mCalls.empty());
+    // Pages that take the knob themselves.
+    for (int page : {PAGE_LOUDNESS_METER, PAGE_SPEAKER_OPTIONS, PAGE_METER_SCALES}) {
+        mWindow->sltExitToPage(page);
+        ASSERT_EQ(Front(), page);
+        mWindow->sltLeftBottomRotEncEvt(&e);
+    }
+    EXPECT_TRUE(mCalls.empty());
+    mWindow->sltMainPage();
+    // Behind another window.
+    mWindows->SetInFront(mWindow.get(), false);
+    mWindow->sltLeftBottomRotEncEvt(&e);
+    EXPECT_TRUE(mCalls.empty());
+    mWindows->SetInFront(mWindow.get(), true);
+    // While a meter display reports a soloed channel, also for the other pages.
+    mWindow->sltSetSoloChannel(3, true);
+    mWindow->sltLeftBottomRotEncEvt(&e);
+    mWindow->sltLeftBottomRotEncEvt_OtherPages(&e);
+    EXPECT_TRUE(mCalls.empty());
+    mWindow->sltSetSoloCluster(1, true); // a cluster solo report clears it
+    EXPECT_FALSE(mWindow->IsSoloActive());
+    mWindow->sltLeftBottomRotEncEvt_OtherPages(&e);
+    EXPECT_EQ(mCalls, (std::vector<std::string>{"cPageToneMeters::sltLeftBottomRotEncEvt 2",
+                                                 "cLoudnessMeter::sltLeftBottomRotEncEvt 2",
+                                                 "cMeterScales::sltLeftBottomRotEncEvt 2"}));
+}
+
+TEST_F(TouchdeckWindowTest, UpgradeMessageOpensSystemUpdateUnderTheLock)
+{
+    const char* upgrade = "Starting software upgrade";
+    // Before any menu information: behind the gate.
+    mWindow->sltSwUpgradeMsg(upgrade);
+    EXPECT_EQ(Front(), PAGE_PASSCODE);
+    EXPECT_EQ(mWindow->Router().Requested(), PAGE_SYSTEM_UPDATE);
+    EXPECT_TRUE(mWindows->Calls().contains(QStringLiteral("front Touchdeck")));
+    mWindow->sltMainPage();
+    // Unlocked: the update page.
+    MenuInfo_s m = Info(true, false, "1", {{"System Update", false}});
+    mWindow->sltMenuInfo(&m);
+    QSignalSpy cancel(mWindow.get(), &MainWindow::sigForceCancelExit);
+    mWindow->sltSwUpgradeMsg(upgrade);
+    EXPECT_EQ(Front(), PAGE_SYSTEM_UPDATE);
+    EXPECT_EQ(cancel.count(), 1);
+    mWindow->sltSwUpgradeMsg(upgrade); // already in front: nothing more
+    EXPECT_EQ(cancel.count(), 1);
+    mWindow->sltMainPage();
+    // Locked: the gate.
+    m = Info(true, false, "1", {{"System Update", true}});
+    mWindow->sltMenuInfo(&m);
+    mWindow->sltSwUpgradeMsg(upgrade);
+    EXPECT_EQ(Front(), PAGE_PASSCODE);
+    mWindow->sltMainPage();
+    mWindow->sltSwUpgradeMsg("Starting software upgrade.");
+    EXPECT_EQ(Front(), PAGE_MAIN_MENU);
+}
+
+TEST_F(TouchdeckWindowTest, VideoInputDolbyZoomShowAndRecallKind)
+{
+    QSignalSpy cancel(mWindow.get(), &MainWindow::sigForceCancelExit);
+    mWindow->sltExitToPage(PAGE_NETWORK);
+    mWindow->sltVidInputSelectFromWeb(VIDEO_INPUT_NO_CHANGE);
+    EXPECT_EQ(Front(), PAGE_NETWORK);
+    mWindow->sltVidInputSelectFromWeb(static_cast<VideoInputIndices_e>(3));
+    EXPECT_EQ(Front(), PAGE_MAIN_MENU);
+    EXPECT_EQ(cancel.count(), 1);
+    mWindow->sltExitToPage(PAGE_AUDIO_METERS);
+    mWindow->sltVidInputSelectFromWeb(static_cast<VideoInputIndices_e>(3));
+    EXPECT_EQ(Front(), PAGE_AUDIO_METERS);
+
+    mWindow->sltSetSoloChannel(1, true);
+    mWindows->SetInFront(mWindow.get(), false);
+    mWindow->sltDolbyZoom(2);
+    EXPECT_EQ(Front(), PAGE_DOLBY_PROGRAMS);
+    EXPECT_FALSE(mWindow->IsSoloActive());
+    EXPECT_TRUE(mWindows->IsInFront(mWindow.get()));
+
+    mWindows->SetInFront(mWindow.get(), false);
+    mWindow->sltShow(false);
+    EXPECT_FALSE(mWindows->IsInFront(mWindow.get()));
+    mWindow->sltShow(true);
+    EXPECT_TRUE(mWindows->IsInFront(mWindow.get()));
+
+    PresetRecall_s recall{};
+    mCalls.clear();
+    mWindow->sltWebRecalledPreset(&recall);
+    mWindow->sltRecallLastType();
+    mWindow->sltSourceSelected(&recall);
+    mWindow->sltRecallLastType();
+    EXPECT_EQ(mCalls, (std::vector<std::string>{"cPresetSelect::sltRecallPreset", "cSourceSelect::sltRecallSource"}));
+}
+
+// Every way a page can come to the front, for every page and lock state:
+// a gated page is in front only after the passcode was accepted at its gate.
+struct WindowLock
+{
+    const char* name;
+    bool menuInfo;
+    bool lock;
+    bool disabled;
+    bool pageLocked;
+};
+
+const WindowLock kWindowLocks[] = {
+    {"no menu information", false, true, false, false},
+    {"lock on, page locked", true, true, false, true},
+    {"lock on, page locked, shown disabled", true, true, true, true},
+    {"lock on, page not locked", true, true, false, false},
+    {"lock off, page locked", true, false, false, true},
+};
+
+const char* const kNames[] = {"Loudness Menu",   "Source Select",   "All Presets",      "Preset Favorites",
+                              "Unit Settings",   "System Options",  "Loudness Meter",   "Loudness Settings",
+                              "Meter Scales",    "Analog Config",   "Network Settings", "System Details",
+                              "Factory Reset",   "System Update",   "System Reboot",    "Speaker Options",
+                              "Unit Config",     "Phase Config",    "HDMI Settings",    "Passcode Settings"};
+
+struct WindowPath
+{
+    const char* name;
+    std::function<void(MainWindow&, int)> enter;
+};
+
+const WindowPath kWindowPaths[] = {
+    {"main menu button", [](MainWindow& w, int p) { w.sltSwitchPage(p); }},
+    {"page exit", [](MainWindow& w, int p) { w.sltExitToPage(p); }},
+    {"a page's exit signal", [](MainWindow& w, int p) {
+         w.sltExitToPage(PAGE_SYSTEM_OPTIONS);
+         emit static_cast<cPageBase*>(w.Page(w.CurrentPage()))->sigExitToPage(p);
+     }},
+    {"back from the notification page", [](MainWindow& w, int p) {
+         w.sltExitToPage(p);
+         w.sltMainPage();
+         w.sltExitToPage(p);
+         Notification_s n{};
+         n.Level = 40;
+         w.sltSetShowNotification(&n);
+         emit w.NotificationPage()->sigExitToPreviousPage();
+     }},
+    {"notification button, then back", [](MainWindow& w, int p) {
+         w.sltExitToPage(p);
+         w.sltShowNotification();
+         w.NotificationPage()->sltExitToPage();
+     }},
+    {"gate cancelled, then the page again", [](MainWindow& w, int p) {
+         w.sltExitToPage(p);
+         w.sltExitToPreviousPage();
+         w.sltExitToPage(p);
+     }},
+    {"upgrade message", [](MainWindow& w, int) { w.sltSwUpgradeMsg("Starting software upgrade"); }},
+    {"Dolby zoom", [](MainWindow& w, int) { w.sltDolbyZoom(1); }},
+    {"stale acceptance signal", [](MainWindow& w, int p) {
+         w.sltExitToPage(p);
+         w.sltMainPage();
+         emit w.PasscodePage()->sigPasswordAccepted(false);
+     }},
+    {"lock applied on the page", [](MainWindow& w, int p) {
+         w.sltApplyPasscode(false);
+         w.sltExitToPage(p);
+         w.sltApplyPasscode(true);
+     }},
+    {"accepted, sub-page, back", [](MainWindow& w, int p) {
+         w.sltSwitchPage(p);
+         w.PasscodePage()->Submit(QStringLiteral("4711"));
+         w.sltExitToPage(PAGE_SPEAKER_OPTIONS);
+         w.sltExitToPreviousPage();
+         w.sltExitToPage(PAGE_UNIT_SETTINGS);
+     }},
+};
+
+TEST_F(TouchdeckWindowTest, NoGatedPageWithoutItsCodeOverEveryPathPageAndLockState)
+{
+    int cases = 0;
+    for (const WindowPath& path : kWindowPaths) {
+        for (int page = 0; page < PAGE_COUNT; ++page) {
+            for (const WindowLock& lock : kWindowLocks) {
+                // A fresh window per case: nothing carries over.
+                mWindow = std::make_unique<MainWindow>();
+                // Acceptances seen through the gate's signal, before the
+                // window acts on it and apart from the window's own
+                // bookkeeping: the page asked for at the gate in front.
+                std::set<int> accepted;
+                QObject::connect(mWindow->PasscodePage(), &cPagePasscode::sigPasswordAccepted, [&](bool) {
+                    if (mWindow->CurrentPage() == PAGE_PASSCODE)
+                        accepted.insert(mWindow->Router().Requested());
+                });
+                ASSERT_TRUE(mWindow->MainConnectSignals());
+                mWindows->SetInFront(mWindow.get(), true);
+                if (lock.menuInfo) {
+                    std::vector<PageEntry> entries;
+                    for (const char* name : kNames) {
+                        const bool isPage = PageOfMenuName(name) == page;
+                        entries.push_back({name, isPage ? lock.pageLocked : false});
+                    }
+                    const MenuInfo_s m = Info(lock.lock, lock.disabled, "4711", entries);
+                    testsupport::StdoutOf([&] { mWindow->sltMenuInfo(&m); });
+                }
+                std::vector<std::string> violations;
+                QObject::connect(mWindow->PageStack(), &QStackedWidget::currentChanged, [&](int index) {
+                    if (index == PAGE_MAIN_MENU)
+                        accepted.clear();
+                    if (mWindow->Router().IsGated(index) && accepted.count(index) == 0)
+                        violations.push_back("page " + std::to_string(index) + " came to the front");
+                });
+                testsupport::StdoutOf([&] { path.enter(*mWindow, page); });
+                const int front = Front();
+                if (mWindow->Router().IsGated(front) && accepted.count(front) == 0)
+                    violations.push_back("page " + std::to_string(front) + " is in front");
+                EXPECT_TRUE(violations.empty())
+                    << path.name << ", page " << page << ", " << lock.name << ": " << violations.front()
+                    << " without its code";
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 11 * 27 * 5);
+}
+
+TEST_F(TouchdeckWindowTest, ShellPagesScreenshots)
+{
+    mWindow->show();
+    HardwareInfo_s hw{};
+    hw.BootId = 3;
+    mWindow->MainMenu()->sltHwInfo(&hw);
+    const MenuInfo_s m = Info(true, false, "12", {{"Unit Settings", true}, {"Network Settings", true},
+                                                  {"Loudness Settings", true}, {"Passcode Settings", true}});
+    mWindow->sltMenuInfo(&m);
+    const struct {
+        int page;
+        const char* name;
+    } shots[] = {{PAGE_MAIN_MENU, "touchdeck-main-menu"},         {PAGE_LOUDNESS_MENU, "touchdeck-loudness-menu"},
+                 {PAGE_UNIT_SETTINGS, "touchdeck-unit-settings"},  {PAGE_SYSTEM_OPTIONS, "touchdeck-system-options"},
+                 {PAGE_PASSCODE, "touchdeck-passcode-gate"},      {PAGE_SOURCE_SELECT, "touchdeck-placeholder"}};
+    for (const auto& shot : shots) {
+        mWindow->PageStack()->setCurrentIndex(shot.page);
+        fptest::SaveScreenshot(mWindow->PageStack(), QString::fromLatin1(shot.name));
+    }
+    mWindow->PageStack()->setCurrentIndex(PAGE_MAIN_MENU);
+    const QImage grab = fptest::Grab(mWindow->PageStack());
+    // The unit mode shows in red letters at the top right.
+    EXPECT_GT(fptest::CountColour(grab, QRect(160, 0, 160, 45), QColor(Qt::red), 60), 10);
+    EXPECT_EQ(mWindow->MainMenu()->UnitModeLabel()->text(), QStringLiteral("Unit Mode : Debug"));
+}
+
+} // namespace
