@@ -1,0 +1,235 @@
+#include "cardservice/JsonParser.h"
+
+#include "cardservice/CreationError.h"
+#include "cardservice/FpgaLoudness.h"
+#include "cardservice/FpgaMeters.h"
+#include "cardservice/FpgaSdi.h"
+#include "cardservice/HwmJsonMessageParser.h"
+#include "cardservice/Loudness.h"
+#include "cardservice/Meters.h"
+#include "cardservice/Preset.h"
+#include "cardservice/ProbeMatrixConfSet.h"
+#include "cardservice/PubHandler.h"
+#include "cardservice/SdiSetStatus.h"
+#include "cardservice/SysAudioClockRef.h"
+#include "JsonParseSysStatus.h"
+#include "MqNames.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace cardd {
+
+int cJsonParser::smiProbeId = 1;
+
+namespace {
+
+constexpr size_t kTopicRow = 128;
+
+const char* Text(const char* data) { return data != nullptr ? data : ""; }
+
+// The index rule of video sources and clock references alike.
+int SdiIndex(bool sdi, SysIOConnectorType_e connector, int cage)
+{
+    if (!sdi || connector == SIOCT_NONE)
+        return -1;
+    if (connector == SIOCT_SFP)
+        return cage == 2 || cage == 3 ? 1 : 0;
+    if (connector == SIOCT_BNC)
+        return cage == 3 ? 2 : 0;
+    return -1;
+}
+
+} // namespace
+
+cJsonParser* cJsonParser::GetInstance()
+{
+    return cSingleton<cJsonParser>::GetOrCreate(
+        []() -> cJsonParser* {
+            cJsonParser* parser = new cJsonParser();
+            if (parser->IsComplete())
+                return parser;
+            delete parser;
+            return nullptr;
+        },
+        PrintCreationException);
+}
+
+cJsonParser* cJsonParser::Existing() { return cSingleton<cJsonParser>::Existing(); }
+void cJsonParser::DeleteInstance() { cSingleton<cJsonParser>::Delete(); }
+
+cJsonParser::cJsonParser()
+    : mpPreset(cPreset::GetInstance()), mpHwmParser(cHwmJsonMessageParser::GetInstance()),
+      mpProbeMatrix(cProbeMatrixConfSet::GetInstance()), mpClockRef(cSysAudioClockRef::GetInstance()),
+      mpFpgaSdi(cFpgaSdi::GetInstance()), mpMeters(cMeters::GetInstance()), mpLoudness(cLoudness::GetInstance()),
+      mpPub(cPubHandler::GetInstance())
+{
+    mpLogger = Logger::GetInstance();
+    cJsonParseSysStatus::mpLogger = mpLogger;
+    cJsonParseSysStatus::SetSysStatusTo(false);
+    cJsonParseSysStatus::SetDolbyDecoderDetected(false);
+}
+
+bool cJsonParser::IsComplete() const
+{
+    return mpLogger != nullptr && mpPreset != nullptr && mpHwmParser != nullptr && mpProbeMatrix != nullptr &&
+           mpClockRef != nullptr && mpFpgaSdi != nullptr && mpMeters != nullptr && mpLoudness != nullptr &&
+           mpPub != nullptr;
+}
+
+int cJsonParser::GetVideoSourceIndex(SysInputType_e type, SysIOConnectorType_e connector, int cage)
+{
+    const int index = SdiIndex(type == SIT_SDI, connector, cage);
+    std::printf("GetVideoSourceIndex index %d\n", index);
+    return index;
+}
+
+int cJsonParser::GetClockRefIndex(SystemClockType_e type, SysIOConnectorType_e connector, int cage)
+{
+    const int index = SdiIndex(type == SCT_SDI, connector, cage);
+    std::printf("GetClockRefIndex index %d\n", index);
+    return index;
+}
+
+void cJsonParser::SetVideoSource()
+{
+    if (cFpgaSdi::Existing() == nullptr)
+        return;
+    cSysAudioClockRef* ref = cSysAudioClockRef::Existing();
+    const int g = ref != nullptr && ref->GetSysClockType() != SCT_NONE && ref->GetSysClockType() != SCT_UNKNOWN
+                      ? GetClockRefIndex(ref->GetSysClockType(), ref->GetSysClockConnectorType(),
+                                         ref->GetSysClockCage())
+                      : -1;
+    int iv = -1, ic = -1, pv = -1, pc = -1;
+    if (cProbeMatrixConfSet* m = cProbeMatrixConfSet::Existing()) {
+        iv = GetVideoSourceIndex(m->GetVideoInputType(), m->GetVideoConnectorType(), m->GetVideoCage());
+        ic = GetClockRefIndex(m->GetSysClockType(), m->GetSysClockConnectorType(), m->GetSysClockCage());
+    }
+    if (cPreset* preset = cPreset::Existing()) {
+        const cPresetParser& p = preset->Parser();
+        pv = GetVideoSourceIndex(p.GetVideoInputType(), p.GetVideoConnectorType(), p.GetVideoCage());
+        pc = GetClockRefIndex(p.GetSysClockType(), p.GetSysClockConnectorType(), p.GetSysClockCage());
+    }
+    std::printf("IOMX/Prst indexes (0x%x, 0x%x) , 0x%x, (0x%x,0x%x)\n", iv, ic, g, pv, pc);
+    int chosen = 0;
+    if (iv != -1) {
+        chosen = iv;
+        std::printf("Setting VidSrc to iomx_vid_index = 0x%x\n", chosen);
+    } else if (ic != -1) {
+        chosen = ic;
+        std::printf("Setting VidSrc to iomx_clockref_index = 0x%x\n", chosen);
+    } else {
+        if (pc == 1 || pv == 1 || g == 1)
+            chosen = 1;
+        else if (g == 2 || pc == 2 || pv == 2)
+            chosen = 2;
+        std::printf("Setting VidSrc to 0x%x\n", chosen);
+    }
+    std::fflush(stdout);
+    (void)cFpgaSdi::Existing()->SetSDIVidInputSource(chosen);
+    cSdiSetStatus::SetVideoSourceIndex(chosen);
+}
+
+void cJsonParser::OnClockRef(const char* data)
+{
+    if (!mpClockRef->ParseSysClock(data))
+        SITE_ERROR("Sys Audio Clock parsing failed.");
+    SetVideoSource();
+}
+
+void cJsonParser::OnMeterMap(const char* topic, const char* data)
+{
+    std::printf("%s::%s\n", topic, Text(data));
+    int32_t meters[cHwmJsonMessageParser::kMaxMeters] = {};
+    int count = 0;
+    (void)mpHwmParser->ParseDispMtrs2FpgaMtrs(data, meters, count);
+    std::printf("no_meters %d\n", count);
+    for (int i = 0; i < count; ++i)
+        std::printf("MtrNo  #%d\n", meters[i]);
+    std::fflush(stdout);
+    // A document that is not an array of integers clears the map.
+    cFpgaMeters::SetMeterMap(meters, count);
+}
+
+void cJsonParser::OnClockSignal(const char* data, bool print)
+{
+    uint32_t status = 0;
+    if (mpHwmParser->ParseClockSignalStatus(data, status)) {
+        cFpgaMeters::SetSignalValid(status == 1);
+        cFpgaLoudness::SetSignalValid(status == 1);
+    }
+    if (print) {
+        std::printf("Sys IsLocked %d -> %d\n", static_cast<int>(status), cFpgaMeters::IsSignalValid() ? 1 : 0);
+        std::fflush(stdout);
+    }
+}
+
+void cJsonParser::OnSourceStatus(const char* data)
+{
+    uint32_t status = 0;
+    if (mpHwmParser->ParseGlblSrcStatus(data, status))
+        cFpgaSdi::SetSourceStatus(status);
+}
+
+void cJsonParser::OnPreset(const char* data)
+{
+    if (!mpPreset->Parser().ParsePreset(data, true, false, 0, nullptr))
+        SITE_ERROR("Preset parsing failed so preset is reset to initial state");
+    SetVideoSource();
+}
+
+void cJsonParser::OnProbeMatrix(const char* data)
+{
+    std::printf("Got ProbeIO Matrix for stream %d\n", 0);
+    if (!mpProbeMatrix->ParsePreset(data, true, false, 0, nullptr))
+        SITE_ERROR("Preset parsing failed so preset is reset to initial state");
+    // The main board's next meter map fills it again.
+    cFpgaMeters::ClearMeterMap();
+    std::printf("P#%d cnt %d <<<<\n", 0, mpProbeMatrix->GetCount());
+    SetVideoSource();
+    if (mpProbeMatrix->IsRepub())
+        std::printf("Preset republished!\n");
+    std::printf("P#%d cnt %d >>>>\n", 0, mpProbeMatrix->GetCount());
+    std::fflush(stdout);
+}
+
+bool cJsonParser::IsOwnProbeMatrix(const char* topic) const
+{
+    if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) == nullptr)
+        return false;
+    char own[kTopicRow];
+    std::snprintf(own, sizeof own, "%s%d", mqnames::kTopicAppProbeIOMatrixStreamPrefix, smiProbeId);
+    return std::strncmp(topic, own, kTopicRow) == 0;
+}
+
+int cJsonParser::ParseMessage(const char* topic, const char* data)
+{
+    using namespace mqnames;
+    if (topic == nullptr || !IsComplete())
+        return -1;
+    if (std::strcmp(topic, kTopicAppSysAudioClockRef) == 0) {
+        OnClockRef(data);
+    } else if (std::strcmp(topic, kTopicHbSysStatusEvent) == 0) {
+        // Its system flag gates the phase reader.
+        (void)cJsonParseSysStatus::ParseSysStatus(data, false, false);
+    } else if (std::strcmp(topic, kTopicDispMtrs2FpgaMtrs) == 0) {
+        OnMeterMap(topic, data);
+    } else if (std::strcmp(topic, kTopicHwmStreamingStatus) == 0) {
+        OnClockSignal(data, false);
+    } else if (std::strstr(topic, kTopicHwmProbeSDIStatusPrefix) != nullptr) {
+        std::printf("%s::%s\n", topic, Text(data));
+        OnClockSignal(data, true);
+    } else if (std::strcmp(topic, kTopicGlblSrcStatus) == 0) {
+        OnSourceStatus(data);
+    } else if (std::strcmp(topic, kTopicAppPresetConfiguration) == 0) {
+        OnPreset(data);
+    } else if (std::strcmp(topic, kTopicMXProbeOptInputDataCmd) == 0) {
+        if (data != nullptr)
+            mpMeters->SetEnabled(std::strstr(data, "true") != nullptr);
+    } else if (IsOwnProbeMatrix(topic)) {
+        OnProbeMatrix(data);
+    }
+    return 0;
+}
+
+} // namespace cardd

@@ -1,0 +1,137 @@
+#include "cardservice/PubHandler.h"
+
+#include "cardservice/CreationError.h"
+#include "LogSite.h"
+#include "MqNames.h"
+#include "MqSignals.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace cardd {
+
+namespace {
+
+// Little-endian whatever the host.
+template <class T>
+void PutLittleEndian(uint8_t* out, T value)
+{
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+}
+
+template <class T, size_t N>
+void PutAll(uint8_t* out, const T (&values)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        PutLittleEndian(out + i * sizeof(T), values[i]);
+}
+
+} // namespace
+
+cPubHandler* cPubHandler::GetInstance()
+{
+    // The base constructor starts CZMQ before the instance is registered.
+    return cSingleton<cPubHandler>::GetOrCreate([] { return new cPubHandler(); }, PrintCreationException);
+}
+
+cPubHandler* cPubHandler::Existing() { return cSingleton<cPubHandler>::Existing(); }
+void cPubHandler::DeleteInstance() { cSingleton<cPubHandler>::Delete(); }
+
+void cPubHandler::BindProbe(MqSockPtr& socket, const char* prefix)
+{
+    // Named with 1 whatever the probe id.
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%d.ipc", prefix, 1);
+    socket.reset(BindMqOverIpc(name, nullptr));
+    if (socket)
+        SITE_INFO("Binded Probe IPC %s", name);
+    else
+        SITE_ERROR("Failed to bind Probe IPC %s", name);
+}
+
+bool cPubHandler::Init(const char* address)
+{
+    msAddress.clear();
+    mbTcpBound = false;
+    mpStates.reset();
+    msAddress = address != nullptr ? address : "";
+    mpStates.reset(BindMqOverTcp(msAddress.c_str(), kStatesPort, nullptr));
+    mbTcpBound = static_cast<bool>(mpStates);
+    if (!mbTcpBound)
+        SITE_CRITICAL("Failed to bind to tcp://%s:%u", msAddress.c_str(), kStatesPort);
+    BindProbe(mpProbeMeterData, mqnames::kHwmProbeMeterDataPubPrefix);
+    BindProbe(mpProbeRawLoudness, mqnames::kProbeLuRawDataPubPrefix);
+    return mbTcpBound;
+}
+
+bool cPubHandler::SendFrames(MqSock_t* socket, const char* topic, const MqBytes* frames, size_t count)
+{
+    if (SendBinaryFrames(socket, topic, frames, count))
+        return true;
+    // The messaging context ends only after the loop; while the program
+    // runs, a send fails only when a signal interrupts it.
+    const int err = errno;
+    if (MqStopRequested() || err == EINTR) {
+        SITE_WARN("%s not sent while the program ends: %s", topic, std::strerror(err));
+        return false;
+    }
+    SITE_CRITICAL("%s could not be sent: %s", topic, std::strerror(err));
+    std::fprintf(stderr, "Cardd: %s could not be sent: %s\n", topic, std::strerror(err));
+    std::abort();
+}
+
+bool cPubHandler::SendProbeMeterData(int index, const MeterData_s& record, const char* topic)
+{
+    if (index != 0 || !mpProbeMeterData)
+        return false;
+    uint8_t peaks[sizeof record.Peak];
+    uint8_t averages[sizeof record.Ave];
+    uint8_t words[4][sizeof(uint32_t)];
+    PutAll(peaks, record.Peak);
+    PutAll(averages, record.Ave);
+    PutLittleEndian(words[0], record.PhaseIndicator);
+    PutLittleEndian(words[1], record.ClockSrcLockStatus);
+    PutLittleEndian(words[2], record.MetersValidSrcBits);
+    PutLittleEndian(words[3], record.PresetCount);
+    const MqBytes frames[] = {{peaks, sizeof peaks}, {averages, sizeof averages}, {words[0], 4},
+                              {words[1], 4},         {words[2], 4},               {words[3], 4}};
+    return SendFrames(mpProbeMeterData.get(), topic != nullptr ? topic : mqnames::kTopicMeterData, frames, 6);
+}
+
+bool cPubHandler::SendLoudnessRawData(int index, const uint64_t (&sums)[kLoudnessChannels],
+                                      const uint32_t (&peaks)[kLoudnessChannels], uint32_t presetCount,
+                                      const char* topic)
+{
+    if (index != 0 || !mpProbeRawLoudness || topic == nullptr)
+        return false;
+    uint8_t peakBytes[sizeof peaks];
+    uint8_t sumBytes[sizeof sums];
+    uint8_t count[sizeof presetCount];
+    PutAll(peakBytes, peaks);
+    PutAll(sumBytes, sums);
+    PutLittleEndian(count, presetCount);
+    const MqBytes frames[] = {{peakBytes, sizeof peakBytes}, {sumBytes, sizeof sumBytes}, {count, sizeof count}};
+    return SendFrames(mpProbeRawLoudness.get(), topic, frames, 3);
+}
+
+bool cPubHandler::SendState(const char* topic, const char* json)
+{
+    if (SendJson(mpStates.get(), topic, json))
+        return true;
+    SITE_ERROR("Failed to published: %s/%s", topic != nullptr ? topic : "", json != nullptr ? json : "");
+    return false;
+}
+
+void cPubHandler::Clean()
+{
+    msAddress.clear();
+    mpStates.reset();
+    mbTcpBound = false;
+    mpProbeMeterData.reset();
+    mpProbeRawLoudness.reset();
+}
+
+} // namespace cardd
