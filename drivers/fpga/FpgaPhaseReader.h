@@ -5,12 +5,13 @@
 
 #include "LogSite.h"
 #include "FpgaReg.h"
+#include "FpgaSingleton.h"
 #include "PhaseCorrelation.h"
 #include "Timer.h"
 
 #include <cstdint>
 
-class cFpgaPhaseReader : public cFpgaReg
+class cFpgaPhaseReader : public cFpgaReg, public cFpgaSingleton<cFpgaPhaseReader>
 {
 public:
     static constexpr int kPairs = 40;

@@ -4,11 +4,12 @@
 
 #include "LogSite.h"
 #include "FpgaReg.h"
+#include "FpgaSingleton.h"
 #include "Timer.h"
 
 #include <cstdint>
 
-class cFpgaReader : public cFpgaReg
+class cFpgaReader : public cFpgaReg, public cFpgaSingleton<cFpgaReader>
 {
 public:
     static constexpr int kMeters = 80;

@@ -1,0 +1,501 @@
+#include "boardservice/JsonParser.h"
+
+#include "boardservice/AesTermination.h"
+#include "boardservice/AudioOutputSettings.h"
+#include "boardservice/Balance.h"
+#include "boardservice/DolbyDetect.h"
+#include "boardservice/HwVersionInfo.h"
+#include "boardservice/HwmRequestState.h"
+#include "boardservice/IoMatrix.h"
+#include "boardservice/JsonParseHwmMessages.h"
+#include "boardservice/LcdManagement.h"
+#include "boardservice/LedController.h"
+#include "boardservice/Loudness.h"
+#include "boardservice/MeterDataPublisher.h"
+#include "boardservice/PubHandler.h"
+#include "boardservice/SdiSetStatus.h"
+#include "boardservice/SpeakersMute.h"
+#include "boardservice/Volume.h"
+#include "AesStatus.h"
+#include "AmpClientInterface.h"
+#include "ClockSourceRequest.h"
+#include "EmsetConfParser.h"
+#include "HdmiHandler.h"
+#include "HeartBeater.h"
+#include "JsonHelpers.h"
+#include "JsonParseSysStatus.h"
+#include "MqNames.h"
+#include "SfpManager.h"
+#include "Singleton.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace rackd {
+
+Logger* cJsonParser::mpLogger = nullptr;
+LogLevel_e cJsonParser::mLogLevel = MsgLevel_Info;
+
+namespace {
+
+constexpr size_t kTopicCompare = 128; // topics are rows of 128 characters
+constexpr int kLcdChannel = 1;        // the unit settings' backlight
+
+// A document shown in a log line is cut here: it comes from outside.
+constexpr int kShownText = 200;
+
+} // namespace
+
+// Checked in this order; the first equal topic decides.
+const cJsonParser::Row cJsonParser::kRows[] = {
+    {mqnames::kTopicAppSysAudioClockRef, &cJsonParser::OnClockReference},
+    {mqnames::kTopicAppPresetConfiguration, &cJsonParser::OnPresetRecall},
+    {mqnames::kTopicGPIMuteReq, &cJsonParser::OnGpiMute},
+    {mqnames::kTopicGPIUnmuteReq, &cJsonParser::OnGpiUnmute},
+    {mqnames::kTopicGPIDimReq, &cJsonParser::OnGpiDim},
+    {mqnames::kTopicGPIUndimReq, &cJsonParser::OnGpiUndim},
+    {mqnames::kTopicGPIVolumeSettings, &cJsonParser::OnVolume},
+    {mqnames::kTopicAppVolume, &cJsonParser::OnVolume},
+    {mqnames::kTopicAppBalance, &cJsonParser::OnBalance},
+    {mqnames::kTopicAppSpeakerOptions, &cJsonParser::OnSpeakerOptions},
+    {mqnames::kTopicAppUnitSettings, &cJsonParser::OnUnitSettings},
+    {mqnames::kTopicAppAudioOutputConfiguration, &cJsonParser::OnOutputConfiguration},
+    {mqnames::kTopicMXOptSDIStatus, &cJsonParser::OnOptSdiStatus},
+    {mqnames::kTopicAppAnalogReference, &cJsonParser::OnAnalogReference},
+    {mqnames::kTopicHbAppCmd, &cJsonParser::OnAppCommand},
+    {mqnames::kTopicAppVolumeScaleType, &cJsonParser::OnVolumeScale},
+    {mqnames::kTopicAppNAInputSignal, &cJsonParser::OnNaInputSignal},
+    {mqnames::kTopicHbSysStatusEvent, &cJsonParser::OnSysStatus},
+    {mqnames::kTopicFpSpeakerAssign, &cJsonParser::OnSpeakerAssign},
+    {mqnames::kTopicFpReqMuteSettings, &cJsonParser::OnMuteSettings},
+    {mqnames::kTopicFpChannelGainDb, &cJsonParser::OnChannelGain},
+    {mqnames::kTopicFpSwitchVideo, &cJsonParser::OnSwitchVideo},
+    {mqnames::kTopicDolbyZoomPair, &cJsonParser::OnDolbyZoom},
+    {mqnames::kTopicAppDolbyZoomPair, &cJsonParser::OnDolbyZoom},
+    {mqnames::kTopicAppSetLoudnessCluster, &cJsonParser::OnLoudnessCluster},
+    {mqnames::kTopicAppLoudnessCmd, &cJsonParser::OnLoudnessCommand},
+    {mqnames::kTopicAppSfpIpSettings, &cJsonParser::OnSfpIpSettings},
+    {mqnames::kTopicAppSfpLoadFirmWare, &cJsonParser::OnSfpFirmware},
+    {mqnames::kTopicAppSfpPTPSettings, &cJsonParser::OnSfpPtpSettings},
+    {mqnames::kTopicAppSfpModuleConfStatus, &cJsonParser::OnSfpModuleStatus},
+    {mqnames::kTopicAppSetLoudnessConfiguration, &cJsonParser::OnLoudnessConfiguration},
+    {mqnames::kTopicAppStreamInfo, &cJsonParser::OnStreamInfo},
+    {mqnames::kTopicMXProbeInputDataCmd, &cJsonParser::OnProbeInputData},
+};
+
+cJsonParser::cJsonParser()
+{
+    cJsonParseSysStatus::ResetStatusFlags();
+    mpLogger = Logger::GetInstance();
+    mpRequests = cHwmRequestState::GetInstance();
+    mpIoMatrix = cIoMatrix::GetInstance();
+    mpSpeakersMute = cSpeakersMute::GetInstance();
+    mpVersionInfo = cHwVersionInfo::GetInstance();
+    mpAmp = cAmpClientInterface::GetInstance();
+    mpLeds = cLedController::GetInstance();
+    (void)cAesStatus::GetInstance(); // before the audio clock, which reads it
+    (void)cAesTermination::GetInstance();
+    mpLcd = cLcdManagement::GetInstance();
+    mpVolume = cVolume::GetInstance();
+    mpBalance = cBalance::GetInstance();
+    mpLoudness = cLoudness::GetInstance();
+    mpMeterData = cMeterDataPublisher::GetInstance();
+    mpHdmi = cHdmiHandler::GetInstance();
+    mpPub = cPubHandler::GetInstance();
+    mpClockRequest = &cClockSourceRequest::Instance();
+    mpEmsetConf = cEmsetConfParser::GetInstance();
+    mpSfp = cSfpManager::GetInstance();
+    (void)cSdiSetStatus::GetInstance();
+    (void)cDolbyDetect::GetInstance();
+}
+
+cJsonParser* cJsonParser::GetInstance()
+{
+    return cSingleton<cJsonParser>::GetOrCreate([] { return new cJsonParser(); }, [](const char* what) {
+        Logger* log = Logger::GetInstance();
+        if (log != nullptr)
+            log->Critical("%s|%u|\"Exception in cJsonParser::GetInstance %s\"", __FILE_NAME__, __LINE__, what);
+    });
+}
+cJsonParser* cJsonParser::Existing() { return cSingleton<cJsonParser>::Existing(); }
+void cJsonParser::DeleteInstance() { cSingleton<cJsonParser>::Delete(); }
+
+int cJsonParser::ParseMessage(const char* topic, const char* text)
+{
+    cJsonParser* self = Existing();
+    if (topic == nullptr || self == nullptr || self->mpRequests == nullptr || self->mpSpeakersMute == nullptr ||
+        self->mpLoudness == nullptr || self->mpClockRequest == nullptr)
+        return -1;
+    try {
+        return self->Dispatch(topic, text);
+    } catch (const std::exception& e) {
+        // A row's allocation failed; the message is lost, the program goes on.
+        SITE_ERROR("Exception %s", e.what());
+        return 0;
+    }
+}
+
+int cJsonParser::Dispatch(const char* topic, const char* text)
+{
+    for (const Row& row : kRows) {
+        if (std::strncmp(topic, row.topic, kTopicCompare) == 0)
+            return (this->*row.handler)(text);
+    }
+    return DispatchProbeTopic(topic, text);
+}
+
+int cJsonParser::DispatchProbeTopic(const char* topic, const char* text)
+{
+    char probeTopic[kTopicCompare];
+    if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) != nullptr) {
+        std::snprintf(probeTopic, sizeof probeTopic, "%s%d", mqnames::kTopicAppProbeIOMatrixStreamPrefix, kProbe);
+        if (std::strncmp(topic, probeTopic, kTopicCompare) == 0)
+            return OnIoMatrix(text);
+        SITE_WARN("Topic %.127s not handled!", topic);
+        return 0;
+    }
+    if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr) {
+        std::snprintf(probeTopic, sizeof probeTopic, "%s%d", mqnames::kTopicAppProbeSetLuConfPrefix, kProbe);
+        if (std::strncmp(topic, probeTopic, kTopicCompare) == 0)
+            return OnProbeLoudnessConfiguration(text);
+        return 0; // another probe's configuration is not ours to report
+    }
+    SITE_WARN("Topic %.127s not handled", topic);
+    return 0;
+}
+
+void cJsonParser::Refused(const char* topic, const char* why)
+{
+    SITE_WARN("%s refused: %s", topic, why);
+}
+
+// GPI requests are made by the topic alone; the document is not read.
+int cJsonParser::OnGpiMute(const char*)
+{
+    if (mpVolume != nullptr)
+        mpVolume->RequestMute(true);
+    return 0;
+}
+
+int cJsonParser::OnGpiUnmute(const char*)
+{
+    if (mpVolume != nullptr)
+        mpVolume->RequestMute(false);
+    return 0;
+}
+
+int cJsonParser::OnGpiDim(const char*)
+{
+    if (mpVolume != nullptr)
+        mpVolume->RequestDim(true);
+    return 0;
+}
+
+int cJsonParser::OnGpiUndim(const char*)
+{
+    if (mpVolume != nullptr)
+        mpVolume->RequestDim(false);
+    return 0;
+}
+
+int cJsonParser::OnVolume(const char* text)
+{
+    if (!mVolumeSettings.ParseVolumeSettings(text)) {
+        Refused("Volume settings", "\"Value\", \"ValueInPrcnt\" and \"Mute\" are needed");
+        return 0;
+    }
+    // Only the register value counts; the volume refuses (and logs) one
+    // beyond the 10-bit field.
+    if (mpVolume != nullptr)
+        (void)mpVolume->RequestVolume(mVolumeSettings.muValue);
+    return 0;
+}
+
+int cJsonParser::OnBalance(const char* text)
+{
+    if (!mBalanceSettings.ParseBalanceSettings(text)) {
+        Refused(mqnames::kTopicAppBalance, "\"Value\" and \"ValueInPrcntForLeft\" are needed");
+        return 0;
+    }
+    if (mpBalance != nullptr)
+        (void)mpBalance->RequestBalance(mBalanceSettings.muValue);
+    return 0;
+}
+
+int cJsonParser::OnSpeakerOptions(const char* text)
+{
+    // Applied whatever the parse gave: the record then holds the defaults
+    // or what the document carried, which is also what the panels show.
+    if (!mpRequests->mSpeakerOptions.ParseSpeakerOptions(text))
+        Refused(mqnames::kTopicAppSpeakerOptions, "incomplete; the speaker options read are applied");
+    if (mpAmp != nullptr)
+        cAudioOutputSettings::ApplySpeakerOptions(mpRequests->mSpeakerOptions);
+    return 0;
+}
+
+int cJsonParser::OnUnitSettings(const char* text)
+{
+    cUnitSettingsParser settings;
+    if (!settings.ParseUnitSettings(text)) {
+        Refused(mqnames::kTopicAppUnitSettings, "not a JSON object");
+        return 0;
+    }
+    if (mpLcd != nullptr)
+        (void)mpLcd->SetBrightnessPercent(settings.muBrightness, kLcdChannel); // logged by the LCD object
+    if (cAesTermination* aes = cAesTermination::GetInstance(); aes != nullptr) {
+        aes->SetAesTermination1(settings.mbAesTermination);
+        aes->SetAesTermination2(settings.mbAesTermination);
+        aes->SetAesTermination3(settings.mbAesTermination);
+        aes->SetAesTermination4(settings.mbAesTermination);
+    }
+    if (mpHdmi != nullptr)
+        mpHdmi->SetColorSpace(settings.mbHdmiDisplay, settings.mbUseEdid, settings.msPixelFormat.c_str());
+    return 0;
+}
+
+int cJsonParser::OnOutputConfiguration(const char* text)
+{
+    if (!mpRequests->mOutputConfig.ParseOutputConfig(text))
+        Refused(mqnames::kTopicAppAudioOutputConfiguration, "\"DB25\", \"XLR\" and \"OriginFromFp\" are needed");
+    return 0;
+}
+
+int cJsonParser::OnOptSdiStatus(const char* text)
+{
+    cJsonParseHwmMessages reader;
+    uint32_t status = 0;
+    int slot = 0, cage = 0, connector = 0;
+    if (reader.ParseOptSdiStatus(text, &status, &slot, &cage, &connector) != 1) {
+        Refused(mqnames::kTopicMXOptSDIStatus, "no unsigned \"Status\"");
+        return 0;
+    }
+    if (cSdiSetStatus* sdi = cSdiSetStatus::GetInstance(); sdi != nullptr)
+        sdi->SetOptionCardStatus(slot, cage, connector, static_cast<int>(status));
+    return 0;
+}
+
+int cJsonParser::OnAnalogReference(const char* text)
+{
+    if (!mpRequests->mAnalogReference.ParseAnalogReference(text)) {
+        Refused(mqnames::kTopicAppAnalogReference, "no \"ReferenceLevel\" with \"Analog\"");
+        return 0;
+    }
+    cAudioOutputSettings::ApplyAnalogReference(mpRequests->mAnalogReference);
+    return 0;
+}
+
+int cJsonParser::OnAppCommand(const char* text)
+{
+    const int command = cHeartBeater::ParseAppCommand(text);
+    if (command == -1) {
+        SITE_ERROR("Failed to parse application.");
+        return 0;
+    }
+    if (command != mqnames::kAppCmdReboot && command != mqnames::kAppCmdSwUpgrade)
+        return 0;
+    SITE_WARN("Got app command %d. Exiting ...", command);
+    if (mpLeds != nullptr)
+        mpLeds->SetState(cLedController::kOff);
+    return -1;
+}
+
+int cJsonParser::OnVolumeScale(const char* text)
+{
+    if (mpVolume == nullptr)
+        return 0;
+    if (!ParseVolumeScaleConf(text)) {
+        Refused(mqnames::kTopicAppVolumeScaleType, "no \"ScaleType\"");
+        return 0;
+    }
+    std::printf("\nVolume Scale Conf::\n\tType: %d\n\tDim on press: %d\n\tDim: %u (%.2f)\n\tVBass: %u (%.2f)\n",
+                miVolumeControlType, mbApplyDimOnVolumePress ? 1 : 0, muDimValue, muDimValue / 100.0, muVBassValue,
+                muVBassValue / 100.0);
+    mpVolume->SetScaleConf(miVolumeControlType, mbApplyDimOnVolumePress, muDimValue,
+                           static_cast<int>(std::min<uint32_t>(muVBassValue, 0x7FFFFFFF)));
+    SITE_INFO("Volume Scale Conf Type %d, DIM %d, DIM prcnt %u VBassPrcnt %u", miVolumeControlType,
+              mbApplyDimOnVolumePress ? 1 : 0, muDimValue, muVBassValue);
+    return 0;
+}
+
+int cJsonParser::OnNaInputSignal(const char* text)
+{
+    rapidjson::Document doc;
+    bool mute = false;
+    if (!jsonhelpers::ParseObject(doc, text) || !jsonhelpers::ReadBool(doc, "MuteNA", mute)) {
+        SITE_WARN("Failed to parse NA input signal config");
+        return 0;
+    }
+    SITE_INFO("Received NA input signal config: MuteNA=%d", mute ? 1 : 0);
+    if (cDolbyDetect* dolby = cDolbyDetect::GetInstance(); dolby != nullptr)
+        dolby->SetMuteNA(mute);
+    return 0;
+}
+
+int cJsonParser::OnSysStatus(const char* text)
+{
+    if (!cJsonParseSysStatus::ParseSysStatus(text, true, false))
+        Refused(mqnames::kTopicHbSysStatusEvent, "no \"SystemStatus\"; the system counts as not healthy");
+    if (mpVersionInfo != nullptr)
+        mpVersionInfo->RequestRepublish();
+    if (mpLeds != nullptr)
+        mpLeds->SetState(cJsonParseSysStatus::GetSysStatus() ? cLedController::kGreen : cLedController::kRed);
+    if (mpAmp != nullptr)
+        mpAmp->PublishHeadPhoneStatus();
+    PublishProbesConf();
+    return 0;
+}
+
+void cJsonParser::ApplyMeterStates()
+{
+    for (int m = 0; m < kMeters; ++m)
+        mpSpeakersMute->SetMeterState(m, mpRequests->IsUserMuted(m), mpRequests->mSpeakerAssignment.mSpeakerRoute[m]);
+}
+
+int cJsonParser::OnSpeakerAssign(const char* text)
+{
+    if (mpRequests->mSpeakerAssignment.ParseAudioSpeakerTypes(text, AST_NONE) != 1) {
+        Refused(mqnames::kTopicFpSpeakerAssign, "no \"SpeakerRoutes\" array");
+        return 0;
+    }
+    ApplyMeterStates();
+    // A preset the player has not taken yet carries its own assignments.
+    mpRequests->mbSpeakerAssign = !mpRequests->mbNewPreset;
+    return 0;
+}
+
+int cJsonParser::OnMuteSettings(const char* text)
+{
+    if (mpRequests->mUserMutes.ParseMutes(text, static_cast<unsigned long>(-1)) != 1) {
+        Refused(mqnames::kTopicFpReqMuteSettings, "no \"MuteSettings\" array; every meter muted");
+        return 0;
+    }
+    ApplyMeterStates();
+    mpRequests->mbMuteRequest = !mpRequests->mbNewPreset;
+    return 0;
+}
+
+int cJsonParser::OnChannelGain(const char* text)
+{
+    if (mpRequests->mChannelGains.ParseChannelGain(text) != 1) {
+        Refused(mqnames::kTopicFpChannelGainDb, "not a JSON object");
+        return 0;
+    }
+    for (int m = 0; m < kMeters; ++m)
+        mpSpeakersMute->SetMeterGain(m, mpRequests->mChannelGains.mChannelGain[m], mpRequests->mPreset);
+    return 0;
+}
+
+int cJsonParser::OnSwitchVideo(const char* text)
+{
+    if (mpRequests->mUserMutes.ParseSwitchVideo(text, false) != 1) {
+        Refused(mqnames::kTopicFpSwitchVideo, "no boolean \"ShowVideo\"");
+        return 0;
+    }
+    mpRequests->mbSwitchVideo = true;
+    return 0;
+}
+
+int cJsonParser::OnDolbyZoom(const char* text)
+{
+    cJsonParseCodecviewZoom& zoom = mpRequests->mDolbyZoom;
+    if (zoom.ParseDolbyZoom(text, static_cast<unsigned long>(-1)) != 1) {
+        Refused(mqnames::kTopicDolbyZoomPair, "no \"Pair\"");
+        return 0;
+    }
+    if (zoom.miPair == -1) {
+        Refused(mqnames::kTopicDolbyZoomPair, "the pair is beyond the meters");
+        return 0;
+    }
+    mpRequests->mbZoomPairRequest = true;
+    SITE_INFO("Dolby Zoom pair %u", static_cast<unsigned>(zoom.miPair));
+    return 0;
+}
+
+bool cJsonParser::AcceptedCage(const char* topic, int cage)
+{
+    if (cage >= 1 && cage <= kSfpCages)
+        return true;
+    SITE_WARN("%s refused: cage %d is not 1..%d", topic, cage, kSfpCages);
+    return false;
+}
+
+int cJsonParser::OnSfpIpSettings(const char* text)
+{
+    if (!mSfpIpSettings.ParseSfpIpSettings(text)) {
+        Refused(mqnames::kTopicAppSfpIpSettings, "not a JSON object");
+        return 0;
+    }
+    const int cage = mSfpIpSettings.GetSfpCageNo();
+    if (mpSfp != nullptr && AcceptedCage(mqnames::kTopicAppSfpIpSettings, cage))
+        mpSfp->SetIpSettings(cage - 1, mSfpIpSettings.GetIpSetInfo(),
+                             static_cast<int64_t>(mSfpIpSettings.GetRequestTS()));
+    return 0;
+}
+
+int cJsonParser::OnSfpFirmware(const char* text)
+{
+    if (!mSfpFirmware.ParseSfpFirmwareLoadOptions(text)) {
+        Refused(mqnames::kTopicAppSfpLoadFirmWare, "not a JSON object");
+        return 0;
+    }
+    const int cage = mSfpFirmware.GetSfpCageNo();
+    if (mpSfp != nullptr && AcceptedCage(mqnames::kTopicAppSfpLoadFirmWare, cage))
+        mpSfp->LoadFirmware(cage - 1, mSfpFirmware.GetElementId(), mSfpFirmware.GetMakeDefault(),
+                            static_cast<int64_t>(mSfpFirmware.GetRequestTS()));
+    return 0;
+}
+
+int cJsonParser::OnSfpPtpSettings(const char*)
+{
+    return 0; // known, and not acted on
+}
+
+int cJsonParser::OnSfpModuleStatus(const char* text)
+{
+    if (mpEmsetConf == nullptr || !mpEmsetConf->ParseSfpModuleStatus(text)) {
+        Refused(mqnames::kTopicAppSfpModuleConfStatus, "not a JSON object");
+        return 0;
+    }
+    if (mpSfp != nullptr)
+        mpSfp->SetFlowsEnabled(mpEmsetConf->IsSfpModuleEnabled());
+    return 0;
+}
+
+int cJsonParser::OnStreamInfo(const char* text)
+{
+    cJsonParseStreamInfo& info = mpRequests->mStreamInfo;
+    const bool parsed = info.ParseStreamInfo(text, static_cast<unsigned>(-1), 0) == 1;
+    if (parsed)
+        mpRequests->mbStreamInfo = true;
+    else
+        Refused(mqnames::kTopicAppStreamInfo, "no boolean \"Start\"");
+    SITE_INFO("Stream Info %.*s Start %d, MeterSet %u, ClusterID %u, New Cmd %d, TS %u", kShownText,
+              text != nullptr ? text : "", info.mbStart ? 1 : 0, static_cast<unsigned>(info.miMeterSet),
+              static_cast<unsigned>(info.miClusterId), mpRequests->mbStreamInfo ? 1 : 0, info.muCmdTS);
+    return 0;
+}
+
+int cJsonParser::OnProbeInputData(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    const bool enabled = std::strstr(text, "true") != nullptr;
+    mpLoudness->mbProbeEnabled = enabled;
+    if (mpMeterData != nullptr)
+        mpMeterData->SetProbeDataEnabled(enabled);
+    return 0;
+}
+
+void cJsonParser::PublishProbesConf()
+{
+    if (mpPub == nullptr)
+        return;
+    char text[256];
+    std::snprintf(text, sizeof text, "{\"%s\" : %u, \"%s\" : %u, \"%s\" : %u, \"%s\" : %u}", "NoBarviewSets", 1u,
+                  "ChannelsPerBarviewSet", 16u, "NoProbesMetersSets", 4u, "ChannelsPerProbeMetersSet", 16u);
+    (void)MqPubHandler::SendJson(mpPub->GetStatesSocket(), mqnames::kTopicHwmProbesConf, text);
+}
+
+} // namespace rackd
