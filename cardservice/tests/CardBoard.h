@@ -1,0 +1,82 @@
+#pragma once
+// The analysis card for one test in this process: the card's logic model on
+// a simulated board behind the plat seam (its block clock told, not
+// running), a fake clock, a private run root, and the card's singletons and
+// shared flags reset after the test.
+
+#include "SimTestBoard.h"
+
+#include "cardservice/FpgaLoudness.h"
+#include "cardservice/FpgaMeters.h"
+#include "cardservice/FpgaSdi.h"
+#include "cardservice/JsonParser.h"
+#include "cardservice/SdiSetStatus.h"
+#include "JsonParseSysStatus.h"
+#include "MqSignals.h"
+#include "Singleton.h"
+#include "SimFpgaCard.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+class cCardBoard : public cSimTestBoard
+{
+public:
+    static constexpr uint32_t kMeasure = 0x80030000u;
+    static constexpr uint32_t kSdi = 0x80000000u;
+
+protected:
+    void SetUp() override
+    {
+        cSimTestBoard::SetUp();
+        ResetShared();
+        Board(R"({"board": "card", "devices": [
+          {"node": "/dev/mem", "model": "zynq-card", "config": {"clock": "off"}}]})");
+        mCard = Slot("/dev/mem");
+    }
+    void TearDown() override
+    {
+        SingletonRegistry::ResetAll();
+        ResetShared();
+        MqClearStopRequest();
+        cSimTestBoard::TearDown();
+    }
+
+    static void ResetShared()
+    {
+        cardd::cFpgaMeters::ResetShared();
+        cardd::cFpgaLoudness::SetSignalValid(false);
+        cardd::cFpgaSdi::SetSourceStatus(0);
+        cardd::cSdiSetStatus::SetVideoSourceIndex(0);
+        cardd::cJsonParser::SetProbeId(1);
+        cJsonParseSysStatus::ResetStatusFlags();
+    }
+
+    void Card(const std::vector<std::string>& input) { Input(mCard, input); }
+    SimFpgaCardState_t& Logic() { return State<SimFpgaCardState_t>(mCard); }
+
+    // The words written to one register since the mark, in order (the index
+    // register: the sequence of measurement entries read).
+    std::vector<uint32_t> WritesTo(uint64_t mark, uint32_t address)
+    {
+        std::vector<uint32_t> out;
+        for (const SimLogEntry_t& e : LogSince(mark)) {
+            if (e.op == SimOp_Write && e.address == address) {
+                uint32_t v;
+                std::memcpy(&v, e.data, 4);
+                out.push_back(v);
+            }
+        }
+        return out;
+    }
+    size_t AccessesSince(uint64_t mark)
+    {
+        size_t n = 0;
+        for (const SimLogEntry_t& e : LogSince(mark))
+            n += e.op == SimOp_Read || e.op == SimOp_Write ? 1 : 0;
+        return n;
+    }
+
+    int mCard = -1;
+};
