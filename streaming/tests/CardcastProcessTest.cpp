@@ -428,13 +428,9 @@ TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTh
     EXPECT_TRUE(status->CleanExit()) << mProgram.Describe() << "\n--- whole stderr ---\n" << mProgram.Stderr();
     for (int n = 1; n <= 5; ++n)
         EXPECT_NE(mProgram.Stdout().find("thread[" + std::to_string(n) + "] joined"), std::string::npos);
-    for (const auto& s : mServer.Streams()) {
-        ASSERT_TRUE(WaitUntil([&] {
-            auto r = mServer.Stream(s.streamId);
-            return r && r->closed;
-        }, kTimeout)) << s.streamId;
-        EXPECT_EQ(mServer.Stream(s.streamId)->closeCode, 1000) << s.streamId;
-    }
+    ASSERT_TRUE(WaitUntil([&] { return mServer.AllClosed(); }, kTimeout));
+    for (const auto& s : mServer.Streams())
+        EXPECT_EQ(s.closeCode, 1000) << s.streamId;
 
     // No secret in any output, and the hostile password built nothing.
     const std::string all = AllOutput();
@@ -490,8 +486,7 @@ TEST_F(CardcastProcessTest, ACaptureFailureEndsEveryStreamWithAFault)
     ASSERT_TRUE(status.has_value()) << mProgram.Describe();
     EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
     EXPECT_NE(mProgram.Stdout().find("capture failed"), std::string::npos) << mProgram.Stdout();
-    for (const auto& s : mServer.Streams())
-        EXPECT_TRUE(WaitUntil([&] { return mServer.Stream(s.streamId)->closed; }, kTimeout)) << s.streamId;
+    EXPECT_TRUE(WaitUntil([&] { return mServer.AllClosed(); }, kTimeout));
 }
 
 TEST_F(CardcastProcessTest, StreamIdInUseDeletesTheBroadcastOnceAndEndsWithAFault)

@@ -288,6 +288,15 @@ size_t cMediaServerStandIn::Connections() const
     return mConnections.size();
 }
 
+bool cMediaServerStandIn::AllClosed() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    for (const auto& c : mConnections)
+        if (!c->record.closed)
+            return false;
+    return true;
+}
+
 bool cMediaServerStandIn::Send(const std::string& idSuffix, const std::string& text)
 {
     bool sent = false;

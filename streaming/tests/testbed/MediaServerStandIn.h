@@ -99,6 +99,8 @@ public:
     std::shared_ptr<cAnsweringPeer> Peer(const std::string& idSuffix) const;
     std::vector<RestRequest> RestRequests() const;
     size_t Connections() const;
+    // Every connection so far has closed (or none was made).
+    bool AllClosed() const;
 
     // Sends a text to the stream's connection; false when there is none open.
     bool Send(const std::string& idSuffix, const std::string& text);
