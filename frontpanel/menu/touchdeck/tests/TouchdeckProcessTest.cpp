@@ -1,0 +1,372 @@
+// The real Touchdeck, offscreen, in the network sandbox, each test with a
+// run root of its own and fakes of everything around it: the application
+// server, the hardware manager's states, the software installers, the
+// notification service, the system settings service, the loudness
+// program, the other front panels, the heartbeat monitor and the log sink.
+// Which page is in front is read through the program's opt-in page probe
+// (UNIT_PAGE_PROBE): every page change is published with a grab, and the
+// pages still to come tell each call they get. What Touchdeck publishes for
+// the hardware manager (FpMeterPub.ipc, tcp 127.0.0.1:6002) is recorded and
+// checked against the front panels' document table.
+
+#include "FpFakePublisher.h"
+#include "FpPeerRecorder.h"
+#include "MqNames.h"
+#include "shell/PageIndex.h"
+#include "testsupport/FakeHbMon.h"
+#include "testsupport/FakeLogSink.h"
+#include "testsupport/Process.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/TestRunRoot.h"
+#include "testsupport/Wait.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace mqnames;
+using testsupport::Millis;
+
+namespace {
+
+constexpr Millis kStart{30000};
+constexpr Millis kEffect{10000};
+
+// The probe's "Page" of a "PageShown" or "PageNote" body.
+int PageOf(const std::string& body)
+{
+    const size_t at = body.find("\"Page\":");
+    return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 7);
+}
+
+std::string GrabOf(const std::string& body)
+{
+    const size_t at = body.find("\"Grab\":\"");
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + 8;
+    return body.substr(from, body.find('"', from) - from);
+}
+
+std::string MenuInfo(bool locked, const std::string& pages)
+{
+    return std::string(R"({"FpLocked":)") + (locked ? "true" : "false") +
+           R"(,"FpDisabled":false,"AlwaysAsk":true,"Passcode":"2580","Count":0,"PubTS":1,"Main":{"Pages":)" + pages +
+           "}}";
+}
+
+const char kKnobTurn[] = R"({"SwitchChange":0,"SwitchAbsolute":0,"CountAbsolute":5,"CountChange":1})";
+
+class TouchdeckProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UNIT_REQUIRE_SANDBOX();
+        mRoot = std::make_unique<testsupport::cTestRunRoot>();
+        ASSERT_TRUE(mRoot->Ok()) << mRoot->Error();
+        mProbeFolder = mRoot->Path() + "/probe";
+        ASSERT_EQ(::mkdir(mProbeFolder.c_str(), 0755), 0);
+        ASSERT_TRUE(mSink.Start()) << mSink.Error();
+        ASSERT_TRUE(mHbMon.Start()) << mHbMon.Error();
+        struct {
+            fptest::cFpFakePublisher* pub;
+            const char* name;
+        } fakes[] = {{&mAppServer, kAppServer},         {&mHwm, kHwmStatesIpc},
+                     {&mInstaller, kSwInstallerPub},    {&mInstallHandler, kSwInstallHandlerPub},
+                     {&mNotifications, kNotificationPub}, {&mSysSettings, kSysSettings},
+                     {&mLoudness, kLc1LoudnessDataPub}, {&mLeft, kBarviewLeftPub},
+                     {&mRight, kBarviewRightPub},       {&mCodecview, kCodecviewPub},
+                     {&mMetaview, kMetaviewPub}};
+        for (const auto& fake : fakes)
+            ASSERT_TRUE(fake.pub->BindIpc(fake.name)) << fake.name;
+        ASSERT_TRUE(mProbe.StartIpc({kTouchdeckProbe}));
+        ASSERT_TRUE(mForHwm.Start({"ipc://" + mRoot->Under("/run/shm/mq/") + kFpMeterPub,
+                                   "tcp://" + std::string(kDolbyZoomAddress) + ":" + std::to_string(kDolbyZoomPort)}));
+        Start({});
+        // The probe's own subscriber is through once a page call is seen:
+        // a page change published before that could be lost, and a page in
+        // front does not change again.
+        ASSERT_TRUE(Until([&] {
+            mAppServer.Publish(kTopicAppHwInformation, R"({"HwInformation":{"0":{"BootId":1}}})");
+        }, Note("cPageSysInfo::sltHwInfo"), mProbe))
+            << mTouchdeck.Describe();
+    }
+
+    void TearDown() override
+    {
+        if (mTouchdeck.Pid() > 0 && mTouchdeck.Running())
+            mTouchdeck.Stop(Millis(5000));
+    }
+
+    void Start(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv{TOUCHDECK_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        testsupport::cProcess::Options options;
+        options.env = {"QT_QPA_PLATFORM=offscreen", std::string("UNIT_PAGE_PROBE=") + mProbeFolder};
+        ASSERT_TRUE(mTouchdeck.Start(argv, options)) << mTouchdeck.StartError();
+        ASSERT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kStart, testsupport::cProcess::Stream::Stdout))
+            << mTouchdeck.Describe();
+    }
+
+    // Publishes (again, against slow joiners) until the probe reports a
+    // message the match accepts, sent after this call began.
+    std::optional<fptest::FpRecordedMessage> Until(const std::function<void()>& send,
+                                                   const fptest::cFpPeerRecorder::Match& match,
+                                                   fptest::cFpPeerRecorder& recorder, Millis timeout = kEffect)
+    {
+        const size_t from = recorder.Size();
+        std::optional<fptest::FpRecordedMessage> seen;
+        testsupport::ResendUntil(send, [&] { return (seen = recorder.WaitFor(match, Millis(0), from)).has_value(); },
+                                 timeout, Millis(300));
+        return seen;
+    }
+
+    static fptest::cFpPeerRecorder::Match PageShown(int page)
+    {
+        return [page](const fptest::FpRecordedMessage& m) {
+            return m.topic == kTopicPageShown && PageOf(m.body) == page;
+        };
+    }
+    static fptest::cFpPeerRecorder::Match Note(const std::string& text)
+    {
+        return [text](const fptest::FpRecordedMessage& m) {
+            return m.topic == kTopicPageNote && m.body.find("\"Note\":\"" + text + "\"") != std::string::npos;
+        };
+    }
+    static fptest::cFpPeerRecorder::Match Topic(const std::string& topic)
+    {
+        return [topic](const fptest::FpRecordedMessage& m) { return m.topic == topic; };
+    }
+
+    // The menu information has arrived when the gate took its passcode.
+    void SendMenuInfo(bool locked, const std::string& pages)
+    {
+        ASSERT_TRUE(Until([&] { mAppServer.Publish(kTopicAppMenuInfo, MenuInfo(locked, pages)); },
+                          Note("cPagePasscode::sltSetPasscode"), mProbe))
+            << mTouchdeck.Describe();
+    }
+
+public:
+    // The fakes the tables below name.
+    fptest::cFpFakePublisher mAppServer, mHwm, mInstaller, mInstallHandler, mNotifications, mSysSettings, mLoudness,
+        mLeft, mRight, mCodecview, mMetaview;
+
+protected:
+    std::unique_ptr<testsupport::cTestRunRoot> mRoot;
+    std::string mProbeFolder;
+    testsupport::cFakeLogSink mSink;
+    testsupport::cFakeHbMon mHbMon;
+    fptest::cFpPeerRecorder mProbe;
+    fptest::cFpPeerRecorder mForHwm;
+    testsupport::cProcess mTouchdeck;
+};
+
+TEST_F(TouchdeckProcess, BeatsAsTouchdeckAndLogsAsTouchd)
+{
+    const auto beat = mHbMon.WaitForBeat("Touchdeck", Millis(5000));
+    ASSERT_TRUE(beat) << mTouchdeck.Describe();
+    EXPECT_EQ(beat->body, R"({"HbKey":"Touchdeck","Version":"Unknown","State":1})");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return mHbMon.CountBeats("Touchdeck") >= 3; }, Millis(6000)));
+    // The beats come once a second.
+    std::vector<std::chrono::steady_clock::time_point> times;
+    for (const testsupport::HbMessage& m : mHbMon.Messages())
+        if (m.beatValid)
+            times.push_back(m.received);
+    ASSERT_GE(times.size(), 3u);
+    const auto gap = std::chrono::duration_cast<Millis>(times[2] - times[1]).count();
+    EXPECT_GT(gap, 500);
+    EXPECT_LT(gap, 2500);
+    const auto record = mSink.WaitFor([](const testsupport::SinkRecord& r) { return r.valid; }, Millis(5000));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, "Touchd");
+}
+
+// One subscription per row: a message on the endpoint and what it does.
+struct Subscription
+{
+    const char* name;
+    fptest::cFpFakePublisher TouchdeckProcess::*fake;
+    std::vector<std::string> frames;
+    const char* note; // the page call it leads to
+};
+
+std::string Le16(int16_t v)
+{
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+
+const Subscription kSubscriptions[] = {
+    {"AppServerHardwareInfo", &TouchdeckProcess::mAppServer,
+     {"AppHwInformation", R"({"HwInformation":{"0":{"SerialNumber":"1","BootId":1}}})"}, "cPageSysInfo::sltHwInfo"},
+    {"HwmStatesKnob", &TouchdeckProcess::mHwm, {"HwmEncoderState_Left-Bottom", kKnobTurn},
+     "cSourceSelect::sltLeftBottomRotEncEvt 1"},
+    {"HwmStatesLoudness", &TouchdeckProcess::mHwm, {"HwmLoudnessCmd", R"({"Command":"Stop"})"},
+     "cLoudnessMeter::sltSetLoudnessCmdFromWeb 2"},
+    {"HwmStatesSignal", &TouchdeckProcess::mHwm,
+     {"HwmSignalStatus", R"({"EncodedStatus":0,"Slot":0,"Status":0,"Type":0,"IsVideoEnabled":true,"ClkSrcLockStatus":1})"},
+     "cPageVideoScreen::sltVideoStatus 1"},
+    {"Installer", &TouchdeckProcess::mInstaller, {"SiSystemUpdate", R"({"Message":"Checking"})"},
+     "cSystemUpdate::slotSetUpdateMessage Checking"},
+    {"InstallHandler", &TouchdeckProcess::mInstallHandler, {"SiSystemUpdate", R"({"Message":"Checking too"})"},
+     "cSystemUpdate::slotSetUpdateMessage Checking too"},
+    {"SystemSettings", &TouchdeckProcess::mSysSettings, {"SysNetworkSettings", R"({"IpAddress":"10.0.0.9"})"},
+     "cPageNetwork::sltNewConfigReceived"},
+    {"LoudnessResults", &TouchdeckProcess::mLoudness,
+     {"LoudnessData", Le16(-1), Le16(-2), Le16(-3), Le16(-230), Le16(5), Le16(-6), Le16(-7), Le16(-8)},
+     "cLoudnessMeter::sltSetLoudnessData -230"},
+    {"MetaviewDecoderStatus", &TouchdeckProcess::mMetaview,
+     {"DolbyDecoderStatus", std::string("Decoding\0\0\0\0\0\0\0\0", 16) + std::string("DPlus\0\0\0\0\0\0\0\0\0\0\0", 16) +
+                                std::string(24, '\0')},
+     "cDolbyExit::sltSetDecoderData DPlus"},
+    {"LeftMeterLoudnessCluster", &TouchdeckProcess::mLeft, {"FpSetLoudPeerCluster", R"({"ClusterId":4})"},
+     "cLoudnessMeter::sltUpdateLoudnessCluster 4"},
+    {"RightMeterLoudnessCluster", &TouchdeckProcess::mRight, {"FpSetLoudPeerCluster", R"({"ClusterId":5})"},
+     "cLoudnessMeter::sltUpdateLoudnessCluster 5"},
+};
+
+class TouchdeckSubscriptions : public TouchdeckProcess, public ::testing::WithParamInterface<Subscription> {};
+
+TEST_P(TouchdeckSubscriptions, MessageReachesItsPage)
+{
+    const Subscription& s = GetParam();
+    fptest::cFpFakePublisher& fake = this->*s.fake;
+    EXPECT_TRUE(Until([&] { fake.Publish(s.frames); }, Note(s.note), mProbe)) << mTouchdeck.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endpoints, TouchdeckSubscriptions, ::testing::ValuesIn(kSubscriptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TouchdeckProcess, MeterDisplaysRequestsGoOnToTheHardwareManager)
+{
+    const struct {
+        fptest::cFpFakePublisher TouchdeckProcess::*fake;
+        const char* topic;
+        const char* body;
+        const char* sent;
+    } rows[] = {
+        {&TouchdeckProcess::mLeft, "FpReqMuteSettings",
+         R"({"MuteSettings":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"StartIndex":0,"EndIndex":8})",
+         R"({"MuteSettings":[0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1]})"},
+        {&TouchdeckProcess::mRight, "FpChannelGainDb",
+         R"({"ChannelGain":[0,0,0,0,0,0,0,0,-6,0,0,0,0,0,0,3],"StartIndex":8,"EndIndex":16,"DoPublish":true})",
+         R"({"ChannelGain":[0,0,0,0,0,0,0,0,-6,0,0,0,0,0,0,3]})"},
+        {&TouchdeckProcess::mCodecview, "FpSpeakerRoute",
+         R"({"SpeakerRoutes":[1,2,3,4,0,0,0,0,0,0,0,0,0,0,0,0],"IsDolbySpkrAssgn":true,"DoPublish":true})",
+         R"({"SpeakerRoutes":[1,2,3,4,0,0,0,0,0,0,0,0,0,0,0,0]})"},
+        {&TouchdeckProcess::mCodecview, "FpSpeakerAssign",
+         R"({"MeterNumber":2,"SpeakerAssignmentStr":"R","SpeakerAssignment":2})",
+         R"({"MeterNumber":2,"SpeakerAssignmentStr":"R","SpeakerAssignment":2})"},
+        {&TouchdeckProcess::mLeft, "DolbyZoomPair", R"({"Pair":1})", R"({"Pair":1})"},
+    };
+    for (const auto& row : rows) {
+        fptest::cFpFakePublisher& fake = this->*row.fake;
+        const auto sent = Until([&] { fake.Publish(row.topic, row.body); },
+                                [&](const fptest::FpRecordedMessage& m) {
+                                    return m.topic == (std::string(row.topic) == "FpSpeakerRoute" ? "FpSpeakerAssign" : row.topic);
+                                },
+                                mForHwm);
+        ASSERT_TRUE(sent) << row.topic << "\n" << mTouchdeck.Describe();
+        EXPECT_EQ(sent->body, row.sent) << row.topic;
+        EXPECT_TRUE(sent->formOk) << sent->formWhy;
+    }
+    // The zoom pair also brings the Dolby programs page to the front.
+    EXPECT_TRUE(mProbe.WaitFor(PageShown(touchdeck::PAGE_DOLBY_PROGRAMS), kEffect));
+}
+
+struct Upgrade
+{
+    const char* name;
+    const char* menuPages; // null: no menu information
+    int page;
+};
+
+const Upgrade kUpgrades[] = {
+    {"SystemUpdateLockedGoesToTheGate", R"([{"Name":"System Update","isLocked":true}])", touchdeck::PAGE_PASSCODE},
+    {"SystemUpdateUnlockedShowsTheUpdatePage", R"([{"Name":"System Update","isLocked":false}])",
+     touchdeck::PAGE_SYSTEM_UPDATE},
+    {"NoMenuInformationYetGoesToTheGate", nullptr, touchdeck::PAGE_PASSCODE},
+};
+
+class TouchdeckUpgrade : public TouchdeckProcess, public ::testing::WithParamInterface<Upgrade> {};
+
+TEST_P(TouchdeckUpgrade, SoftwareUpgradeMessage)
+{
+    if (GetParam().menuPages != nullptr)
+        SendMenuInfo(true, GetParam().menuPages);
+    const auto shown = Until([&] { mInstaller.Publish("SiSystemUpdate", R"({"Message":"Starting software upgrade"})"); },
+                             [](const fptest::FpRecordedMessage& m) { return m.topic == kTopicPageShown; }, mProbe);
+    ASSERT_TRUE(shown) << mTouchdeck.Describe();
+    EXPECT_EQ(PageOf(shown->body), GetParam().page) << shown->body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lock, TouchdeckUpgrade, ::testing::ValuesIn(kUpgrades),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TouchdeckProcess, CriticalNotificationShowsTheNotificationPageInRed)
+{
+    const auto shown = Until(
+        [&] {
+            mNotifications.Publish("AppNotification", R"({"Level":50,"Title":"Fan","Msg":"Fan 2 stopped",)"
+                                                      R"("ShortMessage":"Fan","OnMetersPage":false,"DisplayTimeSecs":5})");
+        },
+        PageShown(touchdeck::PAGE_NOTIFICATION), mProbe);
+    ASSERT_TRUE(shown) << mTouchdeck.Describe();
+    const QImage grab(QString::fromStdString(GrabOf(shown->body)));
+    ASSERT_FALSE(grab.isNull()) << shown->body;
+    EXPECT_EQ(grab.size(), QSize(320, 240));
+    EXPECT_EQ(QColor(grab.pixel(5, 235)), QColor(255, 0, 0)) << QColor(grab.pixel(5, 235)).name().toStdString();
+}
+
+TEST_F(TouchdeckProcess, KnobEventsReachThePlaceholderPagesByKnobMode)
+{
+    ASSERT_TRUE(Until([&] { mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn); },
+                      Note("cSourceSelect::sltLeftBottomRotEncEvt 1"), mProbe))
+        << mTouchdeck.Describe();
+    // The other pages get every event as well.
+    EXPECT_TRUE(mProbe.WaitFor(Note("cPageToneMeters::sltLeftBottomRotEncEvt 1"), kEffect));
+    EXPECT_TRUE(mProbe.WaitFor(Note("cMeterScales::sltLeftBottomRotEncEvt 1"), kEffect));
+    // Knob mode 2 (favourites) from the application server's unit settings.
+    ASSERT_TRUE(Until([&] { mAppServer.Publish("AppUnitSettings", R"({"RotarySourceSelect":2})"); },
+                      Note("cSourceSelect::sltSetUnitSettings 999"), mProbe));
+    EXPECT_TRUE(Until([&] { mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn); },
+                      Note("cPageFavourites::sltLeftBottomRotEncEvt 1"), mProbe));
+}
+
+struct Stop
+{
+    const char* name;
+    int signal;
+};
+
+class TouchdeckStop : public TouchdeckProcess, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(TouchdeckStop, SignalEndsWithStatusZeroWithinASecond)
+{
+    ASSERT_TRUE(mHbMon.WaitForBeat("Touchdeck", Millis(5000))) << mTouchdeck.Describe();
+    ASSERT_TRUE(mTouchdeck.Signal(GetParam().signal));
+    // The program leaves its loop within the second; the process then ends
+    // with status 0 (under the sanitizers their leak check at exit adds
+    // about a second of its own, so the exit itself gets longer).
+    EXPECT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Event loop exited.", Millis(1000),
+                                         testsupport::cProcess::Stream::Stdout))
+        << mTouchdeck.Describe();
+    const auto status = mTouchdeck.WaitExit(Millis(15000));
+    ASSERT_TRUE(status) << mTouchdeck.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mTouchdeck.Describe();
+    EXPECT_NE(mTouchdeck.Stderr().find("Bye :)"), std::string::npos) << mTouchdeck.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TouchdeckStop, ::testing::Values(Stop{"SIGTERM", SIGTERM}, Stop{"SIGINT", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
