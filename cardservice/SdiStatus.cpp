@@ -9,13 +9,14 @@
 namespace cardd {
 
 cSdiStatus::cSdiStatus(int input, int slot, int cage, SysIOConnectorType_e connector, bool supports12G)
-    : cSdiStatusParser(supports12G), miInput(input), miSlot(slot), miCage(cage), mConnector(connector)
+    : cSdiStatusParser(supports12G), mpFpgaSdi(cFpgaSdi::GetInstance()), miInput(input), miSlot(slot), miCage(cage),
+      mConnector(connector)
 {
 }
 
 bool cSdiStatus::Update()
 {
-    cFpgaSdi* sdi = cFpgaSdi::Existing();
+    cFpgaSdi* sdi = mpFpgaSdi;
     uint64_t word = 0;
     if (sdi != nullptr && sdi->IsSdiLocked(miInput))
         (void)sdi->ReadSdiStatus(miInput, word); // a failed read leaves 0: unlocked

@@ -11,6 +11,8 @@
 
 namespace cardd {
 
+class cFpgaSdi;
+
 class cSdiStatus : public cSdiStatusParser
 {
 public:
@@ -32,6 +34,7 @@ public:
     int GetInput() const { return miInput; }
 
 private:
+    cFpgaSdi* mpFpgaSdi; // the SDI window's registers, made with the first input
     int miInput;
     int miSlot;
     int miCage;
