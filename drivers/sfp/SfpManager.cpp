@@ -2,6 +2,7 @@
 
 #include "FpgaMisc.h"
 #include "I2cBusXps.h"
+#include "MqNames.h"
 #include "OptionCard.h"
 #include "Sfp.h"
 #include "SfpApprovalTables.h"
@@ -225,14 +226,14 @@ void cSfpManager::PublishFlowStatus()
 {
     const std::string text = GetFlowStatusMessageStr(*this);
     if (!text.empty())
-        (void)cStateSink::Current().Publish("HwmSfpFlowStatus", text.c_str());
+        (void)cStateSink::Current().Publish(mqnames::kTopicHwmSfpFlowStatus, text.c_str());
 }
 
 void cSfpManager::PublishWriteStatus(int cageIndex, const SfpWriteStatus_s& status)
 {
     const std::string text = GetWriteStatusMessageStr(cageIndex, status);
     if (!text.empty())
-        (void)cStateSink::Current().Publish("HwmSfpWriteReqStatus", text.c_str());
+        (void)cStateSink::Current().Publish(mqnames::kTopicHwmSfpWriteReqStatus, text.c_str());
 }
 
 void cSfpManager::OnPublish(const SfpCageInfo_s& info, int changed, void* user)

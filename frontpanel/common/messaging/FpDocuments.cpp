@@ -12,8 +12,8 @@ constexpr const char* kPeer = "the writer's peer endpoint (TouchdeckPub, Barview
                               "BarviewRightPub, CodecviewPub, MetaviewPub .ipc)";
 constexpr const char* kPeerAndHwm = "peer endpoint; the menu forwards it on FpMeterPub.ipc";
 constexpr const char* kMeters = "BarviewLeftPub.ipc / BarviewRightPub.ipc";
-constexpr const char* kRequest = "fpRequest.ipc";
-constexpr const char* kHwmFp = "FpMeterPub.ipc";
+constexpr const char* kRequest = kFpRequest;
+constexpr const char* kHwmFp = kFpMeterPub;
 
 std::vector<FpDocument_t> MakeDocuments()
 {

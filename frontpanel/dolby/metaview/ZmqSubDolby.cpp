@@ -1,6 +1,7 @@
 #include "ZmqSubDolby.h"
 
 #include "FpConsole.h"
+#include "MqEndpoint.h"
 #include "MqNames.h"
 
 #include <cstring>
@@ -14,8 +15,7 @@ cZmqSubDolby::~cZmqSubDolby() = default;
 
 void cZmqSubDolby::SetupAndRun(const char* address)
 {
-    const std::string endpoint =
-        std::string("tcp://") + FpShown(address) + ":" + std::to_string(mqnames::kDolbyMetadataPort);
+    const std::string endpoint = MqTcpEndpoint(FpShown(address), mqnames::kDolbyMetadataPort);
     SockInit(endpoint.c_str());
     SockSubscribe(mqnames::kTopicDolbyMetadataEvent);
     if (!connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubDolby::sltNewMessage,

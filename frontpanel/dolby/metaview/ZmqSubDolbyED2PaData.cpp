@@ -1,6 +1,7 @@
 #include "ZmqSubDolbyED2PaData.h"
 
 #include "FpConsole.h"
+#include "MqEndpoint.h"
 #include "MqNames.h"
 
 #include <string>
@@ -13,8 +14,7 @@ cZmqSubDolbyED2PaData::~cZmqSubDolbyED2PaData() = default;
 
 void cZmqSubDolbyED2PaData::SetupAndRun(const char* address)
 {
-    const std::string endpoint =
-        std::string("tcp://") + FpShown(address) + ":" + std::to_string(mqnames::kDolbyPersonalizationPort);
+    const std::string endpoint = MqTcpEndpoint(FpShown(address), mqnames::kDolbyPersonalizationPort);
     Run(endpoint.c_str());
 }
 

@@ -3,6 +3,7 @@
 #include "DolbyETrace.h"
 #include "DolbyMetadataText.h"
 #include "FpConsole.h"
+#include "MqEndpoint.h"
 #include "MqNames.h"
 
 #include <cstdio>
@@ -22,8 +23,7 @@ void cZmqSubDolbyMetaData::SetupAndRunIPC(const char* name)
 
 void cZmqSubDolbyMetaData::SetupAndRunTCP(const char* address)
 {
-    const std::string endpoint =
-        std::string("tcp://") + FpShown(address) + ":" + std::to_string(mqnames::kDolbyPeerTcpPort);
+    const std::string endpoint = MqTcpEndpoint(FpShown(address), mqnames::kDolbyPeerTcpPort);
     Run(endpoint.c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "ZmqSubPeer.h"
 
 #include "FpConsole.h"
+#include "MqEndpoint.h"
 #include "JsonHelpers.h"
 #include "MqNames.h"
 
@@ -32,8 +33,7 @@ void cZmqSubPeer::SetupAndRunIPC(const char* name)
 
 void cZmqSubPeer::SetupAndRunTCP(const char* address)
 {
-    const std::string endpoint =
-        std::string("tcp://") + FpShown(address) + ":" + std::to_string(kDolbyPeerTcpPort);
+    const std::string endpoint = MqTcpEndpoint(FpShown(address), kDolbyPeerTcpPort);
     Run(endpoint.c_str());
 }
 

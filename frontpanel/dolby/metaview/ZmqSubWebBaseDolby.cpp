@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "FpText.h"
+#include "MqNames.h"
 
 #include <cstring>
 
@@ -9,9 +10,9 @@ namespace metaview {
 
 namespace {
 
-constexpr const char* kTopicPreset = "AppPresetConfiguration";
-constexpr const char* kTopicDecoderSettings = "AppDolbyDecoderSettings";
-constexpr const char* kTopicMeterScales = "AppMeterScalesSelect";
+constexpr const char* kTopicPreset = mqnames::kTopicAppPresetConfiguration;
+constexpr const char* kTopicDecoderSettings = mqnames::kTopicAppDolbyDecoderSettings;
+constexpr const char* kTopicMeterScales = mqnames::kTopicAppMeterScalesSelect;
 
 } // namespace
 

@@ -1,0 +1,435 @@
+#!/usr/bin/env python3
+"""Two house rules of the messaging, checked on the product code.
+
+  czmq  Only the messaging core (Middleware/Common/AppLib and
+        Middleware/Common/Utility/Logger) includes czmq.h or zmq.h or calls
+        CZMQ/libzmq functions (zsock_*, zmsg_*, zframe_*, zloop_*, zstr_*,
+        zsys_*, zmq_*, ...). Naming their handle types (zsock_t*, zloop_t*)
+        to hold or pass what the core made is allowed.
+  names Every endpoint name, port and topic that crosses a process boundary
+        comes from Middleware/Common/AppLib/Include/MqNames.h. Found by
+        heuristics on the code without its comments:
+          - a string literal ending in ".ipc" (a local endpoint name);
+          - a string literal holding "tcp://", "ipc://" or "udp://" (an
+            endpoint text built by hand instead of by MqEndpoint.h);
+          - a number passed to a call that binds or connects over TCP/UDP or
+            builds an endpoint (*Tcp*, *Udp*, *Endpoint*), or a port constant
+            (a name holding "Port") given a number of 1024 and above;
+          - a topic: anywhere, a string literal that is a topic of MqNames.h
+            or one of its topic prefixes with the rest ("ProbeMeterData-1");
+            and a string literal in a topic family's form (App, Hwm, Fp, Hb,
+            Sys, Si, IOMX, MX, GPI, Probe, Dolby, Lc1, Stream, then a capital
+            or digit) passed to a call that sends, publishes or subscribes,
+            compared with a topic, or given to a constant named *Topic*.
+
+Test code is outside both rules: tests/, testing/, testkit/ and fuzz/
+folders, *Bench.cpp and testsupport/ use raw libzmq as the harness (a fake
+peer, a raw subscriber) and spell the names literally as the outside facts
+they check MqNames.h against. tools/house-rules-allow.txt lists the few
+literals of product code that are right as they stand, each with its reason.
+
+    tools/check-house-rules.py [--root DIR] [--allow FILE]
+    tools/check-house-rules.py --self-test
+"""
+
+import argparse
+import fnmatch
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+CORE = ("Middleware/Common/AppLib/", "Middleware/Common/Utility/Logger/")
+NAMES_HEADER = "Middleware/Common/AppLib/Include/MqNames.h"
+TEST_PARTS = {"tests", "testing", "testkit", "fuzz"}
+SKIP_DIRS = {".git", "build", "docs", "cmake", "tools"}
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+
+CZMQ_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](czmq|zmq)\.h[>"]', re.M)
+CZMQ_FAMILIES = ("zsock zmsg zframe zloop zstr zsys zmq zpoller zactor zhash zhashx zlist zlistx zconfig "
+                 "zchunk zcert zcertstore zclock zuuid zdir zfile zarmour zproc ztimerset ztrie zrex "
+                 "ziflist zbeacon zauth zmonitor zproxy zgossip zdigest").split()
+CZMQ_CALL = re.compile(r"\b(?:%s)_(\w+)\s*\(" % "|".join(CZMQ_FAMILIES))
+TOPIC_FAMILIES = re.compile(r"^(App|Hwm|Fp|Hb|Sys|Si|IOMX|MX|GPI|Probe|Dolby|Lc1|Stream)[A-Z0-9_%-][\w%-]*$")
+# Calls whose string arguments are topics on the wire.
+TOPIC_CALL = re.compile(r"(Send|Publish|Subscribe|Subs|Unsubscribe|Topic)", re.I)
+ENDPOINT_CALL = re.compile(r"(Tcp|Udp|Endpoint)", re.I)
+ENDPOINT_TEXT = re.compile(r"^(tcp|ipc|udp)://")
+IPC_NAME = re.compile(r"^[\w%.+-]+\.ipc$")
+NAMES_TOPIC = re.compile(r'\bkTopic\w*\s*=\s*"([^"]*)"')
+NAMES_TOPIC_PREFIX = re.compile(r'\bkTopic\w*Prefix\s*=\s*"([^"]*)"')
+
+
+def is_test_code(path):
+    parts = path.split("/")
+    return (parts[0] == "testsupport" or any(p in TEST_PARTS for p in parts[:-1])
+            or path.endswith("Bench.cpp"))
+
+
+def scan(root):
+    files = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        dirnames[:] = sorted(d for d in dirnames
+                             if not d.startswith(".") and not (rel == "." and d in SKIP_DIRS)
+                             and not d.startswith("build"))
+        for f in sorted(filenames):
+            if f.endswith(SOURCE_SUFFIXES):
+                files.append(os.path.normpath(os.path.join(rel, f)))
+    return files
+
+
+def tokens(text):
+    """The code's tokens without its comments: (kind, value, line) with kind
+    "str" (the literal's text, adjacent literals joined), "num", "id",
+    "punct" or "pp" (a whole preprocessor line)."""
+    out = []
+    i, line, n = 0, 1, len(text)
+    at_line_start = True
+    while i < n:
+        c = text[i]
+        if c == "\n":
+            line += 1
+            i += 1
+            at_line_start = True
+            continue
+        if c in " \t\r\f\v":
+            i += 1
+            continue
+        if text.startswith("//", i):
+            i = text.find("\n", i)
+            i = n if i < 0 else i
+            continue
+        if text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            line += text.count("\n", i, end)
+            i = end
+            continue
+        if c == "#" and at_line_start:
+            end = i
+            while True:
+                nl = text.find("\n", end)
+                if nl < 0:
+                    nl = n
+                if nl > 0 and text[nl - 1] == "\\" and nl < n:
+                    end = nl + 1
+                    continue
+                break
+            out.append(("pp", text[i:nl], line))
+            line += text.count("\n", i, nl)
+            i = nl
+            continue
+        at_line_start = False
+        m = re.match(r'(?:u8|u|U|L)?R"([^(\s]*)\(', text[i:i + 32])
+        if m:
+            close = ")" + m.group(1) + '"'
+            start = i + m.end()
+            end = text.find(close, start)
+            end = n if end < 0 else end
+            add_string(out, text[start:end], line)
+            line += text.count("\n", i, end)
+            i = end + len(close)
+            continue
+        m = re.match(r'(?:u8|u|U|L)?"', text[i:i + 3])
+        if m:
+            j = i + m.end()
+            value = []
+            while j < n and text[j] != '"':
+                if text[j] == "\\" and j + 1 < n:
+                    value.append(text[j:j + 2])
+                    j += 2
+                    continue
+                if text[j] == "\n":
+                    break
+                value.append(text[j])
+                j += 1
+            add_string(out, "".join(value), line)
+            i = j + 1
+            continue
+        if c == "'":
+            m = re.match(r"'(\\.|[^'\\])*'", text[i:])
+            i += m.end() if m else 1
+            continue
+        m = re.match(r"[A-Za-z_]\w*", text[i:i + 256])
+        if m:
+            out.append(("id", m.group(0), line))
+            i += m.end()
+            continue
+        m = re.match(r"\.?\d[\w.']*", text[i:i + 64])
+        if m:
+            out.append(("num", m.group(0), line))
+            i += m.end()
+            continue
+        m = re.match(r"==|!=|::|->", text[i:i + 2])
+        out.append(("punct", m.group(0) if m else c, line))
+        i += m.end() if m else 1
+    return out
+
+
+def add_string(out, value, line):
+    if out and out[-1][0] == "str" and out[-1][3]:
+        kind, prev, first, _ = out[-1]
+        out[-1] = ("str", prev + value, first, True)
+    else:
+        out.append(("str", value, line, True))
+
+
+def normalise(toks):
+    return [t[:3] for t in toks]
+
+
+def as_number(text):
+    try:
+        return int(text.replace("'", "").rstrip("uUlL"), 0)
+    except ValueError:
+        return None
+
+
+def names_topics(root):
+    """(the topics of MqNames.h, its topic prefixes: "ProbeMeterData-" ...)."""
+    path = os.path.join(root, NAMES_HEADER)
+    if not os.path.exists(path):
+        return set(), []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    topics = {v for v in NAMES_TOPIC.findall(text) if v}
+    return topics, [v for v in NAMES_TOPIC_PREFIX.findall(text) if v]
+
+
+def is_known_topic(value, known):
+    """A topic of MqNames.h, or one of its topic prefixes with the rest."""
+    topics, prefixes = known
+    return value in topics or any(value.startswith(p) and len(value) > len(p) for p in prefixes)
+
+
+def is_topic(value, known):
+    return is_known_topic(value, known) or bool(TOPIC_FAMILIES.match(value))
+
+
+def check_file(rel, text, known, found):
+    """Appends (rule, rel, line, literal, message) for each broken rule."""
+    toks = normalise(tokens(text))
+    in_core = rel.startswith(CORE)
+    if not in_core:
+        for kind, value, line in toks:
+            if kind == "pp" and CZMQ_INCLUDE.match(value):
+                header = CZMQ_INCLUDE.match(value).group(1) + ".h"
+                found.append(("czmq", rel, line, header, f"includes {header}: only the messaging core calls CZMQ"))
+        for idx, (kind, value, line) in enumerate(toks):
+            if kind == "id" and idx + 1 < len(toks) and toks[idx + 1][1] == "(":
+                m = CZMQ_CALL.match(value + "(")
+                if m and not value.endswith("_t"):
+                    if idx > 0 and toks[idx - 1][1] in ("->", "."):
+                        continue  # a member of our own that happens to share the prefix
+                    found.append(("czmq", rel, line, value,
+                                  f"calls {value}(): only the messaging core calls CZMQ/libzmq"))
+    if rel == NAMES_HEADER:
+        return
+    calls = []  # callee of each open parenthesis
+    for idx, (kind, value, line) in enumerate(toks):
+        if kind == "punct" and value == "(":
+            prev = toks[idx - 1] if idx else ("", "", 0)
+            calls.append(prev[1] if prev[0] == "id" else "")
+            continue
+        if kind == "punct" and value == ")":
+            if calls:
+                calls.pop()
+            continue
+        callee = calls[-1] if calls else ""
+        if kind == "str":
+            if IPC_NAME.match(value):
+                found.append(("names", rel, line, value, f'endpoint name "{value}" spelled out: use MqNames.h'))
+            elif ENDPOINT_TEXT.match(value) and not in_core:
+                found.append(("names", rel, line, value,
+                              f'endpoint text "{value}" spelled out: build it with MqEndpoint.h from MqNames.h'))
+            elif (is_known_topic(value, known)
+                  or (is_topic(value, known)
+                      and (TOPIC_CALL.search(callee) or compared_with_topic(toks, idx) or topic_constant(toks, idx)))):
+                found.append(("names", rel, line, value, f'topic "{value}" spelled out: use MqNames.h'))
+        elif kind == "num":
+            number = as_number(value)
+            if number is None or number < 1024:
+                continue
+            if ENDPOINT_CALL.search(callee):
+                found.append(("names", rel, line, value, f"port {value} passed to {callee}(): use MqNames.h"))
+            elif port_constant(toks, idx):
+                found.append(("names", rel, line, value,
+                              f"port constant {toks[idx - 2][1]} = {value}: use MqNames.h"))
+
+
+def compared_with_topic(toks, idx):
+    """Whether the literal at idx is compared with something named topic
+    (topic == "X", strcmp(topic, "X"), msg.Topic() != "X")."""
+    window = toks[max(0, idx - 6):idx] + toks[idx + 1:idx + 4]
+    names = [v for k, v, _ in window if k == "id"]
+    ops = [v for k, v, _ in window if k == "punct"] + names
+    return (any("topic" in v.lower() for v in names)
+            and any(op in ("==", "!=", "strcmp", "strncmp", "compare") for op in ops))
+
+
+def named_constant(toks, idx, word):
+    """Whether the literal at idx is given to a name holding word
+    (kStatesPort = 2000, kTopicPreset = "App...")."""
+    return (idx >= 2 and toks[idx - 1][1] == "=" and toks[idx - 2][0] == "id"
+            and word in toks[idx - 2][1].lower())
+
+
+def port_constant(toks, idx):
+    return named_constant(toks, idx, "port")
+
+
+def topic_constant(toks, idx):
+    return named_constant(toks, idx, "topic")
+
+
+def read_allow(path, problems):
+    """Entries (path glob, literal glob, reason) of the allow-list."""
+    entries = []
+    if not path or not os.path.exists(path):
+        return entries
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.strip()
+            if not line or line.startswith("#"):
+                continue
+            parts = [p.strip() for p in line.split("|")]
+            if len(parts) != 3 or not all(parts):
+                problems.append(f"{path}:{number}: an entry is 'path | literal | reason', each part given")
+                continue
+            entries.append((parts[0], parts[1], parts[2], number))
+    return entries
+
+
+def allowed(finding, entries, used):
+    _, rel, _, literal, _ = finding
+    for entry in entries:
+        if fnmatch.fnmatchcase(rel, entry[0]) and fnmatch.fnmatchcase(literal, entry[1]):
+            used.add(entry[3])
+            return True
+    return False
+
+
+def run(root, allow_path):
+    problems = []
+    entries = read_allow(allow_path, problems)
+    known = names_topics(root)
+    found = []
+    files = [f for f in scan(root) if not is_test_code(f)]
+    for rel in files:
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            check_file(rel, f.read(), known, found)
+    used = set()
+    for finding in found:
+        if not allowed(finding, entries, used):
+            rule, rel, line, _, message = finding
+            problems.append(f"{rel}:{line}: [{rule}] {message}")
+    for p in problems:
+        print(p)
+    for entry in entries:
+        if entry[3] not in used:
+            print(f"note: {allow_path}:{entry[3]}: entry '{entry[0]} | {entry[1]}' matches nothing any more")
+    print(f"check-house-rules: {len(files)} product files, {len(problems)} problem(s)")
+    return 1 if problems else 0
+
+
+def self_test():
+    """Plants one violation of each kind in a small tree and expects the check
+    to name it; the clean tree, test code and the allow-list must pass."""
+    names = ('#pragma once\nnamespace mqnames {\nconstexpr const char* kSysSettings = "sysSettings.ipc";\n'
+             'constexpr unsigned kDolbyZoomPort = 6002;\n'
+             'constexpr const char* kTopicMeterData = "MeterData";\n'
+             'constexpr const char* kTopicProbeMeterDataPrefix = "ProbeMeterData-";\n}\n')
+    clean = {
+        NAMES_HEADER: names,
+        "Middleware/Common/AppLib/MqSock.cpp": '#include <czmq.h>\nvoid F() { zsock_send(s, "s", "x"); '
+                                               'std::string e = "tcp://" + a; }\n',
+        "boardservice/Pub.cpp": ('#include "MqNames.h"\n// "notHere.ipc" in a comment, zsock_new() too\n'
+                                 '/* "tcp://1.2.3.4:5" */\nint F(zsock_t* s, zloop_t* l) {\n'
+                                 '  SendJson(s, mqnames::kTopicMeterData, R"({"AppVolume":1})");\n'
+                                 '  doc["HwmVolume"] = 1; Log("Subscribed to %s", "the states");\n'
+                                 '  AddMqSubsOverTcp(kAddr, mqnames::kDolbyZoomPort, {kTopicMeterData});\n'
+                                 '  const int kPdnPort = 1; return BindMqOverIpc(kSysSettings, s) != 0; }\n'),
+        "boardservice/tests/PubTest.cpp": ('#include <zmq.h>\nvoid T() { zmq_send(s, "x", 1, 0); '
+                                           'Sub("tcp://169.254.2.2:2000", "HwmVolume"); }\n'),
+        "testsupport/Fake.cpp": '#include <czmq.h>\nvoid T() { zsock_new_pub("ipc:///tmp/x.ipc"); }\n',
+        "frontpanel/Doc.cpp": 'const char* kDoc = "FpMeterPub.ipc";\n',
+    }
+    allow = "# comment\nfrontpanel/Doc.cpp | *.ipc | a table that names endpoints for readers\n"
+    cases = {
+        "clean": ({}, allow, None),
+        "include czmq": ({"loudness/loudd/X.cpp": "#include <czmq.h>\n"}, allow, "[czmq] includes czmq.h"),
+        "include zmq": ({"drivers/X.cpp": '#  include "zmq.h"\n'}, allow, "[czmq] includes zmq.h"),
+        "call zframe": ({"loudness/loudd/X.cpp": "void F() { zframe_t* f = zframe_new(p, 4); }\n"}, allow,
+                        "calls zframe_new()"),
+        "call zmq": ({"streaming/X.cpp": "int F() { return zmq_setsockopt (s, 1, &v, 4); }\n"}, allow,
+                     "calls zmq_setsockopt()"),
+        "ipc name": ({"boardservice/X.cpp": 'void F() { Bind("hwmStatesPub.ipc"); }\n'}, allow,
+                     'endpoint name "hwmStatesPub.ipc"'),
+        "tcp text": ({"drivers/X.cpp": 'std::string F(){ return std::string("tcp://") + a + ":" + p; }\n'},
+                     allow, 'endpoint text "tcp://"'),
+        "port in a call": ({"cardservice/X.cpp": "void F(){ BindMqOverTcp(addr, 2000, s); }\n"}, allow,
+                           "port 2000 passed to BindMqOverTcp()"),
+        "port constant": ({"cardservice/X.h": "static constexpr uint32_t kStatesPort = 2000;\n"}, allow,
+                          "port constant kStatesPort = 2000"),
+        "topic sent": ({"boardservice/X.cpp": 'void F(){ SendJson(sock, "HwmVolume", doc); }\n'}, allow,
+                       'topic "HwmVolume"'),
+        "topic subscribed": ({"loudness/app/X.cpp": 'void F(){ r.AddMqSubsOverIpc(n, {"HbAppCmd"}, false); }\n'},
+                             allow, 'topic "HbAppCmd"'),
+        "known topic compared": ({"frontpanel/X.cpp": 'bool F(const char* topic){ return strcmp(topic, '
+                                                      '"MeterData") == 0; }\n'}, allow, 'topic "MeterData"'),
+        "known topic in a table": ({"frontpanel/X.cpp": 'const char* kTopics[] = {"MeterData", nullptr};\n'},
+                                   allow, 'topic "MeterData"'),
+        "topic prefix with its rest": ({"boardservice/X.cpp": 'void F(){ Apply("ProbeMeterData-1", d); }\n'},
+                                       allow, 'topic "ProbeMeterData-1"'),
+        "topic constant": ({"frontpanel/X.cpp": 'constexpr const char* kTopicPreset = "AppPreset";\n'}, allow,
+                           'topic "AppPreset"'),
+        "allow entry without reason": ({}, allow + "drivers/*.cpp | *.ipc |\n", "each part given"),
+    }
+    failures = 0
+    for name, (extra, allow_text, expected) in cases.items():
+        tree = tempfile.mkdtemp(prefix="check-house-rules-")
+        try:
+            for rel, text in {**clean, **extra}.items():
+                os.makedirs(os.path.join(tree, os.path.dirname(rel)), exist_ok=True)
+                with open(os.path.join(tree, rel), "w", encoding="utf-8") as f:
+                    f.write(text)
+            allow_path = os.path.join(tree, "allow.txt")
+            with open(allow_path, "w", encoding="utf-8") as f:
+                f.write(allow_text)
+            problems = []
+            entries = read_allow(allow_path, problems)
+            found = []
+            for rel in scan(tree):
+                if not is_test_code(rel):
+                    with open(os.path.join(tree, rel), encoding="utf-8") as f:
+                        check_file(rel, f.read(), names_topics(tree), found)
+            used = set()
+            problems += [f"{r}:{ln}: [{rule}] {msg}" for rule, r, ln, lit, msg in found
+                         if not allowed((rule, r, ln, lit, msg), entries, used)]
+            ok = not problems if expected is None else any(expected in p for p in problems)
+            if expected is not None and ok and len(problems) != 1:
+                ok = False  # the planted violation, and nothing else of the clean tree
+            print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {problems}"))
+            failures += 0 if ok else 1
+        finally:
+            shutil.rmtree(tree)
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--root", default=os.path.join(here, ".."))
+    parser.add_argument("--allow", help="the allow-list (default: tools/house-rules-allow.txt under the root)")
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    if args.self_test:
+        return self_test()
+    root = os.path.abspath(args.root)
+    return run(root, args.allow or os.path.join(root, "tools", "house-rules-allow.txt"))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
