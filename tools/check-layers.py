@@ -314,6 +314,8 @@ def check_links(graph, problems):
             if dep not in graph or graph[dep][0] == folder:
                 continue
             theirs = layers_of(graph[dep][0], prefixes, table)
+            if set(theirs) <= set(mine):
+                continue  # within one folder
             dep_test = is_test_target(dep)
             if mine and not all(any(may_use(m, test, t, dep_test, table, prefixes) for m in mine) for t in theirs):
                 problems.append(f"target {target} ({folder}) links {dep} ({graph[dep][0]}), "
@@ -371,6 +373,7 @@ def self_test():
     check to name it; the clean tree must pass."""
     cases = {
         "clean": ({}, None),
+        "clean, a harness inside testsupport": ({}, None),
         "driver includes the hardware manager": (
             {"drivers/fpga/FpgaX.cpp": '#include "boardservice/PubHandler.h"\n'}, "which drivers/fpga does not build on"),
         "product code includes test code": (
@@ -398,6 +401,8 @@ def self_test():
     links = {
         "clean": "drivers|drivers|platform\nplatform|platform|\nboardcore|boardservice|drivers\nBootprom|bringup|drivers\n",
         "Bootprom links the publisher": "drivers|drivers|\nboardcore|boardservice|drivers\nBootprom|bringup|boardcore\n",
+        "clean, a harness inside testsupport": "testsupport|testsupport|GTest::gtest\n"
+                                               "harness|testsupport/harness|testsupport\n",
         "link against the layers": "drivers|drivers|boardcore\nboardcore|boardservice|drivers\n",
     }
     failures = 0
