@@ -33,7 +33,7 @@ using namespace mqnames;
 
 namespace {
 
-constexpr const char* kProgramName = "Codecview";
+constexpr const char* kProgramName = mqnames::kAppCodecview;
 constexpr int kPeerLeft = 0;
 constexpr int kPeerRight = 1;
 constexpr int kPeerZoom = 2;

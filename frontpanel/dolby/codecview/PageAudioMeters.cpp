@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "JsonPublishFpAppSettings.h"
 #include "Logger.h"
+#include "MqNames.h"
 
 cPageAudioMeters::cPageAudioMeters(QWidget* parent)
     : cPageBase(parent)
@@ -25,6 +26,6 @@ void cPageAudioMeters::showEvent(QShowEvent* event)
         return;
     Logger::Fprintf(stdout, "%s|%u| Exiting to Main Menu.\\n", "PageAudioMeters.cpp", unsigned(__LINE__));
     emit sigMinimizeApp();
-    mpPublisher->PublishAppSwitch("Barview", true, "Codecview");
+    mpPublisher->PublishAppSwitch(mqnames::kAppBarview, true, mqnames::kAppCodecview);
     emit sigExitToMainMenu();
 }

@@ -10,6 +10,7 @@
 #include "JsonPublishFpAppSettings.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
+#include "MqNames.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kProgramName = "Codecview";
+constexpr const char* kProgramName = mqnames::kAppCodecview;
 constexpr int kTitlePixels = 16;
 const char kTabSheet[] = "QTabWidget::pane{border-top: 2px solid #C2C7CB;}"
                          "QTabBar::tab{background: #F7BA00;color: black;padding: 3px;}"
@@ -248,7 +249,7 @@ void cPageDolbyMetaData::sltWebRecalledPreset(const PresetRecall_s*)
 void cPageDolbyMetaData::sltExitToMainMenu()
 {
     if (mpPeerPublisher != nullptr)
-        mpPeerPublisher->PublishAppSwitch("Touchdeck", true, kProgramName);
+        mpPeerPublisher->PublishAppSwitch(mqnames::kAppTouchdeck, true, kProgramName);
     emit sigExitToMainMenu();
 }
 

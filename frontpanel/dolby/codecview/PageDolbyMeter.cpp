@@ -15,6 +15,7 @@
 #include "widgets/FontFit.h"
 #include "widgets/LabelStyled.h"
 #include "widgets/VolumeSlider.h"
+#include "MqNames.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kProgramName = "Codecview";
+constexpr const char* kProgramName = mqnames::kAppCodecview;
 constexpr int kPageFontPoints = 15;
 // Program entries kept from a metadata record: a Dolby E stream carries at
 // most eight programs, and the count comes from outside.
@@ -703,8 +704,8 @@ void cPageDolbyMeter::sltExitFromDolby()
 {
     if (mpMutePublisher != nullptr)
         mpMutePublisher->PublishRecallLastSource(nullptr);
-    PublishSwitch("Barview", true);
-    PublishSwitch("Metaview", false);
+    PublishSwitch(mqnames::kAppBarview, true);
+    PublishSwitch(mqnames::kAppMetaview, false);
     mbDownmixMuted = false;
     miZoomPair = 0;
     EmptyLists();
@@ -716,7 +717,7 @@ void cPageDolbyMeter::sltExitFromDolby()
 
 void cPageDolbyMeter::sltExitToMainMenu()
 {
-    PublishSwitch("Touchdeck", true);
+    PublishSwitch(mqnames::kAppTouchdeck, true);
     emit sigExitToMainMenu();
 }
 
@@ -729,7 +730,7 @@ void cPageDolbyMeter::sltCancelExit()
 {
     if (mpMutePublisher != nullptr)
         mpMutePublisher->PublishRecallLastSource(nullptr);
-    PublishSwitch("Barview", true);
+    PublishSwitch(mqnames::kAppBarview, true);
     emit sigExitToMainMenu();
 }
 

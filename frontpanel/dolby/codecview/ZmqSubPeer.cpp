@@ -11,7 +11,7 @@ namespace {
 
 const char* const kPeerTopics[] = {kTopicSwitch,       kTopicMeterScale, kTopicDolbyZoomPair,
                                    kTopicParamSourceName, kTopicDolbyExit, kTopicDolbyDecoderStatus};
-constexpr const char* kProgramName = "Codecview";
+constexpr const char* kProgramName = mqnames::kAppCodecview;
 
 } // namespace
 

@@ -2,14 +2,15 @@
 
 #include "FpConsole.h"
 #include "FpText.h"
+#include "MqNames.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-constexpr const char* kTopicPreset = "AppPresetConfiguration";
-constexpr const char* kTopicMeterScales = "AppMeterScalesSelect";
+constexpr const char* kTopicPreset = mqnames::kTopicAppPresetConfiguration;
+constexpr const char* kTopicMeterScales = mqnames::kTopicAppMeterScalesSelect;
 // The speaker configuration the pages are given, whatever the preset says.
 constexpr const char* kPageSpeakerConfig = "2.0";
 

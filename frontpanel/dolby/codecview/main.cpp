@@ -10,6 +10,7 @@
 #endif
 
 #include "Logger.h"
+#include "MqNames.h"
 #include "MqSignals.h"
 #include "display/WindowSystem.h"
 #include "style/ButtonStyle.h"
@@ -38,7 +39,7 @@ int main(int argc, char* argv[])
     // Before any socket: CZMQ must not take SIGINT/SIGTERM from Qt's loop.
     MqDisableCzmqSignalHandler();
     if (Logger* logger = Logger::GetInstance())
-        logger->SetModuleName("Codecview");
+        logger->SetModuleName(mqnames::kAppCodecview);
 
     QApplication app(argc, argv);
     Print(" ***** Front Panel Dolby Debug Build ***** ");

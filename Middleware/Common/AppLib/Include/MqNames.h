@@ -146,6 +146,13 @@ constexpr const char* kTopicAppNotification = "AppNotification";
 constexpr const char* kTopicDolbyMetadataEvent = "DolbyMetadataEvent";
 constexpr const char* kTopicDolbyPersonalizationDataEvent = "DolbyPersonalizationDataEvent";
 
+// Front-panel program names: what "Switch" carries in AppName and
+// SourceAppName (the deliverable names, also the heartbeat keys).
+constexpr const char* kAppTouchdeck = "Touchdeck";
+constexpr const char* kAppBarview = "Barview";
+constexpr const char* kAppCodecview = "Codecview";
+constexpr const char* kAppMetaview = "Metaview";
+
 // Front-panel peer documents (switch, settings, requests, Dolby control).
 constexpr const char* kTopicSwitch = "Switch";
 constexpr const char* kTopicMeterScale = "MeterScale";
