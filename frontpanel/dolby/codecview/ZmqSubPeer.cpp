@@ -1,6 +1,7 @@
 #include "ZmqSubPeer.h"
 
 #include "FpConsole.h"
+#include "MqEndpoint.h"
 #include "MqNames.h"
 
 #include <string>
@@ -29,9 +30,7 @@ void cZmqSubPeer::SetupAndRunIPC(const char* name)
 
 void cZmqSubPeer::SetupAndRunTCP(const char* address)
 {
-    const std::string endpoint =
-        std::string("tcp://") + FpShown(address) + ":" + std::to_string(kDolbyZoomPort);
-    Run(endpoint.c_str());
+    Run(MqTcpEndpoint(FpShown(address), kDolbyZoomPort).c_str());
 }
 
 void cZmqSubPeer::CreateParsers()
