@@ -1,8 +1,8 @@
 #include "ZmqSubLoudnessData.h"
 
-#include "FpConsole.h"
 #include "LittleEndian.h"
 #include "MqNames.h"
+#include "WebListenerSteps.h"
 
 cZmqSubLoudnessData::cZmqSubLoudnessData(QObject* parent) : cZmqQtListenerBase(parent) {}
 
@@ -12,11 +12,10 @@ void cZmqSubLoudnessData::SetupAndRun(const char* name)
 {
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     SockSubscribe(mqnames::kTopicLoudnessData);
-    if (connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
-                &cZmqSubLoudnessData::sltNewMessage, kDirectOnce))
-        StartPolling(kPollMs);
-    else
-        FpZuzError("Unable to connect signalt to slot in ZmqSubLoudnessData().");
+    StartPollingWhenConnected(*this,
+                              connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
+                                      &cZmqSubLoudnessData::sltNewMessage, kDirectOnce),
+                              kPollMs, "Unable to connect signalt to slot in ZmqSubLoudnessData().");
 }
 
 bool cZmqSubLoudnessData::Decode(const MqMessage& message, LoudnessRawData_t* record)

@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpText.h"
 #include "MqNames.h"
+#include "WebListenerSteps.h"
 
 #include <cstring>
 
@@ -17,21 +18,17 @@ void cZmqSubNetworkSettings::SetupAndRun(const char* name)
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     SockSubscribe(mqnames::kTopicSysNetworkSettings);
     SockSubscribe(mqnames::kTopicSysSoftwareSettings);
-    if (connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
-                &cZmqSubNetworkSettings::sltNewMessage, kDirectOnce))
-        StartPolling(kPollMs);
-    else
-        FpZuzError("Sig/slot connection failure in ZmqSubWebSettings.");
+    StartPollingWhenConnected(*this,
+                              connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
+                                      &cZmqSubNetworkSettings::sltNewMessage, kDirectOnce),
+                              kPollMs, "Sig/slot connection failure in ZmqSubWebSettings.");
 }
 
 void cZmqSubNetworkSettings::sltNewMessage(const MqMessage* pMessage)
 {
-    if (pMessage == nullptr || mpNetwork == nullptr)
-        return;
     const char* topic = nullptr;
     const char* data = nullptr;
-    if (!TextFrames(pMessage, &topic, &data,
-                    "Web message contains a null element (topic: %s, Message: %s).\n"))
+    if (mpNetwork == nullptr || !WebTextFrames(pMessage, &topic, &data))
         return;
     if (std::strcmp(topic, mqnames::kTopicSysNetworkSettings) == 0) {
         mNetwork = IpStatusString_s{};

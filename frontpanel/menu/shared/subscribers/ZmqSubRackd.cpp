@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpText.h"
 #include "MqNames.h"
+#include "WebListenerSteps.h"
 #include "WordTable.h"
 
 #include <cstring>
@@ -32,21 +33,16 @@ void cZmqSubRackd::SetupAndRun(const char* name)
     SockSubscribe(mqnames::kTopicHwmSetLoudnessConfiguration);
     SockSubscribe(mqnames::kTopicHwmLoudnessCmd);
     SockSubscribe(mqnames::kTopicHwmSetLoudnessCluster);
-    if (connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubRackd::sltNewMessage,
-                kDirectOnce))
-        StartPolling(kPollMs);
-    else
-        FpZuzError("Sig/slot connection failure in ZmqSubWebSettings.");
+    StartPollingWhenConnected(
+        *this, connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubRackd::sltNewMessage, kDirectOnce),
+        kPollMs, "Sig/slot connection failure in ZmqSubWebSettings.");
 }
 
 void cZmqSubRackd::sltNewMessage(const MqMessage* pMessage)
 {
-    if (pMessage == nullptr || mpSettings == nullptr)
-        return;
     const char* topic = nullptr;
     const char* data = nullptr;
-    if (!TextFrames(pMessage, &topic, &data,
-                    "Web message contains a null element (topic: %s, Message: %s).\n"))
+    if (mpSettings == nullptr || !WebTextFrames(pMessage, &topic, &data))
         return;
     if (std::strcmp(topic, mqnames::kTopicHwmSetLoudnessConfiguration) == 0)
         HandleConfiguration(data);

@@ -12,6 +12,7 @@
 #include "OutputConfigParser.h"
 #include "PasscodeDefaults.h"
 #include "SpeakerOptionsParser.h"
+#include "WebListenerSteps.h"
 
 #include <cstring>
 #include <limits>
@@ -68,20 +69,14 @@ void cZmqSubWebBase::SetupAndRun(const char* name)
                 &cZmqSubWebBase::sigNewPresetCollection, kDirectOnce) &&
         connect(mpGroups.get(), &cJsonGroupPresetsToQtList::sigNewFavPresetCollection, this,
                 &cZmqSubWebBase::sigNewFavPresetCollection, kDirectOnce);
-    if (connected)
-        StartPolling(kPollMs);
-    else
-        FpZuzError("Sig/slot connection failure in ZmqSubWebSettings.");
+    StartPollingWhenConnected(*this, connected, kPollMs, "Sig/slot connection failure in ZmqSubWebSettings.");
 }
 
 void cZmqSubWebBase::sltNewMessage(const MqMessage* pMessage)
 {
-    if (pMessage == nullptr || mpMenuInfo == nullptr)
-        return;
     const char* topic = nullptr;
     const char* data = nullptr;
-    if (!TextFrames(pMessage, &topic, &data,
-                    "Web message contains a null element (topic: %s, Message: %s).\n"))
+    if (mpMenuInfo == nullptr || !WebTextFrames(pMessage, &topic, &data))
         return;
     const struct {
         const char* topic;

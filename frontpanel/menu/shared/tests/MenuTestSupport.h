@@ -2,6 +2,12 @@
 // What the menu library's tests share: texts that are not one JSON object,
 // and deep documents a recursive reader would not survive.
 
+#include "FpPeerRecorder.h"
+
+#include <gtest/gtest.h>
+#include "testsupport/Wait.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +47,24 @@ inline std::vector<BadText> NonObjectTexts()
         {"DeepObjectsUnfinished", Repeat("{\"a\":", 100000) + "1"},
         {"BadUtf8Escape", "{\"a\":\"\\uZZZZ\"}"},
     };
+}
+
+// Against ZeroMQ's slow joiners, before a test counts messages: repeats
+// each send until the recorder has taken something new, then lets the
+// repeats' echoes in. Returns the recorder's size to count from; 0 (with a
+// test failure) when a send never got through.
+inline size_t ThroughEach(fptest::cFpPeerRecorder& recorder, const std::vector<std::function<void()>>& sends)
+{
+    using testsupport::Millis;
+    for (const std::function<void()>& send : sends) {
+        const size_t before = recorder.Size();
+        if (!testsupport::ResendUntil(send, [&] { return recorder.Size() > before; }, Millis(5000), Millis(20))) {
+            ADD_FAILURE() << "a send never reached the recorder";
+            return 0;
+        }
+    }
+    testsupport::WaitUntil([] { return false; }, Millis(150));
+    return recorder.Size();
 }
 
 } // namespace menutest

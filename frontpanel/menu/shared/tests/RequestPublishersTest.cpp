@@ -21,6 +21,7 @@
 #include "UnitRecords.h"
 
 #include "FpMessagingTest.h"
+#include "MenuTestSupport.h"
 #include "MqNames.h"
 #include "RunRoot.h"
 #include "Singleton.h"
@@ -71,14 +72,10 @@ protected:
         mP.zoom.pPub = &mP.zoomPub;
         ASSERT_TRUE(mRecorder.StartIpc({mqnames::kFpRequest, mqnames::kFpMeterPub, kZoomUnderTest}));
         // Through on all three endpoints before anything counts.
-        for (const std::function<void()>& sync : std::vector<std::function<void()>>{
-                 [&] { mP.sysCommands.PublishPhasePairs(7); }, [&] { mP.hwm.PublishSwitchVideo(true); },
-                 [&] { mP.zoom.PublishDolbyZoomPair(7); }}) {
-            const size_t before = mRecorder.Size();
-            ASSERT_TRUE(testsupport::ResendUntil(sync, [&] { return mRecorder.Size() > before; }, Ms(5000), Ms(20)));
-        }
-        testsupport::WaitUntil([] { return false; }, Ms(150));
-        mNext = mRecorder.Size();
+        mNext = menutest::ThroughEach(mRecorder, {[&] { mP.sysCommands.PublishPhasePairs(7); },
+                                                  [&] { mP.hwm.PublishSwitchVideo(true); },
+                                                  [&] { mP.zoom.PublishDolbyZoomPair(7); }});
+        ASSERT_GT(mNext, 0u);
     }
     void TearDown() override { SingletonRegistry::ResetAll(); }
 

@@ -7,6 +7,7 @@
 #include "JsonParseFpMessages.h"
 #include "JsonParseMute.h"
 #include "MqNames.h"
+#include "WebListenerSteps.h"
 
 #include <climits>
 #include <cstring>
@@ -49,10 +50,7 @@ void cZmqSubPeer::SetupAndRun(const char* name)
     const bool connected =
         connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubPeer::sltNewMessage, kDirectOnce) &&
         connect(this, &cZmqSubPeer::sigNewSystemData, this, &cZmqSubPeer::sltSystemTopicSwitch, kDirectOnce);
-    if (connected)
-        StartPolling(kPollMs);
-    else
-        FpZuzError("Unable to connect signal to slot in cZmqSubPeer().");
+    StartPollingWhenConnected(*this, connected, kPollMs, "Unable to connect signal to slot in cZmqSubPeer().");
 }
 
 void cZmqSubPeer::sltNewMessage(const MqMessage* pMessage)

@@ -5,6 +5,7 @@
 #include "shell/PeerCommHandler.h"
 
 #include "FpMessagingTest.h"
+#include "MenuTestSupport.h"
 #include "JsonPublishWeb.h"
 #include "MqNames.h"
 #include "Singleton.h"
@@ -35,17 +36,13 @@ protected:
         mHandler.InitDolbyZoomPublisher(&mZoomPub);
         ASSERT_TRUE(mRecorder.StartIpc({mqnames::kFpRequest, mqnames::kFpMeterPub, kZoom}));
         // Through on all three endpoints before anything counts.
-        for (const std::function<void()>& sync : std::vector<std::function<void()>>{
-                 [&] { mHandler.sltShowVideo(true); }, [&] { mHandler.sltPublishDolbyPair(9); },
-                 [&] {
-                     UnitSettings_s unit = InitialUnitSettings();
-                     mHandler.sltSetUnitSettings(&unit, PAGE_HDMI_SETTINGS);
-                 }}) {
-            const size_t before = mRecorder.Size();
-            ASSERT_TRUE(testsupport::ResendUntil(sync, [&] { return mRecorder.Size() > before; }, Ms(5000), Ms(20)));
-        }
-        testsupport::WaitUntil([] { return false; }, Ms(150));
-        mNext = mRecorder.Size();
+        mNext = menutest::ThroughEach(mRecorder, {[&] { mHandler.sltShowVideo(true); },
+                                                  [&] { mHandler.sltPublishDolbyPair(9); },
+                                                  [&] {
+                                                      UnitSettings_s unit = InitialUnitSettings();
+                                                      mHandler.sltSetUnitSettings(&unit, PAGE_HDMI_SETTINGS);
+                                                  }});
+        ASSERT_GT(mNext, 0u);
     }
     void TearDown() override { SingletonRegistry::ResetAll(); }
 
