@@ -67,4 +67,18 @@ inline size_t ThroughEach(fptest::cFpPeerRecorder& recorder, const std::vector<s
     return recorder.Size();
 }
 
+// The frames of the next message at or after *next (then one past it),
+// after checking its body against the front panels' document table; a
+// single "<nothing>" when none came.
+inline std::vector<std::string> NextChecked(const fptest::cFpPeerRecorder& recorder, size_t* next)
+{
+    const auto m = recorder.WaitFor([](const fptest::FpRecordedMessage&) { return true; },
+                                    testsupport::Millis(5000), *next);
+    if (!m)
+        return {"<nothing>"};
+    ++*next;
+    EXPECT_TRUE(m->formOk) << m->topic << ": " << m->formWhy;
+    return m->frames;
+}
+
 } // namespace menutest

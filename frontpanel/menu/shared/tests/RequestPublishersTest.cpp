@@ -79,15 +79,7 @@ protected:
     }
     void TearDown() override { SingletonRegistry::ResetAll(); }
 
-    std::vector<std::string> NextFrames()
-    {
-        const auto m = mRecorder.WaitFor([](const fptest::FpRecordedMessage&) { return true; }, Ms(5000), mNext);
-        if (!m)
-            return {"<nothing>"};
-        ++mNext;
-        EXPECT_TRUE(m->formOk) << m->topic << ": " << m->formWhy;
-        return m->frames;
-    }
+    std::vector<std::string> NextFrames() { return menutest::NextChecked(mRecorder, &mNext); }
 
     cPublishers mP;
     fptest::cFpPeerRecorder mRecorder;

@@ -47,15 +47,7 @@ protected:
     void TearDown() override { SingletonRegistry::ResetAll(); }
 
     // The next message's topic and body (checked against the table).
-    std::vector<std::string> Next()
-    {
-        const auto m = mRecorder.WaitFor([](const fptest::FpRecordedMessage&) { return true; }, Ms(5000), mNext);
-        if (!m)
-            return {"<nothing>"};
-        ++mNext;
-        EXPECT_TRUE(m->formOk) << m->topic << ": " << m->formWhy;
-        return m->frames;
-    }
+    std::vector<std::string> Next() { return menutest::NextChecked(mRecorder, &mNext); }
     // Nothing more arrives (a short look after a marker).
     void ExpectNothingMore()
     {
