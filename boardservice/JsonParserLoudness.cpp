@@ -8,6 +8,8 @@
 #include "MqNames.h"
 #include "OptionCard.h"
 
+#include <string>
+
 namespace rackd {
 
 namespace {
@@ -109,7 +111,8 @@ int cJsonParser::OnLoudnessConfiguration(const char* text)
 
 int cJsonParser::OnProbeLoudnessConfiguration(const char* text)
 {
-    return ApplyLoudnessConfiguration(kProbe, text, "AppProbeSetLuConf-1");
+    const std::string topic = mqnames::kTopicAppProbeSetLuConfPrefix + std::to_string(kProbe);
+    return ApplyLoudnessConfiguration(kProbe, text, topic.c_str());
 }
 
 } // namespace rackd

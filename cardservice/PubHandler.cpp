@@ -43,13 +43,12 @@ void cPubHandler::DeleteInstance() { cSingleton<cPubHandler>::Delete(); }
 void cPubHandler::BindProbe(MqSockPtr& socket, const char* prefix)
 {
     // Named with 1 whatever the probe id.
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%d.ipc", prefix, 1);
-    socket.reset(BindMqOverIpc(name, nullptr));
+    const std::string name = mqnames::MeterSetIpcName(prefix, 1);
+    socket.reset(BindMqOverIpc(name.c_str(), nullptr));
     if (socket)
-        SITE_INFO("Binded Probe IPC %s", name);
+        SITE_INFO("Binded Probe IPC %s", name.c_str());
     else
-        SITE_ERROR("Failed to bind Probe IPC %s", name);
+        SITE_ERROR("Failed to bind Probe IPC %s", name.c_str());
 }
 
 bool cPubHandler::Init(const char* address)

@@ -13,6 +13,7 @@
 // Process-wide (cSingleton); reactor thread only.
 
 #include "cardservice/MeterData.h"
+#include "MqNames.h"
 #include "MqPubHandler.h"
 #include "MqSock.h"
 #include "Singleton.h"
@@ -25,7 +26,7 @@ namespace cardd {
 class cPubHandler : public MqPubHandler
 {
 public:
-    static constexpr uint32_t kStatesPort = 2000;
+    static constexpr uint32_t kStatesPort = mqnames::kOptionCardStatesPort;
     static constexpr int kLoudnessChannels = 16;
     static constexpr size_t kTopicSize = 128;
 
