@@ -102,7 +102,10 @@ FOLDERS = {
     # The Dolby meter program: a program of its own beside Metaview, so
     # neither includes the other's headers.
     "frontpanel/dolby/codecview": {"qualified": True, "on": ["frontpanel/dolby"]},
-    "cardservice": {"qualified": True, "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
+    # Its end-to-end test measures with the real Cardloud against the loudness
+    # tests' reference.
+    "cardservice": {"qualified": True, "tests_use": ["loudness", "loudness/tools"],
+                    "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
     "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},
 }
 
