@@ -172,31 +172,16 @@ void cJsonParser::Refused(const char* topic, const char* why)
 }
 
 // GPI requests are made by the topic alone; the document is not read.
-int cJsonParser::OnGpiMute(const char*)
-{
-    if (mpVolume != nullptr)
-        mpVolume->RequestMute(true);
-    return 0;
-}
+int cJsonParser::OnGpiMute(const char*) { return ForVolume([](cVolume& v) { v.RequestMute(true); }); }
+int cJsonParser::OnGpiUnmute(const char*) { return ForVolume([](cVolume& v) { v.RequestMute(false); }); }
+int cJsonParser::OnGpiDim(const char*) { return ForVolume([](cVolume& v) { v.RequestDim(true); }); }
+int cJsonParser::OnGpiUndim(const char*) { return ForVolume([](cVolume& v) { v.RequestDim(false); }); }
 
-int cJsonParser::OnGpiUnmute(const char*)
+template <class Request>
+int cJsonParser::ForVolume(Request request)
 {
     if (mpVolume != nullptr)
-        mpVolume->RequestMute(false);
-    return 0;
-}
-
-int cJsonParser::OnGpiDim(const char*)
-{
-    if (mpVolume != nullptr)
-        mpVolume->RequestDim(true);
-    return 0;
-}
-
-int cJsonParser::OnGpiUndim(const char*)
-{
-    if (mpVolume != nullptr)
-        mpVolume->RequestDim(false);
+        request(*mpVolume);
     return 0;
 }
 

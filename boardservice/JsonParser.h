@@ -121,6 +121,10 @@ private:
     int OnIoMatrix(const char* text);
     int OnProbeLoudnessConfiguration(const char* text);
 
+    // The request on the volume when it exists; 0.
+    template <class Request>
+    int ForVolume(Request request);
+
     // Preset recall's steps.
     void ApplyPresetMutesAndSpeakers();
     void ApplyPresetClock();

@@ -102,25 +102,18 @@ TEST_F(RackdHostileInputTest, EveryTopicRefusesHostileDocumentsOnceAndTheProcess
 {
     StartRackd({});
     const std::vector<std::string> pings = harness::cRackdPeers::PingTopics();
+    auto through = [](harness::cFakePeer& peer) {
+        return [&peer](const std::string& t, const std::vector<std::string>& f) { return peer.Publish(t, f); };
+    };
     const std::vector<Peer_t> senders = {
         {"supervisor", [&](const std::string& t, const std::vector<std::string>& f) {
              return peers.supervisor.Publish(t, f.empty() ? std::string() : f.front());
          }, pings[0]},
-        {"application server", [&](const std::string& t, const std::vector<std::string>& f) {
-             return peers.appServer.Publish(t, f);
-         }, pings[1]},
-        {"GPI handler", [&](const std::string& t, const std::vector<std::string>& f) {
-             return peers.gpiHandler.Publish(t, f);
-         }, pings[2]},
-        {"front panel", [&](const std::string& t, const std::vector<std::string>& f) {
-             return peers.frontPanel.Publish(t, f);
-         }, pings[3]},
-        {"Dolby zoom", [&](const std::string& t, const std::vector<std::string>& f) {
-             return peers.dolbyZoom.Publish(t, f);
-         }, pings[4]},
-        {"option card", [&](const std::string& t, const std::vector<std::string>& f) {
-             return peers.optionCard.Publish(t, f);
-         }, pings[5]},
+        {"application server", through(peers.appServer), pings[1]},
+        {"GPI handler", through(peers.gpiHandler), pings[2]},
+        {"front panel", through(peers.frontPanel), pings[3]},
+        {"Dolby zoom", through(peers.dolbyZoom), pings[4]},
+        {"option card", through(peers.optionCard), pings[5]},
     };
     enum { kSupervisor, kAppServer, kGpi, kFrontPanel, kZoom, kCard };
     const std::vector<TopicRow> rows = {
