@@ -1,16 +1,274 @@
 #include "boardservice/HwVersionInfo.h"
 
+#include "boardservice/PubHandler.h"
+#include "FpgaMisc.h"
+#include "MqNames.h"
+#include "OvrelEepromConfig.h"
+#include "SfpJson.h"
+#include "SfpManager.h"
+#include "SfpNetworkConfigJson.h"
+#include "SfpPersonality.h"
 #include "Singleton.h"
+#include "StateSink.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 namespace rackd {
 
-cHwVersionInfo* cHwVersionInfo::GetInstance() { return cSingleton<cHwVersionInfo>::Get(); }
+Logger* cHwVersionInfo::mpLogger = nullptr;
+LogLevel_e cHwVersionInfo::mLogLevel = MsgLevel_Debug;
+
+namespace {
+
+using Value = rapidjson::Value;
+constexpr const char* kHwmVersion = "KespOne-v1.7.0";
+constexpr const char* kOptionCardRecord = "Ovrel Option Card";
+
+template <size_t N> std::string FieldText(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
+
+// Compact, with texts checked as UTF-8: a record holding other bytes makes
+// the document unwritable rather than invalid JSON for its readers.
+std::string Write(const rapidjson::Document& doc)
+{
+    rapidjson::StringBuffer sb;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                      rapidjson::kWriteValidateEncodingFlag>
+        w(sb);
+    if (!doc.Accept(w))
+        throw std::runtime_error("a text is not UTF-8");
+    return std::string(sb.GetString(), sb.GetSize());
+}
+
+Value HwInfo(const SfpApprHw_s& hw, SfpJsonAlloc& a)
+{
+    Value o(rapidjson::kObjectType);
+    o.AddMember("Hw Approved", hw.hwApproved != 0, a);
+    o.AddMember("Tamsk Pn", SfpJsonText(hw.partNumber, a), a);
+    o.AddMember("Vendor Name", SfpJsonText(hw.vendorName, a), a);
+    o.AddMember("Vendor Pn", SfpJsonText(hw.vendorPn, a), a);
+    o.AddMember("Vendor Rev", SfpJsonText(hw.vendorRev, a), a);
+    o.AddMember("Descr Short", SfpJsonText(hw.descrShort, a), a);
+    o.AddMember("Descr Long", SfpJsonText(hw.descrLong, a), a);
+    return o;
+}
+
+Value FpgaInfo(const SfpApprFpgaSw_s& sw, SfpJsonAlloc& a)
+{
+    Value o(rapidjson::kObjectType);
+    o.AddMember("Fpga Function", sw.functionId, a);
+    o.AddMember("Sw Approved", sw.approved != 0, a);
+    o.AddMember("Tamsk Pn", SfpJsonText(sw.partNumber, a), a);
+    o.AddMember("Descr Short", SfpJsonText(sw.descrShort, a), a);
+    o.AddMember("Descr Long", SfpJsonText(sw.descrLong, a), a);
+    return o;
+}
+
+Value Cage(const SfpCageInfo_s* cage, SfpJsonAlloc& a)
+{
+    const bool present = cage != nullptr && cage->present != 0;
+    const bool software = present && cage->hw.swDefined != 0;
+    const bool approved = present && cage->hw.hwApproved != 0 && (!software || cage->fpgaSw.approved != 0);
+    Value o(rapidjson::kObjectType);
+    o.AddMember("Present", present, a);
+    o.AddMember("Software-Defined", software, a);
+    o.AddMember("Fully Approved", approved, a);
+    if (!present)
+        return o;
+    o.AddMember("Hw Info", HwInfo(cage->hw, a), a);
+    if (!software)
+        return o;
+    o.AddMember("Fpga", FpgaInfo(cage->fpgaSw, a), a);
+    AddSfpNetworkConfigJson(*cage, o, a);
+    o.AddMember("Active Pers", cage->activePersonality, a);
+    Value personalities(rapidjson::kArrayType);
+    for (const SfpApprPers_s& p : cage->personalities) {
+        Value one(rapidjson::kObjectType);
+        cSfpPersonality::AddToJson(p, one, a);
+        personalities.PushBack(one, a);
+    }
+    o.AddMember("Personality", personalities, a);
+    return o;
+}
+
+} // namespace
+
+cHwVersionInfo::cHwVersionInfo() : msHwmVersion(kHwmVersion)
+{
+    mpLogger = Logger::GetInstance();
+    int version = 0;
+    cFpgaMisc* misc = cFpgaMisc::GetInstance();
+    if (misc != nullptr && misc->GetFpgaVersion(&version) == 0)
+        muFpgaVersion = static_cast<uint32_t>(version);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", muFpgaVersion);
+    msFpgaVersion = text;
+    if (cOptionCard* card = cOptionCard::GetInstance()) {
+        miOptionCardType = card->GetCardType();
+        mCapabilities = card->GetCardInfoPairs();
+    }
+}
+
+cHwVersionInfo* cHwVersionInfo::Make()
+{
+    if (cPubHandler::GetInstance() == nullptr) {
+        SITE_ERROR("Error while creating cHwVersionInfo Instance.");
+        return nullptr;
+    }
+    return new cHwVersionInfo();
+}
+
+cHwVersionInfo* cHwVersionInfo::GetInstance()
+{
+    mpLogger = Logger::GetInstance();
+    return cSingleton<cHwVersionInfo>::GetOrCreate(&cHwVersionInfo::Make, [](const char* what) {
+        SITE_ERROR("Exception in cHwVersionInfo::GetInstance - %s.", what);
+    });
+}
+
 cHwVersionInfo* cHwVersionInfo::Existing() { return cSingleton<cHwVersionInfo>::Existing(); }
 void cHwVersionInfo::DeleteInstance() { cSingleton<cHwVersionInfo>::Delete(); }
 
-void cHwVersionInfo::UpdateAndPublish(bool)
+const char* cHwVersionInfo::ExpectedPartNumber(int cardType)
 {
-    // The version documents come with the version information.
+    static const char* const kParts[] = {"604632", "604859", "604631", "604395", "604748", "604217"};
+    return cardType >= 0 && cardType <= 5 ? kParts[cardType] : "";
+}
+
+const char* cHwVersionInfo::ConnectorText(int connectorType)
+{
+    static const char* const kTexts[] = {"None", "BNC", "SFP", "Optical", "XLR", "DB25", "HD15", "RJ-45", "6.35mm"};
+    return connectorType >= 1 && connectorType <= 8 ? kTexts[connectorType] : "None";
+}
+
+const char* cHwVersionInfo::InputTypeText(int inputType)
+{
+    static const char* const kTexts[] = {"None", "MADI", "SDI", "AoIP", "None", "AES",
+                                         "Analog", "ASI", "VoIP.MPEG", "TOSLINK"};
+    return inputType >= 1 && inputType <= 9 ? kTexts[inputType] : "None";
+}
+
+void cHwVersionInfo::UpdateAndPublish(bool force)
+{
+    try {
+        OvrelEepromConfig* identity = OvrelEepromConfig::GetInstance();
+        cSfpManager* sfp = cSfpManager::GetInstance();
+        const bool changed =
+            (identity != nullptr && identity->IsIdentityChanged()) || (sfp != nullptr && sfp->HasNewData());
+        if (changed)
+            UpdateHwVersionJsonString();
+        else if (!force && !mbPublishPending)
+            return;
+        mbPublishPending = false;
+        PublishOptCardInfo();
+        std::fprintf(stdout, "%s\n", msPrintedJson.c_str());
+        (void)cStateSink::Current().Publish(mqnames::kTopicHwmVersionInfo, msVersionJson.c_str());
+    } catch (const std::exception& e) {
+        SITE_ERROR("cHwVersionInfo::UpdateAndPublish Exception %s", e.what());
+    }
+}
+
+void cHwVersionInfo::PublishOptCardInfo()
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "{\"%s\" : %s}", "Detected",
+                  miOptionCardType == cOptionCard::kAnalysisCard ? "true" : "false");
+    (void)cStateSink::Current().Publish(mqnames::kTopicHwmZORVIKOptCardInfo, text);
+}
+
+void cHwVersionInfo::UpdateHwVersionJsonString()
+{
+    try {
+        rapidjson::Document doc(rapidjson::kObjectType);
+        SfpJsonAlloc& a = doc.GetAllocator();
+        OvrelEepromConfig* identity = OvrelEepromConfig::GetInstance();
+        const std::string expected = ExpectedPartNumber(miOptionCardType);
+
+        Value pcb(rapidjson::kObjectType);
+        std::string artRev, assyRev;
+        bool cardRecordMatched = false;
+        if (identity != nullptr) {
+            identity->ClearIdentityChanged();
+            for (int i = 0; i < promlayout::kPcbRecords; ++i) {
+                PromPcbInfo_t r;
+                if (identity->GetPcbInfo(i, &r) != 0)
+                    continue;
+                const std::string qpn = FieldText(r.qpn);
+                if (FieldText(r.name) == kOptionCardRecord) {
+                    if (miOptionCardType == cOptionCard::kUnreadable || expected.empty())
+                        continue;
+                    if (qpn != expected) {
+                        SITE_ERROR("Option Card Id in EEPROM is %s does not match with %s.", qpn.c_str(),
+                                   expected.c_str());
+                        continue;
+                    }
+                    cardRecordMatched = true;
+                    artRev = FieldText(r.artRev);
+                    assyRev = FieldText(r.assyRev);
+                    continue;
+                }
+                Value record(rapidjson::kObjectType);
+                record.AddMember("QPN", SfpJsonText(r.qpn, a), a);
+                record.AddMember("AssyRev", SfpJsonText(r.assyRev, a), a);
+                record.AddMember("ArtRev", SfpJsonText(r.artRev, a), a);
+                pcb.AddMember(SfpJsonText(r.name, a), record, a);
+            }
+        }
+        if (!expected.empty()) {
+            Value card(rapidjson::kObjectType);
+            card.AddMember("QPN", SfpJsonText(expected, a), a);
+            if (!assyRev.empty())
+                card.AddMember("AssyRev", SfpJsonText(assyRev, a), a);
+            if (!artRev.empty())
+                card.AddMember("ArtRev", SfpJsonText(artRev, a), a);
+            Value capabilities(rapidjson::kArrayType);
+            for (const OptionCardPair_s& p : mCapabilities) {
+                const std::string text =
+                    std::string(ConnectorText(p.connectorType)) + "." + InputTypeText(p.inputType);
+                capabilities.PushBack(SfpJsonText(text, a), a);
+            }
+            card.AddMember("Capabilities", capabilities, a);
+            pcb.AddMember("OptionCard", card, a);
+            // Once per missing record, not on every rebuild of a card that has one.
+            if (!cardRecordMatched)
+                SITE_ERROR("Option Card Id in EEPROM not programmed for QPN = %s Id=%d.", expected.c_str(),
+                           miOptionCardType);
+        }
+
+        Value cages(rapidjson::kArrayType);
+        const SfpCageInfo_s* info = nullptr;
+        if (cSfpManager* sfp = cSfpManager::GetInstance())
+            info = sfp->TakeSfpInfo();
+        for (int c = 0; c < kSfpCages; ++c)
+            cages.PushBack(Cage(info != nullptr ? &info[c] : nullptr, a), a);
+
+        Value present(rapidjson::kArrayType);
+        present.PushBack(miOptionCardType != cOptionCard::kUnreadable, a);
+
+        char mac[18] = "";
+        if (identity != nullptr)
+            (void)identity->GetManagementMacString(mac); // empty while the identity is unavailable
+        cPubHandler* pub = cPubHandler::GetInstance();
+        doc.AddMember("BootId", identity != nullptr ? identity->GetBootStatus() : 0, a);
+        doc.AddMember("ManagementMac", Value(mac, a), a);
+        doc.AddMember("PcbInfo", pcb, a);
+        doc.AddMember("FpgaVersion", SfpJsonText(msFpgaVersion, a), a);
+        doc.AddMember("HwmVersion", SfpJsonText(msHwmVersion, a), a);
+        doc.AddMember("SfpInfo", cages, a);
+        doc.AddMember("ModulePresent", present, a);
+        doc.AddMember("Slot", pub != nullptr ? pub->GetSlot() : -1, a);
+        std::string published = Write(doc);
+        doc["ManagementMac"].SetString(rapidjson::StringRef(OvrelEepromConfig::kProtectedText));
+        msPrintedJson = Write(doc);
+        msVersionJson = std::move(published);
+    } catch (const std::exception& e) {
+        SITE_ERROR("cHwVersionInfo::UpdateHwVersionJsonString Exception %s", e.what());
+    }
 }
 
 } // namespace rackd

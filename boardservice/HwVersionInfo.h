@@ -1,11 +1,27 @@
 #pragma once
-// The unit's hardware and software version information, published once a
-// second when it changed or was asked for. A republish request (the
-// supervisor's system status) is recorded here; building and publishing the
-// documents arrive with the version information, and the 1 s step does
-// nothing yet.
+// What the unit is made of, published on the states socket: "HwmVersionInfo"
+// (the logic's version, the program's version, the board identity's records,
+// boot id and management MAC, the option card's part number and
+// capabilities, the four SFP cages) and "HwmZORVIKOptCardInfo" (whether the
+// option card is the analysis card). The document is rebuilt when the
+// identity or the SFP information changed; the 1 s step publishes both
+// documents after a rebuild, when forced, or once after a republish request
+// (the first step publishes: a request is pending from creation).
 //
-// Process-wide singleton (cSingleton); reactor thread only.
+// Documents go to the installed state sink (the program's states
+// publisher). The printed copy of the document shows the management MAC as
+// the identity's protected text: deciphered identity content is never
+// printed.
+//
+// Process-wide singleton (cSingleton); reactor thread only. Created only
+// while the states publisher exists (GetInstance gives null otherwise).
+
+#include "LogSite.h"
+#include "OptionCard.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 template <class T> class cSingleton;
 
@@ -26,11 +42,37 @@ public:
     void RequestRepublish() { mbPublishPending = true; }
     bool IsPublishPending() const { return mbPublishPending; }
 
+    // Rebuilds the document; a document that cannot be written keeps the
+    // previous one.
+    void UpdateHwVersionJsonString();
+    // "HwmZORVIKOptCardInfo": {"Detected" : true} for the analysis card.
+    void PublishOptCardInfo();
+
+    const std::string& GetVersionJson() const { return msVersionJson; }
+    const std::string& GetFpgaVersionText() const { return msFpgaVersion; }
+    int GetOptionCardType() const { return miOptionCardType; }
+
+    // The option card's part number by card type ("" for none).
+    static const char* ExpectedPartNumber(int cardType);
+    // Texts of connector and input types ("None" for others).
+    static const char* ConnectorText(int connectorType);
+    static const char* InputTypeText(int inputType);
+
+    SITE_LOG_MEMBERS
+
 private:
     friend class cSingleton<cHwVersionInfo>;
-    cHwVersionInfo() = default;
+    cHwVersionInfo();
+    static cHwVersionInfo* Make();
 
     bool mbPublishPending = true;
+    uint32_t muFpgaVersion = 0;
+    std::string msFpgaVersion;
+    std::string msHwmVersion;
+    std::string msVersionJson;
+    std::string msPrintedJson;
+    int32_t miOptionCardType = cOptionCard::kUnreadable;
+    std::vector<OptionCardPair_s> mCapabilities;
 };
 
 } // namespace rackd

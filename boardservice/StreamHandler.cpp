@@ -1,16 +1,326 @@
 #include "boardservice/StreamHandler.h"
 
+#include "boardservice/HwmRequestState.h"
+#include "boardservice/IoMatrix.h"
+#include "JsonParseSysStatus.h"
+#include "MqNames.h"
+#include "OptionCard.h"
+#include "PresetParser.h"
 #include "Singleton.h"
+#include "StateSink.h"
+#include "SysAudioClock.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
 
 namespace rackd {
+
+Logger* cStreamHandler::mpLogger = nullptr;
+LogLevel_e cStreamHandler::mLogLevel = MsgLevel_Warn;
+
+namespace {
+
+constexpr int32_t kUnusedSpeaker = AST_SPEAKER_LFE; // weight 0 in the stream's mix
+constexpr int16_t kUnusedGainDb = -61;
+constexpr int kHighestUsableChannel = 236;
+constexpr uint32_t kPairedStreamIndex = 71;
+
+bool IsAnalysisCard()
+{
+    cOptionCard* card = cOptionCard::GetInstance();
+    return card != nullptr && card->GetCardType() == cOptionCard::kAnalysisCard;
+}
+
+bool ClockLocked()
+{
+    cSysAudioClock* clock = cSysAudioClock::GetInstance();
+    return clock != nullptr && clock->IsLockedToRequest();
+}
+
+// Routes of `count` meters from `first` on: each meter's own channel of the
+// first meter's input; unused routes and channels the logic does not have
+// carry the highest channel found at weight 0.
+void FillRoutes(const cPresetParser& preset, int first, int count, StreamRoute_t routes[cStreamHandler::kRoutes])
+{
+    cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
+    FpgaMeterInput_t in{preset.GetSlot(first, 0), preset.GetInputType(first), preset.GetConnectorType(first),
+                        preset.GetCage(first, 0), preset.GetInputNo(first, 0), -1};
+    int highest = -1;
+    for (int i = 0; i < cStreamHandler::kRoutes; ++i) {
+        routes[i] = {kUnusedSpeaker, cFpgaMatrix::kNoChannel, kUnusedGainDb};
+        if (i >= count || matrix == nullptr)
+            continue;
+        const int meter = first + i;
+        in.channel = preset.GetChannel(meter, -1);
+        const int channel = matrix->GetFpgaChannelOrderForInput(in);
+        if (channel == cFpgaMatrix::kNoChannel)
+            continue;
+        routes[i] = {preset.GetSpeakerType(meter), channel, static_cast<int16_t>(preset.GetVolumeDb(meter, 0))};
+        highest = std::max(highest, channel);
+    }
+    const int filler = highest >= 0 && highest < kHighestUsableChannel ? highest : 0;
+    for (int i = 0; i < cStreamHandler::kRoutes; ++i)
+        if (routes[i].channel == cFpgaMatrix::kNoChannel)
+            routes[i].channel = filler;
+}
+
+} // namespace
+
+cStreamHandler::cStreamHandler() { mpLogger = Logger::GetInstance(); }
 
 cStreamHandler* cStreamHandler::GetInstance() { return cSingleton<cStreamHandler>::Get(); }
 cStreamHandler* cStreamHandler::Existing() { return cSingleton<cStreamHandler>::Existing(); }
 void cStreamHandler::DeleteInstance() { cSingleton<cStreamHandler>::Delete(); }
 
+const char* cStreamHandler::StateName(int state)
+{
+    static const char* const kNames[] = {"STREAM_STATE_UNKNOWN",        "STREAM_STATE_INIT",
+                                         "STREAM_STATE_WAITING_FOR_SYSOK", "STREAM_STATE_WAIT_FOR_NEW_CMD",
+                                         "STREAM_STATE_WAIT_FOR_LOCK",  "STREAM_STATE_PROCESS_CMD",
+                                         "STREAM_STATE_PROCESSING",     "STREAM_STATE_ENTER_ERROR",
+                                         "STREAM_STATE_NOT_SUPPORTED"};
+    return state >= 0 && state <= kNotSupported ? kNames[state] : kNames[0];
+}
+
+bool cStreamHandler::BuildStreamRoutes(const cPresetParser& preset, int clusterId, StreamRoute_t routes[kRoutes])
+{
+    if (clusterId < 1 || clusterId > kMaxClusterId)
+        return false;
+    const int first = preset.GetFirstMeter(clusterId - 1, -1);
+    const int count = preset.GetNumberOfMeters(clusterId - 1, 0);
+    if (first < 0 || count <= 0)
+        return false;
+    FillRoutes(preset, first, std::min(count, kRoutes), routes);
+    return true;
+}
+
+void cStreamHandler::BuildProbeStreamRoutes(const cPresetParser& preset, StreamRoute_t routes[kRoutes])
+{
+    FillRoutes(preset, 0, kRoutes, routes);
+}
+
+void cStreamHandler::SetState(int32_t state) { miStreamState = state; }
+
+void cStreamHandler::LogIfChanged()
+{
+    if (miStreamState == miPrevStreamState)
+        return;
+    SITE_WARN("Stream:: %s -> %s ...", StateName(miPrevStreamState), StateName(miStreamState));
+    miPrevStreamState = miStreamState;
+}
+
+void cStreamHandler::ClearStream()
+{
+    miClusterId = -1;
+    miMeterSet = 0;
+    muCmdTS = 0;
+    muUid = 0;
+    mbStreamingEnabled = false;
+}
+
+void cStreamHandler::SystemCheck()
+{
+    if (miStreamState < kWaitForNewCmd || miStreamState > kProcessing)
+        return;
+    cHwmRequestState* requests = cHwmRequestState::Existing();
+    if (requests != nullptr && requests->mbStreamInfo)
+        SetState(kWaitForNewCmd);
+    if (!cJsonParseSysStatus::GetSysStatus())
+        SetState(kWaitingForSysOk);
+    LogIfChanged();
+}
+
+bool cStreamHandler::StartRoutes()
+{
+    cHwmRequestState* requests = cHwmRequestState::Existing();
+    cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
+    if (requests == nullptr || matrix == nullptr)
+        return false;
+    const cJsonParseStreamInfo& info = requests->mStreamInfo;
+    StreamRoute_t routes[kRoutes];
+    if (IsAnalysisCard()) {
+        BuildProbeStreamRoutes(requests->mPreset, routes);
+        (void)matrix->SetMultiStreamingRoutes(routes); // always 0: each stream's failure is logged by the matrix
+        return true;
+    }
+    const cPresetParser* preset = nullptr;
+    if (info.miMeterSet == 0)
+        preset = &requests->mPreset;
+    else if (info.miMeterSet == 1 && cIoMatrix::Existing() != nullptr && (cIoMatrix::Existing()->miProbeMask & 1u))
+        preset = cIoMatrix::Existing()->Probe(1);
+    if (preset == nullptr || !BuildStreamRoutes(*preset, info.miClusterId, routes))
+        return false;
+    return matrix->SetStreamingRoutes(routes) == 0;
+}
+
+void cStreamHandler::ProcessCommand()
+{
+    cHwmRequestState* requests = cHwmRequestState::Existing();
+    if (requests == nullptr)
+        return;
+    const cJsonParseStreamInfo& info = requests->mStreamInfo;
+    mbStreamingEnabled = info.mbStart && StartRoutes();
+    muUid = static_cast<uint32_t>(info.miUserID);
+    miMeterSet = info.miMeterSet;
+    miClusterId = info.miClusterId;
+    muCmdTS = info.muCmdTS;
+}
+
+void cStreamHandler::Step()
+{
+    switch (miStreamState) {
+    case kInit:
+        ClearStream();
+        SetState(kWaitingForSysOk);
+        PublishState(0);
+        return;
+    case kWaitingForSysOk:
+        if (cJsonParseSysStatus::GetSysStatus()) {
+            SetState(kWaitForNewCmd);
+            LogIfChanged();
+            PublishState(0);
+        }
+        return;
+    case kWaitForNewCmd: {
+        cHwmRequestState* requests = cHwmRequestState::Existing();
+        if (requests == nullptr || !requests->mbStreamInfo)
+            return;
+        requests->mbStreamInfo = false;
+        ClearStream();
+        SetState(kWaitForLock);
+        PublishState(0);
+        [[fallthrough]];
+    }
+    case kWaitForLock:
+        if (!ClockLocked())
+            return;
+        SetState(kProcessCmd);
+        PublishState(0);
+        [[fallthrough]];
+    case kProcessCmd:
+        ProcessCommand();
+        SetState(kProcessing);
+        PublishState(1);
+        [[fallthrough]];
+    case kProcessing: {
+        int value = 0;
+        cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
+        if (matrix != nullptr && matrix->ReadStreamingDmaReg(&value) == 0)
+            muStateVal = static_cast<uint32_t>(value);
+        if (mbStreamingEnabled && !ClockLocked()) {
+            SetState(kWaitForLock);
+            PublishState(0);
+        } else if (muPairSetup != muPublishedPairSetup || muPairMaskA != muPublishedPairMaskA ||
+                   muPairMaskB != muPublishedPairMaskB) {
+            PublishState(0);
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
 void cStreamHandler::Process()
 {
-    // Comes with the streaming state.
+    SystemCheck();
+    Step();
+    LogIfChanged();
+    if (muStepCount++ % 2 == 0)
+        PublishState(0);
+}
+
+const char* cStreamHandler::StreamingText(bool locked) const
+{
+    switch (miStreamState) {
+    case kProcessing:
+        if (IsAnalysisCard())
+            return mbStreamingEnabled ? "Enabled" : "Disabled";
+        return mbStreamingEnabled && (muStateVal & 0x100u) != 0 && (muStateVal & 0xFFu) != 0 ? "Enabled"
+                                                                                              : "Disabled";
+    case kWaitForLock: return locked ? "Lock" : "Waiting";
+    case kWaitForNewCmd: return "Disabled";
+    case kUnknown:
+    case kInit:
+    case kWaitingForSysOk: return "Initializing";
+    case kProcessCmd: return "Processing";
+    default: return "Unknown";
+    }
+}
+
+std::string cStreamHandler::BuildState(uint32_t fup) const
+{
+    const bool analysis = IsAnalysisCard();
+    const bool locked = ClockLocked();
+    uint32_t indices[2] = {0, 0};
+    if (cFpgaMatrix* matrix = cFpgaMatrix::GetInstance()) {
+        indices[0] = matrix->StreamIndices3210;
+        indices[1] = matrix->StreamIndices7654;
+    }
+    for (int i = 0; i < kRoutes; ++i) {
+        if ((muPairMaskA & muPairMaskB & (1u << i)) == 0)
+            continue;
+        const int shift = 8 * (i % 4);
+        indices[i / 4] = (indices[i / 4] & ~(0xFFu << shift)) | (kPairedStreamIndex << shift);
+    }
+    rapidjson::StringBuffer sb;
+    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
+    const auto text = [&w](const std::string& s) { w.String(s.c_str(), rapidjson::SizeType(s.size())); };
+    w.StartObject();
+    w.Key("MeterSet");
+    w.Uint(static_cast<uint32_t>(miMeterSet));
+    w.Key("ClusterId");
+    w.Int(analysis ? 0 : miClusterId);
+    w.Key("NoPairs");
+    w.Int(analysis ? 4 : 1);
+    w.Key("Start");
+    w.Uint(mbStreamingEnabled ? 1 : 0);
+    w.Key("ClockSignalStatus");
+    w.Int(locked ? 1 : 0);
+    w.Key("CmdTS");
+    w.Uint(muCmdTS);
+    w.Key("StateVal");
+    w.Uint(muStateVal);
+    w.Key("UID");
+    w.Uint(muUid);
+    w.Key("fup");
+    w.Uint(fup);
+    w.Key("Streaming");
+    w.String(StreamingText(locked));
+    w.Key("IsVideoEnabled");
+    w.Int(mbVideoEnabled ? 1 : 0);
+    w.Key("StreamIndices3210");
+    w.Uint(indices[0]);
+    w.Key("StreamIndices7654");
+    w.Uint(indices[1]);
+    w.Key("EncodedStatus");
+    w.Uint64(locked ? muEncodedStatus : 0);
+    w.Key("VidEncodedStatus");
+    w.Uint64(locked ? muVidEncodedStatus : 0);
+    w.Key("HdrStatus");
+    w.Int(miHdrStatus);
+    w.Key("VidHdrStatus");
+    w.Int(miVidHdrStatus);
+    w.Key("SignalStatusStr");
+    text(locked ? msSignalStatus : "Signal Unlocked");
+    w.Key("VidSignalStatusStr");
+    text(locked ? msVidSignalStatus : "Signal Unlocked");
+    w.Key("OutStreamBitRate");
+    text(msOutStreamBitRate);
+    w.Key("OutStreamResolution");
+    text(msOutStreamResolution);
+    w.EndObject();
+    return std::string(sb.GetString(), sb.GetSize());
+}
+
+void cStreamHandler::PublishState(uint32_t fup)
+{
+    const std::string doc = BuildState(fup);
+    (void)cStateSink::Current().Publish(mqnames::kTopicHwmStreamingStatus, doc.c_str());
+    muPublishedPairSetup = muPairSetup;
+    muPublishedPairMaskA = muPairMaskA;
+    muPublishedPairMaskB = muPairMaskB;
 }
 
 } // namespace rackd

@@ -1,16 +1,50 @@
 #pragma once
-// The streaming state the hardware manager reports once a second; it
-// arrives with the streaming state, and the 1 s step does nothing yet.
+// The stream of one cluster to the media server: turns the application
+// server's stream information ("AppStreamInfo", recorded by the dispatcher)
+// into the logic's streaming routes once the audio clock is locked, follows
+// the clock, and publishes "HwmStreamingStatus" on every change and at least
+// every two seconds (its members: MqNames.h).
 //
-// Process-wide singleton (cSingleton); reactor thread only.
+// States (log names in StateName): 1 INIT -> 2 WAITING_FOR_SYSOK -> 3
+// WAIT_FOR_NEW_CMD -> (new stream information) 4 WAIT_FOR_LOCK -> (clock
+// locked to its request) 5 PROCESS_CMD -> 6 PROCESSING; a lost clock goes
+// back to 4, new stream information to 3, a system status that is not OK to
+// 2.
+//
+// A stream information's ClusterId 0 means no stream; any other value
+// outside 1..16 is refused (no routes, streaming stays disabled).
+//
+// Process-wide singleton (cSingleton); reactor thread only. The player
+// writes the public status fields between steps.
+
+#include "LogSite.h"
+#include "FpgaMatrix.h"
+
+#include <cstdint>
+#include <string>
 
 template <class T> class cSingleton;
+class cPresetParser;
 
 namespace rackd {
 
 class cStreamHandler
 {
 public:
+    enum State : int32_t {
+        kUnknown = 0,
+        kInit = 1,
+        kWaitingForSysOk = 2,
+        kWaitForNewCmd = 3,
+        kWaitForLock = 4,
+        kProcessCmd = 5,
+        kProcessing = 6,
+        kEnterError = 7,
+        kNotSupported = 8,
+    };
+    static constexpr int kRoutes = 8;
+    static constexpr int kMaxClusterId = 16;
+
     static cStreamHandler* GetInstance();
     static cStreamHandler* Existing();
     static void DeleteInstance();
@@ -19,10 +53,62 @@ public:
 
     // The 1 s step.
     void Process();
+    // "HwmStreamingStatus" on the states socket; fup 1 right after a
+    // command was processed.
+    void PublishState(uint32_t fup);
+    // The document as PublishState writes it.
+    std::string BuildState(uint32_t fup) const;
+
+    // Routes of a cluster (1-based id) of a preset for a normal option card,
+    // of meters 0..7 for the analysis card. False when nothing can be built.
+    static bool BuildStreamRoutes(const cPresetParser& preset, int clusterId, StreamRoute_t routes[kRoutes]);
+    static void BuildProbeStreamRoutes(const cPresetParser& preset, StreamRoute_t routes[kRoutes]);
+
+    static const char* StateName(int state);
+    int32_t GetState() const { return miStreamState; }
+    bool IsStreamingEnabled() const { return mbStreamingEnabled; }
+
+    // Written by the player.
+    uint32_t muVidEncodedStatus = 0;
+    uint32_t muEncodedStatus = 0;
+    uint32_t muPairSetup = 0;
+    uint32_t muPairMaskA = 0;
+    uint32_t muPairMaskB = 0;
+    bool mbVideoEnabled = false;
+    int32_t miHdrStatus = 0;
+    int32_t miVidHdrStatus = 0;
+    std::string msSignalStatus;
+    std::string msVidSignalStatus;
+    std::string msOutStreamBitRate;
+    std::string msOutStreamResolution;
+
+    SITE_LOG_MEMBERS
 
 private:
     friend class cSingleton<cStreamHandler>;
-    cStreamHandler() = default;
+    cStreamHandler();
+
+    void SystemCheck();
+    void Step();
+    void ProcessCommand();
+    bool StartRoutes();
+    void ClearStream();
+    void SetState(int32_t state);
+    void LogIfChanged();
+    const char* StreamingText(bool locked) const;
+
+    int32_t miStreamState = kInit;
+    int32_t miPrevStreamState = kInit;
+    int32_t miClusterId = -1;
+    int32_t miMeterSet = 0;
+    uint32_t muCmdTS = 0;
+    uint32_t muStateVal = 0;
+    uint32_t muUid = 0;
+    bool mbStreamingEnabled = false;
+    uint32_t muPublishedPairSetup = 0;
+    uint32_t muPublishedPairMaskA = 0;
+    uint32_t muPublishedPairMaskB = 0;
+    uint32_t muStepCount = 0;
 };
 
 } // namespace rackd

@@ -82,6 +82,7 @@ int OvrelEepromConfig::ReadProtectedArea()
         std::memcpy(mpMirror + kProtectedFirst, scratch, sizeof scratch);
         mbProtectedRead = true;
         mbProtectedChanged = false;
+        mbIdentityChanged = true;
         rc = 0;
     }
     OPENSSL_cleanse(scratch, sizeof scratch);
@@ -98,6 +99,7 @@ int OvrelEepromConfig::ReadClearArea()
     std::memcpy(mpMirror + kClearFirst, scratch.data(), kClearSize);
     mbClearRead = true;
     mbClearChanged = false;
+    mbIdentityChanged = true;
     return 0;
 }
 
@@ -259,8 +261,10 @@ int OvrelEepromConfig::SetPcbInfo(int index, const PromPcbInfo_t& record)
         return 1;
     const uint32_t first = kPcbInfo + kPcbRecordSize * uint32_t(index);
     const int rc = mpProm->Write(&record, first, first + kPcbRecordSize - 1);
-    if (rc == 0)
+    if (rc == 0) {
         std::memcpy(mpMirror + first, &record, sizeof record);
+        mbIdentityChanged = true;
+    }
     return rc;
 }
 
@@ -341,6 +345,7 @@ int OvrelEepromConfig::MakeValid(const char* serial, const uint8_t mac[6])
     mbProtectedRead = true;
     mbProtectedChanged = true;
     mbClearChanged = true;
+    mbIdentityChanged = true;
     return WriteDefaultPcbInfo();
 }
 

@@ -103,6 +103,11 @@ public:
     bool IsProtectedChanged() const { return mbProtectedChanged; }
     bool IsClearChanged() const { return mbClearChanged; }
     bool IsUpdated() const { return mbUpdated; }
+    // Raised whenever the mirror takes new identity content (an area read,
+    // a board record or a new identity written); a reader that shows the
+    // identity clears it once it has taken the content.
+    bool IsIdentityChanged() const { return mbIdentityChanged; }
+    void ClearIdentityChanged() { mbIdentityChanged = false; }
 
     SITE_LOG_MEMBERS
 
@@ -117,6 +122,7 @@ private:
     bool mbProtectedChanged = false;
     bool mbClearChanged = false;
     bool mbUpdated = false;
+    bool mbIdentityChanged = false;
     bool mbProtectedRead = false;
     bool mbClearRead = false;
 };

@@ -138,6 +138,55 @@ JsonShapePtr EncoderState()
                    Member("RotaryNo", Uint())});
 }
 
+// "HwmVersionInfo": the board records under their names (the identity's
+// default names), the option card's entry, the four SFP cages.
+JsonShapePtr VersionInfo()
+{
+    JsonShapePtr record = Object({Member("QPN", String()), Member("AssyRev", String()), Member("ArtRev", String())});
+    JsonShapePtr card = Object({Member("QPN", String()), Optional("AssyRev", String()), Optional("ArtRev", String()),
+                                Member("Capabilities", Array(String()))});
+    JsonShapePtr pcb = Object({Optional("Motherboard", record), Optional("LCD Adapter", record),
+                               Optional("Reserved   ", record), Optional("OptionCard", card)});
+    JsonShapePtr hw = Object({Member("Hw Approved", Bool()), Member("Tamsk Pn", String()),
+                              Member("Vendor Name", String()), Member("Vendor Pn", String()),
+                              Member("Vendor Rev", String()), Member("Descr Short", String()),
+                              Member("Descr Long", String())});
+    JsonShapePtr fpga = Object({Member("Fpga Function", Uint()), Member("Sw Approved", Bool()),
+                                Member("Tamsk Pn", String()), Member("Descr Short", String()),
+                                Member("Descr Long", String())});
+    JsonShapePtr network =
+        Object({Member("Name", String()), Member("Mac", String()), Member("Address", String()),
+                Member("Mask", String()), Member("Gateway", String()), Member("Dhcp", Bool()),
+                Member("DhcpSuccess", Bool())});
+    JsonShapePtr personality =
+        Object({Member("Id", Uint()), Member("Approved", Bool()), Member("Version", String()), Member("Tag", String()),
+                Member("Tamsk Pn", String()), Member("Descr Short", String()), Member("Descr Long", String())});
+    JsonShapePtr cage = Object({Member("Present", Bool()), Member("Software-Defined", Bool()),
+                                Member("Fully Approved", Bool()), Optional("Hw Info", hw), Optional("Fpga", fpga),
+                                Optional("Network Config", network), Optional("Active Pers", Uint()),
+                                Optional("Personality", Array(personality, 4, 4))});
+    return Object({Member("BootId", Uint()), Member("ManagementMac", String()), Member("PcbInfo", pcb),
+                   Member("FpgaVersion", String()), Member("HwmVersion", String()),
+                   Member("SfpInfo", Array(cage, 4, 4)), Member("ModulePresent", Array(Bool(), 1, 1)),
+                   Member("Slot", Int())});
+}
+
+// "HwmStreamingStatus", members and texts as MqNames.h lists them.
+JsonShapePtr StreamingStatus()
+{
+    return Object({Member("MeterSet", Uint()), Member("ClusterId", Int()), Member("NoPairs", Int()),
+                   Member("Start", Uint()), Member("ClockSignalStatus", Int()), Member("CmdTS", Uint()),
+                   Member("StateVal", Uint()), Member("UID", Uint()), Member("fup", Uint()),
+                   Member("Streaming",
+                          OneOfTexts({"Enabled", "Disabled", "Lock", "Waiting", "Initializing", "Processing",
+                                      "Unknown"})),
+                   Member("IsVideoEnabled", Int()), Member("StreamIndices3210", Uint()),
+                   Member("StreamIndices7654", Uint()), Member("EncodedStatus", Uint()),
+                   Member("VidEncodedStatus", Uint()), Member("HdrStatus", Int()), Member("VidHdrStatus", Int()),
+                   Member("SignalStatusStr", String()), Member("VidSignalStatusStr", String()),
+                   Member("OutStreamBitRate", String()), Member("OutStreamResolution", String())});
+}
+
 std::string Iomx(const char* topic, bool republish)
 {
     char text[128];
@@ -181,7 +230,10 @@ std::shared_ptr<const cConformanceTable> RackdStatesTable()
         .Json(kTopicHwmDlbZoomUpdate, DolbyZoom())
         .DecimalText(kTopicHwmDlbZoomVideoLinesBin)
         .Json(kTopicGlblSrcStatus, Object({Member("Status", Uint())}))
-        .Json(kTopicDispMtrs2FpgaMtrs, Array(Int(), 16, 16));
+        .Json(kTopicDispMtrs2FpgaMtrs, Array(Int(), 16, 16))
+        .Json(kTopicHwmVersionInfo, VersionInfo())
+        .Json(kTopicHwmZORVIKOptCardInfo, Object({Member("Detected", Bool())}))
+        .Json(kTopicHwmStreamingStatus, StreamingStatus());
     return t;
 }
 

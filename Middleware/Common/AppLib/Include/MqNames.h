@@ -138,6 +138,8 @@ constexpr const char* kTopicHwmEncoderLeftBottom = "HwmEncoderState_Left-Bottom"
 constexpr const char* kTopicHwmEncoderRightTop = "HwmEncoderState_Right-Top";
 constexpr const char* kTopicHwmDlbZoomVideoLinesBin = "HwmDlbZoomVideoLinesBin";
 constexpr const char* kTopicHwmSignalStatus = "HwmSignalStatus";
+constexpr const char* kTopicHwmVersionInfo = "HwmVersionInfo";
+constexpr const char* kTopicHwmZORVIKOptCardInfo = "HwmZORVIKOptCardInfo";
 constexpr const char* kTopicHwmVolume = "HwmVolume";
 constexpr const char* kTopicHwmBalance = "HwmBalance";
 constexpr const char* kTopicHwmBalanceNoShow = "HwmBalanceNoShow";
@@ -224,6 +226,16 @@ constexpr const char* kTouchdeckProbe = "TouchdeckProbe.ipc";
 constexpr const char* kTopicPageShown = "PageShown";
 constexpr const char* kTopicPageNote = "PageNote";
 
+// The meter displays (Barview, one process per display): the display
+// names of the command line, the heartbeat keys (each display beats with
+// the other's key) and the test probe's endpoint of each display.
+constexpr const char* kBarviewLeftDisplay = "LeftMeterDisplay";
+constexpr const char* kBarviewRightDisplay = "RightMeterDisplay";
+constexpr const char* kBarviewLeftBeat = "BarviewLeft";
+constexpr const char* kBarviewRightBeat = "BarviewRight";
+constexpr const char* kBarviewLeftProbe = "BarviewLeftProbe.ipc";
+constexpr const char* kBarviewRightProbe = "BarviewRightProbe.ipc";
+
 // Streaming publishers: their status topics and endpoints, and what they
 // read of the hardware managers (option card: the card's meter data, local;
 // main board: over TCP on its own ports).
@@ -233,6 +245,13 @@ constexpr unsigned kStreamStatusPortBase = 21000;                          // + 
 constexpr const char* kHwmProbeMeterDataPubPrefix = "hwmProbeMeterDataPub-"; // + probe + ".ipc"
 constexpr const char* kTopicProbeMeterDataPrefix = "ProbeMeterData-";      // + probe
 constexpr unsigned kProbeMeterDataPortBase = 2100;                         // + probe (main board)
+// "HwmStreamingStatus" (main board's states socket): MeterSet, ClusterId,
+// NoPairs, Start, ClockSignalStatus, CmdTS, StateVal, UID, fup, Streaming,
+// IsVideoEnabled, StreamIndices3210, StreamIndices7654, EncodedStatus,
+// VidEncodedStatus, HdrStatus, VidHdrStatus, SignalStatusStr,
+// VidSignalStatusStr, OutStreamBitRate, OutStreamResolution. MeterSet is the
+// meter set of the stream being processed (0 the unit's preset, 1 the probe
+// preset; 0 before any); ClusterId 0 means no stream.
 constexpr const char* kTopicHwmStreamingStatus = "HwmStreamingStatus";
 constexpr const char* kTopicHwmProbeSDIStatusPrefix = "HwmProbeSDIStatus-"; // + probe
 constexpr const char* kTopicHwmDolbyDetectionStatus = "HwmDolbyDetectionStatus";
