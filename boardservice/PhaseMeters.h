@@ -1,7 +1,10 @@
 #pragma once
-// The phase meters of the unit's and the probe's programmes, stepped every
-// 100 ms by the reactor; their work (the phase reader's masks to the
-// panels) arrives with the phase meters and the step does nothing yet.
+// The phase meters: once the supervisor reports the system OK, starts the
+// logic's phase reader and polls it every 100 ms; its per-programme masks of
+// meter pairs in negative correlation go out with the meter data.
+//
+// States: 0 start (and 5, the same), 1 waiting for the system status, 2
+// start the reader, 3 polling; other values do nothing.
 //
 // Process-wide singleton (cSingleton); reactor thread only.
 
@@ -20,10 +23,13 @@ public:
 
     // The 100 ms step.
     void Process();
+    int GetState() const { return miPhaseState; }
 
 private:
     friend class cSingleton<cPhaseMeters>;
     cPhaseMeters() = default;
+
+    int miPhaseState = 0;
 };
 
 } // namespace rackd

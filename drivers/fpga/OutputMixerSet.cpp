@@ -21,7 +21,16 @@ const int kChannels[10] = {4, 0, 8, 2, 0, 0, 0, 2, 8, 2};
 
 constexpr int kMapMute0 = 78;
 constexpr int kMapMute1 = 79;
+constexpr int kMapGainControl = 73; // slots 8 per register, 4 bits each
+constexpr int kMapMixOutSelect = 103;
+constexpr int kSlots = 34;
 } // namespace
+
+const cOutputMixerSet::Output_t cOutputMixerSet::kOutputTable[kOutputs] = {
+    {SIOCT_6_35mm, SOT_SPEAKERS, 0, 2, true, "SPEAKER"}, {SIOCT_HD15, SOT_AES, 0, 8, false, "AES"},
+    {SIOCT_XLR, SOT_ANALOG, 0, 2, false, "ANALOG-XLR"},  {SIOCT_RJ45, SOT_AOIP, 16, 4, false, "AOIP"},
+    {SIOCT_HDMI, SOT_HDMI, 0, 8, false, "HDMI"},         {SIOCT_6_35mm, SOT_HP, 0, 2, true, "HeadPhones"},
+};
 
 cOutputMixerSet::cOutputMixerSet()
 {
@@ -156,9 +165,28 @@ int cOutputMixerSet::MuteOutput(int connector, int outputType, int channel, bool
         SITE_CRITICAL("_type(%d) or _channel(%d) is invalid", outputType, channel);
         return 1;
     }
-    SetSlot(OwnSlot(outputType, channel), on);
-    SetSlot(MixSlot(outputType, channel), on);
+    mbMuted[outputType][channel - 1] = on;
+    RebuildMuteImages();
     return 0;
+}
+
+// A slot is muted while any channel that uses it is muted.
+void cOutputMixerSet::RebuildMuteImages()
+{
+    muMute78 = 0;
+    muMute79 = 0;
+    for (const Output_t& o : kOutputTable)
+        for (int c = 1; c <= o.channels; ++c)
+            if (mbMuted[o.outputType][c - 1]) {
+                SetSlot(OwnSlot(o.outputType, c), true);
+                SetSlot(MixSlot(o.outputType, c), true);
+            }
+}
+
+bool cOutputMixerSet::IsMuted(int outputType, int channel) const
+{
+    return outputType >= 0 && outputType <= 12 && channel >= 1 && channel <= kMaxChannels &&
+           mbMuted[outputType][channel - 1];
 }
 
 int cOutputMixerSet::WriteMuteRegisters()
@@ -179,5 +207,183 @@ int cOutputMixerSet::WriteMuteRegisters()
     }
     if (rc != 0)
         SITE_ERROR("Problem writing OutputMixer Mute Registers Value (0x%x) Value2(0x%x)", muMute78, muMute79);
+    return rc;
+}
+
+int cOutputMixerSet::MuteAll()
+{
+    for (const Output_t& o : kOutputTable)
+        for (int c = 1; c <= o.channels; ++c)
+            mbMuted[o.outputType][c - 1] = true;
+    RebuildMuteImages();
+    return WriteMuteRegisters();
+}
+
+cOutputMixerSet::Flags_t* cOutputMixerSet::Find(int outputType, int channel)
+{
+    return channel >= 1 && channel <= kMaxChannels && outputType >= 0 && outputType <= 12
+               ? &mFlags[outputType][channel - 1]
+               : nullptr;
+}
+
+cOutputMixerSet::Flags_t cOutputMixerSet::GetFlags(int outputType, int channel) const
+{
+    return channel >= 1 && channel <= kMaxChannels && outputType >= 0 && outputType <= 12
+               ? mFlags[outputType][channel - 1]
+               : Flags_t();
+}
+
+int cOutputMixerSet::SetFlag(int connector, int outputType, int channel, bool Flags_t::*flag, bool on)
+{
+    if (!IsValid(connector, outputType, channel)) {
+        SITE_CRITICAL("_type(%d) or _channel(%d) is invalid", outputType, channel);
+        return 1;
+    }
+    Find(outputType, channel)->*flag = on;
+    return 0;
+}
+
+int cOutputMixerSet::SetSpeakerMix(int connector, int outputType, int channel, bool on)
+{
+    return SetFlag(connector, outputType, channel, &Flags_t::speakerMix, on);
+}
+
+int cOutputMixerSet::SetHeadphoneMute(int connector, int outputType, int channel, bool on)
+{
+    return SetFlag(connector, outputType, channel, &Flags_t::headphoneMute, on);
+}
+
+int cOutputMixerSet::SetSoloMute(int connector, int outputType, int channel, bool on)
+{
+    return SetFlag(connector, outputType, channel, &Flags_t::soloMute, on);
+}
+
+int cOutputMixerSet::SetVolumeBalanceControl(int connector, int outputType, int channel, bool volume, bool balance)
+{
+    if (SetFlag(connector, outputType, channel, &Flags_t::volumeControl, volume) != 0)
+        return 1;
+    return SetFlag(connector, outputType, channel, &Flags_t::balanceControl, balance);
+}
+
+int cOutputMixerSet::Refresh()
+{
+    for (int i = 0; i < MI_NUM_MIXERS; ++i)
+        if (mpOutputMixer[i] != nullptr)
+            (void)mpOutputMixer[i]->WriteAll(); // each failed entry is logged by the mixer
+    (void)WriteMixOutSelect();                  // logged there
+    (void)WriteAllGainControls();               // logged there
+    return 0;
+}
+
+int cOutputMixerSet::ApplyHeadphoneMute(bool plugged)
+{
+    if (uint8_t(plugged) == mbHeadphoneState)
+        return 0;
+    for (const Output_t& o : kOutputTable)
+        for (int c = 1; c <= o.channels; ++c) {
+            const Flags_t& f = mFlags[o.outputType][c - 1];
+            if (f.headphoneMute)
+                (void)MuteOutput(o.connector, o.outputType, c, plugged || (f.soloMute && mbSoloState != 0));
+        }
+    const int rc = WriteMuteRegisters();
+    mbHeadphoneState = plugged;
+    return rc;
+}
+
+int cOutputMixerSet::ApplySoloMute(bool on)
+{
+    for (const Output_t& o : kOutputTable)
+        for (int c = 1; c <= o.channels; ++c) {
+            const Flags_t& f = mFlags[o.outputType][c - 1];
+            (void)MuteOutput(o.connector, o.outputType, c,
+                             (f.headphoneMute && mbHeadphoneState != 0) || (f.soloMute && on));
+        }
+    const int rc = WriteMuteRegisters();
+    mbSoloState = on;
+    return rc;
+}
+
+int cOutputMixerSet::MuteMeterInput(int input, bool on)
+{
+    int rc = 0;
+    for (const Output_t& o : kOutputTable) {
+        int failed = 0;
+        for (int c = 1; c <= o.channels; ++c) {
+            const int index = GetMixerIndex(o.connector, o.outputType, c);
+            if (!mFlags[o.outputType][c - 1].soloMute || index >= MI_NUM_MIXERS || mpOutputMixer[index] == nullptr)
+                continue;
+            failed |= mpOutputMixer[index]->WriteEntry(input, on);
+        }
+        if (failed != 0)
+            SITE_ERROR("Problem writing FPGA MuteChannel for Output (%d) ", o.outputType);
+        rc |= failed;
+    }
+    return rc;
+}
+
+uint32_t cOutputMixerSet::GainControlCode(bool volume, bool balance, int channel)
+{
+    const bool odd = (channel % 2) == 1;
+    if (volume && balance)
+        return odd ? 0 : 1;
+    if (volume)
+        return 2;
+    if (balance)
+        return odd ? 4 : 5;
+    return 3;
+}
+
+int cOutputMixerSet::WriteGainControl(int slot, uint32_t code)
+{
+    if (slot < 0 || slot >= kSlots)
+        return 1;
+    cFpgaCore* core = cFpgaReg::mpCore;
+    if (core == nullptr)
+        return 1;
+    const int map = kMapGainControl + slot / 8;
+    const int shift = 4 * (slot % 8);
+    FpgaRegister reg{map, 0, 0xFFFFFFFFu};
+    const int rc = core->Read(&reg);
+    if (rc != 0)
+        return rc;
+    return core->WriteVerifyWord(map, (reg.value & ~(0xFu << shift)) | ((code & 0xFu) << shift));
+}
+
+int cOutputMixerSet::WriteAllGainControls()
+{
+    int rc = 0;
+    for (const Output_t& o : kOutputTable) {
+        for (int c = 1; c <= o.channels; ++c) {
+            const Flags_t& f = mFlags[o.outputType][c - 1];
+            const int mix = MixSlot(o.outputType, c);
+            const int slot = f.speakerMix && mix >= 0 ? mix : OwnSlot(o.outputType, c);
+            rc |= WriteGainControl(slot, GainControlCode(f.volumeControl, f.balanceControl, c));
+        }
+        // Once a write failed, every later output of the pass says so too.
+        if (rc != 0)
+            SITE_ERROR("Problem writing FPGA Ouput Gain Control Reg Output (%d) ", o.outputType);
+    }
+    return rc;
+}
+
+int cOutputMixerSet::WriteMixOutSelect()
+{
+    uint32_t word = 0;
+    for (const Output_t& o : kOutputTable)
+        for (int c = 1; c <= o.channels; ++c) {
+            if (!mFlags[o.outputType][c - 1].speakerMix)
+                continue;
+            switch (o.outputType) {
+            case SOT_ANALOG: word |= 1u; break;
+            case SOT_AES: word |= 1u << (1 + (c - 1) / 2); break;
+            case SOT_AOIP: word |= 1u << (5 + (c - 1) / 2); break;
+            case SOT_HDMI: word |= 1u << (7 + (c - 1) / 2); break;
+            default: break;
+            }
+        }
+    cFpgaCore* core = cFpgaReg::mpCore;
+    const int rc = core != nullptr ? core->WriteVerifyWord(kMapMixOutSelect, word) : 1;
+    if (rc != 0)
+        SITE_ERROR("Problem writing GLBL_MIX_OUT_2x1_SEL Value 0x%x", word);
     return rc;
 }

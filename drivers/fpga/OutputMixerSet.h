@@ -3,6 +3,19 @@
 // logic's output mute registers 78/79: the model of the logic's output
 // mixing, which the logic's start-up creates and the hardware manager's
 // audio controls drive.
+//
+// Per output channel it keeps the routing flags of the preset's output
+// routing (speaker mix, volume control, balance control, headphone mute,
+// solo mute), from which it derives the output slots' gain-control codes
+// (registers 73-77), the 2x1 mix selector (103) and, with the channels'
+// mutes, the mute images of registers 78/79. The logic numbers 34 output
+// slots; a channel has its own slot and, except the speakers and headphones,
+// a mix slot that it shares with every channel of the same parity of its
+// output. A mix slot is muted while ANY channel sharing it is muted:
+// unmuting one channel never opens a path another muted channel still
+// needs.
+//
+// Results: 0 on success, nonzero on failure.
 
 #include "LogSite.h"
 #include "FpgaOutputMixer.h"
@@ -14,6 +27,19 @@ class cOutputMixerSet
 {
 public:
     static constexpr int MI_NUM_MIXERS = 24;
+    static constexpr int kMaxChannels = 8;
+
+    // The unit's outputs, in the order every walk over them takes.
+    struct Output_t {
+        int connector;     // SysIOConnectorType_e
+        int outputType;    // SysOutputType_e
+        int routingOffset; // added to the channel in the preset's routing keys
+        int channels;
+        bool monitor;
+        const char* name;
+    };
+    static constexpr int kOutputs = 6;
+    static const Output_t kOutputTable[kOutputs];
 
     // Creates the set on first use (every mixer zeroed and written to the
     // logic); null when that fails.
@@ -35,6 +61,45 @@ public:
     int MuteOutput(int connector, int outputType, int channel, bool on);
     // Writes the images of registers 78/79 where the logic differs.
     [[nodiscard]] int WriteMuteRegisters();
+    // Every channel muted, then the mute registers.
+    int MuteAll();
+
+    // Routing flags of a channel (nothing written); 1 for an invalid channel.
+    int SetSpeakerMix(int connector, int outputType, int channel, bool on);
+    int SetHeadphoneMute(int connector, int outputType, int channel, bool on);
+    int SetSoloMute(int connector, int outputType, int channel, bool on);
+    int SetVolumeBalanceControl(int connector, int outputType, int channel, bool volume, bool balance);
+    struct Flags_t {
+        bool speakerMix = false;
+        bool volumeControl = false;
+        bool balanceControl = false;
+        bool headphoneMute = false;
+        bool soloMute = false;
+    };
+    // The flags of a valid channel; all clear for an invalid one.
+    Flags_t GetFlags(int outputType, int channel) const;
+    bool IsMuted(int outputType, int channel) const;
+
+    // All mixers, the mix selector, every gain control.
+    int Refresh();
+    // Headphone-mute channels muted while plugged (or solo-muted while solo
+    // is on); nothing when plugged is the state last applied.
+    int ApplyHeadphoneMute(bool plugged);
+    // Every channel: muted by (headphone mute and plugged) or (solo mute and on).
+    int ApplySoloMute(bool on);
+    // Input 0-15 of every solo-mute channel's mixer silenced (on) or restored.
+    int MuteMeterInput(int input, bool on);
+    // Every channel's gain-control code into its own slot, or its mix slot
+    // when its speaker-mix flag is set.
+    int WriteAllGainControls();
+    // Slot 0-33's 4-bit gain-control code, read-modify-write with read-back.
+    int WriteGainControl(int slot, uint32_t code);
+    // The 2x1 mix selector from the speaker-mix flags.
+    int WriteMixOutSelect();
+    // Gain-control code of a channel from its flags (odd / even channels).
+    static uint32_t GainControlCode(bool volume, bool balance, int channel);
+    static int OwnSlot(int outputType, int channel);
+    static int MixSlot(int outputType, int channel);
 
     cFpgaOutputMixer* Mixer(int index) { return index >= 0 && index < MI_NUM_MIXERS ? mpOutputMixer[index] : nullptr; }
 
@@ -49,9 +114,14 @@ public:
 private:
     cOutputMixerSet();
     ~cOutputMixerSet();
-    static int OwnSlot(int outputType, int channel);
-    static int MixSlot(int outputType, int channel);
     void SetSlot(int slot, bool on);
+    void RebuildMuteImages();
+    int SetFlag(int connector, int outputType, int channel, bool Flags_t::*flag, bool on);
+    Flags_t* Find(int outputType, int channel);
+
+    // Indexed by output type 0..12 and channel - 1.
+    Flags_t mFlags[13][kMaxChannels];
+    bool mbMuted[13][kMaxChannels] = {};
 
     static cOutputMixerSet* mpInstance;
 };

@@ -104,7 +104,7 @@ TEST_F(FpgaInitTest, OutputMuteImages)
     EXPECT_EQ(set->MuteOutput(6, SOT_AES, 3, true), 0);
     EXPECT_EQ(set->muMute78, (1u << 10) | (1u << 6));
     EXPECT_EQ(set->MuteOutput(6, SOT_AES, 1, false), 0);
-    EXPECT_EQ(set->muMute78, 1u << 10); // the shared mix slot is cleared too
+    EXPECT_EQ(set->muMute78, (1u << 10) | (1u << 6)); // channel 3 still needs the shared mix slot
     EXPECT_EQ(set->MuteOutput(9, SOT_HDMI, 2, true), 0);
     EXPECT_EQ(set->muMute78 & (1u << 25), 1u << 25);
     EXPECT_EQ(set->muMute79, 1u << 1);
