@@ -2,21 +2,27 @@
 // simulated card (its capture source from the unitsim plugin) publishes to
 // the stand-in media server, whose answering webrtcbin decodes each audio
 // stream and collects the data channel's records. The card's hardware
-// manager and the main board's are played by fakes; the card's loudness
-// calculator is the real Cardloud.
+// manager is the real Cardd on the simulated card's logic, the card's
+// loudness calculator the real Cardloud fed by it; the main board's manager
+// is played by a fake.
 //
 // What is checked against outside facts: each capture channel carries its
 // own tone level (a sine of amplitude a has an RMS of a/sqrt(2)), so a
 // stream that carries the wrong channel pair, or swaps its two channels,
-// fails; the data records carry exactly the values the fakes and Cardloud
-// publish; secrets appear in no output.
+// fails; the meter records carry the levels set on the card's logic (a
+// meter word w reads 20 log10(w / 32767) dBFS) exactly as Cardd published
+// them, the loudness records exactly what Cardloud published; secrets
+// appear in no output.
 
 #include "testbed/AnsweringPeer.h"
 #include "testbed/GstTestEnv.h"
 #include "testbed/MediaServerStandIn.h"
 #include "testbed/PeriodicPublisher.h"
+#include "testbed/RecordText.h"
 #include "testbed/StreamBed.h"
 #include "testbed/TestCertificates.h"
+
+#include "cardservice/tests/CardBoardImage.h"
 
 #include "testsupport/Process.h"
 #include "testsupport/RawZmqSocket.h"
@@ -75,12 +81,31 @@ std::string Amplitudes()
 // channels 5-6 and stream 3 channels 3-4: the card's sink order).
 const std::map<int, std::pair<int, int>> kStreamChannels = {{1, {1, 2}}, {2, {5, 6}}, {3, {3, 4}}, {4, {7, 8}}};
 
-// The meter record the fake card manager publishes: peaks, averages, phase.
-constexpr int16_t kPeaks[16] = {-100, -200, -300, -400, -500, -600, -700, -800,
-                                -900, -1000, -1100, -1200, -1300, -1400, -1500, -1600};
-constexpr int16_t kAverages[16] = {-150, -250, -350, -450, -550, -650, -750, -850,
-                                   -950, -1050, -1150, -1250, -1350, -1450, -1550, -1650};
-constexpr uint32_t kPhase = 0x5;
+// The card logic's meter words of meters 0..7 (peak, average): 3 dB
+// apart, the averages 6 dB below their peaks.
+uint16_t MeterWord(int meter, bool average)
+{
+    return static_cast<uint16_t>(std::lround(32767.0 * std::pow(10.0, (-3.0 * meter - (average ? 6.0 : 0.0)) / 20.0)));
+}
+
+// What a meter word reads on the data channel, in hundredths of a dB.
+double MeterLevel(uint16_t word)
+{
+    return 2000.0 * std::log10(word / 32767.0);
+}
+
+// Little-endian int16 i of a frame.
+int16_t Int16At(const std::string& frame, size_t i)
+{
+    return static_cast<int16_t>(static_cast<uint8_t>(frame[2 * i]) | static_cast<uint8_t>(frame[2 * i + 1]) << 8);
+}
+uint32_t Word32(const std::string& frame)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4 && i < frame.size(); ++i)
+        v |= uint32_t(uint8_t(frame[i])) << (8 * i);
+    return v;
+}
 
 // A probe-matrix preset that makes display meters 1 and 2 cluster 1's
 // channels (the application server's document form).
@@ -91,40 +116,6 @@ const char* kPreset = R"({"Clusters":[
   "2":{"Speaker":"Right","Source":{"Channel":2,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,"InputNo":1}}},
  "SystemClockSource":{"Type":"AES","ConnectorType":"XLR","Pair":1,"InputNo":1,"Cage":0,"Slot":0},
  "Count":2})";
-
-// The record text without its single quotes, parsed.
-JsonNode* ParseRecord(const std::string& record)
-{
-    if (record.size() < 2 || record.front() != '\'' || record.back() != '\'')
-        return nullptr;
-    const std::string json = record.substr(1, record.size() - 2);
-    JsonParser* parser = json_parser_new();
-    JsonNode* node = nullptr;
-    if (json_parser_load_from_data(parser, json.c_str(), json.size(), nullptr))
-        node = json_node_copy(json_parser_get_root(parser));
-    g_object_unref(parser);
-    return node;
-}
-
-std::string RecordType(const std::string& record)
-{
-    JsonNode* node = ParseRecord(record);
-    std::string type;
-    if (node != nullptr && JSON_NODE_HOLDS_OBJECT(node))
-        type = json_object_get_string_member_with_default(json_node_get_object(node), "ty", "");
-    if (node != nullptr)
-        json_node_unref(node);
-    return type;
-}
-
-std::vector<int64_t> IntArray(JsonObject* o, const char* name)
-{
-    std::vector<int64_t> values;
-    JsonArray* a = json_object_get_array_member(o, name);
-    for (guint i = 0; a != nullptr && i < json_array_get_length(a); ++i)
-        values.push_back(json_array_get_int_element(a, i));
-    return values;
-}
 
 // A SUB socket of the test on its own thread, keeping every message.
 class cRecorder
@@ -181,8 +172,9 @@ protected:
         InitGstForTests();
         std::string error;
         ASSERT_TRUE(StartStandIn(mRunRoot.Path(), kSecret, kEndpoint, &mCerts, &mServer, &error)) << error;
-        StartBoardFakes();
-        StartCardloud();
+        ASSERT_NO_FATAL_FAILURE(StartRackdFake());
+        ASSERT_NO_FATAL_FAILURE(StartCardd());
+        ASSERT_NO_FATAL_FAILURE(StartCardloud());
         mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
         WriteConfig(true);
     }
@@ -193,12 +185,12 @@ protected:
         mCardloud.Stop();
         mLoudness.Stop();
         mLoudnessStates.Stop();
-        mRaw.Stop();
         mAppServers.Stop();
         mStatus.Stop();
         mCmdStatus.Stop();
+        mCardd.Stop(Millis(10000));
+        mCardMeters.Stop();
         mRackd.Stop();
-        mCardd.Stop();
         mServer.Stop();
     }
 
@@ -215,9 +207,9 @@ protected:
         file << "}}";
     }
 
-    // The main board's manager (states on TCP 2000) and the card's (meter
-    // data on its local endpoint).
-    void StartBoardFakes()
+    // The main board's manager (states on TCP 2000): the clock is locked and
+    // display meters 1..8 show the logic's meters 0..7.
+    void StartRackdFake()
     {
         ASSERT_TRUE(mRackd.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)}, Millis(200)));
         mRackd.SetMessages({
@@ -227,23 +219,40 @@ protected:
             {"IOMXHwmDolbyDetectionStatus_1", {R"(["PCM","Dolby"])"}},
             {mqnames::kTopicDispMtrs2FpgaMtrs, {"[0,1,2,3,4,5,6,7]"}},
         });
-        ASSERT_TRUE(mCardd.Start({MqIpcEndpoint("hwmProbeMeterDataPub-1.ipc")}, Millis(100)));
-        mCardd.SetMessages({CardMeterMessage(kPeaks, kAverages, kPhase, 0xff)});
+    }
+
+    // The real Cardd on the simulated card: meters 0..7 at their levels, the
+    // first two channels carrying programme for the loudness blocks.
+    void StartCardd()
+    {
+        ASSERT_TRUE(mBoard.Create()) << mBoard.Error();
+        for (int m = 0; m < 8; ++m)
+            ASSERT_TRUE(mBoard.Input({"meter", std::to_string(m), std::to_string(MeterWord(m, false)),
+                                      std::to_string(MeterWord(m, true))}))
+                << mBoard.Error();
+        for (const char* channel : {"0", "1"})
+            ASSERT_TRUE(mBoard.Input({"channel", channel, std::to_string(1ull << 44), "8000"})) << mBoard.Error();
+        mCardMeters.Start(MqIpcEndpoint("hwmProbeMeterDataPub-1.ipc"), "ProbeMeterData-1");
+        cProcess::Options options;
+        options.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"};
+        ASSERT_TRUE(mCardd.Start({CARDD_PROGRAM, "-i", "eth1"}, options)) << mCardd.StartError();
+    }
+
+    // The meter messages Cardd published with every display meter mapped.
+    std::vector<std::vector<std::string>> CarddMeterMessages()
+    {
+        std::vector<std::vector<std::string>> mapped;
+        for (const auto& m : mCardMeters.Messages())
+            if (m.size() == 7 && m[1].size() == 32 && m[2].size() == 32 && Word32(m[5]) == 0xff)
+                mapped.push_back(m);
+        return mapped;
     }
 
     // The card's loudness calculator for meter set 1, cluster 1, fed with raw
-    // blocks as the card's manager sends them and given its preset by the
-    // application server until it measures.
+    // blocks by Cardd and given its preset by the application server until
+    // it measures; the application servers switch Cardd's meter data on.
     void StartCardloud()
     {
-        ASSERT_TRUE(mRaw.Start({MqIpcEndpoint((std::string(mqnames::kProbeLuRawDataPubPrefix) + "1.ipc").c_str())},
-                               Millis(20)));
-        std::string peaks, powers;
-        for (int m = 0; m < 16; ++m) {
-            peaks += cPeriodicPublisher::Le32(m < 2 ? 8000 : 0);
-            powers += cPeriodicPublisher::Le64(m < 2 ? (1ull << 44) : 0);
-        }
-        mRaw.SetMessages({{std::string(mqnames::kTopicProbeLuRawDataPrefix) + "1", {peaks, powers, cPeriodicPublisher::Le32(2)}}});
         ASSERT_TRUE(mAppServers.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort),
                                        MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kAppServerPort)},
                                       Millis(300)));
@@ -253,8 +262,9 @@ protected:
         mLoudnessStates.Start(MqIpcEndpoint("ProbeLc1LoudnessStatePub-m1c1.ipc"), "");
         ASSERT_TRUE(mCardloud.Start({CARDLOUD_PROGRAM, "-m", "1", "-c", "1"})) << mCardloud.StartError();
         // Once it reports a valid source it has its preset: stop repeating it.
-        ASSERT_TRUE(WaitUntil([&] { return !CardloudTuples(true).empty(); }, kTimeout)) << mCardloud.Describe();
-        mAppServers.SetMessages({});
+        ASSERT_TRUE(WaitUntil([&] { return !CardloudTuples(true).empty(); }, kTimeout))
+            << mCardloud.Describe() << mCardd.Describe();
+        mAppServers.SetMessages({{mqnames::kTopicMXProbeOptInputDataCmd, {R"({"Enable":true})"}}});
     }
 
     // The ten values of each "LoudnessData" Cardloud published (only those
@@ -326,8 +336,9 @@ protected:
     cTestCertificates mCerts;
     cMediaServerStandIn mServer;
     cPeriodicPublisher mRackd;
-    cPeriodicPublisher mCardd;
-    cPeriodicPublisher mRaw;
+    cCardBoardImage mBoard;
+    cProcess mCardd;
+    cRecorder mCardMeters;
     cPeriodicPublisher mAppServers;
     cRecorder mLoudness;
     cRecorder mLoudnessStates;
@@ -358,20 +369,34 @@ TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTh
         EXPECT_NEAR(levels.rmsDb[1], ChannelRmsDb(channels.second), 1.5);
     }
 
-    // Meter records: display meters 1..8 as the card's manager published them.
-    ASSERT_TRUE(WaitUntil([&] { return Records("md").size() >= 5; }, kTimeout));
+    // Meter records: display meters 1..8 at the logic's levels, exactly as
+    // Cardd published them.
+    ASSERT_TRUE(WaitUntil([&] { return Records("md").size() >= 5 && !CarddMeterMessages().empty(); }, kTimeout))
+        << mCardd.Describe();
     const std::string md = Records("md").back();
     JsonNode* node = ParseRecord(md);
     ASSERT_NE(node, nullptr) << md;
     JsonObject* o = json_node_get_object(node);
-    EXPECT_EQ(IntArray(o, "p"), std::vector<int64_t>(kPeaks, kPeaks + 8)) << md;
-    EXPECT_EQ(IntArray(o, "a"), std::vector<int64_t>(kAverages, kAverages + 8)) << md;
-    EXPECT_EQ(json_object_get_int_member(o, "ph"), static_cast<int64_t>(kPhase));
+    const std::vector<int64_t> peaks = IntArray(o, "p"), averages = IntArray(o, "a");
+    ASSERT_EQ(peaks.size(), 8u) << md;
+    ASSERT_EQ(averages.size(), 8u) << md;
+    for (int m = 0; m < 8; ++m) {
+        EXPECT_NEAR(peaks[m], MeterLevel(MeterWord(m, false)), 1.0) << md;
+        EXPECT_NEAR(averages[m], MeterLevel(MeterWord(m, true)), 1.0) << md;
+    }
+    bool published = false;
+    for (const auto& m : CarddMeterMessages()) {
+        bool same = Word32(m[3]) == static_cast<uint32_t>(json_object_get_int_member(o, "ph"));
+        for (size_t i = 0; i < 8; ++i)
+            same = same && Int16At(m[1], i) == peaks[i] && Int16At(m[2], i) == averages[i];
+        published = published || same;
+    }
+    EXPECT_TRUE(published) << md;
     json_node_unref(node);
 
     // Loudness records of cluster 1 carry exactly what Cardloud published.
     ASSERT_TRUE(WaitUntil([&] { return Records("lud").size() >= 5; }, kTimeout));
-    const auto published = CardloudTuples();
+    const auto tuples = CardloudTuples();
     for (const std::string& lud : Records("lud")) {
         JsonNode* n = ParseRecord(lud);
         ASSERT_NE(n, nullptr) << lud;
@@ -380,7 +405,7 @@ TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTh
         std::vector<int> values;
         for (const char* key : {"mmt", "mt", "st", "int", "lra", "prog", "mtp", "tp", "vs", "cm"})
             values.push_back(static_cast<int>(json_object_get_int_member(l, key)));
-        EXPECT_NE(std::find(published.begin(), published.end(), values), published.end()) << lud;
+        EXPECT_NE(std::find(tuples.begin(), tuples.end(), values), tuples.end()) << lud;
         json_node_unref(n);
     }
     // Its command state, relayed as it was published (it republishes every
