@@ -90,20 +90,9 @@ void WaitForAddress()
 // video stream from starting.
 bool CheckElements(Platform platform, bool* videoPossible)
 {
-    auto missing = [](const std::string& text) {
-        std::vector<std::string> absent;
-        for (const std::string& name : ElementsOf(text)) {
-            GstElementFactory* factory = gst_element_factory_find(name.c_str());
-            if (factory == nullptr)
-                absent.push_back(name);
-            else
-                gst_object_unref(factory);
-        }
-        return absent;
-    };
     bool ok = true;
     for (const std::string& text : {CaptureText(platform), AudioWebRtcText(), DataWebRtcText()}) {
-        for (const std::string& name : missing(text)) {
+        for (const std::string& name : MissingElements(text)) {
             CONSOLE("GStreamer element not installed: %s", name.c_str());
             CARD_LOG(Error, "GStreamer element not installed: %s", name.c_str());
             ok = false;
@@ -111,7 +100,7 @@ bool CheckElements(Platform platform, bool* videoPossible)
     }
     *videoPossible = true;
     for (const std::string& text : {VideoCaptureText(platform, 0), VideoWebRtcText()}) {
-        for (const std::string& name : missing(text)) {
+        for (const std::string& name : MissingElements(text)) {
             CONSOLE("GStreamer element not installed: %s (no video stream)", name.c_str());
             CARD_LOG(Warning, "GStreamer element not installed: %s (no video stream)", name.c_str());
             *videoPossible = false;

@@ -2,7 +2,6 @@
 
 #include <gst/gst.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,30 +118,6 @@ void PaceSilentTrack(GstElement* pipeline)
     }
     g_value_unset(&item);
     gst_iterator_free(it);
-}
-
-std::vector<std::string> ElementsOf(const std::string& launchText)
-{
-    std::vector<std::string> names;
-    size_t i = 0;
-    while (i < launchText.size()) {
-        while (i < launchText.size() && (isspace(static_cast<unsigned char>(launchText[i])) || launchText[i] == '!'))
-            ++i;
-        size_t end = i;
-        while (end < launchText.size() && !isspace(static_cast<unsigned char>(launchText[end])) &&
-               launchText[end] != '!')
-            ++end;
-        const std::string word = launchText.substr(i, end - i);
-        i = end;
-        if (word.empty() || word.find_first_of("=/.,()") != std::string::npos)
-            continue;
-        bool seen = false;
-        for (const std::string& n : names)
-            seen = seen || n == word;
-        if (!seen)
-            names.push_back(word);
-    }
-    return names;
 }
 
 } // namespace cardcast

@@ -6,6 +6,8 @@
 // capture source of the unitsim plugin, videotestsrc and openh264enc,
 // keeping every element name the code looks up.
 
+#include "LaunchElements.h"
+
 #include <string>
 #include <vector>
 
@@ -40,9 +42,5 @@ std::string H264Caps(int width, int height);
 // silence. This makes every audiotestsrc of the pipeline a live source,
 // producing in real time.
 void PaceSilentTrack(GstElement* pipeline);
-
-// Element factory names a launch text uses (words that are neither
-// properties, caps nor pad references).
-std::vector<std::string> ElementsOf(const std::string& launchText);
 
 } // namespace cardcast

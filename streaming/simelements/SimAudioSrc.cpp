@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kFramesPerBuffer = 480; // 10 ms
+constexpr int kRingFrames = 4 * kFramesPerBuffer;
 constexpr int kMaxChannels = 64;
 constexpr double kDefaultAmplitude = 0.5;
 
@@ -296,9 +297,17 @@ static GstFlowReturn Create(GstPushSrc* src, GstBuffer** out)
     const double frequency = p->frequency;
     const GstClockTime periodNs = static_cast<GstClockTime>(p->burstPeriodMs) * GST_MSECOND;
     const GstClockTime lengthNs = static_cast<GstClockTime>(p->burstLengthMs) * GST_MSECOND;
-    const guint64 first = p->frames;
+    guint64 first = p->frames;
     const GstClockTime startNs = p->startNs;
     g_mutex_unlock(&p->lock);
+
+    // A reader that fell behind by more than the capture's buffer ring
+    // loses what it missed (an overrun), as with a hardware capture: the
+    // source goes on from the present instead of delivering the backlog in
+    // a burst whose timestamps (do-timestamp) would all be "now".
+    const guint64 captured = gst_util_uint64_scale_int(MonotonicNs() - startNs, kRate, GST_SECOND);
+    if (captured > first + kRingFrames)
+        first = captured - kFramesPerBuffer;
 
     const GstClockTime capturedNs =
         startNs + gst_util_uint64_scale_int(first + kFramesPerBuffer, GST_SECOND, kRate);
@@ -329,7 +338,7 @@ static GstFlowReturn Create(GstPushSrc* src, GstBuffer** out)
     GST_BUFFER_OFFSET_END(buffer) = first + kFramesPerBuffer;
 
     g_mutex_lock(&p->lock);
-    p->frames += kFramesPerBuffer;
+    p->frames = first + kFramesPerBuffer;
     ++p->buffers;
     g_mutex_unlock(&p->lock);
     *out = buffer;

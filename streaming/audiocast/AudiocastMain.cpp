@@ -1,0 +1,119 @@
+// Audiocast: the main board's WebRTC audio publisher. Start-up, the waits
+// for an address and a configuration, the stream, and the end.
+
+#include "AudiocastLaunch.h"
+#include "AudiocastOptions.h"
+#include "LaunchElements.h"
+#include "MqSignals.h"
+#include "NetworkUtils.h"
+#include "PublisherSignals.h"
+#include "RunRoot.h"
+#include "WebRTCPublisher.h"
+
+#include <gst/gst.h>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace audiocast;
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGSEGV, SIGINT, SIGILL, SIGABRT, SIGFPE};
+constexpr const char* kInterface = "eth0";
+constexpr int kMaxStreamId = 65535 - 2300;
+
+void InstallSignals()
+{
+    publishersignals::Install(UnitPath("/run/shm/logger/AudiocastSignal.log").c_str(),
+                              publishersignals::HeaderStyle::Audiocast, kSignals,
+                              static_cast<int>(sizeof(kSignals) / sizeof(kSignals[0])));
+}
+
+// False when interrupted before the interface had an address.
+bool WaitForAddress()
+{
+    char address[16];
+    while (GetInterfaceAddressFromIoctl(kInterface, address)) {
+        fprintf(stderr, "Failed to get IP for %s @ slot %d.\n", kInterface, 0);
+        if (publishersignals::WaitInterrupted(10000))
+            return false;
+    }
+    return true;
+}
+
+bool LoadConfiguration(WebRTCPublisher* publisher)
+{
+    if (!publisher->config.Load(publisher->options.config.c_str(),
+                                [](const std::string& line) { printf("%s\n", line.c_str()); }))
+        return false;
+    publisher->streamId =
+        GenerateAudioStreamId(publisher->config.CustomerId(), publisher->config.Unit(), publisher->options.streamId);
+    if (publisher->streamId.empty()) {
+        printf("Error: Invalid parameters in generateStreamId()\n");
+        return false;
+    }
+    return true;
+}
+
+int Run(const AudiocastOptions& options)
+{
+    if (!WaitForAddress())
+        return 0;
+    gst_init(nullptr, nullptr);
+    for (const std::string& name : MissingElements(LaunchText()))
+        fprintf(stderr, "GStreamer element not installed: %s\n", name.c_str());
+    if (!MissingElements(LaunchText()).empty())
+        return 1;
+    WebRTCPublisher* publisher = WebRTCPublisher::GetInstance();
+    publisher->options = options;
+    printf("start main loop\n");
+    publisher->periods = PeriodsOf(options.mdataTimer);
+    const std::string statusName = StatusIpcName(options.pubIpc, options.streamId);
+    // A status socket that cannot be bound is a fault: the platform must
+    // restart the program rather than take the run for a clean one.
+    if (statusName.empty() || !publisher->Status().BindIpc(statusName.c_str())) {
+        fprintf(stderr, "Failed to bind the status publisher for %s%d.ipc\n", options.pubIpc.c_str(),
+                options.streamId);
+        WebRTCPublisher::DeleteInstance();
+        return 1;
+    }
+    InstallSignals();
+    publisher->SendConnStatus();
+    bool loaded = false;
+    while (publishersignals::InterruptCount() == 0 && !(loaded = LoadConfiguration(publisher))) {
+        publishersignals::WaitInterrupted(1000);
+        publisher->SendConnStatus();
+    }
+    publisher->SendConnStatus();
+    if (loaded)
+        publisher->Start();
+    const int status = publisher->Faulted() ? 1 : 0;
+    publisher->DestroyMqSockets();
+    WebRTCPublisher::DeleteInstance();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    MqDisableCzmqSignalHandler();
+    InstallSignals();
+    AudiocastOptions options;
+    std::string error;
+    if (!ParseAudiocastOptions(argc, argv, &options, &error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (options.streamId < 0 || options.streamId > kMaxStreamId) {
+        // Endpoint ports (2300 + n the highest) and topics are numbered by it.
+        fprintf(stderr, "Stream ID any number greater than 0\n");
+        return 1;
+    }
+    printf("argc %d\n", argc);
+    printf("config %s\n", options.config.c_str());
+    printf("is_wss %d\n", options.isWss ? 1 : 0);
+    return Run(options);
+}
