@@ -2,6 +2,7 @@
 
 #include "LogSite.h"
 #include "MqEndpoint.h"
+#include "MqSock.h"
 #include "MqNames.h"
 
 #include <czmq.h>
@@ -91,7 +92,7 @@ bool cHeartBeater::Connect(const char* endpoint, const char* shown)
         SITE_ERROR("Seems this instance already connected to %s", shown);
         return false;
     }
-    zsock_t* sock = zsock_new(ZMQ_PUSH);
+    zsock_t* sock = MqNewSock(ZMQ_PUSH);
     if (sock == nullptr)
         return false;
     // PUSH blocks at the high-water mark: a monitor that stays away must

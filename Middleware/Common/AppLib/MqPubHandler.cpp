@@ -1,5 +1,6 @@
 #include "MqPubHandler.h"
 
+#include "MqDropWatch.h"
 #include "MqEndpoint.h"
 
 #include <czmq.h>
@@ -19,7 +20,7 @@ MqSock_t* Bind(const std::string& endpoint, MqSock_t* sock)
 {
     MqSock_t* created = nullptr;
     if (sock == nullptr) {
-        created = zsock_new(ZMQ_PUB);
+        created = MqNewWatchedSock(ZMQ_PUB);
         if (created == nullptr)
             return nullptr;
         sock = created;

@@ -1,6 +1,7 @@
 #include "MqReactor.h"
 
 #include "LogSite.h"
+#include "MqDropWatch.h"
 #include "MqEndpoint.h"
 
 #include <czmq.h>
@@ -96,8 +97,8 @@ MqReactor::MqReactor()
     zsys_init();
     mpLoop.reset(zloop_new());
     if (mpLoop != nullptr) {
-        mpSock.reset(zsock_new(ZMQ_SUB));
-        mpSockBin.reset(zsock_new(ZMQ_SUB));
+        mpSock.reset(MqNewWatchedSock(ZMQ_SUB));
+        mpSockBin.reset(MqNewWatchedSock(ZMQ_SUB));
     }
     if (mpLoop != nullptr && mpSock != nullptr && mpSockBin != nullptr) {
         mbIsValidReactor = true;

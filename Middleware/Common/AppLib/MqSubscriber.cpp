@@ -1,5 +1,6 @@
 #include "MqSubscriber.h"
 
+#include "MqDropWatch.h"
 #include "MqEndpoint.h"
 
 #include <czmq.h>
@@ -69,7 +70,7 @@ void MqSubscriber::Message::Append(const void* data, size_t size)
 
 MqSubscriber::MqSubscriber()
 {
-    mpSock = zsock_new(ZMQ_SUB);
+    mpSock = MqNewWatchedSock(ZMQ_SUB);
 }
 
 MqSubscriber::~MqSubscriber()
