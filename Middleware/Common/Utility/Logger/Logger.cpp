@@ -1,5 +1,6 @@
 #include "Logger.h"
 
+#include "LogText.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
@@ -33,6 +34,35 @@ constexpr LevelStyle kInfo{MsgLevel_Info, "\033[1;32m", false, false};
 constexpr LevelStyle kDebug{MsgLevel_Debug, "\033[0;1m", false, false};
 constexpr const char* kNotifyColour = "\033[0;33m";
 
+// The whole formatted text, however long.
+std::string Formatted(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    const int n = vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0)
+        return std::string();
+    if (static_cast<size_t>(n) < sizeof small)
+        return std::string(small, static_cast<size_t>(n));
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    va_copy(copy, args);
+    vsnprintf(&text[0], text.size(), format, copy);
+    va_end(copy);
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
+// A console line: its colour and prefix, the text with what a terminal would
+// act on made visible, the reset. Returns the length of the text as given.
+int ConsoleLine(FILE* stream, const char* colour, const char* prefix, const char* format, va_list args)
+{
+    const std::string text = Formatted(format, args);
+    fprintf(stream, "%s%s%s%s", colour, prefix, LogVisibleText(text).c_str(), kReset);
+    return static_cast<int>(text.size());
+}
+
 } // namespace
 
 Logger* Logger::GetInstance()
@@ -64,11 +94,10 @@ int Logger::Fprintf(FILE* stream, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    int n = vfprintf(stream, format, args);
+    const std::string text = LogVisibleText(Formatted(format, args));
     va_end(args);
-    if (n < 0)
-        return n;
-    return fputs("\n", stream) >= 0 ? n + 1 : n;
+    const int n = fprintf(stream, "%s\n", text.c_str());
+    return n;
 }
 
 void Logger::SetLogLevel(MsgLevel_e level)
@@ -117,6 +146,14 @@ const char* Logger::GetLevelName(MsgLevel_e level)
     }
 }
 
+std::string Logger::Prefix(MsgLevel_e level) const
+{
+    char prefix[64];
+    snprintf(prefix, sizeof prefix, "%llu|%s|%s|", static_cast<unsigned long long>(GetTimeStampMs()), mName,
+             GetLevelName(level));
+    return prefix;
+}
+
 uint64_t Logger::GetTimeStampMs()
 {
     struct timespec ts;
@@ -133,15 +170,8 @@ int Logger::Log(MsgLevel_e level, const char* colour, FILE* stream, bool console
         if (mLogLevel > level || mDisableAll)
             return 0;
         int result = 0;
-        if (console) {
-            va_list copy;
-            va_copy(copy, args);
-            fprintf(stream, "%s%llu|%s|%s|", colour,
-                    static_cast<unsigned long long>(GetTimeStampMs()), mName, GetLevelName(level));
-            result = vfprintf(stream, format, copy);
-            fputs(kReset, stream);
-            va_end(copy);
-        }
+        if (console)
+            result = ConsoleLine(stream, colour, Prefix(level).c_str(), format, args);
         if (!isMqAttached())
             return result;
         memset(mMsg, 0, sizeof(mMsg));
@@ -191,10 +221,7 @@ int Logger::Notify(MsgLevel_e level, const char* title, const char* format, ...)
             result = vsnprintf(mMsg, sizeof(mMsg) - 1, format, args);
             SendJsonLocked(MsgType_Notify, level, mMsg, title);
         } else {
-            fprintf(stderr, "%s%llu|%s|%s|", kNotifyColour,
-                    static_cast<unsigned long long>(GetTimeStampMs()), mName, GetLevelName(level));
-            result = vfprintf(stderr, format, args);
-            fputs(kReset, stderr);
+            result = ConsoleLine(stderr, kNotifyColour, Prefix(level).c_str(), format, args);
         }
     } catch (const std::exception& e) {
         Fprintf(stderr, "%s|%u| \"Exception %s\"", "Logger.cpp", __LINE__, e.what());
@@ -224,12 +251,14 @@ bool Logger::SendJsonLocked(MsgType_e type, MsgLevel_e level, const char* messag
         writer.Key("Level");
         writer.Int(static_cast<int>(level));
         writer.Key("Name");
-        writer.String(mName);
+        writer.String(LogValidUtf8(mName, strlen(mName)).c_str());
+        // Texts from outside (topics, documents) may hold any bytes: the
+        // record stays valid UTF-8 JSON whatever they are.
         writer.Key("Message");
-        writer.String(message);
+        writer.String(LogValidUtf8(message, strlen(message)).c_str());
         if (type == MsgType_Notify && title != nullptr) {
             writer.Key("Title");
-            writer.String(title);
+            writer.String(LogValidUtf8(title, strlen(title)).c_str());
         }
         writer.EndObject();
         return zstr_send(mpSock.get(), buffer.GetString()) == 0;
@@ -247,7 +276,7 @@ bool Logger::Attach(const char* endpoint, const char* shown)
             Error("Seems this instance already connected to %s", shown);
             return false;
         }
-        zsock_t* sock = zsock_new(ZMQ_PUSH);
+        zsock_t* sock = MqNewSock(ZMQ_PUSH);
         if (sock == nullptr)
             return false;
         // A sink that is absent or slow must never block a program: once the

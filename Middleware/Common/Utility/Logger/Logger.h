@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 enum MsgLevel_e : uint32_t {
     MsgLevel_Notset = 0,
@@ -45,7 +46,9 @@ public:
     static void DeleteInstance();
 
     // Writes the formatted text and "\n" to the stream, unfiltered; returns
-    // the number of characters written.
+    // the number of characters written. On the console (here and in every
+    // line below) control characters of the text show as "\xHH"/"\uHHHH"
+    // and ill-formed UTF-8 as U+FFFD; sink records carry valid UTF-8.
     static int Fprintf(FILE* stream, const char* format, ...) LOGGER_PRINTF(2, 3);
 
     void SetLogLevel(MsgLevel_e level);
@@ -99,6 +102,8 @@ private:
     int Log(MsgLevel_e level, const char* colour, FILE* stream, bool console,
             const char* format, va_list args);
     bool Attach(const char* endpoint, const char* shown);
+    // "<time stamp>|<name>|<level name>|", the start of every line.
+    std::string Prefix(MsgLevel_e level) const;
     bool SendJsonLocked(MsgType_e type, MsgLevel_e level, const char* message, const char* title);
 
     // The streaming programs log from several threads: the buffer, the

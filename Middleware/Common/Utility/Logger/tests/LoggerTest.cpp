@@ -164,6 +164,45 @@ TEST_F(LoggerTest, SinkRecordIsCompactJsonWithMembersInOrder)
               "\"Title\":\"Title text\"}");
 }
 
+// A topic from the network as the dispatchers log it: bytes that are no
+// UTF-8 and a terminal's escape sequences.
+TEST_F(LoggerTest, OutsideBytesReachTheSinkAsValidUtf8AndTheConsoleVisible)
+{
+    mLog->AttachConsole();
+    const std::string topic = "\xFF\xFE\x1B[2J\x1B]0;owned\x07\nfake|ERROR|line\xC3";
+    const std::string fffd = "\xEF\xBF\xBD";
+    Output o{};
+    {
+        cLogCapture sink;
+        o = Capture([&] { return mLog->Error("%s|%u|\"Topic %s not handled\"", "Disp.cpp", 3u, topic.c_str()); });
+        mLog->Notify(MsgLevel_Warn, "\xFF", "note %s", topic.c_str());
+        EXPECT_EQ(o.result,
+                  static_cast<int>(std::string("Disp.cpp|3|\"Topic  not handled\"").size() + topic.size()));
+        const std::vector<std::string> records = sink.RawRecords();
+        ASSERT_EQ(records.size(), 2u);
+        for (const std::string& record : records) {
+            rapidjson::Document doc;
+            doc.Parse<rapidjson::kParseValidateEncodingFlag>(record.c_str(), record.size());
+            EXPECT_FALSE(doc.HasParseError()) << "not valid UTF-8 JSON: " << record;
+        }
+        EXPECT_NE(records[0].find("Topic " + fffd + fffd + "\\u001B[2J"), std::string::npos) << records[0];
+        EXPECT_NE(records[1].find("\"Title\":\"" + fffd + "\""), std::string::npos) << records[1];
+    }
+    // Without a sink a notification goes to the console.
+    Output n = Capture([&] { return mLog->Notify(MsgLevel_Warn, "T", "note %s", topic.c_str()); });
+
+    // Only the line's own colour and reset reach a terminal as escapes.
+    for (const std::string& line : {o.err, n.err}) {
+        const std::string text = line.substr(0, line.size() - std::string("\n\033[0m").size());
+        EXPECT_EQ(text.find('\033', 1), std::string::npos) << line;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(text.find('\x07'), std::string::npos) << line;
+        EXPECT_NE(text.find(fffd + fffd + "\\x1B[2J\\x1B]0;owned\\x07\\x0Afake|ERROR|line" + fffd),
+                  std::string::npos)
+            << line;
+    }
+}
+
 TEST_F(LoggerTest, LongMessageIsCutAt2046InSinkButWholeOnConsole)
 {
     mLog->AttachConsole();

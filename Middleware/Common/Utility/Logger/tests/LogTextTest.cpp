@@ -1,0 +1,60 @@
+#include "LogText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kFFFD = "\xEF\xBF\xBD";
+
+struct Utf8Case
+{
+    const char* name;
+    std::string in;
+    std::string out;
+};
+
+// Expected results from the Unicode standard's recommended practice for
+// U+FFFD substitution (one per maximal subpart), chapter 3.9.
+const Utf8Case kUtf8Cases[] = {
+    {"ascii", "plain text", "plain text"},
+    {"two, three and four bytes kept", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+    {"the standard's example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+     "a" + kFFFD + kFFFD + kFFFD + "b" + kFFFD + "c" + kFFFD + kFFFD + "d"},
+    {"FF FE", "\xFF\xFE", kFFFD + kFFFD},
+    {"overlong C0 AF", "\xC0\xAF", kFFFD + kFFFD},
+    {"overlong E0 80 80", "\xE0\x80\x80", kFFFD + kFFFD + kFFFD},
+    {"surrogate ED A0 80", "\xED\xA0\x80", kFFFD + kFFFD + kFFFD},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", kFFFD + kFFFD + kFFFD + kFFFD},
+    {"truncated at the end", "ok\xE2\x82", "ok" + kFFFD},
+    {"lone continuation", "\x80x", kFFFD + "x"},
+    {"NUL kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+};
+
+TEST(LogTextTest, IllFormedUtf8IsReplacedPerMaximalSubpart)
+{
+    for (const Utf8Case& c : kUtf8Cases)
+        EXPECT_EQ(LogValidUtf8(c.in), c.out) << c.name;
+    EXPECT_EQ(LogValidUtf8(nullptr, 3), "");
+}
+
+TEST(LogTextTest, ControlCharactersAreShownNotSent)
+{
+    const struct
+    {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {"line\nfake line\r", "line\\x0Afake line\\x0D"},
+        {"tab\tDEL\x7F", "tab\\x09DEL\\x7F"},
+        {"C1 CSI \xC2\x9B and NEL \xC2\x85", "C1 CSI \\u009B and NEL \\u0085"},
+        {"raw CSI byte \x9B", "raw CSI byte " + kFFFD},
+        {"kept: \xC2\xA0 \xC3\xA9", "kept: \xC2\xA0 \xC3\xA9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogVisibleText(c.in), c.out) << c.in;
+}
+
+} // namespace
