@@ -75,17 +75,21 @@ int LuDataUpdateCallback(zloop_t*, int, void*)
     return 0;
 }
 
-void SetUpPublisher(int slot, const char* address, uint32_t meterSet, uint32_t cluster)
+// False when a publisher socket could not be bound: the program would
+// measure for no one while it looked healthy.
+bool SetUpPublisher(int slot, const char* address, uint32_t meterSet, uint32_t cluster)
 {
     cPubHandler::SetMeterSetNo(meterSet);
     cPubHandler::SetClusterNo(cluster);
     cPubHandler* pub = cPubHandler::GetInstance();
-    if (pub == nullptr || !pub->Init(address))
+    const bool bound = pub != nullptr && pub->Init(address);
+    if (!bound)
         SITE_CRITICAL("Failed to initialize HWM Pubs.");
     if (pub != nullptr)
         pub->SetSlot(slot);
     cPubHandler::SetLogLevel(MsgLevel_Info);
     PublishLoudnessInit();
+    return bound;
 }
 
 // The per-set application-server topics of meter sets 0 and 1.
@@ -143,8 +147,8 @@ bool SetUp()
     if (calc == nullptr || calc->LoudCalcInit() != 0)
         return false;
     cHeartBeater::SetLogLevel(MsgLevel_Debug);
-    SetUpPublisher(program->Slot(), program->Address(), glMeterSet, glCluster);
-    return Subscribe(program->Reactor(), glMeterSet) && program->AddTimer(LuDataUpdateCallback, 100) != -1;
+    return SetUpPublisher(program->Slot(), program->Address(), glMeterSet, glCluster) &&
+           Subscribe(program->Reactor(), glMeterSet) && program->AddTimer(LuDataUpdateCallback, 100) != -1;
 }
 
 void CleanUp()

@@ -1,16 +1,19 @@
 #include "cardloud/JsonParser.h"
 
 #include "LcReactor.h"
+#include "LogText.h"
 #include "LogSite.h"
 #include "cardloud/LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
 #include "cardloud/RawLoudnessBlock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace cardloud {
 
@@ -27,6 +30,14 @@ namespace {
 constexpr float LoudnessSpeakerWeight[20] = {0.0f, 1.0f,  1.0f,  1.0f,  0.0f, 1.41f, 1.41f,
                                              1.41f, 1.41f, 1.0f,  0.0f,  0.0f, 0.0f,  0.0f,
                                              0.0f, 0.0f,  0.0f,  0.0f,  0.0f, 0.0f};
+
+// A loudness configuration's dozen members and their values take a few
+// hundred characters; a document far beyond that is no configuration, and it
+// would be kept and republished every 5 s.
+constexpr size_t kMaxConfigurationBytes = 4096;
+
+// What the console line of a probe-enable message shows of its document.
+constexpr size_t kShownBodyBytes = 128;
 
 } // namespace
 
@@ -110,6 +121,11 @@ void cJsonParser::OnConfiguration(const char* topic, const char* data)
 {
     if (!IsPerSetTopic(topic, mqnames::kTopicAppProbeSetLuConfPrefix, 1) || mlMeterSetNo != 1)
         return;
+    const size_t size = data != nullptr ? std::strlen(data) : 0;
+    if (size > kMaxConfigurationBytes) {
+        SITE_WARN("%s: configuration of %zu bytes refused (at most %zu)", topic, size, kMaxConfigurationBytes);
+        return;
+    }
     if (data == nullptr || !ParseLuConfJsonStr(data)) {
         std::printf("%s: configuration not parsed\n", topic);
         return;
@@ -138,7 +154,11 @@ void cJsonParser::OnProbeEnable(const char* topic, const char* data)
     cLoudCalc* calc = cLoudCalc::GetInstance();
     if (calc != nullptr)
         calc->SetEnableProbeData(enable);
-    std::printf("%s: %s   enable %s\n", topic, data, enable ? "true" : "false");
+    // The document comes from the network: a bounded, visible part of it.
+    const size_t size = std::strlen(data);
+    const std::string shown = LogVisibleText(std::string(data, std::min(size, kShownBodyBytes)));
+    std::printf("%s: %s%s   enable %s\n", topic, shown.c_str(), size > kShownBodyBytes ? "..." : "",
+                enable ? "true" : "false");
 }
 
 void cJsonParser::OnPreset(const char* topic, const char* data)

@@ -42,12 +42,12 @@ int mqReaderForBinaryData(const char* topic, const MqFrames& message)
     return parser != nullptr ? parser->ParseBinaryMessage(topic, message) : -1;
 }
 
-// The beat goes out for meter set 0, and for the others only while they
-// have no result socket.
+// The beat goes out for meter set 0, and for the others only while their
+// publisher does not exist (the start-up makes it, so it is there unless
+// memory ran out, and a bind that fails ends the program).
 bool BeatAllowed()
 {
-    cPubHandler* pub = cPubHandler::GetInstance();
-    return glMeterSet == 0 || pub == nullptr || !pub->HasSocket();
+    return glMeterSet == 0 || cSingleton<cPubHandler>::Existing() == nullptr;
 }
 
 int LuDataUpdateCallback(zloop_t*, int, void*)
@@ -63,15 +63,19 @@ void LogError(const char* text)
     SITE_ERROR("%s", text);
 }
 
-void SetUpPublisher(int slot, const char* address, uint32_t meterSet)
+// False when the result socket could not be bound: a program without it
+// would look healthy and measure for no one.
+bool SetUpPublisher(int slot, const char* address, uint32_t meterSet)
 {
     cPubHandler::SetMeterSetNo(meterSet);
     cPubHandler* pub = cPubHandler::GetInstance();
-    if (pub == nullptr || !pub->Init(address))
+    const bool bound = pub != nullptr && pub->Init(address);
+    if (!bound)
         SITE_CRITICAL("Failed to initialize HWM Pubs.");
     if (pub != nullptr)
         pub->SetSlot(slot);
     cPubHandler::SetLogLevel(MsgLevel_Info);
+    return bound;
 }
 
 // Topic rows "IOMX<base>_<n>" for meter set n.
@@ -80,7 +84,7 @@ void ProbeTopic(char* row, const char* base, uint32_t meterSet)
     std::snprintf(row, kMqTopicRowSize, mqnames::kIomxTopicFormat, base, static_cast<int>(meterSet));
 }
 
-void SubscribeHardwareManager(MqReactor* reactor, uint32_t meterSet)
+bool SubscribeHardwareManager(MqReactor* reactor, uint32_t meterSet)
 {
     char topics[4][kMqTopicRowSize] = {};
     std::snprintf(topics[0], kMqTopicRowSize, "%s", mqnames::kTopicHwmStatusOrRequest);
@@ -98,9 +102,10 @@ void SubscribeHardwareManager(MqReactor* reactor, uint32_t meterSet)
                                                     4, false);
     if (!ok)
         LogError("Failed to add HWM MQ");
+    return ok;
 }
 
-void SubscribeRawData(MqReactor* reactor, uint32_t meterSet)
+bool SubscribeRawData(MqReactor* reactor, uint32_t meterSet)
 {
     char topics[1][kMqTopicRowSize] = {};
     bool ok = false;
@@ -114,14 +119,19 @@ void SubscribeRawData(MqReactor* reactor, uint32_t meterSet)
     }
     if (!ok)
         LogError("Failed to add Hwm for lu dsp data MQ");
+    return ok;
 }
 
-void Subscribe(MqReactor* reactor, uint32_t meterSet)
+// Every failure is logged; false when any subscription could not be made
+// (a socket path the system refuses, say): the program cannot do its work.
+bool Subscribe(MqReactor* reactor, uint32_t meterSet)
 {
-    if (!reactor->AddMqSubsOverIpc(mqnames::kAppServer, {mqnames::kTopicMXProbeInputDataCmd}, false))
+    const bool app = reactor->AddMqSubsOverIpc(mqnames::kAppServer, {mqnames::kTopicMXProbeInputDataCmd}, false);
+    if (!app)
         LogError("Failed to add Appserver MQ");
-    SubscribeHardwareManager(reactor, meterSet);
-    SubscribeRawData(reactor, meterSet);
+    const bool hwm = SubscribeHardwareManager(reactor, meterSet);
+    const bool raw = SubscribeRawData(reactor, meterSet);
+    return app && hwm && raw;
 }
 
 // The program's part of the start-up, between the reactor and the loop.
@@ -135,9 +145,9 @@ bool SetUp()
     cLoudCalc* calc = cLoudCalc::GetInstance();
     if (calc == nullptr || calc->LoudCalcInit() != 0)
         return false;
-    SetUpPublisher(program->Slot(), program->Address(), glMeterSet);
-    Subscribe(program->Reactor(), glMeterSet);
-    return program->AddTimer(LuDataUpdateCallback, 100) != -1;
+    const bool published = SetUpPublisher(program->Slot(), program->Address(), glMeterSet);
+    const bool subscribed = Subscribe(program->Reactor(), glMeterSet);
+    return published && subscribed && program->AddTimer(LuDataUpdateCallback, 100) != -1;
 }
 
 void CleanUp()

@@ -22,7 +22,6 @@ public:
 
     // Binds the result socket; true when it exists afterwards.
     [[nodiscard]] bool Init(const char* cpIp_in);
-    bool HasSocket() const { return mpLuDataPubSocket != nullptr; }
     void DestroyLuDataPubMq() { mpLuDataPubSocket.reset(); }
 
     // Topic, the record, and the cluster id; true when sent, false without a
