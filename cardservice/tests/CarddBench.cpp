@@ -20,12 +20,12 @@
 //   sandbox-run CarddBench [seconds, 30]
 
 #include "CardBoardImage.h"
+#include "CarddPeers.h"
 
 #include "cardservice/FpgaLoudness.h"
 #include "cardservice/FpgaMeters.h"
 #include "cardservice/FpgaPhase.h"
 #include "harness/CarddConformance.h"
-#include "harness/FakePeer.h"
 #include "harness/StateObserver.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
@@ -33,8 +33,6 @@
 #include "PlatBackend.h"
 #include "SimFpgaCard.h"
 #include "Singleton.h"
-#include "testsupport/FakeHbMon.h"
-#include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/ProcessUsage.h"
 #include "testsupport/Sandbox.h"
@@ -54,7 +52,6 @@ using namespace testsupport;
 
 constexpr Millis kTimeout(20000);
 const char* const kCard = mqnames::kOptionCardAddress;
-const char* const kMain = mqnames::kMainBoardAddress;
 constexpr uint32_t kPhaseWritePointer = 0x80030008u;
 
 volatile uint64_t gKept; // keeps the readers' records from being optimised away
@@ -143,24 +140,10 @@ double TimerScheduleShare(int seconds)
 
 // The fakes of everything Cardd listens to, and the observer of all it
 // publishes.
-struct Peers {
-    cFakeLogSink sink;
-    cFakeHbMon supervisor;
-    harness::cFakePeer appServer{"main board's application server"};
-    harness::cFakePeer cardApp{"card's application server"};
-    harness::cFakePeer rackd{"main-board hardware manager"};
+struct Peers : cCarddPeers {
     harness::cStateObserver observer;
 
-    bool Start()
-    {
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = kMain;
-        return sink.Start() && supervisor.Start(hb) &&
-               appServer.Start({MqTcpEndpoint(kMain, mqnames::kAppServerPort)}) &&
-               cardApp.Start({MqTcpEndpoint(kCard, mqnames::kAppServerPort)}) &&
-               rackd.Start({MqTcpEndpoint(kMain, mqnames::kHwmStatesPort)}) &&
-               observer.Start(harness::CarddEndpoints(kCard, 1));
-    }
+    bool Start() { return cCarddPeers::Start() && observer.Start(harness::CarddEndpoints(kCard, 1)); }
     size_t Count(const std::string& topic, size_t from = 0) const
     {
         size_t n = 0;
@@ -233,7 +216,7 @@ int main(int argc, char** argv)
     Peers peers;
     cCardBoardImage board;
     if (!peers.Start() || !board.Create()) {
-        std::fprintf(stderr, "set-up: %s %s\n", peers.sink.Error().c_str(), board.Error().c_str());
+        std::fprintf(stderr, "set-up: %s %s\n", peers.Error().c_str(), board.Error().c_str());
         return 1;
     }
     cProcess cardd;

@@ -12,6 +12,7 @@
 // every programme block reaches Cardloud exactly once whatever the load.
 
 #include "CardBoardImage.h"
+#include "CarddPeers.h"
 
 #include "PowerScale.h"
 #include "RecordedLoudness.h"
@@ -46,7 +47,6 @@ namespace {
 
 constexpr Millis kTimeout(20000);
 const char* const kCard = mqnames::kOptionCardAddress;
-const char* const kMain = mqnames::kMainBoardAddress;
 
 // The loudness conformance test's agreement with libebur128, and half a
 // step of the record's units (tenths of a LU, hundredths of a dB).
@@ -236,13 +236,7 @@ protected:
         if (HasFatalFailure())
             return;
         UNIT_REQUIRE_SANDBOX();
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = kMain;
-        ASSERT_TRUE(mSupervisor.Start(hb)) << mSupervisor.Error();
-        ASSERT_TRUE(mAppServer.Start({MqTcpEndpoint(kMain, mqnames::kAppServerPort)})) << mAppServer.Error();
-        ASSERT_TRUE(mCardApp.Start({MqTcpEndpoint(kCard, mqnames::kAppServerPort)})) << mCardApp.Error();
-        ASSERT_TRUE(mRackd.Start({MqTcpEndpoint(kMain, mqnames::kHwmStatesPort)})) << mRackd.Error();
+        ASSERT_TRUE(mPeers.Start()) << mPeers.Error();
         ASSERT_TRUE(mBoard.Create(R"({"board": "card", "devices": [
             {"node": "/dev/mem", "model": "zynq-card", "config": {"clock": "reader"}}]})"))
             << mBoard.Error();
@@ -350,11 +344,11 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Blocks() >= now + kLeadBlocks + 5; }, kTimeout));
     }
 
-    cFakeLogSink mSink;
-    cFakeHbMon mSupervisor;
-    harness::cFakePeer mAppServer{"main board's application server"};
-    harness::cFakePeer mCardApp{"card's application server"};
-    harness::cFakePeer mRackd{"main-board hardware manager"};
+    cCarddPeers mPeers;
+    cFakeHbMon& mSupervisor = mPeers.supervisor;
+    harness::cFakePeer& mAppServer = mPeers.appServer;
+    harness::cFakePeer& mCardApp = mPeers.cardApp;
+    harness::cFakePeer& mRackd = mPeers.rackd;
     harness::cStateObserver mObserver;
     cSubRecorder mData;
     cSubRecorder mState;

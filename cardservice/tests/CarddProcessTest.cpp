@@ -7,6 +7,7 @@
 // publishes is judged against the harness's table of Cardd's messages.
 
 #include "CardBoardImage.h"
+#include "CarddPeers.h"
 
 #include "SimFpgaCard.h"
 
@@ -61,13 +62,7 @@ protected:
         if (HasFatalFailure())
             return;
         UNIT_REQUIRE_SANDBOX();
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = kMain;
-        ASSERT_TRUE(mSupervisor.Start(hb)) << mSupervisor.Error();
-        ASSERT_TRUE(mAppServer.Start({MqTcpEndpoint(kMain, mqnames::kAppServerPort)})) << mAppServer.Error();
-        ASSERT_TRUE(mCardApp.Start({MqTcpEndpoint(kCard, mqnames::kAppServerPort)})) << mCardApp.Error();
-        ASSERT_TRUE(mRackd.Start({MqTcpEndpoint(kMain, mqnames::kHwmStatesPort)})) << mRackd.Error();
+        ASSERT_TRUE(mPeers.Start()) << mPeers.Error();
     }
     void TearDown() override
     {
@@ -110,11 +105,12 @@ protected:
         return mObserver.WaitForTopic(topic, kTimeout, from);
     }
 
-    cFakeLogSink mSink;
-    cFakeHbMon mSupervisor;
-    harness::cFakePeer mAppServer{"main board's application server"};
-    harness::cFakePeer mCardApp{"card's application server"};
-    harness::cFakePeer mRackd{"main-board hardware manager"};
+    cCarddPeers mPeers;
+    cFakeLogSink& mSink = mPeers.sink;
+    cFakeHbMon& mSupervisor = mPeers.supervisor;
+    harness::cFakePeer& mAppServer = mPeers.appServer;
+    harness::cFakePeer& mCardApp = mPeers.cardApp;
+    harness::cFakePeer& mRackd = mPeers.rackd;
     harness::cStateObserver mObserver;
     cCardBoardImage mBoard;
     cProcess mProgram;
