@@ -16,8 +16,12 @@
 //                    a share of one core;
 //   timer schedule   a reactor loop with Cardd's timers (one of 1 s, six of
 //                    100 ms) doing nothing: what the loop's wake-ups cost.
+// With "churn" the stretch is a soak instead: every 3 s a new input matrix
+// and meter map arrive and the chosen SDI input's lock comes or goes; it
+// reports the resident memory after the first minute against the end, the
+// Critical and Error records and the longest gap between two beats.
 // Build Release (without sanitizers) and run inside the network sandbox:
-//   sandbox-run CarddBench [seconds, 30]
+//   sandbox-run CarddBench [seconds, 30] [churn]
 
 #include "CardBoardImage.h"
 #include "CarddPeers.h"
@@ -43,6 +47,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -198,11 +203,46 @@ bool SetSteady(Peers& p, cCardBoardImage& board, cProcess& cardd)
            }, kTimeout, Millis(300));
 }
 
+// The inputs of a soak's n-th 3 s step.
+void Churn(Peers& p, cCardBoardImage& board, int n)
+{
+    const std::string matrix =
+        R"({"Clusters":[{"FirstMeter":1,"NumberOfMeters":2,"MuteOnPresetRecall":false,"Type":"Stereo","Name":"M"}],)"
+        R"("MeterSet":{"1":{"Speaker":"Left","Source":{"Channel":1,"Type":"SDI","ConnectorType":"BNC","Cage":0,)"
+        R"("Slot":1,"InputNo":1}}},"SystemClockSource":{"Type":"AES","ConnectorType":"XLR","Pair":1,"InputNo":1,)"
+        R"("Cage":0,"Slot":0},"Count":)" +
+        std::to_string(n % 5 + 1) + "}";
+    (void)p.appServer.PublishJson("AppProbeIOMatrixStream-1", matrix);
+    (void)p.rackd.PublishJson("DispMtrs2FpgaMtrs-1", n % 2 == 0 ? "[0,1,2,3,4,5,6,7]" : "[7,6,5,4,3,2,1,0]");
+    (void)board.Input({"sdi-lock", "0", n % 2 == 0 ? "0" : "1"});
+}
+
+// The longest time between two of Cardd's beats after `since`, in seconds.
+double LongestBeatGap(const Peers& p, std::chrono::steady_clock::time_point since)
+{
+    double longest = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> last;
+    for (const HbMessage& m : p.supervisor.Messages()) {
+        if (!m.IsBeat() || m.hbKey != "Cardd" || m.received < since)
+            continue;
+        if (last)
+            longest = std::max(longest, std::chrono::duration<double>(m.received - *last).count());
+        last = m.received;
+    }
+    return longest;
+}
+
+size_t RecordsAtLeast(const Peers& p, int level)
+{
+    return p.sink.Count([level](const SinkRecord& r) { return r.valid && r.level >= level; });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    const bool churn = argc > 2 && std::string(argv[2]) == "churn";
     std::string reason;
     if (!SandboxActive(&reason)) {
         std::fprintf(stderr, "CarddBench needs the network sandbox: %s\n", reason.c_str());
@@ -233,11 +273,20 @@ int main(int argc, char** argv)
     const uint64_t blocks0 = Blocks(board);
     const double cpu0 = CpuSeconds(cardd.Pid());
     const auto wall0 = std::chrono::steady_clock::now();
-    long rssMax = 0;
+    const size_t errors0 = RecordsAtLeast(peers, 40), criticals0 = RecordsAtLeast(peers, 50);
+    long rssMax = 0, rssEarly = 0;
     for (int s = 0; s < seconds; ++s) {
+        if (churn && s % 3 == 0)
+            Churn(peers, board, s / 3);
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        rssMax = std::max(rssMax, StatusKb(cardd.Pid(), "VmRSS"));
+        const long rss = StatusKb(cardd.Pid(), "VmRSS");
+        rssMax = std::max(rssMax, rss);
+        if (s + 1 == std::min(60, seconds))
+            rssEarly = rss;
     }
+    const long rssEnd = StatusKb(cardd.Pid(), "VmRSS");
+    const double beatGap = LongestBeatGap(peers, wall0);
+    const size_t errors = RecordsAtLeast(peers, 40) - errors0, criticals = RecordsAtLeast(peers, 50) - criticals0;
     const double cpu = CpuSeconds(cardd.Pid()) - cpu0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const long hwm = StatusKb(cardd.Pid(), "VmHWM");
@@ -257,10 +306,14 @@ int main(int argc, char** argv)
     const double schedule = TimerScheduleShare(std::min(seconds, 15));
     const double carddShare = cpu / wall;
     const double readersShare = step * 10.0;
-    std::printf("Cardd steady over %.1f s: %.3f %% of one core, resident %.1f MB (peak %.1f MB); per second "
+    std::printf("Cardd running over %.1f s: %.3f %% of one core, resident %.1f MB (peak %.1f MB); per second "
                 "%.1f logic blocks, %.1f ProbeMeterData-1, %.1f ProbeLuRawData-1, %.2f MXOptSDIStatus\n",
                 wall, 100.0 * carddShare, rssMax / 1024.0, hwm / 1024.0, blocks / wall, meterData / wall, raw / wall,
                 sdi / wall);
+    std::printf("resident after %d s %.1f MB, at the end %.1f MB; %zu Critical and %zu Error records; longest "
+                "gap between beats %.2f s%s\n",
+                std::min(60, seconds), rssEarly / 1024.0, rssEnd / 1024.0, criticals, errors - criticals, beatGap,
+                churn ? " (churn: input matrix, meter map and SDI lock every 3 s)" : "");
     std::printf("readers alone: %.1f us per 100 ms step = %.3f %% of one core\n", step * 1e6, 100.0 * readersShare);
     std::printf("timer schedule alone: %.3f %% of one core\n", 100.0 * schedule);
     std::printf("ratio Cardd / readers alone: %.2f, Cardd / timer schedule: %.2f\n", carddShare / readersShare,
