@@ -94,6 +94,9 @@ FOLDERS = {
     "frontpanel/common": {"on": [PARSERS]},
     "frontpanel/menu": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
     "frontpanel/meters": {"on": ["frontpanel/menu"]},
+    # The meter displays' program: a program of its own on the menu's shared
+    # library, its headers included as "barview/X.h" from outside.
+    "frontpanel/barview": {"qualified": True, "on": ["frontpanel/menu"]},
     # The Dolby records every front panel shares (the menu hands the decoder
     # settings on), below the Dolby programs.
     "frontpanel/dolby/common": {"on": ["frontpanel/common"]},

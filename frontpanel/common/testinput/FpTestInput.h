@@ -1,5 +1,6 @@
 #pragma once
-// The test-only input hook of a front-panel program, built only with the
+// The test-only input hook of a front-panel program (library fptestinput,
+// frontpanel/common/CMakeLists.txt), built only with the
 // CMake option UNIT_FP_TEST_INPUT and active only when UNIT_FP_INPUT=1:
 // it reads commands from standard input, one per line, in the GUI thread.
 //   page <n>       selects page n, as the main menu's buttons do

@@ -1,0 +1,376 @@
+#include "MainWindow.h"
+
+#include "JsonParsePeerBase.h"
+#include "JsonParsePeerMetersBase.h"
+#include "PageAudioMeter.h"
+#include "PageVideoScreen.h"
+#include "ZmqSubDolbyStatus.h"
+#include "ZmqSubsHbMon.h"
+
+#include "FpConsole.h"
+#include "JsonParseMeterData.h"
+#include "Logger.h"
+#include "MqNames.h"
+#include "PageProbe.h"
+#include "SingletonGlobal.h"
+#include "ZevHeartbeater.h"
+#include "ZmqQtPublisher.h"
+#include "ZmqSubHwStatus.h"
+#include "ZmqSubLoudnessData.h"
+#include "ZmqSubRackd.h"
+#include "ZmqSubRotaryEnc.h"
+#include "ZmqSubWebBase.h"
+#include "ZmqSubsNotification.h"
+#include "display/WindowSystem.h"
+#include "images/FpImages.h"
+#include "pages/Notification.h"
+#include "pages/PageMainMenu.h"
+#include "style/SystemColor.h"
+#include "widgets/LabelMenu.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPixmap>
+#include <QStackedWidget>
+
+using namespace mqnames;
+
+namespace barview {
+
+namespace {
+
+// The number the meter program gives cSingletonGlobal.
+constexpr int kProgramNumber = 5;
+constexpr int kLastPage = MainWindow::PAGE_VIDEO;
+
+// One wiring row: a direct connection (signals pass pointers into their
+// sender), whose result joins the others'.
+template <typename Sender, typename Signal, typename Receiver, typename Slot>
+void Wire(bool& ok, Sender* sender, Signal signal, Receiver* receiver, Slot slot)
+{
+    ok = static_cast<bool>(QObject::connect(sender, signal, receiver, slot, Qt::DirectConnection)) && ok;
+}
+
+} // namespace
+
+QString MainWindow::DisplayNameOf(const QStringList& args)
+{
+    if (args.size() < 2)
+        return QString();
+    for (const char* name : {kBarviewLeftDisplay, kBarviewRightDisplay}) {
+        if (args.at(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(name);
+    }
+    return QString();
+}
+
+QString MainWindow::PeerEndpointOf(const QString& displayName)
+{
+    if (displayName == QLatin1String(kBarviewLeftDisplay))
+        return QString::fromLatin1(kBarviewRightPub);
+    if (displayName == QLatin1String(kBarviewRightDisplay))
+        return QString::fromLatin1(kBarviewLeftPub);
+    return QString();
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setGeometry(0, 0, 320, 240);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::black));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    mDisplayName = DisplayNameOf(QCoreApplication::arguments());
+    mPeerEndpoint = PeerEndpointOf(mDisplayName);
+    if (!mDisplayName.isEmpty())
+        qDebug("Display Unit : %s", qPrintable(mDisplayName));
+    setObjectName(mDisplayName.isEmpty() ? QStringLiteral("Barview") : mDisplayName);
+    (void)cSingletonGlobal::GetInstance(mDisplayName, kProgramNumber);
+
+    mpHeartbeat = new cZevHeartbeater(this);
+    mpNotificationSub = new cZmqSubsNotification(this);
+    mpWebBase = new cZmqSubWebBase(this);
+    mpRackd = new cZmqSubRackd(this);
+    mpDolbyStatus = new cZmqSubDolbyStatus(this);
+    mpHbMon = new cZmqSubsHbMon(this);
+    mpMenu = new cMainMenuPage(this);
+    // The framework's menu page carries the Dolby programs' title.
+    if (auto* title = mpMenu->findChild<cLabelMenu*>())
+        title->setText(QStringLiteral("Menu"));
+    mpAudioMeter = new cPageAudioMeter(this);
+    mpNotification = new Notification(this);
+    mpVideo = new cPageVideoScreen(this);
+    mpPublisher = new cZmqQtPublisher(this);
+    mpPeerMenu = new cJsonParsePeerBase(this);
+    mpPeerCodecview = new cJsonParsePeerBase(this);
+    mpMeterData = new cJsonParseMeterData(this);
+    mpPeerMeters = new cJsonParsePeerMetersBase(this);
+    mpRotaryEnc = new cZmqSubRotaryEnc(this);
+    mpHwStatus = new cZmqSubHwStatus(this);
+    mpLoudnessData = new cZmqSubLoudnessData(this);
+    mpProbe = new cPageProbe(this);
+
+    SetPageStack();
+    sltSwitchPage(PAGE_AUDIO_METER);
+}
+
+MainWindow::~MainWindow() = default;
+
+const char* MainWindow::OwnEndpoint() const
+{
+    return mPeerEndpoint == QLatin1String(kBarviewLeftPub) ? kBarviewRightPub : kBarviewLeftPub;
+}
+
+// Each display beats with the other display's key.
+const char* MainWindow::HeartbeatKey() const
+{
+    return mPeerEndpoint == QLatin1String(kBarviewLeftPub) ? kBarviewLeftBeat : kBarviewRightBeat;
+}
+
+const char* MainWindow::ListenEndpoint() const
+{
+    return mPeerEndpoint == QLatin1String(kBarviewLeftPub) ? kBarviewLeftPub : kBarviewRightPub;
+}
+
+const char* MainWindow::ProbeEndpoint() const
+{
+    return mPeerEndpoint == QLatin1String(kBarviewLeftPub) ? kBarviewRightProbe : kBarviewLeftProbe;
+}
+
+int MainWindow::CurrentPage() const
+{
+    return mpPageStack->currentIndex();
+}
+
+void MainWindow::Init()
+{
+    mpPeerMenu->SetupAndRun(kTouchdeckPub);
+    mpPeerCodecview->SetupAndRun(kCodecviewPub);
+    mpMeterData->SetupAndRun(kHwmMeterDataPub);
+    mpRotaryEnc->SetupAndRun(kHwmStatesIpc);
+    mpNotificationSub->SetupAndRun(kNotificationPub);
+    mpHwStatus->SetupAndRun(kHwmStatesIpc);
+    mpDolbyStatus->SetupAndRun(kHwmStatesIpc);
+    mpRackd->SetupAndRun(kHwmStatesIpc);
+    mpHbMon->SetupAndRun(kHbMonPub);
+    mpWebBase->SetupAndRun(kAppServer);
+    mpLoudnessData->SetupAndRun(kLc1LoudnessDataPub);
+
+    // main configured the logger before anything could log; the window
+    // keeps it (and takes it as its own when main could not).
+    mpLogger = Logger::GetInstance();
+    if (mpLogger != nullptr) {
+        mpLogger->SetLogLevel(MsgLevel_Debug);
+        mpLogger->SetModuleName(kAppBarview);
+        if (!mpLogger->isMqAttached())
+            (void)mpLogger->AttachMqOverIpc();
+        mpLogger->AttachConsole();
+    }
+
+    mpPublisher->InitSocket(OwnEndpoint());
+    mpHeartbeat->Init(HeartbeatKey());
+    mpPeerMeters->SetupAndRun(ListenEndpoint());
+
+    mpVideo->SetPublisher(mpPublisher);
+    mpAudioMeter->SetPublisher(mpPublisher);
+
+    cWindowSystem::GetInstance()->SetBackground(QBrush(cSysColor::GetColor(QStringLiteral("Black"))));
+
+    mpProbe->Attach(mpPageStack, ProbeEndpoint());
+    if (!MainConnectSignals()) {
+        if (mpLogger != nullptr)
+            mpLogger->Warn("%s|%u|\"Could not connect sig/slot in MainConnectSignals().\\n\"", "MainWindow",
+                           static_cast<unsigned>(__LINE__));
+        FpZevError("Could not connect sig/slot in MainConnectSignals().\n");
+    }
+}
+
+void MainWindow::SetPageStack()
+{
+    muPageCounter = 0;
+    mpPageStack = new QStackedWidget(this);
+    mpPageStack->setGeometry(geometry());
+    setCentralWidget(mpPageStack);
+    mpPageStack->addWidget(mpMenu);
+    ++muPageCounter;
+    AddPage("Audio Meter", mpAudioMeter);
+    AddPage("Notification", mpNotification);
+    AddPage("Video Input", mpVideo);
+}
+
+void MainWindow::AddPage(const char* name, cPageBase* page)
+{
+    const int index = muPageCounter++;
+    mpPageStack->insertWidget(index, page);
+    mpMenu->AddButton(name, uint8_t(index), nullptr);
+    bool ok = true;
+    Wire(ok, page, &cPageBase::sigExitToMainMenu, this, &MainWindow::sltMainPage);
+    Wire(ok, page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage);
+    Wire(ok, this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit);
+    Wire(ok, page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification);
+    Wire(ok, page, &cPageBase::sigSetShowNotification, this, &MainWindow::sltSetShowNotification);
+    if (!ok)
+        FpZevError("Sig/Slot connect failure in AddPage().");
+}
+
+bool MainWindow::MainConnectSignals()
+{
+    cPageAudioMeter* meters = mpAudioMeter;
+    bool ok = true;
+    Wire(ok, mpMenu, &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
+    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigShowApp, this, &MainWindow::sltShow);
+    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigShowApp, this, &MainWindow::sltShow);
+    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceParamName, meters,
+         &cPageAudioMeter::sltSetParamRotarySourceName);
+    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceParamName, mpVideo,
+         &cPageVideoScreen::sltSetParamRotarySourceName);
+    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceMeterSetNum, meters,
+         &cPageAudioMeter::sltSetSourceMeterSetNum);
+    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceMeterNumbers, meters, &cPageAudioMeter::sltSetNumMeters);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigMeterScaleInfo, meters, &cPageAudioMeter::sltSetMeterScale);
+    Wire(ok, mpMeterData, &cJsonParseMeterData::sigNewMeterData, meters, &cPageAudioMeter::sltPullMeterData);
+    Wire(ok, meters, &cPageAudioMeter::sigSubscribeMeterData, mpMeterData,
+         &cJsonParseMeterData::sltSubscribeToMeterSocket);
+    Wire(ok, meters, &cPageAudioMeter::sigUnSubscribeMeterData, mpMeterData,
+         &cJsonParseMeterData::sltUnSubscribeMeterSocket);
+    Wire(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meters,
+         &cPageAudioMeter::sltRightBottomRotEncEvt);
+    Wire(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meters, &cPageAudioMeter::sltLeftBottomRotEncEvt);
+    Wire(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigHeadPhonePlugStatus, meters,
+         &cPageAudioMeter::sltHeadphonePlugStatus);
+    Wire(ok, mpVideo, &cPageVideoScreen::sigShowVideo, meters, &cPageAudioMeter::sltShowVideo);
+    Wire(ok, mpNotificationSub, &cZmqSubsNotification::sigNotificationMsg, this, &MainWindow::sltSetShowNotification);
+    Wire(ok, mpNotificationSub, &cZmqSubsNotification::sigNotificationMsg, meters,
+         &cPageAudioMeter::sltSetShowNotification);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewChanConfig, meters, &cPageAudioMeter::sltSetChanConfig);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, meters, &cPageAudioMeter::sltSourceRecalled);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, this, &MainWindow::sltWebRecalledSource);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpVideo, &cPageVideoScreen::sltSourceRecalled);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, meters, &cPageAudioMeter::sltPresetRecalled);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
+    Wire(ok, mpDolbyStatus, &cZmqSubDolbyStatus::sigNewDolbyDetectData, meters, &cPageAudioMeter::sltDolbyDetectInfo);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, meters, &cPageAudioMeter::sltSetUnitSettings);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpVideo, &cPageVideoScreen::sltSetUnitSettings);
+    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigSDIStatus, meters, &cPageAudioMeter::sltSetSDIStatus);
+    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigSDIStatus, mpVideo, &cPageVideoScreen::sltSetSDIStatus);
+    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigVolume, meters, &cPageAudioMeter::sltSetVolume);
+    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigBalance, meters, &cPageAudioMeter::sltSetBalance);
+    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigVideoEnabled, mpVideo, &cPageVideoScreen::sltVideoStatus);
+    Wire(ok, mpRackd, &cZmqSubRackd::sigSetLoudnessCluster, meters, &cPageAudioMeter::sltSetLoudnessCluster);
+    Wire(ok, mpRackd, &cZmqSubRackd::sigLoudnessConfig, meters, &cPageAudioMeter::sltSetLoudnessConfig);
+    Wire(ok, mpHbMon, &cZmqSubsHbMon::sigSUExitApp, this, &MainWindow::sltSwUpgradeCommandStop);
+    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateClusterSolo, meters,
+         &cPageAudioMeter::sltUpdateSoloCluster);
+    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelSolo, meters,
+         &cPageAudioMeter::sltUpdateSoloChannel);
+    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigLoudnessActivate, meters, &cPageAudioMeter::sltSetLoudnessMode);
+    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigSetLoudnessCluster, meters,
+         &cPageAudioMeter::sltUpdateLoudnessCluster);
+    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigSendDolbyZoomPair, this,
+         &MainWindow::sltDolbyZoomedByPeerMeters);
+    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelGain, meters, &cPageAudioMeter::sltUpdateChGain);
+    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateSpeakerRoute, meters,
+         &cPageAudioMeter::sltUpdateChannelRoute);
+    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelGainFlag, meters,
+         &cPageAudioMeter::sltUpdateChannelGainFlag);
+    Wire(ok, mpWebBase, &cZmqSubWebBase::sigDolbyDecoderSettings, meters, &cPageAudioMeter::sltSetDolbyDecoderSettings);
+    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerMuteMsg, meters, &cPageAudioMeter::sltSendPeerAppMsgs);
+    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerRecallLastSource, meters,
+         &cPageAudioMeter::sltSendPeerAppMsgs);
+    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerDolbyControlData, meters,
+         &cPageAudioMeter::sltSendDolbyControlMessages);
+    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerDolbyLoudnessData, meters,
+         &cPageAudioMeter::sltSendDolbyControlMessages);
+    Wire(ok, mpLoudnessData, &cZmqSubLoudnessData::sigNewLoudnessData, meters, &cPageAudioMeter::sltSetLoudnessData);
+    Wire(ok, this, &MainWindow::sigNote, mpProbe, &cPageProbe::sltNote);
+    return ok;
+}
+
+void MainWindow::sltSwitchPage(int NewPageIndex)
+{
+    mpPageStack->setCurrentIndex(NewPageIndex);
+}
+
+void MainWindow::Minimise()
+{
+    cWindowSystem::GetInstance()->Minimise(this);
+    emit sigNote(QStringLiteral("Minimised"));
+}
+
+void MainWindow::Maximise()
+{
+    cWindowSystem::GetInstance()->BringToFront(this);
+    emit sigNote(QStringLiteral("Maximised"));
+}
+
+void MainWindow::sltMainPage()
+{
+    Minimise();
+}
+
+void MainWindow::sltExitToPage(int NewPage)
+{
+    if (NewPage < 0 || NewPage > kLastPage) {
+        FpZevError("sltExitToPage got an invalid page index: %d", NewPage);
+        NewPage = PAGE_MENU;
+    }
+    sltSwitchPage(NewPage);
+}
+
+void MainWindow::sltShow(bool bShow)
+{
+    if (!bShow) {
+        Minimise();
+        return;
+    }
+    Maximise();
+    sltSwitchPage(PAGE_AUDIO_METER);
+    repaint();
+}
+
+void MainWindow::RecallShowsMeters(const PresetRecall_s* recall)
+{
+    if (recall == nullptr || recall->Repub || CurrentPage() == PAGE_AUDIO_METER)
+        return;
+    emit sigForceCancelExit();
+    sltSwitchPage(PAGE_AUDIO_METER);
+}
+
+void MainWindow::sltWebRecalledPreset(const PresetRecall_s* pRecall)
+{
+    RecallShowsMeters(pRecall);
+}
+
+void MainWindow::sltWebRecalledSource(const PresetRecall_s* pRecall)
+{
+    RecallShowsMeters(pRecall);
+}
+
+void MainWindow::sltDolbyZoomedByPeerMeters(uint32_t)
+{
+    sltSwitchPage(PAGE_MENU);
+    emit sigForceCancelExit();
+    Minimise();
+}
+
+// The upgrade picture stays on the display after the program has ended.
+void MainWindow::sltSwUpgradeCommandStop()
+{
+    Maximise();
+    const bool right = cSingletonGlobal::GetInstance(mDisplayName, kProgramNumber)->GetDisplay() ==
+                       cSingletonGlobal::DISPLAY_RIGHT;
+    const QString picture =
+        FpImagePath(right ? "software_upgrade_right_meter.bmp" : "software_upgrade.bmp");
+    cWindowSystem::GetInstance()->SetBackground(QBrush(QPixmap(picture)));
+    emit sigNote(QStringLiteral("Upgrade ") + picture);
+    QCoreApplication::quit();
+}
+
+void MainWindow::sltSetShowNotification(Notification_s*) {}
+
+void MainWindow::sltShowNotification() {}
+
+} // namespace barview

@@ -1,0 +1,64 @@
+#include "ZmqSubDolbyStatus.h"
+
+#include "FpConsole.h"
+#include "MqNames.h"
+
+#include <cstring>
+
+cZmqSubDolbyStatus::cZmqSubDolbyStatus(QObject* parent) : cZmqQtListenerBase(parent) {}
+
+cZmqSubDolbyStatus::~cZmqSubDolbyStatus() = default;
+
+void cZmqSubDolbyStatus::SetupAndRun(const char* name)
+{
+    SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
+    SockSubscribe(mqnames::kTopicHwmDolbyDetectionStatus);
+    const bool ok =
+        connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubDolbyStatus::sltNewMessage, kDirectOnce) &&
+        connect(this, &cZmqSubDolbyStatus::sigNewSystemData, this, &cZmqSubDolbyStatus::sltSystemTopicSwitch,
+                kDirectOnce);
+    if (!ok) {
+        FpZuzError("Unable to connect signal to slot in ZmqSubDolbyStatus().");
+        return;
+    }
+    StartPolling(kPollMs);
+}
+
+uint8_t cZmqSubDolbyStatus::CodeOf(const std::string& text)
+{
+    if (text == "PCM")
+        return 5;
+    if (text == "Dolby")
+        return 4;
+    if (text == "Zoomable")
+        return 7;
+    if (text == "Replaced")
+        return 6;
+    return 9;
+}
+
+void cZmqSubDolbyStatus::sltNewMessage(const MqMessage* pMessage)
+{
+    if (pMessage == nullptr)
+        return;
+    const char* topic = nullptr;
+    const char* data = nullptr;
+    if (!TextFrames(pMessage, &topic, &data, "Rackd Status message returned null elements."))
+        return;
+    emit sigNewSystemData(topic, data);
+}
+
+void cZmqSubDolbyStatus::sltSystemTopicSwitch(const char* pTopic, const char* pData)
+{
+    if (pTopic == nullptr || std::strcmp(pTopic, mqnames::kTopicHwmDolbyDetectionStatus) != 0) {
+        FpZuzError("DOLBY INFO - Unhandled topic: %s\n", FpShown(pTopic));
+        return;
+    }
+    if (pData == nullptr)
+        return;
+    if (mParser.ParseDolbyDetectInfo(pData, mTexts) != 0)
+        FpZuzError("Dolby Detect does not contain Anything.");
+    for (int i = 0; i < kMeters; ++i)
+        muCodes[i] = CodeOf(mTexts[i]);
+    emit sigNewDolbyDetectData(muCodes);
+}

@@ -1,0 +1,51 @@
+#include "ZmqSubsHbMon.h"
+
+#include "FpConsole.h"
+#include "MqNames.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+cZmqSubsHbMon::cZmqSubsHbMon(QObject* parent) : cZmqQtListenerBase(parent) {}
+
+cZmqSubsHbMon::~cZmqSubsHbMon() = default;
+
+void cZmqSubsHbMon::SetupAndRun(const char* name)
+{
+    mpCommand = std::make_unique<cJsonParseHbMonCommand>();
+    SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
+    SockSubscribe(mqnames::kTopicHbAppCmd);
+    if (!connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubsHbMon::sltNewMessage, kDirectOnce)) {
+        FpZuzError("Sig/slot connection failure in ZmqSubHbMon.");
+        return;
+    }
+    StartPolling(kPollMs);
+}
+
+void cZmqSubsHbMon::sltNewMessage(const MqMessage* pMessage)
+{
+    if (pMessage == nullptr)
+        return;
+    const char* topic = nullptr;
+    const char* data = nullptr;
+    if (!TextFrames(pMessage, &topic, &data, "Web message contains a null element (topic: %s, Message: %s).\n"))
+        return;
+    if (std::strcmp(topic, mqnames::kTopicHbAppCmd) != 0) {
+        FpZuzError("cZmqSubsHbMon received an unhandled topic: %s\n", topic);
+        return;
+    }
+    HandleCommand(data);
+}
+
+void cZmqSubsHbMon::HandleCommand(const char* data)
+{
+    if (mpCommand == nullptr)
+        mpCommand = std::make_unique<cJsonParseHbMonCommand>();
+    if (!mpCommand->ParseSysStatus(data))
+        return;
+    const int command = mpCommand->GetHbMonCommand();
+    qDebug("Got Stop Command iCmd = %d", command);
+    if (command == mqnames::kAppCmdSwUpgrade)
+        emit sigSUExitApp();
+}

@@ -1,0 +1,624 @@
+// The audio meter page of each display: which meters a configuration gives
+// the left, right and display-less instance; meter data reaching the right
+// meters at the right height (pixel probes on the AES scale); what the page
+// publishes for the operator's touches and what it does, without publishing,
+// with the other display's messages; loudness, volume, labels and the Dolby
+// pair zoom. Screenshots of both displays with 8 and 16 meters and the
+// loudness bracket.
+
+#include "barview/PageAudioMeter.h"
+
+#include "FpMessagingTest.h"
+#include "JsonParseHwmMessages.h"
+#include "JsonParseNotifMessages.h"
+#include "JsonParseWebRecall.h"
+#include "LoudnessRecords.h"
+#include "MeterData.h"
+#include "MqNames.h"
+#include "PixelProbe.h"
+#include "Screenshot.h"
+#include "ScaleInfo.h"
+#include "SingletonGlobal.h"
+#include "UnitRecords.h"
+#include "DolbyDecoderSettings.h"
+#include "meters/AudioMeter.h"
+#include "meters/MeterSoloState.h"
+#include "widgets/ButtonMain.h"
+#include "widgets/VolumeSlider.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace fptest;
+using barview::cPageAudioMeter;
+
+namespace {
+
+const QColor kGreen(0, 255, 0);
+const QColor kYellow(255, 221, 51);
+const QColor kBlack(0, 0, 0);
+constexpr int kBarBottom = 216;
+
+// Rows above the bar bottom, counted upwards, until the first black pixel.
+int LitRunUp(const QImage& image, int x)
+{
+    int rows = 0;
+    for (int y = kBarBottom - 1; y >= 0 && !IsColour(image, x, y, kBlack); --y)
+        ++rows;
+    return rows;
+}
+
+enum Display { kNone, kLeft, kRight };
+
+const char* NameOf(Display display)
+{
+    switch (display) {
+    case kLeft:
+        return "LeftMeterDisplay";
+    case kRight:
+        return "RightMeterDisplay";
+    default:
+        return "";
+    }
+}
+
+DisplaySlotConfig_t Slot(int meter, const char* cluster, int clusterId)
+{
+    DisplaySlotConfig_t s{};
+    s.DisplayNumber = uint8_t(meter);
+    std::strncpy(s.ClusterName, cluster, sizeof s.ClusterName - 1);
+    s.ClusterId = uint8_t(clusterId);
+    std::strncpy(s.ChanRoute, meter % 2 ? "Left" : "Right", sizeof s.ChanRoute - 1);
+    s.ChannelNumber = uint8_t(meter);
+    return s;
+}
+
+// `count` slots in pairs "P1", "P2" ...
+std::vector<DisplaySlotConfig_t> Pairs(int count)
+{
+    static const char* const names[] = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8"};
+    std::vector<DisplaySlotConfig_t> slotSet;
+    for (int n = 1; n <= count; ++n)
+        slotSet.push_back(Slot(n, names[(n - 1) / 2], (n + 1) / 2));
+    return slotSet;
+}
+
+// One cluster of all 16 channels: it lies on both displays.
+std::vector<DisplaySlotConfig_t> OneCluster()
+{
+    std::vector<DisplaySlotConfig_t> slotSet;
+    for (int n = 1; n <= 16; ++n)
+        slotSet.push_back(Slot(n, "Main", 1));
+    return slotSet;
+}
+
+MeterData_s Silence()
+{
+    MeterData_s data{};
+    for (int i = 0; i < 16; ++i)
+        data.Ave[i] = data.Peak[i] = -9900;
+    return data;
+}
+
+class PageAudioMeterTest : public cFpMessagingTest
+{
+protected:
+    void TearDown() override
+    {
+        mPage.reset();
+        cSingletonGlobal::DeleteInstance();
+        cFpMessagingTest::TearDown();
+    }
+
+    cPageAudioMeter& Make(Display display, bool publish = true)
+    {
+        cMeterSoloState::GetInstance()->Reset();
+        cSingletonGlobal::DeleteInstance();
+        (void)cSingletonGlobal::GetInstance(QString::fromLatin1(NameOf(display)), 5);
+        mPage = std::make_unique<cPageAudioMeter>();
+        if (publish) {
+            const char* endpoint = display == kRight ? mqnames::kBarviewRightPub : mqnames::kBarviewLeftPub;
+            EXPECT_TRUE(mHarness.Start(endpoint));
+            mPage->SetPublisher(&mHarness.publisher);
+        }
+        return *mPage;
+    }
+
+    void Configure(std::vector<DisplaySlotConfig_t> slotSet)
+    {
+        mSlots = std::move(slotSet);
+        mPage->sltSetChanConfig(uint8_t(mSlots.size()), mSlots.data(), false);
+    }
+
+    std::vector<int> Shown() const
+    {
+        std::vector<int> numbers;
+        for (int k = 0; k < cAudioMeter::kColumns; ++k) {
+            const int n = mPage->Meter()->ColumnMeterNumber(k);
+            if (n != 0)
+                numbers.push_back(n);
+        }
+        return numbers;
+    }
+
+    // The middle of meter n's column on the page; -1 when not shown.
+    int ColumnX(int meter) const
+    {
+        const cAudioMeter* m = mPage->Meter();
+        for (int k = 0; k < cAudioMeter::kColumns; ++k) {
+            if (m->ColumnMeterNumber(k) == meter)
+                return k * m->ColumnWidth() + m->ColumnWidth() / 2 + 1;
+        }
+        return -1;
+    }
+
+    struct RecordedMessage
+    {
+        std::string topic;
+        std::string body;
+        bool operator==(const RecordedMessage& o) const { return topic == o.topic && body == o.body; }
+    };
+
+    // Messages published after the last one taken, until `quiet` passes
+    // without one.
+    std::vector<RecordedMessage> Drain(Ms quiet = Ms(400))
+    {
+        std::vector<RecordedMessage> messages;
+        while (auto m = mHarness.Next(quiet)) {
+            EXPECT_TRUE(m->formOk) << m->topic << " " << m->body << ": " << m->formWhy;
+            messages.push_back({m->topic, m->body});
+        }
+        return messages;
+    }
+
+    // "<mutes of StartIndex..EndIndex-1> <StartIndex>..<EndIndex>" of a
+    // ranged "FpReqMuteSettings" body.
+    static std::string MuteRange(const std::string& body)
+    {
+        std::vector<int> mutes;
+        const size_t open = body.find('[');
+        for (size_t i = open + 1; i < body.size() && body[i] != ']'; ++i) {
+            if (body[i] == '0' || body[i] == '1')
+                mutes.push_back(body[i] - '0');
+        }
+        const int start = std::atoi(body.c_str() + body.find("\"StartIndex\":") + 13);
+        const int end = std::atoi(body.c_str() + body.find("\"EndIndex\":") + 11);
+        std::string text;
+        for (int i = start; i < end && i < int(mutes.size()); ++i)
+            text += char('0' + mutes[size_t(i)]);
+        return text + " " + std::to_string(start) + ".." + std::to_string(end);
+    }
+
+    static std::vector<std::string> Topics(const std::vector<RecordedMessage>& messages)
+    {
+        std::vector<std::string> topics;
+        for (const auto& m : messages)
+            topics.push_back(m.topic);
+        return topics;
+    }
+
+    void Tap(const QPoint& at)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(mPage.get(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(mPage.get(), &release);
+    }
+
+    QPoint InsideCluster(int index) const
+    {
+        const ChannelCluster& c = mPage->Meter()->Cluster(index);
+        return QPoint((c.miLeftX + c.miRightX) / 2, (c.miTopY + c.miBottomY) / 2);
+    }
+
+    std::unique_ptr<cPageAudioMeter> mPage;
+    std::vector<DisplaySlotConfig_t> mSlots;
+    cPublisherHarness mHarness;
+};
+
+// --- Configuration -> layout ---------------------------------------------------
+
+struct LayoutRow
+{
+    Display display;
+    int channels;
+    std::vector<int> meters;
+};
+
+TEST_F(PageAudioMeterTest, EachDisplayShowsItsHalfOfTheChannels)
+{
+    const LayoutRow rows[] = {
+        {kLeft, 16, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {kRight, 16, {9, 10, 11, 12, 13, 14, 15, 16}},
+        {kNone, 16, {9, 10, 11, 12, 13, 14, 15, 16}},
+        {kLeft, 12, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {kRight, 12, {9, 10, 11, 12}},
+        // Six channels: all on the left, none on the right.
+        {kLeft, 6, {1, 2, 3, 4, 5, 6}},
+        {kRight, 6, {}},
+        {kNone, 6, {}},
+    };
+    for (const LayoutRow& row : rows) {
+        Make(row.display, false);
+        Configure(Pairs(row.channels));
+        EXPECT_EQ(Shown(), row.meters) << NameOf(row.display) << " " << row.channels;
+        EXPECT_EQ(mPage->ChannelCount(), row.channels);
+    }
+}
+
+TEST_F(PageAudioMeterTest, TheDefaultConfigurationIsEightPairs)
+{
+    Make(kLeft, false);
+    EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(mPage->Meter()->NumClusters(), 4);
+    EXPECT_EQ(mPage->Meter()->Cluster(0).mName, QStringLiteral("Pair 1"));
+    EXPECT_EQ(mPage->Meter()->Cluster(3).mName, QStringLiteral("Pair 4"));
+    EXPECT_FALSE(mPage->IsLoudnessMode());
+    EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("No Source or Presets"));
+    Make(kRight, false);
+    EXPECT_EQ(Shown(), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(mPage->Meter()->Cluster(0).mName, QStringLiteral("Pair 5"));
+}
+
+TEST_F(PageAudioMeterTest, LabelAndLoudnessButtonsByDisplay)
+{
+    struct
+    {
+        Display display;
+        QRect label;
+        bool labelShown;
+        bool buttonsShown;
+    } rows[] = {
+        {kLeft, QRect(71, 0, 178, 25), true, false},
+        {kRight, QRect(211, 0, 138, 25), false, true},
+        // Without a display: split as the right, labelled as the left.
+        {kNone, QRect(211, 0, 138, 25), true, false},
+    };
+    for (const auto& row : rows) {
+        Make(row.display, false);
+        Configure(Pairs(16));
+        EXPECT_EQ(mPage->SourceLabel()->geometry(), row.label) << NameOf(row.display);
+        EXPECT_EQ(!mPage->SourceLabel()->isHidden(), row.labelShown) << NameOf(row.display);
+        EXPECT_EQ(!mPage->LoudnessButton()->isHidden(), row.buttonsShown) << NameOf(row.display);
+        EXPECT_EQ(!mPage->SecondLoudnessButton()->isHidden(), row.buttonsShown) << NameOf(row.display);
+    }
+}
+
+TEST_F(PageAudioMeterTest, MeterSetAndMeterCountRebuildWithoutSplitting)
+{
+    Make(kLeft, false);
+    Configure(Pairs(16));
+    mPage->sltSetSourceMeterSetNum(1, false); // kept for the next rebuild
+    EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    mPage->sltSetNumMeters(8); // resets the offset
+    EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    mPage->sltSetSourceMeterSetNum(1, true);
+    EXPECT_EQ(Shown(), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16}));
+    mPage->sltSetNumMeters(16);
+    EXPECT_EQ(Shown().size(), 16u);
+    // Unit settings never choose eight meters in this program.
+    UnitSettings_s settings{};
+    settings.EightMetersMode = 1;
+    mPage->sltSetUnitSettings(&settings, 999);
+    EXPECT_EQ(mPage->MetersToShow(), 16);
+}
+
+// --- Meter data -> levels ---------------------------------------------------------
+
+TEST_F(PageAudioMeterTest, ALevelOnChannelNineShowsOnTheRightDisplaysFirstMeter)
+{
+    Make(kRight, false);
+    Configure(Pairs(16));
+    mPage->show();
+    MeterData_s data = Silence();
+    data.Ave[8] = -2000; // channel 9 at -20 dBFS: row 44 of the AES scale
+    data.Ave[12] = -3000; // channel 13 at -30 dBFS: row 74
+    mPage->sltPullMeterData(&data);
+    const QImage image = Grab(mPage.get());
+    const int x9 = ColumnX(9);
+    const int x13 = ColumnX(13);
+    ASSERT_GT(x9, 0);
+    // The AES scale's 157 rows end at the bar bottom: -20 dB stands 157 - 44
+    // = 113 rows above it, -30 dB 157 - 74 = 83; green up to -30 dB, yellow
+    // above. (The scale's grey lines cross the bars.)
+    EXPECT_EQ(LitRunUp(image, x9), 113) << Describe(image, x9, kBarBottom - 113).toStdString();
+    EXPECT_TRUE(IsColour(image, x9, kBarBottom - 100, kYellow)) << Describe(image, x9, kBarBottom - 100).toStdString();
+    EXPECT_TRUE(IsColour(image, x9, kBarBottom - 50, kGreen));
+    EXPECT_EQ(LitRunUp(image, x13), 83);
+    // No signal: the AES bar stays at its bottom rows.
+    for (int meter : {10, 11, 12, 14, 15, 16})
+        EXPECT_LE(LitRunUp(image, ColumnX(meter)), 2) << meter;
+    SaveScreenshot(image, QStringLiteral("barview-right-levels"));
+
+    // The left display takes channels 1..8 of the same record: nothing lit.
+    Make(kLeft, false);
+    Configure(Pairs(16));
+    mPage->show();
+    mPage->sltPullMeterData(&data);
+    const QImage left = Grab(mPage.get());
+    for (int meter = 1; meter <= 8; ++meter)
+        EXPECT_LE(LitRunUp(left, ColumnX(meter)), 2) << meter;
+}
+
+TEST_F(PageAudioMeterTest, MeterDataIsDroppedWhileThePageIsHidden)
+{
+    Make(kRight, false);
+    Configure(Pairs(16));
+    MeterData_s data = Silence();
+    data.Ave[8] = -2000;
+    mPage->sltPullMeterData(&data); // never shown: hidden
+    mPage->show();
+    const QImage image = Grab(mPage.get());
+    EXPECT_LE(LitRunUp(image, ColumnX(9)), 2);
+}
+
+// --- Touches, and the other display's messages -> state --------------------------
+
+TEST_F(PageAudioMeterTest, ATapMutesTheClusterAndTellsTheOtherDisplayOnce)
+{
+    Make(kLeft);
+    Configure(OneCluster());
+    Drain();
+    mPage->show();
+    Tap(InsideCluster(0));
+    const auto messages = Drain();
+    ASSERT_EQ(Topics(messages), (std::vector<std::string>{"SoloCluster", "FpReqMuteSettings"}));
+    EXPECT_EQ(messages[0].body, R"({"ClusterId":1,"ClusterSolo":false})");
+    // The left display's half of the mutes, indices 0 to 8, all muted.
+    EXPECT_EQ(MuteRange(messages[1].body), "11111111 0..8");
+}
+
+TEST_F(PageAudioMeterTest, TheOtherDisplaysClusterSoloIsAppliedNotEchoed)
+{
+    Make(kRight);
+    Configure(OneCluster());
+    Drain();
+    mPage->sltUpdateSoloCluster(1, false); // the left display muted cluster 1
+    const auto messages = Drain();
+    // Only this display's own half of the mutes goes out: no "SoloCluster".
+    ASSERT_EQ(Topics(messages), (std::vector<std::string>{"FpReqMuteSettings"}));
+    EXPECT_EQ(MuteRange(messages[0].body), "11111111 8..16");
+    mPage->sltUpdateSoloChannel(9, true);
+    EXPECT_TRUE(mPage->IsChannelSoloActive());
+    EXPECT_EQ(Topics(Drain()), (std::vector<std::string>{"FpReqMuteSettings"}));
+    mPage->sltSetLoudnessMode(true);
+    EXPECT_TRUE(mPage->IsLoudnessMode());
+    EXPECT_FALSE(mPage->IsLoudnessTimerRunning());
+    EXPECT_FALSE(mPage->LoudnessButton()->isChecked());
+    mPage->sltUpdateLoudnessCluster(1);
+    mPage->sltUpdateChannelGainFlag(true, 3);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(PageAudioMeterTest, ARightDisplayOfSixChannelsPublishesAnEmptyRange)
+{
+    Make(kRight);
+    Configure(Pairs(6));
+    Drain();
+    mPage->sltUpdateSoloCluster(1, false);
+    const auto messages = Drain();
+    ASSERT_EQ(Topics(messages), (std::vector<std::string>{"FpReqMuteSettings"}));
+    EXPECT_NE(messages[0].body.find(R"("StartIndex":8,"EndIndex":8)"), std::string::npos) << messages[0].body;
+}
+
+TEST_F(PageAudioMeterTest, AHeldTouchSolosOnceAndItsReleaseIsNoTap)
+{
+    Make(kLeft);
+    Configure(Pairs(16));
+    Drain();
+    mPage->show();
+    const QPoint at = InsideCluster(1);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(mPage.get(), &press);
+    ASSERT_TRUE(WaitWithEvents([&] { return mHarness.recorder.Count("SoloCluster") > 0; }, Ms(3000)));
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(mPage.get(), &release);
+    const auto messages = Drain();
+    ASSERT_EQ(mHarness.recorder.Count("SoloCluster"), 1u);
+    const auto solo = mHarness.recorder.WaitFor("SoloCluster", Ms(0));
+    ASSERT_TRUE(solo);
+    EXPECT_EQ(solo->body, R"({"ClusterId":2,"ClusterSolo":true})");
+    // Pair 2 alone is heard.
+    for (const auto& m : messages) {
+        if (m.topic == "FpReqMuteSettings") {
+            EXPECT_EQ(MuteRange(m.body), "11001111 0..8");
+        }
+    }
+}
+
+// --- Loudness -------------------------------------------------------------------------
+
+TEST_F(PageAudioMeterTest, LoudnessLabelAndReading)
+{
+    Make(kRight, false);
+    Configure(Pairs(16));
+    mPage->show();
+    LoudnessConfig_t config{};
+    std::strcpy(config.LoudnessStandard, "EBU R128 (+18)");
+    std::strcpy(config.LoudnessWindow, "Short Term");
+    mPage->sltSetLoudnessConfig(&config);
+    EXPECT_EQ(mPage->LoudnessLabel(), QStringLiteral("LUFS-ST"));
+    LoudnessRawData_t data{};
+    data.Momentary = -180;
+    data.ShortTerm = -231;
+    data.Integrated = -240;
+    mPage->sltSetLoudnessData(&data);
+    EXPECT_EQ(mPage->LoudnessButton()->text(), QStringLiteral("LUFS-ST : -23.1 "));
+    // Another standard keeps the unit; an unknown window keeps the label.
+    std::strcpy(config.LoudnessStandard, "ITU BS1770-3");
+    std::strcpy(config.LoudnessWindow, "Momentary");
+    mPage->sltSetLoudnessConfig(&config);
+    EXPECT_EQ(mPage->LoudnessLabel(), QStringLiteral("LKFS-M"));
+    std::strcpy(config.LoudnessStandard, "ATSC");
+    std::strcpy(config.LoudnessWindow, "Sliding");
+    mPage->sltSetLoudnessConfig(&config);
+    EXPECT_EQ(mPage->LoudnessLabel(), QStringLiteral("LKFS-M"));
+    EXPECT_EQ(mPage->LoudnessWindow(), 0);
+}
+
+TEST_F(PageAudioMeterTest, TheLoudnessButtonTogglesTheModeForBothDisplays)
+{
+    Make(kRight);
+    Configure(Pairs(16));
+    Drain();
+    mPage->show();
+    mPage->LoudnessButton()->click();
+    EXPECT_TRUE(mPage->IsLoudnessMode());
+    EXPECT_TRUE(mPage->IsLoudnessTimerRunning());
+    EXPECT_TRUE(mPage->LoudnessButton()->isChecked());
+    auto messages = Drain();
+    ASSERT_EQ(Topics(messages), (std::vector<std::string>{"EventLoudnessCluster"}));
+    EXPECT_EQ(messages[0].body, R"({"LoudnessActivate":true})");
+    SaveScreenshot(mPage.get(), QStringLiteral("barview-right-loudness-bracket"));
+    // The fifteen seconds end it as a second click does.
+    mPage->sltResetLoudness();
+    EXPECT_FALSE(mPage->IsLoudnessMode());
+    messages = Drain();
+    ASSERT_EQ(Topics(messages), (std::vector<std::string>{"EventLoudnessCluster"}));
+    EXPECT_EQ(messages[0].body, R"({"LoudnessActivate":false})");
+}
+
+// --- Volume, labels ---------------------------------------------------------------------
+
+TEST_F(PageAudioMeterTest, VolumeShowsOnTheRightForFiveSecondsOnly)
+{
+    Make(kRight, false);
+    Configure(Pairs(16));
+    mPage->sltSetVolume(40, 0);
+    EXPECT_FALSE(mPage->Volume()->isHidden());
+    EXPECT_FALSE(mPage->MuteIcon()->isHidden());
+    EXPECT_TRUE(mPage->HeadphoneIcon()->isHidden());
+    HwHeadPhoneStatus_t phones{1, 0};
+    mPage->sltHeadphonePlugStatus(&phones);
+    mPage->sltSetVolume(40, 25);
+    EXPECT_TRUE(mPage->MuteIcon()->isHidden());
+    EXPECT_FALSE(mPage->HeadphoneIcon()->isHidden());
+    mPage->sltShowLblPresets(); // the 5000 ms timer
+    EXPECT_TRUE(mPage->Volume()->isHidden());
+    EXPECT_TRUE(mPage->SourceLabel()->isHidden()); // the right display has none
+
+    Make(kLeft, false);
+    mPage->sltSetVolume(40, 0);
+    EXPECT_TRUE(mPage->Volume()->isHidden());
+    EXPECT_TRUE(mPage->MuteIcon()->isHidden());
+}
+
+TEST_F(PageAudioMeterTest, ARotarySourceNameReplacesTheLabelForASecond)
+{
+    Make(kLeft, false);
+    PresetRecall_s recall{};
+    std::strcpy(recall.Preset, "News Studio");
+    mPage->sltPresetRecalled(&recall);
+    EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("News Studio"));
+    mPage->sltSetParamRotarySourceName("SDI-3");
+    EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("SDI-3"));
+    EXPECT_TRUE(WaitWithEvents([&] { return mPage->SourceLabel()->text() == QStringLiteral("News Studio"); },
+                               Ms(3000)));
+    mPage->sltSetParamRotarySourceName(nullptr);
+    EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("News Studio"));
+}
+
+// --- Dolby pair zoom -------------------------------------------------------------------
+
+TEST_F(PageAudioMeterTest, ZoomRefusedWithoutARunningDecoder)
+{
+    Make(kLeft);
+    Configure(Pairs(16));
+    Drain();
+    mPage->show();
+    std::vector<std::string> notes;
+    QObject::connect(mPage.get(), &cPageBase::sigSetShowNotification, mPage.get(), [&](Notification_s* n) {
+        EXPECT_EQ(n->Level, 30);
+        EXPECT_STREQ(n->Title, "Dolby Decoder");
+        notes.emplace_back(n->Msg);
+    });
+    mPage->sltDolbyZoomPair(9); // outside 1..8: only the console line
+    EXPECT_TRUE(notes.empty());
+    mPage->sltDolbyZoomPair(3);
+    DolbyDecoderSettings_s settings{};
+    settings.IsDDModulePresent = true;
+    std::strcpy(settings.DDModStatus, "Waiting");
+    mPage->sltSetDolbyDecoderSettings(&settings);
+    mPage->sltDolbyZoomPair(3);
+    std::strcpy(settings.DDModStatus, "Timeout");
+    mPage->sltSetDolbyDecoderSettings(&settings);
+    mPage->sltDolbyZoomPair(3);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].rfind("Dolby Decoder is not installed on this System.", 0), 0u);
+    EXPECT_EQ(notes[1], "Dolby decoder is currently getting operational and should be available soon.");
+    EXPECT_EQ(notes[2].rfind("Dolby decoder is currently unavailable. Kindly reboot the system", 0), 0u);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(PageAudioMeterTest, AnAcceptedZoomHandsTheScreenToTheDolbyPrograms)
+{
+    Make(kLeft);
+    Configure(Pairs(16));
+    Drain();
+    mPage->show();
+    DolbyDecoderSettings_s settings{};
+    settings.IsDDModulePresent = true;
+    std::strcpy(settings.DDModStatus, "Okay");
+    mPage->sltSetDolbyDecoderSettings(&settings);
+    QSignalSpy exits(mPage.get(), &cPageBase::sigExitToMainMenu);
+    mPage->sltDolbyZoomPair(3);
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_TRUE(mPage->SourceLabel()->isHidden());
+    const auto messages = Drain();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], (RecordedMessage{"DolbyZoomPair", R"({"Pair":3})"}));
+    EXPECT_EQ(messages[1],
+              (RecordedMessage{"Switch", R"({"AppName":"Codecview","Show":true,"SourceAppName":"Barview"})"}));
+    EXPECT_EQ(messages[2],
+              (RecordedMessage{"Switch", R"({"AppName":"Metaview","Show":true,"SourceAppName":"Barview"})"}));
+}
+
+TEST_F(PageAudioMeterTest, DolbyControlsAndRequestsAreRelayedUnchanged)
+{
+    Make(kRight);
+    Drain();
+    mPage->sltSendDolbyControlMessages("FpSetDolbyProgram", R"({"DeProgramSelect":2})");
+    mPage->sltSendPeerAppMsgs("FpRecallLastSource", R"({"SourceType":"Preset"})");
+    mPage->sltSendPeerAppMsgs(nullptr, "{}");
+    const auto messages = Drain();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], (RecordedMessage{"FpSetDolbyProgram", R"({"DeProgramSelect":2})"}));
+    EXPECT_EQ(messages[1], (RecordedMessage{"FpRecallLastSource", R"({"SourceType":"Preset"})"}));
+}
+
+// --- Screenshots ----------------------------------------------------------------------------
+
+TEST_F(PageAudioMeterTest, ScreenshotsOfBothDisplaysWithEightAndSixteenMeters)
+{
+    MeterData_s data = Silence();
+    for (int i = 0; i < 16; ++i)
+        data.Ave[i] = data.Peak[i] = int16_t(-400 - 250 * i);
+    for (Display display : {kLeft, kRight}) {
+        Make(display, false);
+        Configure(Pairs(16));
+        PresetRecall_s recall{};
+        std::strcpy(recall.Preset, "Studio A");
+        mPage->sltSourceRecalled(&recall);
+        mPage->show();
+        mPage->sltPullMeterData(&data);
+        const QString name = display == kLeft ? QStringLiteral("left") : QStringLiteral("right");
+        const QImage eight = Grab(mPage.get());
+        EXPECT_GT(CountColour(eight, QRect(0, 40, 320, 176), kGreen), 0);
+        SaveScreenshot(eight, QStringLiteral("barview-%1-8-meters").arg(name));
+        mPage->sltSetNumMeters(16);
+        mPage->sltPullMeterData(&data);
+        EXPECT_EQ(Shown().size(), 16u);
+        SaveScreenshot(mPage.get(), QStringLiteral("barview-%1-16-meters").arg(name));
+    }
+}
+
+} // namespace
