@@ -1,5 +1,7 @@
 #include "AudiocastOptions.h"
 
+#include "MqEndpoint.h"
+
 #include <glib.h>
 
 #include <cstring>
@@ -58,7 +60,7 @@ RecordPeriods PeriodsOf(int mdataTimer)
 
 std::string StatusIpcName(const std::string& prefix, int streamId)
 {
-    static const std::string kFolder = "/run/shm/mq/";
+    static const std::string kFolder = std::string(kMqFolder) + "/";
     if (prefix.compare(0, kFolder.size(), kFolder) != 0)
         return std::string();
     const std::string name = prefix.substr(kFolder.size()) + std::to_string(streamId) + ".ipc";

@@ -6,6 +6,9 @@
 //   -i/--stream_id    the stream number (hidden from the help)
 //   -t/--mdata_timer  record period in ms for both records
 
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
 #include <string>
 
 namespace audiocast {
@@ -13,10 +16,8 @@ namespace audiocast {
 struct AudiocastOptions
 {
     static constexpr const char* kDefaultConfig = "/data/zorvik/confs/Vardo.ExternalMqConf.json";
-    static constexpr const char* kDefaultPubIpc = "/run/shm/mq/WebRTCAppPub-";
-
     std::string config = kDefaultConfig;
-    std::string pubIpc = kDefaultPubIpc;
+    std::string pubIpc = std::string(kMqFolder) + "/" + mqnames::kWebRtcAppPubPrefix;
     bool isWss = true;
     int streamId = 1;
     int mdataTimer = 0;

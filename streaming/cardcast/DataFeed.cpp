@@ -156,13 +156,13 @@ bool cDataFeed::ReadStates(int)
     const std::string text = mMessage.Frame(1);
     bool endRun = false;
     if (topic == mqnames::kTopicHwmStreamingStatus) {
-        if (program->Video().HandleStreamingStatus(text, &endRun))
+        if (program->Video().HandleStreamingStatus(text, program->validSignal.load(), &endRun))
             program->SendRecord(records::SignalStatusRecord(msSid, program->Video().Status()));
     } else if (Contains(topic, mqnames::kTopicHwmSetLoudnessCluster)) {
         program->SendRecord(records::RelayRecord("luclid", msSid, "m", text));
         program->SendRecord(records::RelayRecord("lusrc", msSid, "m", text));
     } else if (Contains(topic, mqnames::kTopicHwmProbeSDIStatusPrefix)) {
-        program->Video().HandleProbeSdiStatus(text, &endRun);
+        program->Video().HandleProbeSdiStatus(text, program->validSignal.load(), &endRun);
     } else if (Contains(topic, mqnames::kTopicHwmDolbyDetectionStatus)) {
         program->SendRecord(records::RelayRecord("dolbySt", msSid, "m", text));
     }

@@ -1,32 +1,50 @@
 #pragma once
 // What Cardcast takes from the main board's hardware manager about video
-// and the input signal: whether video is enabled (fixed by the first report;
-// a later change ends the run), whether the video or, without video, the
-// audio clock is identified, and the signal status the stsrc record relays.
-// The SDI set-up and the video reconfiguration build on this state.
+// and the input signal, and the SDI video control it drives from there:
+// whether video is enabled (fixed by the first report; a later change ends
+// the run), whether the video or, without video, the audio clock is
+// identified, the output bitrate and resolution, the media-controller set-up
+// of the input's SDI format with the video path's reset lines, the stream
+// indices in the logic, and the reconfiguration requests the video stream
+// serves once a second.
 //
-// Called on the GLib context (the data stream's reader); the flags the main
-// thread waits on are atomic.
+// Called on the GLib context (the data stream's reader and the video
+// stream's timer); the flags the main thread waits on are atomic. Without
+// hardware (SetHardware) the set-up and register steps do nothing.
 
 #include "DataRecords.h"
+#include "VideoHardware.h"
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cardcast {
 
+constexpr uint64_t kStreamIndices3210 = 0x80030010;
+constexpr uint64_t kStreamIndices7654 = 0x80030014;
+constexpr uint64_t kStreamWordRegister = 0x80020020;
+
 class cVideoState
 {
 public:
+    enum class Request { None, PipelineRestart, Resolution, Bitrate };
+    // Attempts of one request before the video stream gives up (a second
+    // each): a reconfiguration never stays pending while streaming.
+    static constexpr int kMaxAttempts = 30;
+
     // Option values until the hardware manager reports its own.
     void SetInitialOutput(int bitrate, int width, int height);
+    void SetHardware(cVideoHardware* hardware) { mpHw = hardware; }
 
     // One "HwmStreamingStatus" text. False when it is not a JSON object
     // (logged, nothing changed). *endRun is set when IsVideoEnabled changed
-    // after the first report.
-    bool HandleStreamingStatus(const std::string& text, bool* endRun);
+    // after the first report. validSignal: the meter data reported valid
+    // sources.
+    bool HandleStreamingStatus(const std::string& text, bool validSignal, bool* endRun);
     // One "HwmProbeSDIStatus-<id>" text; as above.
-    bool HandleProbeSdiStatus(const std::string& text, bool* endRun);
+    bool HandleProbeSdiStatus(const std::string& text, bool validSignal, bool* endRun);
 
     // The stsrc record's values from the last streaming status.
     records::SignalStatus Status() const;
@@ -37,7 +55,39 @@ public:
     // Video runs: enabled, with bitrate, width and height all known.
     bool VideoReady() const;
 
+    int Bitrate() const { return mStatus.bitrate; }
+    int Width() const { return mStatus.width; }
+    int Height() const { return mStatus.height; }
+
+    // The media-controller commands of one status word (and the reset
+    // line before them); false when a command failed (logged).
+    bool ApplySdiFormat(uint64_t word);
+    // The video path's reset pulses.
+    void ResetVideoIo();
+    void ResetVideoAxi();
+    void ResetVideoGpios();
+    // Stream 1's set-up: 4 into 0x80020020.
+    void WriteStreamWord();
+
+    // The reconfiguration timer: the request to serve now (pipeline
+    // restart before resolution before bitrate), and its outcome. Served
+    // returns false when the request failed kMaxAttempts times in a row.
+    Request NextRequest() const;
+    bool Served(Request request, bool ok);
+    bool InProgress() const { return mbInProgress; }
+    void SetInProgress(bool busy) { mbInProgress = busy; }
+    void SetPublishStarted(bool started) { mbPublishStarted = started; }
+    bool PublishStarted() const { return mbPublishStarted; }
+
 private:
+    void ApplyBitrate(const std::string& text);
+    void ApplyResolution(const std::string& text, int64_t word);
+    void FirstSdiSetup(const std::string& signal, int64_t word);
+    void SetStreamIndices(std::optional<uint32_t> i3210, std::optional<uint32_t> i7654);
+    bool WriteLogicRegisterIfChanged(uint32_t value, uint64_t address);
+    void Pulse(VideoLine line, int first, int second);
+
+    cVideoHardware* mpHw = nullptr;
     std::atomic<int> miVideoEnabled{-1};
     std::atomic<bool> mbVideoIdentified{false};
     bool mbSetupDone = false;
@@ -45,6 +95,14 @@ private:
     bool mbBitrateKnown = false;
     bool mbWidthKnown = false;
     bool mbHeightKnown = false;
+    int64_t mLastWord = -1;
+    bool mbSdiConfigured = false;
+    bool mRequests[4] = {false, false, false, false}; // by Request
+    int mAttempts = 0;
+    bool mbInProgress = false;
+    bool mbPublishStarted = false;
+    std::optional<uint32_t> mLast3210;
+    std::optional<uint32_t> mLast7654;
 };
 
 // "Signal Unlocked", "Signal Locked" and an empty text name no format.

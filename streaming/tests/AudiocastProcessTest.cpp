@@ -130,7 +130,7 @@ protected:
             {"IOMXHwmDolbyDetectionStatus_1", {R"(["PCM","Dolby"])"}},
             {"IOMXHwmLoudnessCmd_2", {R"({"Command":"Other stream"})"}},
         });
-        ASSERT_TRUE(mStatus.Start({MqIpcEndpoint("WebRTCAppPub-1.ipc")},
+        ASSERT_TRUE(mStatus.Start({MqIpcEndpoint(mqnames::MeterSetIpcName(mqnames::kWebRtcAppPubPrefix, 1).c_str())},
                                   {mqnames::kTopicStreamConnStatus, mqnames::kTopicStreamCmdStatus}));
     }
 

@@ -383,7 +383,7 @@ TEST(VideoStateTest, TheFirstReportFixesVideoAndALaterChangeEndsTheRun)
         cVideoState video;
         for (const Step& s : c.steps) {
             bool endRun = false;
-            EXPECT_EQ(video.HandleStreamingStatus(s.text, &endRun), s.parsed) << s.text;
+            EXPECT_EQ(video.HandleStreamingStatus(s.text, false, &endRun), s.parsed) << s.text;
             EXPECT_EQ(video.VideoIdentified(), s.identified) << s.text;
             EXPECT_EQ(endRun, s.endRun) << s.text;
         }
@@ -396,7 +396,7 @@ TEST(VideoStateTest, TheStatusRecordTakesTheReportsMembers)
     video.SetInitialOutput(512, 640, 480);
     bool endRun = false;
     ASSERT_TRUE(video.HandleStreamingStatus(
-        R"({"IsVideoEnabled":0,"ClockSignalStatus":1,"SignalStatusStr":"48 kHz","VidHdrStatus":3})", &endRun));
+        R"({"IsVideoEnabled":0,"ClockSignalStatus":1,"SignalStatusStr":"48 kHz","VidHdrStatus":3})", false, &endRun));
     const auto status = video.Status();
     EXPECT_EQ(status.clockSignalStatus, 1);
     EXPECT_EQ(status.signalStatus, "48 kHz");
@@ -405,10 +405,10 @@ TEST(VideoStateTest, TheStatusRecordTakesTheReportsMembers)
     EXPECT_EQ(status.width, 640);
     EXPECT_EQ(status.height, 480);
     // An SDI report without a format takes the identification back.
-    EXPECT_TRUE(video.HandleProbeSdiStatus(R"({"IsVideoEnabled":0,"VidSignalStatusStr":"Signal Unlocked"})", &endRun));
+    EXPECT_TRUE(video.HandleProbeSdiStatus(R"({"IsVideoEnabled":0,"VidSignalStatusStr":"Signal Unlocked"})", false, &endRun));
     EXPECT_FALSE(video.VideoIdentified());
     EXPECT_FALSE(endRun);
-    EXPECT_TRUE(video.HandleProbeSdiStatus(R"({"IsVideoEnabled":1})", &endRun));
+    EXPECT_TRUE(video.HandleProbeSdiStatus(R"({"IsVideoEnabled":1})", false, &endRun));
     EXPECT_TRUE(endRun);
     EXPECT_TRUE(ConcreteVideoSignal("720p60"));
     EXPECT_FALSE(ConcreteVideoSignal("Signal Locked"));

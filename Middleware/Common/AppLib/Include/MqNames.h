@@ -256,6 +256,8 @@ constexpr const char* kTopicHwmStreamingStatus = "HwmStreamingStatus";
 constexpr const char* kTopicHwmProbeSDIStatusPrefix = "HwmProbeSDIStatus-"; // + probe
 constexpr const char* kTopicHwmDolbyDetectionStatus = "HwmDolbyDetectionStatus";
 constexpr const char* kTopicDispMtrs2FpgaMtrs = "DispMtrs2FpgaMtrs-1";
+// The main board's publisher: its status endpoint in the message folder.
+constexpr const char* kWebRtcAppPubPrefix = "WebRTCAppPub-"; // + stream + ".ipc"
 
 // The local endpoint name of one meter set: prefix + n + ".ipc".
 inline std::string MeterSetIpcName(const char* prefix, unsigned meterSet)
