@@ -52,8 +52,9 @@ public:
     // Stores value AND mask (a mask of 0 stores 0).
     [[nodiscard]] bool WriteReg(RwFpgaRegister_t* reg) { return Write(reg); }
     [[nodiscard]] bool Write(RwFpgaRegister_t* reg);
-    // Copies count bytes from the offset's word on; refused when count is
-    // above 4096 or the range leaves the window. A count of 0 succeeds.
+    // Copies count bytes from the byte at the offset's low 12 bits on;
+    // refused when count is above 4096 or the range leaves the window. A
+    // count of 0 succeeds.
     [[nodiscard]] bool ReadRegs(uint32_t offset, uint8_t* buffer, uint32_t count);
     // Read-modify-write of the mask's bits with a read-back check under the
     // mask; a mask of 0 succeeds without writing.

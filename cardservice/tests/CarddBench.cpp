@@ -6,9 +6,10 @@
 //                    every reader works: meter data switched on, the main
 //                    board's clock valid and its meter map set, the phase
 //                    reader started by the system status, an SDI input
-//                    chosen and unlocked by the main board's source status,
-//                    the card's block clock moving every 100 ms; the fakes
-//                    of every peer, the state observer judging each message;
+//                    chosen and its reads opened by the main board's source
+//                    status, the card's block clock moving every 100 ms;
+//                    the fakes of every peer, the state observer judging
+//                    each message;
 //   readers alone    in this process, on the same simulated logic, one
 //                    100 ms step of Cardd's readers: the 80 meters, a new
 //                    loudness page (241 index/data pairs), a new phase page
@@ -83,14 +84,15 @@ double ReaderStepSeconds(int steps, std::string* error)
     if (!image)
         return -1.0;
     plat::InstallBackend(std::make_unique<cSimBackend>(std::move(image)));
-    const int32_t map[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    cardd::cFpgaMeters::SetMeterMap(map, 8);
-    cardd::cFpgaMeters::SetSignalValid(true);
-    cardd::cFpgaLoudness::SetSignalValid(true);
     cardd::cFpgaMeters* meters = cardd::cFpgaMeters::GetInstance();
     cardd::cFpgaLoudness* loudness = cardd::cFpgaLoudness::GetInstance();
     cardd::cFpgaPhase* phase = cardd::cFpgaPhase::GetInstance();
     phase->Init();
+    // After the readers' creation, which clears the map.
+    const int32_t map[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    cardd::cFpgaMeters::SetMeterMap(map, 8);
+    cardd::cFpgaMeters::SetSignalValid(true);
+    cardd::cFpgaLoudness::SetSignalValid(true);
     uint64_t sums[cardd::cFpgaLoudness::kDisplayChannels];
     uint32_t peaks[cardd::cFpgaLoudness::kDisplayChannels];
     int failed = 0;
