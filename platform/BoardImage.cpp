@@ -6,7 +6,10 @@
 #include "SimProfile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -111,6 +114,111 @@ bool Build(SimImage_t* img, const cSimProfile& profile, std::string* error)
     return true;
 }
 
+// A text field holds its terminator.
+bool Terminated(const char* text, size_t size)
+{
+    return std::memchr(text, '\0', size) != nullptr;
+}
+
+// The first fault of a mapped image that would make a reader go out of its
+// bounds or hang, as one line; empty when there is none.
+std::string FaultOf(const SimImage_t& img)
+{
+    const SimImageHeader_t& h = img.header;
+    if (h.headerSize != sizeof(SimImageHeader_t))
+        return "header size " + std::to_string(h.headerSize);
+    if (!Terminated(h.board, sizeof h.board) || !Terminated(h.profile, sizeof h.profile))
+        return "board name or profile text without an end";
+    if (h.heapUsed > kSimHeapSize)
+        return "state heap use " + std::to_string(h.heapUsed) + " beyond " + std::to_string(kSimHeapSize);
+    uint32_t used = 0;
+    while (used < kSimMaxSlots && (img.slots[used].flags & SimSlot_Used) != 0)
+        ++used;
+    for (uint32_t i = 0; i < kSimMaxSlots; ++i) {
+        const SimSlot_t& s = img.slots[i];
+        const std::string slot = "slot " + std::to_string(i) + ": ";
+        if (i >= used) {
+            if (s.flags != 0)
+                return slot + "in use after a free slot";
+            continue;
+        }
+        if ((s.flags & ~uint32_t(SimSlot_Used | SimSlot_Absent)) != 0)
+            return slot + "unknown flags";
+        if (!Terminated(s.node, sizeof s.node) || !Terminated(s.model, sizeof s.model))
+            return slot + "node or model name without an end";
+        const SimModelInfo_t* info = cSimModelCatalogue::Find(s.model);
+        if (info == nullptr)
+            return slot + "unknown model " + s.model;
+        if (s.stateSize != info->stateSize)
+            return slot + "state size " + std::to_string(s.stateSize) + ", the model's is " +
+                   std::to_string(info->stateSize);
+        if (s.stateOffset % 64 != 0 || s.stateOffset > h.heapUsed || h.heapUsed - s.stateOffset < s.stateSize)
+            return slot + "state at " + std::to_string(s.stateOffset) + " outside the used heap";
+    }
+    uint32_t active = 0;
+    for (uint32_t i = 0; i < kSimMaxFaults; ++i) {
+        const SimFault_t& f = img.faults[i];
+        if (f.slot == -1)
+            continue;
+        const std::string fault = "fault " + std::to_string(i) + ": ";
+        if (f.slot < 0 || uint32_t(f.slot) >= used)
+            return fault + "slot " + std::to_string(f.slot) + " out of range";
+        if (f.ops == 0 || (f.ops & ~uint8_t(SimFault_Any)) != 0)
+            return fault + "unknown operations";
+        if (f.remaining == 0 || f.remaining < -1)
+            return fault + "count " + std::to_string(f.remaining);
+        ++active;
+    }
+    if (h.activeFaults != active)
+        return "fault count " + std::to_string(h.activeFaults) + " for " + std::to_string(active) + " faults";
+    for (uint32_t i = 0; i < kSimCommandRing; ++i) {
+        if (!Terminated(img.commands[i].text, sizeof img.commands[i].text))
+            return "command " + std::to_string(i) + ": text without an end";
+    }
+    for (uint32_t i = 0; i < kSimLogRing; ++i) {
+        const SimLogEntry_t& e = img.log[i];
+        if (e.seq == 0)
+            continue;
+        const std::string entry = "log entry " + std::to_string(i) + ": ";
+        if ((e.seq & (kSimLogRing - 1)) != i || e.seq >= h.nextSeq)
+            return entry + "sequence number " + std::to_string(e.seq) + " out of place";
+        if (e.slot != 0xFFFF && e.slot >= used)
+            return entry + "slot " + std::to_string(e.slot) + " out of range";
+        if (e.dataLen > sizeof e.data)
+            return entry + "data length " + std::to_string(e.dataLen) + " over " + std::to_string(sizeof e.data);
+        if (e.op < SimOp_Open || e.op > SimOp_Input)
+            return entry + "unknown operation " + std::to_string(e.op);
+    }
+    return std::string();
+}
+
+// How long an access waits for the board's lock before it reports the board
+// stuck: accesses hold it for microseconds.
+constexpr int kLockBoundSeconds = 5;
+
+// Takes the lock within the bound; 0, or ETIMEDOUT (or another error).
+int TakeLock(pthread_mutex_t* mutex)
+{
+    struct timespec deadline;
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += kLockBoundSeconds;
+    int rc = pthread_mutex_timedlock(mutex, &deadline);
+    if (rc == EOWNERDEAD) { // a process died inside an access: the state is still whole words
+        pthread_mutex_consistent(mutex);
+        rc = 0;
+    }
+    return rc;
+}
+
+// The mode of a new image: private to its owner, or to the group too in a
+// folder shared by a group (set-group-id folder).
+mode_t ImageMode(const std::string& dir)
+{
+    struct stat st;
+    const bool shared = !dir.empty() && stat(dir.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0;
+    return shared ? 0660 : 0600;
+}
+
 SimImage_t* MapFile(int fd)
 {
     void* p = mmap(nullptr, sizeof(SimImage_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -118,6 +226,12 @@ SimImage_t* MapFile(int fd)
 }
 
 } // namespace
+
+bool cBoardImage::ValidBoardName(const std::string& board)
+{
+    return !board.empty() && board.size() < sizeof(SimImageHeader_t::board) && board.find('/') == std::string::npos &&
+           board.find("..") == std::string::npos;
+}
 
 std::string cBoardImage::DefaultPath(const std::string& board)
 {
@@ -155,7 +269,7 @@ std::unique_ptr<cBoardImage> cBoardImage::Create(const std::string& path, const 
         unlink(tmpPath.c_str());
     };
     SimImage_t* img = nullptr;
-    if (fchmod(fd, 0666) != 0 || ftruncate(fd, off_t(sizeof(SimImage_t))) != 0 || (img = MapFile(fd)) == nullptr) {
+    if (fchmod(fd, ImageMode(dir)) != 0 || ftruncate(fd, off_t(sizeof(SimImage_t))) != 0 || (img = MapFile(fd)) == nullptr) {
         *error = Errno("cannot size or map", tmpPath);
         cleanup();
         return nullptr;
@@ -207,14 +321,32 @@ std::unique_ptr<cBoardImage> cBoardImage::Attach(const std::string& path, std::s
         errno = EINVAL;
         return nullptr;
     }
+    // Every process trusts the image's offsets and lengths: a damaged one is
+    // refused whole rather than read out of bounds later. The check holds
+    // the lock, which also proves the lock can be taken.
+    const int locked = TakeLock(&img->header.mutex);
+    std::string fault = locked == 0 ? FaultOf(*img) : "lock not taken within " + std::to_string(kLockBoundSeconds) + " s";
+    if (locked == 0)
+        pthread_mutex_unlock(&img->header.mutex);
+    if (!fault.empty()) {
+        *error = "damaged board image " + path + ": " + fault;
+        munmap(img, sizeof(SimImage_t));
+        errno = EINVAL;
+        return nullptr;
+    }
     return std::unique_ptr<cBoardImage>(new cBoardImage(path, img, sizeof(SimImage_t)));
 }
 
 void cBoardImage::Lock()
 {
-    int rc = pthread_mutex_lock(&mpImage->header.mutex);
-    if (rc == EOWNERDEAD) // a process died inside an access: the state is still whole words
-        pthread_mutex_consistent(&mpImage->header.mutex);
+    const int rc = TakeLock(&mpImage->header.mutex);
+    if (rc == 0)
+        return;
+    // No access can go on without the lock, and no caller can do without
+    // the access: the process ends with the reason rather than hang.
+    std::fprintf(stderr, "platform: simulated board %s: lock not taken within %d s (%s)\n", msPath.c_str(),
+                 kLockBoundSeconds, std::strerror(rc));
+    std::_Exit(70);
 }
 
 void cBoardImage::Unlock() { pthread_mutex_unlock(&mpImage->header.mutex); }
@@ -288,6 +420,9 @@ void cBoardImage::SetAbsent(int slot, bool absent)
 int cBoardImage::AddFault(int slot, int64_t address, uint8_t ops, int32_t count, int32_t err)
 {
     if (count == 0 || count < -1) // it would never count down to 0: a fault for ever
+        return -1;
+    // No access matches unknown operations: the fault would hold its entry for ever.
+    if (ops == 0 || (ops & ~uint8_t(SimFault_Any)) != 0 || slot < 0 || slot >= SlotCount())
         return -1;
     cLock lock(*this);
     for (uint32_t i = 0; i < kSimMaxFaults; ++i) {

@@ -13,6 +13,11 @@
 
 std::unique_ptr<cSimBackend> cSimBackend::ForBoard(const std::string& board, std::string* error)
 {
+    if (!cBoardImage::ValidBoardName(board)) {
+        *error = "invalid board name \"" + board + "\" (1 to 15 characters, no '/' or \"..\")";
+        errno = EINVAL;
+        return nullptr;
+    }
     std::string path = cBoardImage::DefaultPath(board);
     std::unique_ptr<cBoardImage> image = cBoardImage::Attach(path, error);
     if (!image && errno == ENOENT) {

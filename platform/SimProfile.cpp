@@ -1,5 +1,6 @@
 #include "SimProfile.h"
 
+#include "BoardImage.h"
 #include "SimJson.h"
 #include "SimModelCatalogue.h"
 
@@ -116,9 +117,9 @@ bool cSimProfile::Parse(const std::string& json, std::string* error)
             return false;
         }
         auto board = doc.FindMember("board");
-        if (board == doc.MemberEnd() || !board->value.IsString() || board->value.GetStringLength() == 0 ||
-            board->value.GetStringLength() >= 16) {
-            *error = "\"board\" must be a short text";
+        if (board == doc.MemberEnd() || !board->value.IsString() ||
+            !cBoardImage::ValidBoardName(std::string(board->value.GetString(), board->value.GetStringLength()))) {
+            *error = "\"board\" must be a short text without '/' or \"..\"";
             return false;
         }
         auto devices = doc.FindMember("devices");

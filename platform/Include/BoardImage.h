@@ -19,6 +19,10 @@ public:
     // The image file of a board under the run root:
     // UnitPath("/run/shm/sim/<board>.board").
     static std::string DefaultPath(const std::string& board);
+    // A board name that names a file in the board folder: 1 to 15
+    // characters, no '/' and no "..". Names from a profile, the command line
+    // or UNIT_SIM_BOARD are checked with it before they become paths.
+    static bool ValidBoardName(const std::string& board);
 
     // Builds a new image from a parsed profile and publishes it at path. With
     // replace false an existing image is kept and the call fails (EEXIST) -
@@ -26,8 +30,12 @@ public:
     // that was published first. Null with an error text on failure.
     static std::unique_ptr<cBoardImage> Create(const std::string& path, const cSimProfile& profile,
                                                bool replace, std::string* error);
-    // Maps an existing image; null with an error text when it is missing or
-    // was written by another layout version.
+    // Maps an existing image; null with an error text when it is missing,
+    // was written by another layout version, or is damaged: every slot's
+    // state, fault, command and log entry is checked to lie within its
+    // bounds, and the lock must be taken within 5 s ("damaged board image
+    // <path>: <fault>", errno EINVAL). A new image is created 0600, 0660 in a
+    // set-group-id folder.
     static std::unique_ptr<cBoardImage> Attach(const std::string& path, std::string* error);
 
     ~cBoardImage();
@@ -35,7 +43,9 @@ public:
     cBoardImage& operator=(const cBoardImage&) = delete;
 
     // Holds the board's lock (robust: a process that died holding it does not
-    // block the board).
+    // block the board). A lock not taken within 5 s ends the process with
+    // status 70 and the reason on standard error: it is never waited on for
+    // ever.
     class cLock
     {
     public:
@@ -67,8 +77,9 @@ public:
     // Everything below takes the lock itself unless it says "lock held".
     void SetAbsent(int slot, bool absent);
     // Fails the next `count` matching accesses (-1: until cleared) with err.
-    // Returns the fault's index, -1 when the table is full or count is
-    // neither -1 nor positive.
+    // Returns the fault's index, -1 when the table is full, count is
+    // neither -1 nor positive, ops holds no or unknown operations, or the
+    // slot does not exist.
     int AddFault(int slot, int64_t address, uint8_t ops, int32_t count, int32_t err);
     void ClearFaults();
     // Lock held. The errno the access must fail with, or 0; consumes one count.

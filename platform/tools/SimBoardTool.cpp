@@ -9,6 +9,7 @@
 #include "SimGpioSysfs.h"
 #include "SimProfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +60,25 @@ int EncoderIndex(const std::string& name)
 constexpr const char* kJackExpander = "/dev/i2c-1";
 constexpr int64_t kJackExpanderAddress = 0x21;
 
+// The bytes of a log entry's data to show: never more than the entry holds.
+size_t DataLength(const SimLogEntry_t& e)
+{
+    return std::min<size_t>(e.dataLen, sizeof e.data);
+}
+
+// "--ops" letters: r read, w write, o open, at least one, no other letter.
+bool ParseOps(const std::string& letters, uint8_t* ops)
+{
+    *ops = 0;
+    for (char c : letters) {
+        const uint8_t op = c == 'r' ? SimFault_Read : c == 'w' ? SimFault_Write : c == 'o' ? SimFault_Open : 0;
+        if (op == 0)
+            return false;
+        *ops |= op;
+    }
+    return *ops != 0;
+}
+
 } // namespace
 
 cSimBoardTool::cSimBoardTool(std::ostream& out, std::ostream& err) : mOut(out), mErr(err) {}
@@ -98,6 +118,10 @@ int cSimBoardTool::Run(const std::vector<std::string>& argsIn)
     if (args.size() >= 2 && args[0] == "--board") {
         msBoard = args[1];
         args.erase(args.begin(), args.begin() + 2);
+    }
+    if (!cBoardImage::ValidBoardName(msBoard)) {
+        mErr << "simboard: invalid board name \"" << msBoard << "\" (1 to 15 characters, no '/' or \"..\")\n";
+        return 2;
     }
     if (args.empty())
         return Usage();
@@ -285,20 +309,20 @@ int cSimBoardTool::Log(cSimBackend& sim, const std::vector<std::string>& args)
     }
     cBoardImage& img = sim.Image();
     for (const SimLogEntry_t& e : img.LogSince(uint64_t(since))) {
-        const char* node = e.slot == 0xFFFF ? "-" : img.Slot(e.slot).node;
+        const char* node = e.slot == 0xFFFF ? "-" : e.slot < img.SlotCount() ? img.Slot(e.slot).node : "?";
         char line[256];
         int n = std::snprintf(line, sizeof line, "%llu %d %s %s 0x%x", static_cast<unsigned long long>(e.seq), e.pid,
                               node, OpName(e.op), e.address);
         std::string text(line, size_t(n));
         if (e.op == SimOp_Open || e.op == SimOp_Command || e.op == SimOp_Input) {
-            text += " \"" + std::string(reinterpret_cast<const char*>(e.data), e.dataLen) + "\"";
+            text += " \"" + std::string(reinterpret_cast<const char*>(e.data), DataLength(e)) + "\"";
         } else if (e.dataLen == 4) {
             uint32_t v;
             std::memcpy(&v, e.data, 4);
             std::snprintf(line, sizeof line, " 0x%08x", v);
             text += line;
         } else {
-            for (uint8_t i = 0; i < e.dataLen; ++i) {
+            for (size_t i = 0; i < DataLength(e); ++i) {
                 std::snprintf(line, sizeof line, " %02x", e.data[i]);
                 text += line;
             }
@@ -333,9 +357,8 @@ int cSimBoardTool::Fault(cSimBackend& sim, const std::vector<std::string>& args)
         else if (args[i] == "--errno" && hasValue && SimParseInt(args[i + 1], &err) && err > 0 && err <= INT32_MAX)
             ++i;
         else if (args[i] == "--ops" && hasValue) {
-            ops = 0;
-            for (char c : args[++i])
-                ops |= c == 'r' ? SimFault_Read : c == 'w' ? SimFault_Write : c == 'o' ? SimFault_Open : 0;
+            if (!ParseOps(args[++i], &ops))
+                return Usage();
         } else
             return Usage();
     }
