@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -12,7 +14,41 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+namespace {
+
+// A command named without a path is looked for in the system's own folders,
+// never in the caller's PATH, and runs with this environment alone: nothing
+// the program was started with reaches it.
+constexpr const char* kCommandFolders[] = {"/usr/sbin", "/usr/bin", "/sbin", "/bin"};
+char kPathSetting[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+char kLocaleSetting[] = "LC_ALL=C";
+char* const kCommandEnvironment[] = {kPathSetting, kLocaleSetting, nullptr};
+
+// The absolute path of a command: a name with a '/' as given, any other
+// looked up once per name; empty when there is none.
+std::string CommandPath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    static std::mutex mutex;
+    static std::map<std::string, std::string> found;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto known = found.find(name);
+    if (known != found.end())
+        return known->second;
+    std::string path;
+    for (const char* folder : kCommandFolders) {
+        const std::string candidate = std::string(folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            path = candidate;
+            break;
+        }
+    }
+    found.emplace(name, path);
+    return path;
+}
+
+} // namespace
 
 int cKernelBackend::Open(const char* node, int flags, mode_t mode)
 {
@@ -57,6 +93,11 @@ bool cKernelBackend::WindowWrite32(int, uint32_t, uint32_t) { return false; }
 
 int cKernelBackend::RunCommand(const std::vector<std::string>& argv, std::string* output)
 {
+    const std::string path = argv.empty() ? std::string() : CommandPath(argv[0]);
+    if (path.empty()) {
+        errno = argv.empty() ? EINVAL : ENOENT;
+        return -1;
+    }
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -73,7 +114,7 @@ int cKernelBackend::RunCommand(const std::vector<std::string>& argv, std::string
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     }
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, args.data(), kCommandEnvironment);
     posix_spawn_file_actions_destroy(&actions);
     if (output != nullptr) {
         close(pipeFds[1]);

@@ -58,7 +58,9 @@ void SleepNs(uint64_t ns);
 inline void SleepUs(uint64_t us) { SleepNs(us * 1000ull); }
 inline void SleepMs(uint64_t ms) { SleepNs(ms * 1000000ull); }
 
-// Runs argv[0] (looked up in PATH) with the argument vector; never a shell.
+// Runs argv[0] with the argument vector; never a shell. A name without a '/'
+// is looked up in /usr/sbin, /usr/bin, /sbin and /bin (not in PATH), and the
+// command gets only PATH (those folders) and LC_ALL=C as its environment.
 // Returns the exit status 0..255, 128 + n when signal n ended it, or -1 when
 // it could not be started (errno set). With `output`, standard output is
 // captured there.
