@@ -24,10 +24,12 @@ std::string UnitPath(const char* fixedPath)
     return UnitRoot() + fixedPath;
 }
 
+// A folder made here gets `mode` exactly: chmod after mkdir, as the umask
+// would clear bits of it (the sticky bit, the others' access).
 static int MakeOne(const std::string& path, unsigned mode)
 {
     if (mkdir(path.c_str(), mode) == 0)
-        return 1; // created
+        return chmod(path.c_str(), mode) == 0 ? 1 : -1; // created
     if (errno != EEXIST)
         return -1;
     struct stat st;
@@ -48,11 +50,6 @@ int MakeFolderPath(const std::string& path, unsigned mode)
         if (MakeOne(path.substr(0, pos), 0755) < 0)
             return -1;
     }
-    int made = MakeOne(path, mode);
-    if (made < 0)
-        return -1;
     // A folder someone else made is left as it is.
-    if (made == 1 && chmod(path.c_str(), mode) != 0)
-        return -1;
-    return 0;
+    return MakeOne(path, mode) < 0 ? -1 : 0;
 }

@@ -14,8 +14,9 @@ std::string UnitRoot();
 std::string UnitPath(const char* fixedPath);
 inline std::string UnitPath(const std::string& fixedPath) { return UnitPath(fixedPath.c_str()); }
 
-// Creates the folder and its missing parents (those with 0755). A folder this
-// call creates gets `mode` exactly (chmod after mkdir: the umask must not
-// clear the sticky bit); an existing folder is left as it is.
+// Creates the folder and its missing parents. Each folder this call creates
+// gets its mode exactly, whatever the umask: the folder `mode`, a parent
+// 0755 (chmod after mkdir: the umask must not clear the sticky bit or the
+// others' access); an existing folder is left as it is.
 // Returns 0 when the folder exists afterwards, -1 otherwise (errno set).
 int MakeFolderPath(const std::string& path, unsigned mode);

@@ -87,6 +87,17 @@ TEST_F(MakeFolderPathTest, MakesParentsAndGivesTheFolderItsModeDespiteTheUmask)
     EXPECT_NE(Mode(mRoot + "/a/b"), 0u);
 }
 
+TEST_F(MakeFolderPathTest, ParentsItMakesAre0755WhateverTheUmask)
+{
+    const mode_t old = umask(077);
+    const int made = MakeFolderPath(mRoot + "/srv/shm/mq", 01777);
+    umask(old);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Mode(mRoot + "/srv"), 0755u);
+    EXPECT_EQ(Mode(mRoot + "/srv/shm"), 0755u);
+    EXPECT_EQ(Mode(mRoot + "/srv/shm/mq"), 01777u);
+}
+
 TEST_F(MakeFolderPathTest, LeavesAnExistingFolderAsItIs)
 {
     ASSERT_EQ(mkdir((mRoot + "/mine").c_str(), 0700), 0);
