@@ -2,11 +2,18 @@
 // The operator's per-meter choices for the monitoring outputs: which meters
 // are muted (the user-mute mask, bit m = meter m, all set at start) and to
 // which built-in speaker each meter goes (two bits per meter, bits 2m..2m+1:
-// 0 none, 1 right, 2 left, 3 both). The dispatcher records the front panel's
-// mute, speaker-assignment and channel-gain requests here; carrying them to
-// the output mixers and the amplifier arrives with the output mixers.
+// 0 none, 1 right, 2 left, 3 both), and each meter's monitoring gain. The
+// dispatcher records the front panel's requests here; Apply carries them to
+// the output mixers (meter-input mutes of the solo outputs, the speakers'
+// mixer gains) and to the speaker amplifier, which is muted exactly while
+// every meter is muted.
 //
-// Process-wide singleton (cSingleton); reactor thread only.
+// Meters are 0..15 here; the output routing's meter sources hold m + 1. The
+// built-in speakers are the routing entries (slot 0, 6.35 mm, SPEAKERS,
+// channel 1 = left, 2 = right).
+//
+// Process-wide singleton (cSingleton); reactor thread only. A missing
+// output-mixer set or amplifier client makes its part a no-op.
 
 #include "LogSite.h"
 
@@ -14,6 +21,7 @@
 
 template <class T> class cSingleton;
 class cMeterSet;
+class cPresetParser;
 
 namespace rackd {
 
@@ -21,6 +29,7 @@ class cSpeakersMute
 {
 public:
     static constexpr int kMeters = 16;
+    static constexpr double kSilentDb = -70.0; // the speaker a meter is not assigned to
 
     static cSpeakersMute* GetInstance();
     static cSpeakersMute* Existing();
@@ -33,10 +42,31 @@ public:
     // LFE and mid-side both, others none). Nothing reaches the outputs here.
     void SetMeterState(int meter, bool muted, int speakerType);
     // Meter 0..15: a muted meter, or a gain equal to the meter's volume in
-    // the preset's meter set, changes nothing; otherwise the gain becomes the
-    // meter's volume there. (The outputs that take the meter get it with the
-    // output mixers.)
-    void SetMeterGain(int meter, int gainDb, cMeterSet& meters);
+    // the preset, changes nothing (the gain is not stored either);
+    // otherwise every output channel of the preset's routing that takes the
+    // meter and follows the volume gets the gain on its mixer at once, and
+    // the gain becomes the meter's volume in the preset.
+    void SetMeterGain(int meter, int gainDb, cPresetParser& preset);
+
+    // ApplyUserMutes, then the speakers muted when every meter is muted,
+    // else unmuted.
+    void Apply(cPresetParser& preset);
+    // Each unmuted assigned meter's speaker assignment, then each meter's
+    // input muted or restored on the solo outputs. 0, or 1 when a mixer
+    // write failed (logged once).
+    int ApplyUserMutes(cPresetParser& preset);
+    // The speakers' routing entries and mixer gains for meter m's
+    // assignment; a meter that feeds neither speaker changes nothing.
+    void ApplySpeakerAssignment(int meter, int assignment, cPresetParser& preset);
+
+    void MuteSpeakers();
+    void UnmuteSpeakers();
+    void MuteAll();
+    void MuteImmediate();
+    void InitAmps();
+    // Re-reads the headphone detection and applies the headphone mutes;
+    // whether headphones are plugged.
+    bool UpdateHeadphones();
 
     uint32_t GetUserMuteMask() const { return muUserMuteMask; }
     uint32_t GetAssignments() const { return muAssignments; }
