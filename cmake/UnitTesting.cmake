@@ -38,7 +38,8 @@ function(unit_add_fuzzer name)
   endif()
   cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  # logger_quiet mutes the Logger before the first input.
+  target_link_libraries(${name} PRIVATE ${F_LIBS} logger_quiet)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzz_all ${name})
   if(NOT F_SECONDS)
@@ -53,6 +54,9 @@ function(unit_add_fuzzer name)
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus_args})
   set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 300)
+  add_test(NAME ${name}_quiet COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}>
+           -P ${CMAKE_SOURCE_DIR}/cmake/FuzzQuiet.cmake)
+  set_tests_properties(${name}_quiet PROPERTIES LABELS "fuzz" TIMEOUT 120)
 endfunction()
 
 # unit_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
