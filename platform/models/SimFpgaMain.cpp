@@ -268,6 +268,8 @@ int cSimFpgaMain::SetInput(cSimContext& ctx, const std::vector<std::string>& arg
         SetBits(s, kMapSourceStatus, 1u << (8 + a), b != 0);
     } else if (what == "lock-madi" && Arg(args, 1, 0, 1, &a)) {
         SetBits(s, kMapSourceStatus, 1u << 4, a != 0);
+    } else if (what == "dolby" && Arg(args, 1, 0, 1, &a) && Arg(args, 2, 0, u32, &b)) {
+        s.regs[a == 0 ? 92 : 108] = uint32_t(b); // the detection status word of set 0 or 1
     } else if (what == "aes" && Arg(args, 1, 0, 0x2000F, &a)) {
         s.regs[kMapSourceStatus] = (s.regs[kMapSourceStatus] & ~0x2000Fu) | (uint32_t(a) & 0x2000Fu);
     } else if (what == "sdi-status" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, 0, u32, &b)) {
@@ -315,7 +317,7 @@ std::string cSimFpgaMain::Describe(cSimContext& ctx)
                   "volume 0x%08x (%u requests) balance 0x%08x (%u requests) mixer strobes %u\n"
                   "sample wp %u phase wp %u\n"
                   "inputs: reg MAP VALUE | meter I PEAK AVG | meters PEAK AVG | mem ADDR VALUE |\n"
-                  "  sample-wp N | phase-wp N | lock-sdi N 0/1 | lock-madi 0/1 | aes WORD |\n"
+                  "  sample-wp N | phase-wp N | lock-sdi N 0/1 | lock-madi 0/1 | aes WORD | dolby 0/1 WORD |\n"
                   "  sdi-status N WORD | sdi-word GROUP N WORD | encoder N POS [COUNTS] | hdr WORD |\n"
                   "  revision R | sdi-clock-ready 0/1 | sfp-present 0/1 |\n"
                   "  turn N STEPS | press N | release N | knob volume|balance LEVEL | gpio-irq\n",
