@@ -15,6 +15,8 @@
 #include "UnitRecords.h"
 #include "widgets/LabelMenu.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -34,8 +36,19 @@ protected:
     void SetUp() override
     {
         cFpMessagingTest::SetUp();
+        CopyImages();
         mWindows = cFakeWindowSystem::Install();
         mPage = std::make_unique<cPageVideoScreen>();
+    }
+
+    // The pictures the page loads, under this test's run root.
+    void CopyImages()
+    {
+        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
+        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
+        QDir().mkpath(to);
+        for (const QString& file : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + "/" + file, to + "/" + file);
     }
 
     void Mode(int mode)
@@ -100,6 +113,7 @@ TEST_F(PageVideoScreenTest, PictureAndBackgroundFollowTheVideo)
     mPage->show();
     mPage->sltSetSDIStatus("Signal Unlocked");
     EXPECT_FALSE(mPage->Picture()->isHidden());
+    ASSERT_FALSE(mPage->Picture()->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(mWindows->LastBackground().color(), QColor(Qt::black));
     PresetRecall_s recall{};
     std::strcpy(recall.Preset, "SDI-1");

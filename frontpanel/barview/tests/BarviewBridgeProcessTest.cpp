@@ -1,0 +1,371 @@
+// Two real Barview processes, offscreen, as the unit's meter bridge: the
+// left and the right display, each with a run root shared by both and fakes
+// of the application server (a 16-slot preset), the hardware manager's
+// meter data and states, the menu and the Dolby meter programs, the
+// heartbeat monitor, the log sink, the notification service and the
+// loudness program. What each display publishes is recorded on its own
+// endpoint and judged against the front panels' document table; which page
+// is in front and what the window did come through each display's opt-in
+// page probe; touches go in through the left display's test-only input
+// hook.
+
+#include "FpFakePublisher.h"
+#include "FpPeerRecorder.h"
+#include "MqNames.h"
+#include "testsupport/FakeHbMon.h"
+#include "testsupport/FakeLogSink.h"
+#include "testsupport/Process.h"
+#include "testsupport/TestRunRoot.h"
+#include "testsupport/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace mqnames;
+using testsupport::Millis;
+
+namespace {
+
+constexpr Millis kStart{30000};
+constexpr Millis kEffect{10000};
+// How long nothing must come back to count as "no echo": many times the
+// listeners' 50 ms poll and the peer's reaction.
+constexpr Millis kQuiet{1500};
+
+// The 16-slot preset: one cluster of all sixteen meters, so that it lies
+// on both displays.
+std::string SixteenSlotPreset()
+{
+    std::string meters;
+    for (int n = 1; n <= 16; ++n)
+        meters += (n > 1 ? "," : "") + ("\"" + std::to_string(n) + "\":{\"Speaker\":\"" +
+                                        (n % 2 ? "Left" : "Right") + "\"}");
+    return R"({"Clusters":[{"FirstMeter":1,"NumberOfMeters":16,"Name":"Main","MuteOnPresetRecall":false}],)"
+           R"("PhasePairs":0,"OriginFromFp":false,"MeterSet":{)" +
+           meters + R"(},"SourceSelect":false,"Name":{"Group":"News","Preset":"Studio A"}})";
+}
+
+// The mutes StartIndex..EndIndex-1 of a ranged "FpReqMuteSettings" body,
+// and the range: "11111111 0..8".
+std::string MuteRange(const std::string& body)
+{
+    std::vector<int> mutes;
+    const size_t open = body.find('[');
+    if (open == std::string::npos)
+        return "<no mutes>";
+    for (size_t i = open + 1; i < body.size() && body[i] != ']'; ++i) {
+        if (body[i] == '0' || body[i] == '1')
+            mutes.push_back(body[i] - '0');
+    }
+    const size_t s = body.find("\"StartIndex\":");
+    const size_t e = body.find("\"EndIndex\":");
+    if (s == std::string::npos || e == std::string::npos)
+        return "<no range>";
+    const int start = std::atoi(body.c_str() + s + 13);
+    const int end = std::atoi(body.c_str() + e + 11);
+    std::string text;
+    for (int i = start; i < end && i < int(mutes.size()); ++i)
+        text += char('0' + mutes[size_t(i)]);
+    return text + " " + std::to_string(start) + ".." + std::to_string(end);
+}
+
+fptest::cFpPeerRecorder::Match Topic(const std::string& topic)
+{
+    return [topic](const fptest::FpRecordedMessage& m) { return m.topic == topic; };
+}
+
+fptest::cFpPeerRecorder::Match Message(const std::string& topic, const std::string& body)
+{
+    return [topic, body](const fptest::FpRecordedMessage& m) { return m.topic == topic && m.body == body; };
+}
+
+fptest::cFpPeerRecorder::Match Note(const std::string& note)
+{
+    return [note](const fptest::FpRecordedMessage& m) {
+        return m.topic == kTopicPageNote && m.body.find("\"Note\":\"" + note) != std::string::npos;
+    };
+}
+
+struct Display
+{
+    Display(const char* arg, const char* own, const char* probeName)
+        : argument(arg), ownEndpoint(own), probeEndpoint(probeName)
+    {
+    }
+
+    const char* argument;
+    const char* ownEndpoint;
+    const char* probeEndpoint;
+    std::string probeFolder;
+    testsupport::cProcess process;
+    fptest::cFpPeerRecorder out;   // what it publishes
+    fptest::cFpPeerRecorder probe; // its page probe
+};
+
+class BarviewBridge : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = std::make_unique<testsupport::cTestRunRoot>();
+        ASSERT_TRUE(mRoot->Ok()) << mRoot->Error();
+        ASSERT_TRUE(mSink.Start()) << mSink.Error();
+        ASSERT_TRUE(mHbMon.Start()) << mHbMon.Error();
+        struct
+        {
+            fptest::cFpFakePublisher* pub;
+            const char* name;
+        } fakes[] = {{&mAppServer, kAppServer},     {&mHwm, kHwmStatesIpc},      {&mMeterData, kHwmMeterDataPub},
+                     {&mMenu, kTouchdeckPub},       {&mCodecview, kCodecviewPub}, {&mNotifications, kNotificationPub},
+                     {&mLoudness, kLc1LoudnessDataPub}};
+        for (const auto& fake : fakes)
+            ASSERT_TRUE(fake.pub->BindIpc(fake.name)) << fake.name;
+        for (Display* d : {&mLeft, &mRight}) {
+            d->probeFolder = mRoot->Path() + "/probe-" + d->argument;
+            ASSERT_EQ(::mkdir(d->probeFolder.c_str(), 0755), 0);
+            ASSERT_TRUE(d->out.StartIpc({d->ownEndpoint}));
+            ASSERT_TRUE(d->probe.StartIpc({d->probeEndpoint}));
+        }
+        Start(mLeft);
+        Start(mRight);
+        // Each display is through to its fakes once the preset has laid out
+        // its meters: a new configuration always ends loudness mode, which it
+        // tells the other display.
+        for (Display* d : {&mLeft, &mRight}) {
+            ASSERT_TRUE(Until([&] { mAppServer.Publish(kTopicAppPresetConfiguration, SixteenSlotPreset()); },
+                              Message(kTopicEventLoudnessCluster, R"({"LoudnessActivate":false})"), d->out))
+                << d->process.Describe();
+        }
+        // And each is through to the other and to the menu once a "Switch"
+        // shows both (the probes' subscribers are through by then too).
+        for (Display* d : {&mLeft, &mRight}) {
+            ASSERT_TRUE(Until([&] { mMenu.Publish(kTopicSwitch, Switch("Barview", true)); }, Note("Maximised"),
+                              d->probe))
+                << d->process.Describe();
+        }
+    }
+
+    void TearDown() override
+    {
+        for (Display* d : {&mLeft, &mRight}) {
+            if (d->process.Pid() > 0 && d->process.Running())
+                d->process.Stop(Millis(5000));
+        }
+    }
+
+    void Start(Display& d)
+    {
+        testsupport::cProcess::Options options;
+        options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_PAGE_PROBE=" + d.probeFolder, "UNIT_FP_INPUT=1"};
+        options.stdinPipe = true;
+        ASSERT_TRUE(d.process.Start({BARVIEW_PATH, d.argument}, options)) << d.process.StartError();
+        ASSERT_TRUE(d.process.WaitForOutput("DovEvuZira: Starting event loop.", kStart,
+                                            testsupport::cProcess::Stream::Stdout))
+            << d.process.Describe();
+    }
+
+    static std::string Switch(const char* app, bool show)
+    {
+        return std::string(R"({"AppName":")") + app + R"(","Show":)" + (show ? "true" : "false") +
+               R"(,"SourceAppName":"Touchdeck"})";
+    }
+
+    // Publishes (again, against slow joiners) until the recorder holds a
+    // message the match accepts, sent after this call began.
+    std::optional<fptest::FpRecordedMessage> Until(const std::function<void()>& send,
+                                                   const fptest::cFpPeerRecorder::Match& match,
+                                                   fptest::cFpPeerRecorder& recorder, Millis timeout = kEffect)
+    {
+        const size_t from = recorder.Size();
+        std::optional<fptest::FpRecordedMessage> seen;
+        testsupport::ResendUntil(send, [&] { return (seen = recorder.WaitFor(match, Millis(0), from)).has_value(); },
+                                 timeout, Millis(300));
+        return seen;
+    }
+
+    // Every message recorded from index `from` on has a table form.
+    static void ExpectTableForms(const fptest::cFpPeerRecorder& recorder, size_t from = 0)
+    {
+        const auto messages = recorder.Messages();
+        for (size_t i = from; i < messages.size(); ++i)
+            EXPECT_TRUE(messages[i].formOk) << messages[i].topic << " " << messages[i].body << ": "
+                                            << messages[i].formWhy;
+    }
+
+    std::unique_ptr<testsupport::cTestRunRoot> mRoot;
+    testsupport::cFakeLogSink mSink;
+    testsupport::cFakeHbMon mHbMon;
+    fptest::cFpFakePublisher mAppServer, mHwm, mMeterData, mMenu, mCodecview, mNotifications, mLoudness;
+    Display mLeft{"LeftMeterDisplay", kBarviewLeftPub, kBarviewLeftProbe};
+    Display mRight{"RightMeterDisplay", kBarviewRightPub, kBarviewRightProbe};
+};
+
+TEST_F(BarviewBridge, EachDisplayBeatsWithTheOthersKey)
+{
+    const auto left = mHbMon.WaitForBeat(kBarviewRightBeat, Millis(5000));
+    const auto right = mHbMon.WaitForBeat(kBarviewLeftBeat, Millis(5000));
+    ASSERT_TRUE(left) << mLeft.process.Describe();
+    ASSERT_TRUE(right) << mRight.process.Describe();
+    EXPECT_EQ(left->body, R"({"HbKey":"BarviewRight","Version":"Unknown","State":1})");
+    EXPECT_EQ(right->body, R"({"HbKey":"BarviewLeft","Version":"Unknown","State":1})");
+    const auto record = mSink.WaitFor([](const testsupport::SinkRecord& r) { return r.valid; }, Millis(5000));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, "Barvie"); // the logger keeps six characters
+}
+
+TEST_F(BarviewBridge, ATapOnTheLeftMutesTheClusterOnBothAndNothingEchoes)
+{
+    const size_t leftFrom = mLeft.out.Size();
+    const size_t rightFrom = mRight.out.Size();
+    // The right display's listener of the left one may still be joining:
+    // tap (a mute toggle) until the right follows, then count from there.
+    std::optional<fptest::FpRecordedMessage> rightMutes;
+    int taps = 0;
+    testsupport::ResendUntil(
+        [&] {
+            ++taps;
+            ASSERT_TRUE(mLeft.process.WriteStdin("tap 161 140\n"));
+        },
+        [&] { return (rightMutes = mRight.out.WaitFor(Topic(kTopicFpReqMuteSettings), Millis(0), rightFrom)).has_value(); },
+        kEffect, Millis(1500));
+    ASSERT_TRUE(rightMutes) << mRight.process.Describe();
+    // The taps toggle: an odd number leaves the cluster muted. Make it so.
+    if (taps % 2 == 0) {
+        const size_t before = mRight.out.Size();
+        ASSERT_TRUE(mLeft.process.WriteStdin("tap 161 140\n"));
+        ASSERT_TRUE(mRight.out.WaitFor(Topic(kTopicFpReqMuteSettings), kEffect, before));
+        ++taps;
+    }
+    // Let everything settle, then read the last state each display sent.
+    testsupport::WaitUntil([] { return false; }, kQuiet);
+    const auto leftMessages = mLeft.out.Messages();
+    const auto rightMessages = mRight.out.Messages();
+    std::string leftLast, rightLast;
+    size_t leftSolos = 0, rightSolos = 0;
+    for (size_t i = leftFrom; i < leftMessages.size(); ++i) {
+        if (leftMessages[i].topic == kTopicFpReqMuteSettings)
+            leftLast = leftMessages[i].body;
+        if (leftMessages[i].topic == kTopicSoloCluster) {
+            ++leftSolos;
+            EXPECT_EQ(leftMessages[i].body, R"({"ClusterId":1,"ClusterSolo":false})");
+        }
+    }
+    for (size_t i = rightFrom; i < rightMessages.size(); ++i) {
+        if (rightMessages[i].topic == kTopicFpReqMuteSettings)
+            rightLast = rightMessages[i].body;
+        if (rightMessages[i].topic == kTopicSoloCluster)
+            ++rightSolos;
+    }
+    // Each display sends its own half of the mutes: the whole cluster muted.
+    EXPECT_EQ(MuteRange(leftLast), "11111111 0..8");
+    EXPECT_EQ(MuteRange(rightLast), "11111111 8..16");
+    // One "SoloCluster" per tap from the left; the right never sends one back.
+    EXPECT_EQ(leftSolos, size_t(taps));
+    EXPECT_EQ(rightSolos, 0u);
+    ExpectTableForms(mLeft.out, leftFrom);
+    ExpectTableForms(mRight.out, rightFrom);
+}
+
+TEST_F(BarviewBridge, SwitchForBarviewHidesAndShowsBothOthersNeither)
+{
+    for (Display* d : {&mLeft, &mRight}) {
+        ASSERT_TRUE(Until([&] { mMenu.Publish(kTopicSwitch, Switch("Barview", false)); }, Note("Minimised"),
+                          d->probe))
+            << d->process.Describe();
+    }
+    // The Dolby meter program hands the screen back the same way.
+    for (Display* d : {&mLeft, &mRight}) {
+        ASSERT_TRUE(Until([&] { mCodecview.Publish(kTopicSwitch, Switch("Barview", true)); }, Note("Maximised"),
+                          d->probe))
+            << d->process.Describe();
+    }
+    const size_t leftFrom = mLeft.probe.Size();
+    const size_t rightFrom = mRight.probe.Size();
+    mMenu.Publish(kTopicSwitch, Switch("Touchdeck", false));
+    mCodecview.Publish(kTopicSwitch, Switch("Metaview", false));
+    // A marker both handle, sent after: once it is seen, the others were read.
+    ASSERT_TRUE(Until([&] { mMenu.Publish(kTopicSwitch, Switch("Barview", true)); }, Note("Maximised"), mLeft.probe));
+    ASSERT_TRUE(Until([&] { mMenu.Publish(kTopicSwitch, Switch("Barview", true)); }, Note("Maximised"), mRight.probe));
+    EXPECT_FALSE(mLeft.probe.WaitFor(Note("Minimised"), Millis(0), leftFrom));
+    EXPECT_FALSE(mRight.probe.WaitFor(Note("Minimised"), Millis(0), rightFrom));
+}
+
+TEST_F(BarviewBridge, TheDolbyMetersControlsAreRelayedTheMenusDropped)
+{
+    for (Display* d : {&mLeft, &mRight}) {
+        const auto relayed =
+            Until([&] { mCodecview.Publish(kTopicDolbyFpControl, R"({"DeProgramSelect":3})"); },
+                  Message(kTopicFpSetDolbyProgram, R"({"DeProgramSelect":3})"), d->out);
+        ASSERT_TRUE(relayed) << d->process.Describe();
+        EXPECT_TRUE(relayed->formOk) << relayed->formWhy;
+    }
+    const size_t from = mLeft.out.Size();
+    mMenu.Publish(kTopicDolbyFpControl, R"({"DeProgramSelect":5})");
+    // The menu's listener is through (the setup's "Switch"); a marker after
+    // it shows the control was read and dropped.
+    ASSERT_TRUE(Until([&] { mCodecview.Publish(kTopicDolbyFpLoudness, R"({"LoudnessReset":true})"); },
+                      Message(kTopicCodecviewLoudness, R"({"LoudnessReset":true})"), mLeft.out));
+    EXPECT_FALSE(mLeft.out.WaitFor(Message(kTopicFpSetDolbyProgram, R"({"DeProgramSelect":5})"), Millis(0), from));
+}
+
+TEST_F(BarviewBridge, TheUpgradeCommandEndsBothWithStatusZeroOnTheirPictures)
+{
+    const size_t leftFrom = mLeft.probe.Size();
+    const size_t rightFrom = mRight.probe.Size();
+    std::optional<testsupport::ExitStatus> left, right;
+    testsupport::ResendUntil([&] { mHbMon.PublishAppCmd(kAppCmdSwUpgrade); },
+                             [&] {
+                                 if (!left)
+                                     left = mLeft.process.Status();
+                                 if (!right)
+                                     right = mRight.process.Status();
+                                 return left && right;
+                             },
+                             kEffect, Millis(600));
+    ASSERT_TRUE(left) << mLeft.process.Describe();
+    ASSERT_TRUE(right) << mRight.process.Describe();
+    EXPECT_TRUE(left->CleanExit()) << left->Describe();
+    EXPECT_TRUE(right->CleanExit()) << right->Describe();
+    EXPECT_TRUE(mLeft.process.WaitForOutput("Got Stop Command iCmd = 100", Millis(0))) << mLeft.process.Describe();
+    const auto leftNote = mLeft.probe.WaitFor(Note("Upgrade"), Millis(1000), leftFrom);
+    const auto rightNote = mRight.probe.WaitFor(Note("Upgrade"), Millis(1000), rightFrom);
+    ASSERT_TRUE(leftNote);
+    ASSERT_TRUE(rightNote);
+    EXPECT_NE(leftNote->body.find("/software_upgrade.bmp"), std::string::npos) << leftNote->body;
+    EXPECT_NE(rightNote->body.find("/software_upgrade_right_meter.bmp"), std::string::npos) << rightNote->body;
+}
+
+TEST_F(BarviewBridge, RebootCommandIsOnlyLogged)
+{
+    const size_t from = mLeft.probe.Size();
+    mHbMon.PublishAppCmd(kAppCmdReboot);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return mLeft.process.WaitForOutput("Got Stop Command iCmd = 9", Millis(0)); }, kEffect))
+        << mLeft.process.Describe();
+    EXPECT_TRUE(mLeft.process.Running());
+    EXPECT_TRUE(mRight.process.Running());
+    EXPECT_FALSE(mLeft.probe.WaitFor(Note("Upgrade"), Millis(0), from));
+}
+
+TEST_F(BarviewBridge, SigtermAndSigintEndWithStatusZero)
+{
+    ASSERT_TRUE(mLeft.process.Signal(SIGTERM));
+    ASSERT_TRUE(mRight.process.Signal(SIGINT));
+    const auto left = mLeft.process.WaitExit(kEffect);
+    const auto right = mRight.process.WaitExit(kEffect);
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->CleanExit()) << left->Describe();
+    EXPECT_TRUE(right->CleanExit()) << right->Describe();
+}
+
+} // namespace
