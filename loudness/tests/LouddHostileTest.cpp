@@ -10,6 +10,7 @@
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
@@ -23,7 +24,6 @@
 #include <zmq.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 using namespace testsupport;
@@ -32,23 +32,6 @@ namespace {
 
 constexpr Millis kTimeout(10000);
 constexpr int kMeterSet = 2;
-
-// Resident memory of a process in kB (VmRSS in /proc/<pid>/status), 0 when
-// unreadable.
-long ResidentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
 
 class LouddHostileTest : public cRunRootTest
 {
@@ -118,7 +101,7 @@ protected:
 TEST_F(LouddHostileTest, OversizedSubscriptionsAndDocumentsAreDroppedAndMemoryStaysFlat)
 {
     ASSERT_TRUE(Serves()) << mProgram.Describe();
-    const long before = ResidentKb(mProgram.Pid());
+    const long before = StatusKb(mProgram.Pid(), "VmRSS");
     ASSERT_GT(before, 0);
 
     // A peer subscribes 40 distinct topics of 32 KiB (a subscription is a
@@ -139,10 +122,10 @@ TEST_F(LouddHostileTest, OversizedSubscriptionsAndDocumentsAreDroppedAndMemorySt
         [&] { mHwm.PublishJson(HwmTopic(mqnames::kTopicHwmLoudnessCmd), hugeDocument); },
         [&] {
             return (Drops(ResultEndpoint()) > 0 && Drops(hwmEndpoint) > 0) ||
-                   ResidentKb(mProgram.Pid()) - before > grown;
+                   StatusKb(mProgram.Pid(), "VmRSS") - before > grown;
         },
         kTimeout, Millis(500));
-    const long after = ResidentKb(mProgram.Pid());
+    const long after = StatusKb(mProgram.Pid(), "VmRSS");
     std::printf("Loudd resident memory: %ld kB before the flood, %ld kB after\n", before, after);
 
     EXPECT_TRUE(dropped) << "neither the drops were logged nor did memory grow";

@@ -96,8 +96,7 @@ int Logger::Fprintf(FILE* stream, const char* format, ...)
     va_start(args, format);
     const std::string text = LogVisibleText(Formatted(format, args));
     va_end(args);
-    const int n = fprintf(stream, "%s\n", text.c_str());
-    return n;
+    return fprintf(stream, "%s\n", text.c_str());
 }
 
 void Logger::SetLogLevel(MsgLevel_e level)
