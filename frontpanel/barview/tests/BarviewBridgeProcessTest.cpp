@@ -334,8 +334,8 @@ TEST_F(BarviewBridge, TheUpgradeCommandEndsBothWithStatusZeroOnTheirPictures)
                              kEffect, Millis(600));
     ASSERT_TRUE(left) << mLeft.process.Describe();
     ASSERT_TRUE(right) << mRight.process.Describe();
-    EXPECT_TRUE(left->CleanExit()) << left->Describe();
-    EXPECT_TRUE(right->CleanExit()) << right->Describe();
+    EXPECT_TRUE(left->CleanExit()) << left->Describe() << mLeft.process.Describe();
+    EXPECT_TRUE(right->CleanExit()) << right->Describe() << mRight.process.Describe();
     EXPECT_TRUE(mLeft.process.WaitForOutput("Got Stop Command iCmd = 100", Millis(0))) << mLeft.process.Describe();
     const auto leftNote = mLeft.probe.WaitFor(Note("Upgrade"), Millis(1000), leftFrom);
     const auto rightNote = mRight.probe.WaitFor(Note("Upgrade"), Millis(1000), rightFrom);
@@ -364,8 +364,8 @@ TEST_F(BarviewBridge, SigtermAndSigintEndWithStatusZero)
     const auto left = mLeft.process.WaitExit(kEffect);
     const auto right = mRight.process.WaitExit(kEffect);
     ASSERT_TRUE(left && right);
-    EXPECT_TRUE(left->CleanExit()) << left->Describe();
-    EXPECT_TRUE(right->CleanExit()) << right->Describe();
+    EXPECT_TRUE(left->CleanExit()) << left->Describe() << mLeft.process.Describe();
+    EXPECT_TRUE(right->CleanExit()) << right->Describe() << mRight.process.Describe();
 }
 
 } // namespace

@@ -166,8 +166,9 @@ std::vector<FpDocument_t> MakeDocuments()
          R"("LoudnessWindowTime":"$u16","OriginFromFP":true})",
          "cJsonPublishLoudness::PublishLoudnessConfig", kRequest},
 
-        // The menu program's test probe (cPageProbe), on only while
-        // UNIT_PAGE_PROBE names a folder.
+        // The front panels' test probe (cPageProbe; the meter displays' on
+        // their own probe endpoints), on only while UNIT_PAGE_PROBE names a
+        // folder.
         {kTopicPageShown, R"({"Page":"$int","Seq":"$int","Grab":"$text"})",
          "cPageProbe::sltPageChanged", kTouchdeckProbe},
         {kTopicPageNote, R"({"Page":"$int","Note":"$text"})", "cPageProbe::sltNote", kTouchdeckProbe},
@@ -178,6 +179,9 @@ std::vector<FpDocument_t> MakeDocuments()
          R"({"Level":"$int","Title":"$text","Msg":"$text","ShortMessage":"$text",)"
          R"("OnMetersPage":"$bool","DisplayTimeSecs":"$int"})",
          "the notification service", kNotificationPub},
+        // The meter displays read a JSON array of texts, one per meter
+        // ("PCM", "Dolby", "Zoomable", "Replaced"); at most 16 are taken.
+        {kTopicHwmDolbyDetectionStatus, "$any", "the hardware manager (Dolby detection)", kHwmStatesIpc},
         // One 4-byte little-endian unsigned frame (not decimal text).
         {kTopicHwmDlbZoomVideoLinesBin, "$bytes:4", "the hardware manager (Dolby zoom)",
          kHwmStatesIpc},
