@@ -1,5 +1,6 @@
 #include "boardservice/Loudness.h"
 
+#include "OptionCard.h"
 #include "Singleton.h"
 
 namespace rackd {
@@ -18,8 +19,11 @@ cLoudnessSet* cLoudness::GetSet(uint32_t index) { return index < kSets ? &mSets[
 
 void cLoudness::Process()
 {
-    // The sets' state machines (system, configuration, lock, commands, raw
-    // blocks) come with the loudness control.
+    mSets[0].Process(true);
+    // The analysis card measures the probe's programme itself.
+    cOptionCard* card = cOptionCard::GetInstance();
+    if (card == nullptr || card->GetCardType() != cOptionCard::kAnalysisCard)
+        mSets[1].Process(mbProbeEnabled);
 }
 
 } // namespace rackd

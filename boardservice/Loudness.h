@@ -2,8 +2,10 @@
 // The hardware manager's five loudness sets: set 0 is the unit's own
 // programme, sets 1..4 the probe's (only set 1 is ever run), and whether the
 // probe's data is enabled ("MXProbeInputDataCmd"). The dispatcher fills the
-// sets' configuration and commands; the 100 ms step that runs the sets'
-// state machines arrives with the loudness control and does nothing yet.
+// sets' configuration and commands; the 100 ms step runs set 0 (publishing
+// its raw blocks) and, unless the option card is the analysis card (which
+// measures the probe itself), set 1 (its raw blocks only while the probe's
+// data is enabled). Sets 2..4 never run.
 //
 // Process-wide singleton (cSingleton); reactor thread only.
 

@@ -105,6 +105,14 @@ void cFpgaReader::ResetProgram(uint32_t program)
     muEnabled[program] = 0;
 }
 
+void cFpgaReader::RestartProgram(uint32_t program)
+{
+    if (program >= uint32_t(kPrograms))
+        return;
+    muSum[program] = 0;
+    muProgramPeak[program] = 0;
+}
+
 void cFpgaReader::SumProgram(int p)
 {
     if (p < 0 || p >= kPrograms)

@@ -24,6 +24,9 @@ public:
     void SetMeterWeight(int meterNo, uint32_t program, float weight);
     void ClearProgramWeights(uint32_t program);
     void ResetProgram(uint32_t program);
+    // Restarts the program's accumulation (its power and peak), keeping its
+    // weights.
+    void RestartProgram(uint32_t program);
     void SumProgram(int program);
     void PrintState();
     void PrintWeights(uint32_t program);

@@ -194,6 +194,32 @@ std::string Iomx(const char* topic, bool republish)
     return text;
 }
 
+// The loudness documents of the unit's set (short forms) and the probe's
+// set (with the command status and the meter set).
+JsonShapePtr LoudnessCommand(bool probe)
+{
+    if (!probe)
+        return Object({Member("Command", String()), Member("OriginFromFp", Bool())});
+    return Object({Member("Command", String()), Member("ClusterId", Uint()), Member("CmdTS", Uint()),
+                   Member("UID", Uint()), Member("MeterSet", Uint())});
+}
+
+JsonShapePtr LoudnessCluster(bool probe)
+{
+    if (!probe)
+        return Object({Member("ClusterId", Uint()), Member("OriginFromFp", Bool())});
+    return Object({Member("ClusterId", Uint()), Member("Command", String()), Member("CmdTS", Uint()),
+                   Member("UID", Uint()), Member("MeterSet", Uint())});
+}
+
+JsonShapePtr LoudnessConfiguration()
+{
+    return Object({Member("OriginFromFp", Bool()), Member("ClusterId", Uint()), Member("LraWindow", Uint()),
+                   Member("AlarmTolerance", Int()), Member("ReferenceLevel", Int()),
+                   Member("LoudnessWindowTime", Uint()), Member("LoudnessStandard", String()),
+                   Member("LoudnessWindow", String()), Member("Mode", String()), Member("Alarm", String())});
+}
+
 // Frames after the topic of the meter-data message: Peak and Ave (16 x
 // int16 each), PhaseIndicator, ClockSrcLockStatus, MetersValidSrcBits,
 // PresetCount (uint32 each).
@@ -233,7 +259,15 @@ std::shared_ptr<const cConformanceTable> RackdStatesTable()
         .Json(kTopicDispMtrs2FpgaMtrs, Array(Int(), 16, 16))
         .Json(kTopicHwmVersionInfo, VersionInfo())
         .Json(kTopicHwmZORVIKOptCardInfo, Object({Member("Detected", Bool())}))
-        .Json(kTopicHwmStreamingStatus, StreamingStatus());
+        .Json(kTopicHwmStreamingStatus, StreamingStatus())
+        .Json(kTopicHwmLoudnessCmd, LoudnessCommand(false))
+        .Json(Iomx(kTopicHwmLoudnessCmd, false), LoudnessCommand(true))
+        .Json(kTopicHwmSetLoudnessCluster, LoudnessCluster(false))
+        .Json(Iomx(kTopicHwmSetLoudnessCluster, false), LoudnessCluster(true))
+        .Json(Iomx(kTopicHwmSetLoudnessCluster, true), LoudnessCluster(true))
+        .Json(kTopicHwmSetLoudnessConfiguration, LoudnessConfiguration())
+        .Json(Iomx(kTopicHwmSetLoudnessConfiguration, false), LoudnessConfiguration())
+        .Json(Iomx(kTopicHwmSetLoudnessConfiguration, true), LoudnessConfiguration());
     return t;
 }
 
