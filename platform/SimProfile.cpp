@@ -65,7 +65,9 @@ const char* const kCardBoard = R"({
   "board": "card",
   "devices": [
     {"node": "/dev/mem", "model": "zynq-card"},
-    {"node": "cmd:ip", "model": "command"}
+    {"node": "cmd:ip", "model": "command"},
+    {"node": "cmd:media-ctl", "model": "command"},
+    {"node": "/sys/class/gpio", "model": "gpio-sysfs", "config": {"controllers": [{"base": 496, "count": 16}]}}
   ]
 })";
 

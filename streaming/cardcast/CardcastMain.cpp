@@ -2,6 +2,7 @@
 // an address, a configuration and a valid signal, the stream threads, and
 // the end.
 
+#include "CardVideoHardware.h"
 #include "Cardcast.h"
 #include "Console.h"
 #include "LaunchTexts.h"
@@ -219,7 +220,13 @@ int main(int argc, char** argv)
     CARD_LOG(Info, "%s", "");
 
     WaitForAddress();
+    // The video path's reset lines, held for the whole run.
+    cCardVideoHardware videoHardware;
+    if (!videoHardware.CreateLines())
+        CARD_LOG(Warning, "Video GPIO lines not available");
+    program->Video().SetHardware(&videoHardware);
     CONSOLE("gpio-reset");
+    program->Video().ResetVideoGpios();
     gst_init(nullptr, nullptr);
     program->meterPeriodMs = RecordPeriod(options.meterPeriodMs, 100);
     if (program->meterPeriodMs != 100)
@@ -293,6 +300,7 @@ int main(int argc, char** argv)
         CONSOLE("thread[%d] joined", kDataStream);
     }
     FinalCleanup(program, wakeWatch);
+    program->Video().SetHardware(nullptr);
     if (program->Faulted())
         status = 1;
     if (status == 0)

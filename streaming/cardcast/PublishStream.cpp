@@ -251,6 +251,7 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
     }
     case Reaction::PublishStarted:
         program->publishStarted = true;
+        program->Video().SetPublishStarted(true);
         return;
     default:
         return;
@@ -290,8 +291,8 @@ cWebRtcSession::Handlers cPublishStream::SessionHandlers()
 bool cPublishStream::CreateReceiverEntry()
 {
     cCardcast* program = cCardcast::GetInstance();
-    if (mpPipeline != nullptr || miNumber == kVideoStream)
-        return false; // a second "start"; the video capture is not part of this build
+    if (mpPipeline != nullptr)
+        return false; // a second "start"
     const std::string text = WebRtcText(miNumber);
     GError* error = nullptr;
     mpPipeline = gst_parse_launch(text.c_str(), &error);
@@ -303,6 +304,8 @@ bool cPublishStream::CreateReceiverEntry()
     }
     mpWebrtc = gst_bin_get_by_name(GST_BIN(mpPipeline), "webrtcbin");
     CONSOLE("[[%s]] :::: Pipeline %d ->  %s", msId.c_str(), miNumber, text.c_str());
+    if (miNumber == 1)
+        program->Video().WriteStreamWord();
     if (miNumber == kDataStream)
         PaceSilentTrack(mpPipeline);
     if (mpWebrtc == nullptr) {
@@ -322,6 +325,8 @@ bool cPublishStream::CreateReceiverEntry()
     }
     if (gst_element_set_state(mpPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return false;
+    if (miNumber == kVideoStream)
+        return StartVideoCapture();
     if (miNumber != kDataStream) {
         GstElement* src = gst_bin_get_by_name(GST_BIN(mpPipeline), "src");
         program->Capture().SetSource(miNumber, src);
@@ -331,10 +336,93 @@ bool cPublishStream::CreateReceiverEntry()
     return true;
 }
 
+bool cPublishStream::StartVideoCapture()
+{
+    cCardcast* program = cCardcast::GetInstance();
+    cVideoState& video = program->Video();
+    mpVideo = std::make_unique<cVideoCapture>();
+    std::string error;
+    const bool started = mpVideo->Start(
+        program->platform, video.Width(), video.Height(), video.Bitrate(),
+        [this](const std::string& text) {
+            CONSOLE("Error: %s", text.c_str());
+            CARD_LOG(Error, "Video capture failed for stream %s: %s. Terminating application.", msId.c_str(),
+                     text.c_str());
+            End(true);
+        },
+        &error);
+    if (!started) {
+        CONSOLE("[[%s]] :::: Video capture not started: %s", msId.c_str(), error.c_str());
+        return false;
+    }
+    GstElement* src = gst_bin_get_by_name(GST_BIN(mpPipeline), "video_appsrc");
+    mpVideo->SetSource(src);
+    if (src != nullptr)
+        gst_object_unref(src);
+    mReconfigureTimer = g_timeout_add(1000, [](gpointer self) -> gboolean {
+        auto* stream = static_cast<cPublishStream*>(self);
+        if (stream->ReconfigureVideo())
+            return G_SOURCE_CONTINUE;
+        stream->mReconfigureTimer = 0;
+        return G_SOURCE_REMOVE;
+    }, this);
+    return true;
+}
+
+// One request a second. A request the broadcast is not started for waits;
+// one whose pipeline does not come back to PLAYING is tried again, and
+// after cVideoState::kMaxAttempts the stream ends rather than stream
+// nothing while the status says streaming.
+bool cPublishStream::ReconfigureVideo()
+{
+    cVideoState& video = cCardcast::GetInstance()->Video();
+    const char* id = msId.c_str();
+    const cVideoState::Request request = video.NextRequest();
+    if (request == cVideoState::Request::None || !video.PublishStarted())
+        return true;
+    if (video.InProgress()) {
+        CONSOLE("[[%s]] :::: Reconfiguration already in progress, skipping.", id);
+        return true;
+    }
+    video.SetInProgress(true);
+    bool ok = false;
+    const char* what = "";
+    switch (request) {
+    case cVideoState::Request::PipelineRestart:
+        what = "Pipeline";
+        CONSOLE("Reconfiguring Video Pipeline");
+        ok = mpVideo->Restart();
+        break;
+    case cVideoState::Request::Resolution:
+        what = "Resolution";
+        CONSOLE("Reconfiguring Video Resolution");
+        ok = mpVideo->SetResolution(video.Width(), video.Height());
+        break;
+    case cVideoState::Request::Bitrate:
+        what = "Bitrate";
+        CONSOLE("Reconfiguring Video Bitrate");
+        ok = mpVideo->SetBitrate(video.Bitrate());
+        break;
+    case cVideoState::Request::None:
+        break;
+    }
+    CONSOLE("[[%s]] :::: Video %s reconfiguration %s.", id, what, ok ? "succeeded" : "failed");
+    video.SetInProgress(false);
+    if (video.Served(request, ok))
+        return true;
+    CARD_LOG(Error, "Video %s reconfiguration kept failing for stream %s. Terminating application.", what, id);
+    End(true);
+    return false;
+}
+
 void cPublishStream::DestroyReceiverEntry()
 {
     if (miNumber >= 1 && miNumber <= 4)
         cCardcast::GetInstance()->Capture().ClearSource(miNumber);
+    if (mReconfigureTimer != 0)
+        g_source_remove(mReconfigureTimer);
+    mReconfigureTimer = 0;
+    mpVideo.reset(); // its source is cleared before the pipeline stops
     mpSession.reset();
     if (mpLocalChannel != nullptr) {
         gst_webrtc_data_channel_close(mpLocalChannel);

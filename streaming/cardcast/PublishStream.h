@@ -14,6 +14,7 @@
 #include "ConnectionMonitor.h"
 #include "Secret.h"
 #include "ServerReaction.h"
+#include "VideoCapture.h"
 #include "WebRtcSession.h"
 #include "WebSocketClient.h"
 
@@ -71,6 +72,8 @@ private:
     void ResolveHost();
     void AddCandidates();
 
+    bool StartVideoCapture();
+    bool ReconfigureVideo();
     void StartMonitor();
     bool MonitorTick();
 
@@ -91,6 +94,9 @@ private:
     std::unique_ptr<cWebRtcSession> mpSession;
     GstWebRTCDataChannel* mpLocalChannel = nullptr;
     GstWebRTCDataChannel* mpRemoteChannel = nullptr;
+
+    std::unique_ptr<cVideoCapture> mpVideo; // stream 0
+    guint mReconfigureTimer = 0;
 
     cConnectionMonitor mMonitor;
     guint mMonitorStart = 0;

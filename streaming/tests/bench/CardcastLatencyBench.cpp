@@ -115,7 +115,7 @@ int main(int argc, char** argv)
 
     cProcess cardcast;
     cProcess::Options run;
-    run.env = {"UNIT_SIM=1", "UNIT_SIM_CARD_AUDIO=amplitudes=0.5 burst-period=1000 burst-length=200",
+    run.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card", "UNIT_SIM_CARD_AUDIO=amplitudes=0.5 burst-period=1000 burst-length=200",
                GstPluginPathEntry(), GstRegistryEntry()};
     if (!cardcast.Start({argv[1], "-c", config, "-i", "1"}, run))
         return Fail(cardcast.StartError());

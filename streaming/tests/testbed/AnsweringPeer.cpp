@@ -186,10 +186,19 @@ void cAnsweringPeer::OnPadAdded(GstElement*, GstPad* pad, gpointer self)
     auto* peer = static_cast<cAnsweringPeer*>(self);
     if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
         return;
+    // The media line's kind decides the decoder: H.264 video or Opus audio.
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    const char* media =
+        caps != nullptr ? gst_structure_get_string(gst_caps_get_structure(caps, 0), "media") : nullptr;
+    const bool video = media != nullptr && g_strcmp0(media, "video") == 0;
+    if (caps != nullptr)
+        gst_caps_unref(caps);
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(
-        "queue ! rtpopusdepay ! opusdec ! audioconvert ! audio/x-raw,format=F32LE,layout=interleaved ! "
-        "appsink name=measure sync=false emit-signals=true",
+        video ? "queue ! rtph264depay ! h264parse ! openh264dec ! videoconvert ! video/x-raw,format=I420 ! "
+                "appsink name=measure sync=false emit-signals=true"
+              : "queue ! rtpopusdepay ! opusdec ! audioconvert ! audio/x-raw,format=F32LE,layout=interleaved ! "
+                "appsink name=measure sync=false emit-signals=true",
         TRUE, &error);
     if (bin == nullptr) {
         std::lock_guard<std::mutex> lock(peer->mLock);
@@ -198,7 +207,7 @@ void cAnsweringPeer::OnPadAdded(GstElement*, GstPad* pad, gpointer self)
         return;
     }
     GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "measure");
-    g_signal_connect(sink, "new-sample", G_CALLBACK(OnSample), peer);
+    g_signal_connect(sink, "new-sample", G_CALLBACK(video ? OnFrame : OnSample), peer);
     gst_object_unref(sink);
     gst_bin_add(GST_BIN(peer->mpPipeline), bin);
     gst_element_sync_state_with_parent(bin);
@@ -208,6 +217,32 @@ void cAnsweringPeer::OnPadAdded(GstElement*, GstPad* pad, gpointer self)
         peer->mErrors.push_back("cannot link the received media");
     }
     gst_object_unref(sinkPad);
+}
+
+GstFlowReturn cAnsweringPeer::OnFrame(GstElement* sink, gpointer self)
+{
+    auto* peer = static_cast<cAnsweringPeer*>(self);
+    GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+    if (sample == nullptr)
+        return GST_FLOW_EOS;
+    GstCaps* caps = gst_sample_get_caps(sample);
+    int width = 0, height = 0;
+    if (caps != nullptr) {
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &width);
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "height", &height);
+    }
+    gst_sample_unref(sample);
+    std::lock_guard<std::mutex> lock(peer->mLock);
+    ++peer->mVideo.frames;
+    peer->mVideo.width = width;
+    peer->mVideo.height = height;
+    return GST_FLOW_OK;
+}
+
+cAnsweringPeer::Video cAnsweringPeer::VideoFrames() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mVideo;
 }
 
 GstFlowReturn cAnsweringPeer::OnSample(GstElement* sink, gpointer self)

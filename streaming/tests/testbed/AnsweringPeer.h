@@ -57,6 +57,15 @@ public:
     // buffers carried the start of a tone after silence.
     std::vector<int64_t> Onsets() const;
 
+    // Decoded H.264 frames and the size of the last one.
+    struct Video
+    {
+        uint64_t frames = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Video VideoFrames() const;
+
     bool HasDataChannel() const;
     // Every text record received on the data channel, in order.
     std::vector<std::string> Records() const;
@@ -76,6 +85,7 @@ private:
     static void OnRemoteSet(GstPromise* promise, gpointer self);
     static void OnAnswerCreated(GstPromise* promise, gpointer self);
     static GstFlowReturn OnSample(GstElement* sink, gpointer self);
+    static GstFlowReturn OnFrame(GstElement* sink, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
 
     void Measure(const float* samples, size_t frames, int channels);
@@ -93,6 +103,7 @@ private:
     uint64_t mBuffers = 0;
     bool mbSilent = true;
     std::vector<int64_t> mOnsets;
+    Video mVideo;
 };
 
 } // namespace streamtest

@@ -495,6 +495,9 @@ void cMediaServerStandIn::HandlePublish(Connection* c, const std::string& stream
     switch (script.onPublish) {
     case StreamScript::OnPublish::Start:
         SendOn(c, Message("start", streamId));
+        // The broadcast runs: the server says so (the publishers may wait
+        // for it before they change a running stream).
+        SendOn(c, Message("notification", streamId, "publish_started"));
         break;
     case StreamScript::OnPublish::Error:
         SendOn(c, Message("error", streamId, script.errorDefinition.c_str()));
