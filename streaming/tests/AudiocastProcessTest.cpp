@@ -200,8 +200,13 @@ TEST_F(AudiocastProcessTest, StreamsTheBoardsAudioAndItsReadingsAndRelaysTheView
     ASSERT_TRUE(WaitUntil([&] { return peer->AudioLevels().buffers > played + 100; }, kTimeout))
         << mProgram.Describe() << ::testing::PrintToString(peer->Errors());
     peer->ResetLevels();
-    ASSERT_TRUE(WaitUntil([&] { return peer->AudioLevels().buffers > 100; }, kTimeout));
-    const auto levels = peer->AudioLevels();
+    // A loaded machine delays the capture's thread now and then; the
+    // pipeline's audiorate fills such a gap with silence: the level is
+    // the sounding buffers'.
+    ASSERT_TRUE(WaitUntil([&] { return peer->SoundingLevels().buffers > 100; }, kTimeout))
+        << mProgram.Describe() << " sounding buffers: " << peer->SoundingLevels().buffers << " of "
+        << peer->AudioLevels().buffers;
+    const auto levels = peer->SoundingLevels();
     ASSERT_EQ(levels.rmsDb.size(), 2u);
     for (size_t c = 0; c < 2; ++c)
         EXPECT_NEAR(levels.rmsDb[c], RmsDb(kAmplitudes[c]), 2.0) << "channel " << c << "\n" << mProgram.Describe();

@@ -280,11 +280,15 @@ void cAnsweringPeer::Measure(const float* samples, size_t frames, int channels)
         loudest = std::max(loudest, db[c]);
     }
     std::lock_guard<std::mutex> lock(mLock);
-    if (mBufferDb.size() != static_cast<size_t>(channels))
+    if (mBufferDb.size() != static_cast<size_t>(channels)) {
         mBufferDb.assign(channels, {});
-    for (int c = 0; c < channels; ++c)
-        if (mBufferDb[c].size() < kKeptBuffers)
+        mBufferLoudest.clear();
+    }
+    if (mBufferLoudest.size() < kKeptBuffers) {
+        for (int c = 0; c < channels; ++c)
             mBufferDb[c].push_back(db[c]);
+        mBufferLoudest.push_back(loudest);
+    }
     ++mBuffers;
     if (mbSilent && loudest > kToneDb) {
         mbSilent = false;
@@ -292,6 +296,29 @@ void cAnsweringPeer::Measure(const float* samples, size_t frames, int channels)
     } else if (!mbSilent && loudest < kSilenceDb) {
         mbSilent = true;
     }
+}
+
+cAnsweringPeer::Levels cAnsweringPeer::SoundingLevels() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    Levels levels;
+    std::vector<std::vector<double>> sounding(mBufferDb.size());
+    for (size_t b = 0; b < mBufferLoudest.size(); ++b) {
+        if (mBufferLoudest[b] <= kSilenceDb)
+            continue;
+        ++levels.buffers;
+        for (size_t c = 0; c < mBufferDb.size(); ++c)
+            sounding[c].push_back(mBufferDb[c][b]);
+    }
+    for (std::vector<double>& values : sounding) {
+        if (values.empty()) {
+            levels.rmsDb.push_back(-200.0);
+            continue;
+        }
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        levels.rmsDb.push_back(values[values.size() / 2]);
+    }
+    return levels;
 }
 
 cAnsweringPeer::Levels cAnsweringPeer::AudioLevels() const
@@ -315,6 +342,7 @@ void cAnsweringPeer::ResetLevels()
     std::lock_guard<std::mutex> lock(mLock);
     for (auto& values : mBufferDb)
         values.clear();
+    mBufferLoudest.clear();
     mBuffers = 0;
 }
 

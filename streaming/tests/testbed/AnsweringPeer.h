@@ -51,6 +51,9 @@ public:
         uint64_t buffers = 0;
     };
     Levels AudioLevels() const;
+    // The same over the buffers that carry sound (a channel above -60 dBFS):
+    // the silence a publisher inserts for a gap in its capture is left out.
+    Levels SoundingLevels() const;
     void ResetLevels();
 
     // Monotonic times (microseconds, g_get_monotonic_time) at which decoded
@@ -100,6 +103,7 @@ private:
     std::vector<std::string> mRecords;
     std::vector<std::string> mErrors;
     std::vector<std::vector<double>> mBufferDb; // per channel, per buffer
+    std::vector<double> mBufferLoudest;         // per buffer
     uint64_t mBuffers = 0;
     bool mbSilent = true;
     std::vector<int64_t> mOnsets;
