@@ -68,7 +68,8 @@ void cSdiSetStatus::SetOptionCardStatus(int slot, int cage, int connector, int w
     for (int i = kInputs - 1; i >= 0; --i) {
         cSdiStatus* s = mpStatus[i];
         if (s != nullptr && s->miKeySlot == slot && s->miKeyCage == cage && s->miKeyConnector == connector) {
-            s->miOptStatusWord = word;
+            s->muOptStatusWord = static_cast<uint32_t>(word); // the word's bits as the card sent them
+            s->mbHasOptStatus = true;
             return;
         }
     }

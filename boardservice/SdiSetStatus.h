@@ -24,7 +24,7 @@ public:
     // Switches an option-card-fed input over once the analysis card is seen.
     void CheckOptionCard();
     // "MXOptSDIStatus": the input with that identity (searched from 3 down)
-    // takes the word; no match, no change.
+    // takes the word (its 32 bits, carried in an int); no match, no change.
     void SetOptionCardStatus(int slot, int cage, int connector, int word);
     // Refreshes input (0-3) and returns it; null above 3 or when missing.
     cSdiStatus* GetStatus(int input);

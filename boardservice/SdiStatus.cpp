@@ -22,7 +22,7 @@ bool cSdiStatus::IsLocked() const
 uint32_t cSdiStatus::ReadWord() const
 {
     if (mbUseOptStatus)
-        return miOptStatusWord == -1 ? 0u : uint32_t(miOptStatusWord);
+        return mbHasOptStatus ? muOptStatusWord : 0u;
     cFpgaSdi* sdi = cFpgaSdi::Existing();
     if (sdi == nullptr || sdi->IsSdiLocked(uint32_t(miInput)) == 0)
         return 0;

@@ -33,7 +33,10 @@ public:
     int32_t miKeyConnector;
     uint32_t muPayloadWord = 0;
     uint32_t muRawWord = 0; // the logic's word as last read
-    int32_t miOptStatusWord = -1;
+    // The option card's word; every 32-bit value is a word (0xFFFFFFFF
+    // included), so whether one arrived is a flag of its own.
+    uint32_t muOptStatusWord = 0;
+    bool mbHasOptStatus = false;
     bool mbUseOptStatus = false;
 
     SITE_LOG_MEMBERS

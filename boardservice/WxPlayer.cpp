@@ -1,5 +1,6 @@
 #include "boardservice/WxPlayer.h"
 
+#include "boardservice/SdiSignalHandler.h"
 #include "Singleton.h"
 
 namespace rackd {
@@ -9,11 +10,23 @@ cWxPlayer* cWxPlayer::Existing() { return cSingleton<cWxPlayer>::Existing(); }
 void cWxPlayer::DeleteInstance() { cSingleton<cWxPlayer>::Delete(); }
 
 // The steps below come with the player; the revision set-up with it too.
-void cWxPlayer::InitHwRevision() { mbHwRevisionSet = true; }
+// The SDI signal handler is set up here already (its HD-out line low, the
+// logic's QPLL bit read) and stepped every 10 ms, following input 0 until
+// the player requests another.
+void cWxPlayer::InitHwRevision()
+{
+    mbHwRevisionSet = true;
+    if (cSdiSignalHandler* sdi = cSdiSignalHandler::GetInstance())
+        sdi->Init(0);
+}
 void cWxPlayer::ProcessPreset() {}
 void cWxPlayer::ProcessIoMatrix() {}
 void cWxPlayer::PublishGlblSrcStatus() {}
 void cWxPlayer::UpdateInputLock() {}
-void cWxPlayer::ProcessSdiSignal() {}
+void cWxPlayer::ProcessSdiSignal()
+{
+    if (cSdiSignalHandler* sdi = cSdiSignalHandler::GetInstance())
+        sdi->Process();
+}
 
 } // namespace rackd

@@ -388,11 +388,12 @@ TEST_F(DispatcherTest, OptionCardSdiStatusReachesTheInputOfItsIdentity)
     cSdiSetStatus* sdi = cSdiSetStatus::GetInstance();
     sdi->Init(0);
     ASSERT_EQ(Dispatch("MXOptSDIStatus", R"({"Slot":0,"Cage":2,"ConnType":2,"Status":305419896})"), 0);
-    EXPECT_EQ(sdi->GetStatus(3)->miOptStatusWord, 305419896);
+    EXPECT_EQ(sdi->GetStatus(3)->muOptStatusWord, 305419896u);
+    EXPECT_TRUE(sdi->GetStatus(3)->mbHasOptStatus);
     cLogCapture log;
     ASSERT_EQ(Dispatch("MXOptSDIStatus", R"({"Slot":0,"ConnType":2,"Status":7})"), 0); // cage 0: no input
     ASSERT_EQ(Dispatch("MXOptSDIStatus", R"({"Slot":0,"Cage":2,"ConnType":2,"Status":-7})"), 0);
-    EXPECT_EQ(sdi->GetStatus(3)->miOptStatusWord, 305419896);
+    EXPECT_EQ(sdi->GetStatus(3)->muOptStatusWord, 305419896u);
     EXPECT_EQ(Warnings(log), 1u) << "only the document without a status word is refused";
 }
 
