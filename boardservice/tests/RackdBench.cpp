@@ -1,0 +1,182 @@
+// Rackd running steady on the simulated main board, beside the cost of its
+// 100 ms meter poll alone, measured in the same run:
+//   Rackd            CPU seconds per second of wall time (user + system, from
+//                    /proc) and resident memory (VmRSS now and its peak),
+//                    over a steady stretch after start-up, with every peer
+//                    faked and the state observer judging what it publishes;
+//   meter poll       the 80 meter pairs read from the same simulated logic
+//                    and the unit's meter record built, as Rackd does every
+//                    100 ms, timed in this process: ten a second as a share
+//                    of one core;
+//   timer schedule   a reactor loop with Rackd's timers (two of 10 ms,
+//                    ten of 100 ms, one of 1 s) doing nothing: what the
+//                    loop's wake-ups cost by themselves.
+// The goal: Rackd under 2 % of one core and 20 MB resident. Build Release
+// (without sanitizers) and run inside the network sandbox:
+//   sandbox-run RackdBench [seconds, 30]
+
+#include "BoardImage.h"
+#include "MqReactor.h"
+#include "FpgaMeters.h"
+#include "Plat.h"
+#include "SimBackend.h"
+#include "SimProfile.h"
+#include "MqNames.h"
+#include "harness/RackdConformance.h"
+#include "harness/RackdPeers.h"
+#include "testsupport/FakeLogSink.h"
+#include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/TestRunRoot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace testsupport;
+
+volatile uint32_t gKept; // keeps the polled records from being optimised away
+
+// Seconds of CPU per poll of the 80 meters and one meter record.
+double MeterPollSeconds(int polls)
+{
+    std::string error;
+    plat::InstallBackend(std::make_unique<cSimBackend>(cBoardImage::Attach(cBoardImage::DefaultPath("main"), &error)));
+    cFpgaMeters* meters = cFpgaMeters::GetInstance();
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    for (int i = 0; i < polls; ++i) {
+        (void)meters->ReadPeakRms80();
+        gKept = gKept + meters->GetMeterData(0, 0, 1).presetCount;
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    plat::InstallBackend(nullptr);
+    return ((t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9) / polls;
+}
+
+// A reactor loop with nothing but the timers.
+class cIdleReactor : public MqReactor
+{
+public:
+    cIdleReactor() = default;
+};
+
+int gIdleSeconds = 0;
+double gIdleCpu = 0.0;
+
+int Nothing(zloop_t*, int, void*) { return 0; }
+
+int EndIdle(zloop_t*, int, void*)
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    gIdleCpu = t.tv_sec + t.tv_nsec / 1e9 - gIdleCpu;
+    return -1;
+}
+
+// CPU seconds per second of the timer schedule alone.
+double TimerScheduleShare(int seconds)
+{
+    gIdleSeconds = seconds;
+    std::thread loop([] {
+        cIdleReactor reactor;
+        reactor.SetMaxTimers(32);
+        (void)reactor.AddTimer(Nothing, nullptr, 1000, 0);
+        for (uint32_t period : {10u, 100u, 100u, 100u, 100u, 10u, 100u, 100u, 100u, 100u, 100u, 100u})
+            (void)reactor.AddTimer(Nothing, nullptr, period, 0);
+        (void)reactor.AddTimer(EndIdle, nullptr, static_cast<uint32_t>(gIdleSeconds) * 1000u, 1);
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        gIdleCpu = t.tv_sec + t.tv_nsec / 1e9;
+        (void)reactor.StartLoop(MQ_DATA_TYPE_STRING);
+    });
+    loop.join();
+    return gIdleCpu / seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    std::string reason;
+    if (!SandboxActive(&reason)) {
+        std::fprintf(stderr, "RackdBench needs the network sandbox: %s\n", reason.c_str());
+        return 77;
+    }
+    cTestRunRoot root;
+    if (!root.Ok()) {
+        std::fprintf(stderr, "%s\n", root.Error().c_str());
+        return 1;
+    }
+    std::string error;
+    cSimProfile profile;
+    if (!profile.Parse(cSimProfile::DefaultText("main"), &error) ||
+        cBoardImage::Create(cBoardImage::DefaultPath("main"), profile, true, &error) == nullptr) {
+        std::fprintf(stderr, "board: %s\n", error.c_str());
+        return 1;
+    }
+    cFakeLogSink sink;
+    harness::cRackdPeers peers;
+    harness::cStateObserver observer;
+    if (!sink.Start() || !peers.Start() || !observer.Start(harness::RackdEndpoints(mqnames::kMainBoardAddress))) {
+        std::fprintf(stderr, "fakes: %s %s\n", sink.Error().c_str(), peers.Error().c_str());
+        return 1;
+    }
+    cProcess rackd;
+    cProcess::Options env;
+    env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
+    if (!rackd.Start({RACKD_PROGRAM}, env) || !peers.WaitHeard(sink, Millis(60000))) {
+        std::fprintf(stderr, "Rackd did not come up: %s\n%s\n", peers.Error().c_str(), rackd.Describe().c_str());
+        return 1;
+    }
+    (void)peers.supervisor.PublishSysStatus("Okay");
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // past the start-up's first steps
+
+    const double cpu0 = CpuSeconds(rackd.Pid());
+    // The reactor thread's sleeps: one per wake-up of its loop.
+    const long wakeups0 = StatusKb(rackd.Pid(), "voluntary_ctxt_switches");
+    const size_t published0 = observer.Size();
+    const auto wall0 = std::chrono::steady_clock::now();
+    long rssMax = 0;
+    for (int s = 0; s < seconds; ++s) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        rssMax = std::max(rssMax, StatusKb(rackd.Pid(), "VmRSS"));
+    }
+    const double cpu = CpuSeconds(rackd.Pid()) - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const long hwm = StatusKb(rackd.Pid(), "VmHWM");
+    const long wakeups = StatusKb(rackd.Pid(), "voluntary_ctxt_switches") - wakeups0;
+    const size_t published = observer.Size() - published0;
+    const auto status = rackd.Stop();
+    observer.Stop();
+
+    const double poll = MeterPollSeconds(2000);
+    const double schedule = TimerScheduleShare(std::min(seconds, 15));
+    const double rackdShare = cpu / wall;
+    const double pollShare = poll * 10.0;
+    std::printf("Rackd steady over %.1f s: %.3f %% of one core, resident %.1f MB (peak %.1f MB), "
+                "%.0f messages and %.0f loop wake-ups a second\n",
+                wall, 100.0 * rackdShare, rssMax / 1024.0, hwm / 1024.0, published / wall, wakeups / wall);
+    std::printf("meter poll alone: %.1f us per 100 ms step = %.3f %% of one core\n", poll * 1e6, 100.0 * pollShare);
+    std::printf("timer schedule alone: %.3f %% of one core\n", 100.0 * schedule);
+    std::printf("ratio Rackd / meter poll: %.2f, Rackd / timer schedule: %.2f\n", rackdShare / pollShare,
+                rackdShare / schedule);
+    std::printf("goal: under 2 %% of one core (%s) and under 20 MB (%s)\n", rackdShare < 0.02 ? "met" : "NOT met",
+                rssMax < 20 * 1024 ? "met" : "NOT met");
+    int departures = 0;
+    for (const std::string& d : observer.Departures()) {
+        std::printf("departure: %s\n", d.c_str());
+        ++departures;
+    }
+    if (!status || !status->CleanExit())
+        std::printf("Rackd ended with %s\n", status ? status->Describe().c_str() : "no status");
+    return departures == 0 ? 0 : 1;
+}
