@@ -20,4 +20,31 @@ int cJsonParseHwmMessages::ParseOptSdiStatus(const char* text, uint32_t* status,
     return jsonhelpers::ReadUint(doc, "Status", *status) ? 1 : 0;
 }
 
+int cJsonParseHwmMessages::ParseHwmMessage(const char* text, int slotFilter, HwmMessage_t* record)
+{
+    rapidjson::Document doc;
+    int32_t slot = -1;
+    if (record == nullptr || !jsonhelpers::ParseObject(doc, text) || !jsonhelpers::ReadInt(doc, "Slot", slot) ||
+        slot == -1 || (slotFilter != -1 && slot != slotFilter))
+        return 0;
+    *record = HwmMessage_t();
+    record->slot = slot;
+    (void)jsonhelpers::ReadInt(doc, "PresetCount", record->presetCount); // absent or of another type: kept
+    const auto ranged = [&](const char* key, int32_t last) {
+        int32_t v = 0;
+        return jsonhelpers::ReadInt(doc, key, v) && v >= 1 && v <= last ? v : 0;
+    };
+    record->type = ranged("Type", 3);
+    record->status = ranged("Status", 8);
+    record->request = ranged("Request", 5);
+    (void)jsonhelpers::ReadUint(doc, "EncodedStatus", record->encodedStatus);
+    (void)jsonhelpers::ReadUint(doc, "ClkSrcLockStatus", record->clkSrcLockStatus);
+    (void)jsonhelpers::ReadUint(doc, "PresetInputLockStatus", record->presetInputLockStatus);
+    (void)jsonhelpers::ReadUint(doc, "PaStatus", record->paStatus);
+    (void)jsonhelpers::ReadUint(doc, "DolbyChannels", record->dolbyChannels);
+    (void)jsonhelpers::ReadUint(doc, "ZoomableDolbyChannels", record->zoomableDolbyChannels);
+    (void)jsonhelpers::ReadBool(doc, "DolbyAutoMute", record->dolbyAutoMute);
+    return record->status != 0 || record->request != 0 ? 1 : 0;
+}
+
 } // namespace rackd

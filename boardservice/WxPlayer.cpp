@@ -1,7 +1,12 @@
 #include "boardservice/WxPlayer.h"
 
 #include "boardservice/SdiSignalHandler.h"
+#include "FpgaMisc.h"
+#include "MqNames.h"
 #include "Singleton.h"
+#include "StateSink.h"
+
+#include <cstdio>
 
 namespace rackd {
 
@@ -21,7 +26,23 @@ void cWxPlayer::InitHwRevision()
 }
 void cWxPlayer::ProcessPreset() {}
 void cWxPlayer::ProcessIoMatrix() {}
-void cWxPlayer::PublishGlblSrcStatus() {}
+void cWxPlayer::PublishGlblSrcStatus()
+{
+    constexpr uint32_t kRepeatMs = 3000;
+    cFpgaMisc* misc = cFpgaMisc::GetInstance();
+    int value = 0;
+    if (misc == nullptr || misc->ReadGlblSrcStatus(&value) != 0)
+        return; // a failed read is logged by the register layer
+    const uint32_t status = static_cast<uint32_t>(value);
+    const bool due = mGlblSrcTimer.IsExpired();
+    if (!due && status == muGlblSrcStatus)
+        return;
+    mGlblSrcTimer.StartWithTimeout(kRepeatMs);
+    muGlblSrcStatus = status;
+    char text[48];
+    std::snprintf(text, sizeof text, "{\"%s\" : %u}", "Status", (status >> 8) & 0xFu);
+    (void)cStateSink::Current().Publish(mqnames::kTopicGlblSrcStatus, text); // no socket yet: dropped
+}
 void cWxPlayer::UpdateInputLock() {}
 void cWxPlayer::ProcessSdiSignal()
 {

@@ -6,6 +6,10 @@
 //
 // Process-wide singleton (cSingleton); reactor thread only.
 
+#include "Timer.h"
+
+#include <cstdint>
+
 template <class T> class cSingleton;
 
 namespace rackd {
@@ -26,6 +30,9 @@ public:
     // 100 ms steps, in the reactor's order.
     void ProcessPreset();
     void ProcessIoMatrix();
+    // "GlblSrcStatus" ({"Status" : SDI lock bits 0..3}, bits 8-11 of the
+    // logic's global source status): at once when any bit of the register
+    // changed, else every 3 s.
     void PublishGlblSrcStatus();
     void UpdateInputLock();
     // 10 ms step: the SDI signal handler's.
@@ -36,6 +43,8 @@ private:
     cWxPlayer() = default;
 
     bool mbHwRevisionSet = false;
+    cTimer mGlblSrcTimer; // never run at start: the first step publishes
+    uint32_t muGlblSrcStatus = 0;
 };
 
 } // namespace rackd

@@ -254,7 +254,7 @@ std::shared_ptr<const cConformanceTable> RackdStatesTable()
         .Json(Iomx(kTopicHwmDolbyDetectionStatus, true), DolbyChannelArray())
         .Json(kTopicHwmDlbZoom, DolbyZoom())
         .Json(kTopicHwmDlbZoomUpdate, DolbyZoom())
-        .DecimalText(kTopicHwmDlbZoomVideoLinesBin)
+        .Binary(kTopicHwmDlbZoomVideoLinesBin, {4}) // one little-endian uint32
         .Json(kTopicGlblSrcStatus, Object({Member("Status", Uint())}))
         .Json(kTopicDispMtrs2FpgaMtrs, Array(Int(), 16, 16))
         .Json(kTopicHwmVersionInfo, VersionInfo())
