@@ -76,8 +76,8 @@ TEST(ConformanceTableTest, StatesDocumentsAreJudgedByMembersOrderAndTypes)
          "\"Fine\" is not one the format allows"},
         {"Dolby channels: 16 texts", {"HwmDolbyDetectionStatus", R"(["PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","Dolby","Zoomable"])"}, ""},
         {"Dolby channels: 15 texts", {"IOMXHwmDolbyDetectionStatus_1", R"(["PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM","PCM"])"}, "15 elements"},
-        {"video lines as decimal text", {"HwmDlbZoomVideoLinesBin", "1125"}, ""},
-        {"video lines as binary", {"HwmDlbZoomVideoLinesBin", std::string("\x65\x04\0\0", 4)}, "decimal text"},
+        {"video lines as one 4-byte frame", {"HwmDlbZoomVideoLinesBin", std::string("\x65\x04\0\0", 4)}, ""},
+        {"video lines as decimal text", {"HwmDlbZoomVideoLinesBin", "65536"}, "holds 5 bytes, expected 4"},
         {"an unknown topic", {"HwmSomethingElse", "{}"}, "not in the conformance table"},
         {"a message without frames", {}, "without frames"},
     };
