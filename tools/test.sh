@@ -23,7 +23,7 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$top/tools/ubsan.supp}
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE fuzz
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE 'fuzz|nightly'
 
 if command -v clang++ >/dev/null && [ "${UNIT_SKIP_FUZZ:-0}" != 1 ]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" "${generator[@]}" \

@@ -1,0 +1,278 @@
+// Nightly: each back-end program (Loudd, Cardloud, Rackd, Cardd) runs for a
+// while in the network sandbox under hostile traffic on every endpoint it
+// subscribes to and every endpoint it publishes on:
+//   - hostile publishers (XPUB, so they learn the program's subscriptions)
+//     send topics that begin with a subscription and go on with bytes that
+//     are no UTF-8 and terminal escapes, bodies that are no JSON, nested ten
+//     thousand deep, a megabyte long, without a body or with extra frames,
+//     and now and then a document over the subscribers' limit;
+//   - hostile subscribers subscribe forty topics of 32 KiB each, over the
+//     publishers' limit, and reconnect for as long as the run lasts.
+// Judged: the program runs on, its resident memory stays flat, its beats
+// keep their second, and every record its log sink receives is valid UTF-8
+// JSON. The figures are printed for the nightly report.
+
+#include "BoardImage.h"
+#include "SimProfile.h"
+#include "harness/CarddConformance.h"
+#include "harness/RackdConformance.h"
+
+#include "testsupport/FakeHbMon.h"
+#include "testsupport/FakeLogSink.h"
+#include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
+#include "testsupport/RawZmqSocket.h"
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/Wait.h"
+
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <zmq.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kRunFor = std::chrono::seconds(40);
+constexpr auto kWarmUp = std::chrono::seconds(8);
+constexpr Millis kTimeout(20000);
+
+struct ProgramSpec
+{
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    std::string hbKey;
+    bool hbTcp;            // the supervisor on the main board's TCP ports
+    const char* board;     // simulated board to create first, or null
+    // Taken in the test's run root (local endpoints lie below it).
+    std::function<std::vector<std::string>()> subscribed; // hostile publishers bind here
+    std::function<std::vector<std::string>()> published;  // hostile subscribers connect here
+};
+
+void PrintTo(const ProgramSpec& spec, std::ostream* os)
+{
+    *os << spec.name;
+}
+
+std::string Ipc(const std::string& name) { return MqIpcEndpoint(name.c_str()); }
+std::string Tcp(const char* address, unsigned port) { return MqTcpEndpoint(address, port); }
+
+std::vector<std::string> EndpointsOf(const std::vector<harness::ObservedEndpoint>& observed)
+{
+    std::vector<std::string> out;
+    for (const harness::ObservedEndpoint& e : observed)
+        out.push_back(e.endpoint);
+    return out;
+}
+
+std::vector<ProgramSpec> Programs()
+{
+    using namespace mqnames;
+    const char* main = kMainBoardAddress;
+    const char* card = kOptionCardAddress;
+    using List = std::vector<std::string>;
+    return {
+        {"Loudd", {LOUDD_PROGRAM, "-m", "0"}, {}, "Loudd", false, nullptr,
+         [] { return List{Ipc(kAppServer), Ipc(kHwmStates), Ipc(kProg1LoudnessDataPub)}; },
+         [] { return List{Ipc(kLc1LoudnessDataPub)}; }},
+        {"Cardloud", {CARDLOUD_PROGRAM, "-m", "1", "-c", "1"}, {}, "Cardloud1", true, nullptr,
+         [=] {
+             return List{Tcp(main, kHwmStatesPort), Ipc("hwmProbeLuRawDataPub-1.ipc"), Tcp(main, kAppServerPort),
+                         Tcp(card, kAppServerPort)};
+         },
+         [] { return List{Ipc("ProbeLc1LoudnessDataPub-m1c1.ipc"), Ipc("ProbeLc1LoudnessStatePub-m1c1.ipc")}; }},
+        {"Rackd", {RACKD_PROGRAM}, {"UNIT_SIM=1", "UNIT_SIM_BOARD"}, "Rackd", false, "main",
+         [=] {
+             return List{Ipc(kAppServer),        Tcp(main, kAppServerPort),
+                         Ipc(kGpiCmdHandlerPub), Ipc(kFpMeterPub),
+                         Tcp(kDolbyZoomAddress, kDolbyZoomPort), Tcp(card, kOptionCardStatesPort)};
+         },
+         [=] { return EndpointsOf(harness::RackdEndpoints(main)); }},
+        {"Cardd", {CARDD_PROGRAM, "-i", "unitcard0"}, {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"}, "Cardd", true, "card",
+         [=] { return List{Tcp(main, kAppServerPort), Tcp(card, kAppServerPort), Tcp(main, kHwmStatesPort)}; },
+         [=] { return EndpointsOf(harness::CarddEndpoints(card, 1)); }},
+    };
+}
+
+// A publisher that learns what its subscribers want and sends them the worst.
+class cHostilePublisher
+{
+public:
+    bool Bind(const std::string& endpoint) { return mSock.Bind(endpoint); }
+
+    // Takes the subscriptions that arrived, then sends message number `n`.
+    void Step(unsigned n)
+    {
+        for (std::vector<std::string> m = mSock.Recv(Millis(0)); !m.empty(); m = mSock.Recv(Millis(0))) {
+            if (!m[0].empty() && m[0][0] == '\x01')
+                mTopics.insert(m[0].substr(1, 127));
+        }
+        if (mTopics.empty())
+            return;
+        auto it = mTopics.begin();
+        std::advance(it, n % mTopics.size());
+        const std::string topic = it->empty() ? "Hostile" : *it;
+        const std::string junk = "\xFF\xFE\xC0\xAF\x1B[2J\x1B]0;owned\x07\r\nfake|ERROR|line\xC2\x9B";
+        switch (n % 8) {
+        case 0: mSock.Send({topic + junk, "{}"}); break;
+        case 1: mSock.Send({topic, junk}); break;
+        case 2: mSock.Send({topic, std::string(10000, '[')}); break;
+        case 3: mSock.Send({topic, R"({"Command":")" + junk + R"(","MeterSet":99999999999,"Value":-1e999})"}); break;
+        case 4: mSock.Send({topic}); break;
+        case 5: mSock.Send({topic, "{}", junk, std::string(3, '\0')}); break;
+        case 6: mSock.Send({topic, "\"" + std::string(1 << 20, 'A') + "\""}); break;
+        default:
+            // Over the subscribers' limit, once in a while.
+            if (n % 64 == 7)
+                mSock.Send({topic, std::string(20 << 20, ' ')});
+            else
+                mSock.Send({topic + std::string(1, char(n)), junk + junk});
+            break;
+        }
+    }
+
+    size_t Subscriptions() const { return mTopics.size(); }
+
+private:
+    cRawZmqSocket mSock{ZMQ_XPUB};
+    std::set<std::string> mTopics;
+};
+
+struct Figures
+{
+    long rssWarm = 0;
+    long rssEnd = 0;
+    long rssMax = 0;
+    double maxBeatGapS = 0;
+    size_t beats = 0;
+    size_t records = 0;
+    size_t invalidRecords = 0;
+    size_t subscriptionsSeen = 0;
+};
+
+class HostileTrafficRun : public cRunRootTest, public ::testing::WithParamInterface<ProgramSpec>
+{
+};
+
+bool ValidUtf8Json(const std::string& raw)
+{
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(raw.c_str(), raw.size());
+    return !doc.HasParseError() && doc.IsObject();
+}
+
+TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
+{
+    UNIT_REQUIRE_SANDBOX();
+    const ProgramSpec& spec = GetParam();
+    std::unique_ptr<cBoardImage> board;
+    if (spec.board != nullptr) {
+        cSimProfile profile;
+        ASSERT_TRUE(cSimProfile::Default(spec.board, &profile));
+        std::string error;
+        board = cBoardImage::Create(cBoardImage::DefaultPath(spec.board), profile, true, &error);
+        ASSERT_NE(board, nullptr) << error;
+    }
+    cFakeLogSink sink;
+    ASSERT_TRUE(sink.Start()) << sink.Error();
+    cFakeHbMon monitor;
+    cFakeHbMon::Options hb;
+    if (spec.hbTcp)
+        hb.tcpAddress = mqnames::kMainBoardAddress;
+    ASSERT_TRUE(monitor.Start(hb)) << monitor.Error();
+    std::vector<std::unique_ptr<cHostilePublisher>> publishers;
+    for (const std::string& endpoint : spec.subscribed()) {
+        publishers.push_back(std::make_unique<cHostilePublisher>());
+        // The previous program's peers may still be releasing a fixed port.
+        ASSERT_TRUE(WaitUntil([&] { return publishers.back()->Bind(endpoint); }, Millis(5000))) << endpoint;
+    }
+    cProcess program;
+    cProcess::Options options;
+    options.env = spec.env;
+    // The sanitizer's quarantine would hold freed memory for a long while:
+    // a small one keeps resident memory a measure of what the program keeps.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=4");
+    ASSERT_TRUE(program.Start(spec.argv, options)) << program.StartError();
+    ASSERT_TRUE(monitor.WaitForBeat(spec.hbKey, kTimeout)) << program.Describe();
+
+    std::vector<std::unique_ptr<cRawZmqSocket>> subscribers;
+    for (const std::string& endpoint : spec.published()) {
+        subscribers.push_back(std::make_unique<cRawZmqSocket>(ZMQ_SUB));
+        for (int i = 0; i < 40; ++i) {
+            std::string topic(32 * 1024, 'S');
+            topic.replace(0, 8, "flood" + std::to_string(100 + i));
+            ASSERT_EQ(zmq_setsockopt(subscribers.back()->Handle(), ZMQ_SUBSCRIBE, topic.data(), topic.size()), 0);
+        }
+        ASSERT_TRUE(subscribers.back()->Connect(endpoint)) << endpoint;
+    }
+
+    Figures f;
+    const Clock::time_point start = Clock::now();
+    unsigned n = 0;
+    for (Clock::time_point now = start; now - start < kRunFor && program.Running(); now = Clock::now()) {
+        for (auto& p : publishers)
+            p->Step(n);
+        ++n;
+        const long rss = StatusKb(program.Pid(), "VmRSS");
+        f.rssMax = std::max(f.rssMax, rss);
+        if (f.rssWarm == 0 && now - start >= kWarmUp)
+            f.rssWarm = rss;
+        f.rssEnd = rss;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the traffic's pace, not a wait
+    }
+    const Clock::time_point end = Clock::now();
+    ASSERT_TRUE(program.Running()) << program.Describe();
+    subscribers.clear();
+
+    std::vector<Clock::time_point> beats;
+    for (const HbMessage& m : monitor.Messages())
+        if (m.IsBeat() && m.hbKey == spec.hbKey && m.received >= start && m.received <= end)
+            beats.push_back(m.received);
+    f.beats = beats.size();
+    for (size_t i = 1; i < beats.size(); ++i)
+        f.maxBeatGapS = std::max(f.maxBeatGapS, std::chrono::duration<double>(beats[i] - beats[i - 1]).count());
+    for (const SinkRecord& r : sink.Records()) {
+        ++f.records;
+        if (!ValidUtf8Json(r.raw))
+            ++f.invalidRecords;
+    }
+    for (auto& p : publishers)
+        f.subscriptionsSeen += p->Subscriptions();
+
+    std::printf("%s: %u hostile messages; resident memory %ld kB after the warm-up, %ld kB at the end (max %ld); "
+                "%zu beats, longest gap %.2f s; %zu sink records, %zu not valid UTF-8 JSON; %zu subscriptions seen\n",
+                spec.name, n, f.rssWarm, f.rssEnd, f.rssMax, f.beats, f.maxBeatGapS, f.records, f.invalidRecords,
+                f.subscriptionsSeen);
+    EXPECT_GT(f.subscriptionsSeen, 0u) << "no hostile message could reach the program";
+    EXPECT_LT(f.rssEnd - f.rssWarm, 16 * 1024) << "resident memory grew";
+    EXPECT_GE(f.beats, size_t(std::chrono::duration_cast<std::chrono::seconds>(kRunFor).count() - 3));
+    EXPECT_LT(f.maxBeatGapS, 2.0);
+    EXPECT_GT(f.records, 0u);
+    EXPECT_EQ(f.invalidRecords, 0u);
+    const auto status = program.Stop();
+    ASSERT_TRUE(status.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HostileTrafficRun, ::testing::ValuesIn(Programs()),
+                         [](const ::testing::TestParamInfo<ProgramSpec>& info) { return std::string(info.param.name); });
+
+} // namespace
