@@ -138,7 +138,7 @@ void WebRTCPublisher::OnMessage(const std::string& payload)
 
 void WebRTCPublisher::Carry(const Decision& d)
 {
-    const bool entry = mpWebrtc != nullptr;
+    const bool entry = mEntry.webrtcbin != nullptr;
     switch (d.reaction) {
     case Reaction::Ignore:
         return;
@@ -168,7 +168,7 @@ void WebRTCPublisher::Carry(const Decision& d)
             TakeCandidate(*d.message.label, *d.message.candidate);
         return;
     case Reaction::SetAnswer:
-        if (!entry || mpSession->SetRemoteAnswer(*d.message.sdp))
+        if (!entry || mEntry.session->SetRemoteAnswer(*d.message.sdp))
             return;
         fprintf(stderr, "Could not parse SDP string\n");
         break;
@@ -198,29 +198,29 @@ bool WebRTCPublisher::CreateReceiverEntry(const std::string& id)
 {
     msEntryId = id;
     GError* error = nullptr;
-    mpPipeline = gst_parse_launch(LaunchText().c_str(), &error);
-    if (mpPipeline == nullptr || error != nullptr) {
+    mEntry.pipeline = gst_parse_launch(LaunchText().c_str(), &error);
+    if (mEntry.pipeline == nullptr || error != nullptr) {
         fprintf(stderr, "Could not create WebRTC pipeline: %s\n", error != nullptr ? error->message : "?");
         g_clear_error(&error);
         ResetReceiverEntry();
         return false;
     }
-    mpWebrtc = gst_bin_get_by_name(GST_BIN(mpPipeline), "sendrecv");
-    if (mpWebrtc == nullptr) {
+    mEntry.webrtcbin = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "sendrecv");
+    if (mEntry.webrtcbin == nullptr) {
         fprintf(stderr, "receiver_entry->webrtcbin != NULL\n");
         ResetReceiverEntry();
         return false;
     }
-    ApplyRelays(mpWebrtc, config);
-    mpSession = std::make_unique<cWebRtcSession>(mpWebrtc, nullptr, SessionHandlers());
-    GstBus* bus = gst_element_get_bus(mpPipeline);
-    mBusWatch = gst_bus_add_watch(bus, BusCall, this);
+    ApplyRelays(mEntry.webrtcbin, config);
+    mEntry.session = std::make_unique<cWebRtcSession>(mEntry.webrtcbin, nullptr, SessionHandlers());
+    GstBus* bus = gst_element_get_bus(mEntry.pipeline);
+    mEntry.busWatch = gst_bus_add_watch(bus, BusCall, this);
     gst_object_unref(bus);
-    gst_element_set_state(mpPipeline, GST_STATE_READY);
-    mpLocalChannel = mpSession->CreateDataChannel("channel");
-    if (mpLocalChannel == nullptr)
+    gst_element_set_state(mEntry.pipeline, GST_STATE_READY);
+    mEntry.localChannel = mEntry.session->CreateDataChannel("channel");
+    if (mEntry.localChannel == nullptr)
         fprintf(stderr, "Could not create data channel\n");
-    if (mpLocalChannel == nullptr || gst_element_set_state(mpPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    if (mEntry.localChannel == nullptr || gst_element_set_state(mEntry.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         ResetReceiverEntry();
         return false;
     }
@@ -229,27 +229,7 @@ bool WebRTCPublisher::CreateReceiverEntry(const std::string& id)
 
 void WebRTCPublisher::ResetReceiverEntry()
 {
-    mpSession.reset();
-    if (mpLocalChannel != nullptr) {
-        gst_webrtc_data_channel_close(mpLocalChannel);
-        g_object_unref(mpLocalChannel);
-        mpLocalChannel = nullptr;
-    }
-    if (mpRemoteChannel != nullptr) {
-        g_object_unref(mpRemoteChannel);
-        mpRemoteChannel = nullptr;
-    }
-    if (mpPipeline != nullptr)
-        gst_element_set_state(mpPipeline, GST_STATE_NULL);
-    if (mBusWatch != 0)
-        g_source_remove(mBusWatch);
-    mBusWatch = 0;
-    if (mpWebrtc != nullptr)
-        gst_object_unref(mpWebrtc);
-    mpWebrtc = nullptr;
-    if (mpPipeline != nullptr)
-        gst_object_unref(mpPipeline);
-    mpPipeline = nullptr;
+    mEntry.Release();
 }
 
 cWebRtcSession::Handlers WebRTCPublisher::SessionHandlers()
@@ -264,26 +244,21 @@ cWebRtcSession::Handlers WebRTCPublisher::SessionHandlers()
         if (mpWs != nullptr)
             mpWs->SendText(signalling::CandidateMessage(streamId, mline, candidate, true));
     };
-    h.onRemoteDataChannel = [this](GstWebRTCDataChannel* channel) {
-        if (mpRemoteChannel != nullptr)
-            g_object_unref(mpRemoteChannel);
-        mpRemoteChannel = GST_WEBRTC_DATA_CHANNEL(g_object_ref(channel));
-        mpSession->WatchDataChannel(channel);
-    };
+    h.onRemoteDataChannel = [this](GstWebRTCDataChannel* channel) { mEntry.KeepRemoteChannel(channel); };
     // Only our own channel carries the records; the viewer's may talk too.
     h.onChannelOpen = [this](GstWebRTCDataChannel* channel) {
-        if (channel != mpLocalChannel || mbEnding)
+        if (channel != mEntry.localChannel || mbEnding)
             return;
         printf("Data channel opened\n");
         mbChannelOpen = true;
         SendConnStatus();
     };
     h.onChannelClose = [this](GstWebRTCDataChannel* channel) {
-        if (channel == mpLocalChannel)
+        if (channel == mEntry.localChannel)
             OnChannelGone(false);
     };
     h.onChannelError = [this](GstWebRTCDataChannel* channel) {
-        if (channel == mpLocalChannel)
+        if (channel == mEntry.localChannel)
             OnChannelGone(true);
     };
     h.onChannelText = [this](const std::string& text) {
@@ -313,8 +288,8 @@ gboolean WebRTCPublisher::BusCall(GstBus*, GstMessage* message, gpointer self)
         publisher->End(true);
         break;
     case GST_MESSAGE_LATENCY:
-        if (publisher->mpPipeline != nullptr)
-            gst_bin_recalculate_latency(GST_BIN(publisher->mpPipeline));
+        if (publisher->mEntry.pipeline != nullptr)
+            gst_bin_recalculate_latency(GST_BIN(publisher->mEntry.pipeline));
         break;
     default:
         break;
@@ -349,8 +324,8 @@ void WebRTCPublisher::AddCandidates()
             else
                 text = rewritten;
         }
-        if (mpSession != nullptr)
-            mpSession->AddCandidate(label, text);
+        if (mEntry.session != nullptr)
+            mEntry.session->AddCandidate(label, text);
     }
     mCandidates.clear();
 }
@@ -401,9 +376,9 @@ void WebRTCPublisher::OnChannelGone(bool error)
 
 bool WebRTCPublisher::SendRecord(const std::string& record)
 {
-    if (!mbChannelOpen || mpLocalChannel == nullptr || record.empty())
+    if (!mbChannelOpen || mEntry.localChannel == nullptr || record.empty())
         return false;
-    gst_webrtc_data_channel_send_string(mpLocalChannel, record.c_str());
+    gst_webrtc_data_channel_send_string(mEntry.localChannel, record.c_str());
     return true;
 }
 

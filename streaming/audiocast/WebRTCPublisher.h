@@ -14,6 +14,7 @@
 #include "AudiocastOptions.h"
 #include "AudiocastReaction.h"
 #include "ConnectionMonitor.h"
+#include "ReceiverEntry.h"
 #include "HostResolver.h"
 #include "PublisherConfig.h"
 #include "StatusPublisher.h"
@@ -82,12 +83,7 @@ private:
     GMainLoop* mpLoop = nullptr;
     std::unique_ptr<cWebSocketClient> mpWs;
     // The receiver entry.
-    GstElement* mpPipeline = nullptr;
-    GstElement* mpWebrtc = nullptr;
-    guint mBusWatch = 0;
-    std::unique_ptr<cWebRtcSession> mpSession;
-    GstWebRTCDataChannel* mpLocalChannel = nullptr;
-    GstWebRTCDataChannel* mpRemoteChannel = nullptr;
+    ReceiverEntry mEntry;
     std::string msEntryId; // the identifier "start" named
     bool mbChannelOpen = false;
 

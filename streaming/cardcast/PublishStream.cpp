@@ -65,11 +65,7 @@ cPublishStream::cPublishStream(int number, const cSecret& token, GMainLoop* loop
 {
 }
 
-cPublishStream::~cPublishStream()
-{
-    if (mpResolve != nullptr)
-        g_object_unref(mpResolve);
-}
+cPublishStream::~cPublishStream() = default;
 
 void cPublishStream::Begin()
 {
@@ -150,7 +146,7 @@ void cPublishStream::Carry(const ServerDecision& d, const std::string& text)
         }, this);
         return;
     case Reaction::SetAnswer:
-        if (mpSession != nullptr && mpSession->SetRemoteAnswer(*d.message.sdp))
+        if (mEntry.session != nullptr && mEntry.session->SetRemoteAnswer(*d.message.sdp))
             return;
         CONSOLE("\n[[%s]] :::: Error -> Could not parse SDP string", id);
         CARD_LOG(Error, "Answer not usable for stream %s. Terminating application.", id);
@@ -270,12 +266,7 @@ cWebRtcSession::Handlers cPublishStream::SessionHandlers()
         if (mpWs != nullptr)
             mpWs->SendText(signalling::CandidateMessage(msId, mline, candidate));
     };
-    h.onRemoteDataChannel = [this](GstWebRTCDataChannel* channel) {
-        if (mpRemoteChannel != nullptr)
-            g_object_unref(mpRemoteChannel);
-        mpRemoteChannel = GST_WEBRTC_DATA_CHANNEL(g_object_ref(channel));
-        mpSession->WatchDataChannel(channel);
-    };
+    h.onRemoteDataChannel = [this](GstWebRTCDataChannel* channel) { mEntry.KeepRemoteChannel(channel); };
     h.onChannelOpen = [this](GstWebRTCDataChannel*) { OnChannelOpen(); };
     h.onChannelClose = [this](GstWebRTCDataChannel*) { OnChannelGone(false); };
     h.onChannelError = [this](GstWebRTCDataChannel*) { OnChannelGone(true); };
@@ -291,44 +282,44 @@ cWebRtcSession::Handlers cPublishStream::SessionHandlers()
 bool cPublishStream::CreateReceiverEntry()
 {
     cCardcast* program = cCardcast::GetInstance();
-    if (mpPipeline != nullptr)
+    if (mEntry.pipeline != nullptr)
         return false; // a second "start"
     const std::string text = WebRtcText(miNumber);
     GError* error = nullptr;
-    mpPipeline = gst_parse_launch(text.c_str(), &error);
-    if (mpPipeline == nullptr || error != nullptr) {
+    mEntry.pipeline = gst_parse_launch(text.c_str(), &error);
+    if (mEntry.pipeline == nullptr || error != nullptr) {
         CONSOLE("\n[[%s]] :::: Error -> Could not create WebRTC pipeline: %s", msId.c_str(),
                 error != nullptr ? error->message : "?");
         g_clear_error(&error);
         return false;
     }
-    mpWebrtc = gst_bin_get_by_name(GST_BIN(mpPipeline), "webrtcbin");
+    mEntry.webrtcbin = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "webrtcbin");
     CONSOLE("[[%s]] :::: Pipeline %d ->  %s", msId.c_str(), miNumber, text.c_str());
     if (miNumber == 1)
         program->Video().WriteStreamWord();
     if (miNumber == kDataStream)
-        PaceSilentTrack(mpPipeline);
-    if (mpWebrtc == nullptr) {
+        PaceSilentTrack(mEntry.pipeline);
+    if (mEntry.webrtcbin == nullptr) {
         CONSOLE("'receiver_entry->webrtcbin' should not be nullptr");
         return false;
     }
-    g_object_set(mpWebrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
-    mpSession = std::make_unique<cWebRtcSession>(mpWebrtc, nullptr, SessionHandlers());
-    GstBus* bus = gst_element_get_bus(mpPipeline);
-    mBusWatch = gst_bus_add_watch(bus, BusCall, this);
+    g_object_set(mEntry.webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+    mEntry.session = std::make_unique<cWebRtcSession>(mEntry.webrtcbin, nullptr, SessionHandlers());
+    GstBus* bus = gst_element_get_bus(mEntry.pipeline);
+    mEntry.busWatch = gst_bus_add_watch(bus, BusCall, this);
     gst_object_unref(bus);
     if (miNumber == kDataStream) {
-        gst_element_set_state(mpPipeline, GST_STATE_READY);
-        mpLocalChannel = mpSession->CreateDataChannel("channel");
-        if (mpLocalChannel == nullptr)
+        gst_element_set_state(mEntry.pipeline, GST_STATE_READY);
+        mEntry.localChannel = mEntry.session->CreateDataChannel("channel");
+        if (mEntry.localChannel == nullptr)
             CONSOLE("[[%s]] :::: Could not create data channel ", msId.c_str());
     }
-    if (gst_element_set_state(mpPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_set_state(mEntry.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return false;
     if (miNumber == kVideoStream)
         return StartVideoCapture();
     if (miNumber != kDataStream) {
-        GstElement* src = gst_bin_get_by_name(GST_BIN(mpPipeline), "src");
+        GstElement* src = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "src");
         program->Capture().SetSource(miNumber, src);
         if (src != nullptr)
             gst_object_unref(src);
@@ -355,7 +346,7 @@ bool cPublishStream::StartVideoCapture()
         CONSOLE("[[%s]] :::: Video capture not started: %s", msId.c_str(), error.c_str());
         return false;
     }
-    GstElement* src = gst_bin_get_by_name(GST_BIN(mpPipeline), "video_appsrc");
+    GstElement* src = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "video_appsrc");
     mpVideo->SetSource(src);
     if (src != nullptr)
         gst_object_unref(src);
@@ -423,27 +414,7 @@ void cPublishStream::DestroyReceiverEntry()
         g_source_remove(mReconfigureTimer);
     mReconfigureTimer = 0;
     mpVideo.reset(); // its source is cleared before the pipeline stops
-    mpSession.reset();
-    if (mpLocalChannel != nullptr) {
-        gst_webrtc_data_channel_close(mpLocalChannel);
-        g_object_unref(mpLocalChannel);
-        mpLocalChannel = nullptr;
-    }
-    if (mpRemoteChannel != nullptr) {
-        g_object_unref(mpRemoteChannel);
-        mpRemoteChannel = nullptr;
-    }
-    if (mpPipeline != nullptr)
-        gst_element_set_state(mpPipeline, GST_STATE_NULL);
-    if (mBusWatch != 0)
-        g_source_remove(mBusWatch);
-    mBusWatch = 0;
-    if (mpWebrtc != nullptr)
-        gst_object_unref(mpWebrtc);
-    mpWebrtc = nullptr;
-    if (mpPipeline != nullptr)
-        gst_object_unref(mpPipeline);
-    mpPipeline = nullptr;
+    mEntry.Release();
 }
 
 gboolean cPublishStream::BusCall(GstBus*, GstMessage* message, gpointer self)
@@ -482,8 +453,8 @@ void cPublishStream::OnBus(GstMessage* message)
         break;
     }
     case GST_MESSAGE_LATENCY:
-        if (mpPipeline != nullptr)
-            gst_bin_recalculate_latency(GST_BIN(mpPipeline));
+        if (mEntry.pipeline != nullptr)
+            gst_bin_recalculate_latency(GST_BIN(mEntry.pipeline));
         break;
     default:
         break;
@@ -492,55 +463,27 @@ void cPublishStream::OnBus(GstMessage* message)
 
 void cPublishStream::TakeCandidate(unsigned label, const std::string& candidate)
 {
-    if (mpSession == nullptr)
+    if (mEntry.session == nullptr)
         return; // no pipeline yet: nothing to add it to
     mCandidates.emplace_back(label, candidate);
     if (!msHostAddress.empty())
         AddCandidates();
-    else if (mpResolve == nullptr)
-        ResolveHost();
+    else
+        ResolveHost(); // once: a pending lookup is not started again
 }
 
 void cPublishStream::ResolveHost()
 {
-    struct Pending
-    {
-        cPublishStream* stream;
-        GCancellable* cancel;
-    };
-    mpResolve = g_cancellable_new();
-    GResolver* resolver = g_resolver_get_default();
-    g_resolver_lookup_by_name_with_flags_async(
-        resolver, cCardcast::GetInstance()->config.Host().c_str(), G_RESOLVER_NAME_LOOKUP_FLAGS_IPV4_ONLY, mpResolve,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* pending = static_cast<Pending*>(data);
-            GError* error = nullptr;
-            GList* addresses = g_resolver_lookup_by_name_with_flags_finish(G_RESOLVER(source), result, &error);
-            const bool cancelled = g_cancellable_is_cancelled(pending->cancel);
-            cPublishStream* stream = pending->stream;
-            g_object_unref(pending->cancel);
-            delete pending;
-            std::string address;
-            if (addresses != nullptr) {
-                gchar* text = g_inet_address_to_string(G_INET_ADDRESS(addresses->data));
-                address = text;
-                g_free(text);
-                g_resolver_free_addresses(addresses);
-            }
-            g_clear_error(&error);
-            if (cancelled)
-                return;
-            if (address.empty()) {
-                CONSOLE("\n[[%s]] :::: Error -> Failed to get IP of domain", stream->msId.c_str());
-                CARD_LOG(Error, "Host lookup failed for stream %s. Terminating application.", stream->msId.c_str());
-                stream->End(true);
-                return;
-            }
-            stream->msHostAddress = address;
-            stream->AddCandidates();
-        },
-        new Pending{this, G_CANCELLABLE(g_object_ref(mpResolve))});
-    g_object_unref(resolver);
+    mResolver.Resolve(cCardcast::GetInstance()->config.Host(), [this](const std::string& address) {
+        if (address.empty()) {
+            CONSOLE("\n[[%s]] :::: Error -> Failed to get IP of domain", msId.c_str());
+            CARD_LOG(Error, "Host lookup failed for stream %s. Terminating application.", msId.c_str());
+            End(true);
+            return;
+        }
+        msHostAddress = address;
+        AddCandidates();
+    });
 }
 
 void cPublishStream::AddCandidates()
@@ -548,8 +491,8 @@ void cPublishStream::AddCandidates()
     const std::string& host = cCardcast::GetInstance()->config.Host();
     for (const auto& [label, candidate] : mCandidates) {
         const std::string rewritten = signalling::ReplaceAll(candidate, host, msHostAddress);
-        if (!rewritten.empty() && mpSession != nullptr)
-            mpSession->AddCandidate(label, rewritten);
+        if (!rewritten.empty() && mEntry.session != nullptr)
+            mEntry.session->AddCandidate(label, rewritten);
     }
     mCandidates.clear();
 }
@@ -645,9 +588,9 @@ void cPublishStream::OnChannelGone(bool error)
 
 bool cPublishStream::SendOnDataChannel(const std::string& text)
 {
-    if (mpLocalChannel == nullptr || !cCardcast::GetInstance()->dataChannelOpen.load() || text.empty())
+    if (mEntry.localChannel == nullptr || !cCardcast::GetInstance()->dataChannelOpen.load() || text.empty())
         return false;
-    gst_webrtc_data_channel_send_string(mpLocalChannel, text.c_str());
+    gst_webrtc_data_channel_send_string(mEntry.localChannel, text.c_str());
     return true;
 }
 
@@ -665,8 +608,8 @@ void cPublishStream::OnClosed()
 
 void cPublishStream::Interrupt()
 {
-    if (mpLocalChannel != nullptr)
-        gst_webrtc_data_channel_close(mpLocalChannel);
+    if (mEntry.localChannel != nullptr)
+        gst_webrtc_data_channel_close(mEntry.localChannel);
     End(false);
 }
 
@@ -693,8 +636,7 @@ void cPublishStream::Finish()
     if (mMonitorTimer != 0)
         g_source_remove(mMonitorTimer);
     mMonitorStart = mMonitorTimer = 0;
-    if (mpResolve != nullptr)
-        g_cancellable_cancel(mpResolve);
+    mResolver.Cancel();
     mpRest.reset();
     if (program->dataStream == this) {
         program->Feed().Stop();

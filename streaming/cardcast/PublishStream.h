@@ -12,6 +12,8 @@
 // loop quits.
 
 #include "ConnectionMonitor.h"
+#include "ReceiverEntry.h"
+#include "HostResolver.h"
 #include "Secret.h"
 #include "ServerReaction.h"
 #include "VideoCapture.h"
@@ -88,12 +90,7 @@ private:
 
     std::unique_ptr<cWebSocketClient> mpWs;
     // The receiver entry.
-    GstElement* mpPipeline = nullptr;
-    GstElement* mpWebrtc = nullptr;
-    guint mBusWatch = 0;
-    std::unique_ptr<cWebRtcSession> mpSession;
-    GstWebRTCDataChannel* mpLocalChannel = nullptr;
-    GstWebRTCDataChannel* mpRemoteChannel = nullptr;
+    ReceiverEntry mEntry;
 
     std::unique_ptr<cVideoCapture> mpVideo; // stream 0
     guint mReconfigureTimer = 0;
@@ -106,7 +103,7 @@ private:
     // blocking).
     std::vector<std::pair<unsigned, std::string>> mCandidates;
     std::string msHostAddress;
-    GCancellable* mpResolve = nullptr;
+    cHostResolver mResolver;
 
     std::unique_ptr<cBroadcastRest> mpRest;
     bool mbEnding = false;      // no server message is acted on any more

@@ -21,6 +21,15 @@ constexpr double kSilenceDb = -60.0;
 // Buffers of levels kept per channel (a minute of 20 ms buffers).
 constexpr size_t kKeptBuffers = 3000;
 
+// The median of the buffers' levels; -200 dB without any.
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return -200.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 std::string JsonText(JsonBuilder* builder)
 {
     JsonNode* root = json_builder_get_root(builder);
@@ -310,14 +319,8 @@ cAnsweringPeer::Levels cAnsweringPeer::SoundingLevels() const
         for (size_t c = 0; c < mBufferDb.size(); ++c)
             sounding[c].push_back(mBufferDb[c][b]);
     }
-    for (std::vector<double>& values : sounding) {
-        if (values.empty()) {
-            levels.rmsDb.push_back(-200.0);
-            continue;
-        }
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        levels.rmsDb.push_back(values[values.size() / 2]);
-    }
+    for (std::vector<double>& values : sounding)
+        levels.rmsDb.push_back(Median(std::move(values)));
     return levels;
 }
 
@@ -326,14 +329,8 @@ cAnsweringPeer::Levels cAnsweringPeer::AudioLevels() const
     std::lock_guard<std::mutex> lock(mLock);
     Levels levels;
     levels.buffers = mBuffers;
-    for (std::vector<double> values : mBufferDb) {
-        if (values.empty()) {
-            levels.rmsDb.push_back(-200.0);
-            continue;
-        }
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        levels.rmsDb.push_back(values[values.size() / 2]);
-    }
+    for (const std::vector<double>& values : mBufferDb)
+        levels.rmsDb.push_back(Median(values));
     return levels;
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// One stream's WebRTC pipeline as a publisher holds it: the pipeline, its
+// webrtcbin, the bus watch, the session and the two data channels (ours and
+// the one the peer announced). Release stops and releases everything (a
+// second call does nothing); run it on the publisher's GLib context.
+
+#include "WebRtcSession.h"
+
+#include <gst/gst.h>
+
+#include <memory>
+
+typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
+
+struct ReceiverEntry
+{
+    GstElement* pipeline = nullptr;
+    GstElement* webrtcbin = nullptr;
+    guint busWatch = 0;
+    std::unique_ptr<cWebRtcSession> session;
+    GstWebRTCDataChannel* localChannel = nullptr;
+    GstWebRTCDataChannel* remoteChannel = nullptr;
+
+    ReceiverEntry() = default;
+    ~ReceiverEntry() { Release(); }
+    ReceiverEntry(const ReceiverEntry&) = delete;
+    ReceiverEntry& operator=(const ReceiverEntry&) = delete;
+
+    // Keeps the peer's channel (releasing one kept before) and watches it.
+    void KeepRemoteChannel(GstWebRTCDataChannel* channel);
+    void Release();
+};
