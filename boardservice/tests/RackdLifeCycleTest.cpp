@@ -218,6 +218,29 @@ TEST_P(RackdSignalTest, LeavesWithStatusZeroWithinASecond)
 
 INSTANTIATE_TEST_SUITE_P(TerminationAndInterrupt, RackdSignalTest, ::testing::Values(SIGTERM, SIGINT));
 
+// Subscriptions match topic prefixes (every readiness ping is a subscribed
+// topic with more characters after it); the probe topics are subscribed for
+// probe 1, so probe 2's never arrive while probe 10's do and are not handled.
+TEST_F(RackdLifeCycleTest, ProbeTopicsArriveForProbeOneAndTopicsBeginningWithIt)
+{
+    StartRackd({});
+    int pings = 0;
+    // Sends topic once, then pings the same connection until Rackd has
+    // handled the ping: what came before it has been delivered by then.
+    auto sendAndSettle = [&](const std::string& topic) {
+        ASSERT_TRUE(peers.appServer.PublishJson(topic, "{}"));
+        const std::string ping = std::string(mqnames::kTopicAppVolume) + "Settle" + std::to_string(++pings);
+        ASSERT_TRUE(ResendUntil([&] { (void)peers.appServer.PublishJson(ping, "{}"); },
+                                [&] { return Logged("Topic " + ping + " not handled") > 0; }, kTimeout, Millis(200)))
+            << topic;
+    };
+    sendAndSettle("AppProbeIOMatrixStream-2");
+    sendAndSettle("AppProbeSetLuConf-2");
+    EXPECT_EQ(Logged("-2 not handled"), 0u) << "probe 2's topics are not subscribed";
+    sendAndSettle("AppProbeIOMatrixStream-10");
+    EXPECT_EQ(Logged("Topic AppProbeIOMatrixStream-10 not handled!"), 1u);
+}
+
 TEST_F(RackdLifeCycleTest, SlotOneDoesNotSubscribeToTheOptionCard)
 {
     Options options;
