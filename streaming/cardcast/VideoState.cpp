@@ -158,7 +158,8 @@ bool cVideoState::HandleProbeSdiStatus(const std::string& text, bool validSignal
     const std::string signal = TextMember(doc, "VidSignalStatusStr");
     const int64_t word = StatusWord(doc);
     mbVideoIdentified.store(ConcreteVideoSignal(signal));
-    if (mbVideoIdentified.load() && validSignal && miVideoEnabled.load() == 1 && word > 0 && word != mLastWord) {
+    const bool videoOn = miVideoEnabled.load() != 0 && miVideoEnabled.load() != -1;
+    if (mbVideoIdentified.load() && validSignal && videoOn && word > 0 && word != mLastWord) {
         CONSOLE("Video Signal change detected to [%s]", signal.c_str());
         ResetVideoIo();
         ApplySdiFormat(static_cast<uint64_t>(word));
