@@ -12,8 +12,6 @@
 // keep their second, and every record its log sink receives is valid UTF-8
 // JSON. The figures are printed for the nightly report.
 
-#include "BoardImage.h"
-#include "SimProfile.h"
 #include "harness/CarddConformance.h"
 #include "harness/RackdConformance.h"
 
@@ -58,10 +56,9 @@ struct ProgramSpec
 {
     const char* name;
     std::vector<std::string> argv;
-    std::vector<std::string> env;
+    std::vector<std::string> env; // UNIT_SIM_BOARD: the simulated board, made from its default profile
     std::string hbKey;
     bool hbTcp;            // the supervisor on the main board's TCP ports
-    const char* board;     // simulated board to create first, or null
     // Taken in the test's run root (local endpoints lie below it).
     std::function<std::vector<std::string>()> subscribed; // hostile publishers bind here
     std::function<std::vector<std::string>()> published;  // hostile subscribers connect here
@@ -90,23 +87,23 @@ std::vector<ProgramSpec> Programs()
     const char* card = kOptionCardAddress;
     using List = std::vector<std::string>;
     return {
-        {"Loudd", {LOUDD_PROGRAM, "-m", "0"}, {}, "Loudd", false, nullptr,
+        {"Loudd", {LOUDD_PROGRAM, "-m", "0"}, {}, "Loudd", false,
          [] { return List{Ipc(kAppServer), Ipc(kHwmStates), Ipc(kProg1LoudnessDataPub)}; },
          [] { return List{Ipc(kLc1LoudnessDataPub)}; }},
-        {"Cardloud", {CARDLOUD_PROGRAM, "-m", "1", "-c", "1"}, {}, "Cardloud1", true, nullptr,
+        {"Cardloud", {CARDLOUD_PROGRAM, "-m", "1", "-c", "1"}, {}, "Cardloud1", true,
          [=] {
              return List{Tcp(main, kHwmStatesPort), Ipc("hwmProbeLuRawDataPub-1.ipc"), Tcp(main, kAppServerPort),
                          Tcp(card, kAppServerPort)};
          },
          [] { return List{Ipc("ProbeLc1LoudnessDataPub-m1c1.ipc"), Ipc("ProbeLc1LoudnessStatePub-m1c1.ipc")}; }},
-        {"Rackd", {RACKD_PROGRAM}, {"UNIT_SIM=1", "UNIT_SIM_BOARD"}, "Rackd", false, "main",
+        {"Rackd", {RACKD_PROGRAM}, {"UNIT_SIM=1", "UNIT_SIM_BOARD"}, "Rackd", false,
          [=] {
              return List{Ipc(kAppServer),        Tcp(main, kAppServerPort),
                          Ipc(kGpiCmdHandlerPub), Ipc(kFpMeterPub),
                          Tcp(kDolbyZoomAddress, kDolbyZoomPort), Tcp(card, kOptionCardStatesPort)};
          },
          [=] { return EndpointsOf(harness::RackdEndpoints(main)); }},
-        {"Cardd", {CARDD_PROGRAM, "-i", "unitcard0"}, {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"}, "Cardd", true, "card",
+        {"Cardd", {CARDD_PROGRAM, "-i", "unitcard0"}, {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"}, "Cardd", true,
          [=] { return List{Tcp(main, kAppServerPort), Tcp(card, kAppServerPort), Tcp(main, kHwmStatesPort)}; },
          [=] { return EndpointsOf(harness::CarddEndpoints(card, 1)); }},
     };
@@ -183,14 +180,6 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
 {
     UNIT_REQUIRE_SANDBOX();
     const ProgramSpec& spec = GetParam();
-    std::unique_ptr<cBoardImage> board;
-    if (spec.board != nullptr) {
-        cSimProfile profile;
-        ASSERT_TRUE(cSimProfile::Default(spec.board, &profile));
-        std::string error;
-        board = cBoardImage::Create(cBoardImage::DefaultPath(spec.board), profile, true, &error);
-        ASSERT_NE(board, nullptr) << error;
-    }
     cFakeLogSink sink;
     ASSERT_TRUE(sink.Start()) << sink.Error();
     cFakeHbMon monitor;
