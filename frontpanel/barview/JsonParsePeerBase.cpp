@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "MqNames.h"
+#include "WebListenerSteps.h"
 
 #include <cstring>
 
@@ -30,11 +31,7 @@ void cJsonParsePeerBase::SetupAndRun(const char* name)
         connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cJsonParsePeerBase::sltNewMessage, kDirectOnce) &&
         connect(this, &cJsonParsePeerBase::sigNewSystemData, this, &cJsonParsePeerBase::sltSystemTopicSwitch,
                 kDirectOnce);
-    if (!ok) {
-        FpZuzError("Unable to connect signal to slot in cJsonParsePeerBase().");
-        return;
-    }
-    StartPolling(kPollMs);
+    StartPollingWhenConnected(*this, ok, kPollMs, "Unable to connect signal to slot in cJsonParsePeerBase().");
 }
 
 void cJsonParsePeerBase::sltNewMessage(const MqMessage* pMessage)

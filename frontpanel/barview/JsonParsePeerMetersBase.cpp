@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "MqNames.h"
+#include "WebListenerSteps.h"
 
 #include <cstring>
 
@@ -32,11 +33,7 @@ void cJsonParsePeerMetersBase::SetupAndRun(const char* name)
                             &cJsonParsePeerMetersBase::sltNewMessage, kDirectOnce) &&
                     connect(this, &cJsonParsePeerMetersBase::sigNewSystemData, this,
                             &cJsonParsePeerMetersBase::sltSystemTopicSwitch, kDirectOnce);
-    if (!ok) {
-        FpZuzError("Unable to connect signal to slot in cJsonParseMetersPeerBase().");
-        return;
-    }
-    StartPolling(kPollMs);
+    StartPollingWhenConnected(*this, ok, kPollMs, "Unable to connect signal to slot in cJsonParseMetersPeerBase().");
 }
 
 void cJsonParsePeerMetersBase::sltNewMessage(const MqMessage* pMessage)

@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "MqNames.h"
+#include "WebListenerSteps.h"
 
 #include <cstring>
 
@@ -17,11 +18,7 @@ void cZmqSubDolbyStatus::SetupAndRun(const char* name)
         connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubDolbyStatus::sltNewMessage, kDirectOnce) &&
         connect(this, &cZmqSubDolbyStatus::sigNewSystemData, this, &cZmqSubDolbyStatus::sltSystemTopicSwitch,
                 kDirectOnce);
-    if (!ok) {
-        FpZuzError("Unable to connect signal to slot in ZmqSubDolbyStatus().");
-        return;
-    }
-    StartPolling(kPollMs);
+    StartPollingWhenConnected(*this, ok, kPollMs, "Unable to connect signal to slot in ZmqSubDolbyStatus().");
 }
 
 uint8_t cZmqSubDolbyStatus::CodeOf(const std::string& text)

@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "MqNames.h"
+#include "WebListenerSteps.h"
 
 #include <QDebug>
 
@@ -16,11 +17,9 @@ void cZmqSubsHbMon::SetupAndRun(const char* name)
     mpCommand = std::make_unique<cJsonParseHbMonCommand>();
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     SockSubscribe(mqnames::kTopicHbAppCmd);
-    if (!connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubsHbMon::sltNewMessage, kDirectOnce)) {
-        FpZuzError("Sig/slot connection failure in ZmqSubHbMon.");
-        return;
-    }
-    StartPolling(kPollMs);
+    const bool ok =
+        connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubsHbMon::sltNewMessage, kDirectOnce);
+    StartPollingWhenConnected(*this, ok, kPollMs, "Sig/slot connection failure in ZmqSubHbMon.");
 }
 
 void cZmqSubsHbMon::sltNewMessage(const MqMessage* pMessage)

@@ -9,6 +9,7 @@
 // page probe; touches go in through the left display's test-only input
 // hook.
 
+#include "BarviewTestSupport.h"
 #include "FpFakePublisher.h"
 #include "FpPeerRecorder.h"
 #include "MqNames.h"
@@ -32,6 +33,7 @@
 #include <vector>
 
 using namespace mqnames;
+using barviewtest::MuteRange;
 using testsupport::Millis;
 
 namespace {
@@ -53,30 +55,6 @@ std::string SixteenSlotPreset()
     return R"({"Clusters":[{"FirstMeter":1,"NumberOfMeters":16,"Name":"Main","MuteOnPresetRecall":false}],)"
            R"("PhasePairs":0,"OriginFromFp":false,"MeterSet":{)" +
            meters + R"(},"SourceSelect":false,"Name":{"Group":"News","Preset":"Studio A"}})";
-}
-
-// The mutes StartIndex..EndIndex-1 of a ranged "FpReqMuteSettings" body,
-// and the range: "11111111 0..8".
-std::string MuteRange(const std::string& body)
-{
-    std::vector<int> mutes;
-    const size_t open = body.find('[');
-    if (open == std::string::npos)
-        return "<no mutes>";
-    for (size_t i = open + 1; i < body.size() && body[i] != ']'; ++i) {
-        if (body[i] == '0' || body[i] == '1')
-            mutes.push_back(body[i] - '0');
-    }
-    const size_t s = body.find("\"StartIndex\":");
-    const size_t e = body.find("\"EndIndex\":");
-    if (s == std::string::npos || e == std::string::npos)
-        return "<no range>";
-    const int start = std::atoi(body.c_str() + s + 13);
-    const int end = std::atoi(body.c_str() + e + 11);
-    std::string text;
-    for (int i = start; i < end && i < int(mutes.size()); ++i)
-        text += char('0' + mutes[size_t(i)]);
-    return text + " " + std::to_string(start) + ".." + std::to_string(end);
 }
 
 fptest::cFpPeerRecorder::Match Topic(const std::string& topic)
@@ -364,8 +342,8 @@ TEST_F(BarviewBridge, SigtermAndSigintEndWithStatusZero)
     const auto left = mLeft.process.WaitExit(kEffect);
     const auto right = mRight.process.WaitExit(kEffect);
     ASSERT_TRUE(left && right);
-    EXPECT_TRUE(left->CleanExit()) << left->Describe() << mLeft.process.Describe();
-    EXPECT_TRUE(right->CleanExit()) << right->Describe() << mRight.process.Describe();
+    EXPECT_TRUE(left->CleanExit()) << left->Describe() << mLeft.process.Stderr();
+    EXPECT_TRUE(right->CleanExit()) << right->Describe() << mRight.process.Stderr();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "barview/PageAudioMeter.h"
 
+#include "BarviewTestSupport.h"
 #include "FpMessagingTest.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonParseNotifMessages.h"
@@ -40,6 +41,7 @@
 
 using namespace fptest;
 using barview::cPageAudioMeter;
+using barviewtest::MuteRange;
 
 namespace {
 
@@ -178,24 +180,6 @@ protected:
             messages.push_back({m->topic, m->body});
         }
         return messages;
-    }
-
-    // "<mutes of StartIndex..EndIndex-1> <StartIndex>..<EndIndex>" of a
-    // ranged "FpReqMuteSettings" body.
-    static std::string MuteRange(const std::string& body)
-    {
-        std::vector<int> mutes;
-        const size_t open = body.find('[');
-        for (size_t i = open + 1; i < body.size() && body[i] != ']'; ++i) {
-            if (body[i] == '0' || body[i] == '1')
-                mutes.push_back(body[i] - '0');
-        }
-        const int start = std::atoi(body.c_str() + body.find("\"StartIndex\":") + 13);
-        const int end = std::atoi(body.c_str() + body.find("\"EndIndex\":") + 11);
-        std::string text;
-        for (int i = start; i < end && i < int(mutes.size()); ++i)
-            text += char('0' + mutes[size_t(i)]);
-        return text + " " + std::to_string(start) + ".." + std::to_string(end);
     }
 
     static std::vector<std::string> Topics(const std::vector<RecordedMessage>& messages)
@@ -407,7 +391,7 @@ TEST_F(PageAudioMeterTest, ARightDisplayOfSixChannelsPublishesAnEmptyRange)
     mPage->sltUpdateSoloCluster(1, false);
     const auto messages = Drain();
     ASSERT_EQ(Topics(messages), (std::vector<std::string>{"FpReqMuteSettings"}));
-    EXPECT_NE(messages[0].body.find(R"("StartIndex":8,"EndIndex":8)"), std::string::npos) << messages[0].body;
+    EXPECT_EQ(MuteRange(messages[0].body), " 8..8");
 }
 
 TEST_F(PageAudioMeterTest, AHeldTouchSolosOnceAndItsReleaseIsNoTap)

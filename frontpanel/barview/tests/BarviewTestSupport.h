@@ -1,0 +1,50 @@
+#pragma once
+// Readers of what the meter displays publish, shared by their tests: the
+// ranged mute request and the page probe's documents.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace barviewtest {
+
+// "<mutes StartIndex..EndIndex-1> <StartIndex>..<EndIndex>" of a ranged
+// "FpReqMuteSettings" body, e.g. "11111111 0..8".
+inline std::string MuteRange(const std::string& body)
+{
+    const size_t open = body.find('[');
+    const size_t s = body.find("\"StartIndex\":");
+    const size_t e = body.find("\"EndIndex\":");
+    if (open == std::string::npos || s == std::string::npos || e == std::string::npos)
+        return "<not a ranged mute request>";
+    std::vector<int> mutes;
+    for (size_t i = open + 1; i < body.size() && body[i] != ']'; ++i) {
+        if (body[i] == '0' || body[i] == '1')
+            mutes.push_back(body[i] - '0');
+    }
+    const int start = std::atoi(body.c_str() + s + 13);
+    const int end = std::atoi(body.c_str() + e + 11);
+    std::string text;
+    for (int i = start; i < end && i < int(mutes.size()); ++i)
+        text += char('0' + mutes[size_t(i)]);
+    return text + " " + std::to_string(start) + ".." + std::to_string(end);
+}
+
+// The "Page" of a probe's "PageShown" or "PageNote" body; -1 without one.
+inline int PageOf(const std::string& body)
+{
+    const size_t at = body.find("\"Page\":");
+    return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 7);
+}
+
+// The "Grab" file of a "PageShown" body; empty without one.
+inline std::string GrabOf(const std::string& body)
+{
+    const size_t at = body.find("\"Grab\":\"");
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + 8;
+    return body.substr(from, body.find('"', from) - from);
+}
+
+} // namespace barviewtest
