@@ -301,12 +301,13 @@ static GstFlowReturn Create(GstPushSrc* src, GstBuffer** out)
     const GstClockTime startNs = p->startNs;
     g_mutex_unlock(&p->lock);
 
-    // A reader that fell behind by more than the capture's buffer ring
-    // loses what it missed (an overrun), as with a hardware capture: the
-    // source goes on from the present instead of delivering the backlog in
-    // a burst whose timestamps (do-timestamp) would all be "now".
+    // The main board's DMA capture has a small ring: a reader that fell
+    // behind by more than it loses what it missed (an overrun) and goes on
+    // from the present, instead of delivering the backlog in a burst whose
+    // timestamps (do-timestamp) would all be "now". The card's ALSA capture
+    // buffers enough to hand over every sample.
     const guint64 captured = gst_util_uint64_scale_int(MonotonicNs() - startNs, kRate, GST_SECOND);
-    if (captured > first + kRingFrames)
+    if (SIM_IS_DMA_SRC(src) && captured > first + kRingFrames)
         first = captured - kFramesPerBuffer;
 
     const GstClockTime capturedNs =
