@@ -49,15 +49,6 @@ protected:
             StartRackd(Options());
     }
 
-    void Simboard(const std::string& args)
-    {
-        std::vector<std::string> argv{SIMBOARD_PROGRAM};
-        std::istringstream words(args);
-        for (std::string word; words >> word;)
-            argv.push_back(word);
-        EXPECT_EQ(OutputOf(argv), "") << args;
-    }
-
     // The next document of topic equal to json, on the local states endpoint
     // (from record `from` on).
     bool WaitDoc(const std::string& topic, const std::string& json, size_t from = 0)

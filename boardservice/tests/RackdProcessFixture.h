@@ -31,6 +31,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,17 @@ protected:
             if (s->lines[i].number == number)
                 return s->lines[i].output != 0 ? s->lines[i].value : -1;
         return -2;
+    }
+
+    // Runs simboard on the board with the words of args (it prints nothing
+    // when the command took).
+    void Simboard(const std::string& args)
+    {
+        std::vector<std::string> argv{SIMBOARD_PROGRAM};
+        std::istringstream words(args);
+        for (std::string word; words >> word;)
+            argv.push_back(word);
+        EXPECT_EQ(testsupport::OutputOf(argv), "") << args;
     }
 
     // The LEDs: green (874 + 13) and red (874 + 12).

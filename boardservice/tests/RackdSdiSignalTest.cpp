@@ -23,14 +23,6 @@ constexpr uint32_t kLcdControl = 48;
 class RackdSdiSignalTest : public cRackdProcessTest
 {
 protected:
-    void Simboard(const std::string& args)
-    {
-        std::vector<std::string> argv{SIMBOARD_PROGRAM};
-        std::istringstream words(args);
-        for (std::string word; words >> word;)
-            argv.push_back(word);
-        EXPECT_EQ(OutputOf(argv), "") << args;
-    }
     void Signal(uint32_t word, bool locked)
     {
         Simboard("set fpga sdi-status 0 " + std::to_string(word));

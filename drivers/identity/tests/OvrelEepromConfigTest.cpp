@@ -363,3 +363,24 @@ TEST_F(OvrelEepromConfigTest, IdentityWrittenByOneProcessIsReadByAnother)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OvrelEepromConfigTest, IdentityChangedFlagRaisedByNewContentClearedByItsReader)
+{
+    OvrelEepromConfig* c = Config();
+    EXPECT_TRUE(c->IsIdentityChanged()) << "both areas read at creation";
+    c->ClearIdentityChanged();
+    EXPECT_FALSE(c->IsIdentityChanged());
+    EXPECT_EQ(c->ReadClearArea(), 0);
+    EXPECT_TRUE(c->IsIdentityChanged()) << "read again";
+    c->ClearIdentityChanged();
+    PromPcbInfo_t record;
+    ASSERT_EQ(c->GetPcbInfo(2, &record), 0);
+    EXPECT_EQ(c->SetPcbInfo(5, record), 1);
+    EXPECT_FALSE(c->IsIdentityChanged()) << "a refused record changes nothing";
+    EXPECT_EQ(c->SetPcbInfo(2, record), 0);
+    EXPECT_TRUE(c->IsIdentityChanged());
+}
+
+} // namespace
