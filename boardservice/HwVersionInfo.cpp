@@ -108,6 +108,9 @@ cHwVersionInfo::cHwVersionInfo() : msHwmVersion(kHwmVersion)
     char text[16];
     std::snprintf(text, sizeof text, "0x%x", muFpgaVersion);
     msFpgaVersion = text;
+    // The identity is made (and read) once; a failed creation is not tried
+    // again every second.
+    (void)OvrelEepromConfig::GetInstance();
     if (cOptionCard* card = cOptionCard::GetInstance()) {
         miOptionCardType = card->GetCardType();
         mCapabilities = card->GetCardInfoPairs();
@@ -156,7 +159,7 @@ const char* cHwVersionInfo::InputTypeText(int inputType)
 void cHwVersionInfo::UpdateAndPublish(bool force)
 {
     try {
-        OvrelEepromConfig* identity = OvrelEepromConfig::GetInstance();
+        OvrelEepromConfig* identity = OvrelEepromConfig::pOvrelEepromConfig; // made at construction
         cSfpManager* sfp = cSfpManager::GetInstance();
         const bool changed =
             (identity != nullptr && identity->IsIdentityChanged()) || (sfp != nullptr && sfp->HasNewData());
@@ -186,7 +189,7 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
     try {
         rapidjson::Document doc(rapidjson::kObjectType);
         SfpJsonAlloc& a = doc.GetAllocator();
-        OvrelEepromConfig* identity = OvrelEepromConfig::GetInstance();
+        OvrelEepromConfig* identity = OvrelEepromConfig::pOvrelEepromConfig;
         const std::string expected = ExpectedPartNumber(miOptionCardType);
 
         Value pcb(rapidjson::kObjectType);
