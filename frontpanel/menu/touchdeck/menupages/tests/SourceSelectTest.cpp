@@ -6,10 +6,7 @@
 #include "menupages/InputSources.h"
 #include "menupages/SourceSelect.h"
 
-#include "FpMessagingTest.h"
-#include "JsonPublishFpAppSettings.h"
-#include "MenuTestSupport.h"
-#include "MqNames.h"
+#include "PagesTestSupport.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
 #include "Singleton.h"
@@ -31,7 +28,7 @@ namespace {
 
 using namespace touchdeck;
 using fptest::Ms;
-using Doc = std::vector<std::string>;
+using pagestest::Doc;
 
 // ---- the table --------------------------------------------------------------
 
@@ -128,54 +125,19 @@ bool IsSourceDocument(const Doc& frames, const char* type, const char* connector
     return frames[1] == head + "}" || frames[1] == head + ",\"ChannelGroup\":0}";
 }
 
-class SourceSelectTest : public fptest::cFpMessagingTest
+class SourceSelectTest : public pagestest::cPagesTest
 {
 protected:
     void SetUp() override
     {
-        cFpMessagingTest::SetUp();
-        cJsonPublishWeb::InitSocket();
-        ASSERT_TRUE(cJsonPublishWeb::IsBound());
-        mPeerPub = std::make_unique<cZmqQtPublisher>();
-        mPeerPub->InitSocket(mqnames::kTouchdeckPub);
-        mMarker.pPub = mPeerPub.get();
-        ASSERT_TRUE(mRecorder.StartIpc({mqnames::kFpRequest, mqnames::kTouchdeckPub}));
-        mNext = menutest::ThroughEach(mRecorder, {[&] { mMarkerSource.PublishSourceSelect("x", 0, "y", 0, 0, 0); },
-                                                  [&] { mMarker.PublishSetSourceName("marker"); }});
-        ASSERT_GT(mNext, 0u);
+        cPagesTest::SetUp();
         mPage = std::make_unique<cSourceSelect>();
         mPage->InitPublisher(mPeerPub.get());
-        connect();
-    }
-    void TearDown() override
-    {
-        // Every socket closes before the registry ends the messaging context.
-        mPage.reset();
-        mPeerPub.reset();
-        mRecorder.Stop();
-        SingletonRegistry::ResetAll();
-    }
-    void connect()
-    {
         QObject::connect(mPage.get(), &cSourceSelect::sigSetSourceParamName,
                          [this](const char* text) { mShown.emplace_back(text); });
     }
+    void DropPages() override { mPage.reset(); }
 
-    Doc Next() { return menutest::NextChecked(mRecorder, &mNext); }
-    // The next two messages in topic order: they left on two sockets, whose
-    // messages may reach the recorder in either order.
-    std::vector<Doc> NextTwo()
-    {
-        std::vector<Doc> two{Next(), Next()};
-        std::sort(two.begin(), two.end());
-        return two;
-    }
-    // Nothing more arrives (after a pause for stragglers).
-    void ExpectNothingMore()
-    {
-        fptest::RunEventsFor(Ms(200));
-        EXPECT_EQ(mRecorder.Size(), mNext) << "unexpected: " << mRecorder.Messages().back().topic;
-    }
     void Knob(int steps)
     {
         RotaryEncEvent_t e = Step(steps);
@@ -202,11 +164,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<cZmqQtPublisher> mPeerPub;
-    cJsonPublishFpAppSettings mMarker;
-    cJsonPublishSourceSelect mMarkerSource;
-    fptest::cFpPeerRecorder mRecorder;
-    size_t mNext = 0;
     std::unique_ptr<cSourceSelect> mPage;
     std::vector<std::string> mShown;
 };
