@@ -60,6 +60,7 @@ cPresetSelect::cPresetSelect(QWidget* parent)
     mpTitle->setGeometry(100, 5, 120, 35);
     mpTitle->setText(QStringLiteral("No Presets"));
     PlaceMenu(QRect(225, 5, 90, 35), 16);
+    MessageLabel()->setWordWrap(false); // its lines are set by hand
     miMode = 1;
     ShowGridAndBar(false);
     hide();
