@@ -13,6 +13,7 @@
 #include "cardservice/SdiSetStatus.h"
 #include "cardservice/SysAudioClockRef.h"
 #include "JsonParseSysStatus.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstdio>
@@ -26,7 +27,13 @@ namespace {
 
 constexpr size_t kTopicRow = 128;
 
-const char* Text(const char* data) { return data != nullptr ? data : ""; }
+// Topics and documents come from the network: the console gets a bounded,
+// visible part of them.
+constexpr size_t kShownBytes = 128;
+void PrintReceived(const char* topic, const char* data)
+{
+    std::printf("%s::%s\n", LogShownText(topic, kShownBytes).c_str(), LogShownText(data, kShownBytes).c_str());
+}
 
 // The index rule of video sources and clock references alike.
 int SdiIndex(bool sdi, SysIOConnectorType_e connector, int cage)
@@ -139,7 +146,7 @@ void cJsonParser::OnClockRef(const char* data)
 
 void cJsonParser::OnMeterMap(const char* topic, const char* data)
 {
-    std::printf("%s::%s\n", topic, Text(data));
+    PrintReceived(topic, data);
     int32_t meters[cHwmJsonMessageParser::kMaxMeters] = {};
     int count = 0;
     (void)mpHwmParser->ParseDispMtrs2FpgaMtrs(data, meters, count);
@@ -217,7 +224,7 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     } else if (std::strcmp(topic, kTopicHwmStreamingStatus) == 0) {
         OnClockSignal(data, false);
     } else if (std::strstr(topic, kTopicHwmProbeSDIStatusPrefix) != nullptr) {
-        std::printf("%s::%s\n", topic, Text(data));
+        PrintReceived(topic, data);
         OnClockSignal(data, true);
     } else if (std::strcmp(topic, kTopicGlblSrcStatus) == 0) {
         OnSourceStatus(data);

@@ -233,6 +233,23 @@ TEST_F(CarddProcessTest, ProbeMeterDataCarriesTheMappedMetersAfterAMeterMap)
     EXPECT_EQ(Word(cleared->frames[5], 0, 4), 0u);
 }
 
+TEST_F(CarddProcessTest, EchoedMeterMapIsABoundedVisiblePartOfTheDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));
+    // A megabyte of terminal escapes inside a map that is no array of integers.
+    const std::string body = R"([3,5,")" + std::string(1 << 20, '\x1B') + "\"]";
+    ASSERT_TRUE(Until(mRackd, "DispMtrs2FpgaMtrs-1", body, [&] { return Printed("no_meters 0", Millis(0)); }))
+        << mProgram.Describe();
+    const std::string out = mProgram.Stdout();
+    const size_t start = out.find("DispMtrs2FpgaMtrs-1::");
+    ASSERT_NE(start, std::string::npos);
+    const std::string line = out.substr(start, out.find('\n', start) - start);
+    // (The console's own colour codes are the Logger's; the document's are not.)
+    EXPECT_EQ(line.find('\x1B'), std::string::npos) << "raw escapes reached the console";
+    EXPECT_EQ(line.rfind(R"(DispMtrs2FpgaMtrs-1::[3,5,"\x1B\x1B)", 0), 0u) << line.substr(0, 200);
+    EXPECT_LT(line.size(), 1024u);
+}
+
 TEST_F(CarddProcessTest, ApplicationCommandNineEndsTheProgramAndFiveDoesNot)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));

@@ -8,7 +8,6 @@
 #include "MqNames.h"
 #include "cardloud/RawLoudnessBlock.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,10 +154,8 @@ void cJsonParser::OnProbeEnable(const char* topic, const char* data)
     if (calc != nullptr)
         calc->SetEnableProbeData(enable);
     // The document comes from the network: a bounded, visible part of it.
-    const size_t size = std::strlen(data);
-    const std::string shown = LogVisibleText(std::string(data, std::min(size, kShownBodyBytes)));
-    std::printf("%s: %s%s   enable %s\n", topic, shown.c_str(), size > kShownBodyBytes ? "..." : "",
-                enable ? "true" : "false");
+    std::printf("%s: %s   enable %s\n", LogShownText(topic, kShownBodyBytes).c_str(),
+                LogShownText(data, kShownBodyBytes).c_str(), enable ? "true" : "false");
 }
 
 void cJsonParser::OnPreset(const char* topic, const char* data)

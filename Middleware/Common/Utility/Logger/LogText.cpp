@@ -1,7 +1,9 @@
 #include "LogText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -94,4 +96,15 @@ std::string LogVisibleText(const std::string& text)
         }
     }
     return out;
+}
+
+std::string LogShownText(const char* text, size_t limit)
+{
+    if (text == nullptr)
+        return std::string();
+    const size_t size = std::strlen(text);
+    std::string shown = LogVisibleText(std::string(text, std::min(size, limit)));
+    if (size > limit)
+        shown += "...";
+    return shown;
 }

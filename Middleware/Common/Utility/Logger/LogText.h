@@ -15,3 +15,8 @@ std::string LogValidUtf8(const std::string& text);
 // LogValidUtf8 of the text with each control character made visible: C0
 // characters and DEL as "\xHH", C1 characters (U+0080..U+009F) as "\uHHHH".
 std::string LogVisibleText(const std::string& text);
+
+// At most `limit` bytes of text (null reads as empty), made visible as by
+// LogVisibleText, with "..." when it was cut: for documents from the network
+// that a program echoes on its console.
+std::string LogShownText(const char* text, size_t limit);

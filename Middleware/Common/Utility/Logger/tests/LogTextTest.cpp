@@ -57,4 +57,25 @@ TEST(LogTextTest, ControlCharactersAreShownNotSent)
         EXPECT_EQ(LogVisibleText(c.in), c.out) << c.in;
 }
 
+TEST(LogTextTest, ShownTextIsBoundedAndVisible)
+{
+    const struct
+    {
+        const char* in;
+        size_t limit;
+        std::string out;
+    } cases[] = {
+        {nullptr, 8, ""},
+        {"short", 8, "short"},
+        {"exactly8", 8, "exactly8"},
+        {"nine char", 8, "nine cha..."},
+        {"\x1B[2Jclear", 4, "\\x1B[2J..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogShownText(c.in, c.limit), c.out) << (c.in != nullptr ? c.in : "null");
+    // A megabyte document shows only its head.
+    const std::string big(1 << 20, '{');
+    EXPECT_EQ(LogShownText(big.c_str(), 128), std::string(128, '{') + "...");
+}
+
 } // namespace
