@@ -34,9 +34,10 @@ protected:
         mPeerPub->InitSocket(mqnames::kTouchdeckPub);
         mMarker.pPub = mPeerPub.get();
         ASSERT_TRUE(mRecorder.StartIpc({mqnames::kFpRequest, mqnames::kTouchdeckPub}));
-        mNext = menutest::ThroughEach(mRecorder, {[&] { mMarkerSource.PublishSourceSelect("x", 0, "y", 0, 0, 0); },
-                                                  [&] { mMarker.PublishSetSourceName("marker"); }});
-        ASSERT_GT(mNext, 0u);
+        ASSERT_GT(menutest::ThroughEach(mRecorder, {[&] { mMarkerSource.PublishSourceSelect("x", 0, "y", 0, 0, 0); }}), 0u)
+            << "request socket";
+        mNext = menutest::ThroughEach(mRecorder, {[&] { mMarker.PublishSetSourceName("marker"); }});
+        ASSERT_GT(mNext, 0u) << "peer socket";
     }
     // Every socket closes before the registry ends the messaging context.
     void TearDown() override
