@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ uint16_t EventOf(zframe_t* frame)
     if (frame != nullptr && zframe_size(frame) >= sizeof event)
         std::memcpy(&event, zframe_data(frame), sizeof event);
     return event;
+}
+
+// Guards the instance's set of watched sockets, and its life against a
+// socket's closer that is stopping a monitor.
+std::recursive_mutex& WatchLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 } // namespace
@@ -88,13 +97,53 @@ bool cMqDropWatch::Watch(zsock_t* sock, int64_t limit)
 {
     static std::atomic<unsigned> next{0};
     const std::string endpoint = "inproc://mq-drop-watch-" + std::to_string(next++);
+    // Also keeps the actor's pipe to one thread at a time.
+    std::lock_guard<std::recursive_mutex> lock(WatchLock());
     if (sock == nullptr || zmq_socket_monitor(zsock_resolve(sock), endpoint.c_str(),
                                               ZMQ_EVENT_DISCONNECTED | ZMQ_EVENT_MONITOR_STOPPED) != 0)
         return false;
     // The thread connects before this returns: the socket may close at once.
     if (zstr_sendx(mpActor.get(), "WATCH", endpoint.c_str(), std::to_string(limit).c_str(), nullptr) != 0)
         return false;
-    return zsock_wait(mpActor.get()) == 0;
+    if (zsock_wait(mpActor.get()) != 0)
+        return false;
+    mWatched.insert(sock);
+    return true;
+}
+
+void cMqDropWatch::Unwatch(zsock_t* sock)
+{
+    std::lock_guard<std::recursive_mutex> lock(WatchLock());
+    if (mWatched.erase(sock) == 0)
+        return;
+    // Sends the monitor's last event to the thread, which reads it: the
+    // thread's end is connected for as long as the instance lives.
+    (void)zmq_socket_monitor(zsock_resolve(sock), nullptr, 0);
+}
+
+cMqDropWatch::~cMqDropWatch()
+{
+    std::lock_guard<std::recursive_mutex> lock(WatchLock());
+    // Not on the sockets' own threads: libzmq guards a socket's monitor with
+    // a lock of its own (its I/O thread and reaper send the events), and the
+    // lock held here keeps each socket from closing meanwhile.
+    for (zsock_t* sock : mWatched)
+        (void)zmq_socket_monitor(zsock_resolve(sock), nullptr, 0);
+    mWatched.clear();
+}
+
+void MqDestroyWatchedSock(zsock_t** sock)
+{
+    if (sock == nullptr || *sock == nullptr)
+        return;
+    {
+        // Held from the look-up to the end of the stop: the instance (and its
+        // thread, the reader of the monitor's last event) cannot go between.
+        std::lock_guard<std::recursive_mutex> lock(WatchLock());
+        if (cMqDropWatch* watch = cSingleton<cMqDropWatch>::Existing())
+            watch->Unwatch(*sock);
+    }
+    zsock_destroy(sock);
 }
 
 namespace {

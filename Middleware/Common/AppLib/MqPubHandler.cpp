@@ -26,7 +26,7 @@ MqSock_t* Bind(const std::string& endpoint, MqSock_t* sock)
         sock = created;
     }
     if (zsock_bind(sock, "%s", endpoint.c_str()) == -1) {
-        zsock_destroy(&created);
+        MqDestroyWatchedSock(&created);
         return nullptr;
     }
     return sock;
@@ -66,8 +66,7 @@ void MqPubHandler::DestroyMq(MqSock_t** sock)
 {
     if (sock == nullptr || *sock == nullptr)
         return;
-    zsock_destroy(sock);
-    *sock = nullptr;
+    MqDestroyWatchedSock(sock);
 }
 
 bool MqPubHandler::SendJson(MqSock_t* sock, const char* topic, const char* json)

@@ -103,8 +103,7 @@ MqReactor::MqReactor()
     if (mpLoop != nullptr && mpSock != nullptr && mpSockBin != nullptr) {
         mbIsValidReactor = true;
     } else {
-        mpSock.reset();
-        mpSockBin.reset();
+        CloseMq(); // the sockets' closer ends their watch
         mpLoop.reset();
     }
     mpLogger = Logger::GetInstance();
@@ -323,10 +322,11 @@ void MqReactor::CloseMq()
             continue;
         // Null first: a reader running this (from its callback) sees the
         // socket gone before it is destroyed.
-        MqSockPtr doomed = std::move(*sock);
+        zsock_t* doomed = sock->release();
         mbIsValidReactor = false;
         if (mpLoop != nullptr)
-            zloop_reader_end(mpLoop.get(), doomed.get());
+            zloop_reader_end(mpLoop.get(), doomed);
+        MqDestroyWatchedSock(&doomed);
     }
 }
 

@@ -75,7 +75,7 @@ MqSubscriber::MqSubscriber()
 
 MqSubscriber::~MqSubscriber()
 {
-    zsock_destroy(&mpSock);
+    MqDestroyWatchedSock(&mpSock);
 }
 
 bool MqSubscriber::ConnectIpc(const char* name)

@@ -8,11 +8,21 @@
 //
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
 // events, so drops are logged whether or not the program runs its loop.
+//
+// A monitor must never lose its reader: libzmq sends its events blocking,
+// from the context's I/O thread (a peer leaving) and reaper (the socket's
+// end), so an event for a reader that is gone stalls every socket of the
+// context for good. Each monitor is therefore stopped while the thread still
+// reads it: by the socket's closer (MqDestroyWatchedSock), or, for sockets
+// still open when the instance is deleted (tests reset the singletons before
+// their fixtures' sockets close), by the deletion; such a socket then goes
+// on as an unwatched one.
 
 #include "LogSite.h"
 #include "Singleton.h"
 
 #include <memory>
+#include <set>
 
 typedef struct _zsock_t zsock_t;
 typedef struct _zactor_t zactor_t;
@@ -20,6 +30,14 @@ typedef struct _zactor_t zactor_t;
 // A new socket (MqNewSock) whose dropped connections are logged; null when
 // it cannot be made. Sockets of type ZMQ_PUSH are not watched.
 zsock_t* MqNewWatchedSock(int type);
+
+// Destroys a socket made by MqNewWatchedSock and nulls *sock (null is
+// ignored). Its watch ends first, on this thread: libzmq would otherwise keep
+// the socket's monitor until it has torn the socket down in the background,
+// and a peer leaving in that while (two programs that are each other's peers
+// ending together) reports into a context that is already ending, where
+// libzmq loses the report's address text (a leak at exit).
+void MqDestroyWatchedSock(zsock_t** sock);
 
 class cMqDropWatch
 {
@@ -31,11 +49,16 @@ public:
     // Starts watching sock (made on this thread, before its first bind or
     // connect). True when the watch is in place.
     [[nodiscard]] bool Watch(zsock_t* sock, int64_t limit);
+    // Stops sock's monitor when Watch put one in place (the thread drops its
+    // end on the monitor's last event); otherwise nothing. Call it before
+    // sock is destroyed, on the thread that owns sock.
+    void Unwatch(zsock_t* sock);
 
 private:
     friend class cSingleton<cMqDropWatch>;
     cMqDropWatch();
-    ~cMqDropWatch() = default;
+    // Stops the monitors of the sockets still open before the thread ends.
+    ~cMqDropWatch();
     cMqDropWatch(const cMqDropWatch&) = delete;
     cMqDropWatch& operator=(const cMqDropWatch&) = delete;
 
@@ -46,4 +69,7 @@ private:
         void operator()(zactor_t* actor) const;
     };
     std::unique_ptr<zactor_t, ActorCloser> mpActor;
+    // The open sockets whose monitor the thread reads (guarded by a lock in
+    // the .cpp that also keeps the instance alive while a closer uses it).
+    std::set<zsock_t*> mWatched;
 };
