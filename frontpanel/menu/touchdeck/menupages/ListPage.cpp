@@ -1,6 +1,7 @@
 #include "ListPage.h"
 
 #include "JsonPublishFpAppSettings.h"
+#include "MqNames.h"
 #include "style/ConsoleLine.h"
 
 #include "style/ButtonStyle.h"
@@ -97,7 +98,7 @@ cJsonPublishFpAppSettings* cListPage::PeerPublisher(const char* what) const
 void cListPage::ShowKnobLabel(const QString& text, bool publishFirst)
 {
     const QByteArray latin = text.toLatin1();
-    cJsonPublishFpAppSettings* settings = PeerPublisher("ParamSourceName");
+    cJsonPublishFpAppSettings* settings = PeerPublisher(mqnames::kTopicParamSourceName);
     if (publishFirst && settings != nullptr)
         settings->PublishSetSourceName(latin.constData());
     emit sigSetSourceParamName(latin.constData());

@@ -3,6 +3,7 @@
 #include "FieldText.h"
 #include "JsonHelpers.h"
 #include "JsonPublishFpAppSettings.h"
+#include "MqNames.h"
 #include "SingletonGlobal.h"
 #include "style/ConsoleLine.h"
 #include "style/LabelStyle.h"
@@ -248,7 +249,7 @@ void cSourceSelect::SendTouched(const InputSourceDef_t& source)
     miKnob = source.SelectCode;
     miMark = SingleSetInput(source.InputId) ? kSingleSet : kFirstHalf;
     if (mbEightMeters)
-        if (cJsonPublishFpAppSettings* settings = PeerPublisher("SourceMeterSet"))
+        if (cJsonPublishFpAppSettings* settings = PeerPublisher(mqnames::kTopicSourceMeterSet))
             settings->PublishSourceMeterSet(kSingleSet, false);
     (void)PrepareSource(99);
 }
@@ -327,7 +328,7 @@ void cSourceSelect::Settled()
         return;
     SendSource(*mpPending);
     if (mbEightMeters)
-        if (cJsonPublishFpAppSettings* settings = PeerPublisher("SourceMeterSet"))
+        if (cJsonPublishFpAppSettings* settings = PeerPublisher(mqnames::kTopicSourceMeterSet))
             settings->PublishSourceMeterSet(miMark, false);
 }
 
@@ -435,7 +436,7 @@ void cSourceSelect::sltSetChannelMeters(int iMeters)
             miMark = kSingleSet;
         ShowKnobLabel(msLabel);
     }
-    if (cJsonPublishFpAppSettings* settings = PeerPublisher("SetNumberOfMetersToShow"))
+    if (cJsonPublishFpAppSettings* settings = PeerPublisher(mqnames::kTopicSetNumberOfMetersToShow))
         settings->PublishNumMeters(iMeters);
 }
 
