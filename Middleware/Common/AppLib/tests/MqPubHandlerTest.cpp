@@ -1,6 +1,7 @@
 #include "MqPubHandler.h"
 
 #include "MqEndpoint.h"
+#include "Singleton.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
@@ -190,6 +191,30 @@ TEST_F(MqPubHandlerTest, DestroyMqClearsHandleAndIgnoresNull)
     MqPubHandler::DestroyMq(&mSock);
     EXPECT_EQ(mSock, nullptr);
     MqPubHandler::DestroyMq(nullptr);
+}
+
+// libzmq sends a socket's monitor events blocking, from the context's
+// background threads: a watched socket that outlives the drop watch (tests
+// reset the singletons before their sockets close) must not leave an event
+// without a reader, or every later socket of the process goes deaf.
+TEST_F(MqPubHandlerTest, PublisherOutlivingTheDropWatchLeavesLaterSocketsWorking)
+{
+    {
+        std::unique_ptr<cRawZmqSocket> first = BindWithSubscriber();
+        ASSERT_NE(mSock, nullptr);
+        ASSERT_EQ(Exchange(*first, [&] { return MqPubHandler::SendJson(mSock, "First", "{}"); }),
+                  (Frames{"First", "{}"}));
+        SingletonRegistry::ResetAll();
+    } // the peer leaves after the watch: a drop event for nobody
+    MqPubHandler::DestroyMq(&mSock);
+
+    mSock = MqPubHandler::BindMqOverIpc("later.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    cRawZmqSocket later(ZMQ_SUB);
+    ASSERT_TRUE(later.Connect(MqIpcEndpoint("later.ipc")));
+    later.Subscribe("");
+    EXPECT_EQ(Exchange(later, [&] { return MqPubHandler::SendJson(mSock, "Later", "{}"); }),
+              (Frames{"Later", "{}"}));
 }
 
 TEST_F(MqPubHandlerTest, SlotAndProbeIdAreKept)
