@@ -106,18 +106,24 @@ protected:
                "}";
     }
 
-    // Sends the cluster selection and START until records come.
+    // Sends the cluster selection and START until the first record after a
+    // round carries the cluster; mStarted is that record's index. The
+    // program's subscriptions may reach the publisher between the two sends
+    // of one round, so a round can deliver START without its selection and
+    // measure with the cluster before it.
     void StartWithCluster(int cluster)
     {
         const std::string selection =
             R"({"ClusterId":)" + std::to_string(cluster) + R"(,"MeterSet":)" + std::to_string(mSetup.meterSet) + "}";
         ASSERT_TRUE(ResendUntil(
             [&] {
+                mStarted = mData.Size();
                 mAppServer.PublishJson(mqnames::kTopicMXProbeInputDataCmd, R"({"Enable":true})");
                 mHwm.PublishJson(HwmTopic(mqnames::kTopicHwmSetLoudnessCluster), selection);
                 mHwm.PublishJson(HwmTopic(mqnames::kTopicHwmLoudnessCmd), Command("Start"));
             },
-            [&] { return mData.Size() > 0; }, kTimeout, Millis(1500)))
+            [&] { return mData.Size() > mStarted && Records(mStarted).front().Cluster() == cluster; }, kTimeout,
+            Millis(1500)))
             << mProgram.Describe();
     }
 
@@ -160,6 +166,7 @@ protected:
     cRawBlockSource mRaw;
     cSubRecorder mData;
     cProcess mProgram;
+    size_t mStarted = 0;
 };
 
 class LouddMeterSetZeroTest : public LouddProcessTest
@@ -179,7 +186,7 @@ TEST_F(LouddMeterSetZeroTest, MeasuresFromStartUntilStopAndOnlyStartResumes)
 {
     StartWithCluster(3);
     // The first record is the one the reset publishes.
-    const LoudnessMessage_t first = Records().front();
+    const LoudnessMessage_t first = Records(mStarted).front();
     EXPECT_TRUE(first.wellFormed);
     EXPECT_EQ(first.frames, 10u);
     EXPECT_EQ(first.values, (std::vector<int16_t>{-990, -990, -990, -990, 0, -990, -9900, -9900, 3}));
