@@ -64,8 +64,6 @@ MqSock_t* MqPubHandler::BindMqOverUdp(const char*, uint32_t, MqSock_t*)
 
 void MqPubHandler::DestroyMq(MqSock_t** sock)
 {
-    if (sock == nullptr || *sock == nullptr)
-        return;
     MqDestroyWatchedSock(sock);
 }
 
