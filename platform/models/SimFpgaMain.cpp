@@ -278,9 +278,9 @@ int cSimFpgaMain::SetInput(cSimContext& ctx, const std::vector<std::string>& arg
                112 + 4 * a + b <= 131) {
         s.regs[112 + 4 * a + b] = uint32_t(c);
     } else if (what == "encoder" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, -32768, 65535, &b)) {
-        s.regs[82 + a] = uint32_t(b) & 0xFFFFu;
+        s.regs[kMapEncoderPosition + uint32_t(a)] = uint32_t(b) & 0xFFFFu;
         if (Arg(args, 3, 0, u32, &c))
-            s.regs[86 + a] = uint32_t(c);
+            s.regs[kMapEncoderCounts + uint32_t(a)] = uint32_t(c);
     } else if (what == "turn" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, -32768, 32767, &b)) {
         TurnEncoder(s, int(a), int(b));
     } else if (what == "press" && Arg(args, 1, 0, 3, &a)) {
