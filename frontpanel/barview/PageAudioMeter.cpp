@@ -824,25 +824,22 @@ void cPageAudioMeter::sltSetShowNotification(Notification_s*) {}
 
 void cPageAudioMeter::Redraw()
 {
-    mbRedraw = true;
     update();
 }
 
 // Qt keeps no picture of a widget between paint events: the meters are
-// painted on every paint event; the redraw mark only says that one is due.
+// painted on every paint event.
 void cPageAudioMeter::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(0, 0, 320, 240, Qt::black);
     mpMeter->UpdateDisplayContent(&painter);
-    mbRedraw = false;
 }
 
 void cPageAudioMeter::showEvent(QShowEvent* e)
 {
     cPageBase::showEvent(e);
     mbHidden = false;
-    mbRedraw = true;
     emit sigSubscribeMeterData();
 }
 

@@ -209,7 +209,6 @@ private:
     bool mbSpeakerMuted = false;
 
     bool mbHidden = true;
-    bool mbRedraw = true;
     bool mbHeldFired = false;
     bool mbPushSeen = false;
     bool mbHoldSeen = false;
