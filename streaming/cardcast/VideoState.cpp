@@ -97,7 +97,7 @@ void cVideoState::SetInitialOutput(int bitrate, int width, int height)
 
 bool cVideoState::VideoReady() const
 {
-    return miVideoEnabled.load() == 1 && mbBitrateKnown && mbWidthKnown && mbHeightKnown;
+    return miVideoEnabled.load() == 1 && mbBitrateKnown && mbResolutionKnown;
 }
 
 records::SignalStatus cVideoState::Status() const
@@ -164,7 +164,6 @@ bool cVideoState::HandleProbeSdiStatus(const std::string& text, bool validSignal
         ResetVideoIo();
         ApplySdiFormat(static_cast<uint64_t>(word));
         mRequests[static_cast<int>(Request::PipelineRestart)] = true;
-        mbSdiConfigured = true;
         mLastWord = word;
     }
     return true;
@@ -201,14 +200,12 @@ void cVideoState::ApplyResolution(const std::string& text, int64_t word)
         CONSOLE("Video Resolution [%d x %d] out of range, ignored", width, height);
         return;
     }
-    if (!mbWidthKnown || !mbHeightKnown) {
-        CONSOLE("Video Resolution change detected from [%d x %d] to [%d x %d]", mStatus.width, mStatus.height,
-                mbWidthKnown ? mStatus.width : width, mbHeightKnown ? mStatus.height : height);
-        if (!mbWidthKnown)
-            mStatus.width = width;
-        if (!mbHeightKnown)
-            mStatus.height = height;
-        mbWidthKnown = mbHeightKnown = true;
+    if (!mbResolutionKnown) {
+        CONSOLE("Video Resolution change detected from [%d x %d] to [%d x %d]", mStatus.width, mStatus.height, width,
+                height);
+        mStatus.width = width;
+        mStatus.height = height;
+        mbResolutionKnown = true;
     }
     if (mbInProgress || (width == mStatus.width && height == mStatus.height))
         return;
@@ -224,11 +221,10 @@ void cVideoState::ApplyResolution(const std::string& text, int64_t word)
 
 void cVideoState::FirstSdiSetup(const std::string& signal, int64_t word)
 {
-    if (mbSdiConfigured || !ConcreteVideoSignal(signal) || word <= 0 || word == mLastWord)
-        return;
+    if (mLastWord > 0 || !ConcreteVideoSignal(signal) || word <= 0)
+        return; // configured once already
     ResetVideoIo();
     ApplySdiFormat(static_cast<uint64_t>(word));
-    mbSdiConfigured = true;
     mLastWord = word;
     mRequests[static_cast<int>(Request::PipelineRestart)] = true;
 }

@@ -93,10 +93,8 @@ private:
     bool mbSetupDone = false;
     records::SignalStatus mStatus;
     bool mbBitrateKnown = false;
-    bool mbWidthKnown = false;
-    bool mbHeightKnown = false;
-    int64_t mLastWord = -1;
-    bool mbSdiConfigured = false;
+    bool mbResolutionKnown = false;
+    int64_t mLastWord = -1; // the status word the SDI set-up was made for; -1 before the first
     bool mRequests[4] = {false, false, false, false}; // by Request
     int mAttempts = 0;
     bool mbInProgress = false;
