@@ -24,6 +24,12 @@ constexpr int kMapMute1 = 79;
 constexpr int kMapGainControl = 73; // slots 8 per register, 4 bits each
 constexpr int kMapMixOutSelect = 103;
 constexpr int kSlots = 34;
+
+// An output type and channel that index the per-output tables (types 0..12).
+bool InTable(int outputType, int channel)
+{
+    return outputType >= 0 && outputType <= 12 && channel >= 1 && channel <= cOutputMixerSet::kMaxChannels;
+}
 } // namespace
 
 const cOutputMixerSet::Output_t cOutputMixerSet::kOutputTable[kOutputs] = {
@@ -185,8 +191,7 @@ void cOutputMixerSet::RebuildMuteImages()
 
 bool cOutputMixerSet::IsMuted(int outputType, int channel) const
 {
-    return outputType >= 0 && outputType <= 12 && channel >= 1 && channel <= kMaxChannels &&
-           mbMuted[outputType][channel - 1];
+    return InTable(outputType, channel) && mbMuted[outputType][channel - 1];
 }
 
 int cOutputMixerSet::WriteMuteRegisters()
@@ -221,16 +226,12 @@ int cOutputMixerSet::MuteAll()
 
 cOutputMixerSet::Flags_t* cOutputMixerSet::Find(int outputType, int channel)
 {
-    return channel >= 1 && channel <= kMaxChannels && outputType >= 0 && outputType <= 12
-               ? &mFlags[outputType][channel - 1]
-               : nullptr;
+    return InTable(outputType, channel) ? &mFlags[outputType][channel - 1] : nullptr;
 }
 
 cOutputMixerSet::Flags_t cOutputMixerSet::GetFlags(int outputType, int channel) const
 {
-    return channel >= 1 && channel <= kMaxChannels && outputType >= 0 && outputType <= 12
-               ? mFlags[outputType][channel - 1]
-               : Flags_t();
+    return InTable(outputType, channel) ? mFlags[outputType][channel - 1] : Flags_t();
 }
 
 int cOutputMixerSet::SetFlag(int connector, int outputType, int channel, bool Flags_t::*flag, bool on)
