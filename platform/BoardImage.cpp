@@ -114,6 +114,12 @@ bool Build(SimImage_t* img, const cSimProfile& profile, std::string* error)
     return true;
 }
 
+// A fault entry's operations and count: no access matches unknown
+// operations, and a count of 0 or below -1 never counts down to 0; either
+// would hold the entry for ever.
+bool ValidOps(uint8_t ops) { return ops != 0 && (ops & ~uint8_t(SimFault_Any)) == 0; }
+bool ValidCount(int32_t count) { return count > 0 || count == -1; }
+
 // A text field holds its terminator.
 bool Terminated(const char* text, size_t size)
 {
@@ -163,9 +169,9 @@ std::string FaultOf(const SimImage_t& img)
         const std::string fault = "fault " + std::to_string(i) + ": ";
         if (f.slot < 0 || uint32_t(f.slot) >= used)
             return fault + "slot " + std::to_string(f.slot) + " out of range";
-        if (f.ops == 0 || (f.ops & ~uint8_t(SimFault_Any)) != 0)
+        if (!ValidOps(f.ops))
             return fault + "unknown operations";
-        if (f.remaining == 0 || f.remaining < -1)
+        if (!ValidCount(f.remaining))
             return fault + "count " + std::to_string(f.remaining);
         ++active;
     }
@@ -419,10 +425,7 @@ void cBoardImage::SetAbsent(int slot, bool absent)
 
 int cBoardImage::AddFault(int slot, int64_t address, uint8_t ops, int32_t count, int32_t err)
 {
-    if (count == 0 || count < -1) // it would never count down to 0: a fault for ever
-        return -1;
-    // No access matches unknown operations: the fault would hold its entry for ever.
-    if (ops == 0 || (ops & ~uint8_t(SimFault_Any)) != 0 || slot < 0 || slot >= SlotCount())
+    if (!ValidCount(count) || !ValidOps(ops) || slot < 0 || slot >= SlotCount())
         return -1;
     cLock lock(*this);
     for (uint32_t i = 0; i < kSimMaxFaults; ++i) {
