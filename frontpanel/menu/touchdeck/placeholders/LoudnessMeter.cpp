@@ -23,7 +23,6 @@ void cLoudnessMeter::sltSetChanConfig(uint8_t numChans, DisplaySlotConfig_t* pCh
     Note("sltSetChanConfig", QString::number(numChans));
     (void)pChanConfigs;
     (void)bOriginFromFp;
-   
 }
 
 void cLoudnessMeter::sltSetLoudnessCmdFromWeb(int command)
