@@ -65,11 +65,8 @@ void cBalance::Process()
     uint32_t lastRead = 0;
     if (mpFpgaBalance != nullptr && mpFpgaBalance->GetBalance(&value) == 0) {
         lastRead = uint32_t(value);
-        if (lastRead != muCurBalance) {
+        if (lastRead != muCurBalance || mbKnobTurned) {
             muCurBalance = lastRead;
-            mbKnobTurned = false;
-            PublishState();
-        } else if (mbKnobTurned) {
             mbKnobTurned = false;
             PublishState();
         }
