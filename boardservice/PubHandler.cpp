@@ -150,22 +150,10 @@ bool cPubHandler::BindProbeIpcPubMq()
 
 namespace {
 
-// Little-endian images of the binary frames.
-void PutLe16(uint8_t* out, uint16_t v)
+// Little-endian images of the binary frames: sizeof v bytes at out.
+template <typename T> void PutLe(uint8_t* out, T v)
 {
-    out[0] = static_cast<uint8_t>(v);
-    out[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe32(uint8_t* out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void PutLe64(uint8_t* out, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < sizeof v; ++i)
         out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
@@ -180,13 +168,13 @@ bool SendMeterFrames(MqSock_t* sock, const FpgaMeterData_t& r, const char* topic
 {
     MeterFrames_t f;
     for (int i = 0; i < 16; ++i) {
-        PutLe16(f.peak + 2 * i, static_cast<uint16_t>(r.peak[i]));
-        PutLe16(f.average + 2 * i, static_cast<uint16_t>(r.average[i]));
+        PutLe(f.peak + 2 * i, static_cast<uint16_t>(r.peak[i]));
+        PutLe(f.average + 2 * i, static_cast<uint16_t>(r.average[i]));
     }
-    PutLe32(f.words[0], r.pairMask);
-    PutLe32(f.words[1], r.one);
-    PutLe32(f.words[2], r.channelMask);
-    PutLe32(f.words[3], r.presetCount);
+    PutLe(f.words[0], r.pairMask);
+    PutLe(f.words[1], r.one);
+    PutLe(f.words[2], r.channelMask);
+    PutLe(f.words[3], r.presetCount);
     const MqBytes frames[] = {{f.peak, sizeof f.peak}, {f.average, sizeof f.average}, {f.words[0], 4},
                               {f.words[1], 4},         {f.words[2], 4},              {f.words[3], 4}};
     return MqPubHandler::SendBinaryFrames(sock, topic, frames, 6);
@@ -196,8 +184,8 @@ bool SendLoudnessFrames(MqSock_t* sock, uint64_t power, uint16_t truePeak, const
 {
     uint8_t peak[2];
     uint8_t sum[8];
-    PutLe16(peak, truePeak);
-    PutLe64(sum, power);
+    PutLe(peak, truePeak);
+    PutLe(sum, power);
     const MqBytes frames[] = {{peak, sizeof peak}, {sum, sizeof sum}};
     return MqPubHandler::SendBinaryFrames(sock, topic, frames, 2);
 }
