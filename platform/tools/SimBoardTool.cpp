@@ -41,7 +41,10 @@ const char* OpName(uint8_t op)
     }
 }
 
-std::string Node(const std::string& name) { return name == "fpga" ? "/dev/zynq_fpga" : name; }
+// The main board's logic, which "fpga" names on the command line.
+constexpr const char* kLogicNode = "/dev/zynq_fpga";
+
+std::string Node(const std::string& name) { return name == "fpga" ? kLogicNode : name; }
 
 // The front encoders by the names the panel gives them, in the logic's order.
 const char* const kEncoderNames[4] = {"right-top", "right-bottom", "left-top", "left-bottom"};
@@ -450,7 +453,7 @@ int cSimBoardTool::Encoder(cSimBackend& sim, const std::vector<std::string>& arg
     if (n < 0)
         return Usage();
     const std::string index = std::to_string(n);
-    const int logic = sim.Image().FindSlot("/dev/zynq_fpga", -1);
+    const int logic = sim.Image().FindSlot(kLogicNode, -1);
     if (args[1] == "turn" && args.size() == 3)
         return Input(sim, logic, "logic", {"turn", index, args[2]});
     if (args.size() != 2)
@@ -468,7 +471,7 @@ int cSimBoardTool::Knob(cSimBackend& sim, const std::vector<std::string>& args)
 {
     if (args.size() != 2)
         return Usage();
-    return Input(sim, sim.Image().FindSlot("/dev/zynq_fpga", -1), "logic", {"knob", args[0], args[1]});
+    return Input(sim, sim.Image().FindSlot(kLogicNode, -1), "logic", {"knob", args[0], args[1]});
 }
 
 int cSimBoardTool::Headphone(cSimBackend& sim, const std::vector<std::string>& args)
@@ -479,7 +482,7 @@ int cSimBoardTool::Headphone(cSimBackend& sim, const std::vector<std::string>& a
     // woken by the count sees the new level.
     const int rc = Input(sim, sim.Image().FindSlot(kJackExpander, kJackExpanderAddress), "headphone detect expander",
                          {"pin", "0", "6", args[0] == "plug" ? "1" : "0"});
-    return rc != 0 ? rc : Input(sim, sim.Image().FindSlot("/dev/zynq_fpga", -1), "logic", {"gpio-irq"});
+    return rc != 0 ? rc : Input(sim, sim.Image().FindSlot(kLogicNode, -1), "logic", {"gpio-irq"});
 }
 
 int cSimBoardTool::Gpi(cSimBackend& sim, const std::vector<std::string>& args)
