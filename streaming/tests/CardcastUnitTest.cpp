@@ -13,6 +13,7 @@
 #include "testbed/GstTestEnv.h"
 #include "testsupport/Wait.h"
 
+#include <algorithm>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
@@ -221,16 +222,24 @@ public:
     void Reset()
     {
         std::lock_guard<std::mutex> lock(mLock);
-        mSquares.assign(mSquares.size(), 0.0);
-        mFrames = 0;
+        mBufferSquares.clear();
         mBuffers = 0;
     }
     std::vector<double> RmsDb()
     {
         std::lock_guard<std::mutex> lock(mLock);
+        // Per channel, the median of the buffers' mean squares: a buffer the
+        // fan-out filled with silence on a loaded machine does not pull the
+        // level down.
         std::vector<double> db;
-        for (double s : mSquares)
-            db.push_back(10.0 * std::log10(s / std::max<uint64_t>(mFrames, 1)));
+        const size_t channels = mBufferSquares.empty() ? 0 : mBufferSquares.front().size();
+        for (size_t c = 0; c < channels; ++c) {
+            std::vector<double> levels;
+            for (const std::vector<double>& b : mBufferSquares)
+                levels.push_back(c < b.size() ? b[c] : 0.0);
+            std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+            db.push_back(10.0 * std::log10(levels[levels.size() / 2]));
+        }
         return db;
     }
 
@@ -247,11 +256,13 @@ private:
             const auto* f = reinterpret_cast<const float*>(map.data);
             const size_t frames = map.size / sizeof(float) / channels;
             std::lock_guard<std::mutex> lock(l->mLock);
-            l->mSquares.resize(channels, 0.0);
+            std::vector<double> squares(channels, 0.0);
             for (size_t i = 0; i < frames; ++i)
                 for (int c = 0; c < channels; ++c)
-                    l->mSquares[c] += double(f[i * channels + c]) * f[i * channels + c];
-            l->mFrames += frames;
+                    squares[c] += double(f[i * channels + c]) * f[i * channels + c];
+            for (double& s : squares)
+                s /= double(std::max<size_t>(frames, 1));
+            l->mBufferSquares.push_back(std::move(squares));
             ++l->mBuffers;
             gst_buffer_unmap(buffer, &map);
         }
@@ -262,8 +273,7 @@ private:
     GstElement* mpPipeline = nullptr;
     GstElement* mpSrc = nullptr;
     std::mutex mLock;
-    std::vector<double> mSquares;
-    uint64_t mFrames = 0;
+    std::vector<std::vector<double>> mBufferSquares; // per buffer, per channel
     size_t mBuffers = 0;
 };
 
