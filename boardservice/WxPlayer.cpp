@@ -10,6 +10,14 @@
 
 namespace rackd {
 
+Logger* cWxPlayer::mpLogger = nullptr;
+LogLevel_e cWxPlayer::mLogLevel = MsgLevel_Warn;
+
+cWxPlayer::cWxPlayer()
+{
+    mGlblSrcTimer.SetTimeout(kGlblSrcRepeatMs);
+}
+
 cWxPlayer* cWxPlayer::GetInstance() { return cSingleton<cWxPlayer>::Get(); }
 cWxPlayer* cWxPlayer::Existing() { return cSingleton<cWxPlayer>::Existing(); }
 void cWxPlayer::DeleteInstance() { cSingleton<cWxPlayer>::Delete(); }
