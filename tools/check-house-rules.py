@@ -36,15 +36,12 @@ import argparse
 import fnmatch
 import os
 import re
-import shutil
 import sys
-import tempfile
+
+import rulescan
 
 CORE = ("Middleware/Common/AppLib/", "Middleware/Common/Utility/Logger/")
 NAMES_HEADER = "Middleware/Common/AppLib/Include/MqNames.h"
-TEST_PARTS = {"tests", "testing", "testkit", "fuzz"}
-SKIP_DIRS = {".git", "build", "docs", "cmake", "tools"}
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 CZMQ_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](czmq|zmq)\.h[>"]', re.M)
 CZMQ_FAMILIES = ("zsock zmsg zframe zloop zstr zsys zmq zpoller zactor zhash zhashx zlist zlistx zconfig "
@@ -62,22 +59,7 @@ NAMES_TOPIC_PREFIX = re.compile(r'\bkTopic\w*Prefix\s*=\s*"([^"]*)"')
 
 
 def is_test_code(path):
-    parts = path.split("/")
-    return (parts[0] == "testsupport" or any(p in TEST_PARTS for p in parts[:-1])
-            or path.endswith("Bench.cpp"))
-
-
-def scan(root):
-    files = []
-    for dirpath, dirnames, filenames in os.walk(root):
-        rel = os.path.relpath(dirpath, root)
-        dirnames[:] = sorted(d for d in dirnames
-                             if not d.startswith(".") and not (rel == "." and d in SKIP_DIRS)
-                             and not d.startswith("build"))
-        for f in sorted(filenames):
-            if f.endswith(SOURCE_SUFFIXES):
-                files.append(os.path.normpath(os.path.join(rel, f)))
-    return files
+    return path.split("/")[0] == "testsupport" or rulescan.is_test_code(path)
 
 
 def tokens(text):
@@ -316,7 +298,7 @@ def run(root, allow_path):
     entries = read_allow(allow_path, problems)
     known = names_topics(root)
     found = []
-    files = [f for f in scan(root) if not is_test_code(f)]
+    files = [f for f in rulescan.scan(root) if not is_test_code(f)]
     for rel in files:
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
             check_file(rel, f.read(), known, found)
@@ -389,19 +371,11 @@ def self_test():
     }
     failures = 0
     for name, (extra, allow_text, expected) in cases.items():
-        tree = tempfile.mkdtemp(prefix="check-house-rules-")
-        try:
-            for rel, text in {**clean, **extra}.items():
-                os.makedirs(os.path.join(tree, os.path.dirname(rel)), exist_ok=True)
-                with open(os.path.join(tree, rel), "w", encoding="utf-8") as f:
-                    f.write(text)
-            allow_path = os.path.join(tree, "allow.txt")
-            with open(allow_path, "w", encoding="utf-8") as f:
-                f.write(allow_text)
+        with rulescan.planted_tree({**clean, **extra, "allow.txt": allow_text}, "check-house-rules-") as tree:
             problems = []
-            entries = read_allow(allow_path, problems)
+            entries = read_allow(os.path.join(tree, "allow.txt"), problems)
             found = []
-            for rel in scan(tree):
+            for rel in rulescan.scan(tree):
                 if not is_test_code(rel):
                     with open(os.path.join(tree, rel), encoding="utf-8") as f:
                         check_file(rel, f.read(), names_topics(tree), found)
@@ -411,10 +385,7 @@ def self_test():
             ok = not problems if expected is None else any(expected in p for p in problems)
             if expected is not None and ok and len(problems) != 1:
                 ok = False  # the planted violation, and nothing else of the clean tree
-            print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {problems}"))
-            failures += 0 if ok else 1
-        finally:
-            shutil.rmtree(tree)
+            failures += rulescan.report_case(name, ok, problems)
     return 1 if failures else 0
 
 

@@ -31,9 +31,10 @@ include cycle between folders.
 import argparse
 import os
 import re
-import shutil
 import sys
-import tempfile
+
+import rulescan
+from rulescan import is_test_code, scan
 
 CORE = "messaging core"
 PARSERS = "Middleware/Common/Utility/Parser"
@@ -122,10 +123,7 @@ FORBIDDEN_LINKS = [
     ("Metaview", "codecviewlib"),
 ]
 
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 TEST_LIBRARIES = {"GTest::gtest", "GTest::gtest_main", "GTest::gmock", "GTest::gmock_main", "benchmark::benchmark"}
-TEST_PARTS = {"tests", "testing", "fuzz", "testkit"}
-SKIP_DIRS = {".git", "build", "docs", "cmake", "tools"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
@@ -146,10 +144,6 @@ def folder_of(path, prefixes):
             if best is None or len(prefix) > len(best):
                 best = prefix
     return prefixes[best] if best is not None else None
-
-
-def is_test_code(path):
-    return any(part in TEST_PARTS for part in path.split("/")[:-1]) or path.endswith("Bench.cpp")
 
 
 def closure(name, table, seen=None):
@@ -185,20 +179,6 @@ def table_cycles(table):
         if name not in state:
             visit(name, [])
     return found
-
-
-def scan(root):
-    """Relative paths of the tree's source files."""
-    files = []
-    for dirpath, dirnames, filenames in os.walk(root):
-        rel = os.path.relpath(dirpath, root)
-        dirnames[:] = sorted(d for d in dirnames
-                             if not d.startswith(".") and not (rel == "." and d in SKIP_DIRS)
-                             and not d.startswith("build"))
-        for f in sorted(filenames):
-            if f.endswith(SOURCE_SUFFIXES):
-                files.append(os.path.normpath(os.path.join(rel, f)))
-    return files
 
 
 def resolve(including, name, headers_by_base, files, is_private):
@@ -413,26 +393,13 @@ def self_test():
     }
     failures = 0
     for name, (extra, expected) in cases.items():
-        tree = tempfile.mkdtemp(prefix="check-layers-")
-        try:
-            for rel, text in {**base, **extra}.items():
-                os.makedirs(os.path.join(tree, os.path.dirname(rel)), exist_ok=True)
-                with open(os.path.join(tree, rel), "w", encoding="utf-8") as f:
-                    f.write(text)
-            graph = os.path.join(tree, "links.txt")
-            with open(graph, "w", encoding="utf-8") as f:
-                f.write(links.get(name, links["clean"]))
+        graph = {"links.txt": links.get(name, links["clean"])}
+        with rulescan.planted_tree({**base, **extra, **graph}, "check-layers-") as tree:
             problems = []
             check_includes(tree, problems)
-            check_links(read_link_graph(graph), problems)
-            if expected is None:
-                ok = not problems
-            else:
-                ok = any(expected in p for p in problems)
-            print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {problems}"))
-            failures += 0 if ok else 1
-        finally:
-            shutil.rmtree(tree)
+            check_links(read_link_graph(os.path.join(tree, "links.txt")), problems)
+            ok = not problems if expected is None else any(expected in p for p in problems)
+            failures += rulescan.report_case(name, ok, problems)
     return 1 if failures else 0
 
 
