@@ -33,6 +33,11 @@ public:
     int GetPrimary() const { return miPrimary; }
     int GetSecondary() const { return miSecondary; }
     int GetSelected() const { return miSelected; }
+    // The player frees slots nobody used in its last pass (no hardware
+    // access: the crosspoint devices keep their routing until reused).
+    void FreePrimary() { miPrimary = -1; }
+    void FreeSecondary() { miSecondary = -1; }
+    void FreeAll() { miPrimary = miSecondary = miSelected = -1; }
 
     SITE_LOG_MEMBERS
 

@@ -91,6 +91,7 @@ constexpr const char* kTopicAppBalance = "AppBalance";
 constexpr const char* kTopicAppSysAudioClockRef = "AppSysAudioClockRef";
 constexpr const char* kTopicAppSetLoudnessCluster = "AppSetLoudnessCluster";
 constexpr const char* kTopicAppSetLoudnessConfiguration = "AppSetLoudnessConfiguration";
+// Its "CmdTS" is milliseconds of the wall clock modulo 2^32 (seconds x 1000 does not fit 32 bits).
 constexpr const char* kTopicAppStreamInfo = "AppStreamInfo";
 constexpr const char* kTopicAppVolumeScaleType = "AppVolumeScaleType";
 constexpr const char* kTopicAppSfpIpSettings = "AppSfpIpSettings";
@@ -255,6 +256,8 @@ constexpr unsigned kProbeMeterDataPortBase = 2100;                         // + 
 constexpr const char* kTopicHwmStreamingStatus = "HwmStreamingStatus";
 constexpr const char* kTopicHwmProbeSDIStatusPrefix = "HwmProbeSDIStatus-"; // + probe
 constexpr const char* kTopicHwmDolbyDetectionStatus = "HwmDolbyDetectionStatus";
+constexpr const char* kTopicIomxDolbyDetectionStatus = "IOMXHwmDolbyDetectionStatus_1";
+constexpr const char* kTopicIomxDolbyDetectionStatusRepub = "IOMXHwmDolbyDetectionStatus_Repub_1";
 constexpr const char* kTopicDispMtrs2FpgaMtrs = "DispMtrs2FpgaMtrs-1";
 // The main board's publisher: its status endpoint in the message folder.
 constexpr const char* kWebRtcAppPubPrefix = "WebRTCAppPub-"; // + stream + ".ipc"
