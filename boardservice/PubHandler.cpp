@@ -227,4 +227,12 @@ bool cPubHandler::Publish(const char* topic, const char* json)
     return mpStatesSock != nullptr && MqPubHandler::SendJson(mpStatesSock, topic, json);
 }
 
+bool cPubHandler::PublishUint32(const char* topic, uint32_t value)
+{
+    uint8_t word[4];
+    PutLe(word, value);
+    const MqBytes frame{word, sizeof word};
+    return mpStatesSock != nullptr && MqPubHandler::SendBinaryFrames(mpStatesSock, topic, &frame, 1);
+}
+
 } // namespace rackd

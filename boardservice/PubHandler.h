@@ -86,6 +86,9 @@ public:
     // Topic and document on the states socket; false when it is not there
     // or the send failed.
     bool Publish(const char* topic, const char* json) override;
+    // Topic and one 4-byte little-endian frame on the states socket; false
+    // when it is not there or the send failed.
+    bool PublishUint32(const char* topic, uint32_t value);
     bool IsIpcBound() const { return mbIpcBound; }
     bool IsTcpBound() const { return mbTcpBound; }
 

@@ -213,6 +213,28 @@ private:
     void ApplyZoomOutputRouting();
     void PublishDlbZoom(bool update, uint32_t word, bool locked);
     void PublishDlbZoomVideoLines();
+    // Helpers of the above.
+    struct PreambleWord_t {
+        uint32_t word;       // as read, 0 when forced
+        uint32_t videoLines;
+        bool locked;         // a valid word read without the restart flag
+    };
+    // Unit meters 0..15 on the logic, the reader's table and loudness set 0;
+    // with decoderPair the decoder's channels 1, 2, 9 and 10 take the plain
+    // pair of its source and its other channels are switched off.
+    bool RouteUnitMeters(bool route, bool decoderPair);
+    // The meter reader's channel table 0 (unit) or 1..4 (probes); null
+    // without the reader or for another number.
+    static uint32_t* MeterChannelTable(int table);
+    static void ClearMeterChannelTable(int table);
+    // Detect position of a source of any type, -1 when the logic flags none.
+    int SourcePosition(int slot, int inputType, int connector, int cage, int input) const;
+    void EvaluateModelPairs(const cPresetParser& model, DolbyMasks_t* masks, bool mark) const;
+    PreambleWord_t ClassifyPreamble(uint32_t read, bool restart);
+    void DelayAfterPcm(bool restart);
+    void RouteZoomFor(uint32_t word);
+    void PublishZoomChannelArray();
+    int32_t miZoomPair = 0; // pair 1..8 of the zoom request being monitored
 
     // --- data model ---
     bool mbHwRevisionSet = false;

@@ -1,0 +1,136 @@
+#pragma once
+// The player's recall routing and Dolby operations on the simulated main
+// board: the dispatcher fixture (real preset parsing into the request state,
+// a recording state sink) with the player, its hardware revision and a
+// preset written from a short list of meters.
+
+#include "DispatcherFixture.h"
+#include "FpgaCrossPointSwitch.h"
+#include "FpgaMatrix.h"
+#include "FpgaMeters.h"
+#include "OutputMixerSet.h"
+
+#include <string>
+#include <vector>
+
+namespace rackd {
+
+// The player's private operations and state, for these tests only.
+struct WxPlayerTestAccess {
+    cWxPlayer& p;
+
+    void RoutePresetMeters(bool route, uint32_t dma, bool step) { p.RoutePresetMeters(route, dma, step); }
+    bool RouteIoMatrixMeters() { return p.RouteIoMatrixMeters(); }
+    void ApplyOutputRouting() { p.ApplyOutputRouting(); }
+    void ApplySpeakerDelay() { p.ApplySpeakerDelay(); }
+    void ApplyChannelDelays() { p.ApplyChannelDelays(); }
+    void UpdateMeterMutes() { p.UpdateMeterMutes(); }
+    void SetLoudnessWaitForConf(uint32_t set) { p.SetLoudnessWaitForConf(set); }
+    void SetLoudnessProcessProgram(uint32_t set) { p.SetLoudnessProcessProgram(set); }
+
+    int GetDetectIndex(int slot, int connector, int cage, int input) { return p.GetDetectIndex(slot, connector, cage, input); }
+    // PA status, Dolby channels, zoomable channels.
+    std::vector<uint32_t> EvaluatePresetDolby()
+    {
+        const auto m = p.EvaluatePresetDolby();
+        return {m.paStatus, m.dolbyChannels, m.zoomableChannels};
+    }
+    std::vector<uint32_t> EvaluateIoMatrixDolby()
+    {
+        const auto m = p.EvaluateIoMatrixDolby();
+        return {m.paStatus, m.dolbyChannels, m.zoomableChannels};
+    }
+    void SelectZoomSource(int slot, int connector, int type, int cage, int input, int pair)
+    {
+        p.SelectZoomSource(slot, connector, type, cage, input, pair);
+    }
+    void SelectZoomPair(int pair) { p.SelectZoomPair(pair); }
+    void SelectZoomDecoderInput() { p.SelectZoomDecoderInput(); }
+    void ProcessDolbyZoom(bool restart) { p.ProcessDolbyZoom(restart); }
+
+    bool& ZoomActive() { return p.mbZoomActive; }
+    bool& ZoomDecoderInput() { return p.mbZoomDecoderInput; }
+    bool& DolbyMutesApplied() { return p.mbDolbyMutesApplied; }
+    uint32_t& DolbyChannels() { return p.muDolbyChannels; }
+    int32_t ZoomInputIndex() const { return p.miZoomInputIndex; }
+    int32_t PreambleRegister() const { return p.miPreambleRegister; }
+    int32_t ZoomSourcePair() const { return p.miZoomSourcePair; }
+    int32_t LastPreamble() const { return p.miLastPreamble; }
+    uint32_t VideoLines() const { return p.muVideoLines; }
+    cTimer& PresetTimer() { return p.mPresetTimer; }
+    int32_t RestartDelayMs() const { return p.miRestartDelayMs; }
+};
+
+} // namespace rackd
+
+// One meter of a test preset.
+struct TestMeter_t {
+    const char* type;      // "SDI", "AES", "MADI", "Dolby", "TOSLINK", "Internal"
+    const char* connector; // "BNC", "SFP", "Optical", "HD15", "DolbyDecoder", ...
+    int cage;
+    int input;
+    int channel;
+    int delayMs = 0;
+    int volumeDb = 0;
+};
+
+class cWxPlayerFixture : public cDispatcherFixture
+{
+protected:
+    void SetUp() override
+    {
+        cDispatcherFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        HwRevision = 0;
+        mpPlayer = rackd::cWxPlayer::GetInstance();
+        ASSERT_NE(mpPlayer, nullptr);
+    }
+    void TearDown() override
+    {
+        HwRevision = -1;
+        cDispatcherFixture::TearDown();
+    }
+
+    rackd::WxPlayerTestAccess Player() { return rackd::WxPlayerTestAccess{*mpPlayer}; }
+
+    // A preset of the given meters (meter m = entry m - 1), no clusters
+    // beyond one "Main" on meters 1-2, and the extra sections given.
+    static std::string MetersPreset(int count, const std::vector<TestMeter_t>& meters, const std::string& extra = "")
+    {
+        std::string set;
+        for (size_t i = 0; i < meters.size(); ++i) {
+            const TestMeter_t& m = meters[i];
+            set += std::string(i > 0 ? "," : "") + "\"" + std::to_string(i + 1) + "\":{\"VolumeDb\":" +
+                   std::to_string(m.volumeDb) + ",\"DelayMs\":" + std::to_string(m.delayMs) +
+                   ",\"Source\":{\"Channel\":" + std::to_string(m.channel) + ",\"ConnectorType\":\"" + m.connector +
+                   "\",\"Cage\":" + std::to_string(m.cage) + ",\"Slot\":0,\"InputNo\":" + std::to_string(m.input) +
+                   ",\"Type\":\"" + m.type + "\"}}";
+        }
+        return "{\"Count\":" + std::to_string(count) +
+               ",\"Clusters\":[{\"FirstMeter\":1,\"NumberOfMeters\":2,\"MuteOnPresetRecall\":false,\"Type\":"
+               "\"Stereo\",\"Name\":\"Main\"}],\"MeterSet\":{" +
+               set + "},\"SystemClockSource\":{}" + (extra.empty() ? "" : "," + extra) + "}";
+    }
+
+    void Recall(const std::vector<TestMeter_t>& meters, const std::string& extra = "")
+    {
+        ASSERT_EQ(Dispatch("AppPresetConfiguration", MetersPreset(++miCount, meters, extra)), 0);
+        ASSERT_EQ(mpRequests->mPreset.GetCount(), miCount) << "the preset was refused";
+    }
+    void RecallIoMatrix(const std::vector<TestMeter_t>& meters)
+    {
+        ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", MetersPreset(++miCount, meters)), 0);
+        ASSERT_EQ(rackd::cIoMatrix::Existing()->Probe(1)->GetCount(), miCount) << "the matrix was refused";
+    }
+
+    // Logic channel (register map 97..100, one byte per logic meter 0..15)
+    // that the route matrix gives logic meter n.
+    uint32_t RouteChannel(int n) { return (Reg(97 + n / 4) >> (8 * (n % 4))) & 0xFFu; }
+    // The logic channel the matrix holds for logic meter n (0..79).
+    static int MatrixChannel(int n) { return cFpgaMatrix::GetInstance()->miChannel[n]; }
+    static uint32_t TableEntry(int table, int meter) { return cFpgaMeters::GetInstance()->muSlotEnabled[table][meter]; }
+
+    rackd::cWxPlayer* mpPlayer = nullptr;
+    int miCount = 0;
+};
