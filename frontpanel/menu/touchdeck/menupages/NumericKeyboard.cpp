@@ -1,17 +1,16 @@
 #include "NumericKeyboard.h"
 
+#include "KeypadPanel.h"
+
 #include "display/WindowSystem.h"
-#include "style/ButtonStyle.h"
 #include "style/ConsoleLine.h"
 #include "style/LabelStyle.h"
 #include "widgets/ButtonStyled.h"
 
 #include <QBrush>
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -20,22 +19,6 @@ namespace touchdeck {
 namespace {
 
 constexpr const char* kKeyTexts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "255", "0", "."};
-
-int AcceptAll(const char*)
-{
-    return 1;
-}
-
-cButtonStyled* FunctionButton(QWidget* parent, const char* text, const char* style)
-{
-    auto* button = new cButtonStyled(parent);
-    button->setText(QString::fromLatin1(text));
-    button->setStyleSheet(cButtonStyle::Get(QString::fromLatin1(style)));
-    button->AdjustFontSize(16);
-    button->setMinimumSize(100, 40);
-    button->setCheckable(false);
-    return button;
-}
 
 } // namespace
 
@@ -50,43 +33,19 @@ cNumericKeyboard::cNumericKeyboard(QWidget* parent)
 
 void cNumericKeyboard::BuildLayout()
 {
-    auto* panel = new QWidget(this);
-    panel->setGeometry(10, 10, 300, 220);
-    panel->setStyleSheet(QStringLiteral("background-color: rgba(64, 64, 64, 255);"));
-    auto* column = new QVBoxLayout(panel);
-    auto* row = new QHBoxLayout();
-    row->setSpacing(0);
-    mpTitle = new QLabel(panel);
-    mpTitle->setStyleSheet(cLabelStyle::Get(QStringLiteral("BlueLighterBlack")));
-    mpValue = new QLabel(QStringLiteral("AWWWWWWWWWWWWWA"), panel);
+    const KeypadPanel_s keypad = BuildKeypadPanel(this);
+    mpTitle = keypad.title;
+    mpValue = new QLabel(QStringLiteral("AWWWWWWWWWWWWWA"), keypad.panel);
     mpValue->setStyleSheet(cLabelStyle::Get(QStringLiteral("YellowLightBlack")));
-    row->addWidget(mpTitle, 0);
-    row->addWidget(mpValue, 2);
-    column->addLayout(row);
-    auto* grid = new QGridLayout();
-    column->addLayout(grid);
+    keypad.header->addWidget(mpValue, 2);
     mpKeys = new QButtonGroup(this);
     int key = 0;
     for (const char* text : kKeyTexts) {
-        auto* button = new cButtonStyled(panel);
-        button->setText(QString::fromLatin1(text));
-        button->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlueWhite")));
-        button->AdjustFontSize(16);
-        button->setCheckable(false);
-        button->setMinimumSize(40, 40);
-        grid->addWidget(button, key / 3, key % 3);
-        mpKeys->addButton(button);
+        mpKeys->addButton(AddKeypadKey(keypad, QString::fromLatin1(text), key / 3, key % 3));
         ++key;
     }
-    const struct { const char* text; const char* style; } functions[] = {
-        {"Backspace", "BlueWhite"}, {"Clear", "BlueWhite"}, {"Cancel", "PinkRed"}, {"Enter", "GreenWhiteGreen"}};
-    for (int r = 0; r < 4; ++r) {
-        cButtonStyled* button = touchdeck::FunctionButton(panel, functions[r].text, functions[r].style);
-        grid->addWidget(button, r, 3, 1, 2);
-        mFunctions << button;
-    }
+    mFunctions = keypad.functions;
     mpEnter = mFunctions.at(3);
-    mpEnter->setObjectName(QStringLiteral("Enter"));
     bool ok = true;
     ok &= static_cast<bool>(connect(mpKeys, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this, &cNumericKeyboard::sltTextButtonClicked));
     ok &= static_cast<bool>(connect(mFunctions.at(0), &cButtonStyled::clicked, this, &cNumericKeyboard::sltBackspace));
@@ -101,7 +60,7 @@ void cNumericKeyboard::SetData(const KeyboardData_s* pData)
 {
     if (pData != nullptr) {
         mpTitle->setText(pData->title);
-        mValidator = pData->validator != nullptr ? pData->validator : &AcceptAll;
+        mValidator = pData->validator != nullptr ? pData->validator : &AcceptAllTexts;
         mpValue->setText(pData->value.left(kMaxLength));
         mLimit = std::min(pData->maximumLength, kMaxLength);
     }
@@ -112,7 +71,7 @@ void cNumericKeyboard::ResetData()
 {
     mpTitle->setText(QStringLiteral("Name"));
     mpValue->clear();
-    mValidator = &AcceptAll;
+    mValidator = &AcceptAllTexts;
     mLimit = kMaxLength;
 }
 
@@ -150,8 +109,8 @@ cButtonStyled* cNumericKeyboard::FunctionButton(const QString& text) const
 
 void cNumericKeyboard::sltTextButtonClicked(QAbstractButton* button)
 {
-    const QString text = mpValue->text() + button->text();
-    if (text.size() > mLimit)
+    const QString text = KeyedText(mpValue->text(), button->text(), mLimit);
+    if (text == mpValue->text())
         return;
     mpValue->setText(text);
     ValidateText();

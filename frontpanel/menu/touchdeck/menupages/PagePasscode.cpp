@@ -1,0 +1,107 @@
+#include "PagePasscode.h"
+
+#include "PasswordKeyboard.h"
+
+#include "PasscodeDefaults.h"
+#include "style/ButtonStyle.h"
+#include "style/ConsoleLine.h"
+#include "widgets/ButtonStyled.h"
+#include "widgets/LabelMenu.h"
+
+#include <QGridLayout>
+
+namespace touchdeck {
+
+cPagePasscode::cPagePasscode(QWidget* parent)
+    : cPageBase(parent)
+    , msPasscode(QString::fromStdString(cPasscodeDefaults::Load().gate))
+{
+    mpTitle = new cLabelMenu(this);
+    mpTitle->setText(QStringLiteral("Enter Passcode"));
+    mpCancel = new cButtonStyled(this);
+    mpCancel->setText(QStringLiteral("Cancel and Exit"));
+    mpCancel->setStyleSheet(cButtonStyle::Get(QStringLiteral("PinkRed")));
+    mpCancel->AdjustFontSize(16);
+    mpCancel->setGeometry(170, 10, 140, 30);
+    auto* area = new QWidget(this);
+    area->setGeometry(10, 50, 300, 180);
+    auto* grid = new QGridLayout(area);
+    mpPrompt = new cButtonStyled(area);
+    mpPrompt->setText(QString::fromLatin1(kPrompt));
+    mpPrompt->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlueWhite")));
+    mpPrompt->AdjustFontSize(16);
+    mpPrompt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grid->addWidget(mpPrompt, 1, 0);
+    mpKeypad = new cPasswordKeyboard(this);
+    bool ok = true;
+    ok &= static_cast<bool>(connect(mpCancel, &cButtonStyled::clicked, this, &cPagePasscode::sltCancelExit));
+    ok &= static_cast<bool>(connect(mpPrompt, &cButtonStyled::clicked, this, &cPagePasscode::sltShowPasscodeKeyBoard));
+    ok &= static_cast<bool>(connect(mpKeypad, &cPasswordKeyboard::sigNewValue, this, &cPagePasscode::sltReceiveValue));
+    ok &= static_cast<bool>(
+        connect(mpKeypad, &cPasswordKeyboard::sigNewValueEntered, this, &cPagePasscode::sltReceiveValue));
+    ok &= static_cast<bool>(connect(mpKeypad, &cPasswordKeyboard::sigExitKeyboard, this, &cPagePasscode::sltExitKeyboard));
+    if (!ok)
+        PrintZevError("sig/slot connect failed in PageNetwork.");
+}
+
+bool cPagePasscode::Submit(const QString& entry)
+{
+    if (entry != msPasscode) {
+        mpKeypad->SetError(true);
+        mpKeypad->setVisible(true);
+        return false;
+    }
+    emit sigPasswordAccepted(false);
+    mpPrompt->setText(QString::fromLatin1(kPrompt));
+    return true;
+}
+
+void cPagePasscode::OpenKeypad()
+{
+    mKeyData.title = QStringLiteral("Enter Passcode");
+    mKeyData.value.clear();
+    mKeyData.validator = nullptr;
+    mKeyData.maximumLength = cPasswordKeyboard::kMaxLength;
+    mpKeypad->SetData(&mKeyData);
+    mpKeypad->setVisible(true);
+}
+
+void cPagePasscode::showEvent(QShowEvent* event)
+{
+    cPageBase::showEvent(event);
+    mpKeypad->ShowPanel();
+    OpenKeypad();
+}
+
+void cPagePasscode::sltForceCancelExit()
+{
+    mpKeypad->hide();
+}
+
+void cPagePasscode::sltSetPasscode(QString passcode)
+{
+    msPasscode = passcode;
+}
+
+void cPagePasscode::sltCancelExit()
+{
+    mpKeypad->hide();
+    emit sigExitToPreviousPage();
+}
+
+void cPagePasscode::sltShowPasscodeKeyBoard()
+{
+    OpenKeypad();
+}
+
+void cPagePasscode::sltReceiveValue(QString value)
+{
+    (void)Submit(value);
+}
+
+void cPagePasscode::sltExitKeyboard()
+{
+    emit sigExitToPreviousPage();
+}
+
+} // namespace touchdeck

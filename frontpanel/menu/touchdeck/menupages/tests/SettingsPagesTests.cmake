@@ -1,0 +1,4 @@
+# Tests of the settings pages: passcode gate and settings, network, analog,
+# speakers, unit, HDMI, phase, system details, update, reset and reboot.
+menu_add_test(PasscodePagesTest QT LIBS touchdeckpages SOURCES PasscodePagesTest.cpp)
+menu_add_test(NetworkAnalogPagesTest QT LIBS touchdeckpages SOURCES NetworkAnalogPagesTest.cpp)
