@@ -1,0 +1,358 @@
+#include "LoudnessMeter.h"
+
+#include "AreaLoudnessButtons.h"
+#include "AreaLoudnessLabels.h"
+#include "AreaLoudnessMeter.h"
+#include "LoudControls.h"
+#include "shell/PageIndex.h"
+
+#include "FieldText.h"
+#include "JsonHelpers.h"
+#include "style/ButtonStyle.h"
+#include "style/ConsoleLine.h"
+#include "widgets/ButtonMain.h"
+#include "widgets/PanelSetup.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace touchdeck {
+
+namespace {
+
+const QColor kBlue(51, 102, 255);
+const QColor kGreen(72, 130, 14);
+const QColor kOrange(255, 101, 0);
+const QColor kGray(169, 170, 169);
+
+// Hundredths of whole LU, within the int16 levels the colour list holds.
+int16_t Hundredths(int64_t lu)
+{
+    return static_cast<int16_t>(std::clamp<int64_t>(lu * 100, INT16_MIN, INT16_MAX));
+}
+
+QString OneDecimal(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+// Loudness codes of the hardware manager's "HwmLoudnessCmd".
+constexpr int kCmdPlay = 0;
+constexpr int kCmdPause = 1;
+constexpr int kCmdStop = 2;
+constexpr int kCmdStart = 4;
+
+} // namespace
+
+cLoudnessMeter::cLoudnessMeter(QWidget* parent)
+    : cPageBase(parent)
+{
+    mpLabels = new AreaLoudnessLabels(this);
+    mpMeter = new AreaLoudnessMeter(this);
+    mpButtons = new AreaLoudnessButtons(this);
+    mpBack = new cButtonMain(this);
+    mpBack->setText(QStringLiteral("Back"));
+    mpBack->setGeometry(215, 8, 100, 35);
+    mpClusterLabel = new QLabel(this);
+    mpClusterLabel->setGeometry(202, 208, 118, 30);
+    mpClusterLabel->setTextFormat(Qt::PlainText);
+    mpClusterLabel->setAlignment(Qt::AlignCenter);
+    QFont labelFont = font();
+    labelFont.setPointSize(12);
+    mpClusterLabel->setFont(labelFont);
+    mpClusterLabel->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlackYellow")));
+    mpClusterLabel->setText(QStringLiteral("Cluster Name"));
+
+    bool ok = static_cast<bool>(connect(this, &cLoudnessMeter::sigUpdateMeter, mpMeter, &AreaLoudnessMeter::UpdateMeter));
+    ok = connect(mpButtons, &AreaLoudnessButtons::LoudButtonClicked, this, &cLoudnessMeter::sltLoudnessBtnClicked) && ok;
+    ok = connect(mpBack, &QPushButton::clicked, this, &cLoudnessMeter::sltCancelExit) && ok;
+    if (!ok)
+        PrintZevError("Could not make sig/slot connect in Loudness Meter Page.\n");
+}
+
+int cLoudnessMeter::ClusterId(int index) const
+{
+    if (index < 0 || index >= miClusters)
+        return 0;
+    return mClusters[static_cast<size_t>(index)].id;
+}
+
+QString cLoudnessMeter::ClusterName(int index) const
+{
+    if (index < 0 || index >= miClusters)
+        return QString();
+    return QString::fromStdString(FieldText(mClusters[static_cast<size_t>(index)].name));
+}
+
+void cLoudnessMeter::sltSetLoudnessData(LoudnessRawData_t* pData)
+{
+    if (pData == nullptr)
+        return;
+    float value = -99.0f;
+    switch (miWindow) {
+    case kMomentary: value = pData->Momentary / 10.0f; break;
+    case kShortTerm: value = pData->ShortTerm / 10.0f; break;
+    case kCustom: value = pData->Integrated / 10.0f; break;
+    default: break;
+    }
+    miBarValue = static_cast<int16_t>(std::trunc(value));
+    mpBarValue = &miBarValue;
+    emit sigUpdateMeter(mpBarValue);
+    mpLabels->SetValues(OneDecimal(pData->Lra / 10.0f), OneDecimal(pData->Program / 10.0f),
+                        OneDecimal(pData->MaxMomentary / 10.0f), OneDecimal(pData->TruePeak / 100.0f),
+                        OneDecimal(value));
+}
+
+void cLoudnessMeter::sltSetLoudnessConfig(LoudnessConfig_t* pConfig)
+{
+    if (pConfig == nullptr || pConfig->OriginFromFp != 0)
+        return;
+    const int tolerance = pConfig->AlarmTolerance;
+    const int reference = pConfig->ReferenceLevel;
+    mpMeter->SetToleranceColours(tolerance);
+    mpMeter->SetReference(reference);
+    ApplyReadingColours(*pConfig, reference, tolerance);
+    ApplyStandard(*pConfig);
+    ApplyWindow(*pConfig);
+    ApplyMode(*pConfig);
+}
+
+void cLoudnessMeter::ApplyReadingColours(const LoudnessConfig_t& config, int reference, int tolerance)
+{
+    const std::string alarm = FieldText(config.Alarm);
+    const int64_t r = reference;
+    mpLabels->ClearReadingColours();
+    if (alarm == "Over") {
+        mpLabels->AddReadingColour(Hundredths(r), kGreen);
+        mpLabels->AddReadingColour(Hundredths(r + tolerance), kOrange);
+    } else if (alarm == "Under") {
+        mpLabels->AddReadingColour(Hundredths(r), kBlue);
+        mpLabels->AddReadingColour(Hundredths(r - tolerance), kGreen);
+    } else if (alarm == "Both") {
+        mpLabels->AddReadingColour(Hundredths(r), kBlue);
+        mpLabels->AddReadingColour(Hundredths(r - tolerance), kGreen);
+        mpLabels->AddReadingColour(Hundredths(r + tolerance), kOrange);
+    } else {
+        mpLabels->AddReadingColour(Hundredths(r - tolerance), kGray);
+    }
+}
+
+void cLoudnessMeter::ApplyStandard(const LoudnessConfig_t& config)
+{
+    const std::string text = FieldText(config.LoudnessStandard);
+    if (text == "ITU BS1770-3") {
+        mpLabels->SetUnit(QStringLiteral("LKFS"));
+        mpMeter->ScaleItu();
+    } else if (text == "EBU R128 (+9)") {
+        mpLabels->SetUnit(QStringLiteral("LUFS"));
+        mpMeter->ScaleEbu9();
+    } else if (text == "EBU R128 (+18)") {
+        mpLabels->SetUnit(QStringLiteral("LUFS"));
+        mpMeter->ScaleEbu18();
+    }
+}
+
+void cLoudnessMeter::ApplyWindow(const LoudnessConfig_t& config)
+{
+    const std::string text = FieldText(config.LoudnessWindow);
+    if (text == "Momentary") {
+        miWindow = kMomentary;
+        mpMeter->UpdateBalasticLabel(QStringLiteral("LU-M"));
+    } else if (text == "Short Term") {
+        miWindow = kShortTerm;
+        mpMeter->UpdateBalasticLabel(QStringLiteral("LU-ST"));
+    } else if (text == "Custom") {
+        miWindow = kCustom;
+        mpMeter->UpdateBalasticLabel(QStringLiteral("LU-C"));
+    } else {
+        miWindow = kMomentary;
+    }
+}
+
+void cLoudnessMeter::ApplyMode(const LoudnessConfig_t& config)
+{
+    mbStopAllowed = FieldText(config.Mode) != "Continuous";
+    mpButtons->SetButtonDisabled(!mbStopAllowed, LoudControls::kStop);
+}
+
+void cLoudnessMeter::SendCommand(const char* command)
+{
+    mPublisher.PublishLoudnessCommand(command);
+}
+
+void cLoudnessMeter::sltLoudnessBtnClicked(int id)
+{
+    switch (id) {
+    case LoudControls::kPlay:
+        SendCommand(miTransport == kStopped ? "Start" : "Play");
+        miTransport = kRunning;
+        mpButtons->SetButtonDisabled(false, LoudControls::kPause);
+        break;
+    case LoudControls::kPause:
+        SendCommand("Pause");
+        break;
+    case LoudControls::kStop:
+        miTransport = kStopped;
+        SendCommand("Stop");
+        mpButtons->SetButtonDisabled(true, LoudControls::kPause);
+        break;
+    case LoudControls::kReset:
+        SendCommand("Reset");
+        break;
+    default:
+        break;
+    }
+}
+
+void cLoudnessMeter::sltSetLoudnessCmdFromWeb(int command)
+{
+    switch (command) {
+    case kCmdPlay:
+    case kCmdStart:
+        miTransport = kRunning;
+        mpButtons->SetButtonDisabled(false, LoudControls::kPause);
+        mpButtons->SetButtonChecked(false, LoudControls::kPause);
+        mpButtons->SetButtonChecked(true, LoudControls::kPlay);
+        mpButtons->SetButtonChecked(false, LoudControls::kStop);
+        break;
+    case kCmdPause:
+        miTransport = kPaused;
+        mpButtons->SetButtonChecked(true, LoudControls::kPause);
+        mpButtons->SetButtonChecked(false, LoudControls::kPlay);
+        mpButtons->SetButtonChecked(false, LoudControls::kStop);
+        break;
+    case kCmdStop:
+        if (!mbStopAllowed)
+            break;
+        miTransport = kStopped;
+        mpButtons->SetButtonChecked(false, LoudControls::kPause);
+        mpButtons->SetButtonChecked(false, LoudControls::kPlay);
+        mpButtons->SetButtonChecked(true, LoudControls::kStop);
+        break;
+    default: // Reset and anything else change nothing shown
+        break;
+    }
+}
+
+void cLoudnessMeter::sltRightBottomRotEncEvt(RotaryEncEvent_t*) {}
+
+void cLoudnessMeter::AddCluster(const DisplaySlotConfig_t& slot)
+{
+    if (miClusters >= kMaxClusters)
+        return;
+    Cluster_s& cluster = mClusters[static_cast<size_t>(miClusters++)];
+    cluster.id = slot.ClusterId;
+    jsonhelpers::CopyText(cluster.name, FieldText(slot.ClusterName).c_str());
+}
+
+void cLoudnessMeter::sltSetChanConfig(uint8_t numChans, DisplaySlotConfig_t* pChanConfigs, bool)
+{
+    if (numChans == 0 || pChanConfigs == nullptr)
+        return;
+    const int count = std::min<int>(numChans, cJsonParseMetersInfo::kSlots);
+    std::copy(pChanConfigs, pChanConfigs + count, mSlots.begin());
+    miClusters = 0;
+    AddCluster(mSlots[0]);
+    for (int i = 1; i < count; ++i) {
+        const uint8_t id = mSlots[static_cast<size_t>(i)].ClusterId;
+        if (id != 0 && id != mSlots[static_cast<size_t>(i - 1)].ClusterId)
+            AddCluster(mSlots[static_cast<size_t>(i)]);
+    }
+    if (miSelected >= miClusters)
+        miSelected = 0;
+    ShowCluster();
+}
+
+void cLoudnessMeter::ShowCluster()
+{
+    if (miClusters == 0) {
+        mpClusterLabel->setText(QStringLiteral("No Source/Presets"));
+        return;
+    }
+    mpClusterLabel->setText(QStringLiteral("%1 : %2 ").arg(ClusterId(miSelected)).arg(ClusterName(miSelected)));
+}
+
+void cLoudnessMeter::SendCluster()
+{
+    const int id = ClusterId(miSelected);
+    mPublisher.PublishLoudnessCluster(id);
+    emit sigSetLoudnessCluster(id);
+}
+
+void cLoudnessMeter::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
+{
+    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != 2) || !isVisible())
+        return;
+    if (miClusters == 0) {
+        mpClusterLabel->setText(QStringLiteral("No Source/Presets"));
+        return;
+    }
+    if (pRoEvent->CountChange != 0) {
+        miSelected += pRoEvent->CountChange;
+        if (miSelected >= miClusters)
+            miSelected = 0;
+        else if (miSelected < 0)
+            miSelected = miClusters - 1;
+        ShowCluster();
+    }
+    SendCluster();
+}
+
+int cLoudnessMeter::IndexForId(int clusterId) const
+{
+    const int64_t index = int64_t{clusterId} - 1;
+    if (miClusters == 0 || index >= miClusters)
+        return 0;
+    return index < 0 ? miClusters - 1 : static_cast<int>(index);
+}
+
+void cLoudnessMeter::sltUpdateLoudnessCluster(int clusterId)
+{
+    if (clusterId == 0)
+        return;
+    miSelected = IndexForId(clusterId);
+    ShowCluster();
+    mPublisher.PublishLoudnessCluster(clusterId);
+}
+
+void cLoudnessMeter::sltUpdateLoudnessCluster(LoudnessCluster_t* pCluster)
+{
+    if (pCluster == nullptr || pCluster->OriginFromFp != 0 || pCluster->ClusterId == 0)
+        return;
+    miSelected = IndexForId(pCluster->ClusterId);
+    ShowCluster();
+}
+
+void cLoudnessMeter::sltSetLoudnessCluster(int clusterId, bool bOriginFromFp)
+{
+    if (isVisible() && bOriginFromFp)
+        return;
+    miSelected = IndexForId(clusterId);
+    ShowCluster();
+}
+
+void cLoudnessMeter::sltCancelExit()
+{
+    emit sigExitToPage(PAGE_LOUDNESS_MENU);
+}
+
+void cLoudnessMeter::sltExitToMeters()
+{
+    emit sigExitToPage(PAGE_AUDIO_METERS);
+}
+
+void cLoudnessMeter::showEvent(QShowEvent* event)
+{
+    cPageBase::showEvent(event);
+    SetUpPanel(mpMeter, mpMeter->pos(), mpMeter->size(), Qt::black, false);
+    SetUpPanel(mpLabels, mpLabels->pos(), mpLabels->size(), Qt::gray, true);
+    SetUpPanel(mpButtons, mpButtons->pos(), mpButtons->size(), Qt::gray, true);
+    if (mpBarValue != nullptr)
+        emit sigUpdateMeter(mpBarValue);
+    update();
+}
+
+} // namespace touchdeck

@@ -1,0 +1,190 @@
+#include "LoudnessSettings.h"
+
+#include "shell/PageIndex.h"
+
+#include "FieldText.h"
+#include "JsonHelpers.h"
+#include "OptionButtonGroup.h"
+#include "style/ButtonStyle.h"
+#include "style/ConsoleLine.h"
+#include "widgets/ButtonMain.h"
+#include "widgets/LabelMenu.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <string>
+
+namespace touchdeck {
+
+namespace {
+
+const char* const kAlarms[] = {"Over", "Under", "Both", "Off"};
+const char* const kModes[] = {"Manual", "Continuous"};
+
+QLabel* StyledLabel(QWidget* parent, const QString& text, int points, const char* style)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPointSize(points);
+    label->setFont(font);
+    label->setStyleSheet(cButtonStyle::Get(QLatin1String(style)));
+    return label;
+}
+
+QString Seconds(uint32_t s)
+{
+    return s == 1 ? QStringLiteral("1 Sec") : QStringLiteral("%1 Secs").arg(s);
+}
+
+} // namespace
+
+cLoudnessSettings::cLoudnessSettings(QWidget* parent)
+    : cPageBase(parent)
+{
+    BuildWidgets();
+    bool ok = static_cast<bool>(
+        connect(mpAlarm, &cOptionButtonGroup::buttonClicked, this, &cLoudnessSettings::sltAlarmBtnClicked));
+    ok = connect(mpMode, &cOptionButtonGroup::buttonClicked, this, &cLoudnessSettings::sltRecordingBtnClicked) && ok;
+    ok = connect(mpBack, &QPushButton::clicked, this, &cLoudnessSettings::sltCancelExit) && ok;
+    if (!ok)
+        PrintZevError("Could not make sig/slot connect in Loudness Settings Page.\n");
+}
+
+void cLoudnessSettings::BuildWidgets()
+{
+    auto* column = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout();
+    auto* title = new cLabelMenu(this);
+    title->setText(QStringLiteral("Loudness Settings"));
+    mpBack = new cButtonMain(this);
+    mpBack->setText(QStringLiteral("Back"));
+    header->addWidget(title);
+    header->addStretch();
+    header->addWidget(mpBack);
+    column->addLayout(header);
+    column->addSpacing(30);
+    auto* grid = new QGridLayout();
+    column->addLayout(grid);
+    column->addStretch();
+
+    mpMode = new cOptionButtonGroup(this, 2, 0);
+    mpMode->SetTitle("Monitoring Mode");
+    mpAlarm = new cOptionButtonGroup(this, 4, 1);
+    mpAlarm->SetTitle("Alarm");
+    for (int id = 0; id < 2; ++id) {
+        mpMode->SetButtonText(kModes[id], id);
+        mpMode->SetButtonSize(QSize(90, 25), id);
+    }
+    for (int id = 0; id < 4; ++id) {
+        mpAlarm->SetButtonText(kAlarms[id], id);
+        mpAlarm->SetButtonSize(QSize(80, 30), id);
+    }
+    grid->addWidget(mpMode, 1, 0, 3, 2, Qt::AlignBottom);
+    grid->addWidget(mpAlarm, 2, 2, 7, 2, Qt::AlignBottom);
+    grid->addWidget(StyledLabel(this, QStringLiteral("Web GUI Loudness Settings:"), 13, "Gray"), 4, 0, 1, 2);
+    const char* const captions[] = {"Standard", "Reference", "LRA Window", "Window"};
+    for (int row = 0; row < 4; ++row) {
+        QLabel* caption = StyledLabel(this, QLatin1String(captions[row]), 11, "Maroon");
+        caption->setAlignment(Qt::AlignCenter);
+        mValues[static_cast<size_t>(row)] = StyledLabel(this, QStringLiteral("Unknown"), 11, "Gray");
+        mValues[static_cast<size_t>(row)]->setAlignment(Qt::AlignCenter);
+        grid->addWidget(caption, 5 + row, 0);
+        grid->addWidget(mValues[static_cast<size_t>(row)], 5 + row, 1);
+    }
+}
+
+QString cLoudnessSettings::LraWindowText(uint32_t s)
+{
+    if (s <= 59)
+        return Seconds(s);
+    if (s == 60)
+        return QStringLiteral("1 Min");
+    if (s <= 3599)
+        return QStringLiteral("%1 Mins").arg(s / 60);
+    switch (s) {
+    case 3600: return QStringLiteral("1 Hour");
+    case 7200: return QStringLiteral("2 Hours");
+    case 10800: return QStringLiteral("3 Hours");
+    default: return QString();
+    }
+}
+
+QString cLoudnessSettings::WindowTimeText(uint16_t t)
+{
+    if (t <= 59)
+        return Seconds(t);
+    if (t == 60)
+        return QStringLiteral("1 Min");
+    if (t <= 7199)
+        return QStringLiteral("%1 Mins").arg(t / 60);
+    return t == 7200 ? QStringLiteral("2 Hrs") : QString();
+}
+
+void cLoudnessSettings::sltSetLoudnessConfig(LoudnessConfig_t* pConfig)
+{
+    if (pConfig == nullptr || pConfig->OriginFromFp != 0)
+        return;
+    mConfig = *pConfig;
+    // The texts are kept terminated whatever the sender filled them with.
+    for (char* text : {mConfig.LoudnessStandard, mConfig.Alarm, mConfig.Mode, mConfig.LoudnessWindow})
+        text[kLoudnessTextSize - 1] = '\0';
+    ShowConfig();
+}
+
+void cLoudnessSettings::ShowConfig()
+{
+    const std::string standard = FieldText(mConfig.LoudnessStandard);
+    mValues[kStandard]->setText(QString::fromStdString(standard));
+    QString reference;
+    if (standard == "ITU BS1770-3")
+        reference = QStringLiteral("%1 LKFS").arg(mConfig.ReferenceLevel);
+    else if (standard == "EBU R128 (+9)" || standard == "EBU R128 (+18)")
+        reference = QStringLiteral("%1 LUFS").arg(mConfig.ReferenceLevel);
+    mValues[kReference]->setText(reference);
+    mValues[kLraWindow]->setText(LraWindowText(static_cast<uint32_t>(mConfig.LraWindow)));
+    const std::string window = FieldText(mConfig.LoudnessWindow);
+    mValues[kWindow]->setText(window != "Custom"
+                                  ? QString::fromStdString(window)
+                                  : QStringLiteral("Custom/") + WindowTimeText(mConfig.LoudnessWindowTime));
+    const std::string mode = FieldText(mConfig.Mode);
+    for (int id = 0; id < 2; ++id)
+        if (mode == kModes[id])
+            mpMode->SetChecked(id);
+    const std::string alarm = FieldText(mConfig.Alarm);
+    for (int id = 0; id < 4; ++id)
+        if (alarm == kAlarms[id])
+            mpAlarm->SetChecked(id);
+}
+
+void cLoudnessSettings::SendConfig()
+{
+    mPublisher.PublishLoudnessConfig(&mConfig);
+    emit sigFpLoudConfig(&mConfig);
+}
+
+void cLoudnessSettings::sltAlarmBtnClicked(int id)
+{
+    if (id < 0 || id >= 4)
+        return;
+    jsonhelpers::CopyText(mConfig.Alarm, kAlarms[id]);
+    SendConfig();
+}
+
+void cLoudnessSettings::sltRecordingBtnClicked(int id)
+{
+    if (id < 0 || id >= 2)
+        return;
+    jsonhelpers::CopyText(mConfig.Mode, kModes[id]);
+    SendConfig();
+}
+
+void cLoudnessSettings::sltCancelExit()
+{
+    emit sigExitToPage(PAGE_LOUDNESS_MENU);
+}
+
+} // namespace touchdeck

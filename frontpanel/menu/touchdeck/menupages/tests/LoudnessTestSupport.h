@@ -1,0 +1,56 @@
+#pragma once
+// The loudness pages' tests: configurations as the hardware manager's
+// subscriber hands them over, the exact request documents, and what a
+// person sees of a page (the window's screen pixels, which keep whatever
+// the incremental bar left there, not a fresh render).
+
+#include "LoudnessRecords.h"
+
+#include "JsonHelpers.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace loudtest {
+
+using Doc = std::vector<std::string>;
+
+inline LoudnessConfig_t Config(const char* standard, const char* alarm, const char* mode, const char* window,
+                               int tolerance, int reference, uint8_t originFromFp = 0)
+{
+    LoudnessConfig_t c{};
+    jsonhelpers::CopyText(c.LoudnessStandard, standard);
+    jsonhelpers::CopyText(c.Alarm, alarm);
+    jsonhelpers::CopyText(c.Mode, mode);
+    jsonhelpers::CopyText(c.LoudnessWindow, window);
+    c.AlarmTolerance = tolerance;
+    c.ReferenceLevel = reference;
+    c.OriginFromFp = originFromFp;
+    return c;
+}
+
+inline Doc Command(const std::string& command)
+{
+    return {"FpLoudnessCmd", "{\"Command\":\"" + command + "\"}"};
+}
+
+inline Doc Cluster(int id)
+{
+    return {"FpSetLoudnessCluster", "{\"ClusterId\":" + std::to_string(id) + "}"};
+}
+
+// Paints what is pending and returns the window's pixels as on the screen.
+inline QImage Screen(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    top->repaint();
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace loudtest
