@@ -2,3 +2,4 @@
 # speakers, unit, HDMI, phase, system details, update, reset and reboot.
 menu_add_test(PasscodePagesTest QT LIBS touchdeckpages SOURCES PasscodePagesTest.cpp)
 menu_add_test(NetworkAnalogPagesTest QT LIBS touchdeckpages SOURCES NetworkAnalogPagesTest.cpp)
+menu_add_test(SpeakerPagesTest QT LIBS touchdeckpages SOURCES SpeakerPagesTest.cpp)
