@@ -52,8 +52,9 @@ void FillStreamFields(HwmMessage_t& m)
 
 uint32_t cWxPlayer::VideoStatusWord() const
 {
+    // Without the clock's lock the signal is reported unlocked: no word with it.
     cSdiSignalHandler* sdi = cSdiSignalHandler::GetInstance();
-    if (sdi == nullptr || miSdiIndex == -1 || Preset().GetVideoInputType() != SIT_SDI)
+    if (!mbClockLocked || sdi == nullptr || miSdiIndex == -1 || Preset().GetVideoInputType() != SIT_SDI)
         return 0;
     if (!sdi->IsLastReadOk() || sdi->GetLastInput() != sdi->GetRequestedInput())
         return 0;

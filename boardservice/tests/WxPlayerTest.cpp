@@ -1,0 +1,476 @@
+// The player's two machines on the simulated board: golden transition
+// traces (the Debug lines the machines log, one per step that changed the
+// state) for a recall with the clock locked, a recall that waits for the
+// lock, the lock lost and found during playback, the system status lost, a
+// mute request during the lock wait, and an unknown hardware revision; and
+// tables of the crosspoint slots, the MADI input, the video blank bit and
+// the unit status without a lock.
+//
+// The expected traces follow the machines' transition tables: a preset
+// waits for the system, then for the clock to lock to its source, applies
+// its crosspoints and routing, then unmutes and watches the lock.
+
+#include "DispatcherFixture.h"
+#include "FpgaCrossPointSwitch.h"
+#include "FpgaLcdControlReg.h"
+#include "FpgaMatrix.h"
+#include "JsonParseSysStatus.h"
+#include "SysAudioClock.h"
+#include "boardservice/WxPlayerStates.h"
+#include "testsupport/LogCapture.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using rackd::cWxPlayer;
+
+namespace rackd {
+// The player's own steps, driven one at a time.
+struct WxPlayerTestAccess {
+    static void ConfigureVideoInput(cWxPlayer& p) { p.ConfigureVideoInput(); }
+    static void ProcessPresetSdiIndexes(cWxPlayer& p) { p.ProcessPresetSdiIndexes(); }
+    static void ProcessIoMatrixSdiIndexes(cWxPlayer& p) { p.ProcessIoMatrixSdiIndexes(); }
+    static void SetClockLocked(cWxPlayer& p, bool locked) { p.SetClockLocked(locked); }
+    static void UpdateVideoBlank(cWxPlayer& p) { p.UpdateVideoBlank(); }
+    static void PublishSignalAndDolbyStatus(cWxPlayer& p, bool changed) { p.PublishSignalAndDolbyStatus(changed); }
+};
+} // namespace rackd
+
+namespace {
+
+using WX = rackd::WxPlayerTestAccess;
+
+// MADI on BNC cage 1 of slot 0: locked while the logic's MADI lock bit is set.
+const char* kMadiClock = R"("Type":"MADI","ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1,"Pair":1)";
+
+constexpr uint32_t kMapLcdControl = 48;
+constexpr uint32_t kVideoBlankBit = 1u << 4;
+constexpr uint32_t kMadiOpticalBit = 1u << 11;
+
+class WxPlayerTest : public cDispatcherFixture
+{
+protected:
+    void SetUp() override
+    {
+        cDispatcherFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        cJsonParseSysStatus::SetSysStatusTo(true);
+        ASSERT_NE(rackd::cPubHandler::GetInstance(), nullptr);
+        rackd::cPubHandler::GetInstance()->SetSlot(0);
+        mpClock = cSysAudioClock::GetInstance();
+        ASSERT_NE(mpClock, nullptr);
+        mpClock->SetSlot(0);
+        mpPlayer = cWxPlayer::GetInstance();
+        ASSERT_NE(mpPlayer, nullptr);
+        cWxPlayer::SetLogLevel(MsgLevel_Debug);
+        Logger::GetInstance()->SetLogLevel(MsgLevel_Debug); // the transition lines are Debug records
+        mpPlayer->InitHwRevision();
+        mpXp = cFpgaCrossPointSwitch::GetInstance();
+        ASSERT_NE(mpXp, nullptr);
+    }
+    void TearDown() override
+    {
+        cWxPlayer::SetLogLevel(MsgLevel_Warn);
+        Logger::GetInstance()->SetLogLevel(MsgLevel_Default);
+        cJsonParseSysStatus::SetSysStatusTo(false);
+        cDispatcherFixture::TearDown();
+    }
+
+    // One 100 ms pass of the reactor: the player's steps, then the clock's.
+    void Step()
+    {
+        mpPlayer->ProcessPreset();
+        mpPlayer->ProcessIoMatrix();
+        mpClock->Process();
+        mClock.Advance(100000000u);
+    }
+    // Steps until the preset machine is in state (at most n steps).
+    bool StepUntil(int state, int n = 60)
+    {
+        for (int i = 0; i < n; ++i) {
+            if (mpPlayer->GetPresetState() == state)
+                return true;
+            Step();
+        }
+        return mpPlayer->GetPresetState() == state;
+    }
+    void Recall(int count, const std::string& extra = "")
+    {
+        ASSERT_EQ(Dispatch("AppPresetConfiguration", Preset(count, kMadiClock, extra)), 0);
+    }
+    void MadiLock(bool on) { Input({"lock-madi", on ? "1" : "0"}); }
+
+    // The preset machine's transitions in the log: "FROM -> TO count N lock L".
+    static std::vector<std::string> PresetTrace(testsupport::cLogCapture& log)
+    {
+        std::vector<std::string> out;
+        for (const std::string& m : log.Messages()) {
+            const size_t at = m.find("WXPLAY::Preset ");
+            if (at == std::string::npos)
+                continue;
+            char from[48] = {}, to[48] = {};
+            int count = 0, ok = 0, decoder = 0, newMsg = 0, lock = 0;
+            if (std::sscanf(m.c_str() + at,
+                            "WXPLAY::Preset %47s -> %47s Preset counts %d Sys Okay %d, Dolby decoder %d, IsNewMsg %d "
+                            "Is Lock %d/",
+                            from, to, &count, &ok, &decoder, &newMsg, &lock) != 7) {
+                ADD_FAILURE() << "malformed transition line: " << m;
+                continue;
+            }
+            out.push_back(std::string(from) + " -> " + to + " count " + std::to_string(count) + " lock " +
+                          std::to_string(lock));
+        }
+        return out;
+    }
+
+    cWxPlayer* mpPlayer = nullptr;
+    cSysAudioClock* mpClock = nullptr;
+    cFpgaCrossPointSwitch* mpXp = nullptr;
+};
+
+using Trace = std::vector<std::string>;
+
+TEST_F(WxPlayerTest, RecallWithTheClockLockedRunsToMonitoring)
+{
+    MadiLock(true);
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    Step(); // no preset yet: the machine waits for one
+    Recall(1);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    EXPECT_EQ(PresetTrace(log), (Trace{
+                                    "WX_PS_UNKNOWN -> WX_PS_WAIT_FOR_PRESET_RECALL count -1 lock 0",
+                                    "WX_PS_WAIT_FOR_PRESET_RECALL -> WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED count 1 lock 0",
+                                    "WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED -> WX_PS_PROCESS_SDI_INDEXES count 1 lock 1",
+                                    "WX_PS_PROCESS_SDI_INDEXES -> WX_PS_SET_MUTE_UNMUTE count 1 lock 1",
+                                    "WX_PS_SET_MUTE_UNMUTE -> WX_PS_MONITOR_CLOCK count 1 lock 1",
+                                }));
+    EXPECT_TRUE(mpPlayer->IsClockLocked());
+    EXPECT_EQ(mpPlayer->GetPresetCount(), 1);
+    EXPECT_FALSE(mpRequests->mbNewPreset) << "the recall was taken";
+}
+
+TEST_F(WxPlayerTest, RecallWaitsForTheLockThenLossAndRecoveryGoThroughTheLockWait)
+{
+    MadiLock(false);
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    Recall(4);
+    for (int i = 0; i < 30; ++i)
+        Step();
+    EXPECT_EQ(mpPlayer->GetPresetState(), rackd::WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED) << "no lock, no routing";
+    MadiLock(true);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    MadiLock(false);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_WAIT_FOR_LOCK));
+    EXPECT_FALSE(mpPlayer->IsClockLocked());
+    MadiLock(true);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    EXPECT_EQ(PresetTrace(log), (Trace{
+                                    "WX_PS_UNKNOWN -> WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED count 4 lock 0",
+                                    "WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED -> WX_PS_PROCESS_SDI_INDEXES count 4 lock 1",
+                                    "WX_PS_PROCESS_SDI_INDEXES -> WX_PS_SET_MUTE_UNMUTE count 4 lock 1",
+                                    "WX_PS_SET_MUTE_UNMUTE -> WX_PS_MONITOR_CLOCK count 4 lock 1",
+                                    "WX_PS_MONITOR_CLOCK -> WX_PS_WAIT_FOR_LOCK count 4 lock 0",
+                                    "WX_PS_WAIT_FOR_LOCK -> WX_PS_SET_MUTE_UNMUTE count 4 lock 1",
+                                    "WX_PS_SET_MUTE_UNMUTE -> WX_PS_MONITOR_CLOCK count 4 lock 1",
+                                }));
+}
+
+TEST_F(WxPlayerTest, SystemStatusLostWhileMonitoringWaitsAndAppliesThePresetAgain)
+{
+    MadiLock(true);
+    Recall(2);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    cJsonParseSysStatus::SetSysStatusTo(false);
+    Step();
+    Step();
+    EXPECT_EQ(mpPlayer->GetPresetState(), rackd::WX_PS_WAIT_FOR_SYS_OK);
+    cJsonParseSysStatus::SetSysStatusTo(true);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    EXPECT_EQ(PresetTrace(log), (Trace{
+                                    "WX_PS_MONITOR_CLOCK -> WX_PS_WAIT_FOR_SYS_OK count 2 lock 1",
+                                    "WX_PS_WAIT_FOR_SYS_OK -> WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED count 2 lock 0",
+                                    "WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED -> WX_PS_PROCESS_SDI_INDEXES count 2 lock 1",
+                                    "WX_PS_PROCESS_SDI_INDEXES -> WX_PS_SET_MUTE_UNMUTE count 2 lock 1",
+                                    "WX_PS_SET_MUTE_UNMUTE -> WX_PS_MONITOR_CLOCK count 2 lock 1",
+                                }));
+}
+
+TEST_F(WxPlayerTest, MuteRequestDuringTheLockWaitIsAppliedOnlyAfterTheLock)
+{
+    MadiLock(false);
+    Recall(3);
+    Step();
+    ASSERT_EQ(mpPlayer->GetPresetState(), rackd::WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED);
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    mpRequests->mbMuteRequest = true; // as "FpReqMuteSettings" leaves it
+    for (int i = 0; i < 5; ++i)
+        Step();
+    EXPECT_TRUE(mpRequests->mbMuteRequest) << "deferred while the clock is not locked";
+    MadiLock(true);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_SET_MUTE_UNMUTE));
+    EXPECT_TRUE(mpRequests->mbMuteRequest) << "not before the routing is done";
+    Step();
+    EXPECT_FALSE(mpRequests->mbMuteRequest) << "applied once the preset is unmuted";
+    Step();
+    // A later request while monitoring goes through the mute command.
+    mpRequests->mbMuteRequest = true;
+    Step();
+    Step();
+    EXPECT_FALSE(mpRequests->mbMuteRequest);
+    EXPECT_EQ(PresetTrace(log), (Trace{
+                                    "WX_PS_WAIT_FOR_SYS_CLOCK_PROCESSED -> WX_PS_PROCESS_SDI_INDEXES count 3 lock 1",
+                                    "WX_PS_PROCESS_SDI_INDEXES -> WX_PS_SET_MUTE_UNMUTE count 3 lock 1",
+                                    // the mute command ran inside this step (continued)
+                                    "WX_PS_SET_MUTE_UNMUTE -> WX_PS_MONITOR_CLOCK count 3 lock 1",
+                                    // the later request: monitoring -> mute command -> unmute ->
+                                    // monitoring within one step, no transition left to log
+                                }));
+    EXPECT_EQ(mpPlayer->GetPresetState(), rackd::WX_PS_MONITOR_CLOCK);
+}
+
+TEST_F(WxPlayerTest, NewPresetWhileMonitoringRestartsAtTheRecallAndDropsPendingRequests)
+{
+    MadiLock(true);
+    Recall(5);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    Recall(6);
+    mpRequests->mbSpeakerAssign = true; // the dispatcher ignores these while a preset waits; set one anyway
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    Step();
+    EXPECT_FALSE(mpRequests->mbSpeakerAssign);
+    EXPECT_EQ(mpPlayer->GetPresetCount(), 6);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    const Trace trace = PresetTrace(log);
+    ASSERT_FALSE(trace.empty());
+    // The clock still serves the same source: the routing follows in the
+    // next step, while the clock takes the preset's request again (it is
+    // not locked to it for that while), so the outputs stay muted until the
+    // lock is confirmed.
+    EXPECT_EQ(trace, (Trace{
+                         "WX_PS_MONITOR_CLOCK -> WX_PS_PROCESS_SDI_INDEXES count 6 lock 1",
+                         "WX_PS_PROCESS_SDI_INDEXES -> WX_PS_WAIT_FOR_LOCK count 6 lock 1",
+                         "WX_PS_WAIT_FOR_LOCK -> WX_PS_SET_MUTE_UNMUTE count 6 lock 1",
+                         "WX_PS_SET_MUTE_UNMUTE -> WX_PS_MONITOR_CLOCK count 6 lock 1",
+                     }));
+}
+
+TEST_F(WxPlayerTest, UnknownHardwareRevisionIsLoggedAndLeftUnset)
+{
+    const struct {
+        const char* revision;
+        int stored;
+        const char* error; // null: none
+    } rows[] = {{"3", -1, "Unknown HW Revision 3"}, {"2", 2, nullptr}, {"0", 0, nullptr}, {"1", 1, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.revision);
+        HwRevision = -1;
+        Input({"revision", row.revision});
+        testsupport::cLogCapture log;
+        ASSERT_TRUE(log.Ok()) << log.Error();
+        mpPlayer->InitHwRevision();
+        EXPECT_EQ(HwRevision, row.stored);
+        EXPECT_EQ(log.Count(std::string("HW Revision ") + row.revision), row.error != nullptr ? 2u : 1u);
+        if (row.error != nullptr) {
+            EXPECT_EQ(log.Count(row.error), 1u);
+        }
+        EXPECT_NE(Reg(kMapLcdControl) & kVideoBlankBit, 0u) << "video blanked at start";
+    }
+}
+
+// --- crosspoints ---
+
+// Revision 1: the BNC inputs of cages 1 and 2 and the SFP input of cage 1
+// are selectable; the video takes the primary slot, SDI meters the
+// secondary; a slot no pass used is freed one pass later.
+TEST_F(WxPlayerTest, RevisionOneSlotsFollowTheVideoAndTheMeters)
+{
+    ASSERT_EQ(HwRevision, 1);
+    const int bnc1 = mpXp->GetXpIndexRev1(0, SIOCT_BNC, 1, 1);
+    const int bnc2 = mpXp->GetXpIndexRev1(0, SIOCT_BNC, 2, 1);
+    ASSERT_NE(bnc1, -1);
+    ASSERT_NE(bnc2, -1);
+    // Video on BNC cage 2; every meter on BNC cage 1 (the fixture's preset).
+    Recall(1, R"("VideoSource":{"Type":"SDI","ConnectorType":"BNC","Cage":2,"Slot":0,"InputNo":1})");
+    mpRequests->mbNewPreset = false;
+
+    WX::ProcessPresetSdiIndexes(*mpPlayer);
+    EXPECT_EQ(mpXp->GetPrimary(), bnc2) << "video primary";
+    EXPECT_EQ(mpXp->GetSecondary(), bnc1) << "SDI meters secondary";
+    EXPECT_EQ(mpPlayer->GetVideoIndex(), 0);
+    EXPECT_EQ(mpPlayer->GetSdiIndex(), 0);
+    EXPECT_EQ(mpPlayer->GetUsedSdiMask(), 0x3u);
+
+    // Next preset: no SDI meter any more. The secondary is still held for
+    // one pass, then freed.
+    std::string text = Preset(2, kMadiClock, R"("VideoSource":{"Type":"SDI","ConnectorType":"BNC","Cage":2,"Slot":0,"InputNo":1})");
+    for (size_t at = text.find("\"SDI\"}"); at != std::string::npos; at = text.find("\"SDI\"}", at))
+        text.replace(at, 6, "\"AES\"}");
+    ASSERT_EQ(Dispatch("AppPresetConfiguration", text), 0);
+    WX::ProcessPresetSdiIndexes(*mpPlayer);
+    EXPECT_EQ(mpXp->GetSecondary(), bnc1) << "held one pass after its last user";
+    EXPECT_EQ(mpPlayer->GetUsedSdiMask(), 0x1u);
+    WX::ProcessPresetSdiIndexes(*mpPlayer);
+    EXPECT_EQ(mpXp->GetSecondary(), -1) << "freed the pass after";
+    EXPECT_EQ(mpXp->GetPrimary(), bnc2) << "the video keeps its slot";
+    EXPECT_EQ(mpPlayer->GetUsedSdiMask(), 0x1u);
+}
+
+TEST_F(WxPlayerTest, RevisionOneVideoTakesThePrimaryFromAnotherInput)
+{
+    const int bnc1 = mpXp->GetXpIndexRev1(0, SIOCT_BNC, 1, 1);
+    const int bnc2 = mpXp->GetXpIndexRev1(0, SIOCT_BNC, 2, 1);
+    ASSERT_EQ(mpXp->SetPrimary(0, SIOCT_BNC, 1, 1), 0);
+    Recall(1, R"("VideoSource":{"Type":"SDI","ConnectorType":"BNC","Cage":2,"Slot":0,"InputNo":1})");
+    WX::ConfigureVideoInput(*mpPlayer);
+    EXPECT_EQ(mpXp->GetPrimary(), bnc2);
+    EXPECT_NE(mpXp->GetSecondary(), bnc2);
+    EXPECT_EQ(mpPlayer->GetVideoIndex(), 0);
+    (void)bnc1;
+    // An input that is already the secondary keeps index 1.
+    ASSERT_EQ(mpXp->SetSecondary(0, SIOCT_BNC, 1, 1), 0);
+    Recall(2, R"("VideoSource":{"Type":"SDI","ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1})");
+    WX::ConfigureVideoInput(*mpPlayer);
+    EXPECT_EQ(mpPlayer->GetVideoIndex(), 1);
+    EXPECT_EQ(mpXp->GetPrimary(), bnc2);
+}
+
+TEST_F(WxPlayerTest, FixedRevisionsMapInputsWithoutSlots)
+{
+    // Revisions 0 and 2: BNC cages 1, 2, 3 -> 0, 1, 3; SFP cage 1 -> 2.
+    for (const char* revision : {"0", "2"}) {
+        SCOPED_TRACE(revision);
+        Input({"revision", revision});
+        mpPlayer->InitHwRevision();
+        Recall(1, R"("VideoSource":{"Type":"SDI","ConnectorType":"SFP","Cage":1,"Slot":0,"InputNo":1})");
+        WX::ProcessPresetSdiIndexes(*mpPlayer);
+        EXPECT_EQ(mpPlayer->GetVideoIndex(), 2);
+        EXPECT_EQ(mpPlayer->GetPresetSdiMask(), (1u << 2) | (1u << 0)) << "video on 2, the meters' BNC cage 1 on 0";
+        EXPECT_EQ(mpXp->GetPrimary(), -1);
+        EXPECT_EQ(mpXp->GetSecondary(), -1);
+    }
+}
+
+TEST_F(WxPlayerTest, OpticalOnlyMadiOfTheInputMatrixSelectsTheOpticalInput)
+{
+    cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
+    ASSERT_NE(matrix, nullptr);
+    // A preset without MADI meters on an internal clock, then an input
+    // matrix whose only MADI meters are optical.
+    ASSERT_EQ(Dispatch("AppPresetConfiguration", Preset(1, R"("Type":"Internal")")), 0);
+    std::string iomx = Preset(1, "");
+    for (size_t at = iomx.find("\"BNC\""); at != std::string::npos; at = iomx.find("\"BNC\"", at))
+        iomx.replace(at, 5, "\"Optical\"");
+    for (size_t at = iomx.find("\"SDI\"}"); at != std::string::npos; at = iomx.find("\"SDI\"}", at))
+        iomx.replace(at, 6, "\"MADI\"}");
+    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", iomx), 0);
+    Mark();
+    WX::ProcessIoMatrixSdiIndexes(*mpPlayer);
+    EXPECT_EQ(mpPlayer->GetIomxMadiConnector(), 3);
+    EXPECT_EQ(matrix->muFlag, 1u);
+    EXPECT_NE(Reg(kMapLcdControl) & kMadiOpticalBit, 0u) << "MADI select bit set: optical";
+    // Coaxial meters select the coaxial input.
+    std::string coax = Preset(2, "");
+    for (size_t at = coax.find("\"SDI\"}"); at != std::string::npos; at = coax.find("\"SDI\"}", at))
+        coax.replace(at, 6, "\"MADI\"}");
+    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", coax), 0);
+    WX::ProcessIoMatrixSdiIndexes(*mpPlayer);
+    EXPECT_EQ(mpPlayer->GetIomxMadiConnector(), 1);
+    EXPECT_EQ(matrix->muFlag, 0u);
+    EXPECT_EQ(Reg(kMapLcdControl) & kMadiOpticalBit, 0u) << "coaxial";
+}
+
+// --- video blank and unit status ---
+
+TEST_F(WxPlayerTest, VideoIsShownOnlyLockedOnAVideoSourceTheFrontPanelShows)
+{
+    const struct {
+        const char* type;
+        bool locked;
+        const char* showVideo; // "FpSwitchVideo" member, null: none sent
+        bool blank;
+    } rows[] = {
+        {"SDI", true, "true", false},  {"SDI", true, "false", true}, {"SDI", true, nullptr, true},
+        {"SDI", false, "true", true},  {"ASI", true, "true", false}, {"VoIP.MPEG", true, "true", false},
+        {"MADI", true, "true", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + (row.locked ? " locked " : " unlocked ") +
+                     (row.showVideo != nullptr ? row.showVideo : "-"));
+        mpRequests->mUserMutes.mbHideVideo = true; // the request starts off
+        if (row.showVideo != nullptr) {
+            ASSERT_EQ(Dispatch("FpSwitchVideo", std::string("{\"ShowVideo\":") + row.showVideo + "}"), 0);
+        }
+        Recall(1, std::string(R"("VideoSource":{"Type":")") + row.type +
+                      R"(","ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1})");
+        WX::SetClockLocked(*mpPlayer, row.locked);
+        WX::UpdateVideoBlank(*mpPlayer);
+        EXPECT_EQ((Reg(kMapLcdControl) & kVideoBlankBit) != 0, row.blank);
+    }
+}
+
+TEST_F(WxPlayerTest, ClockLostForcesTheStatusWordToZeroAndTheTextsToUnlocked)
+{
+    Recall(9, R"("VideoSource":{"Type":"SDI","ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1})");
+    WX::ConfigureVideoInput(*mpPlayer);
+    ASSERT_EQ(mpPlayer->GetSdiIndex(), 0);
+    // A locked 1080-line signal on crosspoint 0 (bit 9: locked), read by
+    // the SDI signal handler's 10 ms steps.
+    constexpr uint32_t kWord = 0x00000209u;
+    Input({"sdi-status", "0", std::to_string(kWord)});
+    Input({"lock-sdi", "0", "1"});
+    rackd::cSdiSignalHandler* sdi = rackd::cSdiSignalHandler::GetInstance();
+    ASSERT_NE(sdi, nullptr);
+    sdi->RequestInput(0);
+    for (int i = 0; i < 300 && !(sdi->IsLastReadOk() && sdi->GetLastWord() == kWord); ++i) {
+        sdi->Process();
+        mClock.Advance(10000000u);
+    }
+    ASSERT_TRUE(sdi->IsLastReadOk());
+    ASSERT_EQ(sdi->GetLastWord(), kWord);
+
+    auto publish = [&](bool locked) {
+        (void)Published("HwmSignalStatus");
+        WX::SetClockLocked(*mpPlayer, locked);
+        WX::PublishSignalAndDolbyStatus(*mpPlayer, true);
+        const std::vector<std::string> docs = Published("HwmSignalStatus");
+        rapidjson::Document d;
+        if (docs.size() != 1) {
+            ADD_FAILURE() << docs.size() << " documents";
+            return d;
+        }
+        d.Parse(docs[0].c_str());
+        EXPECT_FALSE(d.HasParseError()) << docs[0];
+        return d;
+    };
+    rapidjson::Document locked = publish(true);
+    ASSERT_TRUE(locked.IsObject());
+    EXPECT_EQ(locked["EncodedStatus"].GetUint(), kWord);
+    EXPECT_EQ(locked["ClkSrcLockStatus"].GetUint(), 1u);
+    EXPECT_STRNE(locked["SignalStatusStr"].GetString(), "Signal Unlocked");
+    EXPECT_TRUE(locked["IsVideoEnabled"].GetBool());
+
+    rapidjson::Document lost = publish(false);
+    ASSERT_TRUE(lost.IsObject());
+    EXPECT_EQ(lost["EncodedStatus"].GetUint(), 0u);
+    EXPECT_EQ(lost["VidEncodedStatus"].GetUint(), 0u);
+    EXPECT_EQ(lost["ClkSrcLockStatus"].GetUint(), 0u);
+    EXPECT_STREQ(lost["SignalStatusStr"].GetString(), "Signal Unlocked");
+    EXPECT_STREQ(lost["VidSignalStatusStr"].GetString(), "Signal Unlocked");
+    EXPECT_FALSE(lost["IsVideoEnabled"].GetBool());
+    EXPECT_EQ(lost["PresetCount"].GetInt(), -1) << "no recall applied by the machine yet";
+    // Nothing changed: nothing sent again.
+    WX::PublishSignalAndDolbyStatus(*mpPlayer, false);
+    EXPECT_TRUE(Published("HwmSignalStatus").empty());
+}
+
+} // namespace
