@@ -389,8 +389,8 @@ int cJsonParser::OnDolbyZoom(const char* text)
         Refused(mqnames::kTopicDolbyZoomPair, "no \"Pair\"");
         return 0;
     }
-    if (zoom.miPair == -1) {
-        Refused(mqnames::kTopicDolbyZoomPair, "the pair is beyond the meters");
+    if (zoom.miPair < 1) { // pair 0 would mute every meter and watch no source
+        Refused(mqnames::kTopicDolbyZoomPair, "the pair is not one of the meter pairs");
         return 0;
     }
     mpRequests->mbZoomPairRequest = true;
