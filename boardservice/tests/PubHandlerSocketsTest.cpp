@@ -2,7 +2,8 @@
 // socket twice, the meter-data and programme-loudness sockets and the
 // probe's two; the meter-data and raw loudness messages arrive with their
 // frames little-endian in the published order; only probe 0 exists; a
-// destroyed socket sends nothing.
+// destroyed socket sends nothing; a word on the states socket is one
+// 4-byte little-endian frame.
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
@@ -175,6 +176,22 @@ TEST_F(PubHandlerSocketsTest, RawLoudnessFramesAreTruePeakThenPowerLittleEndian)
     pub->DestroyProbeIpcPubMqs();
     EXPECT_FALSE(pub->SendLoudnessData(power, peak, nullptr));
     EXPECT_FALSE(pub->SendProbeLoudnessData(0, 7, 3, "IOMXLoudnessDspData_1"));
+}
+
+TEST_F(PubHandlerSocketsTest, AWordOnTheStatesSocketIsOneFourByteLittleEndianFrame)
+{
+    ASSERT_TRUE(pub->Init(mqnames::kMainBoardAddress));
+    cRawZmqSocket sub(ZMQ_SUB);
+    ASSERT_TRUE(sub.Subscribe(mqnames::kTopicHwmDlbZoomVideoLinesBin));
+    ASSERT_TRUE(sub.Connect(MqIpcEndpoint(mqnames::kHwmStatesIpc)));
+    const auto frames =
+        Receive(sub, [&] { EXPECT_TRUE(pub->PublishUint32(mqnames::kTopicHwmDlbZoomVideoLinesBin, 1080)); });
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], "HwmDlbZoomVideoLinesBin");
+    EXPECT_EQ(frames[1], std::string("\x38\x04\0\0", 4)) << "1080, low byte first";
+
+    pub->DestroyStatesPubMq();
+    EXPECT_FALSE(pub->PublishUint32(mqnames::kTopicHwmDlbZoomVideoLinesBin, 1080));
 }
 
 } // namespace
