@@ -47,6 +47,16 @@ std::recursive_mutex& WatchLock()
     return lock;
 }
 
+// Before a socket closes (MqCloseSock): its watch ends. The lock is held
+// from the look-up to the end of the stop: the instance (and its thread, the
+// reader of the monitor's last event) cannot go between.
+void EndWatch(zsock_t* sock)
+{
+    std::lock_guard<std::recursive_mutex> lock(WatchLock());
+    if (cMqDropWatch* watch = cSingleton<cMqDropWatch>::Existing())
+        watch->Unwatch(sock);
+}
+
 } // namespace
 
 zsock_t* MqNewWatchedSock(int type)
@@ -91,6 +101,7 @@ cMqDropWatch::cMqDropWatch()
     zsys_init(); // before the instance registers: see Singleton.h
     mpLogger = Logger::GetInstance();
     mpActor.reset(zactor_new(&cMqDropWatch::Run, nullptr));
+    MqSetBeforeCloseHook(&EndWatch); // stays: it does nothing without an instance
 }
 
 bool cMqDropWatch::Watch(zsock_t* sock, int64_t limit)
@@ -121,6 +132,12 @@ void cMqDropWatch::Unwatch(zsock_t* sock)
     (void)zmq_socket_monitor(zsock_resolve(sock), nullptr, 0);
 }
 
+bool cMqDropWatch::IsWatching(zsock_t* sock) const
+{
+    std::lock_guard<std::recursive_mutex> lock(WatchLock());
+    return mWatched.count(sock) != 0;
+}
+
 cMqDropWatch::~cMqDropWatch()
 {
     std::lock_guard<std::recursive_mutex> lock(WatchLock());
@@ -134,17 +151,9 @@ cMqDropWatch::~cMqDropWatch()
 
 void MqDestroyWatchedSock(zsock_t** sock)
 {
-    if (sock == nullptr || *sock == nullptr)
-        return;
-    {
-        // Held from the look-up to the end of the stop: the instance (and its
-        // thread, the reader of the monitor's last event) cannot go between.
-        std::lock_guard<std::recursive_mutex> lock(WatchLock());
-        if (cMqDropWatch* watch = cSingleton<cMqDropWatch>::Existing())
-            watch->Unwatch(*sock);
-    }
-    zsock_destroy(sock);
+    MqCloseSock(sock);
 }
+
 
 namespace {
 

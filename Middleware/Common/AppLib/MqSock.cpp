@@ -2,9 +2,31 @@
 
 #include <czmq.h>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<MqBeforeCloseHook> gBeforeClose{nullptr};
+
+} // namespace
+
+void MqSetBeforeCloseHook(MqBeforeCloseHook hook)
+{
+    gBeforeClose.store(hook);
+}
+
+void MqCloseSock(zsock_t** sock)
+{
+    if (sock == nullptr || *sock == nullptr)
+        return;
+    if (MqBeforeCloseHook hook = gBeforeClose.load())
+        hook(*sock);
+    zsock_destroy(sock);
+}
+
 void MqSockCloser::operator()(zsock_t* sock) const
 {
-    zsock_destroy(&sock);
+    MqCloseSock(&sock);
 }
 
 int64_t MqMaxMessageOf(int type)

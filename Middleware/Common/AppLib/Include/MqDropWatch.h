@@ -31,12 +31,14 @@ typedef struct _zactor_t zactor_t;
 // it cannot be made. Sockets of type ZMQ_PUSH are not watched.
 zsock_t* MqNewWatchedSock(int type);
 
-// Destroys a socket made by MqNewWatchedSock and nulls *sock (null is
-// ignored). Its watch ends first, on this thread: libzmq would otherwise keep
-// the socket's monitor until it has torn the socket down in the background,
-// and a peer leaving in that while (two programs that are each other's peers
-// ending together) reports into a context that is already ending, where
-// libzmq loses the report's address text (a leak at exit).
+// Destroys a socket made by MqNewWatchedSock, or any other, and nulls *sock
+// (null is ignored): MqCloseSock, through which MqSockPtr closes too. The
+// instance hooks the socket's watch end onto it, on the closing thread:
+// libzmq would otherwise keep the socket's monitor until it has torn the
+// socket down in the background, and a peer leaving in that while (two
+// programs that are each other's peers ending together) reports into a
+// context that is already ending, where libzmq loses the report's address
+// text (a leak at exit).
 void MqDestroyWatchedSock(zsock_t** sock);
 
 class cMqDropWatch
@@ -53,6 +55,8 @@ public:
     // end on the monitor's last event); otherwise nothing. Call it before
     // sock is destroyed, on the thread that owns sock.
     void Unwatch(zsock_t* sock);
+    // True while sock's monitor is in place (between Watch and Unwatch).
+    [[nodiscard]] bool IsWatching(zsock_t* sock) const;
 
 private:
     friend class cSingleton<cMqDropWatch>;

@@ -1,6 +1,7 @@
 #pragma once
 // Ownership of a CZMQ socket by the messaging core's classes: a member of
-// type MqSockPtr destroys its socket when it is reset or goes out of scope.
+// type MqSockPtr destroys its socket (MqCloseSock) when it is reset or goes
+// out of scope.
 //
 // Every socket the core creates comes from MqNewSock, which gives it the
 // largest message a peer may send it. libzmq closes the connection of a peer
@@ -18,6 +19,15 @@ struct MqSockCloser
 };
 
 using MqSockPtr = std::unique_ptr<zsock_t, MqSockCloser>;
+
+// Destroys *sock and nulls it (null is ignored). A layer above that keeps
+// something per socket (the drop watch, MqDropWatch.h) ends it first through
+// the hook it installs; the hook runs on the closing thread, before the
+// socket is destroyed, for every socket closed here.
+void MqCloseSock(zsock_t** sock);
+using MqBeforeCloseHook = void (*)(zsock_t* sock);
+// Installs hook (null removes it); one hook per process.
+void MqSetBeforeCloseHook(MqBeforeCloseHook hook);
 
 // What reaches a publisher from its peers is subscriptions: our readers
 // subscribe topics of at most 127 characters.

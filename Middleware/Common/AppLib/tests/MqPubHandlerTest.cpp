@@ -1,6 +1,8 @@
 #include "MqPubHandler.h"
 
+#include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqSock.h"
 #include "Singleton.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/RawZmqSocket.h"
@@ -215,6 +217,22 @@ TEST_F(MqPubHandlerTest, PublisherOutlivingTheDropWatchLeavesLaterSocketsWorking
     later.Subscribe("");
     EXPECT_EQ(Exchange(later, [&] { return MqPubHandler::SendJson(mSock, "Later", "{}"); }),
               (Frames{"Later", "{}"}));
+}
+
+// Publishers keep their socket in an MqSockPtr: resetting it must end the
+// watch before the socket goes, as DestroyMq does, or the monitor lives on
+// while libzmq tears the socket down and a peer leaving then reports into
+// an ending context (a leak at exit).
+TEST_F(MqPubHandlerTest, PublisherHeldByMqSockPtrEndsItsWatchWhenReset)
+{
+    MqSockPtr held(MqPubHandler::BindMqOverIpc("held.ipc", nullptr));
+    ASSERT_NE(held, nullptr);
+    zsock_t* raw = held.get();
+    cMqDropWatch* watch = cMqDropWatch::GetInstance();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_TRUE(watch->IsWatching(raw));
+    held.reset();
+    EXPECT_FALSE(watch->IsWatching(raw));
 }
 
 TEST_F(MqPubHandlerTest, SlotAndProbeIdAreKept)
