@@ -58,7 +58,6 @@ public:
     // context
     cPublishStream* dataStream = nullptr; // sends the error records of every stream
     MonitorShared monitorShared;
-    bool publishStarted = false;
 
     // Sends StreamConnStatus with the configured host and port (443 and an
     // empty host while none is loaded). Any thread.

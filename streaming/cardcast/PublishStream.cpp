@@ -229,7 +229,7 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
     case Reaction::PublishFinished:
         CARD_LOG(Info, "Publish finished notification received for stream %s. Terminating application.", id);
         program->dataChannelOpen.store(false);
-        program->publishStarted = false;
+        program->Video().SetPublishStarted(false);
         publishersignals::Interrupt();
         End(false);
         return;
@@ -237,7 +237,7 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
         CARD_LOG(Warning, "%s", text.c_str());
         CARD_LOG(Info, "Session restored notification received for stream %s. Terminating application after cleanup.",
                  id);
-        program->publishStarted = false;
+        program->Video().SetPublishStarted(false);
         program->dataChannelOpen.store(false);
         mbEnding = true;
         const cPublisherConfig& config = program->config;
@@ -246,7 +246,6 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
         return;
     }
     case Reaction::PublishStarted:
-        program->publishStarted = true;
         program->Video().SetPublishStarted(true);
         return;
     default:
