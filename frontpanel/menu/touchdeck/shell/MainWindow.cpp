@@ -6,12 +6,14 @@
 #include "SysOptions.h"
 #include "UnitSettings.h"
 #include "ZmqSubPeer.h"
+#include "menupages/PageFavourites.h"
+#include "menupages/PresetSelect.h"
+#include "menupages/SourceSelect.h"
 #include "placeholders/DolbyExit.h"
 #include "placeholders/LoudnessMeter.h"
 #include "placeholders/LoudnessSettings.h"
 #include "placeholders/MeterScales.h"
 #include "placeholders/PageAudioMeters.h"
-#include "placeholders/PageFavourites.h"
 #include "placeholders/PageHDMISettings.h"
 #include "placeholders/PageNetwork.h"
 #include "placeholders/PageOutputConfig.h"
@@ -23,9 +25,7 @@
 #include "placeholders/PageUnitConfig.h"
 #include "placeholders/PageVideoScreen.h"
 #include "placeholders/PhaseConfig.h"
-#include "placeholders/PresetSelect.h"
 #include "placeholders/ResetFactory.h"
-#include "placeholders/SourceSelect.h"
 #include "placeholders/SystemReboot.h"
 #include "placeholders/SystemUpdate.h"
 
@@ -337,17 +337,8 @@ bool MainWindow::MainConnectSignals()
         Wire(ok, meters, &cZmqSubPeer::sigSendDolbyZoomPair, mpPeerComm, &cPeerCommHandler::sltPublishDolbyPair);
         Wire(ok, meters, &cZmqSubPeer::sigSendDolbyZoomPair, this, &MainWindow::sltDolbyZoom);
     }
-    for (cPageBase* page : std::initializer_list<cPageBase*>{mpSourceSelect, mpFavourites, mpPresetSelect}) {
-        if (auto* source = qobject_cast<cSourceSelect*>(page))
-            Wire(ok, source, &cSourceSelect::sigSetSourceParamName, mpVideoScreen,
-                 &cPageVideoScreen::sltSetParamRotarySourceName);
-        else if (auto* favourites = qobject_cast<cPageFavourites*>(page))
-            Wire(ok, favourites, &cPageFavourites::sigSetSourceParamName, mpVideoScreen,
-                 &cPageVideoScreen::sltSetParamRotarySourceName);
-        else if (auto* presets = qobject_cast<cPresetSelect*>(page))
-            Wire(ok, presets, &cPresetSelect::sigSetSourceParamName, mpVideoScreen,
-                 &cPageVideoScreen::sltSetParamRotarySourceName);
-    }
+    for (cListPage* page : std::initializer_list<cListPage*>{mpSourceSelect, mpFavourites, mpPresetSelect})
+        Wire(ok, page, &cListPage::sigSetSourceParamName, mpVideoScreen, &cPageVideoScreen::sltSetParamRotarySourceName);
     Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpVideoScreen, &cPageVideoScreen::sltSourceRecalled);
     Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpVideoScreen, &cPageVideoScreen::sltPresetRecalled);
     Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpVideoScreen, &cPageVideoScreen::sltSetUnitSettings);

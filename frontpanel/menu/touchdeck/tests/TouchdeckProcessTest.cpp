@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -208,8 +210,6 @@ std::string Le16(int16_t v)
 const Subscription kSubscriptions[] = {
     {"AppServerHardwareInfo", &TouchdeckProcess::mAppServer,
      {"AppHwInformation", R"({"HwInformation":{"0":{"SerialNumber":"1","BootId":1}}})"}, "cPageSysInfo::sltHwInfo"},
-    {"HwmStatesKnob", &TouchdeckProcess::mHwm, {"HwmEncoderState_Left-Bottom", kKnobTurn},
-     "cSourceSelect::sltLeftBottomRotEncEvt 1"},
     {"HwmStatesLoudness", &TouchdeckProcess::mHwm, {"HwmLoudnessCmd", R"({"Command":"Stop"})"},
      "cLoudnessMeter::sltSetLoudnessCmdFromWeb 2"},
     {"HwmStatesSignal", &TouchdeckProcess::mHwm,
@@ -327,19 +327,68 @@ TEST_F(TouchdeckProcess, CriticalNotificationShowsTheNotificationPageInRed)
     EXPECT_EQ(QColor(grab.pixel(5, 235)), QColor(255, 0, 0)) << QColor(grab.pixel(5, 235)).name().toStdString();
 }
 
-TEST_F(TouchdeckProcess, KnobEventsReachThePlaceholderPagesByKnobMode)
+// The knob's labels and the pages' requests, as Touchdeck publishes them
+// for the meter displays and the application server.
+class TouchdeckKnob : public TouchdeckProcess
 {
-    ASSERT_TRUE(Until([&] { mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn); },
-                      Note("cSourceSelect::sltLeftBottomRotEncEvt 1"), mProbe))
+protected:
+    void SetUp() override
+    {
+        TouchdeckProcess::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(mOut.StartIpc({kTouchdeckPub, kFpRequest}));
+        // Both sockets are through once a source went out: the knob rests
+        // longer than its settle time between these turns.
+        const size_t from = mOut.Size();
+        ASSERT_TRUE(testsupport::ResendUntil([&] { mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn); },
+                                             [&] { return mOut.WaitFor(Topic("FpSourceSelect"), Millis(0), from).has_value(); },
+                                             kEffect, Millis(1000)))
+            << mTouchdeck.Describe();
+        ASSERT_TRUE(Until([&] { mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn); }, Topic("ParamSourceName"), mOut));
+    }
+
+    // Knob mode m and a turn, again until a label with the prefix is out.
+    std::optional<fptest::FpRecordedMessage> TurnInMode(int m, const std::string& prefix,
+                                                        const std::function<void()>& before = {})
+    {
+        return Until(
+            [&] {
+                if (before)
+                    before();
+                mAppServer.Publish("AppUnitSettings", "{\"RotarySourceSelect\":" + std::to_string(m) + "}");
+                mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn);
+            },
+            [prefix](const fptest::FpRecordedMessage& m) {
+                return m.topic == "ParamSourceName" &&
+                       m.body.find("{\"SourceAppName\":\"" + prefix) == 0;
+            },
+            mOut);
+    }
+
+    // The last knob label at or after index from.
+    std::string LastLabel(size_t from) const
+    {
+        std::string last;
+        const std::vector<fptest::FpRecordedMessage> all = mOut.Messages();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].topic == "ParamSourceName")
+                last = all[i].body;
+        return last;
+    }
+
+    fptest::cFpPeerRecorder mOut;
+};
+
+TEST_F(TouchdeckKnob, KnobModesFromTheServerChooseTheListPage)
+{
+    // No operation, favourites, the sources again: each mode's own label.
+    const char kGroups[] = R"({"Groups":[{"Id":1,"Name":"News","Presets":[{"Name":"Early","Id":11,"Favorite":1},)"
+                           R"({"Name":"Late","Id":12,"Favorite":1}]}]})";
+    ASSERT_TRUE(TurnInMode(3, "No Operation")) << mTouchdeck.Describe();
+    ASSERT_TRUE(TurnInMode(2, "FAV : ", [&] { mAppServer.Publish("AppAvailableGroups", kGroups); }))
         << mTouchdeck.Describe();
-    // The other pages get every event as well.
-    EXPECT_TRUE(mProbe.WaitFor(Note("cPageToneMeters::sltLeftBottomRotEncEvt 1"), kEffect));
-    EXPECT_TRUE(mProbe.WaitFor(Note("cMeterScales::sltLeftBottomRotEncEvt 1"), kEffect));
-    // Knob mode 2 (favourites) from the application server's unit settings.
-    ASSERT_TRUE(Until([&] { mAppServer.Publish("AppUnitSettings", R"({"RotarySourceSelect":2})"); },
-                      Note("cSourceSelect::sltSetUnitSettings 999"), mProbe));
-    EXPECT_TRUE(Until([&] { mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn); },
-                      Note("cPageFavourites::sltLeftBottomRotEncEvt 1"), mProbe));
+    ASSERT_TRUE(TurnInMode(0, "SRC : ")) << mTouchdeck.Describe();
 }
 
 struct Stop

@@ -9,6 +9,9 @@
 #include "shell/MainWindow.h"
 #include "shell/SysOptions.h"
 #include "shell/UnitSettings.h"
+#include "menupages/PageFavourites.h"
+#include "menupages/PresetSelect.h"
+#include "menupages/SourceSelect.h"
 #include "placeholders/PagePasscode.h"
 #include "placeholders/PlaceholderPage.h"
 
@@ -271,51 +274,91 @@ RotaryEncEvent_t Turn(int16_t count, int16_t switchChange = 0)
     return e;
 }
 
+NamedList_s TreeNode(const char* name, int64_t id = 0)
+{
+    NamedList_s n{};
+    std::strncpy(n.Name, name, kNamedListMaxName);
+    n.Id = id;
+    return n;
+}
+
+// A root holding one group of presets.
+NamedList_s OneGroupTree(const char* group, std::vector<NamedList_s> presets)
+{
+    NamedList_s g = TreeNode(group);
+    g.Children = std::move(presets);
+    NamedList_s root = TreeNode("Root");
+    root.Children = std::vector<NamedList_s>{g};
+    return root;
+}
+
 TEST_F(TouchdeckWindowTest, KnobGoesToThePageOfItsMode)
 {
+    auto* presets = static_cast<cPresetSelect*>(mWindow->Page(PAGE_ALL_PRESETS));
+    auto* favourites = static_cast<cPageFavourites*>(mWindow->Page(PAGE_PRESET_FAVOURITES));
+    auto* sources = static_cast<cSourceSelect*>(mWindow->Page(PAGE_SOURCE_SELECT));
+    const NamedList_s all = OneGroupTree("News", {TreeNode("Early", 11), TreeNode("Late", 12)});
+    const NamedList_s favs = OneGroupTree("Empty", {TreeNode("Alpha", 1), TreeNode("Beta", 2)});
+    presets->sltCollectionArrived(&all);
+    favourites->sltCollectionArrived(&favs);
+    // Each list page shows its knob step as a label: which page spoke, and what.
+    std::vector<std::string> labels;
+    for (cListPage* page : std::initializer_list<cListPage*>{sources, presets, favourites})
+        QObject::connect(page, &cListPage::sigSetSourceParamName, [&labels, page](const char* name) {
+            labels.push_back(std::string(page->metaObject()->className()) + " " + name);
+        });
     const struct {
         int mode;
-        const char* receiver;
-    } rows[] = {{0, "cSourceSelect::sltLeftBottomRotEncEvt 1"}, {1, "cPresetSelect::sltLeftBottomRotEncEvt 1"},
-                {2, "cPageFavourites::sltLeftBottomRotEncEvt 1"}, {3, "cSourceSelect::RotEncNoOperation 1"},
-                {7, "cSourceSelect::sltLeftBottomRotEncEvt 1"}};
+        const char* label; // null: no page steps
+    } rows[] = {{0, "touchdeck::cSourceSelect SRC : SDI-2"}, {1, "touchdeck::cPresetSelect PSET : Late"},
+                {2, "touchdeck::cPageFavourites FAV : Beta"}, {3, nullptr},
+                {7, "touchdeck::cSourceSelect SRC : SDI"}};
     for (const auto& row : rows) {
         UnitSettings_s unit = InitialUnitSettings();
         unit.RotarySourceSelect = row.mode;
         mWindow->sltSetUnitSettings(&unit, kUnitSettingsFromServer);
         EXPECT_EQ(mWindow->KnobMode(), row.mode);
-        mCalls.clear();
+        labels.clear();
+        const int sourceKnob = sources->KnobPosition();
         RotaryEncEvent_t e = Turn(1);
         mWindow->sltLeftBottomRotEncEvt(&e);
-        EXPECT_EQ(mCalls, (std::vector<std::string>{row.receiver})) << row.mode;
+        if (row.label == nullptr) {
+            EXPECT_TRUE(labels.empty()) << row.mode;
+            EXPECT_EQ(sources->KnobPosition(), sourceKnob);
+        } else {
+            EXPECT_EQ(labels, (std::vector<std::string>{row.label})) << row.mode;
+        }
     }
 }
 
 TEST_F(TouchdeckWindowTest, KnobIsIgnoredWhereTheRulesSay)
 {
     RotaryEncEvent_t e = Turn(2);
+    // The source page (knob mode 0) would have moved its knob position.
+    auto* sources = static_cast<cSourceSelect*>(mWindow->Page(PAGE_SOURCE_SELECT));
+    const auto untouched = [&] { return mCalls.empty() && sources->KnobPosition() == 0; };
     // A press with no turn.
     RotaryEncEvent_t press = Turn(0, 4);
     mWindow->sltLeftBottomRotEncEvt(&press);
-    EXPECT_TRUE(mCalls.empty());
+    EXPECT_TRUE(untouched());
     // Pages that take the knob themselves.
     for (int page : {PAGE_LOUDNESS_METER, PAGE_SPEAKER_OPTIONS, PAGE_METER_SCALES}) {
         mWindow->sltExitToPage(page);
         ASSERT_EQ(Front(), page);
         mWindow->sltLeftBottomRotEncEvt(&e);
     }
-    EXPECT_TRUE(mCalls.empty());
+    EXPECT_TRUE(untouched());
     mWindow->sltMainPage();
     // Behind another window.
     mWindows->SetInFront(mWindow.get(), false);
     mWindow->sltLeftBottomRotEncEvt(&e);
-    EXPECT_TRUE(mCalls.empty());
+    EXPECT_TRUE(untouched());
     mWindows->SetInFront(mWindow.get(), true);
     // While a meter display reports a soloed channel, also for the other pages.
     mWindow->sltSetSoloChannel(3, true);
     mWindow->sltLeftBottomRotEncEvt(&e);
     mWindow->sltLeftBottomRotEncEvt_OtherPages(&e);
-    EXPECT_TRUE(mCalls.empty());
+    EXPECT_TRUE(untouched());
     mWindow->sltSetSoloCluster(1, true); // a cluster solo report clears it
     EXPECT_FALSE(mWindow->IsSoloActive());
     mWindow->sltLeftBottomRotEncEvt_OtherPages(&e);
@@ -379,13 +422,16 @@ TEST_F(TouchdeckWindowTest, VideoInputDolbyZoomShowAndRecallKind)
     mWindow->sltShow(true);
     EXPECT_TRUE(mWindows->IsInFront(mWindow.get()));
 
+    // Recalling the last kind again: the preset page (which, without presets,
+    // says so on the console) after a preset, the source page after a source.
     PresetRecall_s recall{};
-    mCalls.clear();
     mWindow->sltWebRecalledPreset(&recall);
-    mWindow->sltRecallLastType();
+    const std::string afterPreset = testsupport::StdoutOf([&] { mWindow->sltRecallLastType(); });
+    EXPECT_NE(afterPreset.find("sltRecallPreset() :  The Preset Data has not been set."), std::string::npos)
+        << afterPreset;
     mWindow->sltSourceSelected(&recall);
-    mWindow->sltRecallLastType();
-    EXPECT_EQ(mCalls, (std::vector<std::string>{"cPresetSelect::sltRecallPreset", "cSourceSelect::sltRecallSource"}));
+    const std::string afterSource = testsupport::StdoutOf([&] { mWindow->sltRecallLastType(); });
+    EXPECT_EQ(afterSource.find("sltRecallPreset()"), std::string::npos) << afterSource;
 }
 
 // Every way a page can come to the front, for every page and lock state:
