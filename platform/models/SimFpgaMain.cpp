@@ -2,6 +2,7 @@
 
 #include "SimContext.h"
 #include "SimJson.h"
+#include "Plat.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -84,6 +85,13 @@ bool Init(void* state, const rapidjson::Value* config, std::string* error)
             *error = "hwRevision must be 0..3";
             return false;
         }
+        int64_t delay = 0;
+        if (config->HasMember("lockDelayMs") &&
+            (!SimJsonMemberInt(*config, "lockDelayMs", &delay) || delay < 0 || delay > 600000)) {
+            *error = "lockDelayMs must be 0..600000";
+            return false;
+        }
+        s.lockDelayMs = uint32_t(delay);
         auto ready = config->FindMember("sdiClockReady");
         if (ready != config->MemberEnd()) {
             if (!ready->value.IsBool()) {
@@ -135,9 +143,34 @@ const SimModelInfo_t& cSimFpgaMain::Info()
     return info;
 }
 
+void cSimFpgaMain::SetLock(State& s, uint32_t bits, bool locked)
+{
+    if (!locked) {
+        s.regs[kMapSourceStatus] &= ~bits;
+        s.pendingLocks &= ~bits;
+        return;
+    }
+    bits &= ~s.regs[kMapSourceStatus]; // a held lock stays
+    if (bits == 0)
+        return;
+    if (s.lockDelayMs == 0) {
+        s.regs[kMapSourceStatus] |= bits;
+        return;
+    }
+    // One wait for every source locking now: the latest restarts it.
+    s.pendingLocks |= bits;
+    s.pendingLockAtNs = plat::MonotonicNs() + uint64_t(s.lockDelayMs) * 1000000ull;
+}
+
 uint32_t cSimFpgaMain::ReadRegister(State& s, uint32_t map)
 {
     switch (map) {
+    case kMapSourceStatus:
+        if (s.pendingLocks != 0 && plat::MonotonicNs() >= s.pendingLockAtNs) {
+            s.regs[kMapSourceStatus] |= s.pendingLocks;
+            s.pendingLocks = 0;
+        }
+        return s.regs[kMapSourceStatus];
     case kMapRamData:
         return s.measure[s.regs[kMapRamAddress] % State::kMeasureWords];
     case kMapMeterPeak:
@@ -265,13 +298,16 @@ int cSimFpgaMain::SetInput(cSimContext& ctx, const std::vector<std::string>& arg
     } else if (what == "phase-wp" && Arg(args, 1, 0, u32, &a)) {
         s.regs[kMapPhaseWp] = uint32_t(a);
     } else if (what == "lock-sdi" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, 0, 1, &b)) {
-        SetBits(s, kMapSourceStatus, 1u << (8 + a), b != 0);
+        SetLock(s, 1u << (8 + a), b != 0);
     } else if (what == "lock-madi" && Arg(args, 1, 0, 1, &a)) {
-        SetBits(s, kMapSourceStatus, 1u << 4, a != 0);
+        SetLock(s, 1u << 4, a != 0);
     } else if (what == "dolby" && Arg(args, 1, 0, 1, &a) && Arg(args, 2, 0, u32, &b)) {
         s.regs[a == 0 ? 92 : 108] = uint32_t(b); // the detection status word of set 0 or 1
     } else if (what == "aes" && Arg(args, 1, 0, 0x2000F, &a)) {
-        s.regs[kMapSourceStatus] = (s.regs[kMapSourceStatus] & ~0x2000Fu) | (uint32_t(a) & 0x2000Fu);
+        SetLock(s, ~uint32_t(a) & 0x2000Fu, false);
+        SetLock(s, uint32_t(a) & 0x2000Fu, true);
+    } else if (what == "lock-delay" && Arg(args, 1, 0, 600000, &a)) {
+        s.lockDelayMs = uint32_t(a);
     } else if (what == "sdi-status" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, 0, u32, &b)) {
         s.regs[50 + a] = uint32_t(b);
     } else if (what == "sdi-word" && Arg(args, 1, 0, 4, &a) && Arg(args, 2, 0, 3, &b) && Arg(args, 3, 0, 0xFFF, &c) &&
@@ -319,7 +355,7 @@ std::string cSimFpgaMain::Describe(cSimContext& ctx)
                   "inputs: reg MAP VALUE | meter I PEAK AVG | meters PEAK AVG | mem ADDR VALUE |\n"
                   "  sample-wp N | phase-wp N | lock-sdi N 0/1 | lock-madi 0/1 | aes WORD | dolby 0/1 WORD |\n"
                   "  sdi-status N WORD | sdi-word GROUP N WORD | encoder N POS [COUNTS] | hdr WORD |\n"
-                  "  revision R | sdi-clock-ready 0/1 | sfp-present 0/1 |\n"
+                  "  revision R | sdi-clock-ready 0/1 | sfp-present 0/1 | lock-delay MS |\n"
                   "  turn N STEPS | press N | release N | knob volume|balance LEVEL | gpio-irq\n",
                   s.regs[kMapVersion], (s.regs[kMapControl] >> 12) & 3u, s.regs[kMapControl],
                   s.regs[kMapSourceStatus], s.regs[kMapVolume], s.volumeStrobes, s.regs[kMapBalance],

@@ -21,6 +21,10 @@
 //   MAP 90/91 itself: kKnobStep per detent, held within 0..1023.
 // - MAP 81 bits 0-8 count the GPIO interrupts (the headphone jack's detect
 //   line among them), wrapping at 512.
+// - MAP 11 source lock bits (SDI 8-11, MADI 4, AES 0-3 and 17) rise a
+//   settable time after a source locks (lock-delay MS, config lockDelayMs;
+//   0 at once), as the receivers take time to lock; a lost lock clears its
+//   bit at once.
 // The side of the logic facing the signals and the person at the panel
 // (levels, locks, ring contents, knobs, switches) is set through inputs
 // (simboard set fpga ...; simboard encoder/knob/headphone).
@@ -46,6 +50,9 @@ struct SimFpgaMainState_t {
     uint32_t volumeStrobes;  // completed volume requests
     uint32_t balanceStrobes;
     uint32_t mixerStrobes;
+    uint32_t lockDelayMs;     // how long a source takes to lock
+    uint32_t pendingLocks;    // MAP 11 bits that lock when the delay has passed
+    uint64_t pendingLockAtNs; // monotonic time they lock
 };
 
 class cSimFpgaMain : public cSimDevice
@@ -70,6 +77,8 @@ public:
     // The logic's answers, without log or faults (the model's own rules).
     static uint32_t ReadRegister(SimFpgaMainState_t& s, uint32_t map);
     static void WriteRegister(SimFpgaMainState_t& s, uint32_t map, uint32_t value);
+    // A source's lock bits of MAP 11 found (after the lock delay) or lost.
+    static void SetLock(SimFpgaMainState_t& s, uint32_t bits, bool locked);
     // What a person does at the panel, as the logic counts it.
     // Turns encoder n (0-3) by steps detents (negative: anticlockwise).
     static void TurnEncoder(SimFpgaMainState_t& s, int n, int steps);
