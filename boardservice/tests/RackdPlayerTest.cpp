@@ -3,10 +3,11 @@
 // application server selects the clock and the video crosspoint in the
 // logic and, once the clock locks, the unit's signal status goes out with
 // the preset's count; the clock lost and found again during playback is
-// reported both ways.
+// reported both ways, the lock no sooner than the receiver locks.
 
 #include "RackdProcessFixture.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -131,9 +132,15 @@ TEST_F(RackdPlayerTest, ClockLossAndRecoveryDuringPlaybackAreReported)
     EXPECT_STREQ(d["SignalStatusStr"].GetString(), "Signal Unlocked");
     EXPECT_FALSE(d["IsVideoEnabled"].GetBool());
 
+    // The receiver takes 800 ms to lock again: the unit reports the lock
+    // only after that.
+    Simboard("set fpga lock-delay 800");
     from = observer.Messages().size();
+    const auto relock = std::chrono::steady_clock::now();
     Simboard("set fpga lock-madi 1");
-    EXPECT_TRUE(observer.WaitFor(SignalStatus(1, 1), kTimeout, from).has_value()) << "the lock found again";
+    const auto found = observer.WaitFor(SignalStatus(1, 1), kTimeout, from);
+    ASSERT_TRUE(found.has_value()) << "the lock found again";
+    EXPECT_GE(std::chrono::duration_cast<Millis>(found->at - relock).count(), 800);
     EXPECT_TRUE(rackd.Running());
 }
 
