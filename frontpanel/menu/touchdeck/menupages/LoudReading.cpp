@@ -31,9 +31,7 @@ LoudReading::LoudReading(QWidget* parent)
     mpValue = CentredLabel(this, QSize(110, 45), QStringLiteral("-9.5"));
     mpValue->setFont(LoudnessMonoFont(30));
     mpUnit = CentredLabel(this, QSize(110, 25), QStringLiteral("LKFS"));
-    QFont unitFont = font();
-    unitFont.setPointSize(20);
-    mpUnit->setFont(unitFont);
+    mpUnit->setFont(UnitPointFont(font(), 20));
     layout->addWidget(mpValue);
     layout->addWidget(mpUnit);
     setStyleSheet(QStringLiteral("QLabel {background-color:  rgb(255, 101, 0);color :            white;}"));

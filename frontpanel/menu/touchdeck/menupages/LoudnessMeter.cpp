@@ -4,6 +4,7 @@
 #include "AreaLoudnessLabels.h"
 #include "AreaLoudnessMeter.h"
 #include "LoudControls.h"
+#include "LoudnessFonts.h"
 #include "shell/PageIndex.h"
 
 #include "FieldText.h"
@@ -60,9 +61,7 @@ cLoudnessMeter::cLoudnessMeter(QWidget* parent)
     mpClusterLabel->setGeometry(202, 208, 118, 30);
     mpClusterLabel->setTextFormat(Qt::PlainText);
     mpClusterLabel->setAlignment(Qt::AlignCenter);
-    QFont labelFont = font();
-    labelFont.setPointSize(12);
-    mpClusterLabel->setFont(labelFont);
+    mpClusterLabel->setFont(UnitPointFont(font(), 12));
     mpClusterLabel->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlackYellow")));
     mpClusterLabel->setText(QStringLiteral("Cluster Name"));
 

@@ -1,5 +1,6 @@
 #include "LoudnessSettings.h"
 
+#include "LoudnessFonts.h"
 #include "shell/PageIndex.h"
 
 #include "FieldText.h"
@@ -11,7 +12,6 @@
 #include "widgets/LabelMenu.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -28,9 +28,7 @@ QLabel* StyledLabel(QWidget* parent, const QString& text, int points, const char
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSize(points);
-    label->setFont(font);
+    label->setFont(UnitPointFont(label->font(), points));
     label->setStyleSheet(cButtonStyle::Get(QLatin1String(style)));
     return label;
 }
@@ -56,18 +54,16 @@ cLoudnessSettings::cLoudnessSettings(QWidget* parent)
 
 void cLoudnessSettings::BuildWidgets()
 {
-    auto* column = new QVBoxLayout(this);
-    auto* header = new QHBoxLayout();
+    // Title and Back keep their own places in the header.
     auto* title = new cLabelMenu(this);
     title->setText(QStringLiteral("Loudness Settings"));
     mpBack = new cButtonMain(this);
     mpBack->setText(QStringLiteral("Back"));
-    header->addWidget(title);
-    header->addStretch();
-    header->addWidget(mpBack);
-    column->addLayout(header);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 2, 4, 2);
     column->addSpacing(30);
     auto* grid = new QGridLayout();
+    grid->setSpacing(3);
     column->addLayout(grid);
     column->addStretch();
 
@@ -82,6 +78,11 @@ void cLoudnessSettings::BuildWidgets()
     for (int id = 0; id < 4; ++id) {
         mpAlarm->SetButtonText(kAlarms[id], id);
         mpAlarm->SetButtonSize(QSize(80, 30), id);
+    }
+    // The groups' own frames are kept tight so the page fits its 320 x 240.
+    for (cOptionButtonGroup* group : {mpMode, mpAlarm}) {
+        group->layout()->setContentsMargins(1, 1, 1, 1);
+        group->layout()->setSpacing(2);
     }
     grid->addWidget(mpMode, 1, 0, 3, 2, Qt::AlignBottom);
     grid->addWidget(mpAlarm, 2, 2, 7, 2, Qt::AlignBottom);

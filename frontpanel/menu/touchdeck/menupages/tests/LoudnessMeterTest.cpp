@@ -81,6 +81,7 @@ protected:
         cPagesTest::SetUp();
         if (HasFatalFailure())
             return;
+        loudtest::InstallImages(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
         mPage = std::make_unique<cLoudnessMeter>();
     }
     void DropPages() override { mPage.reset(); }

@@ -1,3 +1,7 @@
 # The loudness pages and the bar picture they draw with.
 menu_add_test(MeterPictureTest QT LIBS touchdeckpages SOURCES MeterPictureTest.cpp)
-menu_add_test(LoudnessMeterTest QT LIBS touchdeckpages SOURCES LoudnessMeterTest.cpp)
+foreach(t LoudnessMeterTest LoudnessSettingsTest)
+  menu_add_test(${t} QT LIBS touchdeckpages SOURCES ${t}.cpp)
+  target_compile_definitions(${t} PRIVATE FP_IMAGE_ROOT="${CMAKE_BINARY_DIR}/fproot")
+  add_dependencies(${t} fpimages)
+endforeach()

@@ -8,6 +8,8 @@
 
 #include "JsonHelpers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -51,6 +53,17 @@ inline QImage Screen(QWidget* widget)
     top->repaint();
     QCoreApplication::processEvents();
     return QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The front panels' drawn images (the transport icons) under the test's run
+// root, where the pages look for them.
+inline void InstallImages(const std::string& imageFolderUnderRoot)
+{
+    const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
+    const QString to = QString::fromStdString(imageFolderUnderRoot);
+    QDir().mkpath(to);
+    for (const QString& file : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + "/" + file, to + "/" + file);
 }
 
 } // namespace loudtest
