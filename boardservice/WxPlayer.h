@@ -24,6 +24,7 @@
 
 template <class T> class cSingleton;
 class cPresetParser;
+struct FpgaMeterInput_t;
 
 namespace rackd {
 
@@ -234,6 +235,10 @@ private:
     void DelayAfterPcm(bool restart);
     void RouteZoomFor(uint32_t word);
     void PublishZoomChannelArray();
+    // Logic meters 0..15 of a zoom from 16 inputs and reader channels (DMA
+    // off, loudness set 0 without channels), then the route matrix, its
+    // publication and the zoom's outputs.
+    void WriteZoomMeters(const FpgaMeterInput_t* inputs, const uint32_t* channels);
     int32_t miZoomPair = 0; // pair 1..8 of the zoom request being monitored
 
     // --- data model ---

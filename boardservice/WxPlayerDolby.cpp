@@ -476,53 +476,53 @@ void cWxPlayer::RouteDecoderMeters()
 
 void cWxPlayer::RouteZoomPairMeters()
 {
-    cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
     const cPresetParser* preset = Preset();
     const int first = 2 * miZoomPair - 2;
-    if (matrix == nullptr || preset == nullptr || first < 0 || first > kMeters - 2 || miZoomSourcePair < 0)
+    if (preset == nullptr || first < 0 || first > kMeters - 2 || miZoomSourcePair < 0)
         return;
-    (void)matrix->DisableDma(0); // logged by the matrix
-    ClearMeterChannelTable(0);
-    uint32_t* table = MeterChannelTable(0);
-    cLoudness* loudness = cLoudness::Existing();
-    cLoudnessSet* unitSet = loudness != nullptr ? loudness->GetSet(0) : nullptr;
-    for (int i = 0; i < kMeters; ++i) {
-        (void)matrix->SetMeterInput(i, FpgaMeterInput_t{});
-        if (unitSet != nullptr)
-            unitSet->SetMeterChannel(i, 0);
-    }
+    FpgaMeterInput_t inputs[kMeters] = {};
+    uint32_t channels[kMeters] = {};
     // The pair on the first meters of both halves of the screen.
     const int logic[4] = {0, 8, 1, 9};
     for (int n = 0; n < 4; ++n) {
         const int k = first + n / 2;
         const int c = preset->GetChannel(k, 0);
-        (void)matrix->SetMeterInput(logic[n], FpgaMeterInput_t{0, preset->GetInputType(k), preset->GetConnectorType(k),
-                                                               preset->GetCage(k, 0), preset->GetInputNo(k, 0), c - 1});
-        if (table != nullptr)
-            table[logic[n]] = uint32_t(c);
+        inputs[logic[n]] = FpgaMeterInput_t{0, preset->GetInputType(k), preset->GetConnectorType(k),
+                                            preset->GetCage(k, 0), preset->GetInputNo(k, 0), c - 1};
+        channels[logic[n]] = uint32_t(c);
     }
-    (void)matrix->WriteRouteMatrix(1); // logged by the matrix
-    PublishDispMtrs2FpgaMtrs();
-    ApplyZoomOutputRouting();
+    WriteZoomMeters(inputs, channels);
 }
 
 void cWxPlayer::RouteZoomDecoderMeters(int pair)
 {
-    cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
     const cPresetParser* preset = Preset();
     const int k = 2 * pair - 2;
-    if (matrix == nullptr || preset == nullptr || k < 0 || k > kMeters - 2)
+    if (preset == nullptr || k < 0 || k > kMeters - 2)
+        return;
+    FpgaMeterInput_t inputs[kMeters] = {};
+    uint32_t channels[kMeters] = {};
+    for (int i = 0; i < kDecoderChannels; ++i) {
+        inputs[i] = FpgaMeterInput_t{0, SIT_DOLBY, preset->GetConnectorType(k), preset->GetCage(k, 0),
+                                     preset->GetInputNo(k, 0), i};
+        channels[i] = uint32_t(i + 1);
+    }
+    WriteZoomMeters(inputs, channels);
+}
+
+void cWxPlayer::WriteZoomMeters(const FpgaMeterInput_t* inputs, const uint32_t* channels)
+{
+    cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
+    if (matrix == nullptr)
         return;
     (void)matrix->DisableDma(0); // logged by the matrix
-    ClearMeterChannelTable(0);
     uint32_t* table = MeterChannelTable(0);
     cLoudness* loudness = cLoudness::Existing();
     cLoudnessSet* unitSet = loudness != nullptr ? loudness->GetSet(0) : nullptr;
-    for (int i = 0; i < kDecoderChannels; ++i) {
-        (void)matrix->SetMeterInput(i, FpgaMeterInput_t{0, SIT_DOLBY, preset->GetConnectorType(k), preset->GetCage(k, 0),
-                                                        preset->GetInputNo(k, 0), i});
+    for (int i = 0; i < kMeters; ++i) {
+        (void)matrix->SetMeterInput(i, inputs[i]);
         if (table != nullptr)
-            table[i] = uint32_t(i + 1);
+            table[i] = channels[i];
         if (unitSet != nullptr)
             unitSet->SetMeterChannel(i, 0);
     }
