@@ -4,3 +4,4 @@ menu_add_test(PasscodePagesTest QT LIBS touchdeckpages SOURCES PasscodePagesTest
 menu_add_test(NetworkAnalogPagesTest QT LIBS touchdeckpages SOURCES NetworkAnalogPagesTest.cpp)
 menu_add_test(SpeakerPagesTest QT LIBS touchdeckpages SOURCES SpeakerPagesTest.cpp)
 menu_add_test(SystemPagesTest QT LIBS touchdeckpages SOURCES SystemPagesTest.cpp)
+menu_add_test(UnitHdmiPagesTest QT LIBS touchdeckpages SOURCES UnitHdmiPagesTest.cpp)
