@@ -55,9 +55,9 @@ bool DetectBit(int position, int e, bool* secondWord, int* bit)
     }
 }
 
-// One pair of a source: when its detect bit is set, its auto-mute bit is
-// cleared (the pair is not muted for being Dolby) and its bit joins the PA
-// status. True when it was flagged.
+// One pair of a source: when its detect bit is set, its bit is cleared from
+// the auto-mute mask (the logic then mutes the encoded pair on its own once
+// the masks are written) and joins the PA status. True when it was flagged.
 bool TestOnePair(cDolbyDetect& detect, int position, int e, uint32_t* pa)
 {
     bool second = false;
@@ -147,8 +147,8 @@ bool TakeZoomMeter(cOutputMixerSet& mixers, const cOutputMixerSet::Output_t& row
 // analog and HDMI channels 1 and 2 take channels 9 and 10 (the stereo
 // down-mix) unless they mix the speakers, speakers and headphones take the
 // odd or even channels.
-bool ZoomChannel(cOutputMixerSet& mixers, const cOutputMixerSet::Output_t& row, int j,
-                            cAudChannelOutputRouting& entry, cPresetParser& preset)
+bool ZoomChannel(cOutputMixerSet& mixers, const cOutputMixerSet::Output_t& row, int j, cAudChannelOutputRouting& entry,
+                 cPresetParser& preset)
 {
     bool changed = false;
     switch (row.outputType) {
@@ -300,7 +300,7 @@ void cWxPlayer::SelectZoomSource(int slot, int connector, int inputType, int cag
         reg = kPreambleAes;
     } else if (inputType == SIT_TOSLINK) {
         reg = kPreambleAes;
-        pair += kToslinkPairOffset;
+        pair = pair == 0 ? kToslinkPairOffset : -1; // its one pair follows the AES pairs
     }
     if (pair < 0 || pair > kMaxPreamblePair)
         reg = 0; // the register's pair field cannot name it: nothing to watch

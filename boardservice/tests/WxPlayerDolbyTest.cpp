@@ -165,6 +165,7 @@ TEST_F(WxPlayerDolbyTest, ZoomSourceRegisterPerPositionAndRevision)
         {"rev 1 SDI SFP cage 2, no crosspoint", 1, "SDI", SIOCT_SFP, 2, 2, 0, -1, 2},
         {"AES", 0, "AES", SIOCT_HD15, 1, 2, 22, -1, 2},
         {"TOSLINK: pair plus 4", 0, "TOSLINK", SIOCT_OPTICAL, 1, 0, 22, -1, 4},
+        {"TOSLINK has no second pair", 0, "TOSLINK", SIOCT_OPTICAL, 1, 1, 0, -1, -1},
         {"MADI: nothing to watch", 0, "MADI", SIOCT_BNC, 1, 0, 0, -1, 0},
         {"SDI pair 8: beyond the register's field", 0, "SDI", SIOCT_BNC, 1, 8, 0, 0, 8},
     };
