@@ -4,6 +4,7 @@
 #include "AudiocastLaunch.h"
 #include "AudiocastOptions.h"
 #include "LaunchElements.h"
+#include "Logger.h"
 #include "MqSignals.h"
 #include "NetworkUtils.h"
 #include "PublisherSignals.h"
@@ -30,12 +31,26 @@ void InstallSignals()
                               static_cast<int>(sizeof(kSignals) / sizeof(kSignals[0])));
 }
 
+// The unit's logger, before anything is logged: records go to the console
+// and the log sink (which may start later).
+Logger* SetUpLogger()
+{
+    Logger* logger = Logger::GetInstance();
+    if (logger == nullptr)
+        return nullptr;
+    logger->SetModuleName("Audiocast");
+    logger->AttachConsole();
+    (void)logger->AttachMqOverIpc(); // the console still shows the records
+    return logger;
+}
+
 // False when interrupted before the interface had an address.
-bool WaitForAddress()
+bool WaitForAddress(Logger* logger)
 {
     char address[16];
     while (GetInterfaceAddressFromIoctl(kInterface, address)) {
-        fprintf(stderr, "Failed to get IP for %s @ slot %d.\n", kInterface, 0);
+        logger->Critical("%s|%u|\"Failed to get IP for %s @ slot %d.\"", "AudiocastMain.cpp",
+                         static_cast<unsigned>(__LINE__), kInterface, 0);
         if (publishersignals::WaitInterrupted(10000))
             return false;
     }
@@ -58,7 +73,12 @@ bool LoadConfiguration(WebRTCPublisher* publisher)
 
 int Run(const AudiocastOptions& options)
 {
-    if (!WaitForAddress())
+    Logger* logger = SetUpLogger();
+    if (logger == nullptr) {
+        fprintf(stderr, "Cannot create the logger\n");
+        return 1;
+    }
+    if (!WaitForAddress(logger))
         return 0;
     gst_init(nullptr, nullptr);
     for (const std::string& name : MissingElements(LaunchText()))
