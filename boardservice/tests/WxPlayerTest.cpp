@@ -36,6 +36,7 @@ struct WxPlayerTestAccess {
     static void SetClockLocked(cWxPlayer& p, bool locked) { p.SetClockLocked(locked); }
     static void UpdateVideoBlank(cWxPlayer& p) { p.UpdateVideoBlank(); }
     static void PublishSignalAndDolbyStatus(cWxPlayer& p, bool changed) { p.PublishSignalAndDolbyStatus(changed); }
+    static void SelectSfpSlot(cWxPlayer& p) { p.SelectSfpSlot(); }
 };
 } // namespace rackd
 
@@ -123,6 +124,27 @@ protected:
             }
             out.push_back(std::string(from) + " -> " + to + " count " + std::to_string(count) + " lock " +
                           std::to_string(lock));
+        }
+        return out;
+    }
+
+    // The input-matrix machine's transitions: "MASK FROM -> TO count N".
+    static std::vector<std::string> IoMatrixTrace(testsupport::cLogCapture& log)
+    {
+        std::vector<std::string> out;
+        for (const std::string& m : log.Messages()) {
+            const size_t at = m.find("WXPLAY::IOMX(");
+            if (at == std::string::npos)
+                continue;
+            char from[48] = {}, to[48] = {};
+            unsigned mask = 0;
+            int count = 0;
+            if (std::sscanf(m.c_str() + at, "WXPLAY::IOMX(0x%x)  %47s -> %47s IOMX counts %d Sys Okay", &mask, from, to,
+                            &count) != 4) {
+                ADD_FAILURE() << "malformed transition line: " << m;
+                continue;
+            }
+            out.push_back(std::to_string(mask) + " " + from + " -> " + to + " count " + std::to_string(count));
         }
         return out;
     }
@@ -262,6 +284,68 @@ TEST_F(WxPlayerTest, NewPresetWhileMonitoringRestartsAtTheRecallAndDropsPendingR
                          "WX_PS_WAIT_FOR_LOCK -> WX_PS_SET_MUTE_UNMUTE count 6 lock 1",
                          "WX_PS_SET_MUTE_UNMUTE -> WX_PS_MONITOR_CLOCK count 6 lock 1",
                      }));
+}
+
+TEST_F(WxPlayerTest, InputMatrixRunsToMonitoringAndRepublishesItsDolbyDetection)
+{
+    MadiLock(true);
+    Recall(1);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    (void)Published("IOMXHwmDolbyDetectionStatus_1");
+    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", Preset(7, kMadiClock)), 0); // the same clock
+    for (int i = 0; i < 3; ++i)
+        Step();
+    EXPECT_EQ(mpPlayer->GetIoMatrixState(), rackd::MX_PS_MONITOR_CLOCK);
+    EXPECT_EQ(mpPlayer->GetIomxCount(), 7);
+    // The matrix's meters are SDI on BNC cage 1: crosspoint 0 for the matrix too.
+    EXPECT_EQ(mpPlayer->GetIomxSdiMask(), 0x1u);
+    EXPECT_EQ(IoMatrixTrace(log), (Trace{
+                                      // the clock already serves the preset's source
+                                      "1 MX_PS_WAIT_FOR_NEW_IO_MATRIX -> MX_PS_PROCESS_SDI_INDEXES count 7",
+                                      // the probe's bit is taken once its meters are assigned
+                                      "0 MX_PS_PROCESS_SDI_INDEXES -> MX_PS_MONITOR_CLOCK count 7",
+                                  }));
+    std::vector<std::string> sent;
+    for (const auto& [topic, json] : mpSink->Take())
+        if (topic.rfind("IOMXHwmDolbyDetectionStatus", 0) == 0)
+            sent.push_back(topic);
+    EXPECT_EQ(sent, std::vector<std::string>{"IOMXHwmDolbyDetectionStatus_1"}) << "forced once at the recall";
+    // Nothing changes: the detection goes out again every 5 s on its own topic.
+    for (int i = 0; i < 51; ++i)
+        Step();
+    sent.clear();
+    for (const auto& [topic, json] : mpSink->Take())
+        if (topic.rfind("IOMXHwmDolbyDetectionStatus", 0) == 0)
+            sent.push_back(topic);
+    EXPECT_EQ(sent, std::vector<std::string>{"IOMXHwmDolbyDetectionStatus_Repub_1"});
+    // A lost lock sends the matrix back to the lock wait.
+    MadiLock(false);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_WAIT_FOR_LOCK));
+    EXPECT_EQ(mpPlayer->GetIoMatrixState(), rackd::MX_PS_WAIT_FOR_LOCK);
+}
+
+TEST_F(WxPlayerTest, SfpCageOfTheClockOrTheVideoIsRemembered)
+{
+    const char* sfpVideo = R"("VideoSource":{"Type":"SDI","ConnectorType":"SFP","Cage":3,"Slot":0,"InputNo":1})";
+    const struct {
+        const char* clock;
+        const char* video;
+        int cage;
+    } rows[] = {
+        {kMadiClock, sfpVideo, 3},
+        {R"("Type":"SDI","ConnectorType":"SFP","Cage":2,"Slot":0,"InputNo":1,"Pair":1)", sfpVideo, 2},
+        {kMadiClock, R"("VideoSource":{"Type":"SDI","ConnectorType":"SFP","Cage":1,"Slot":0,"InputNo":1})", 0},
+        {kMadiClock, R"("VideoSource":{"Type":"SDI","ConnectorType":"BNC","Cage":3,"Slot":0,"InputNo":1})", 0},
+    };
+    int count = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.clock) + " / " + row.video);
+        ASSERT_EQ(Dispatch("AppPresetConfiguration", Preset(++count, row.clock, row.video)), 0);
+        WX::SelectSfpSlot(*mpPlayer);
+        EXPECT_EQ(mpPlayer->GetClockSfpCage(), row.cage);
+    }
 }
 
 TEST_F(WxPlayerTest, UnknownHardwareRevisionIsLoggedAndLeftUnset)
