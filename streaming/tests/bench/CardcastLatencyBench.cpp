@@ -20,9 +20,9 @@
 #include "testbed/PeriodicPublisher.h"
 #include "testbed/StreamBed.h"
 #include "testbed/TestCertificates.h"
-#include "ProcessCpu.h"
 
 #include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/TestRunRoot.h"
 #include "testsupport/Wait.h"
 

@@ -3,11 +3,13 @@
 // (user + system) and resident memory. For benchmarks that watch a program
 // under test from outside.
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -34,6 +36,18 @@ inline double CpuSeconds(pid_t pid)
         }
     }
     return -1.0;
+}
+
+// Share of one core the process used over the next `seconds` (a measuring
+// span, not a wait); negative when its use cannot be read.
+inline double CoreShare(pid_t pid, int seconds)
+{
+    const double before = CpuSeconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double after = CpuSeconds(pid);
+    return before < 0 || after < 0 ? -1.0 : (after - before) / wall;
 }
 
 // A kB value of /proc/<pid>/status ("VmRSS", "VmHWM"); -1 when missing.
