@@ -5,3 +5,4 @@ menu_add_test(NetworkAnalogPagesTest QT LIBS touchdeckpages SOURCES NetworkAnalo
 menu_add_test(SpeakerPagesTest QT LIBS touchdeckpages SOURCES SpeakerPagesTest.cpp)
 menu_add_test(SystemPagesTest QT LIBS touchdeckpages SOURCES SystemPagesTest.cpp)
 menu_add_test(UnitHdmiPagesTest QT LIBS touchdeckpages SOURCES UnitHdmiPagesTest.cpp)
+menu_add_test(SystemUpdatePageTest QT LIBS touchdeckpages SOURCES SystemUpdatePageTest.cpp)
