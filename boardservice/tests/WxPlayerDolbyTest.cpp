@@ -87,6 +87,9 @@ TEST_F(WxPlayerDolbyTest, PairTestPerPositionAndRevision)
     const PairRow_t rows[] = {
         {"rev 0 BNC cage 1 (position 0), channels 3-4: pair 1", 0,
          {{"SDI", "BNC", 1, 1, 3}, {"SDI", "BNC", 1, 1, 4}}, "", 0, 1u << 1, 0, 0x2, 0x3, 0x3, 1u << 1, 0},
+        {"rev 0 BNC cage 1, channels 15-16: pair 7 has no next pair (bit 8 is crosspoint 1's)", 0,
+         {{"SDI", "BNC", 1, 1, 15}, {"SDI", "BNC", 1, 1, 16}}, "", 0, (1u << 7) | (1u << 8), 0, 0x80, 0x3, 0x3, 1u << 7,
+         0},
         {"rev 0 BNC cage 2 (position 1), channels 1-2: bit 8", 0,
          {{"SDI", "BNC", 2, 1, 1}, {"SDI", "BNC", 2, 1, 2}}, "", 0, 1u << 8, 0, 0x1, 0x3, 0x3, 1u << 8, 0},
         {"rev 0 SFP cage 1 (position 4), channels 5-6: bit 26", 0,
