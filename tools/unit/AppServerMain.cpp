@@ -1,0 +1,201 @@
+// unit-appserver: stands in for the application servers of both boards, the
+// service outside the unit that recalls presets and relays the operator's
+// settings. It binds the main board's publisher (appServer.ipc in the main
+// board's message folder, TCP 7000 of 169.254.2.2) and the card's (TCP 7000
+// of 169.254.2.3).
+//
+//   unit-appserver --control FIFO
+//
+// At start it switches the probe data on, recalls preset 1, sets the volume
+// to 50 % and starts the loudness measurement of meter set 0, and sends the
+// same again every 2 s for 10 s, so a program that joins late still gets it.
+// Then it reads commands, one a line, from the named pipe FIFO:
+//   preset N            recall preset N (1..4: 8, 4, 2 or 1 clusters of the card's 16 meters)
+//   volume P            volume P % (0..100)
+//   mute on|off
+//   loudness start|stop meter set 0 (main board) and 1 (card)
+//   resend              send the current preset and settings again
+// Each command is answered on standard output. UNIT_ROOT must be the main
+// board's run root. SIGINT or SIGTERM ends it (status 0).
+
+#include "AppCommand.h"
+#include "JsonPublisher.h"
+
+#include "JsonCreateLuMessages.h"
+#include "MqNames.h"
+#include "MqSignals.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartResends = 5;
+constexpr int kResendMs = 2000;
+
+class cAppServer
+{
+public:
+    bool Start()
+    {
+        return Bound(mMain.BindIpc(mqnames::kAppServer), mMain) &&
+               Bound(mMain.BindTcp(mqnames::kMainBoardAddress, mqnames::kAppServerPort), mMain) &&
+               Bound(mCard.BindTcp(mqnames::kOptionCardAddress, mqnames::kAppServerPort), mCard);
+    }
+
+    void Apply(const AppCommand_t& command)
+    {
+        switch (command.kind) {
+        case AppCommand_t::Kind::Preset:
+            mState.preset = command.value;
+            break;
+        case AppCommand_t::Kind::Volume:
+            mState.volume = command.value;
+            break;
+        case AppCommand_t::Kind::Mute:
+            mState.mute = command.value != 0;
+            break;
+        case AppCommand_t::Kind::Loudness:
+            mState.loudness = command.value != 0;
+            break;
+        case AppCommand_t::Kind::Resend:
+            break;
+        }
+        SendAll(command.kind);
+    }
+
+    // Everything, as after a start or a program's return.
+    void SendAll(AppCommand_t::Kind only = AppCommand_t::Kind::Resend)
+    {
+        const bool all = only == AppCommand_t::Kind::Resend;
+        if (all) {
+            mMain.Publish(mqnames::kTopicMXProbeInputDataCmd, R"({"Enable":true})");
+            mCard.Publish(mqnames::kTopicMXProbeOptInputDataCmd, R"({"Enable":true})");
+        }
+        if (all || only == AppCommand_t::Kind::Preset) {
+            const std::string preset = CardPreset(mState.preset);
+            mCard.Publish(mqnames::kTopicAppProbeIOMatrixStreamPrefix + std::string("1"), preset.c_str());
+        }
+        if (all || only == AppCommand_t::Kind::Volume || only == AppCommand_t::Kind::Mute)
+            mMain.Publish(mqnames::kTopicAppVolume, VolumeDocument(mState).c_str());
+        if (all || only == AppCommand_t::Kind::Loudness)
+            SendLoudness();
+    }
+
+    const std::string& Error() const { return msError; }
+
+private:
+    bool Bound(bool ok, const cJsonPublisher& publisher)
+    {
+        if (!ok)
+            msError = publisher.Error();
+        return ok;
+    }
+
+    void SendLoudness()
+    {
+        const LuCmd_e command = mState.loudness ? LU_CMD_START : LU_CMD_STOP;
+        mDocuments.SetClusterId(1);
+        for (uint32_t set : {0u, 1u}) {
+            cJsonPublisher& to = set == 0 ? mMain : mCard;
+            if (const char* cluster = mDocuments.PrepareLuClusterJsonStr(command, true, set))
+                to.Publish(mqnames::kTopicAppSetLoudnessCluster, cluster);
+            if (const char* text = mDocuments.PrepareLuCmdJsonStr(command, false, true, set))
+                to.Publish(mqnames::kTopicAppLoudnessCmd, text);
+        }
+    }
+
+    cJsonPublisher mMain;
+    cJsonPublisher mCard;
+    cLuSettingsCreater mDocuments;
+    AppState_t mState;
+    std::string msError;
+};
+
+// The FIFO, opened for reading and writing so that it never reports an end
+// when a writer closes it.
+int OpenControl(const char* path)
+{
+    if (mkfifo(path, 0600) != 0 && errno != EEXIST)
+        return -1;
+    struct stat st;
+    const int fd = open(path, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void Serve(cAppServer& server, int control)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextResend = Clock::now() + std::chrono::milliseconds(kResendMs);
+    int resends = 0;
+    std::string pending;
+    while (!MqStopRequested()) {
+        pollfd p{control, POLLIN, 0};
+        if (poll(&p, 1, 200) > 0 && (p.revents & POLLIN) != 0) {
+            char buffer[512];
+            const ssize_t n = read(control, buffer, sizeof buffer);
+            if (n > 0)
+                pending.append(buffer, static_cast<size_t>(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+                const std::string line = pending.substr(0, end);
+                AppCommand_t command;
+                std::string error;
+                if (ParseAppCommand(line, &command, &error)) {
+                    server.Apply(command);
+                    std::printf("unit-appserver: %s: done\n", line.c_str());
+                } else {
+                    std::printf("unit-appserver: %s\n", error.c_str());
+                }
+                std::fflush(stdout);
+            }
+            if (pending.size() > 4096)
+                pending.clear(); // a line that long is no command
+        }
+        if (resends < kStartResends && Clock::now() >= nextResend) {
+            server.SendAll();
+            ++resends;
+            nextResend += std::chrono::milliseconds(kResendMs);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || std::strcmp(argv[1], "--control") != 0) {
+        std::fprintf(stderr, "usage: %s --control FIFO\n", argv[0]);
+        return 2;
+    }
+    // Before the first socket: CZMQ's own handler would swallow the stop.
+    MqInstallStopSignals();
+    std::signal(SIGPIPE, SIG_IGN);
+    cAppServer server;
+    if (!server.Start()) {
+        std::fprintf(stderr, "unit-appserver: %s\n", server.Error().c_str());
+        return 1;
+    }
+    const int control = OpenControl(argv[2]);
+    if (control < 0) {
+        std::fprintf(stderr, "unit-appserver: cannot open the control pipe %s: %s\n", argv[2], std::strerror(errno));
+        return 1;
+    }
+    server.SendAll();
+    std::printf("unit-appserver: listening; commands on %s\n", argv[2]);
+    std::fflush(stdout);
+    Serve(server, control);
+    close(control);
+    return 0;
+}

@@ -1,0 +1,151 @@
+// unit-mediaserver: stands in for the WebRTC media server the streaming
+// programs publish to. It makes a CA and a server certificate for
+// 169.254.2.2, serves the publishers' TLS WebSocket and REST requests there
+// (the streaming tests' stand-in: a real webrtcbin answers each stream,
+// decodes its audio and video and keeps its data records), and writes the
+// publishers' configuration file for this server with a stream token made
+// for the run.
+//
+//   unit-mediaserver --folder DIR [--port N]
+//
+// DIR receives ca.pem, server.pem, server.key, Vardo.ExternalMqConf.json
+// (mode 0600) and, every 5 s and at the end, streams.txt: per stream what
+// arrived (audio level of each channel, video frames, data records and the
+// last one). SIGINT or SIGTERM ends it (status 0).
+
+#include "StreamReport.h"
+
+#include "testbed/GstTestEnv.h"
+#include "testbed/MediaServerStandIn.h"
+#include "testbed/TestCertificates.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile sig_atomic_t gStop = 0;
+
+void OnSignal(int)
+{
+    gStop = 1;
+}
+
+constexpr const char* kAddress = "169.254.2.2";
+constexpr const char* kPath = "/WebRTCAppEE/websocket";
+constexpr unsigned kReportSeconds = 5;
+
+// Temporary file beside the target, then rename; never follows a link.
+bool WriteFile(const std::string& path, const std::string& text, mode_t mode)
+{
+    const std::string temporary = path + ".new";
+    unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = close(fd) == 0 && done == text.size();
+    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// 32 hexadecimal digits from the system's random source.
+std::string MakeToken()
+{
+    unsigned char bytes[16] = {};
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && read(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
+    if (fd >= 0)
+        close(fd);
+    if (!ok)
+        return std::string();
+    std::string token;
+    for (unsigned char b : bytes) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        token += hex;
+    }
+    return token;
+}
+
+std::string Configuration(unsigned port, const std::string& token, const std::string& caFile)
+{
+    return std::string(R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)") +
+           R"("ZorvikStreams":{"Host":")" + kAddress + R"(","Port":)" + std::to_string(port) +
+           R"(,"WS_AudioStream_Endpoint":")" + kPath + R"(","StreamToken":")" + token +
+           R"(","Stun_Server":"","Turn_Server":"","Username":"","Password":"","Ca_File":")" + caFile + "\"}}\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    unsigned port = 5443;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--folder") == 0)
+            folder = argv[i + 1];
+        else if (std::strcmp(argv[i], "--port") == 0)
+            port = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        else
+            folder.clear();
+    }
+    if (folder.empty() || argc % 2 == 0 || port == 0 || port > 65535) {
+        std::fprintf(stderr, "usage: %s --folder DIR [--port N]\n", argv[0]);
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    streamtest::InitGstForTests();
+    streamtest::cTestCertificates certs;
+    if (!certs.Make(folder, kAddress, "media.unit.test")) {
+        std::fprintf(stderr, "unit-mediaserver: certificates: %s\n", certs.Error().c_str());
+        return 1;
+    }
+    const std::string token = MakeToken();
+    streamtest::cMediaServerStandIn server;
+    streamtest::cMediaServerStandIn::Options options;
+    options.address = kAddress;
+    options.port = port;
+    options.webSocketPath = kPath;
+    options.streamToken = token;
+    options.certFile = certs.CertFile();
+    options.keyFile = certs.KeyFile();
+    if (token.empty() || !server.Start(options)) {
+        std::fprintf(stderr, "unit-mediaserver: cannot start: %s\n", token.empty() ? "no random token" : server.Error().c_str());
+        return 1;
+    }
+    const std::string config = folder + "/Vardo.ExternalMqConf.json";
+    if (!WriteFile(config, Configuration(server.Port(), token, certs.CaFile()), 0600)) {
+        std::fprintf(stderr, "unit-mediaserver: cannot write %s\n", config.c_str());
+        return 1;
+    }
+    std::printf("unit-mediaserver: listening on wss://%s:%u%s; configuration %s\n", kAddress, server.Port(), kPath,
+                config.c_str());
+    std::fflush(stdout);
+    const std::string report = folder + "/streams.txt";
+    for (unsigned tick = 0; gStop == 0; ++tick) {
+        sleep(1);
+        if (tick % kReportSeconds == kReportSeconds - 1)
+            (void)WriteFile(report, StreamReport(server, true), 0644);
+    }
+    const std::string last = StreamReport(server, false);
+    (void)WriteFile(report, last, 0644);
+    std::printf("%s", last.c_str());
+    server.Stop();
+    return 0;
+}

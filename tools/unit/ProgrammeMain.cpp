@@ -1,0 +1,122 @@
+// unit-programme: plays a programme into both simulated boards, as the
+// signals at the unit's inputs would reach its logic: every 100 ms each
+// meter's peak and RMS word (16 meters per board) and, on the analysis
+// card, each channel's loudness block power and true peak. At start both
+// boards' first SDI inputs lock; during the last 10 s of each music passage
+// the main board's first Dolby detection set reports pair 1 as encoded.
+//
+//   unit-programme [--blocks N]
+//
+// The boards are the simulated "main" and "card" images under UNIT_ROOT.
+// It prints the passage each time it changes. SIGINT or SIGTERM ends it
+// (status 0); a board that cannot be reached ends it with status 1.
+
+#include "Programme.h"
+
+#include "SimBackend.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+volatile sig_atomic_t gStop = 0;
+
+void OnSignal(int)
+{
+    gStop = 1;
+}
+
+constexpr unsigned kMeters = 16;
+constexpr uint64_t kDolbyBlocks = 100;
+
+struct Board
+{
+    std::unique_ptr<cSimBackend> sim;
+    int logic = -1;
+};
+
+bool Attach(const char* name, const char* node, Board* board)
+{
+    std::string error;
+    board->sim = cSimBackend::ForBoard(name, &error);
+    if (!board->sim) {
+        std::fprintf(stderr, "unit-programme: the %s board: %s\n", name, error.c_str());
+        return false;
+    }
+    board->logic = board->sim->Image().FindSlot(node, -1);
+    if (board->logic < 0) {
+        std::fprintf(stderr, "unit-programme: the %s board has no logic at %s\n", name, node);
+        return false;
+    }
+    return true;
+}
+
+bool Input(Board& board, const std::vector<std::string>& args)
+{
+    std::string message;
+    if (board.sim->SetInput(board.logic, args, &message) == 0)
+        return true;
+    std::fprintf(stderr, "unit-programme: input %s refused: %s\n", args[0].c_str(), message.c_str());
+    return false;
+}
+
+bool PlayBlock(Board& main, Board& card, uint64_t block)
+{
+    bool ok = true;
+    for (unsigned m = 0; m < kMeters && ok; ++m) {
+        const ChannelBlock_t c = cProgramme::Channel(block, m);
+        const std::string peak = std::to_string(c.silent ? 0 : cProgramme::MeterWord(c.peak));
+        const std::string average = std::to_string(c.silent ? 0 : cProgramme::MeterWord(c.average));
+        const std::string index = std::to_string(m);
+        ok = Input(main, {"meter", index, peak, average}) && Input(card, {"meter", index, peak, average}) &&
+             Input(card, {"channel", index, std::to_string(c.silent ? 0 : cProgramme::CardPower(c.loudness)),
+                          std::to_string(c.silent ? 0 : cProgramme::CardPeak(c.truePeak))});
+    }
+    const uint64_t inPassage = block % cProgramme::kPassageBlocks;
+    if (ok && cProgramme::PassageOf(block) == Passage_e::Music && inPassage == cProgramme::kPassageBlocks - kDolbyBlocks)
+        ok = Input(main, {"dolby", "0", "1"});
+    if (ok && cProgramme::PassageOf(block) == Passage_e::Tone && inPassage == 0)
+        ok = Input(main, {"dolby", "0", "0"});
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uint64_t limit = 0;
+    if (argc == 3 && std::strcmp(argv[1], "--blocks") == 0)
+        limit = std::strtoull(argv[2], nullptr, 10);
+    else if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [--blocks N]\n", argv[0]);
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    Board main, card;
+    if (!Attach("main", "/dev/zynq_fpga", &main) || !Attach("card", "/dev/mem", &card))
+        return 1;
+    if (!Input(card, {"clock", "100ms"}) || !Input(card, {"sdi-lock", "0", "1"}) ||
+        !Input(main, {"lock-sdi", "0", "1"}))
+        return 1;
+    std::printf("unit-programme: SDI input 1 locked on both boards\n");
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (uint64_t block = 0; gStop == 0 && (limit == 0 || block < limit); ++block) {
+        if (block % cProgramme::kPassageBlocks == 0)
+            std::printf("unit-programme: %s\n", cProgramme::NameOf(cProgramme::PassageOf(block)));
+        std::fflush(stdout);
+        if (!PlayBlock(main, card, block))
+            return 1;
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(100 * (block + 1)));
+    }
+    return 0;
+}

@@ -1,0 +1,180 @@
+// tools/run-unit.sh against this build tree (no set-up, no build), as a
+// person runs it: the whole unit on its two simulated boards for a bounded
+// time. The run must succeed only when every program ran and beat, and what
+// the unit makes arrived: loudness readings of both boards, the streams at
+// the media server, a picture of every display; it must fail, naming the
+// program, when one of them dies.
+
+#include "testsupport/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <ftw.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+// Start-up (the boards, the services, Bootprom's ten seconds, the displays)
+// and the stop take up to a minute beyond the running time on a loaded
+// machine.
+constexpr int kRunSeconds = 60;
+constexpr Millis kScriptTimeout((kRunSeconds + 150) * 1000);
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool HasLine(const std::string& text, const std::string& start, const std::string& part = "")
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(start, 0) == 0 && line.find(part, start.size()) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Width and height from a PNG file's IHDR chunk (big-endian words at bytes
+// 16 and 20, after the 8-byte signature and the chunk's length and type).
+bool PngSize(const std::string& bytes, uint32_t* width, uint32_t* height)
+{
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return false;
+    auto word = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    *width = word(16);
+    *height = word(20);
+    return true;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
+
+class RunUnitProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        msSource = Env("UNIT_SOURCE_DIR");
+        msBuild = Env("UNIT_TEST_BUILD_DIR");
+        ASSERT_FALSE(msSource.empty() || msBuild.empty()) << "run through ctest";
+        char folder[] = "/tmp/ru-unit-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        msFolder = folder;
+        msRoot = msFolder + "/unit";
+    }
+
+    void TearDown() override
+    {
+        if (!msFolder.empty())
+            nftw(msFolder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
+    // Runs the script to its end. The programs' leaks are their own tests'
+    // business: a sanitizer build leaves leak checking off here.
+    std::optional<ExitStatus> Run(cProcess& script, const std::string& buildDir, int seconds)
+    {
+        cProcess::Options options;
+        options.env = {"DISPLAY", "ASAN_OPTIONS=" + Env("ASAN_OPTIONS") + ":detect_leaks=0"};
+        EXPECT_TRUE(script.Start({"bash", msSource + "/tools/run-unit.sh", "--no-build", "--build-dir", buildDir,
+                                  "--root", msRoot, "--for", std::to_string(seconds)},
+                                 options))
+            << script.StartError();
+        return script.WaitExit(kScriptTimeout);
+    }
+
+    std::string msSource;
+    std::string msBuild;
+    std::string msFolder; // the run root and the test's own files
+    std::string msRoot;
+};
+
+TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
+{
+    cProcess script;
+    auto status = Run(script, msBuild, kRunSeconds);
+    ASSERT_TRUE(status) << script.Describe();
+    if (status->exited && status->code == 77)
+        GTEST_SKIP() << script.Stderr();
+    const std::string out = script.Stdout();
+    ASSERT_TRUE(status->CleanExit()) << script.Describe(20000);
+    EXPECT_TRUE(HasLine(out, "run: OK: every program ran and beat")) << out;
+
+    // Every program of the unit beat to the heartbeat monitor (the card's
+    // over TCP), each display under its own key.
+    const std::string hb = ReadFile(msRoot + "/main/logs/fake-hbmon.log");
+    for (const char* key : {"Rackd", "Loudd", "Touchdeck", "BarviewLeft", "BarviewRight", "Codecview", "Metaview",
+                            "Cardd", "Cardloud1"})
+        EXPECT_NE(hb.find(std::string("beat ") + key + " "), std::string::npos) << key;
+
+    // The card's loudness program of cluster 1 published its readings (no
+    // valid value yet: without Rackd's player the card passes no channel).
+    EXPECT_TRUE(HasLine(out, "[card] Cardloud m1c1  M ", "LUFS")) << out;
+
+    // The media server got the main board's audio stream (two channels
+    // decoded) and the card's data stream, each with a valid token.
+    const std::string streams = ReadFile(msRoot + "/media/streams.txt");
+    EXPECT_TRUE(HasLine(streams, "stream C7_U1_1_astream token valid")) << streams;
+    EXPECT_TRUE(HasLine(streams, "stream C7_U1_5_dstream token valid")) << streams;
+    EXPECT_TRUE(HasLine(streams, "  audio ", "ch2 ")) << streams;
+
+    // A picture of each display, 320 x 240, when the run had virtual
+    // screens (without Xvfb the displays run offscreen, unseen).
+    if (out.find("displays: one virtual screen each") != std::string::npos) {
+        for (const char* display : {"Touchdeck", "Barview-left", "Barview-right", "Codecview", "Metaview"}) {
+            uint32_t width = 0, height = 0;
+            ASSERT_TRUE(PngSize(ReadFile(msRoot + "/screens/" + display + ".png"), &width, &height)) << display;
+            EXPECT_EQ(width, 320u) << display;
+            EXPECT_EQ(height, 240u) << display;
+        }
+    }
+}
+
+// A build tree whose Cardd ends at once: the run must fail and say so.
+TEST_F(RunUnitProcessTest, FailsNamingTheProgramThatDied)
+{
+    const std::string bin = msFolder + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    for (const std::string& path : std::vector<std::string>{UNIT_RUN_PROGRAMS}) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        ASSERT_EQ(symlink(path.c_str(), (bin + "/" + name).c_str()), 0) << name;
+    }
+    {
+        std::ofstream dying(bin + "/Cardd");
+        dying << "#!/bin/sh\necho 'Cardd stand-in for this test: ending'\nexit 3\n";
+    }
+    ASSERT_EQ(chmod((bin + "/Cardd").c_str(), 0755), 0);
+
+    cProcess script;
+    auto status = Run(script, bin, 5);
+    ASSERT_TRUE(status) << script.Describe();
+    if (status->exited && status->code == 77)
+        GTEST_SKIP() << script.Stderr();
+    EXPECT_TRUE(status->exited && status->code == 1) << script.Describe(20000);
+    EXPECT_TRUE(HasLine(script.Stdout(), "run: Cardd (analysis card) ended", "status 3")) << script.Stdout();
+    EXPECT_TRUE(HasLine(script.Stdout(), "run: FAILED: Cardd (analysis card) ended with status 3")) << script.Stdout();
+}
+
+} // namespace
