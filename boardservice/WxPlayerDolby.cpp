@@ -32,6 +32,7 @@ constexpr int kPreambleAes = 22;
 constexpr int kPreambleSdi2 = 23;
 constexpr int kPreambleSdi3 = 24;
 constexpr int kMaxPreamblePair = 7; // bits 28..30 of the register
+constexpr uint32_t kPairSelectField = 0x70000000u;
 
 constexpr uint32_t kPcmDelayMs = 500;
 constexpr uint32_t kTypeVideoLines = 28;
@@ -374,6 +375,9 @@ void cWxPlayer::ProcessDolbyZoom(bool restart)
 
 cWxPlayer::PreambleWord_t cWxPlayer::ClassifyPreamble(uint32_t read, bool restart)
 {
+    // Bits 28..30 read back the pair selected, not the stream: with them a
+    // PCM word of any pair but 0 would look encoded.
+    read &= ~kPairSelectField;
     PreambleWord_t w{read, 0, false};
     if (restart) {
         w.word = 0;

@@ -4,10 +4,10 @@
 // pair 1 set with simboard turns meters 3-4 "Zoomable" in
 // "HwmDolbyDetectionStatus" and leaves only that pair auto-muted (register
 // 93); a zoom request for pair 2 from the front panel's TCP 127.0.0.1:6002
-// selects the pair in preamble register 20, a Dolby word there publishes
-// "HwmDlbZoom" and routes the 16 decoder channels (192..207) to the logic
-// meters, and a PCM word afterwards publishes "HwmDlbZoomUpdate" and routes
-// the pair back (logic meters 0/8 and 1/9).
+// selects the pair in preamble register 20 and, the stream reading PCM,
+// publishes "HwmDlbZoom" and routes the pair itself (logic meters 0/8 and
+// 1/9); a Dolby word there publishes "HwmDlbZoomUpdate" and routes the 16
+// decoder channels (192..207), and PCM again routes the pair back.
 
 #include "RackdProcessFixture.h"
 
@@ -69,16 +69,17 @@ protected:
         ASSERT_TRUE(ResendUntil([&] { (void)peers.supervisor.PublishSysStatus("Okay"); },
                                 [&] { return observer.Count(TopicIs("HwmProbesConf")) > 0; }, kTimeout,
                                 Millis(300)));
-        ASSERT_TRUE(peers.appServer.PublishUntil(
-            "AppPresetConfiguration", Preset(7),
-            [&] {
-                return observer.Count([](const ObservedMessage& m) {
-                           return m.Topic() == "HwmSignalStatus" && Member(m, "PresetCount", 7) &&
-                                  Member(m, "ClkSrcLockStatus", 1);
-                       }) > 0;
-            },
-            kTimeout, Millis(1000))) // each copy restarts the recall: sent seldom
-            << "no locked signal status for the preset";
+        // Sent until the player shows it took it; each copy restarts the recall.
+        auto status = [this](bool locked) {
+            return observer.Count([locked](const ObservedMessage& m) {
+                       return m.Topic() == "HwmSignalStatus" && Member(m, "PresetCount", 7) &&
+                              (!locked || Member(m, "ClkSrcLockStatus", 1));
+                   }) > 0;
+        };
+        ASSERT_TRUE(peers.appServer.PublishUntil("AppPresetConfiguration", Preset(7), [&] { return status(false); },
+                                                 kTimeout, Millis(500)))
+            << "the preset was not taken";
+        ASSERT_TRUE(WaitUntil([&] { return status(true); }, kTimeout)) << "no locked signal status for the preset";
     }
 };
 
@@ -106,32 +107,45 @@ TEST_F(RackdDolbyZoomTest, DetectBitsChangeTheChannelArrayAndAutoMutesThenAZoomR
     EXPECT_TRUE(WaitUntil([&] { return Reg(kMapDolbyAutoMute0) == 0x2u; }, kTimeout))
         << "only the flagged pair auto-muted; register 93 = 0x" << std::hex << Reg(kMapDolbyAutoMute0);
 
-    // The front panel asks to zoom into pair 2 (meters 3-4).
+    // The front panel asks to zoom into pair 2 (meters 3-4); the stream
+    // there reads PCM at first: the pair itself on logic meters 0/8 and 1/9.
+    const size_t zoomFrom = observer.Size();
     ASSERT_TRUE(peers.dolbyZoom.PublishUntil("DolbyZoomPair", R"({"Pair":2})",
                                              [&] { return Reg(kMapPreamble0) == 1u << 28; }, kTimeout))
         << "source pair 1 not selected in register 20";
-    const size_t zoomFrom = observer.Size();
-    Simboard("set fpga reg 20 " + std::to_string(kDolbyWord));
     const auto zoom = observer.WaitForTopic("HwmDlbZoom", kTimeout, zoomFrom);
     ASSERT_TRUE(zoom.has_value()) << "no zoom document";
     EXPECT_TRUE(Member(*zoom, "Pair", 2) && Member(*zoom, "InputSrcIndex", 0) && Member(*zoom, "SourcePair", 1) &&
-                Member(*zoom, "PreambleStats", kDolbyWord) && Member(*zoom, "InputType", 2))
+                Member(*zoom, "PreambleStats", 0) && Member(*zoom, "InputType", 2))
         << zoom->Body();
-    const auto lines = observer.WaitForTopic("HwmDlbZoomVideoLinesBin", kTimeout, zoomFrom);
+    EXPECT_TRUE(WaitUntil([&] { return Reg(kMapRoute0) == 0xFFFF8382u && Reg(kMapRoute0 + 2) == 0xFFFF8382u; },
+                          kTimeout))
+        << "channels 3-4 of crosspoint 0 (130, 131): 0x" << std::hex << Reg(kMapRoute0);
+
+    // A Dolby word: the decoder's 16 channels.
+    const size_t dolbyFrom = observer.Size();
+    Simboard("set fpga reg 20 " + std::to_string(kDolbyWord));
+    const auto dolby = observer.WaitFor(
+        [](const ObservedMessage& m) { return m.Topic() == "HwmDlbZoomUpdate" && Member(m, "PreambleStats", kDolbyWord); },
+        kTimeout, dolbyFrom);
+    ASSERT_TRUE(dolby.has_value()) << "no zoom update for the Dolby word";
+    EXPECT_TRUE(Member(*dolby, "Pair", 2)) << dolby->Body();
+    const auto lines = observer.WaitForTopic("HwmDlbZoomVideoLinesBin", kTimeout, dolbyFrom);
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(lines->frames.at(1), std::string(4, '\0')) << "no video lines outside data type 28";
     EXPECT_TRUE(WaitUntil([&] { return Reg(kMapRoute0) == 0xC3C2C1C0u; }, kTimeout))
         << "decoder channels 192..195 on logic meters 0..3: 0x" << std::hex << Reg(kMapRoute0);
 
-    // The stream turns to PCM: the pair itself on logic meters 0/8 and 1/9.
+    // PCM again: back to the pair.
     const size_t pcmFrom = observer.Size();
     Simboard("set fpga reg 20 0");
-    const auto update = observer.WaitForTopic("HwmDlbZoomUpdate", kTimeout, pcmFrom);
-    ASSERT_TRUE(update.has_value()) << "no zoom update";
-    EXPECT_TRUE(Member(*update, "PreambleStats", 0) && Member(*update, "Pair", 2)) << update->Body();
+    const auto update = observer.WaitFor(
+        [](const ObservedMessage& m) { return m.Topic() == "HwmDlbZoomUpdate" && Member(m, "PreambleStats", 0); },
+        kTimeout, pcmFrom);
+    ASSERT_TRUE(update.has_value()) << "no zoom update for the PCM word";
     EXPECT_TRUE(WaitUntil([&] { return Reg(kMapRoute0) == 0xFFFF8382u && Reg(kMapRoute0 + 2) == 0xFFFF8382u; },
                           kTimeout))
-        << "channels 3-4 of crosspoint 0 (130, 131): 0x" << std::hex << Reg(kMapRoute0);
+        << "channels 3-4 of crosspoint 0 again: 0x" << std::hex << Reg(kMapRoute0);
 }
 
 } // namespace

@@ -250,6 +250,10 @@ TEST_F(WxPlayerDolbyTest, PcmAfterDolbyHoldsTheZoomBackHalfASecondAndPublishesAn
         {"Dolby again after the lock", kType21, false, "HwmDlbZoomUpdate", kType21, 1, 192, -1, nullptr},
         {"invalid data type 5: forced 0", 5, false, "HwmDlbZoomUpdate", 0, 0, 128, 500,
          "Invalid signal type : preamble stats forced to zero!"},
+        {"Dolby with the pair selector read back in bits 28..30", (1u << 28) | kType21, false, "HwmDlbZoomUpdate",
+         kType21, 1, 192, -1, nullptr},
+        {"PCM with the pair selector read back", 1u << 28, false, "HwmDlbZoomUpdate", 0, 1, 128, 500,
+         "Forcing PCM change delay to avoid coruppt stream data!"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
