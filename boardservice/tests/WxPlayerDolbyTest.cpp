@@ -13,6 +13,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -360,6 +361,93 @@ TEST_F(WxPlayerDolbyTest, ZoomRequestAndItsEndAsRegisterWritesAndDocuments)
     EXPECT_EQ(Topics(documents, &texts), (std::vector<std::string>{"DispMtrs2FpgaMtrs-1", "HwmDlbZoomUpdate"}));
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(ZoomValues(texts[1]), (std::vector<int64_t>{2, 0, 1, 0, SIOCT_BNC, SIT_SDI, 1}));
+}
+
+TEST_F(WxPlayerDolbyTest, DecoderMetersTakeThePlainPairOfTheDecodersSourceWhileItCarriesPcm)
+{
+    Recall({{"Dolby", "DolbyDecoder", 1, 1, 1},
+            {"Dolby", "DolbyDecoder", 1, 1, 2},
+            {"Dolby", "DolbyDecoder", 1, 1, 3},
+            {"Dolby", "DolbyDecoder", 1, 1, 9},
+            {"Dolby", "DolbyDecoder", 1, 1, 10},
+            {"Dolby", "DolbyDecoder", 1, 1, 16},
+            {"MADI", "BNC", 1, 1, 5},
+            {"MADI", "BNC", 1, 1, 0}},
+           R"("DolbyInputSource":{"Type":"SDI","ConnectorType":"BNC","Cage":1,"InputNo":1,"Pair":3})");
+    Player().RouteDecoderMeters();
+    const struct {
+        const char* what;
+        int channel;    // logic channel
+        uint32_t table; // the reader's channel
+    } rows[] = {
+        {"decoder 1: the pair's first channel (SDI block 0, channel 5)", 132, 1},
+        {"decoder 2: its second", 133, 2},
+        {"decoder 3: off", 255, 3},
+        {"decoder 9 (down-mix left): the first", 132, 9},
+        {"decoder 10: the second", 133, 10},
+        {"decoder 16: off", 255, 16},
+        {"MADI 5 keeps its input", 4, 5},
+        {"no channel: off", 255, 0},
+    };
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_EQ(MatrixChannel(i), rows[i].channel);
+        EXPECT_EQ(RouteChannel(i), uint32_t(rows[i].channel)) << "route matrix register";
+        EXPECT_EQ(TableEntry(0, i), rows[i].table);
+    }
+}
+
+TEST_F(WxPlayerDolbyTest, ZoomOutputsTakeTheDecodersChannelsAtUnityGain)
+{
+    auto pair = [](const char* connector, const char* output, bool mix, const char* sources1, const char* sources2) {
+        return std::string("\"") + connector + "\":{\"" + output + "\":{\"Pairs\":[{\"Pair\":1,\"SpeakerMix\":" +
+               (mix ? "true" : "false") +
+               ",\"SoloMute\":false,\"HeadphoneMute\":false,\"VolumeControl\":true,\"BalanceControl\":true,"
+               "\"OutputChannels\":[{\"OutputTrimDb\":0,\"Speaker\":\"Left\",\"MeterSources\":" +
+               sources1 + "},{\"OutputTrimDb\":0,\"Speaker\":\"Right\",\"MeterSources\":" + sources2 + "}]}]}}";
+    };
+    const std::string routing = "\"AudioOutputRouting\":{\"0\":{" + pair("HD15", "AES", false, "[5]", "[6]") + "," +
+                                pair("XLR", "Analog", false, "[1]", "[2]") + "," +
+                                pair("6.35mm", "SpeakerHeadphone", true, "[1]", "[2]") + "}}";
+    Recall({{"SDI", "BNC", 1, 1, 1, 0, -6}, {"SDI", "BNC", 1, 1, 2, 0, -6}}, routing);
+    Mark();
+    Player().ApplyZoomOutputRouting();
+
+    const cPresetParser& preset = mpRequests->mPreset;
+    auto sources = [&](int connector, int output, int channel) {
+        const auto e = preset.GetAudChannelRouting(0, SysIOConnectorType_e(connector), SysOutputType_e(output), channel);
+        return e != nullptr ? std::vector<int>(e->GetMeterSources().begin(), e->GetMeterSources().end())
+                            : std::vector<int>{};
+    };
+    EXPECT_EQ(sources(SIOCT_HD15, SOT_AES, 1), (std::vector<int>{1}));
+    EXPECT_EQ(sources(SIOCT_HD15, SOT_AES, 2), (std::vector<int>{2}));
+    EXPECT_EQ(sources(SIOCT_XLR, SOT_ANALOG, 1), (std::vector<int>{9})) << "the down-mix";
+    EXPECT_EQ(sources(SIOCT_XLR, SOT_ANALOG, 2), (std::vector<int>{10}));
+    EXPECT_EQ(sources(SIOCT_6_35mm, SOT_SPEAKERS, 1), (std::vector<int>{1, 3, 5, 7, 9, 11, 13, 15}));
+    EXPECT_EQ(sources(SIOCT_6_35mm, SOT_SPEAKERS, 2), (std::vector<int>{2, 4, 6, 8, 10, 12, 14, 16}));
+    EXPECT_EQ(preset.GetVolumeDb(0, 99), 0) << "meter volumes back to 0 dB";
+
+    // The mixers as the logic latched them: 0 dB is 8192.
+    std::map<uint32_t, uint32_t> words;
+    uint32_t data = 0;
+    for (const RegAccess_t& w : Writes()) {
+        if (w.map == 102)
+            data = w.value;
+        else if (w.map == 101 && (w.value & 0x80000000u) != 0)
+            words[w.value & 0x7FFFFFFFu] = data;
+    }
+    auto gain = [&](int connector, int output, int channel, int input) {
+        const auto it = words.find(uint32_t(16 * cOutputMixerSet::GetMixerIndex(connector, output, channel) + input));
+        return it == words.end() ? 0u : it->second & 0xFFFFu;
+    };
+    EXPECT_EQ(gain(SIOCT_HD15, SOT_AES, 1, 0), 8192u);
+    EXPECT_EQ(gain(SIOCT_HD15, SOT_AES, 1, 4), 0u) << "its preset source silenced";
+    EXPECT_EQ(gain(SIOCT_XLR, SOT_ANALOG, 2, 9), 8192u);
+    EXPECT_EQ(gain(SIOCT_XLR, SOT_ANALOG, 2, 1), 0u);
+    for (int input = 0; input < 16; ++input) {
+        EXPECT_EQ(gain(SIOCT_6_35mm, SOT_SPEAKERS, 1, input), input % 2 == 0 ? 8192u : 0u) << input;
+        EXPECT_EQ(gain(SIOCT_6_35mm, SOT_SPEAKERS, 2, input), input % 2 == 1 ? 8192u : 0u) << input;
+    }
 }
 
 TEST_F(WxPlayerDolbyTest, DispatcherRaisesAZoomRequestOnlyForMeterPairsOneToEight)

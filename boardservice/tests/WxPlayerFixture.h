@@ -47,6 +47,8 @@ struct WxPlayerTestAccess {
     void SelectZoomPair(int pair) { p.SelectZoomPair(pair); }
     void SelectZoomDecoderInput() { p.SelectZoomDecoderInput(); }
     void ProcessDolbyZoom(bool restart) { p.ProcessDolbyZoom(restart); }
+    void RouteDecoderMeters() { p.RouteDecoderMeters(); }
+    void ApplyZoomOutputRouting() { p.ApplyZoomOutputRouting(); }
 
     bool& ZoomActive() { return p.mbZoomActive; }
     bool& ZoomDecoderInput() { return p.mbZoomDecoderInput; }
