@@ -84,6 +84,36 @@ struct cWxPlayer::MeterAssignment {
     uint32_t sdiMask = 0;
     uint32_t aesMask = 0;
     int madiConnector = 0;
+
+    static MeterAssignment ForPreset()
+    {
+        MeterAssignment a;
+        a.dolbyFailurePrefix = "Preset Conf: ";
+        return a;
+    }
+    static MeterAssignment ForIoMatrix(bool probe)
+    {
+        MeterAssignment a;
+        a.failurePrefix = a.dolbyFailurePrefix = "IO Matrix: ";
+        a.probe = probe;
+        return a;
+    }
+    // The preset's masks gain what its meters use.
+    void AddToPreset(cWxPlayer& p) const
+    {
+        p.muPresetSdiMask |= sdiMask;
+        p.muPresetAesMask |= aesMask;
+        p.miMadiConnector = madiConnector;
+        if (zoomDecoder)
+            p.mbZoomDecoderInput = true;
+    }
+    // The input matrix's masks are what its meters use.
+    void SetIoMatrix(cWxPlayer& p) const
+    {
+        p.muIomxSdiMask = sdiMask;
+        p.muIomxAesMask = aesMask;
+        p.miIomxMadiConnector = madiConnector;
+    }
 };
 
 int cWxPlayer::GetVideoXpIndex()
@@ -298,8 +328,7 @@ void cWxPlayer::ProcessPresetSdiIndexes()
     const bool ioMatrixLost = ReleaseUnusedSlots(true);
     ConfigureVideoInput();
 
-    MeterAssignment preset;
-    preset.dolbyFailurePrefix = "Preset Conf: ";
+    MeterAssignment preset = MeterAssignment::ForPreset();
     if (miSdiIndex == -1) {
         const int clockXp = ClockXpIndex();
         cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
@@ -316,21 +345,14 @@ void cWxPlayer::ProcessPresetSdiIndexes()
     }
 
     AssignMeters(Preset(), true, preset);
-    muPresetSdiMask |= preset.sdiMask;
-    muPresetAesMask |= preset.aesMask;
-    miMadiConnector = preset.madiConnector;
-    if (preset.zoomDecoder)
-        mbZoomDecoderInput = true;
+    preset.AddToPreset(*this);
 
     if (ioMatrixLost) {
         ConfigureIoMatrixVideoInput();
         if (cPresetParser* m = IoMatrixModel()) {
-            MeterAssignment matrix;
-            matrix.failurePrefix = matrix.dolbyFailurePrefix = "IO Matrix: ";
+            MeterAssignment matrix = MeterAssignment::ForIoMatrix(false);
             AssignMeters(*m, false, matrix);
-            muIomxSdiMask = matrix.sdiMask;
-            muIomxAesMask = matrix.aesMask;
-            miIomxMadiConnector = matrix.madiConnector;
+            matrix.SetIoMatrix(*this);
         }
     }
     FinishSdiMasks();
@@ -346,13 +368,9 @@ void cWxPlayer::ProcessIoMatrixSdiIndexes()
 
     if (cPresetParser* m = IoMatrixModel()) {
         ClearProbeOneBit();
-        MeterAssignment matrix;
-        matrix.failurePrefix = matrix.dolbyFailurePrefix = "IO Matrix: ";
-        matrix.probe = true;
+        MeterAssignment matrix = MeterAssignment::ForIoMatrix(true);
         AssignMeters(*m, false, matrix);
-        muIomxSdiMask = matrix.sdiMask;
-        muIomxAesMask = matrix.aesMask;
-        miIomxMadiConnector = matrix.madiConnector;
+        matrix.SetIoMatrix(*this);
         cStreamHandler* stream = cStreamHandler::GetInstance();
         if (stream != nullptr && m->GetVideoInputType() != SIT_NONE && m->GetVideoConnectorType() != SIOCT_NONE) {
             stream->msOutStreamBitRate = m->GetStreamBitRateStr();
@@ -361,14 +379,9 @@ void cWxPlayer::ProcessIoMatrixSdiIndexes()
     }
 
     if (presetLost) {
-        MeterAssignment preset;
-        preset.dolbyFailurePrefix = "Preset Conf: ";
+        MeterAssignment preset = MeterAssignment::ForPreset();
         AssignMeters(Preset(), true, preset);
-        muPresetSdiMask |= preset.sdiMask;
-        muPresetAesMask |= preset.aesMask;
-        miMadiConnector = preset.madiConnector;
-        if (preset.zoomDecoder)
-            mbZoomDecoderInput = true;
+        preset.AddToPreset(*this);
         ConfigureIoMatrixVideoInput();
         ConfigureVideoInput();
         muPresetSdiMask |= Bit(miSdiIndex);

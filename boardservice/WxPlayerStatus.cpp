@@ -38,6 +38,17 @@ void Publish(const char* topic, const char* text)
 
 bool IsVideoType(SysInputType_e type) { return type == SIT_SDI || type == SIT_ASI || type == SIT_TS_OVER_IP; }
 
+// The members both documents fill the same way for a status message.
+void FillStatusKind(HwmMessage_t& m, int32_t presetCount)
+{
+    m.presetCount = presetCount;
+    m.type = 1;
+    m.request = 0;
+    m.status = 0;
+    m.presetInputLockStatus = 0;
+    m.dolbyAutoMute = false;
+}
+
 void FillStreamFields(HwmMessage_t& m)
 {
     m.streamIndices3210 = 0;
@@ -76,15 +87,10 @@ void cWxPlayer::PublishSignalAndDolbyStatus(bool changed)
     if (!publish)
         return;
 
-    m.presetCount = miPresetCount;
+    FillStatusKind(m, miPresetCount);
     m.clkSrcLockStatus = locked;
     m.encodedStatus = word;
     m.vidEncodedStatus = word;
-    m.type = 1;
-    m.request = 0;
-    m.status = 0;
-    m.presetInputLockStatus = 0;
-    m.dolbyAutoMute = false;
     FillStreamFields(m);
     cSdiSignalHandler* sdi = cSdiSignalHandler::GetInstance();
     if (!mbClockLocked) {
@@ -161,12 +167,7 @@ void cWxPlayer::PublishProbeSdiStatuses(bool force)
         const uint32_t word = reported ? muSdiStatus[input] : 0;
         const bool locked = !reported || (s != nullptr && s->IsLocked());
         m.sdiMeterNo = reported ? uint32_t(miFirstMeter[input]) : 0;
-        m.presetCount = miPresetCount;
-        m.request = 0;
-        m.type = 1;
-        m.status = 0;
-        m.presetInputLockStatus = 0;
-        m.dolbyAutoMute = false;
+        FillStatusKind(m, miPresetCount);
         m.encodedStatus = word;
         m.clkSrcLockStatus = locked ? 1u : 0u;
         int last = 0;
