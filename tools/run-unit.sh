@@ -6,7 +6,7 @@
 # names and addresses: eth0 169.254.2.2 (main board), eth1 169.254.2.3
 # (analysis card).
 #
-#   tools/run-unit.sh [--for SECONDS] [--root DIR] [--build-dir DIR] [--no-build]
+#   tools/run-unit.sh [--for SECONDS] [--faults] [--root DIR] [--build-dir DIR] [--no-build]
 #
 # Each board has its own run root, DIR/main and DIR/card (DIR defaults to
 # /tmp/unit-run): its simulated board, its message folder and the logs of
@@ -19,8 +19,11 @@
 # many seconds after start-up and stops; the exit status is then 0 only when
 # every program was still running and beating, the loudness readings, the
 # streams and the displays' pictures were arriving, and everything stopped
-# cleanly. --no-build skips set-up and build and takes the programs from
-# --build-dir (a test build tree works too).
+# cleanly. --faults adds the fault test: 20 s after start-up each back-end
+# program in turn is killed (SIGKILL) and started again, as the supervisor
+# would; it must beat again, the others must keep running. --no-build skips
+# set-up and build and takes the programs from --build-dir (a test build
+# tree works too).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 self=$(readlink -f "$0")
@@ -31,9 +34,9 @@ helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-mediaserver unit-p
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,23s/^# \{0,1\}//p' "$self"
+    sed -n '2,26s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,23s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,26s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -43,12 +46,14 @@ root=/tmp/unit-run
 seconds=
 do_build=1
 inside=0
+faults=0
 while [ $# -gt 0 ]; do
   case $1 in
     --for) [[ ${2:-} =~ ^[1-9][0-9]{0,5}$ ]] || usage; seconds=$2; shift 2 ;;
     --root) [ -n "${2:-}" ] || usage; root=$2; shift 2 ;;
     --build-dir) [ -n "${2:-}" ] || usage; build=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
+    --faults) faults=1; shift ;;
     --inside) inside=1; shift ;;
     -h | --help) usage 0 ;;
     *) usage ;;
@@ -78,6 +83,7 @@ if [ $inside -eq 0 ]; then
   fi
   args=(--inside --build-dir "$build" --root "$root")
   [ -n "$seconds" ] && args+=(--for "$seconds")
+  [ $faults -eq 1 ] && args+=(--faults)
   exec "$top/testsupport/sandbox-run" --veth bash "$self" "${args[@]}"
 fi
 
@@ -139,6 +145,7 @@ pids=()
 names=()   # the name in the output and of the log file
 boards=()
 keys=()    # the heartbeat key the program beats with (empty: none)
+cmds=()    # the command line that started it, quoted for eval
 ended=()   # exit status once a program has ended, else empty
 interrupted=0
 stopped=0
@@ -155,8 +162,8 @@ start() { # board name hbkey [VAR=value...] -- command...
   local environment=()
   while [ "$1" != -- ]; do environment+=("$1"); shift; done
   shift
-  env UNIT_ROOT="$root/$board" UNIT_SIM_BOARD="$board" "${environment[@]}" "${guard[@]}" "$@" \
-    </dev/null >"$root/$board/logs/$name.log" 2>&1 &
+  cmds+=("$(printf '%q ' env UNIT_ROOT="$root/$board" UNIT_SIM_BOARD="$board" "${environment[@]}" "${guard[@]}" "$@")")
+  eval "exec ${cmds[-1]}" </dev/null >"$root/$board/logs/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
   boards+=("$board")
@@ -196,8 +203,7 @@ check_ended() { # index
     restarts=$((restarts + 1))
     say "Cardcast found no valid signal and ended; started again (restart $restarts)"
     cat "$root/card/logs/Cardcast.log" >>"$root/card/logs/Cardcast.earlier.log"
-    env UNIT_ROOT="$root/card" UNIT_SIM_BOARD=card "${guard[@]}" "${exe[Cardcast]}" -c "$config" -i 1 \
-      </dev/null >"$root/card/logs/Cardcast.log" 2>&1 &
+    eval "exec ${cmds[i]}" </dev/null >"$root/card/logs/Cardcast.log" 2>&1 &
     pids[i]=$!
     return 1
   fi
@@ -421,6 +427,52 @@ beats() { # key: beats seen so far
   grep -c "^beat $1 " "$hb_log"
 }
 
+# The fault test. Cardloud's eight programs share one heartbeat key: for
+# Cardloud-1 only its running again is checked.
+fault_targets=(Rackd Loudd Cardd Cardloud-1)
+fault_test() {
+  local name i j before deadline
+  for name in "${fault_targets[@]}"; do
+    [ $interrupted -ne 0 ] && return
+    for ((i = 0; i < ${#names[@]}; i++)); do [ "${names[i]}" = "$name" ] && break; done
+    [ -z "${ended[i]}" ] || { failed+=("fault test: $(who "$i") had already ended"); continue; }
+    kill -KILL "${pids[i]}" 2>/dev/null
+    wait "${pids[i]}" 2>/dev/null
+    before=$(beats "${keys[i]}")
+    say "fault test: $(who "$i") killed (SIGKILL); starting it again"
+    echo "--- killed (SIGKILL) and started again by the fault test ---" >>"$root/${boards[i]}/logs/$name.log"
+    eval "exec ${cmds[i]}" </dev/null >>"$root/${boards[i]}/logs/$name.log" 2>&1 &
+    pids[i]=$!
+    deadline=$((SECONDS + 30))
+    while [ $SECONDS -lt $deadline ] && [ $interrupted -eq 0 ]; do
+      sleep 1
+      kill -0 "${pids[i]}" 2>/dev/null || break
+      if [ "$name" = Cardloud-1 ]; then
+        [ $((deadline - SECONDS)) -le 20 ] && break
+      elif [ "$(beats "${keys[i]}")" -ge $((before + 2)) ]; then
+        break
+      fi
+    done
+    if ! kill -0 "${pids[i]}" 2>/dev/null; then
+      failed+=("fault test: $(who "$i") did not run again")
+    elif [ "$name" != Cardloud-1 ] && [ "$(beats "${keys[i]}")" -lt $((before + 2)) ]; then
+      failed+=("fault test: $(who "$i") did not beat again within 30 s")
+    else
+      say "fault test: $(who "$i") runs again$([ "$name" != Cardloud-1 ] && echo " and beats")"
+    fi
+    # The application server sends the current preset and settings again
+    # once the program is back.
+    echo resend >"$root/control"
+    for ((j = 0; j < ${#pids[@]}; j++)); do
+      [ "$j" = "$bootprom" ] || [ "$j" = "$i" ] || ! check_ended "$j" ||
+        failed+=("fault test: $(who "$j") ended while $name was restarted")
+    done
+  done
+  say "fault test: done"
+}
+
+failed=()
+fault_done=0
 started_at=$SECONDS
 while [ $interrupted -eq 0 ]; do
   ran=$((SECONDS - started_at))
@@ -433,6 +485,10 @@ while [ $interrupted -eq 0 ]; do
   if [ $ran -gt 0 ] && [ $((ran % 5)) -eq 0 ]; then
     take_pictures
   fi
+  if [ $faults -eq 1 ] && [ $fault_done -eq 0 ] && [ $ran -ge 20 ]; then
+    fault_done=1
+    fault_test
+  fi
   if [ $ran -gt 0 ] && [ $((ran % 10)) -eq 0 ]; then
     say "$ran s: heartbeats Rackd $(beats Rackd), Loudd $(beats Loudd), Cardd $(beats Cardd), Cardloud1 $(beats Cardloud1)"
   fi
@@ -440,7 +496,7 @@ done
 
 # --- Stop and verdict ------------------------------------------------------
 
-failed=()
+[ $faults -eq 1 ] && [ $fault_done -eq 0 ] && failed+=("fault test: the run ended before it")
 early=()
 for ((i = 0; i < ${#pids[@]}; i++)); do
   early+=("")

@@ -1,9 +1,10 @@
 // tools/run-unit.sh against this build tree (no set-up, no build), as a
 // person runs it: the whole unit on its two simulated boards for a bounded
 // time. The run must succeed only when every program ran and beat, and what
-// the unit makes arrived: loudness readings of both boards, the streams at
-// the media server, a picture of every display; it must fail, naming the
-// program, when one of them dies.
+// the unit makes arrived: the card's loudness readings, the streams at the
+// media server, a picture of every display; each back-end program killed
+// and started again must come back; the run must fail, naming the program,
+// when one of them dies.
 
 #include "testsupport/Process.h"
 
@@ -94,14 +95,15 @@ protected:
 
     // Runs the script to its end. The programs' leaks are their own tests'
     // business: a sanitizer build leaves leak checking off here.
-    std::optional<ExitStatus> Run(cProcess& script, const std::string& buildDir, int seconds)
+    std::optional<ExitStatus> Run(cProcess& script, const std::string& buildDir, int seconds,
+                                  const std::vector<std::string>& extra = {})
     {
         cProcess::Options options;
         options.env = {"DISPLAY", "ASAN_OPTIONS=" + Env("ASAN_OPTIONS") + ":detect_leaks=0"};
-        EXPECT_TRUE(script.Start({"bash", msSource + "/tools/run-unit.sh", "--no-build", "--build-dir", buildDir,
-                                  "--root", msRoot, "--for", std::to_string(seconds)},
-                                 options))
-            << script.StartError();
+        std::vector<std::string> argv = {"bash", msSource + "/tools/run-unit.sh", "--no-build", "--build-dir",
+                                         buildDir, "--root", msRoot, "--for", std::to_string(seconds)};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        EXPECT_TRUE(script.Start(argv, options)) << script.StartError();
         return script.WaitExit(kScriptTimeout);
     }
 
@@ -152,6 +154,26 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
     }
 }
 
+// Each back-end program killed in turn (SIGKILL) and started again, as the
+// supervisor would: it runs and beats again, and no other program ends.
+TEST_F(RunUnitProcessTest, EachBackEndProgramKilledAndStartedAgainComesBack)
+{
+    cProcess script;
+    auto status = Run(script, msBuild, kRunSeconds, {"--faults"});
+    ASSERT_TRUE(status) << script.Describe();
+    if (status->exited && status->code == 77)
+        GTEST_SKIP() << script.Stderr();
+    const std::string out = script.Stdout();
+    EXPECT_TRUE(status->CleanExit()) << script.Describe(20000);
+    for (const char* program : {"Rackd (main board)", "Loudd (main board)", "Cardd (analysis card)"}) {
+        EXPECT_TRUE(HasLine(out, std::string("run: fault test: ") + program + " killed (SIGKILL)")) << program;
+        EXPECT_TRUE(HasLine(out, std::string("run: fault test: ") + program + " runs again and beats")) << out;
+    }
+    EXPECT_TRUE(HasLine(out, "run: fault test: Cardloud-1 (analysis card) runs again")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: done")) << out;
+    EXPECT_FALSE(HasLine(out, "run: FAILED")) << out;
+}
+
 // A build tree whose Cardd ends at once: the run must fail and say so.
 TEST_F(RunUnitProcessTest, FailsNamingTheProgramThatDied)
 {
@@ -159,7 +181,10 @@ TEST_F(RunUnitProcessTest, FailsNamingTheProgramThatDied)
     ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
     for (const std::string& path : std::vector<std::string>{UNIT_RUN_PROGRAMS}) {
         const std::string name = path.substr(path.rfind('/') + 1);
-        ASSERT_EQ(symlink(path.c_str(), (bin + "/" + name).c_str()), 0) << name;
+        // A link would let the stand-in below overwrite the real program.
+        if (name != "Cardd") {
+            ASSERT_EQ(symlink(path.c_str(), (bin + "/" + name).c_str()), 0) << name;
+        }
     }
     {
         std::ofstream dying(bin + "/Cardd");
