@@ -10,17 +10,6 @@
 
 namespace touchdeck {
 
-namespace {
-
-// Hundredths of a LU from whole LU, kept within the picture's int16 levels
-// whatever the reference and tolerance a configuration brings.
-int16_t Hundredths(int64_t lu)
-{
-    return static_cast<int16_t>(std::clamp<int64_t>(lu * 100, INT16_MIN, INT16_MAX));
-}
-
-} // namespace
-
 AreaLoudnessMeter::AreaLoudnessMeter(QWidget* parent)
     : Area(QPoint(110, 0), QSize(92, 240), Qt::black, false, parent)
 {
@@ -33,6 +22,11 @@ AreaLoudnessMeter::AreaLoudnessMeter(QWidget* parent)
     mpBallistics->setText(QStringLiteral("LU-St"));
     mpBallistics->setFont(LoudnessMonoFont(14));
     setStyleSheet(QStringLiteral("QLabel {background-color:  black;color :            gray;}"));
+}
+
+int16_t AreaLoudnessMeter::Hundredths(int64_t lu)
+{
+    return static_cast<int16_t>(std::clamp<int64_t>(lu * 100, INT16_MIN, INT16_MAX));
 }
 
 void AreaLoudnessMeter::SetReference(int reference)

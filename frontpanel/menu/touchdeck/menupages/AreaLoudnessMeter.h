@@ -23,6 +23,11 @@ class AreaLoudnessMeter : public Area
 public:
     explicit AreaLoudnessMeter(QWidget* parent = nullptr);
 
+    // Hundredths of whole LU, kept within the int16 levels of the pictures
+    // and colour lists whatever reference and tolerance a configuration
+    // brings.
+    static int16_t Hundredths(int64_t lu);
+
     // Whole LU (or LKFS), absolute; the reference label follows at the next
     // scale set-up.
     void SetReference(int reference);

@@ -29,12 +29,6 @@ const QColor kGreen(72, 130, 14);
 const QColor kOrange(255, 101, 0);
 const QColor kGray(169, 170, 169);
 
-// Hundredths of whole LU, within the int16 levels the colour list holds.
-int16_t Hundredths(int64_t lu)
-{
-    return static_cast<int16_t>(std::clamp<int64_t>(lu * 100, INT16_MIN, INT16_MAX));
-}
-
 QString OneDecimal(double value)
 {
     return QString::number(value, 'f', 1);
@@ -123,6 +117,7 @@ void cLoudnessMeter::ApplyReadingColours(const LoudnessConfig_t& config, int ref
 {
     const std::string alarm = FieldText(config.Alarm);
     const int64_t r = reference;
+    const auto Hundredths = &AreaLoudnessMeter::Hundredths;
     mpLabels->ClearReadingColours();
     if (alarm == "Over") {
         mpLabels->AddReadingColour(Hundredths(r), kGreen);
