@@ -201,11 +201,10 @@ void cWxPlayer::ProcessPreset()
         (void)mutes->UpdateHeadphones(); // whether the outputs changed does not matter here
 }
 
-bool cWxPlayer::PresetEventCheck()
+void cWxPlayer::PresetEventCheck()
 {
     if (miPresetState < WX_PS_WAIT_FOR_PRESET_RECALL || miPresetState > WX_PS_MONITOR_CLOCK)
-        return false;
-    const int before = miPresetState;
+        return;
     cHwmRequestState* rq = cHwmRequestState::GetInstance();
     if (rq->mbNewPreset)
         miPresetState = WX_PS_WAIT_FOR_PRESET_RECALL;
@@ -213,7 +212,6 @@ bool cWxPlayer::PresetEventCheck()
         miPresetState = WX_PS_PROCESS_MUTE_CMD;
     if (!IsSystemOk())
         miPresetState = WX_PS_PRE_SYS_OK;
-    return miPresetState != before;
 }
 
 bool cWxPlayer::StepPreset()

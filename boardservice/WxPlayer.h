@@ -93,9 +93,11 @@ private:
     cWxPlayer();
 
     // --- machines (WxPlayer.cpp) ---
-    // One state's actions; true when the next state's actions run in the
-    // same step.
-    bool PresetEventCheck();
+    // The event check, then one state's actions. StepPreset, StepIoMatrix
+    // and the recall steps tell whether the next state's actions run in the
+    // same step; the SDI-index and lock-wait steps whether the clock is
+    // locked to the request.
+    void PresetEventCheck();
     bool StepPreset();
     bool StepPresetRecall();
     void StepPostPresetRecall();
