@@ -444,6 +444,36 @@ TEST_F(WxPlayerTest, FixedRevisionsMapInputsWithoutSlots)
     }
 }
 
+TEST_F(WxPlayerTest, FirstLockedInputBecomesTheVideoWhenThePresetHasNone)
+{
+    Input({"revision", "0"});
+    mpPlayer->InitHwRevision();
+    // The preset's meters are AES and it has no video; the input matrix's
+    // meters are SDI on BNC cage 2 (crosspoint 1 on revision 0).
+    std::string preset = Preset(1, kMadiClock);
+    for (size_t at = preset.find("\"SDI\"}"); at != std::string::npos; at = preset.find("\"SDI\"}", at))
+        preset.replace(at, 6, "\"AES\"}");
+    ASSERT_EQ(Dispatch("AppPresetConfiguration", preset), 0);
+    std::string matrix = Preset(1, kMadiClock);
+    for (size_t at = matrix.find("\"Cage\":1"); at != std::string::npos; at = matrix.find("\"Cage\":1", at))
+        matrix.replace(at, 8, "\"Cage\":2");
+    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", matrix), 0);
+    WX::ProcessPresetSdiIndexes(*mpPlayer);
+    WX::ProcessIoMatrixSdiIndexes(*mpPlayer);
+    ASSERT_EQ(mpPlayer->GetSdiIndex(), -1);
+    ASSERT_EQ(mpPlayer->GetUsedSdiMask(), 1u << 1);
+    EXPECT_NE(mpPlayer->GetAesMask(), 0u) << "the AES pairs are watched";
+
+    mpPlayer->UpdateInputLock();
+    EXPECT_EQ(mpPlayer->GetSdiIndex(), -1) << "nothing locked yet";
+    Input({"lock-sdi", "1", "1"});
+    mpPlayer->UpdateInputLock();
+    EXPECT_EQ(mpPlayer->GetSdiIndex(), 1);
+    EXPECT_EQ(mpPlayer->GetVideoIndex(), 1);
+    EXPECT_EQ(rackd::cSdiSignalHandler::GetInstance()->GetRequestedInput(), 1);
+    EXPECT_EQ((Reg(kMapLcdControl) >> 18) & 3u, 1u) << "SDI output source";
+}
+
 TEST_F(WxPlayerTest, OpticalOnlyMadiOfTheInputMatrixSelectsTheOpticalInput)
 {
     cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
