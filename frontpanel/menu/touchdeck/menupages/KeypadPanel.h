@@ -6,6 +6,9 @@
 // and wires the buttons. Also the keypads' common rules: the key text that
 // fits the limit, and the accept-all validator.
 
+#include "widgets/ButtonStyled.h"
+
+#include <QAbstractButton>
 #include <QList>
 #include <QString>
 
@@ -15,7 +18,6 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QWidget;
-class cButtonStyled;
 
 namespace touchdeck {
 
@@ -38,6 +40,15 @@ cButtonStyled* AddKeypadKey(const KeypadPanel_s& keypad, const QString& text, in
 // appended when the result fits the limit, the shown text unchanged
 // otherwise (a key never adds part of its text).
 QString KeyedText(const QString& shown, const QString& key, uint8_t limit);
+// The keypad button showing the text, or null.
+template <class Button>
+cButtonStyled* ButtonWithText(const QList<Button*>& buttons, const QString& text)
+{
+    for (Button* button : buttons)
+        if (button->text() == text)
+            return static_cast<cButtonStyled*>(button);
+    return nullptr;
+}
 // The validator of a set-up record without one: every text passes.
 int AcceptAllTexts(const char* text);
 

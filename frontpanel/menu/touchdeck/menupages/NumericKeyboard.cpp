@@ -93,18 +93,12 @@ QString cNumericKeyboard::Title() const
 
 cButtonStyled* cNumericKeyboard::Key(const QString& text) const
 {
-    for (QAbstractButton* button : mpKeys->buttons())
-        if (button->text() == text)
-            return static_cast<cButtonStyled*>(button);
-    return nullptr;
+    return ButtonWithText(mpKeys->buttons(), text);
 }
 
 cButtonStyled* cNumericKeyboard::FunctionButton(const QString& text) const
 {
-    for (cButtonStyled* button : mFunctions)
-        if (button->text() == text)
-            return button;
-    return nullptr;
+    return ButtonWithText(mFunctions, text);
 }
 
 void cNumericKeyboard::sltTextButtonClicked(QAbstractButton* button)

@@ -249,6 +249,7 @@ void cPageNetwork::sltNewConfigReceived(const IpStatusString_s* pSettings)
 {
     if (pSettings == nullptr)
         return;
+    emit sigProbeNote(QStringLiteral("cPageNetwork::sltNewConfigReceived"));
     mRecord = *pSettings;
     UpdateWidgets();
     CloseKeypad();

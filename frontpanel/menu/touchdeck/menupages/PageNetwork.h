@@ -44,6 +44,10 @@ public:
     cNumericKeyboard* Keypad() const { return mpKeypad; }
     QMessageBox* ErrorBox() const { return mpErrorBox; }
 
+signals:
+    // What the page was asked, for the program's test probe (off by default).
+    void sigProbeNote(const QString& note);
+
 public slots:
     void sltNewConfigReceived(const IpStatusString_s* pSettings);
     void sltForceCancelExit() override;

@@ -81,6 +81,7 @@ void cPagePasscode::sltForceCancelExit()
 void cPagePasscode::sltSetPasscode(QString passcode)
 {
     msPasscode = passcode;
+    emit sigProbeNote(QStringLiteral("cPagePasscode::sltSetPasscode"));
 }
 
 void cPagePasscode::sltCancelExit()

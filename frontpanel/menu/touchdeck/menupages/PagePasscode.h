@@ -40,6 +40,9 @@ public:
 
 signals:
     void sigPasswordAccepted(bool bRequired);
+    // What the page was asked (never a passcode), for the program's test
+    // probe (off by default).
+    void sigProbeNote(const QString& note);
 
 public slots:
     void sltForceCancelExit() override;

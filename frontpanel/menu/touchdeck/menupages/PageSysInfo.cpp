@@ -113,6 +113,7 @@ void cPageSysInfo::sltHwInfo(const HardwareInfo_s* pHwInfo)
 {
     if (pHwInfo == nullptr)
         return;
+    emit sigProbeNote(QStringLiteral("cPageSysInfo::sltHwInfo"));
     mpValues[ROW_SERIAL]->setText(Text(pHwInfo->SerialNumber));
     mpValues[ROW_MAC]->setText(Text(pHwInfo->ManagementMac));
     msBootMode = BootModeText(pHwInfo->BootId);

@@ -33,6 +33,10 @@ public:
     cLabelStyled* Value(int row) const { return mpValues[row]; }
     cButtonMain* BackButton() const { return mpBack; }
 
+signals:
+    // What the page was asked, for the program's test probe (off by default).
+    void sigProbeNote(const QString& note);
+
 public slots:
     void sltSystemInfo(const SystemInfo_s* pInfo);
     void sltHwInfo(const HardwareInfo_s* pHwInfo);

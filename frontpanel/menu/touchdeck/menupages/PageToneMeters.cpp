@@ -213,6 +213,8 @@ void cPageToneMeters::mousePressEvent(QMouseEvent* event)
 
 void cPageToneMeters::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
 {
+    if (pRoEvent != nullptr)
+        emit sigProbeNote(QStringLiteral("cPageToneMeters::sltLeftBottomRotEncEvt %1").arg(pRoEvent->CountChange));
     if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != 2))
         return;
     if (!isVisible() || (mpFocused != mpTreble && mpFocused != mpBass))

@@ -34,6 +34,10 @@ public:
     cButtonMain* FlatButton() const { return mpFlat; }
     QWidget* Focused() const { return mpFocused; }
 
+signals:
+    // What the page was asked, for the program's test probe (off by default).
+    void sigProbeNote(const QString& note);
+
 public slots:
     void sltSetValues(ToneControl_s* pTone);
     void sltSetFlatTone(bool bChecked = false);

@@ -105,18 +105,12 @@ QString cPasswordKeyboard::Title() const
 
 cButtonStyled* cPasswordKeyboard::Key(const QString& text) const
 {
-    for (QAbstractButton* button : mpKeys->buttons())
-        if (button->text() == text)
-            return static_cast<cButtonStyled*>(button);
-    return nullptr;
+    return ButtonWithText(mpKeys->buttons(), text);
 }
 
 cButtonStyled* cPasswordKeyboard::FunctionButton(const QString& text) const
 {
-    for (cButtonStyled* button : mFunctions)
-        if (button->text() == text)
-            return button;
-    return nullptr;
+    return ButtonWithText(mFunctions, text);
 }
 
 void cPasswordKeyboard::sltTextButtonClicked(QAbstractButton* button)

@@ -221,6 +221,7 @@ void cSystemUpdate::slotSetUpdateMessage(const char* pMessage)
     if (pMessage == nullptr)
         return;
     const QString text = QString::fromUtf8(pMessage);
+    emit sigProbeNote(QStringLiteral("cSystemUpdate::slotSetUpdateMessage ") + text);
     ShowRich(QString::fromLatin1(kUpgrading) + text.toHtmlEscaped());
     if (!mbUpgrading) {
         mpRefresh->show();

@@ -45,6 +45,10 @@ public:
     cButtonMain* RefreshButton() const { return mpRefresh; }
     cButtonMain* BackButton() const { return mpBack; }
 
+signals:
+    // What the page was asked, for the program's test probe (off by default).
+    void sigProbeNote(const QString& note);
+
 public slots:
     void slotSetSUInfo(SystemUpdate_t* pInfo);
     void slotSetUpdateMessage(const char* pMessage);
