@@ -18,13 +18,12 @@
 #include "JsonParseSysStatus.h"
 #include "MqNames.h"
 #include "OptionCard.h"
+#include "PlatClock.h"
 #include "Singleton.h"
 #include "StateSink.h"
 #include "SysAudioClock.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace rackd {
 
@@ -183,9 +182,9 @@ void cWxPlayer::WriteIoMatrixStreamInfo(bool start)
     info.mbStart = start;
     info.miUserID = 0;
     // Milliseconds of the wall clock, modulo 2^32 (the field is 32 bits wide).
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    info.muCmdTS = static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
+    uint64_t ns = 0;
+    (void)plat::Clock().RealtimeNs(&ns); // 0 when the clock cannot be read
+    info.muCmdTS = static_cast<uint32_t>(ns / 1000000u);
     cHwmRequestState::GetInstance()->mbStreamInfo = true;
 }
 
@@ -306,7 +305,7 @@ void cWxPlayer::StepPostPresetRecall()
         const int muxType = Preset().GetSDIOut();
         if (muxType != 0) {
             // The multiplexer takes a new type only after it left reset.
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            plat::Clock().SleepNs(100000u);
             (void)sdi->WriteSdiAudioMux(muxType);
         }
     }
