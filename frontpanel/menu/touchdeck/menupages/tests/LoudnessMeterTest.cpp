@@ -269,6 +269,11 @@ TEST_F(LoudnessMeterPage, ConfigurationSetsUnitScaleWindowAndStop)
     EXPECT_EQ(picture.LevelTable()[0], -2100);
     ASSERT_EQ(picture.RefLabelCount(), 1);
     EXPECT_STREQ(picture.RefLabel(0).text, "-9");
+    mPage->show();
+    Apply(Config("ITU BS1770-3", "Over", "Continuous", "Short Term", 1, -24));
+    loudtest::Screen(mPage.get()); // the new scale's full repaint empties the bar
+    Feed(Data(-300, -245, 0));
+    fptest::SaveScreenshot(loudtest::Screen(mPage.get()), "loudness_meter_itu_short_term_continuous");
     Apply(Config("EBU R128 (+9)", "Over", "Manual", "Momentary", 1, -123));
     EXPECT_STREQ(picture.RefLabel(0).text, "-12");
     // The tolerance's segments sit on the new scale: green from -1 LU.
@@ -317,6 +322,8 @@ TEST_F(LoudnessMeterPage, TransportPressesSendTheirCommands)
         EXPECT_FALSE(Checked(LoudControls::kReset));
         const int checked = Checked(LoudControls::kPlay) + Checked(LoudControls::kPause) + Checked(LoudControls::kStop);
         EXPECT_LE(checked, 1);
+        if (p.button == LoudControls::kReset)
+            fptest::SaveScreenshot(loudtest::Screen(mPage.get()), "loudness_meter_stopped");
     }
     ExpectNothingMore();
 }
