@@ -81,7 +81,7 @@ FOLDERS = {
     "drivers/chips": {"tests_use": KIT, "on": ["drivers/bus", "drivers/fpga"]},
     "drivers/sfp": {"tests_use": KIT, "on": ["drivers/chips"]},
     "drivers/testkit": {"on": ALL_DRIVERS, "test": True},
-    "boardservice": {"qualified": True, "tests_use": KIT, "on": ALL_DRIVERS + ["Middleware/Common/HwmCommon"]},
+    "boardservice": {"qualified": True, "tests_use": KIT + ["loudness", "loudness/tools"], "on": ALL_DRIVERS + ["Middleware/Common/HwmCommon"]},
     "loudness": {"on": [PARSERS]},  # the engine
     "loudness/app": {"on": ["loudness", "Middleware/Common/HwmCommon"]},
     "loudness/cardloud": {"qualified": True, "on": ["loudness/app"]},

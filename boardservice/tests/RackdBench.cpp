@@ -15,6 +15,8 @@
 // (without sanitizers) and run inside the network sandbox:
 //   sandbox-run RackdBench [seconds, 30]
 
+#include "RackdBenchRun.h"
+
 #include "BoardImage.h"
 #include "MqReactor.h"
 #include "FpgaMeters.h"
@@ -106,37 +108,12 @@ double TimerScheduleShare(int seconds)
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
-    std::string reason;
-    if (!SandboxActive(&reason)) {
-        std::fprintf(stderr, "RackdBench needs the network sandbox: %s\n", reason.c_str());
-        return 77;
-    }
-    cTestRunRoot root;
-    if (!root.Ok()) {
-        std::fprintf(stderr, "%s\n", root.Error().c_str());
-        return 1;
-    }
-    std::string error;
-    cSimProfile profile;
-    if (!profile.Parse(cSimProfile::DefaultText("main"), &error) ||
-        cBoardImage::Create(cBoardImage::DefaultPath("main"), profile, true, &error) == nullptr) {
-        std::fprintf(stderr, "board: %s\n", error.c_str());
-        return 1;
-    }
-    cFakeLogSink sink;
-    harness::cRackdPeers peers;
-    harness::cStateObserver observer;
-    if (!sink.Start() || !peers.Start() || !observer.Start(harness::RackdEndpoints(mqnames::kMainBoardAddress))) {
-        std::fprintf(stderr, "fakes: %s %s\n", sink.Error().c_str(), peers.Error().c_str());
-        return 1;
-    }
-    cProcess rackd;
-    cProcess::Options env;
-    env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
-    if (!rackd.Start({RACKD_PROGRAM}, env) || !peers.WaitHeard(sink, Millis(60000))) {
-        std::fprintf(stderr, "Rackd did not come up: %s\n%s\n", peers.Error().c_str(), rackd.Describe().c_str());
-        return 1;
-    }
+    cRackdBenchRun run;
+    if (const int failed = run.Start("RackdBench"))
+        return failed;
+    harness::cRackdPeers& peers = run.peers;
+    harness::cStateObserver& observer = run.observer;
+    cProcess& rackd = run.rackd;
     (void)peers.supervisor.PublishSysStatus("Okay");
     std::this_thread::sleep_for(std::chrono::seconds(3)); // past the start-up's first steps
 
