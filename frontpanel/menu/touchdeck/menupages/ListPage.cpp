@@ -20,15 +20,15 @@ namespace {
 constexpr std::array<int, 5> kPagingSteps{-1, -10, 5, 10, 1};
 constexpr std::array<const char*, 5> kPagingTexts{"<-", "<<-", "0 of 0", "->>", "->"};
 
-void Paint(QWidget* widget, const char* colourName)
+} // namespace
+
+void cListPage::Paint(QWidget* widget, const char* colourName)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, cSysColor::GetColor(QString::fromLatin1(colourName)));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
-
-} // namespace
 
 cListPage::cListPage(QWidget* parent, const ListGridGeometry_s& geometry)
     : cPageBase(parent)

@@ -111,6 +111,8 @@ protected:
     // The selection and the page of every mode back to 0, counts to 1.
     void ResetLevels();
     void ShowGridAndBar(bool show);
+    // Fills the widget's background with the named colour (cSysColor).
+    static void Paint(QWidget* widget, const char* colourName);
     cJsonPublishFpAppSettings* Settings() const { return mpSettings; }
     // The settings publisher, or null with a console line naming `what`.
     cJsonPublishFpAppSettings* PeerPublisher(const char* what) const;

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace touchdeck {
 
@@ -66,7 +67,7 @@ void MeterPictureBase::LayOutBars()
     const int n = std::max<int>(mHeader.meterCount, 1);
     const int g = mHeader.gapUnit;
     const int w1 = LabelBox(mScaleFont).width();
-    const int w2 = LabelBox(mRefFont).width();
+    const int w2 = mbRefColumn ? LabelBox(mRefFont).width() : 0;
     miBarWidth = (pw - w1 - w2 - g * (n + 4)) / n;
     if (miBarWidth <= 2) {
         PrintConsoleLine("METER_ERR : ", "Meters do not fit the picture!!\n");
@@ -237,11 +238,26 @@ void MeterPictureBase::PaintLabels(QPainter& painter, const Labels& labels, int 
     }
 }
 
+void MeterPictureBase::FillLinearTable(int16_t* table, int count, int span, int bottom)
+{
+    const int n = std::clamp(count, 0, kLevelTableSize);
+    for (int i = 0; i < n; ++i) {
+        const int64_t level = -100LL * bottom + (100LL * span * i) / n;
+        table[i] = static_cast<int16_t>(std::clamp<int64_t>(level, INT16_MIN, INT16_MAX));
+    }
+    std::fill(table + n, table + kLevelTableSize, kLevelAbove);
+}
+
+void MeterPictureBase::PaintScaleLabels(QPainter& painter) const
+{
+    PaintLabels(painter, mScaleLabels, miScaleLabels, mScaleFont, miScaleLabelX, miScaleTextOffset, Qt::gray);
+}
+
 void MeterPictureBase::PaintFull(QPainter& painter)
 {
     painter.fillRect(0, 0, mHeader.width, mHeader.height, Qt::black);
     PaintTicks(painter);
-    PaintLabels(painter, mScaleLabels, miScaleLabels, mScaleFont, miScaleLabelX, miScaleTextOffset, Qt::gray);
+    PaintScaleLabels(painter);
     PaintLabels(painter, mRefLabels, miRefLabels, mRefFont, miRefLabelX, miRefTextOffset, QColor(255, 101, 0));
     for (auto& movement : mMovements)
         movement->SetRows(0, 0);
@@ -250,7 +266,7 @@ void MeterPictureBase::PaintFull(QPainter& painter)
 void MeterPictureBase::Paint(QPainter& painter)
 {
     PaintTicks(painter);
-    PaintLabels(painter, mScaleLabels, miScaleLabels, mScaleFont, miScaleLabelX, miScaleTextOffset, Qt::gray);
+    PaintScaleLabels(painter);
     for (int i = 0; i < mHeader.meterCount; ++i)
         mMovements[static_cast<size_t>(i)]->Draw(&painter);
 }

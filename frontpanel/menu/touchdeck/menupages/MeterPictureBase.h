@@ -35,9 +35,9 @@ public:
     // Bar i < min(count, meterCount) gets the rows of peaks[i] and levels[i].
     void SetLevels(const int16_t* peaks, const int16_t* levels, int count);
     // Background, ticks and every label; every bar's target becomes empty.
-    void PaintFull(QPainter& painter);
+    virtual void PaintFull(QPainter& painter);
     // Ticks and scale labels, then the change of every placed bar.
-    void Paint(QPainter& painter);
+    virtual void Paint(QPainter& painter);
 
     // Label texts keep at most 3 characters; lists hold at most 16.
     void ClearScaleLabels();
@@ -78,6 +78,17 @@ public:
     int PlacedCount() const;
 
 protected:
+    // Without the reference-label column (called before Init) the layout
+    // leaves it no room.
+    void SetReferenceColumn(bool present) { mbRefColumn = present; }
+    MeterMovementBase& Bar(int i) { return *mMovements[static_cast<size_t>(i)]; }
+    void PaintTicks(QPainter& painter) const;
+    void PaintScaleLabels(QPainter& painter) const;
+    // The linear lookup table from -bottom to -bottom + span (whole dB or
+    // LU): entry i = -100 x bottom + 100 x span x i / count; kLevelAbove
+    // from count on.
+    static void FillLinearTable(int16_t* table, int count, int span, int bottom);
+
     virtual void FillLevelTable(int16_t* table, int count) = 0;
     virtual void AddScaleLabels() = 0;
     virtual void AddColourBoundaries() = 0;
@@ -86,7 +97,6 @@ private:
     using Labels = std::array<MeterLabel_s, kMaxMeterLabels>;
     static void AddLabel(Labels& labels, int& count, int16_t level, const char* text);
     void LayOutBars();
-    void PaintTicks(QPainter& painter) const;
     void PaintLabels(QPainter& painter, const Labels& labels, int count, const QFont& font, int x, int offset,
                      const QColor& colour) const;
 
@@ -113,6 +123,7 @@ private:
     std::array<std::unique_ptr<MeterMovementBase>, kMaxMovements> mMovements;
     QFont mScaleFont;
     QFont mRefFont;
+    bool mbRefColumn = true;
 };
 
 } // namespace touchdeck

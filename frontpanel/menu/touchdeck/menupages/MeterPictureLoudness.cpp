@@ -1,6 +1,5 @@
 #include "MeterPictureLoudness.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace touchdeck {
@@ -13,12 +12,7 @@ MeterPictureLoudness::MeterPictureLoudness(QObject* parent)
 
 void MeterPictureLoudness::FillLevelTable(int16_t* table, int count)
 {
-    const int n = std::clamp(count, 0, kLevelTableSize);
-    for (int i = 0; i < n; ++i) {
-        const int64_t level = -100LL * miBottom + (100LL * miSpan * i) / n;
-        table[i] = static_cast<int16_t>(std::clamp<int64_t>(level, INT16_MIN, INT16_MAX));
-    }
-    std::fill(table + n, table + kLevelTableSize, kLevelAbove);
+    FillLinearTable(table, count, miSpan, miBottom);
 }
 
 void MeterPictureLoudness::AddScaleLabels()

@@ -212,9 +212,6 @@ const Subscription kSubscriptions[] = {
      {"AppHwInformation", R"({"HwInformation":{"0":{"SerialNumber":"1","BootId":1}}})"}, "cPageSysInfo::sltHwInfo"},
     {"HwmStatesLoudness", &TouchdeckProcess::mHwm, {"HwmLoudnessCmd", R"({"Command":"Stop"})"},
      "cLoudnessMeter::sltSetLoudnessCmdFromWeb 2"},
-    {"HwmStatesSignal", &TouchdeckProcess::mHwm,
-     {"HwmSignalStatus", R"({"EncodedStatus":0,"Slot":0,"Status":0,"Type":0,"IsVideoEnabled":true,"ClkSrcLockStatus":1})"},
-     "cPageVideoScreen::sltVideoStatus 1"},
     {"Installer", &TouchdeckProcess::mInstaller, {"SiSystemUpdate", R"({"Message":"Checking"})"},
      "cSystemUpdate::slotSetUpdateMessage Checking"},
     {"InstallHandler", &TouchdeckProcess::mInstallHandler, {"SiSystemUpdate", R"({"Message":"Checking too"})"},
@@ -224,10 +221,6 @@ const Subscription kSubscriptions[] = {
     {"LoudnessResults", &TouchdeckProcess::mLoudness,
      {"LoudnessData", Le16(-1), Le16(-2), Le16(-3), Le16(-230), Le16(5), Le16(-6), Le16(-7), Le16(-8)},
      "cLoudnessMeter::sltSetLoudnessData -230"},
-    {"MetaviewDecoderStatus", &TouchdeckProcess::mMetaview,
-     {"DolbyDecoderStatus", std::string("Decoding\0\0\0\0\0\0\0\0", 16) + std::string("DPlus\0\0\0\0\0\0\0\0\0\0\0", 16) +
-                                std::string(24, '\0')},
-     "cDolbyExit::sltSetDecoderData DPlus"},
     {"LeftMeterLoudnessCluster", &TouchdeckProcess::mLeft, {"FpSetLoudPeerCluster", R"({"ClusterId":4})"},
      "cLoudnessMeter::sltUpdateLoudnessCluster 4"},
     {"RightMeterLoudnessCluster", &TouchdeckProcess::mRight, {"FpSetLoudPeerCluster", R"({"ClusterId":5})"},
@@ -281,6 +274,26 @@ TEST_F(TouchdeckProcess, MeterDisplaysRequestsGoOnToTheHardwareManager)
     }
     // The zoom pair also brings the Dolby programs page to the front.
     EXPECT_TRUE(mProbe.WaitFor(PageShown(touchdeck::PAGE_DOLBY_PROGRAMS), kEffect));
+}
+
+// A decoder status from the metadata program reaches the Dolby Programs
+// page: a changed Dolby E stream of three programs selects "All Programs"
+// toward the Dolby meter program (twice: the change, then the selection).
+TEST_F(TouchdeckProcess, DecoderStatusChoosesAllProgramsOnTheDolbyControlSocket)
+{
+    fptest::cFpPeerRecorder control;
+    ASSERT_TRUE(control.StartIpc({kCodecviewRequest}));
+    std::string status = std::string("Decoding\0\0\0\0\0\0\0\0", 16) + std::string("E\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+    status += std::string{'\x03', '\0', '\0', '\0'};          // 3 programs, no Dolby Digital Plus, padding
+    status += std::string{'\x01', '\0', '\0', '\0'};          // codec mode 1
+    status += std::string{'\x02', '\0', '\0', '\0'};          // current program 2
+    status += std::string{'\x01', '\0', '\0', '\0'};          // changed
+    status += std::string(8, '\0');
+    ASSERT_EQ(status.size(), 56u);
+    const auto sent = Until([&] { mMetaview.Publish({"DolbyDecoderStatus", status}); }, Topic("DolbyFpControl"), control);
+    ASSERT_TRUE(sent) << mTouchdeck.Describe();
+    EXPECT_EQ(sent->body, R"({"DeProgramSelect":0})");
+    EXPECT_TRUE(sent->formOk) << sent->formWhy;
 }
 
 struct Upgrade
@@ -389,6 +402,79 @@ TEST_F(TouchdeckKnob, KnobModesFromTheServerChooseTheListPage)
     ASSERT_TRUE(TurnInMode(2, "FAV : ", [&] { mAppServer.Publish("AppAvailableGroups", kGroups); }))
         << mTouchdeck.Describe();
     ASSERT_TRUE(TurnInMode(0, "SRC : ")) << mTouchdeck.Describe();
+}
+
+TEST_F(TouchdeckKnob, PresetKnobRecallsTheLastPresetOnceTheKnobHasRested)
+{
+    // Two groups sorted by name; the knob walks Alpha's presets, then Beta's,
+    // then round again.
+    const char kGroups[] = R"({"Groups":[{"Id":2,"Name":"Beta","Presets":[{"Name":"Third","Id":903}]},)"
+                           R"({"Id":1,"Name":"Alpha","Presets":[{"Name":"First","Id":901},{"Name":"Second","Id":902}]}]})";
+    const struct {
+        const char* label;
+        const char* recall;
+    } presets[] = {{"PSET : First", R"({"PresetId":901})"},
+                   {"PSET : Second", R"({"PresetId":902})"},
+                   {"PSET : Third", R"({"PresetId":903})"}};
+    const auto label = [](const char* text) { return std::string("{\"SourceAppName\":\"") + text + "\"}"; };
+    const auto indexOf = [&](const std::string& body) {
+        for (size_t i = 0; i < std::size(presets); ++i)
+            if (body == label(presets[i].label))
+                return static_cast<int>(i);
+        return -1;
+    };
+    // The groups and the knob mode are through once a preset label is out
+    // (what the knob recalls meanwhile depends on their order of arrival).
+    ASSERT_TRUE(TurnInMode(1, "PSET : ", [&] { mAppServer.Publish("AppAvailableGroups", kGroups); }))
+        << mTouchdeck.Describe();
+    // The knob has rested when a recall followed its last label.
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            const std::vector<fptest::FpRecordedMessage> all = mOut.Messages();
+            for (auto m = all.rbegin(); m != all.rend(); ++m)
+                if (m->topic == "ParamSourceName" || m->topic == "FpPresetRecall")
+                    return m->topic == "FpPresetRecall";
+            return false;
+        },
+        kEffect))
+        << mTouchdeck.Describe();
+    // Where the knob stands: a resent preset list may have moved it back to
+    // the first preset without a label, so one step shows it.
+    const size_t probe = mOut.Size();
+    mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn);
+    ASSERT_TRUE(mOut.WaitFor(Topic("FpPresetRecall"), kEffect, probe)) << mTouchdeck.Describe();
+    const int rest = indexOf(LastLabel(probe));
+    ASSERT_GE(rest, 0) << LastLabel(probe);
+    const size_t recallsBefore = mOut.Count("FpPresetRecall");
+
+    // Two quick steps: both labels, then one recall of the second preset
+    // once the knob rested for 700 ms.
+    const size_t from = mOut.Size();
+    mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn);
+    mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn);
+    const auto recall = mOut.WaitFor(
+        [](const fptest::FpRecordedMessage& m) { return m.topic == "FpPresetRecall"; }, kEffect, from);
+    ASSERT_TRUE(recall) << mTouchdeck.Describe();
+    std::vector<fptest::FpRecordedMessage> labels;
+    const std::vector<fptest::FpRecordedMessage> all = mOut.Messages();
+    for (size_t i = from; i < all.size(); ++i)
+        if (all[i].topic == "ParamSourceName" && all[i].received <= recall->received)
+            labels.push_back(all[i]);
+    std::string seen;
+    for (const fptest::FpRecordedMessage& m : all)
+        if (m.topic == "ParamSourceName" || m.topic == "FpPresetRecall")
+            seen += m.body + "\n";
+    ASSERT_EQ(labels.size(), 2u) << seen;
+    const auto& one = presets[(rest + 1) % 3];
+    const auto& two = presets[(rest + 2) % 3];
+    EXPECT_EQ(labels[0].body, label(one.label)) << seen;
+    EXPECT_EQ(labels[1].body, label(two.label));
+    EXPECT_EQ(recall->body, two.recall);
+    EXPECT_TRUE(recall->formOk) << recall->formWhy;
+    EXPECT_GE(std::chrono::duration_cast<Millis>(recall->received - labels[1].received).count(), 600);
+    // One recall for both steps: no second one within twice the settle time.
+    EXPECT_FALSE(testsupport::WaitUntil([&] { return mOut.Count("FpPresetRecall") > recallsBefore + 1; },
+                                        Millis(1500)));
 }
 
 struct Stop

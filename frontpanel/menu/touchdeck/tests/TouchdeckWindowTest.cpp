@@ -10,12 +10,14 @@
 #include "shell/SysOptions.h"
 #include "shell/UnitSettings.h"
 #include "menupages/PageFavourites.h"
+#include "menupages/PageVideoScreen.h"
 #include "menupages/PresetSelect.h"
 #include "menupages/SourceSelect.h"
 #include "placeholders/PagePasscode.h"
 #include "placeholders/PlaceholderPage.h"
 
 #include "FakeWindowSystem.h"
+#include "ZmqSubHwStatus.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonParseNotifMessages.h"
 #include "JsonParseWebRecall.h"
@@ -31,6 +33,7 @@
 #include "testsupport/CaptureStd.h"
 #include "testsupport/RunRootTest.h"
 #include "widgets/ButtonStyled.h"
+#include "widgets/LabelMenu.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -363,8 +366,27 @@ TEST_F(TouchdeckWindowTest, KnobIsIgnoredWhereTheRulesSay)
     EXPECT_FALSE(mWindow->IsSoloActive());
     mWindow->sltLeftBottomRotEncEvt_OtherPages(&e);
     EXPECT_EQ(mCalls, (std::vector<std::string>{"cPageToneMeters::sltLeftBottomRotEncEvt 2",
-                                                 "cLoudnessMeter::sltLeftBottomRotEncEvt 2",
-                                                 "cMeterScales::sltLeftBottomRotEncEvt 2"}));
+                                                 "cLoudnessMeter::sltLeftBottomRotEncEvt 2"}));
+}
+
+TEST_F(TouchdeckWindowTest, HardwareStatusReachesTheVideoPage)
+{
+    auto* hw = mWindow->findChild<cZmqSubHwStatus*>();
+    ASSERT_NE(hw, nullptr);
+    auto* video = static_cast<cPageVideoScreen*>(mWindow->Page(PAGE_VIDEO));
+    EXPECT_FALSE(video->VideoEnabled());
+    emit hw->sigVideoEnabled(true);
+    EXPECT_TRUE(video->VideoEnabled());
+    emit hw->sigSDIStatus("1080i 50");
+    EXPECT_EQ(video->StatusLabel()->text(), QStringLiteral("1080i 50"));
+    // The page is hidden: the display background stays black.
+    EXPECT_EQ(mWindows->LastBackground().color(), QColor(Qt::black));
+    mWindow->show();
+    mWindow->sltExitToPage(PAGE_VIDEO);
+    ASSERT_EQ(Front(), PAGE_VIDEO);
+    EXPECT_EQ(mWindows->LastBackground().color().alpha(), 0);
+    mWindow->sltMainPage();
+    EXPECT_EQ(mWindows->LastBackground().color(), QColor(Qt::black));
 }
 
 TEST_F(TouchdeckWindowTest, UpgradeMessageOpensSystemUpdateUnderTheLock)

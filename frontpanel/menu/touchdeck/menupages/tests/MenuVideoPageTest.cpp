@@ -1,0 +1,223 @@
+// The menu's Show Video page: SDI and video states, unit settings, knob
+// names, recalls and touches in -> the labels shown, the placeholder
+// picture, the OSD and name timers, the main window's style sheet and the
+// display background (through the recording window system). A screenshot
+// without video.
+
+#include "menupages/PageVideoScreen.h"
+
+#include "FakeWindowSystem.h"
+#include "FpMessagingTest.h"
+#include "PixelProbe.h"
+#include "QtWait.h"
+#include "Screenshot.h"
+#include "images/FpImages.h"
+#include "widgets/LabelMenu.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace touchdeck;
+
+constexpr const char* kBlack = "background-color: rgba(0, 0, 0, 100%);";
+constexpr const char* kTransparent = "background-color: transparent;";
+
+class MenuVideoPageTest : public fptest::cFpMessagingTest
+{
+protected:
+    void SetUp() override
+    {
+        cFpMessagingTest::SetUp();
+        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
+        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
+        QDir().mkpath(to);
+        for (const QString& file : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + "/" + file, to + "/" + file);
+        mWindows = fptest::cFakeWindowSystem::Install();
+        mMain = std::make_unique<QWidget>();
+        mMain->setGeometry(0, 0, 320, 240);
+        mPage = new cPageVideoScreen(mMain.get());
+        mPage->setGeometry(0, 0, 320, 240);
+        mPage->hide();
+        mMain->show();
+    }
+    void TearDown() override
+    {
+        mMain.reset();
+        cFpMessagingTest::TearDown();
+    }
+
+    void Mode(int mode)
+    {
+        UnitSettings_s settings{};
+        settings.OSDVideoInfo = mode;
+        settings.OriginFromFp = 1; // not looked at
+        mPage->sltSetUnitSettings(&settings, 999);
+    }
+    bool LabelsShown() const { return !mPage->SourceLabel()->isHidden() && !mPage->StatusLabel()->isHidden(); }
+    bool LabelsHidden() const { return mPage->SourceLabel()->isHidden() && mPage->StatusLabel()->isHidden(); }
+    void Touch()
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(100, 100), QPoint(100, 100), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(mPage, &press);
+    }
+    QColor Background() const { return mWindows->LastBackground().color(); }
+    bool TransparentBackground() const { return mWindows->LastBackground().color().alpha() == 0; }
+
+    fptest::cFakeWindowSystem* mWindows = nullptr;
+    std::unique_ptr<QWidget> mMain;
+    cPageVideoScreen* mPage = nullptr;
+};
+
+TEST_F(MenuVideoPageTest, StartsWithoutSourceUnlockedAndThePicture)
+{
+    mPage->show();
+    EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("No Source"));
+    EXPECT_EQ(mPage->StatusLabel()->text(), QStringLiteral("Signal Unlocked"));
+    EXPECT_TRUE(mPage->NameLabel()->isHidden());
+    EXPECT_TRUE(mPage->Picture()->isVisible());
+    EXPECT_EQ(mPage->Picture()->geometry(), QRect(0, 55, 320, 174));
+    EXPECT_TRUE(LabelsShown());
+    EXPECT_EQ(mMain->styleSheet(), QString::fromLatin1(kBlack));
+    EXPECT_EQ(Background(), QColor(Qt::black));
+    // The picture is the placeholder image, drawn from its top left.
+    const QImage picture(FpImagePath("VideoInout.jpg"));
+    ASSERT_FALSE(picture.isNull());
+    const QImage grab = fptest::Grab(mPage);
+    EXPECT_TRUE(fptest::IsColour(grab, 160, 150, QColor(picture.pixel(160, 95)), 8))
+        << fptest::Describe(grab, 160, 150).toStdString();
+    fptest::SaveScreenshot(grab, "menupages_video_no_video");
+}
+
+TEST_F(MenuVideoPageTest, VideoStatesDecideBackgroundAndPicture)
+{
+    const struct {
+        bool video;
+        const char* sdi;
+        bool transparent;
+        bool picture;
+    } rows[] = {
+        {true, "1080i 50", true, false},
+        {false, "Signal Unlocked", false, true},
+        {true, "720p 59.94", true, false},
+    };
+    mPage->show();
+    for (const auto& row : rows) {
+        mPage->sltVideoStatus(row.video);
+        mPage->sltSetSDIStatus(row.sdi);
+        EXPECT_EQ(mPage->StatusLabel()->text(), QString::fromLatin1(row.sdi));
+        EXPECT_EQ(mMain->styleSheet(), QString::fromLatin1(row.transparent ? kTransparent : kBlack)) << row.sdi;
+        EXPECT_EQ(TransparentBackground(), row.transparent) << row.sdi;
+        EXPECT_EQ(mPage->Picture()->isVisible(), row.picture) << row.sdi;
+    }
+    // Video enabled alone changes no background until the next status or show.
+    mPage->sltVideoStatus(false);
+    EXPECT_TRUE(TransparentBackground());
+    mPage->hide();
+    EXPECT_EQ(mMain->styleSheet(), QString::fromLatin1(kBlack));
+    EXPECT_EQ(Background(), QColor(Qt::black));
+    mPage->sltVideoStatus(true);
+    mPage->show();
+    EXPECT_TRUE(TransparentBackground());
+}
+
+TEST_F(MenuVideoPageTest, OsdModesDecideHowLongTheLabelsStay)
+{
+    const struct {
+        int mode;
+        bool video;
+        bool shownAfterShow;
+        int timerMs; // 0: no OSD timer
+        bool shownAfterTimer;
+    } rows[] = {
+        {0, true, true, 0, true},      {1, true, false, 0, false},     {1, false, true, 0, true},
+        {2, true, true, 5000, false},  {3, true, true, 10000, false},  {2, false, true, 5000, true},
+    };
+    for (const auto& row : rows) {
+        Mode(row.mode);
+        mPage->sltVideoStatus(row.video);
+        mPage->show();
+        EXPECT_EQ(LabelsShown(), row.shownAfterShow) << row.mode << row.video;
+        EXPECT_EQ(mPage->OsdTimer().isActive(), row.timerMs != 0) << row.mode;
+        if (row.timerMs != 0) {
+            EXPECT_EQ(mPage->OsdTimer().interval(), row.timerMs);
+            mPage->OsdTimer().start(1);
+            EXPECT_TRUE(fptest::WaitWithEvents([&] { return !mPage->OsdTimer().isActive(); }, fptest::Ms(2000)));
+            EXPECT_EQ(LabelsShown(), row.shownAfterTimer) << row.mode << row.video;
+        }
+        // A touch shows the labels again by the same rule.
+        Touch();
+        EXPECT_EQ(LabelsShown(), row.shownAfterShow) << "touch " << row.mode << row.video;
+        mPage->hide();
+    }
+}
+
+TEST_F(MenuVideoPageTest, AKnobNameShowsForTwoSecondsAndAnSdiStatusMeanwhileKeepsTheLabelsAway)
+{
+    Mode(0);
+    mPage->sltVideoStatus(true);
+    mPage->show();
+    mPage->sltSetParamRotarySourceName("SRC : SDI-2");
+    EXPECT_EQ(mPage->NameLabel()->text(), QStringLiteral("SRC : SDI-2"));
+    EXPECT_FALSE(mPage->NameLabel()->isHidden());
+    EXPECT_TRUE(LabelsHidden());
+    ASSERT_TRUE(mPage->NameTimer().isActive());
+    EXPECT_EQ(mPage->NameTimer().interval(), 2000);
+    fptest::SaveScreenshot(mPage, "menupages_video_knob_name");
+    mPage->sltSetSDIStatus("1080p 25");
+    mPage->sltVideoStatus(true);
+    EXPECT_TRUE(LabelsHidden());
+    EXPECT_EQ(mPage->StatusLabel()->text(), QStringLiteral("1080p 25"));
+    mPage->NameTimer().start(1);
+    EXPECT_TRUE(fptest::WaitWithEvents([&] { return !mPage->NameTimer().isActive(); }, fptest::Ms(2000)));
+    EXPECT_TRUE(mPage->NameLabel()->isHidden());
+    EXPECT_TRUE(LabelsShown());
+}
+
+TEST_F(MenuVideoPageTest, UpdatesWhileHiddenChangeTextsOnly)
+{
+    mPage->sltVideoStatus(true);
+    const int calls = mWindows->Calls().size();
+    mPage->sltSetSDIStatus("1080i 50");
+    mPage->sltSetParamRotarySourceName("PSET : News");
+    PresetRecall_s recall{};
+    std::strncpy(recall.Preset, "Evening News", sizeof(recall.Preset) - 1);
+    mPage->sltPresetRecalled(&recall);
+    EXPECT_EQ(mWindows->Calls().size(), calls);
+    EXPECT_EQ(mPage->StatusLabel()->text(), QStringLiteral("1080i 50"));
+    EXPECT_EQ(mPage->NameLabel()->text(), QStringLiteral("PSET : News"));
+    EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("Evening News"));
+    EXPECT_FALSE(mPage->NameTimer().isActive());
+    EXPECT_TRUE(mPage->NameLabel()->isHidden());
+    std::strncpy(recall.Preset, "SDI-1", sizeof(recall.Preset) - 1);
+    mPage->sltSourceRecalled(&recall);
+    EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("SDI-1"));
+}
+
+TEST_F(MenuVideoPageTest, HostileRecordsAreReadWithinTheirFields)
+{
+    mPage->show();
+    PresetRecall_s recall{};
+    std::memset(recall.Preset, 'P', sizeof(recall.Preset)); // no terminator
+    mPage->sltSourceRecalled(&recall);
+    EXPECT_EQ(mPage->SourceLabel()->text(), QString(static_cast<int>(sizeof(recall.Preset)), QLatin1Char('P')));
+    mPage->sltSourceRecalled(nullptr);
+    mPage->sltPresetRecalled(nullptr);
+    mPage->sltSetUnitSettings(nullptr, 999);
+    mPage->sltSetSDIStatus(nullptr);
+    mPage->sltSetParamRotarySourceName(nullptr);
+    EXPECT_EQ(mPage->SourceLabel()->text(), QString(static_cast<int>(sizeof(recall.Preset)), QLatin1Char('P')));
+    EXPECT_EQ(mPage->OsdMode(), 0);
+}
+
+} // namespace
