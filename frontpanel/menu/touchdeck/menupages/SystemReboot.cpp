@@ -37,7 +37,10 @@ void cSystemReboot::slotSystemReboot()
 
 void cSystemReboot::slotWebSystemReboot()
 {
-    emit sigExitToPage(PAGE_SYSTEM_REBOOT);
+    // Brought to the front only when another page is shown: asking for the
+    // page shown would send a locked page back behind the passcode gate.
+    if (!isVisible())
+        emit sigExitToPage(PAGE_SYSTEM_REBOOT);
     EnterWaiting();
 }
 

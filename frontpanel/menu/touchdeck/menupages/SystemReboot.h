@@ -1,7 +1,8 @@
 #pragma once
-// The "System Reboot" page (page PAGE_SYSTEM_REBOOT): "Yes" keeps the page
-// in front, sends "FpCommandRequest" {"Action":"Reboot"} and waits for the
-// restart. GUI thread only.
+// The "System Reboot" page (page PAGE_SYSTEM_REBOOT): "Yes" sends
+// "FpCommandRequest" {"Action":"Reboot"} and waits for the restart in
+// front (the web slot first asks for the page when another one is shown).
+// GUI thread only.
 
 #include "ConfirmPage.h"
 

@@ -14,20 +14,20 @@
 #include "placeholders/LoudnessSettings.h"
 #include "menupages/MeterScales.h"
 #include "menupages/PageAudioMeters.h"
-#include "placeholders/PageHDMISettings.h"
-#include "placeholders/PageNetwork.h"
-#include "placeholders/PageOutputConfig.h"
-#include "placeholders/PagePasscode.h"
-#include "placeholders/PagePasscodeSettings.h"
-#include "placeholders/PageSysInfo.h"
-#include "placeholders/PageToneMeters.h"
-#include "placeholders/PageToneSettings.h"
-#include "placeholders/PageUnitConfig.h"
+#include "menupages/PageHDMISettings.h"
+#include "menupages/PageNetwork.h"
+#include "menupages/PageOutputConfig.h"
+#include "menupages/PagePasscode.h"
+#include "menupages/PagePasscodeSettings.h"
+#include "menupages/PageSysInfo.h"
+#include "menupages/PageToneMeters.h"
+#include "menupages/PageToneSettings.h"
+#include "menupages/PageUnitConfig.h"
 #include "menupages/PageVideoScreen.h"
-#include "placeholders/PhaseConfig.h"
-#include "placeholders/ResetFactory.h"
-#include "placeholders/SystemReboot.h"
-#include "placeholders/SystemUpdate.h"
+#include "menupages/PhaseConfig.h"
+#include "menupages/ResetFactory.h"
+#include "menupages/SystemReboot.h"
+#include "menupages/SystemUpdate.h"
 
 #include "placeholders/PlaceholderPage.h"
 
@@ -261,6 +261,9 @@ void MainWindow::AddPage(const QString& title, cPageBase* page, bool button)
     Wire(ok, page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification);
     if (auto* placeholder = qobject_cast<cPlaceholderPage*>(page))
         Wire(ok, placeholder, &cPlaceholderPage::sigPlaceholderCall, mpProbe, &cPageProbe::sltNote);
+    // Real pages that tell what they were asked do so to the probe as well.
+    if (page->metaObject()->indexOfSignal("sigProbeNote(QString)") >= 0)
+        ok = static_cast<bool>(connect(page, SIGNAL(sigProbeNote(QString)), mpProbe, SLOT(sltNote(QString)))) && ok;
     if (!ok)
         FpZevError("Sig/Slot connect failure in AddPage().\n");
 }

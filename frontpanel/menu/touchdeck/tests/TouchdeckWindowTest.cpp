@@ -10,10 +10,14 @@
 #include "shell/SysOptions.h"
 #include "shell/UnitSettings.h"
 #include "menupages/PageFavourites.h"
+#include "menupages/PageNetwork.h"
+#include "menupages/PagePasscode.h"
+#include "menupages/PageSysInfo.h"
+#include "menupages/PageToneMeters.h"
 #include "menupages/PageVideoScreen.h"
 #include "menupages/PresetSelect.h"
 #include "menupages/SourceSelect.h"
-#include "placeholders/PagePasscode.h"
+#include "menupages/SystemUpdate.h"
 #include "placeholders/PlaceholderPage.h"
 
 #include "FakeWindowSystem.h"
@@ -90,6 +94,13 @@ protected:
             if (auto* page = qobject_cast<cPlaceholderPage*>(mWindow->Page(i)))
                 QObject::connect(page, &cPlaceholderPage::sigPlaceholderCall,
                                  [this](const QString& call) { mCalls.push_back(call.toStdString()); });
+        for (int i = 0; i < PAGE_COUNT; ++i) {
+            ListenTo<cPageSysInfo>(i);
+            ListenTo<cPageNetwork>(i);
+            ListenTo<cSystemUpdate>(i);
+            ListenTo<cPageToneMeters>(i);
+            ListenTo<cPagePasscode>(i);
+        }
     }
     void TearDown() override
     {
@@ -120,6 +131,13 @@ protected:
 
     fptest::cFakeWindowSystem* mWindows = nullptr;
     std::unique_ptr<MainWindow> mWindow;
+    // The real pages' notes join the placeholders' calls.
+    template <class P>
+    void ListenTo(int i)
+    {
+        if (auto* page = qobject_cast<P*>(mWindow->Page(i)))
+            QObject::connect(page, &P::sigProbeNote, [this](const QString& call) { mCalls.push_back(call.toStdString()); });
+    }
     std::vector<std::string> mCalls;
 };
 
@@ -527,7 +545,7 @@ const WindowPath kWindowPaths[] = {
      }},
     {"accepted, sub-page, back", [](MainWindow& w, int p) {
          w.sltSwitchPage(p);
-         w.PasscodePage()->Submit(QStringLiteral("4711"));
+         (void)w.PasscodePage()->Submit(QStringLiteral("4711"));
          w.sltExitToPage(PAGE_SPEAKER_OPTIONS);
          w.sltExitToPreviousPage();
          w.sltExitToPage(PAGE_UNIT_SETTINGS);

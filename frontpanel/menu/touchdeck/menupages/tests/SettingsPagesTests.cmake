@@ -6,3 +6,4 @@ menu_add_test(SpeakerPagesTest QT LIBS touchdeckpages SOURCES SpeakerPagesTest.c
 menu_add_test(SystemPagesTest QT LIBS touchdeckpages SOURCES SystemPagesTest.cpp)
 menu_add_test(UnitHdmiPagesTest QT LIBS touchdeckpages SOURCES UnitHdmiPagesTest.cpp)
 menu_add_test(SystemUpdatePageTest QT LIBS touchdeckpages SOURCES SystemUpdatePageTest.cpp)
+menu_add_test(LockedPagesWindowTest QT LIBS touchdeckshell touchdeckpages SOURCES LockedPagesWindowTest.cpp)

@@ -111,7 +111,7 @@ TEST_F(SystemPagesTest, ResetAndRebootOnlyAfterYes)
     EXPECT_EQ(Next(), (Doc{"FpCommandRequest", R"({"Action":"FactoryReset"})"}));
     reboot.YesButton()->click();
     EXPECT_EQ(Next(), (Doc{"FpCommandRequest", R"({"Action":"Reboot"})"}));
-    EXPECT_EQ(rebootExits.last().at(0).toInt(), PAGE_SYSTEM_REBOOT) << "the reboot page stays in front";
+    EXPECT_EQ(rebootExits.count(), 2) << "the page shown asks for no page: it stays in front";
     for (cConfirmPage* page : {static_cast<cConfirmPage*>(&reset), static_cast<cConfirmPage*>(&reboot)}) {
         EXPECT_TRUE(page->Waiting());
         EXPECT_FALSE(page->YesButton()->isVisible());
@@ -130,10 +130,13 @@ TEST_F(SystemPagesTest, WebSlotsWaitWithoutSending)
     cSystemReboot reboot;
     reset.InitPublisher();
     reboot.InitPublisher();
+    QSignalSpy rebootExits(&reboot, &cPageBase::sigExitToPage);
     reset.slotWebFactoryReset();
     reboot.slotWebSystemReboot();
     EXPECT_TRUE(reset.Waiting());
     EXPECT_TRUE(reboot.Waiting());
+    ASSERT_EQ(rebootExits.count(), 1) << "a hidden reboot page asks to be shown";
+    EXPECT_EQ(rebootExits.at(0).at(0).toInt(), PAGE_SYSTEM_REBOOT);
     ExpectNothingMore();
 }
 
