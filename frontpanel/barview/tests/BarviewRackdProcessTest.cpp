@@ -3,14 +3,20 @@
 // operator does on the board's controls (worked with simboard) reaches the
 // displays through Rackd's states. Each display's screen is read through
 // its page probe: the test-only input hook turns to the menu page and back,
-// and the probe's grab of the meter page is judged by pixel probes.
+// and the probe's grab of the meter page is judged by pixel probes. Where a
+// display puts each meter comes from the program's own page, built here as
+// that display and configured with the same preset document.
 
 #include "BarviewTestSupport.h"
 #include "FpPeerRecorder.h"
+#include "JsonParseMetersInfo.h"
 #include "MqNames.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
+#include "SingletonGlobal.h"
+#include "barview/PageAudioMeter.h"
 #include "harness/RackdPeers.h"
+#include "meters/MeterSoloState.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
@@ -23,13 +29,19 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 using namespace mqnames;
+using barviewtest::ColumnX;
 using barviewtest::GrabOf;
+using barviewtest::LitRunUp;
 using barviewtest::PageOf;
 using testsupport::Millis;
 
@@ -41,15 +53,89 @@ constexpr Millis kEffect{30000};
 const QColor kSliderColour(255, 204, 204);
 const QRect kSliderArea(15, 3, 134, 25);
 
+// A preset both Rackd's player and the displays take: `count` meters in
+// stereo clusters "P1", "P2" ..., meter n on MADI channel n of the BNC
+// input, whose clock the unit locks to.
+std::string MadiPreset(int count)
+{
+    std::string meters;
+    for (int n = 1; n <= count; ++n) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      R"(%s"%d":{"VolumeDb":0,"Speaker":"%s","Source":{"Channel":%d,"ConnectorType":"BNC","Cage":1,)"
+                      R"("Slot":0,"InputNo":1,"Type":"MADI"}})",
+                      n > 1 ? "," : "", n, n % 2 ? "Left" : "Right", n);
+        meters += text;
+    }
+    std::string clusters;
+    for (int c = 1; 2 * c <= count; ++c)
+        clusters += (c > 1 ? "," : "") + std::string(R"({"FirstMeter":)") + std::to_string(2 * c - 1) +
+                    R"(,"NumberOfMeters":2,"MuteOnPresetRecall":false,"Type":"Stereo","Name":"P)" +
+                    std::to_string(c) + "\"}";
+    return R"({"Count":1,"Clusters":[)" + clusters + R"(],"MeterSet":{)" + meters +
+           R"(},"SystemClockSource":{"Type":"MADI","ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1,"Pair":1},)"
+           R"("PhasePairs":0,"OriginFromFp":false,"SourceSelect":false,"Name":{"Group":"News","Preset":"Studio A"}})";
+}
+
+// The middle of each meter's column as the display lays out the preset:
+// its own page, configured as its subscriber of the application server
+// configures it (sixteen slots, those the document leaves out muted on
+// recall). Meter number -> x; meters the display does not show are absent.
+std::map<int, int> ColumnsOf(const char* display, const std::string& preset)
+{
+    DisplaySlotConfig_t slotSet[cJsonParseMetersInfo::kSlots] = {};
+    for (DisplaySlotConfig_t& slot : slotSet)
+        slot.MuteOnRecall = true;
+    cJsonParseMetersInfo parser;
+    std::map<int, int> columns;
+    if (parser.ParseWebCluster(preset.c_str(), slotSet) != 0)
+        return columns;
+    cMeterSoloState::GetInstance()->Reset();
+    cSingletonGlobal::DeleteInstance();
+    (void)cSingletonGlobal::GetInstance(QString::fromLatin1(display), 5);
+    {
+        barview::cPageAudioMeter page;
+        page.sltSetChanConfig(cJsonParseMetersInfo::kSlots, slotSet, false);
+        for (int meter = 1; meter <= cJsonParseMetersInfo::kSlots; ++meter) {
+            const int x = ColumnX(*page.Meter(), meter);
+            if (x >= 0)
+                columns[meter] = x;
+        }
+    }
+    cSingletonGlobal::DeleteInstance();
+    return columns;
+}
+
+// The word of a logic meter at or just below a level in dBFS (full scale
+// 32767). Not the nearest word: Rackd truncates the level to hundredths of
+// a dB and the meters take whole dB towards zero, so 3277 (-19.9996 dB)
+// shows as -19 dB.
+std::string MeterWord(double dBFS)
+{
+    return std::to_string(static_cast<long>(std::floor(32767.0 * std::pow(10.0, dBFS / 20.0))));
+}
+
 struct Display
 {
-    Display(const char* arg, const char* probeName) : argument(arg), probeEndpoint(probeName) {}
+    Display(const char* arg, const char* own, const char* probeName)
+        : argument(arg), ownEndpoint(own), probeEndpoint(probeName)
+    {
+    }
 
     const char* argument;
+    const char* ownEndpoint;
     const char* probeEndpoint;
     std::string probeFolder;
     testsupport::cProcess process;
-    fptest::cFpPeerRecorder probe;
+    fptest::cFpPeerRecorder out;   // what it publishes
+    fptest::cFpPeerRecorder probe; // its page probe
+};
+
+// A grab of a display's meter page and when the probe sent it.
+struct PageGrab
+{
+    QImage image;
+    std::chrono::steady_clock::time_point at;
 };
 
 class BarviewOnRackd : public testsupport::cRunRootTest
@@ -64,6 +150,7 @@ protected:
         ASSERT_NE(made.find("/run/shm/sim/main.board"), std::string::npos) << made;
         ASSERT_TRUE(mSink.Start()) << mSink.Error();
         ASSERT_TRUE(mPeers.Start()) << mPeers.Error();
+        ASSERT_TRUE(mStates.StartIpc({kHwmStatesIpc}));
         testsupport::cProcess::Options env;
         env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
         ASSERT_TRUE(mRackd.Start({RACKD_PROGRAM}, env)) << mRackd.StartError();
@@ -71,6 +158,7 @@ protected:
         for (Display* d : {&mLeft, &mRight}) {
             d->probeFolder = mRunRoot.Path() + "/probe-" + d->argument;
             ASSERT_EQ(::mkdir(d->probeFolder.c_str(), 0755), 0);
+            ASSERT_TRUE(d->out.StartIpc({d->ownEndpoint}));
             ASSERT_TRUE(d->probe.StartIpc({d->probeEndpoint}));
             testsupport::cProcess::Options options;
             options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_PAGE_PROBE=" + d->probeFolder, "UNIT_FP_INPUT=1"};
@@ -101,7 +189,9 @@ protected:
 
     // The display's meter page as it is now: the input hook turns to the
     // menu page and back, and the probe saves a grab of each page shown.
-    QImage MeterPage(Display& d)
+    QImage MeterPage(Display& d) { return MeterPageGrab(d).image; }
+
+    PageGrab MeterPageGrab(Display& d)
     {
         const size_t from = d.probe.Size();
         if (!d.process.WriteStdin("page 0\npage 1\n"))
@@ -111,14 +201,58 @@ protected:
             Millis(10000), from);
         if (!shown)
             return {};
-        return QImage(QString::fromStdString(GrabOf(shown->body)));
+        return {QImage(QString::fromStdString(GrabOf(shown->body))), shown->received};
+    }
+
+    // Recalls the preset (the clock locked first) until Rackd reports the
+    // locked signal with its count and both displays have laid it out: a
+    // new configuration always ends loudness mode, which each tells the
+    // other display.
+    void Recall(const std::string& preset)
+    {
+        Simboard({"set", "fpga", "lock-madi", "1"});
+        // The player starts once the supervisor reports the system okay; the
+        // probes' configuration follows.
+        ASSERT_TRUE(testsupport::ResendUntil([&] { (void)mPeers.supervisor.PublishSysStatus("Okay"); },
+                                             [&] { return mStates.Count("HwmProbesConf") > 0; }, kEffect,
+                                             Millis(300)))
+            << mRackd.Describe();
+        const size_t fromStates = mStates.Size();
+        const size_t fromLeft = mLeft.out.Size();
+        const size_t fromRight = mRight.out.Size();
+        const auto locked = [&] {
+            return mStates
+                .WaitFor(
+                    [](const fptest::FpRecordedMessage& m) {
+                        return m.topic == kTopicHwmSignalStatus &&
+                               m.body.find("\"ClkSrcLockStatus\":1") != std::string::npos &&
+                               m.body.find("\"PresetCount\":1") != std::string::npos;
+                    },
+                    Millis(0), fromStates)
+                .has_value();
+        };
+        const auto configured = [](Display& d, size_t from) {
+            return d.out.WaitFor(
+                [](const fptest::FpRecordedMessage& m) {
+                    return m.topic == kTopicEventLoudnessCluster && m.body == R"({"LoudnessActivate":false})";
+                },
+                Millis(0), from).has_value();
+        };
+        ASSERT_TRUE(mPeers.appServer.PublishUntil(
+            kTopicAppPresetConfiguration, preset,
+            [&] { return locked() && configured(mLeft, fromLeft) && configured(mRight, fromRight); }, kEffect,
+            Millis(1000)))
+            << "locked " << locked() << ", left configured " << configured(mLeft, fromLeft)
+            << ", right configured " << configured(mRight, fromRight) << "\n"
+            << mRackd.Describe() << mLeft.process.Describe() << mRight.process.Describe();
     }
 
     testsupport::cFakeLogSink mSink;
     harness::cRackdPeers mPeers;
     testsupport::cProcess mRackd;
-    Display mLeft{"LeftMeterDisplay", kBarviewLeftProbe};
-    Display mRight{"RightMeterDisplay", kBarviewRightProbe};
+    fptest::cFpPeerRecorder mStates; // Rackd's states
+    Display mLeft{"LeftMeterDisplay", kBarviewLeftPub, kBarviewLeftProbe};
+    Display mRight{"RightMeterDisplay", kBarviewRightPub, kBarviewRightProbe};
 };
 
 TEST_F(BarviewOnRackd, TheVolumeKnobShowsOnTheRightDisplayOnly)
@@ -146,6 +280,75 @@ TEST_F(BarviewOnRackd, TheVolumeKnobShowsOnTheRightDisplayOnly)
     ASSERT_FALSE(left.isNull()) << mLeft.process.Describe();
     fptest::SaveScreenshot(left, QStringLiteral("barview-on-rackd-left-volume"));
     EXPECT_EQ(fptest::CountColour(left, kSliderArea, kSliderColour), 0);
+}
+
+TEST_F(BarviewOnRackd, ALevelOnTheBoardShowsOnTheRightDisplayAtItsHeight)
+{
+    const std::string preset = MadiPreset(16);
+    const std::map<int, int> right = ColumnsOf("RightMeterDisplay", preset);
+    const std::map<int, int> left = ColumnsOf("LeftMeterDisplay", preset);
+    ASSERT_EQ(right.size(), 8u);
+    ASSERT_EQ(right.count(9) + right.count(13), 2u) << "the right display shows meters 9-16";
+    ASSERT_EQ(left.size(), 8u);
+    ASSERT_EQ(left.count(1), 1u);
+    ASSERT_EQ(left.count(9) + left.count(13), 0u) << "the left display shows meters 1-8";
+    Recall(preset);
+    if (HasFatalFailure())
+        return;
+
+    // Preset meter n reads logic meter n - 1. On the AES scale an average
+    // of -20 dBFS stands 113 rows above the bar bottom, -30 dBFS 83. The
+    // peak words stay near silence, so that the bar alone is judged (the
+    // peak marker has a scale of its own).
+    const std::string quietPeak = MeterWord(-90);
+    const auto set = std::chrono::steady_clock::now();
+    Simboard({"set", "fpga", "meter", "8", quietPeak, MeterWord(-20)});
+    Simboard({"set", "fpga", "meter", "12", quietPeak, MeterWord(-30)});
+    PageGrab shown;
+    int grabs = 0;
+    const bool levelsShown = testsupport::WaitUntil(
+        [&] {
+            shown = MeterPageGrab(mRight);
+            ++grabs;
+            return !shown.image.isNull() && LitRunUp(shown.image, right.at(9)) == 113 &&
+                   LitRunUp(shown.image, right.at(13)) == 83;
+        },
+        kEffect);
+    if (!shown.image.isNull())
+        fptest::SaveScreenshot(shown.image, QStringLiteral("barview-on-rackd-right-16-meters"));
+    ASSERT_TRUE(levelsShown) << "meter 9: " << (shown.image.isNull() ? -1 : LitRunUp(shown.image, right.at(9)))
+                             << " rows, meter 13: "
+                             << (shown.image.isNull() ? -1 : LitRunUp(shown.image, right.at(13))) << " rows\n"
+                             << mRight.process.Describe() << mRackd.Describe();
+    const auto latency = std::chrono::duration_cast<Millis>(shown.at - set).count();
+    std::printf("level set with simboard shown on the right display after %lld ms (%d grabs)\n",
+                static_cast<long long>(latency), grabs);
+    RecordProperty("LevelShownMs", static_cast<int>(latency));
+    // The silent meters of the right display stay at their bottom rows.
+    for (const auto& [meter, x] : right) {
+        if (meter != 9 && meter != 13) {
+            EXPECT_LE(LitRunUp(shown.image, x), 2) << "meter " << meter;
+        }
+    }
+
+    // The left display shows meters 1-8: a level on meter 1 (logic meter 0)
+    // lights that one alone, so nothing of meters 9 and 13 lands there.
+    Simboard({"set", "fpga", "meter", "0", quietPeak, MeterWord(-30)});
+    QImage leftPage;
+    const bool leftShown = testsupport::WaitUntil(
+        [&] {
+            leftPage = MeterPage(mLeft);
+            return !leftPage.isNull() && LitRunUp(leftPage, left.at(1)) == 83;
+        },
+        kEffect);
+    ASSERT_TRUE(leftShown) << "meter 1: " << (leftPage.isNull() ? -1 : LitRunUp(leftPage, left.at(1))) << " rows\n"
+                           << mLeft.process.Describe();
+    fptest::SaveScreenshot(leftPage, QStringLiteral("barview-on-rackd-left-16-meters"));
+    for (const auto& [meter, x] : left) {
+        if (meter != 1) {
+            EXPECT_LE(LitRunUp(leftPage, x), 2) << "meter " << meter;
+        }
+    }
 }
 
 } // namespace

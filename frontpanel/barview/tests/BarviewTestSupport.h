@@ -1,6 +1,13 @@
 #pragma once
-// Readers of what the meter displays publish, shared by their tests: the
-// ranged mute request and the page probe's documents.
+// Readers of what the meter displays publish and show, shared by their
+// tests: the ranged mute request, the page probe's documents and the pixel
+// probes of the meter bars.
+
+#include "PixelProbe.h"
+#include "meters/AudioMeter.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <cstdlib>
 #include <string>
@@ -45,6 +52,32 @@ inline std::string GrabOf(const std::string& body)
         return {};
     const size_t from = at + 8;
     return body.substr(from, body.find('"', from) - from);
+}
+
+// The meter page's bars stand on this row (the meter widget's bar bottom).
+constexpr int kBarBottom = 216;
+
+// Rows above the bar bottom, counted upwards, until the first black pixel:
+// the height of a lit bar (the scale's grey lines cross it, unlit rows are
+// black).
+inline int LitRunUp(const QImage& image, int x)
+{
+    const QColor black(0, 0, 0);
+    int rows = 0;
+    for (int y = kBarBottom - 1; y >= 0 && !fptest::IsColour(image, x, y, black); --y)
+        ++rows;
+    return rows;
+}
+
+// The middle of meter n's column on the page; -1 when the meters do not
+// show it.
+inline int ColumnX(const cAudioMeter& meters, int meter)
+{
+    for (int k = 0; k < cAudioMeter::kColumns; ++k) {
+        if (meters.ColumnMeterNumber(k) == meter)
+            return k * meters.ColumnWidth() + meters.ColumnWidth() / 2 + 1;
+    }
+    return -1;
 }
 
 } // namespace barviewtest

@@ -41,23 +41,14 @@
 
 using namespace fptest;
 using barview::cPageAudioMeter;
+using barviewtest::kBarBottom;
+using barviewtest::LitRunUp;
 using barviewtest::MuteRange;
 
 namespace {
 
 const QColor kGreen(0, 255, 0);
 const QColor kYellow(255, 221, 51);
-const QColor kBlack(0, 0, 0);
-constexpr int kBarBottom = 216;
-
-// Rows above the bar bottom, counted upwards, until the first black pixel.
-int LitRunUp(const QImage& image, int x)
-{
-    int rows = 0;
-    for (int y = kBarBottom - 1; y >= 0 && !IsColour(image, x, y, kBlack); --y)
-        ++rows;
-    return rows;
-}
 
 enum Display { kNone, kLeft, kRight };
 
@@ -152,16 +143,7 @@ protected:
         return numbers;
     }
 
-    // The middle of meter n's column on the page; -1 when not shown.
-    int ColumnX(int meter) const
-    {
-        const cAudioMeter* m = mPage->Meter();
-        for (int k = 0; k < cAudioMeter::kColumns; ++k) {
-            if (m->ColumnMeterNumber(k) == meter)
-                return k * m->ColumnWidth() + m->ColumnWidth() / 2 + 1;
-        }
-        return -1;
-    }
+    int ColumnX(int meter) const { return barviewtest::ColumnX(*mPage->Meter(), meter); }
 
     struct RecordedMessage
     {
