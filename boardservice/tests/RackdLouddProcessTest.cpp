@@ -107,13 +107,19 @@ protected:
         cRackdProcessTest::TearDown();
     }
 
+    // The logic's state in the board image (the caller holds the board's lock).
+    SimFpgaMainState_t* Logic()
+    {
+        return static_cast<SimFpgaMainState_t*>(mpBoard->State(mpBoard->FindSlot("/dev/zynq_fpga")));
+    }
+
     // Every meter of every bank of the sample ring carries the tone, and the
     // logic's write pointer moves on one bank every 100 ms from now on.
     void StartTone(uint64_t energy, uint16_t peak)
     {
         {
             cBoardImage::cLock lock(*mpBoard);
-            auto* s = static_cast<SimFpgaMainState_t*>(mpBoard->State(mpBoard->FindSlot("/dev/zynq_fpga")));
+            SimFpgaMainState_t* s = Logic();
             for (uint32_t bank = 0; bank < kBanks; ++bank)
                 for (uint32_t i = 0; i < kMeters; ++i) {
                     const uint32_t base = 256u * bank;
@@ -127,7 +133,7 @@ protected:
             for (uint32_t block = 0; mbToneOn; ++block) {
                 {
                     cBoardImage::cLock lock(*mpBoard);
-                    auto* s = static_cast<SimFpgaMainState_t*>(mpBoard->State(mpBoard->FindSlot("/dev/zynq_fpga")));
+                    SimFpgaMainState_t* s = Logic();
                     // Behind bank 1..7 in turn, then behind bank 0.
                     const uint32_t bank = block % kBanks;
                     s->regs[kMapSampleWp] = bank == 0 ? 1000u + block % 2 : 80u + 128u * (bank - 1) + 1u;

@@ -1,16 +1,17 @@
 // Rackd played hard on the simulated main board for a long stretch (ten
-// minutes by default): a preset from the application server every 3 s (two
-// presets in turn, the count rising), an encoder turned, pressed or released
-// every second, the MADI clock lock lost and found every 7 s. Every 10 s it
-// samples Rackd's share of one core and its resident memory from /proc; at
-// the end it reports both, the resident memory after the first minute and at
-// the end, the Critical records of the log sink, the largest gap between
-// Rackd's beats at the heartbeat monitor, the presets Rackd reported taking,
-// and the state observer's departures. Not part of the test run:
+// minutes by default), in rounds of about a second: a preset from the
+// application server every 3 rounds (two presets in turn, the count rising),
+// an encoder turned, pressed or released every round, the MADI clock lock
+// lost or found every 7 rounds. Every 10 s it samples Rackd's share of one
+// core and its resident memory from /proc; at the end it reports both, the
+// resident memory after the first minute and at the end, the Critical
+// records of the log sink, the largest gap between Rackd's beats at the
+// heartbeat monitor, the presets Rackd reported taking, and the state
+// observer's departures. Not part of the test run:
 //   sandbox-run RackdSoak [seconds, 600]
-// Exit status 0 when nothing Critical was logged, no departure was seen,
-// Rackd still ran and ended cleanly, and resident memory did not grow after
-// the first minute by more than 1 MB.
+// Exit status 0 when nothing Critical was logged after start-up, no
+// departure was seen, Rackd still ran and ended cleanly, and its resident
+// memory did not grow after the first minute by more than 1 MB.
 
 #include "RackdBenchRun.h"
 
@@ -114,6 +115,8 @@ double LargestBeatGap(const cFakeHbMon& monitor, const std::string& key, size_t*
     return gap;
 }
 
+bool IsCritical(const SinkRecord& r) { return r.valid && r.level >= kCritical; }
+
 struct Sample_t
 {
     double at;   // seconds since the soak began
@@ -142,19 +145,25 @@ int main(int argc, char** argv)
     double sampledAt = 0.0;
     int presets = 0;
     bool locked = true;
+    int lockChanges = 0;
     bool failedAction = false;
-    for (int s = 0; s < seconds && rackd.Running(); ++s) {
+    double nextSample = kSampleEverySeconds;
+    // One round a second; a loaded machine may stretch a round, the soak
+    // still ends on the wall clock.
+    for (int s = 0; elapsed() < seconds && rackd.Running(); ++s) {
         if (s % kPresetEverySeconds == 0) {
             (void)peers.supervisor.PublishSysStatus("Okay"); // a status the monitor repeats
             (void)peers.appServer.PublishJson("AppPresetConfiguration", Preset(++presets));
         }
         if (s % kLockEverySeconds == kLockEverySeconds - 1) {
             locked = !locked;
+            ++lockChanges;
             failedAction |= !Simboard(std::string("set fpga lock-madi ") + (locked ? "1" : "0"));
         }
         failedAction |= !Simboard(PanelAction(s));
         std::this_thread::sleep_until(begin + std::chrono::seconds(s + 1));
-        if ((s + 1) % kSampleEverySeconds == 0) {
+        if (elapsed() >= nextSample) {
+            nextSample += kSampleEverySeconds;
             const double cpu = CpuSeconds(rackd.Pid());
             const double now = elapsed();
             samples.push_back({now, (cpu - cpuBefore) / (now - sampledAt), StatusKb(rackd.Pid(), "VmRSS")});
@@ -170,7 +179,10 @@ int main(int argc, char** argv)
     const auto status = rackd.Stop();
     observer.Stop();
 
-    const size_t critical = sink.Count([](const SinkRecord& r) { return r.valid && r.level >= kCritical; });
+    // Start-up has Critical records of its own (the option card's kind);
+    // the soak counts those that came after it.
+    const size_t atStart = sink.Count([&](const SinkRecord& r) { return IsCritical(r) && r.received < begin; });
+    const size_t critical = sink.Count([&](const SinkRecord& r) { return IsCritical(r) && r.received >= begin; });
     size_t beats = 0;
     const double gap = LargestBeatGap(peers.supervisor, "Rackd", &beats);
     const std::set<int> taken = PresetCountsReported(observer);
@@ -186,14 +198,15 @@ int main(int argc, char** argv)
     const double cpuMean = samples.empty() ? 0.0 : cpuSum / double(samples.size());
 
     std::printf("soak of %.0f s: %d presets sent, %zu preset counts reported, lock changed %d times\n", elapsed(),
-                presets, taken.size(), seconds / kLockEverySeconds);
+                presets, taken.size(), lockChanges);
     std::printf("CPU: mean %.3f %%, largest 10 s sample %.3f %% of one core\n", 100.0 * cpuMean, 100.0 * cpuMax);
     std::printf("resident: %.1f MB after the first minute, %.1f MB at the end (growth %+ld kB), peak %.1f MB\n",
                 rssMinute / 1024.0, rssEnd / 1024.0, rssEnd - rssMinute, hwmKb / 1024.0);
-    std::printf("Critical records: %zu; beats: %zu, largest gap %.2f s\n", critical, beats, gap);
+    std::printf("Critical records: %zu during the soak (%zu at start-up); beats: %zu, largest gap %.2f s\n",
+                critical, atStart, beats, gap);
     for (const SinkRecord& r : sink.Records())
-        if (r.valid && r.level >= kCritical)
-            std::printf("critical: %s\n", r.message.c_str());
+        if (IsCritical(r))
+            std::printf("critical%s: %s\n", r.received < begin ? " at start-up" : "", r.message.c_str());
     size_t departures = 0;
     for (const std::string& d : observer.Departures()) {
         if (departures++ < 20)
