@@ -56,7 +56,7 @@ cPageOutputConfig::cPageOutputConfig(QWidget* parent)
         parts.header->addWidget(button);
     }
     parts.grid->addWidget(SkyCaption(this, QStringLiteral("Analog \nReference"), 38, 15), 0, 0);
-    mpPicker = MakePicker(this, QSize(228, 40), PickerTexts(), "PinkRedSquare", "GreenWhiteYellowSq", 13);
+    mpPicker = MakePicker(this, QSize(228, 40), PickerTexts(), "PinkRedSquare", "GreenWhiteYellowSq", 9);
     parts.grid->addWidget(mpPicker, 0, 1);
     parts.column->addStretch();
     bool ok = true;

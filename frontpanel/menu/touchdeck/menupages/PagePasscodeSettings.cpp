@@ -75,7 +75,7 @@ void cPagePasscodeSettings::BuildLayout()
     parts.grid->addWidget(mpSwitch, 0, 1, 1, 3);
     parts.grid->addWidget(addButton("Set Passcode"), 2, 0, 1, 4);
     parts.grid->addWidget(SkyCaption(this, QStringLiteral("Type"), 40, 15), 3, 0);
-    mpType = MakePicker(this, QSize(228, 40), {{0, QStringLiteral("Passcode \nAccess")}, {1, QStringLiteral("No \nAccess")}},
+    mpType = MakePicker(this, QSize(200, 40), {{0, QStringLiteral("Passcode \nAccess")}, {1, QStringLiteral("No \nAccess")}},
                         "GreenWhiteYellowSq", "PinkRedSquare");
     parts.grid->addWidget(mpType, 3, 1, 1, 3);
     parts.grid->addWidget(addButton("Apply Default"), 4, 0, 1, 2);

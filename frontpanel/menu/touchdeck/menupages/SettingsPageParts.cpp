@@ -17,6 +17,10 @@ SettingsColumn_s BuildSettingsColumn(QWidget* page, const QString& title)
     SettingsColumn_s parts;
     parts.column = new QVBoxLayout(page);
     parts.column->setContentsMargins(6, 5, 6, 5);
+    // The page keeps the screen's size: the page stack grows to its largest
+    // page, and a layout asking for more would push every page off the panel.
+    parts.column->setSizeConstraint(QLayout::SetNoConstraint);
+    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     parts.header = new QHBoxLayout();
     parts.title = new cLabelMenu(page);
     parts.title->setText(title);

@@ -29,6 +29,7 @@ struct SettingsColumn_s
 };
 
 // Header row with the title, then the grid; the caller adds the stretch.
+// The column never makes the page ask for more than its own size.
 SettingsColumn_s BuildSettingsColumn(QWidget* page, const QString& title);
 // A row caption in the button style "BlueSky" (fixed-pitch, anti-aliased).
 cLabelStyled* SkyCaption(QWidget* parent, const QString& text, int minimumHeight, int pixelSize, bool centred = true);

@@ -89,6 +89,8 @@ void cSystemUpdate::BuildLayout()
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 5, 6, 5);
+    column->setSizeConstraint(QLayout::SetNoConstraint); // the page keeps the screen's size
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* header = new QHBoxLayout();
     mpTitle = new cLabelMenu(this);
     mpTitle->setText(QStringLiteral("System Update"));

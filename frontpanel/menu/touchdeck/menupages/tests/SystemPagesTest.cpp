@@ -2,7 +2,16 @@
 // what the page shows and the exact requests over a real socket; no reset
 // or reboot request leaves without "Yes".
 
+#include "menupages/PageHDMISettings.h"
+#include "menupages/PageNetwork.h"
+#include "menupages/PageOutputConfig.h"
+#include "menupages/PagePasscode.h"
+#include "menupages/PagePasscodeSettings.h"
 #include "menupages/PageSysInfo.h"
+#include "menupages/PageToneMeters.h"
+#include "menupages/PageToneSettings.h"
+#include "menupages/PageUnitConfig.h"
+#include "menupages/SystemUpdate.h"
 #include "menupages/PhaseConfig.h"
 #include "menupages/ResetFactory.h"
 #include "menupages/SystemReboot.h"
@@ -18,6 +27,8 @@
 #include "widgets/LabelStyled.h"
 
 #include <QSignalSpy>
+#include <QLayout>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +234,40 @@ TEST_F(SystemPagesTest, SystemDetailsRows)
     page.BackButton()->click();
     EXPECT_EQ(exits.at(0).at(0).toInt(), PAGE_SYSTEM_OPTIONS);
     ExpectNothingMore();
+}
+
+// The page stack grows to its largest page: every page must leave the
+// panel at 320 x 240.
+TEST_F(SystemPagesTest, EveryPageFitsThePanel)
+{
+    QStackedWidget stack;
+    stack.resize(320, 240);
+    stack.addWidget(new cPagePasscode);
+    stack.addWidget(new cPagePasscodeSettings);
+    stack.addWidget(new cPageNetwork);
+    stack.addWidget(new cPageOutputConfig);
+    stack.addWidget(new cPageToneMeters);
+    stack.addWidget(new cPageToneSettings);
+    stack.addWidget(new cPageUnitConfig);
+    stack.addWidget(new cPageHDMISettings);
+    stack.addWidget(new cPhaseConfig);
+    stack.addWidget(new cPageSysInfo);
+    stack.addWidget(new cSystemUpdate);
+    stack.addWidget(new cResetFactory);
+    stack.addWidget(new cSystemReboot);
+    stack.show();
+    for (int i = 0; i < stack.count(); ++i) {
+        stack.setCurrentIndex(i);
+        QWidget* page = stack.widget(i);
+        if (page->layout() != nullptr)
+            page->layout()->activate();
+        EXPECT_LE(page->minimumSize().width(), 320) << page->metaObject()->className();
+        EXPECT_LE(page->minimumSize().height(), 240) << page->metaObject()->className();
+        EXPECT_EQ(stack.minimumSizeHint().boundedTo(QSize(320, 240)), stack.minimumSizeHint())
+            << page->metaObject()->className();
+    }
+    EXPECT_EQ(stack.size(), QSize(320, 240));
+    EXPECT_EQ(stack.grab().size(), QSize(320, 240));
 }
 
 } // namespace
