@@ -301,9 +301,10 @@ TEST_F(BarviewOnRackd, ALevelOnTheBoardShowsOnTheRightDisplayAtItsHeight)
     // peak words stay near silence, so that the bar alone is judged (the
     // peak marker has a scale of its own).
     const std::string quietPeak = MeterWord(-90);
+    Simboard({"set", "fpga", "meter", "12", quietPeak, MeterWord(-30)});
     const auto set = std::chrono::steady_clock::now();
     Simboard({"set", "fpga", "meter", "8", quietPeak, MeterWord(-20)});
-    Simboard({"set", "fpga", "meter", "12", quietPeak, MeterWord(-30)});
+    const auto written = std::chrono::steady_clock::now();
     PageGrab shown;
     int grabs = 0;
     const bool levelsShown = testsupport::WaitUntil(
@@ -320,10 +321,16 @@ TEST_F(BarviewOnRackd, ALevelOnTheBoardShowsOnTheRightDisplayAtItsHeight)
                              << " rows, meter 13: "
                              << (shown.image.isNull() ? -1 : LitRunUp(shown.image, right.at(13))) << " rows\n"
                              << mRight.process.Describe() << mRackd.Describe();
+    // From the simboard call (a process start) and from its return (the
+    // word in the logic) to the grab: upper bounds, as the grab itself takes
+    // a page turn.
     const auto latency = std::chrono::duration_cast<Millis>(shown.at - set).count();
-    std::printf("level set with simboard shown on the right display after %lld ms (%d grabs)\n",
-                static_cast<long long>(latency), grabs);
+    const auto fromWrite = std::chrono::duration_cast<Millis>(shown.at - written).count();
+    std::printf("level set with simboard shown on the right display after %lld ms (%lld ms after the write; "
+                "%d grabs)\n",
+                static_cast<long long>(latency), static_cast<long long>(fromWrite), grabs);
     RecordProperty("LevelShownMs", static_cast<int>(latency));
+    RecordProperty("LevelShownAfterWriteMs", static_cast<int>(fromWrite));
     // The silent meters of the right display stay at their bottom rows.
     for (const auto& [meter, x] : right) {
         if (meter != 9 && meter != 13) {
