@@ -214,7 +214,7 @@ protected:
         // The player starts once the supervisor reports the system okay; the
         // probes' configuration follows.
         ASSERT_TRUE(testsupport::ResendUntil([&] { (void)mPeers.supervisor.PublishSysStatus("Okay"); },
-                                             [&] { return mStates.Count("HwmProbesConf") > 0; }, kEffect,
+                                             [&] { return mStates.Count(kTopicHwmProbesConf) > 0; }, kEffect,
                                              Millis(300)))
             << mRackd.Describe();
         const size_t fromStates = mStates.Size();
