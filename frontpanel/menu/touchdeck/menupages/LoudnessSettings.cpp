@@ -60,6 +60,8 @@ void cLoudnessSettings::BuildWidgets()
     mpBack = new cButtonMain(this);
     mpBack->setText(QStringLiteral("Back"));
     auto* column = new QVBoxLayout(this);
+    // The page keeps the stack's 320 x 240 whatever the fonts measure.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(4, 2, 4, 2);
     column->addSpacing(30);
     auto* grid = new QGridLayout();

@@ -202,29 +202,15 @@ struct Subscription
     const char* note; // the page call it leads to
 };
 
-std::string Le16(int16_t v)
-{
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
-
 const Subscription kSubscriptions[] = {
     {"AppServerHardwareInfo", &TouchdeckProcess::mAppServer,
      {"AppHwInformation", R"({"HwInformation":{"0":{"SerialNumber":"1","BootId":1}}})"}, "cPageSysInfo::sltHwInfo"},
-    {"HwmStatesLoudness", &TouchdeckProcess::mHwm, {"HwmLoudnessCmd", R"({"Command":"Stop"})"},
-     "cLoudnessMeter::sltSetLoudnessCmdFromWeb 2"},
     {"Installer", &TouchdeckProcess::mInstaller, {"SiSystemUpdate", R"({"Message":"Checking"})"},
      "cSystemUpdate::slotSetUpdateMessage Checking"},
     {"InstallHandler", &TouchdeckProcess::mInstallHandler, {"SiSystemUpdate", R"({"Message":"Checking too"})"},
      "cSystemUpdate::slotSetUpdateMessage Checking too"},
     {"SystemSettings", &TouchdeckProcess::mSysSettings, {"SysNetworkSettings", R"({"IpAddress":"10.0.0.9"})"},
      "cPageNetwork::sltNewConfigReceived"},
-    {"LoudnessResults", &TouchdeckProcess::mLoudness,
-     {"LoudnessData", Le16(-1), Le16(-2), Le16(-3), Le16(-230), Le16(5), Le16(-6), Le16(-7), Le16(-8)},
-     "cLoudnessMeter::sltSetLoudnessData -230"},
-    {"LeftMeterLoudnessCluster", &TouchdeckProcess::mLeft, {"FpSetLoudPeerCluster", R"({"ClusterId":4})"},
-     "cLoudnessMeter::sltUpdateLoudnessCluster 4"},
-    {"RightMeterLoudnessCluster", &TouchdeckProcess::mRight, {"FpSetLoudPeerCluster", R"({"ClusterId":5})"},
-     "cLoudnessMeter::sltUpdateLoudnessCluster 5"},
 };
 
 class TouchdeckSubscriptions : public TouchdeckProcess, public ::testing::WithParamInterface<Subscription> {};
@@ -274,6 +260,30 @@ TEST_F(TouchdeckProcess, MeterDisplaysRequestsGoOnToTheHardwareManager)
     }
     // The zoom pair also brings the Dolby programs page to the front.
     EXPECT_TRUE(mProbe.WaitFor(PageShown(touchdeck::PAGE_DOLBY_PROGRAMS), kEffect));
+}
+
+// A loudness cluster chosen on a meter display goes on to the application
+// server as the loudness page's request. (The loudness results and the
+// hardware manager's loudness messages only change what the page shows:
+// the window test follows them onto the page.)
+TEST_F(TouchdeckProcess, MeterDisplaysLoudnessClusterIsRequested)
+{
+    fptest::cFpPeerRecorder requests;
+    ASSERT_TRUE(requests.StartIpc({kFpRequest}));
+    const struct {
+        fptest::cFpFakePublisher TouchdeckProcess::*fake;
+        int cluster;
+    } rows[] = {{&TouchdeckProcess::mLeft, 4}, {&TouchdeckProcess::mRight, 5}};
+    for (const auto& row : rows) {
+        fptest::cFpFakePublisher& fake = this->*row.fake;
+        const std::string body = "{\"ClusterId\":" + std::to_string(row.cluster) + "}";
+        const auto sent = Until([&] { fake.Publish("FpSetLoudPeerCluster", body); },
+                                [&](const fptest::FpRecordedMessage& m) {
+                                    return m.topic == "FpSetLoudnessCluster" && m.body == body;
+                                },
+                                requests);
+        EXPECT_TRUE(sent) << row.cluster << "\n" << mTouchdeck.Describe();
+    }
 }
 
 // A decoder status from the metadata program reaches the Dolby Programs

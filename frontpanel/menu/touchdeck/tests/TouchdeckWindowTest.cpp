@@ -9,6 +9,10 @@
 #include "shell/MainWindow.h"
 #include "shell/SysOptions.h"
 #include "shell/UnitSettings.h"
+#include "menupages/AreaLoudnessLabels.h"
+#include "menupages/LoudLabel.h"
+#include "menupages/LoudnessMeter.h"
+#include "menupages/LoudnessSettings.h"
 #include "menupages/PageFavourites.h"
 #include "menupages/PageNetwork.h"
 #include "menupages/PagePasscode.h"
@@ -32,6 +36,8 @@
 #include "ServerRecords.h"
 #include "Singleton.h"
 #include "UnitRecords.h"
+#include "ZmqSubLoudnessData.h"
+#include "ZmqSubRackd.h"
 #include "pages/Notification.h"
 #include "style/SystemColor.h"
 #include "testsupport/CaptureStd.h"
@@ -383,8 +389,54 @@ TEST_F(TouchdeckWindowTest, KnobIsIgnoredWhereTheRulesSay)
     mWindow->sltSetSoloCluster(1, true); // a cluster solo report clears it
     EXPECT_FALSE(mWindow->IsSoloActive());
     mWindow->sltLeftBottomRotEncEvt_OtherPages(&e);
-    EXPECT_EQ(mCalls, (std::vector<std::string>{"cPageToneMeters::sltLeftBottomRotEncEvt 2",
-                                                 "cLoudnessMeter::sltLeftBottomRotEncEvt 2"}));
+    EXPECT_EQ(mCalls, (std::vector<std::string>{"cPageToneMeters::sltLeftBottomRotEncEvt 2"}));
+    // The loudness page steps its clusters only while it is in front.
+    auto* loudness = static_cast<cLoudnessMeter*>(mWindow->Page(PAGE_LOUDNESS_METER));
+    DisplaySlotConfig_t chans[3]{};
+    for (uint8_t i = 0; i < 3; ++i)
+        chans[i].ClusterId = static_cast<uint8_t>(i + 1);
+    loudness->sltSetChanConfig(3, chans, false);
+    EXPECT_EQ(loudness->SelectedCluster(), 0);
+    mWindow->show();
+    mWindow->sltExitToPage(PAGE_LOUDNESS_METER);
+    mWindow->sltLeftBottomRotEncEvt_OtherPages(&e);
+    EXPECT_EQ(loudness->SelectedCluster(), 2);
+}
+
+// The loudness results and the hardware manager's loudness messages reach
+// both loudness pages from the window's own subscribers.
+TEST_F(TouchdeckWindowTest, LoudnessMessagesReachTheLoudnessPages)
+{
+    auto* meter = static_cast<cLoudnessMeter*>(mWindow->Page(PAGE_LOUDNESS_METER));
+    auto* settings = static_cast<cLoudnessSettings*>(mWindow->Page(PAGE_LOUDNESS_SETTINGS));
+    auto* results = mWindow->findChild<cZmqSubLoudnessData*>();
+    auto* rackd = mWindow->findChild<cZmqSubRackd*>();
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(rackd, nullptr);
+    LoudnessRawData_t data{};
+    data.Momentary = -234;
+    data.Lra = 57;
+    data.TruePeak = -602;
+    emit results->sigNewLoudnessData(&data);
+    EXPECT_EQ(meter->Readings()->ReadingValue()->text(), "-23.4");
+    EXPECT_EQ(meter->Readings()->Value(0)->text(), "5.7");
+    EXPECT_EQ(meter->Readings()->Value(3)->text(), "-6.0");
+    LoudnessConfig_t config{};
+    std::strcpy(config.LoudnessStandard, "EBU R128 (+9)");
+    std::strcpy(config.LoudnessWindow, "Short Term");
+    std::strcpy(config.Mode, "Continuous");
+    std::strcpy(config.Alarm, "Both");
+    config.ReferenceLevel = -23;
+    config.AlarmTolerance = 2;
+    emit rackd->sigLoudnessConfig(&config);
+    EXPECT_EQ(settings->Value(cLoudnessSettings::kReference)->text(), "-23 LUFS");
+    EXPECT_FALSE(meter->StopAllowed());
+    EXPECT_EQ(meter->WindowType(), cLoudnessMeter::kShortTerm);
+    emit rackd->sigLoudnessCommand(1);
+    EXPECT_EQ(meter->TransportState(), cLoudnessMeter::kPaused);
+    // A change on the settings page reaches the meter page.
+    settings->sltRecordingBtnClicked(0);
+    EXPECT_TRUE(meter->StopAllowed());
 }
 
 TEST_F(TouchdeckWindowTest, HardwareStatusReachesTheVideoPage)
