@@ -93,7 +93,9 @@ FOLDERS = {
     # Folders of the programs still to come, as the architecture lays them
     # out.
     "frontpanel/common": {"on": [PARSERS]},
-    "frontpanel/menu": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
+    # Its loudness page is tested on the real Loudd, fed by the loudness
+    # tools' raw-block source.
+    "frontpanel/menu": {"tests_use": ["loudness/tools"], "on": ["frontpanel/common", "frontpanel/dolby/common"]},
     "frontpanel/meters": {"on": ["frontpanel/menu"]},
     # The meter displays' program: a program of its own on the menu's shared
     # library, its headers included as "barview/X.h" from outside.
