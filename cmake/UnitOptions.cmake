@@ -2,8 +2,11 @@
 add_compile_options(-Wall -Wextra)
 
 if(UNIT_SANITIZE)
+  # -O1 and line tables (after the build type's -O2 -g, so they win): the
+  # sanitizers' reports keep file and line, and the test build compiles in
+  # about half the CPU time, which a two-core CI machine needs.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+                      -fno-sanitize-recover=undefined -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
