@@ -94,12 +94,16 @@ protected:
     }
 
     // Runs the script to its end. The programs' leaks are their own tests'
-    // business: a sanitizer build leaves leak checking off here.
+    // business: a sanitizer build leaves leak checking off here. The strict
+    // string check is off too: on the virtual screens, X's keymap library
+    // duplicates reply texts that carry no terminator (a report inside a
+    // system library at every front panel's start); the programs' own tests
+    // keep the check.
     std::optional<ExitStatus> Run(cProcess& script, const std::string& buildDir, int seconds,
                                   const std::vector<std::string>& extra = {})
     {
         cProcess::Options options;
-        options.env = {"DISPLAY", "ASAN_OPTIONS=" + Env("ASAN_OPTIONS") + ":detect_leaks=0"};
+        options.env = {"DISPLAY", "ASAN_OPTIONS=" + Env("ASAN_OPTIONS") + ":detect_leaks=0:strict_string_checks=0"};
         std::vector<std::string> argv = {"bash", msSource + "/tools/run-unit.sh", "--no-build", "--build-dir",
                                          buildDir, "--root", msRoot, "--for", std::to_string(seconds)};
         argv.insert(argv.end(), extra.begin(), extra.end());
