@@ -64,7 +64,10 @@ bool ParseAppCommand(const std::string& line, AppCommand_t* command, std::string
     return ok;
 }
 
-std::string CardPreset(int preset)
+namespace {
+
+// Preset N with every meter and the clock on SDI input 1 of (slot, cage).
+std::string PresetOn(int preset, int slot, int cage)
 {
     const int index = preset < 1 ? 1 : preset > kMaxPreset ? kMaxPreset : preset;
     const int clusters = 8 >> (index - 1);
@@ -80,11 +83,24 @@ std::string CardPreset(int preset)
     for (int m = 0; m < kMeters; ++m) {
         out << (m > 0 ? "," : "") << '"' << m + 1 << R"(":{"Speaker":")" << SpeakerOf(m)
             << R"(","Source":{"Channel":)" << m + 1
-            << R"(,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,"InputNo":1}})";
+            << R"(,"Type":"SDI","ConnectorType":"BNC","Cage":)" << cage << R"(,"Slot":)" << slot
+            << R"(,"InputNo":1}})";
     }
-    out << R"(},"SystemClockSource":{"Type":"SDI","ConnectorType":"BNC","Pair":1,"InputNo":1,"Cage":0,"Slot":1},)"
-        << R"("Count":)" << clusters << "}";
+    out << R"(},"SystemClockSource":{"Type":"SDI","ConnectorType":"BNC","Pair":1,"InputNo":1,"Cage":)" << cage
+        << R"(,"Slot":)" << slot << R"(},"Count":)" << clusters << "}";
     return out.str();
+}
+
+} // namespace
+
+std::string CardPreset(int preset)
+{
+    return PresetOn(preset, 1, 0);
+}
+
+std::string MainPreset(int preset)
+{
+    return PresetOn(preset, 0, 1);
 }
 
 std::string VolumeDocument(const AppState_t& state)

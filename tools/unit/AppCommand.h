@@ -29,6 +29,9 @@ bool ParseAppCommand(const std::string& line, AppCommand_t* command, std::string
 // 16 meters of meter set 1 (odd meters left, even right), each meter the
 // embedded channel of its number on SDI input 1, that input the clock.
 std::string CardPreset(int preset);
+// The same clusters on the main board's own SDI input 1 (BNC cage 1 of slot
+// 0), that input the clock: the unit's preset for Rackd's player.
+std::string MainPreset(int preset);
 
 // "Value" is the 10-bit volume register, "ValueInPrcnt" the percentage.
 std::string VolumeDocument(const AppState_t& state);

@@ -83,6 +83,7 @@ public:
         if (all || only == AppCommand_t::Kind::Preset) {
             const std::string preset = CardPreset(mState.preset);
             mCard.Publish(mqnames::kTopicAppProbeIOMatrixStreamPrefix + std::string("1"), preset.c_str());
+            mMain.Publish(mqnames::kTopicAppPresetConfiguration, MainPreset(mState.preset).c_str());
         }
         if (all || only == AppCommand_t::Kind::Volume || only == AppCommand_t::Kind::Mute)
             mMain.Publish(mqnames::kTopicAppVolume, VolumeDocument(mState).c_str());
