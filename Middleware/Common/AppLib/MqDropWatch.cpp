@@ -149,12 +149,6 @@ cMqDropWatch::~cMqDropWatch()
     mWatched.clear();
 }
 
-void MqDestroyWatchedSock(zsock_t** sock)
-{
-    MqCloseSock(sock);
-}
-
-
 namespace {
 
 // Logs a drop now or counts it for a later line.

@@ -2,6 +2,7 @@
 
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqSock.h"
 
 #include <czmq.h>
 
@@ -26,7 +27,7 @@ MqSock_t* Bind(const std::string& endpoint, MqSock_t* sock)
         sock = created;
     }
     if (zsock_bind(sock, "%s", endpoint.c_str()) == -1) {
-        MqDestroyWatchedSock(&created);
+        MqCloseSock(&created);
         return nullptr;
     }
     return sock;
@@ -64,7 +65,7 @@ MqSock_t* MqPubHandler::BindMqOverUdp(const char*, uint32_t, MqSock_t*)
 
 void MqPubHandler::DestroyMq(MqSock_t** sock)
 {
-    MqDestroyWatchedSock(sock);
+    MqCloseSock(sock);
 }
 
 bool MqPubHandler::SendJson(MqSock_t* sock, const char* topic, const char* json)

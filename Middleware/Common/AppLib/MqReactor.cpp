@@ -326,7 +326,7 @@ void MqReactor::CloseMq()
         mbIsValidReactor = false;
         if (mpLoop != nullptr)
             zloop_reader_end(mpLoop.get(), doomed);
-        MqDestroyWatchedSock(&doomed);
+        MqCloseSock(&doomed);
     }
 }
 

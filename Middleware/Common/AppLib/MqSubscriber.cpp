@@ -2,6 +2,7 @@
 
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqSock.h"
 
 #include <czmq.h>
 
@@ -75,7 +76,7 @@ MqSubscriber::MqSubscriber()
 
 MqSubscriber::~MqSubscriber()
 {
-    MqDestroyWatchedSock(&mpSock);
+    MqCloseSock(&mpSock);
 }
 
 bool MqSubscriber::ConnectIpc(const char* name)

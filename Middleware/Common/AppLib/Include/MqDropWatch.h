@@ -13,10 +13,15 @@
 // from the context's I/O thread (a peer leaving) and reaper (the socket's
 // end), so an event for a reader that is gone stalls every socket of the
 // context for good. Each monitor is therefore stopped while the thread still
-// reads it: by the socket's closer (MqDestroyWatchedSock), or, for sockets
+// reads it: by the socket's closer (MqCloseSock, MqSock.h), or, for sockets
 // still open when the instance is deleted (tests reset the singletons before
 // their fixtures' sockets close), by the deletion; such a socket then goes
-// on as an unwatched one.
+// on as an unwatched one. The instance hooks the watch's end onto
+// MqCloseSock, on the closing thread: libzmq would otherwise keep the
+// socket's monitor until it has torn the socket down in the background, and
+// a peer leaving in that while (two programs that are each other's peers
+// ending together) reports into a context that is already ending, where
+// libzmq loses the report's address text (a leak at exit).
 
 #include "LogSite.h"
 #include "Singleton.h"
@@ -30,16 +35,6 @@ typedef struct _zactor_t zactor_t;
 // A new socket (MqNewSock) whose dropped connections are logged; null when
 // it cannot be made. Sockets of type ZMQ_PUSH are not watched.
 zsock_t* MqNewWatchedSock(int type);
-
-// Destroys a socket made by MqNewWatchedSock, or any other, and nulls *sock
-// (null is ignored): MqCloseSock, through which MqSockPtr closes too. The
-// instance hooks the socket's watch end onto it, on the closing thread:
-// libzmq would otherwise keep the socket's monitor until it has torn the
-// socket down in the background, and a peer leaving in that while (two
-// programs that are each other's peers ending together) reports into a
-// context that is already ending, where libzmq loses the report's address
-// text (a leak at exit).
-void MqDestroyWatchedSock(zsock_t** sock);
 
 class cMqDropWatch
 {
