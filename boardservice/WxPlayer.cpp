@@ -354,25 +354,13 @@ bool cWxPlayer::StepPresetWaitForLock()
 void cWxPlayer::StepPresetMuteCmd()
 {
     cHwmRequestState* rq = cHwmRequestState::GetInstance();
-    bool refreshed = false;
-    if (rq->mbMuteRequest) {
-        rq->mbMuteRequest = false;
-        if (!IsZooming()) {
-            RefreshMeterTables();
-            refreshed = true;
-        }
-    }
+    const bool request = rq->mbMuteRequest || rq->mbSpeakerAssign;
+    rq->mbMuteRequest = false;
+    if (request && !IsZooming())
+        RefreshMeterTables(); // once for both requests
     if (rq->mbSpeakerAssign) {
-        if (!IsZooming() && !refreshed)
-            RefreshMeterTables();
-        if (cLoudness* loudness = cLoudness::GetInstance())
-            if (cLoudnessSet* set = loudness->GetSet(0)) {
-                // The set keeps its cluster: only the programme is processed again.
-                set->SetCmdOriginFromFp(false);
-                set->SetClustOriginFromFp(false);
-                set->SetLuCmd(LU_CMD_PROCESS_PROGRAM);
-                set->SetLuCmdStr("None");
-            }
+        // The set keeps its cluster: only the programme is processed again.
+        SetLoudnessProcessProgramKeepCluster(0);
         rq->mbSpeakerAssign = false;
     }
 }

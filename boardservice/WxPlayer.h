@@ -196,6 +196,8 @@ private:
     // Loudness set 0..4: wait for a configuration / process the programme.
     void SetLoudnessWaitForConf(uint32_t set);
     void SetLoudnessProcessProgram(uint32_t set);
+    // The same, keeping the set's cluster.
+    void SetLoudnessProcessProgramKeepCluster(uint32_t set);
 
     // Detect position of an SDI input (0, 1, 4, 5), -1 when it has none.
     int GetDetectIndex(int slot, int connector, int cage, int input) const;

@@ -20,14 +20,12 @@
 #include "FpgaMatrix.h"
 #include "FpgaSdi.h"
 #include "OptSfp.h"
-#include "OptionCard.h"
 #include "SysAudioClock.h"
 
 namespace rackd {
 
 namespace {
 
-constexpr int kAnalysisCard = 5;
 constexpr int kAesPairs = 32; // bits of an AES mask
 constexpr int kMaxAesChannel = 10;
 
@@ -416,8 +414,7 @@ void cWxPlayer::SelectSdiOutputs()
     cFpgaLcdControlReg* lcd = cFpgaLcdControlReg::GetInstance();
     if (lcd == nullptr)
         return;
-    cOptionCard* card = cOptionCard::GetInstance();
-    if (card != nullptr && card->GetCardType() == kAnalysisCard) {
+    if (IsAnalysisCard()) {
         if (miSdiIndex != -1) {
             (void)lcd->SetSDIOutSourceSelect(miSdiIndex);
             (void)lcd->SetMXOptSourceSelect(miIomxSdiIndex != -1 ? miIomxSdiIndex : miSdiIndex);

@@ -292,12 +292,18 @@ void cWxPlayer::SetLoudnessWaitForConf(uint32_t set)
 
 void cWxPlayer::SetLoudnessProcessProgram(uint32_t set)
 {
+    if (cLoudnessSet* s = LoudnessSet(set))
+        (void)s->SelectDefaultCluster();
+    SetLoudnessProcessProgramKeepCluster(set);
+}
+
+void cWxPlayer::SetLoudnessProcessProgramKeepCluster(uint32_t set)
+{
     cLoudnessSet* s = LoudnessSet(set);
     if (s == nullptr)
         return;
     s->SetCmdOriginFromFp(false);
     s->SetClustOriginFromFp(false);
-    (void)s->SelectDefaultCluster();
     s->SetLuCmd(LU_CMD_PROCESS_PROGRAM);
     s->SetLuCmdStr("None");
 }

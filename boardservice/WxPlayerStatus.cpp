@@ -14,7 +14,6 @@
 #include "FpgaHdr.h"
 #include "FpgaMatrix.h"
 #include "MqNames.h"
-#include "OptionCard.h"
 #include "StateSink.h"
 
 #include <cstdio>
@@ -24,7 +23,6 @@ namespace rackd {
 
 namespace {
 
-constexpr int kAnalysisCard = 5;
 constexpr const char* kSignalLocked = "Signal Locked";
 constexpr const char* kSignalUnlocked = "Signal Unlocked";
 
@@ -78,13 +76,9 @@ void cWxPlayer::PublishSignalAndDolbyStatus(bool changed)
     if (writer == nullptr)
         return;
     HwmMessage_t& m = writer->mMessage;
-    const bool sdiVideo = Preset().GetVideoInputType() == SIT_SDI;
-    const uint32_t word = VideoStatusWord();
+    const uint32_t word = VideoStatusWord(); // 0 without SDI video
     const uint32_t locked = mbClockLocked ? 1u : 0u;
-    bool publish = changed || m.presetCount != miPresetCount || m.clkSrcLockStatus != locked;
-    if (!publish)
-        publish = sdiVideo ? word != m.encodedStatus : m.encodedStatus != 0;
-    if (!publish)
+    if (!changed && m.presetCount == miPresetCount && m.clkSrcLockStatus == locked && m.encodedStatus == word)
         return;
 
     FillStatusKind(m, miPresetCount);
@@ -153,9 +147,7 @@ void cWxPlayer::PublishProbeSdiStatuses(bool force)
         cSdiStatus* s = i < inputs ? sdi->GetSdiStatus(i) : nullptr;
         muSdiStatus[i] = (s != nullptr && s->IsLocked()) ? s->GetStatusWord() : 0;
     }
-    cOptionCard* card = cOptionCard::GetInstance();
-    const bool videoPart = card != nullptr && card->GetCardType() == kAnalysisCard && miIomxSdiIndex != -1 &&
-                           video != nullptr;
+    const bool videoPart = IsAnalysisCard() && video != nullptr;
     cStreamHandler* stream = cStreamHandler::GetInstance();
     cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
     cFpgaHdr* hdr = cFpgaHdr::GetInstance();

@@ -22,6 +22,10 @@
 
 class cRackdBenchRun
 {
+    // Declared first: the run root goes last, after Rackd has stopped and the
+    // fakes have closed their sockets in it.
+    std::unique_ptr<testsupport::cTestRunRoot> mpRoot;
+
 public:
     cRackdBenchRun() = default;
     cRackdBenchRun(const cRackdBenchRun&) = delete;
@@ -64,7 +68,4 @@ public:
     harness::cRackdPeers peers;
     harness::cStateObserver observer;
     testsupport::cProcess rackd;
-
-private:
-    std::unique_ptr<testsupport::cTestRunRoot> mpRoot;
 };

@@ -105,48 +105,56 @@ protected:
     }
     void MadiLock(bool on) { Input({"lock-madi", on ? "1" : "0"}); }
 
-    // The preset machine's transitions in the log: "FROM -> TO count N lock L".
-    static std::vector<std::string> PresetTrace(testsupport::cLogCapture& log)
+    // The log's lines holding marker, each read from the marker on by parse
+    // (false: the line is malformed, a test failure).
+    template <typename Parse>
+    static std::vector<std::string> Transitions(testsupport::cLogCapture& log, const char* marker, Parse parse)
     {
         std::vector<std::string> out;
         for (const std::string& m : log.Messages()) {
-            const size_t at = m.find("WXPLAY::Preset ");
+            const size_t at = m.find(marker);
             if (at == std::string::npos)
                 continue;
-            char from[48] = {}, to[48] = {};
-            int count = 0, ok = 0, decoder = 0, newMsg = 0, lock = 0;
-            if (std::sscanf(m.c_str() + at,
-                            "WXPLAY::Preset %47s -> %47s Preset counts %d Sys Okay %d, Dolby decoder %d, IsNewMsg %d "
-                            "Is Lock %d/",
-                            from, to, &count, &ok, &decoder, &newMsg, &lock) != 7) {
+            std::string entry;
+            if (!parse(m.c_str() + at, entry)) {
                 ADD_FAILURE() << "malformed transition line: " << m;
                 continue;
             }
-            out.push_back(std::string(from) + " -> " + to + " count " + std::to_string(count) + " lock " +
-                          std::to_string(lock));
+            out.push_back(entry);
         }
         return out;
+    }
+
+    // The preset machine's transitions in the log: "FROM -> TO count N lock L".
+    static std::vector<std::string> PresetTrace(testsupport::cLogCapture& log)
+    {
+        return Transitions(log, "WXPLAY::Preset ", [](const char* line, std::string& entry) {
+            char from[48] = {}, to[48] = {};
+            int count = 0, ok = 0, decoder = 0, newMsg = 0, lock = 0;
+            if (std::sscanf(line,
+                            "WXPLAY::Preset %47s -> %47s Preset counts %d Sys Okay %d, Dolby decoder %d, IsNewMsg %d "
+                            "Is Lock %d/",
+                            from, to, &count, &ok, &decoder, &newMsg, &lock) != 7)
+                return false;
+            entry = std::string(from) + " -> " + to + " count " + std::to_string(count) + " lock " +
+                    std::to_string(lock);
+            return true;
+        });
     }
 
     // The input-matrix machine's transitions: "MASK FROM -> TO count N".
     static std::vector<std::string> IoMatrixTrace(testsupport::cLogCapture& log)
     {
-        std::vector<std::string> out;
-        for (const std::string& m : log.Messages()) {
-            const size_t at = m.find("WXPLAY::IOMX(");
-            if (at == std::string::npos)
-                continue;
+        return Transitions(log, "WXPLAY::IOMX(", [](const char* line, std::string& entry) {
             char from[48] = {}, to[48] = {};
             unsigned mask = 0;
             int count = 0;
-            if (std::sscanf(m.c_str() + at, "WXPLAY::IOMX(0x%x)  %47s -> %47s IOMX counts %d Sys Okay", &mask, from, to,
-                            &count) != 4) {
-                ADD_FAILURE() << "malformed transition line: " << m;
-                continue;
-            }
-            out.push_back(std::to_string(mask) + " " + from + " -> " + to + " count " + std::to_string(count));
-        }
-        return out;
+            if (std::sscanf(line, "WXPLAY::IOMX(0x%x)  %47s -> %47s IOMX counts %d Sys Okay", &mask, from, to,
+                            &count) != 4)
+                return false;
+            entry = std::to_string(mask) + " " + from + " -> " + to + " count " + std::to_string(count);
+            return true;
+        });
     }
 
     cWxPlayer* mpPlayer = nullptr;
