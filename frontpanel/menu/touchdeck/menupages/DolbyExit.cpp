@@ -149,11 +149,12 @@ void cDolbyExit::sltSetDecoderData(DecoderStatus_t* pStatus)
         if (codec != "E")
             return;
     }
-    if (!BuildTree(status) || !CollectionArrived())
+    BuildTree(status);
+    if (!CollectionArrived())
         mpStatus->show();
 }
 
-bool cDolbyExit::BuildTree(const DecoderStatus_t& status)
+void cDolbyExit::BuildTree(const DecoderStatus_t& status)
 {
     SourceListNode_s codecGroup{};
     if (FieldText(status.Codec) == "DPlus") {
@@ -175,7 +176,6 @@ bool cDolbyExit::BuildTree(const DecoderStatus_t& status)
     groupSet.Children.emplace(1, std::move(codecGroup));
     mRoot = Node("Root", 0, 0);
     mRoot->Children.emplace(1, std::move(groupSet));
-    return true;
 }
 
 bool cDolbyExit::CollectionArrived()

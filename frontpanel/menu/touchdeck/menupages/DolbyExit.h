@@ -73,9 +73,10 @@ private:
     const SourceListNode_s* CodecGroup() const;
     const SourceListNode_s* SelectedProgram() const;
     void ClearCollection();
-    bool BuildTree(const DecoderStatus_t& status);
-    bool CollectionArrived();
-    bool UpdateListPointers() const;
+    void BuildTree(const DecoderStatus_t& status);
+    // Both true when the program list is usable; false after logging why.
+    [[nodiscard]] bool CollectionArrived();
+    [[nodiscard]] bool UpdateListPointers() const;
     void SetNumberOfPages();
     void SendProgram(int program);
     void UpdateBar();

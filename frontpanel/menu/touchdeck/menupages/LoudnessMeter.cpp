@@ -92,8 +92,8 @@ void cLoudnessMeter::sltSetLoudnessData(LoudnessRawData_t* pData)
     default: break;
     }
     miBarValue = static_cast<int16_t>(std::trunc(value));
-    mpBarValue = &miBarValue;
-    emit sigUpdateMeter(mpBarValue);
+    mbHasBarValue = true;
+    emit sigUpdateMeter(&miBarValue);
     mpLabels->SetValues(OneDecimal(pData->Lra / 10.0f), OneDecimal(pData->Program / 10.0f),
                         OneDecimal(pData->MaxMomentary / 10.0f), OneDecimal(pData->TruePeak / 100.0f),
                         OneDecimal(value));
@@ -208,27 +208,28 @@ void cLoudnessMeter::sltSetLoudnessCmdFromWeb(int command)
     case kCmdStart:
         miTransport = kRunning;
         mpButtons->SetButtonDisabled(false, LoudControls::kPause);
-        mpButtons->SetButtonChecked(false, LoudControls::kPause);
-        mpButtons->SetButtonChecked(true, LoudControls::kPlay);
-        mpButtons->SetButtonChecked(false, LoudControls::kStop);
+        CheckTransport(false, true, false);
         break;
     case kCmdPause:
         miTransport = kPaused;
-        mpButtons->SetButtonChecked(true, LoudControls::kPause);
-        mpButtons->SetButtonChecked(false, LoudControls::kPlay);
-        mpButtons->SetButtonChecked(false, LoudControls::kStop);
+        CheckTransport(true, false, false);
         break;
     case kCmdStop:
         if (!mbStopAllowed)
             break;
         miTransport = kStopped;
-        mpButtons->SetButtonChecked(false, LoudControls::kPause);
-        mpButtons->SetButtonChecked(false, LoudControls::kPlay);
-        mpButtons->SetButtonChecked(true, LoudControls::kStop);
+        CheckTransport(false, false, true);
         break;
     default: // Reset and anything else change nothing shown
         break;
     }
+}
+
+void cLoudnessMeter::CheckTransport(bool pause, bool play, bool stop)
+{
+    mpButtons->SetButtonChecked(pause, LoudControls::kPause);
+    mpButtons->SetButtonChecked(play, LoudControls::kPlay);
+    mpButtons->SetButtonChecked(stop, LoudControls::kStop);
 }
 
 void cLoudnessMeter::sltRightBottomRotEncEvt(RotaryEncEvent_t*) {}
@@ -247,13 +248,12 @@ void cLoudnessMeter::sltSetChanConfig(uint8_t numChans, DisplaySlotConfig_t* pCh
     if (numChans == 0 || pChanConfigs == nullptr)
         return;
     const int count = std::min<int>(numChans, cJsonParseMetersInfo::kSlots);
-    std::copy(pChanConfigs, pChanConfigs + count, mSlots.begin());
     miClusters = 0;
-    AddCluster(mSlots[0]);
+    AddCluster(pChanConfigs[0]);
     for (int i = 1; i < count; ++i) {
-        const uint8_t id = mSlots[static_cast<size_t>(i)].ClusterId;
-        if (id != 0 && id != mSlots[static_cast<size_t>(i - 1)].ClusterId)
-            AddCluster(mSlots[static_cast<size_t>(i)]);
+        const uint8_t id = pChanConfigs[i].ClusterId;
+        if (id != 0 && id != pChanConfigs[i - 1].ClusterId)
+            AddCluster(pChanConfigs[i]);
     }
     if (miSelected >= miClusters)
         miSelected = 0;
@@ -344,8 +344,8 @@ void cLoudnessMeter::showEvent(QShowEvent* event)
     SetUpPanel(mpMeter, mpMeter->pos(), mpMeter->size(), Qt::black, false);
     SetUpPanel(mpLabels, mpLabels->pos(), mpLabels->size(), Qt::gray, true);
     SetUpPanel(mpButtons, mpButtons->pos(), mpButtons->size(), Qt::gray, true);
-    if (mpBarValue != nullptr)
-        emit sigUpdateMeter(mpBarValue);
+    if (mbHasBarValue)
+        emit sigUpdateMeter(&miBarValue);
     update();
 }
 

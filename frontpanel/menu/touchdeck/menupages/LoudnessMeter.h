@@ -49,7 +49,7 @@ public:
     int SelectedCluster() const { return miSelected; }
     int ClusterId(int index) const;
     QString ClusterName(int index) const;
-    const int16_t* BarValue() const { return mpBarValue; }
+    const int16_t* BarValue() const { return mbHasBarValue ? &miBarValue : nullptr; }
     AreaLoudnessLabels* Readings() const { return mpLabels; }
     AreaLoudnessMeter* Bar() const { return mpMeter; }
     AreaLoudnessButtons* Transport() const { return mpButtons; }
@@ -94,6 +94,7 @@ private:
     void ShowCluster();
     void SendCluster();
     void SendCommand(const char* command);
+    void CheckTransport(bool pause, bool play, bool stop);
 
     AreaLoudnessLabels* mpLabels = nullptr;
     AreaLoudnessMeter* mpMeter = nullptr;
@@ -106,9 +107,8 @@ private:
     std::array<Cluster_s, kMaxClusters> mClusters{};
     int miClusters = 0;
     int miSelected = 0;
-    std::array<DisplaySlotConfig_t, cJsonParseMetersInfo::kSlots> mSlots{};
     int16_t miBarValue = 0;
-    int16_t* mpBarValue = nullptr;
+    bool mbHasBarValue = false; // no reading yet: nothing to redraw on show
     cJsonPublishLoudness mPublisher;
 };
 

@@ -58,7 +58,6 @@ cPageNetwork::cPageNetwork(QWidget* parent)
     CopyText(mRecord.Netmask, QStringLiteral("255.255.0.0"));
     CopyText(mRecord.Gateway, QStringLiteral("172.27.0.1"));
     CopyText(mRecord.Dns, QStringLiteral("172.27.123.124"));
-    mKeyData.maximumLength = cNumericKeyboard::kMaxLength;
     BuildLayout();
     BuildErrorBox();
     mpKeypad = new cNumericKeyboard(this);
@@ -162,10 +161,9 @@ void cPageNetwork::CloseKeypad()
 
 void cPageNetwork::OpenKeypad(int row)
 {
-    mKeyData.title = mNames.at(row)->text();
-    mKeyData.value = mValues.at(row)->text();
+    const KeyboardData_s data{mNames.at(row)->text(), mValues.at(row)->text(), nullptr, cNumericKeyboard::kMaxLength};
     mpEdited = mValues.at(row);
-    mpKeypad->SetData(&mKeyData);
+    mpKeypad->SetData(&data);
     mpKeypad->setVisible(true);
     mpKeypad->raise();
 }

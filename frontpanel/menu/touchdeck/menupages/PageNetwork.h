@@ -8,7 +8,6 @@
 // first bad value and nothing is sent. With DHCP on only the flag is sent.
 // Records passed to the slots are copied during the call. GUI thread only.
 
-#include "KeyboardData.h"
 #include "pages/PageBase.h"
 
 #include "SystemSettings.h"
@@ -74,7 +73,6 @@ private:
     QString CheckTypedValues() const;
 
     IpStatusString_s mRecord{};
-    KeyboardData_s mKeyData;
     QPushButton* mpEdited = nullptr;
     cJpnIpSet* mpIpSet = nullptr;
     cButtonStyled* mpCancel = nullptr;

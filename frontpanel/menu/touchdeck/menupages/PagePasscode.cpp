@@ -58,11 +58,8 @@ bool cPagePasscode::Submit(const QString& entry)
 
 void cPagePasscode::OpenKeypad()
 {
-    mKeyData.title = QStringLiteral("Enter Passcode");
-    mKeyData.value.clear();
-    mKeyData.validator = nullptr;
-    mKeyData.maximumLength = cPasswordKeyboard::kMaxLength;
-    mpKeypad->SetData(&mKeyData);
+    const KeyboardData_s data{QStringLiteral("Enter Passcode"), QString(), nullptr, cPasswordKeyboard::kMaxLength};
+    mpKeypad->SetData(&data);
     mpKeypad->setVisible(true);
 }
 

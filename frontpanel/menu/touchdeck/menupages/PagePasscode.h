@@ -9,7 +9,6 @@
 // No passcode or entry is ever shown in the clear, printed or logged.
 // GUI thread only.
 
-#include "KeyboardData.h"
 #include "pages/PageBase.h"
 
 #include <QString>
@@ -59,7 +58,6 @@ private:
     void OpenKeypad();
 
     QString msPasscode;
-    KeyboardData_s mKeyData;
     cLabelMenu* mpTitle = nullptr;
     cButtonStyled* mpCancel = nullptr;
     cButtonStyled* mpPrompt = nullptr;

@@ -96,8 +96,7 @@ void cPagePasscodeSettings::Refresh()
     Button(QStringLiteral("Set Passcode"))->setEnabled(mbOperatorMode);
     mpType->setEnabled(mbOperatorMode);
     mpSwitch->SetValue(mbOperatorMode);
-    miType = muDisabled;
-    (void)mpType->SetIndexValue(miType != 0 ? 1 : 0);
+    (void)mpType->SetIndexValue(muDisabled != 0 ? 1 : 0);
 }
 
 void cPagePasscodeSettings::sltMenuInfo(const MenuInfo_s* pMenuInfo)
@@ -141,11 +140,9 @@ void cPagePasscodeSettings::sltPasscodeTypeChange(int index, QString)
 
 void cPagePasscodeSettings::sltSetPasscode()
 {
-    mKeyData.title = QStringLiteral("Set Passcode");
-    mKeyData.value.clear();
-    mKeyData.validator = &ExactlyFourCharacters;
-    mKeyData.maximumLength = cPasswordKeyboard::kMaxLength;
-    mpKeypad->SetData(&mKeyData);
+    const KeyboardData_s data{QStringLiteral("Set Passcode"), QString(), &ExactlyFourCharacters,
+                              cPasswordKeyboard::kMaxLength};
+    mpKeypad->SetData(&data);
     mpKeypad->setVisible(true);
 }
 
@@ -211,10 +208,6 @@ void cPagePasscodeSettings::sltForceCancelExit()
 void cPagePasscodeSettings::showEvent(QShowEvent* event)
 {
     cPageBase::showEvent(event);
-    mKeyData.title = QStringLiteral("Enter Passcode");
-    mKeyData.value.clear();
-    mKeyData.validator = nullptr;
-    mKeyData.maximumLength = cPasswordKeyboard::kMaxLength;
     mpKeypad->ShowPanel();
 }
 

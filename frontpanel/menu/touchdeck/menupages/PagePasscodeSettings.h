@@ -10,7 +10,6 @@
 // logged. Records passed to the slots are read during the call only.
 // GUI thread only.
 
-#include "KeyboardData.h"
 #include "pages/PageBase.h"
 
 #include "MenuInfo.h"
@@ -74,11 +73,9 @@ private:
     bool mbChanged = false;
     uint8_t muLocked = 0;
     uint8_t muDisabled = 0;
-    int miType = 0;
     QString msPasscode;
     QByteArray mMenuInfoText;
     MenuInfo_s mSaved{};
-    KeyboardData_s mKeyData;
     SwitchButton* mpSwitch = nullptr;
     TextSlider* mpType = nullptr;
     QList<cButtonMain*> mButtons;

@@ -54,8 +54,6 @@ void cPageUnitConfig::BuildPickerTables()
 {
     for (int i = 0; i <= kMaxBrightness / kBrightnessStep; ++i)
         mBrightnessTexts.insert(i, QString::number(i * kBrightnessStep));
-    mOsdTexts = Texts({"Always On", "Off", "5 Secs", "10 Secs"});
-    mMuteTexts = Texts({"Retain Mutes", "Reset"});
     mKnobTexts = Texts({"Source Select", "All Presets", "Preset\nFavorites", "No Operation"});
 }
 
@@ -167,17 +165,6 @@ void cPageUnitConfig::sltSourceSelectChange(int index, QString)
 void cPageUnitConfig::sltAesTermination(bool bOn)
 {
     mbAes = bOn;
-}
-
-void cPageUnitConfig::sltOSDSliderChange(int index, QString)
-{
-    if (index >= 0 && index < kOsdModes)
-        miOsd = index;
-}
-
-void cPageUnitConfig::sltAudCtrlSliderChange(int index, QString)
-{
-    miMuteRetention = index != 0 ? 1 : 0;
 }
 
 void cPageUnitConfig::sltSaveExit()

@@ -55,8 +55,6 @@ private slots:
     void sltAesTermination(bool bOn);
     void sltSaveExit();
     void sltCancelExit();
-    void sltOSDSliderChange(int index, QString text);
-    void sltAudCtrlSliderChange(int index, QString text);
 
 private:
     void BuildPickerTables();
@@ -74,8 +72,6 @@ private:
     bool mbLastEightMeters = false;
     int miOsd = 0;
     QMap<int, QString> mBrightnessTexts;
-    QMap<int, QString> mOsdTexts;
-    QMap<int, QString> mMuteTexts;
     QMap<int, QString> mKnobTexts;
     TextSlider* mpBrightness = nullptr;
     TextSlider* mpKnob = nullptr;

@@ -159,17 +159,11 @@ void cPageVideoScreen::sltHideOSD()
 void cPageVideoScreen::sltSetSDIStatus(const char* pStatus)
 {
     mpStatusLabel->setText(pStatus != nullptr ? QString::fromUtf8(pStatus) : QString());
-    if (mbVideoEnabled) {
-        if (!mbHidden)
-            ApplyVideoBackground();
-        mpPicture->hide();
-        if (!mNameTimer.isActive())
-            RefreshOsd();
-    } else {
-        mpPicture->show();
-        if (!mbHidden)
-            ApplyVideoBackground();
-    }
+    if (!mbHidden)
+        ApplyVideoBackground();
+    mpPicture->setVisible(!mbVideoEnabled);
+    if (mbVideoEnabled && !mNameTimer.isActive())
+        RefreshOsd();
 }
 
 void cPageVideoScreen::sltVideoStatus(bool bEnabled)

@@ -57,7 +57,6 @@ void cPhaseConfig::AddPairSwitch(int pair)
     toggle->setFixedSize(80, 42);
     toggle->SetValue(false);
     mpGrid->addWidget(toggle, row, column + 1);
-    connect(toggle, &SwitchButton::valueChanged, this, &cPhaseConfig::sltPhaseChanged);
     mSwitches << toggle;
 }
 
@@ -90,7 +89,5 @@ void cPhaseConfig::sltCancelExit()
     ShowMask();
     emit sigExitToPage(PAGE_UNIT_SETTINGS);
 }
-
-void cPhaseConfig::sltPhaseChanged(bool) {}
 
 } // namespace touchdeck

@@ -42,7 +42,6 @@ public slots:
 private slots:
     void sltCancelExit();
     void sltSaveExit();
-    void sltPhaseChanged(bool bOn);
 
 private:
     void AddPairSwitch(int pair);

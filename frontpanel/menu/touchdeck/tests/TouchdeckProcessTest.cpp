@@ -25,10 +25,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <csignal>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
