@@ -95,6 +95,12 @@ void cVideoState::SetInitialOutput(int bitrate, int width, int height)
     mStatus.height = height;
 }
 
+bool cVideoState::VideoOn() const
+{
+    const int enabled = miVideoEnabled.load(); // read once: another thread may store it between two reads
+    return enabled != 0 && enabled != -1;
+}
+
 bool cVideoState::VideoReady() const
 {
     return miVideoEnabled.load() == 1 && mbBitrateKnown && mbResolutionKnown;
@@ -124,7 +130,7 @@ bool cVideoState::HandleStreamingStatus(const std::string& text, bool validSigna
     mStatus.clockSignalStatus = IntMember(doc, "ClockSignalStatus", -1);
     mStatus.signalStatus = TextMember(doc, "SignalStatusStr");
     mStatus.hdr = IntMember(doc, "VidHdrStatus", 0);
-    const bool videoOn = miVideoEnabled.load() != 0 && miVideoEnabled.load() != -1;
+    const bool videoOn = VideoOn();
     if (videoOn) {
         if (ConcreteVideoSignal(signal)) {
             mbVideoIdentified.store(true);
@@ -158,7 +164,7 @@ bool cVideoState::HandleProbeSdiStatus(const std::string& text, bool validSignal
     const std::string signal = TextMember(doc, "VidSignalStatusStr");
     const int64_t word = StatusWord(doc);
     mbVideoIdentified.store(ConcreteVideoSignal(signal));
-    const bool videoOn = miVideoEnabled.load() != 0 && miVideoEnabled.load() != -1;
+    const bool videoOn = VideoOn();
     if (mbVideoIdentified.load() && validSignal && videoOn && word > 0 && word != mLastWord) {
         CONSOLE("Video Signal change detected to [%s]", signal.c_str());
         ResetVideoIo();

@@ -80,6 +80,8 @@ public:
     bool PublishStarted() const { return mbPublishStarted; }
 
 private:
+    // IsVideoEnabled is known and not 0.
+    bool VideoOn() const;
     void ApplyBitrate(const std::string& text);
     void ApplyResolution(const std::string& text, int64_t word);
     void FirstSdiSetup(const std::string& signal, int64_t word);

@@ -9,6 +9,7 @@
 // page probe; touches go in through the left display's test-only input
 // hook.
 
+#include "BarviewDisplay.h"
 #include "BarviewTestSupport.h"
 #include "FpFakePublisher.h"
 #include "FpPeerRecorder.h"
@@ -33,6 +34,7 @@
 #include <vector>
 
 using namespace mqnames;
+using Display = barviewtest::BarviewDisplay;
 using barviewtest::MuteRange;
 using testsupport::Millis;
 
@@ -73,22 +75,6 @@ fptest::cFpPeerRecorder::Match Note(const std::string& note)
         return m.topic == kTopicPageNote && m.body.find("\"Note\":\"" + note) != std::string::npos;
     };
 }
-
-struct Display
-{
-    Display(const char* arg, const char* own, const char* probeName)
-        : argument(arg), ownEndpoint(own), probeEndpoint(probeName)
-    {
-    }
-
-    const char* argument;
-    const char* ownEndpoint;
-    const char* probeEndpoint;
-    std::string probeFolder;
-    testsupport::cProcess process;
-    fptest::cFpPeerRecorder out;   // what it publishes
-    fptest::cFpPeerRecorder probe; // its page probe
-};
 
 class BarviewBridge : public ::testing::Test
 {

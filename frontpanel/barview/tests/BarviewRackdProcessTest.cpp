@@ -7,6 +7,7 @@
 // display puts each meter comes from the program's own page, built here as
 // that display and configured with the same preset document.
 
+#include "BarviewDisplay.h"
 #include "BarviewTestSupport.h"
 #include "FpPeerRecorder.h"
 #include "JsonParseMetersInfo.h"
@@ -40,6 +41,7 @@
 
 using namespace mqnames;
 using barviewtest::ColumnX;
+using Display = barviewtest::BarviewDisplay;
 using barviewtest::GrabOf;
 using barviewtest::LitRunUp;
 using barviewtest::PageOf;
@@ -114,22 +116,6 @@ std::string MeterWord(double dBFS)
 {
     return std::to_string(static_cast<long>(std::floor(32767.0 * std::pow(10.0, dBFS / 20.0))));
 }
-
-struct Display
-{
-    Display(const char* arg, const char* own, const char* probeName)
-        : argument(arg), ownEndpoint(own), probeEndpoint(probeName)
-    {
-    }
-
-    const char* argument;
-    const char* ownEndpoint;
-    const char* probeEndpoint;
-    std::string probeFolder;
-    testsupport::cProcess process;
-    fptest::cFpPeerRecorder out;   // what it publishes
-    fptest::cFpPeerRecorder probe; // its page probe
-};
 
 // A grab of a display's meter page and when the probe sent it.
 struct PageGrab

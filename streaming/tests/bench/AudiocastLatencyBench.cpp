@@ -15,6 +15,7 @@
 //
 //   AudiocastLatencyBench <Audiocast> [seconds of measurement, default 20]
 
+#include "LatencyBench.h"
 #include "testbed/AnsweringPeer.h"
 #include "testbed/GstTestEnv.h"
 #include "testbed/MediaServerStandIn.h"
@@ -36,7 +37,6 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(60000);
-constexpr int64_t kBurstPeriodUs = 1000000;
 
 int Fail(const std::string& why)
 {
@@ -54,12 +54,10 @@ int main(int argc, char** argv)
     cTestRunRoot root;
     if (!root.Ok())
         return Fail(root.Error());
-    NameInterfacesAsOnTheBoards();
-    InitGstForTests();
     cTestCertificates certs;
     cMediaServerStandIn server;
     std::string error;
-    if (!StartStandIn(root.Path(), "s3cr3t", "/WebRTCAppEE/websocket", &certs, &server, &error))
+    if (!StartBenchBed(root.Path(), &certs, &server, &error))
         return Fail(error);
 
     // Started before its configuration exists: it waits, the baseline.
@@ -74,10 +72,7 @@ int main(int argc, char** argv)
         return Fail("Audiocast did not start\n" + audiocast.Describe());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double baseline = CoreShare(audiocast.Pid(), 8);
-    std::ofstream(config) << R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)"
-                          << R"("ZorvikStreams":{"Host":"169.254.2.2","Port":)" << server.Port()
-                          << R"(,"WS_AudioStream_Endpoint":"/WebRTCAppEE/websocket","StreamToken":"s3cr3t",)"
-                          << R"("Ca_File":")" << certs.CaFile() << "\"}}";
+    WriteBenchConfig(config, server.Port(), certs.CaFile());
 
     std::shared_ptr<cAnsweringPeer> audio;
     if (!WaitUntil(
@@ -91,14 +86,10 @@ int main(int argc, char** argv)
     const size_t firstOnset = audio->Onsets().size();
     const double streaming = CoreShare(audiocast.Pid(), seconds);
 
-    std::vector<double> latencies;
-    const auto onsets = audio->Onsets();
-    for (size_t i = firstOnset; i < onsets.size(); ++i)
-        latencies.push_back(static_cast<double>(onsets[i] % kBurstPeriodUs) / 1000.0);
+    const std::vector<double> latencies = SortedBurstLatenciesMs(audio->Onsets(), firstOnset);
     audiocast.Stop(Millis(10000));
     if (latencies.empty())
         return Fail("no tone burst arrived");
-    std::sort(latencies.begin(), latencies.end());
 
     const double cost = streaming - baseline;
     printf("latency of the stream, %zu bursts: min %.1f ms, median %.1f ms, max %.1f ms (goal < 150 ms)\n",

@@ -14,6 +14,7 @@
 //
 //   CardcastLatencyBench <Cardcast> [seconds of measurement, default 20]
 
+#include "LatencyBench.h"
 #include "testbed/AnsweringPeer.h"
 #include "testbed/GstTestEnv.h"
 #include "testbed/MediaServerStandIn.h"
@@ -42,7 +43,6 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(60000);
-constexpr int64_t kBurstPeriodUs = 1000000;
 
 int Fail(const std::string& why)
 {
@@ -60,12 +60,10 @@ int main(int argc, char** argv)
     cTestRunRoot root;
     if (!root.Ok())
         return Fail(root.Error());
-    NameInterfacesAsOnTheBoards();
-    InitGstForTests();
     cTestCertificates certs;
     cMediaServerStandIn server;
     std::string error;
-    if (!StartStandIn(root.Path(), "s3cr3t", "/WebRTCAppEE/websocket", &certs, &server, &error))
+    if (!StartBenchBed(root.Path(), &certs, &server, &error))
         return Fail(error);
     cPeriodicPublisher rackd, cardd;
     if (!rackd.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)}, Millis(200)) ||
@@ -77,10 +75,7 @@ int main(int argc, char** argv)
     auto meters = [&](uint32_t validSources) { cardd.SetMessages({CardMeterMessage(levels, levels, 0, validSources)}); };
     meters(0);
     const std::string config = root.Path() + "/conf.json";
-    std::ofstream(config) << R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)"
-                          << R"("ZorvikStreams":{"Host":"169.254.2.2","Port":)" << server.Port()
-                          << R"(,"WS_AudioStream_Endpoint":"/WebRTCAppEE/websocket","StreamToken":"s3cr3t",)"
-                          << R"("Ca_File":")" << certs.CaFile() << "\"}}";
+    WriteBenchConfig(config, server.Port(), certs.CaFile());
 
     cProcess cardcast;
     cProcess::Options run;
@@ -107,14 +102,10 @@ int main(int argc, char** argv)
     const size_t firstOnset = audio->Onsets().size();
     const double streaming = CoreShare(cardcast.Pid(), seconds);
 
-    std::vector<double> latencies;
-    const auto onsets = audio->Onsets();
-    for (size_t i = firstOnset; i < onsets.size(); ++i)
-        latencies.push_back(static_cast<double>(onsets[i] % kBurstPeriodUs) / 1000.0);
+    const std::vector<double> latencies = SortedBurstLatenciesMs(audio->Onsets(), firstOnset);
     cardcast.Stop(Millis(10000));
     if (latencies.empty())
         return Fail("no tone burst arrived");
-    std::sort(latencies.begin(), latencies.end());
 
     const double perStream = (streaming - baseline) / 4.0;
     printf("latency of audio stream 1, %zu bursts: min %.1f ms, median %.1f ms, max %.1f ms (goal < 150 ms)\n",
