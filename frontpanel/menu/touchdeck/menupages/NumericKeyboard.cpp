@@ -1,14 +1,7 @@
 #include "NumericKeyboard.h"
 
-#include "KeypadPanel.h"
-
-#include "display/WindowSystem.h"
-#include "style/ConsoleLine.h"
 #include "style/LabelStyle.h"
-#include "widgets/ButtonStyled.h"
 
-#include <QBrush>
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -23,111 +16,62 @@ constexpr const char* kKeyTexts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"
 } // namespace
 
 cNumericKeyboard::cNumericKeyboard(QWidget* parent)
-    : cPageBase(parent)
+    : cKeypadBase(parent)
 {
-    BuildLayout();
-    cWindowSystem::GetInstance()->SetBackground(QBrush(Qt::black));
-    ResetData();
-    hide();
-}
-
-void cNumericKeyboard::BuildLayout()
-{
-    const KeypadPanel_s keypad = BuildKeypadPanel(this);
-    mpTitle = keypad.title;
+    const KeypadPanel_s keypad = BuildFrame();
     mpValue = new QLabel(QStringLiteral("AWWWWWWWWWWWWWA"), keypad.panel);
     mpValue->setStyleSheet(cLabelStyle::Get(QStringLiteral("YellowLightBlack")));
     keypad.header->addWidget(mpValue, 2);
-    mpKeys = new QButtonGroup(this);
     int key = 0;
     for (const char* text : kKeyTexts) {
-        mpKeys->addButton(AddKeypadKey(keypad, QString::fromLatin1(text), key / 3, key % 3));
+        AddKey(keypad, QString::fromLatin1(text), key / 3, key % 3);
         ++key;
     }
-    mFunctions = keypad.functions;
-    mpEnter = mFunctions.at(3);
-    bool ok = true;
-    ok &= static_cast<bool>(connect(mpKeys, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this, &cNumericKeyboard::sltTextButtonClicked));
-    ok &= static_cast<bool>(connect(mFunctions.at(0), &cButtonStyled::clicked, this, &cNumericKeyboard::sltBackspace));
-    ok &= static_cast<bool>(connect(mFunctions.at(1), &cButtonStyled::clicked, this, &cNumericKeyboard::sltClear));
-    ok &= static_cast<bool>(connect(mFunctions.at(2), &cButtonStyled::clicked, this, &cNumericKeyboard::sltExit));
-    ok &= static_cast<bool>(connect(mpEnter, &cButtonStyled::clicked, this, &cNumericKeyboard::sltEnter));
-    if (!ok)
-        PrintZevError("Sig/Slot connect failed in Numeric keyboard.");
+    Connect();
+    ResetData();
+    hide();
 }
 
 void cNumericKeyboard::SetData(const KeyboardData_s* pData)
 {
     if (pData != nullptr) {
-        mpTitle->setText(pData->title);
-        mValidator = pData->validator != nullptr ? pData->validator : &AcceptAllTexts;
+        TakeData(*pData, kMaxLength);
         mpValue->setText(pData->value.left(kMaxLength));
-        mLimit = std::min(pData->maximumLength, kMaxLength);
     }
     ValidateText();
 }
 
 void cNumericKeyboard::ResetData()
 {
-    mpTitle->setText(QStringLiteral("Name"));
+    ResetCommon(kMaxLength);
     mpValue->clear();
-    mValidator = &AcceptAllTexts;
-    mLimit = kMaxLength;
 }
 
-void cNumericKeyboard::ValidateText()
-{
-    const QByteArray text = mpValue->text().toLatin1();
-    mpEnter->setEnabled(mValidator(text.constData()) != 0);
-}
-
-QString cNumericKeyboard::Value() const
+QString cNumericKeyboard::Shown() const
 {
     return mpValue->text();
 }
 
-QString cNumericKeyboard::Title() const
+void cNumericKeyboard::KeyPressed(const QString& key)
 {
-    return mpTitle->text();
-}
-
-cButtonStyled* cNumericKeyboard::Key(const QString& text) const
-{
-    return ButtonWithText(mpKeys->buttons(), text);
-}
-
-cButtonStyled* cNumericKeyboard::FunctionButton(const QString& text) const
-{
-    return ButtonWithText(mFunctions, text);
-}
-
-void cNumericKeyboard::sltTextButtonClicked(QAbstractButton* button)
-{
-    const QString text = KeyedText(mpValue->text(), button->text(), mLimit);
+    const QString text = KeyedText(mpValue->text(), key, Limit());
     if (text == mpValue->text())
         return;
     mpValue->setText(text);
     ValidateText();
 }
 
-void cNumericKeyboard::sltBackspace()
+void cNumericKeyboard::Backspace()
 {
     mpValue->setText(mpValue->text().chopped(std::min(1, mpValue->text().size())));
 }
 
-void cNumericKeyboard::sltClear()
+void cNumericKeyboard::Clear()
 {
     mpValue->clear();
 }
 
-void cNumericKeyboard::sltExit()
-{
-    hide();
-    ResetData();
-    emit sigExitKeyboard();
-}
-
-void cNumericKeyboard::sltEnter()
+void cNumericKeyboard::Enter()
 {
     const QString value = mpValue->text();
     emit sigNewValue(value);

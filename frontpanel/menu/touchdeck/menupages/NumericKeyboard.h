@@ -9,17 +9,13 @@
 // the length limit is refused, so the text never outgrows the owner's field
 // (the "255" key never turns into "2" or "25"). GUI thread only.
 
-#include "KeyboardData.h"
-#include "pages/PageBase.h"
+#include "KeypadBase.h"
 
-class QAbstractButton;
-class QButtonGroup;
 class QLabel;
-class cButtonStyled;
 
 namespace touchdeck {
 
-class cNumericKeyboard : public cPageBase
+class cNumericKeyboard : public cKeypadBase
 {
     Q_OBJECT
 
@@ -32,38 +28,16 @@ public:
     // keeps the current ones), then judges the value. Does not show.
     void SetData(const KeyboardData_s* pData);
     // Title "Name", no value, every text accepted, limit 15.
-    void ResetData();
-    // Enables Enter exactly when the validator accepts the shown text.
-    void ValidateText();
-
-    QString Value() const;
-    QString Title() const;
-    uint8_t Limit() const { return mLimit; }
-    cButtonStyled* Key(const QString& text) const;
-    cButtonStyled* EnterButton() const { return mpEnter; }
-    cButtonStyled* FunctionButton(const QString& text) const;
-
-signals:
-    void sigNewValue(QString value);
-    void sigExitKeyboard();
-
-private slots:
-    void sltTextButtonClicked(QAbstractButton* button);
-    void sltBackspace();
-    void sltClear();
-    void sltExit();
-    void sltEnter();
+    void ResetData() override;
 
 private:
-    void BuildLayout();
+    QString Shown() const override;
+    void KeyPressed(const QString& key) override;
+    void Backspace() override;
+    void Clear() override;
+    void Enter() override;
 
-    QLabel* mpTitle = nullptr;
     QLabel* mpValue = nullptr;
-    QButtonGroup* mpKeys = nullptr;
-    cButtonStyled* mpEnter = nullptr;
-    QList<cButtonStyled*> mFunctions;
-    int (*mValidator)(const char*) = nullptr;
-    uint8_t mLimit = kMaxLength;
 };
 
 } // namespace touchdeck

@@ -1,15 +1,9 @@
 #include "PasswordKeyboard.h"
 
-#include "KeypadPanel.h"
-
 #include "display/WindowSystem.h"
-#include "style/ConsoleLine.h"
-#include "widgets/ButtonStyled.h"
 
 #include <QBrush>
-#include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -17,19 +11,10 @@
 namespace touchdeck {
 
 cPasswordKeyboard::cPasswordKeyboard(QWidget* parent)
-    : cPageBase(parent)
+    : cKeypadBase(parent)
 {
-    BuildLayout();
-    cWindowSystem::GetInstance()->SetBackground(QBrush(Qt::black));
-    ResetData();
-    hide();
-}
-
-void cPasswordKeyboard::BuildLayout()
-{
-    const KeypadPanel_s keypad = BuildKeypadPanel(this);
+    const KeypadPanel_s keypad = BuildFrame();
     mpPanel = keypad.panel;
-    mpTitle = keypad.title;
     mpValue = new QLineEdit(keypad.panel);
     mpValue->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     // Never focused, never edited directly: the entry stays masked.
@@ -39,47 +24,28 @@ void cPasswordKeyboard::BuildLayout()
     mpValue->setMinimumHeight(30);
     mpValue->setStyleSheet(QString::fromLatin1(kYellowSheet));
     keypad.header->addWidget(mpValue, 2);
-    mpKeys = new QButtonGroup(this);
     for (int digit = 1; digit <= 9; ++digit)
-        mpKeys->addButton(AddKeypadKey(keypad, QString::number(digit), (digit - 1) / 3, (digit - 1) % 3));
-    mpKeys->addButton(AddKeypadKey(keypad, QStringLiteral("0"), 3, 0, 3));
-    mFunctions = keypad.functions;
-    mpEnter = mFunctions.at(3);
-    bool ok = true;
-    ok &= static_cast<bool>(connect(mpKeys, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
-                                    &cPasswordKeyboard::sltTextButtonClicked));
-    ok &= static_cast<bool>(connect(mFunctions.at(0), &cButtonStyled::clicked, this, &cPasswordKeyboard::sltBackspace));
-    ok &= static_cast<bool>(connect(mFunctions.at(1), &cButtonStyled::clicked, this, &cPasswordKeyboard::sltClear));
-    ok &= static_cast<bool>(connect(mFunctions.at(2), &cButtonStyled::clicked, this, &cPasswordKeyboard::sltExit));
-    ok &= static_cast<bool>(connect(mpEnter, &cButtonStyled::clicked, this, &cPasswordKeyboard::sltEnter));
-    if (!ok)
-        PrintZevError("Sig/Slot connect failed in Numeric keyboard.");
+        AddKey(keypad, QString::number(digit), (digit - 1) / 3, (digit - 1) % 3);
+    AddKey(keypad, QStringLiteral("0"), 3, 0, 3);
+    Connect();
+    ResetData();
+    hide();
 }
 
 void cPasswordKeyboard::SetData(const KeyboardData_s* pData)
 {
     if (pData != nullptr) {
-        mpTitle->setText(pData->title);
-        mValidator = pData->validator != nullptr ? pData->validator : &AcceptAllTexts;
-        mLimit = std::min(pData->maximumLength, kMaxLength);
-        mpValue->setText(pData->value.left(mLimit));
+        TakeData(*pData, kMaxLength);
+        mpValue->setText(pData->value.left(Limit()));
     }
     ValidateText();
 }
 
 void cPasswordKeyboard::ResetData()
 {
-    mpTitle->setText(QStringLiteral("Name"));
+    ResetCommon(kMaxLength);
     mpValue->clear();
-    mValidator = &AcceptAllTexts;
-    mLimit = kMaxLength;
     SetError(false);
-}
-
-void cPasswordKeyboard::ValidateText()
-{
-    const QByteArray text = mpValue->text().toLatin1();
-    mpEnter->setEnabled(mValidator(text.constData()) != 0);
 }
 
 void cPasswordKeyboard::SetError(bool bError)
@@ -93,61 +59,39 @@ void cPasswordKeyboard::ShowPanel()
     cWindowSystem::GetInstance()->SetBackground(QBrush(Qt::black));
 }
 
-QString cPasswordKeyboard::Value() const
+QString cPasswordKeyboard::Shown() const
 {
     return mpValue->text();
 }
 
-QString cPasswordKeyboard::Title() const
+void cPasswordKeyboard::KeyPressed(const QString& key)
 {
-    return mpTitle->text();
-}
-
-cButtonStyled* cPasswordKeyboard::Key(const QString& text) const
-{
-    return ButtonWithText(mpKeys->buttons(), text);
-}
-
-cButtonStyled* cPasswordKeyboard::FunctionButton(const QString& text) const
-{
-    return ButtonWithText(mFunctions, text);
-}
-
-void cPasswordKeyboard::sltTextButtonClicked(QAbstractButton* button)
-{
-    const QString text = KeyedText(mpValue->text(), button->text(), mLimit);
+    const QString text = KeyedText(mpValue->text(), key, Limit());
     if (text != mpValue->text()) {
         mpValue->setText(text);
         ValidateText();
     }
-    if (text.size() == mLimit)
+    if (text.size() == Limit())
         emit sigNewValueEntered(text);
 }
 
-void cPasswordKeyboard::sltClear()
+void cPasswordKeyboard::Clear()
 {
     mpValue->clear();
     SetError(false);
 }
 
-void cPasswordKeyboard::sltEnter()
+void cPasswordKeyboard::Enter()
 {
     emit sigNewValue(mpValue->text());
 }
 
-void cPasswordKeyboard::sltBackspace()
+void cPasswordKeyboard::Backspace()
 {
     const QString text = mpValue->text();
     mpValue->setText(text.chopped(std::min(1, text.size())));
     if (mpValue->text().isEmpty())
         SetError(false);
-}
-
-void cPasswordKeyboard::sltExit()
-{
-    hide();
-    ResetData();
-    emit sigExitKeyboard();
 }
 
 } // namespace touchdeck

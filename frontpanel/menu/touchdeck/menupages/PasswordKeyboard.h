@@ -8,18 +8,13 @@
 // The field never takes the focus, so its text is always shown masked; no
 // entry is ever printed or logged. GUI thread only.
 
-#include "KeyboardData.h"
-#include "pages/PageBase.h"
+#include "KeypadBase.h"
 
-class QAbstractButton;
-class QButtonGroup;
-class QLabel;
 class QLineEdit;
-class cButtonStyled;
 
 namespace touchdeck {
 
-class cPasswordKeyboard : public cPageBase
+class cPasswordKeyboard : public cKeypadBase
 {
     Q_OBJECT
 
@@ -36,43 +31,25 @@ public:
     // null record keeps the current ones), then judges the value.
     void SetData(const KeyboardData_s* pData);
     // Title "Name", no value, every text accepted, limit 4, yellow field.
-    void ResetData();
-    void ValidateText();
+    void ResetData() override;
     void SetError(bool bError);
     // The panel's look and the black background again (owners' show events).
     void ShowPanel();
 
-    QString Value() const;
-    QString Title() const;
-    uint8_t Limit() const { return mLimit; }
     QLineEdit* ValueField() const { return mpValue; }
-    cButtonStyled* Key(const QString& text) const;
-    cButtonStyled* EnterButton() const { return mpEnter; }
-    cButtonStyled* FunctionButton(const QString& text) const;
 
 signals:
-    void sigNewValue(QString value);
     void sigNewValueEntered(QString value);
-    void sigExitKeyboard();
-
-private slots:
-    void sltTextButtonClicked(QAbstractButton* button);
-    void sltClear();
-    void sltEnter();
-    void sltBackspace();
-    void sltExit();
 
 private:
-    void BuildLayout();
+    QString Shown() const override;
+    void KeyPressed(const QString& key) override;
+    void Backspace() override;
+    void Clear() override;
+    void Enter() override;
 
     QWidget* mpPanel = nullptr;
-    QLabel* mpTitle = nullptr;
     QLineEdit* mpValue = nullptr;
-    QButtonGroup* mpKeys = nullptr;
-    cButtonStyled* mpEnter = nullptr;
-    QList<cButtonStyled*> mFunctions;
-    int (*mValidator)(const char*) = nullptr;
-    uint8_t mLimit = kMaxLength;
 };
 
 } // namespace touchdeck
