@@ -29,6 +29,9 @@ void cAudioOutputSettings::ApplySpeakerOptions(const cSpeakerOptionsParser& opti
     amp->SetBass(SaturateToInt8(options.miBassDb));
     amp->SetLowCut(options.mbLowCutOn ? 1 : 0);
     amp->SetAttenuation(std::clamp<int32_t>(options.miVolumeReference, kMinAttenuation, kMaxAttenuation));
+    // The operator's speaker mute mode, or the speakers would play through
+    // "Always Mute" while the headphone status claimed "Never Mute".
+    amp->SetSpeakerMode(options.miSpeakerMuteMode);
     amp->PublishHeadPhoneStatus();
 }
 

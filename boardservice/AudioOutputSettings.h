@@ -28,9 +28,10 @@ public:
     static constexpr int kMaxAttenuation = 255;
 
     // With the amplifier client: treble, bass, low cut, attenuation (the
-    // volume reference held to 0..255), then "HwmHeadPhoneStatus". Applied
-    // whatever the speaker-options parse gave: the record then holds the
-    // defaults or what the document carried, as the panels show it.
+    // volume reference held to 0..255), the speaker mute mode (0 muted by
+    // headphones, 1 never muted, 2 always muted), then "HwmHeadPhoneStatus".
+    // Applied whatever the speaker-options parse gave: the record then holds
+    // the defaults or what the document carried, as the panels show it.
     static void ApplySpeakerOptions(const cSpeakerOptionsParser& options);
 
     // 8 - analogue + digital + 20 dB, held to -128..127.

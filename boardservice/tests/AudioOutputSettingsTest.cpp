@@ -10,6 +10,7 @@
 #include "PanelFixture.h"
 #include "SpeakerOptionsParser.h"
 #include "boardservice/AudioOutputSettings.h"
+#include "SimAmpSta350.h"
 #include "testsupport/CaptureStd.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr uint8_t kAmpTone = 0x11;
 constexpr uint8_t kDacChannel2 = 0x0F;
 constexpr uint8_t kDacChannel3 = 0x10;
 constexpr uint32_t kMapAdcGain = 2;
+constexpr uint32_t kMapGpioIrqCount = 81;
 
 class AudioOutputSettingsTest : public cPanelFixture
 {
@@ -49,6 +51,7 @@ TEST_F(AudioOutputSettingsTest, VolumeReferenceIsHeldToTheAmplifiersRange)
         SCOPED_TRACE(r.reference);
         cSpeakerOptionsParser options;
         options.miVolumeReference = r.reference;
+        options.miSpeakerMuteMode = 1; // never muted: the mute's 0xFF does not cover the attenuation
         Mark();
         cAudioOutputSettings::ApplySpeakerOptions(options);
         const int written = LastWrite(Amp(), kAmpVolume);
@@ -74,6 +77,43 @@ TEST_F(AudioOutputSettingsTest, ToneReachesTheAmplifierAndTheHeadphoneStatusFoll
     EXPECT_EQ(LastWrite(Amp(), kAmpTone), 0xD1);
     EXPECT_EQ(LastWrite(Amp(), kAmpVolume), 64);
     EXPECT_EQ(Published("HwmHeadPhoneStatus").size(), 1u);
+}
+
+// With headphones plugged and the speakers asked to play: the STA350's
+// master mute (register 0x06 bit 0) follows the mode the operator chose,
+// and the headphone status names it.
+TEST_F(AudioOutputSettingsTest, SpeakerMuteModeDecidesWhetherTheSpeakersPlay)
+{
+    const struct {
+        const char* mute;
+        bool muted;
+        const char* status;
+    } rows[] = {
+        {"Never Mute", false, R"({"IsHeadPhonePlugged":true,"SpeakerMute":1})"},
+        {"Always Mute", true, R"({"IsHeadPhonePlugged":true,"SpeakerMute":2})"},
+        {"Mute with Headphone Insertion", true, R"({"IsHeadPhonePlugged":true,"SpeakerMute":0})"},
+        {"Never Mute", false, R"({"IsHeadPhonePlugged":true,"SpeakerMute":1})"},
+        {"never mute", true, R"({"IsHeadPhonePlugged":true,"SpeakerMute":0})"}, // texts match exactly
+    };
+    ChipInput(Slot("/dev/i2c-1", 0x21), {"pin", "0", "6", "1"});
+    SetReg(kMapGpioIrqCount, 1); // the count moved: the pin is read
+    cAmpClientInterface* amp = cAmpClientInterface::GetInstance();
+    ASSERT_NE(amp, nullptr);
+    amp->InitAmps();
+    amp->Unmute();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.mute);
+        cSpeakerOptionsParser options;
+        ASSERT_TRUE(options.ParseSpeakerOptions((std::string(R"({"DelayMs":0,"TrebleDb":0,"BassDb":0,"LowCutOn":false,)"
+                                                             R"("OriginFromFp":true,"SpeakerMute":")") +
+                                                 r.mute + "\"}")
+                                                    .c_str()));
+        mpSink->Take();
+        cAudioOutputSettings::ApplySpeakerOptions(options);
+        const auto& chip = State<SimAmpSta350State_t>(Amp());
+        EXPECT_EQ(cSimAmpSta350::MasterMuted(chip), r.muted);
+        EXPECT_EQ(Published("HwmHeadPhoneStatus"), std::vector<std::string>{r.status});
+    }
 }
 
 TEST_F(AudioOutputSettingsTest, TotalGainIsTheReferenceDifferenceHeldToASignedByte)
