@@ -363,12 +363,13 @@ protected:
     void Apply(const PageCase& c)
     {
         const size_t from = observer.Size();
-        const size_t logged = c.logged != nullptr ? Logged(c.logged) : 0;
-        auto done = [&] { return Departures(c.effect, from).empty() && (c.logged == nullptr || Logged(c.logged) > logged); };
-        const bool shown =
-            ResendUntil([&] { (void)mFrontPanel.PublishJson(c.topic, c.doc); }, done, kTimeout, Millis(300));
-        EXPECT_TRUE(shown) << c.name << ":" << Departures(c.effect, from) << (c.logged ? " log line " : "")
-                           << (c.logged ? c.logged : "") << "\n" << rackd.Describe();
+        const size_t before = c.logged != nullptr ? Logged(c.logged) : 0;
+        auto logged = [&] { return c.logged == nullptr || Logged(c.logged) > before; };
+        const bool shown = ResendUntil([&] { (void)mFrontPanel.PublishJson(c.topic, c.doc); },
+                                       [&] { return Departures(c.effect, from).empty() && logged(); }, kTimeout,
+                                       Millis(300));
+        EXPECT_TRUE(shown) << c.name << ":" << Departures(c.effect, from) << (logged() ? "" : " not logged")
+                           << "\n" << rackd.Describe();
     }
 
     // Publishes a request Rackd must refuse, and waits for the refusal.
