@@ -31,7 +31,8 @@
 //   STA350BW: 0x11 tone control, treble bits 7-4 and bass bits 3-0, 0x7 =
 //     0 dB, 2 dB per step, 0x1 = -12 dB, 0xD = +12 dB (codes beyond hold
 //     the ends); 0x07 master volume, 0.5 dB of attenuation per step, 0xFF
-//     mute.
+//     mute (the driver writes it while the speakers are muted, so the
+//     volume looked at is the last other value written).
 //   AK4454 (0x0F/0x10 the outputs' DAC2) and PCM1690 (0x48-0x4F): 0xFF =
 //     0 dB, 0.5 dB per step down (decoded by the chip models).
 //   The logic's ADC gain word (map 2): linear, unity = 8192, the largest
@@ -311,6 +312,21 @@ protected:
         return *static_cast<const State*>(mpBoard->State(mpBoard->FindSlot(bus, address)));
     }
 
+    // The master volume the amplifier plays at: the last value Rackd wrote
+    // to STA350 register 0x07 other than 0xFF, which it writes while the
+    // speakers are muted (-1 before any).
+    int PlayingVolume()
+    {
+        const int amp = mpBoard->FindSlot("/dev/i2c-0", 0x1C);
+        for (const SimLogEntry_t& e : mpBoard->LogSince(mAmpSeq)) {
+            mAmpSeq = e.seq + 1;
+            if (e.slot == amp && e.op == SimOp_Write && e.result == 0 && e.pid == rackd.Pid() && e.dataLen >= 2 &&
+                e.data[0] == 0x07 && e.data[1] != 0xFF)
+                miPlayingVolume = e.data[1];
+        }
+        return miPlayingVolume;
+    }
+
     // Every way the board departs from the effect (empty when none); the
     // headphone status is looked for from observer record `from` on.
     std::string Departures(const Effect& e, size_t from = 0)
@@ -322,8 +338,8 @@ protected:
             out << " treble " << ToneDb(tone >> 4) << " dB;";
         if (e.bassDb && ToneDb(tone & 0x0F) != *e.bassDb)
             out << " bass " << ToneDb(tone & 0x0F) << " dB;";
-        if (e.volumeSteps && amp.regs[0x07] != *e.volumeSteps)
-            out << " master volume " << int(amp.regs[0x07]) << ";";
+        if (e.volumeSteps && PlayingVolume() != *e.volumeSteps)
+            out << " master volume " << PlayingVolume() << ";";
         if (e.outputDb) {
             auto within = [&](int32_t tenths) { return tenths <= *e.outputDb * 10 && tenths >= *e.outputDb * 10 - 10; };
             const auto ak = Chip<SimDacAk4454State_t>("/dev/i2c-0", 0x12);
@@ -382,6 +398,8 @@ protected:
     }
 
     cTopicPublisher mFrontPanel;
+    uint64_t mAmpSeq = 0;
+    int miPlayingVolume = -1;
     cAppServerRelay mRelay{peers.appServer};
 };
 
