@@ -8,9 +8,9 @@
 #include "AnalogReferenceParser.h"
 #include "DacAk4454.h"
 #include "PanelFixture.h"
+#include "SimAmpSta350.h"
 #include "SpeakerOptionsParser.h"
 #include "boardservice/AudioOutputSettings.h"
-#include "SimAmpSta350.h"
 #include "testsupport/CaptureStd.h"
 
 namespace {
