@@ -9,8 +9,21 @@ target_include_directories(rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
 # Forced first include: RapidJSON's internal checks throw instead of aborting.
 target_compile_options(rapidjson INTERFACE
   "SHELL:-include ${CMAKE_SOURCE_DIR}/Middleware/Common/AppLib/Include/RapidJsonConfig.h")
-find_package(GTest REQUIRED)
-find_package(Qt5 COMPONENTS Widgets Test REQUIRED)
+if(UNIT_TESTS)
+  find_package(GTest REQUIRED)
+  find_package(Qt5 COMPONENTS Widgets Test REQUIRED)
+else()
+  # The test kits still name the test frameworks; where they are absent, empty
+  # stand-ins keep those names resolvable. Nothing built by default uses them.
+  find_package(GTest QUIET)
+  find_package(Qt5 COMPONENTS Widgets REQUIRED)
+  find_package(Qt5Test QUIET)
+  foreach(name GTest::gtest GTest::gmock GTest::gtest_main Qt5::Test)
+    if(NOT TARGET ${name})
+      add_library(${name} INTERFACE IMPORTED)
+    endif()
+  endforeach()
+endif()
 if(UNIT_BENCH)
   find_package(benchmark QUIET)
   if(NOT benchmark_FOUND)

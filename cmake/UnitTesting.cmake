@@ -3,13 +3,18 @@
 # One test program per class or behaviour, registered as one CTest entry so a
 # failure names it. SANDBOX runs the program inside a private network
 # namespace that holds the unit's board addresses (testsupport/sandbox-run);
-# exit status 77 means "skipped" everywhere.
+# exit status 77 means "skipped" everywhere. Without UNIT_TESTS the program
+# is still defined (folders set its properties) but neither built by default
+# nor registered.
 function(unit_add_test name)
   cmake_parse_arguments(T "SANDBOX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_LIBS MATCHES "GTest::gtest_main")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(NOT UNIT_TESTS)
+    return()
   endif()
   set(cmd $<TARGET_FILE:${name}>)
   if(T_SANDBOX)
