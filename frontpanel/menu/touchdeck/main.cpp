@@ -1,6 +1,9 @@
 // Touchdeck, the front panel's main-menu program.
 
 #include "shell/MainWindow.h"
+#ifdef TOUCHDECK_TEST_INPUT
+#include "FpTestInput.h"
+#endif
 
 #include "JsonParseAudioSpeakerRoutes.h"
 #include "JsonParseChannelGain.h"
@@ -85,6 +88,12 @@ int main(int argc, char** argv)
         qDebug("Bye :)");
         app.quit();
     });
+
+#ifdef TOUCHDECK_TEST_INPUT
+    cFpTestInput input(&window, [&window](int page) { window.sltSwitchPage(page); });
+    if (cFpTestInput::Requested())
+        input.Start();
+#endif
 
     Say("DovEvuZira: Starting event loop.");
     const int result = app.exec();
