@@ -23,6 +23,7 @@
 // laying the same pages out here (same fonts, same 320 x 240 panel).
 
 #include "FakeMenuServer.h"
+#include "ProbeMessages.h"
 
 #include "FakeWindowSystem.h"
 #include "FpFakePublisher.h"
@@ -66,6 +67,10 @@
 
 using namespace mqnames;
 using testsupport::Millis;
+using touchdecktest::GrabOf;
+using touchdecktest::Note;
+using touchdecktest::PageOf;
+using touchdecktest::PageShown;
 
 namespace {
 
@@ -161,33 +166,6 @@ TapPoints Measure()
     }
     cJsonPublishWeb::ReleaseSocket();
     return t;
-}
-
-int PageOf(const std::string& body)
-{
-    const size_t at = body.find("\"Page\":");
-    return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 7);
-}
-
-std::string GrabOf(const std::string& body)
-{
-    const size_t at = body.find("\"Grab\":\"");
-    if (at == std::string::npos)
-        return {};
-    const size_t from = at + 8;
-    return body.substr(from, body.find('"', from) - from);
-}
-
-fptest::cFpPeerRecorder::Match PageShown(int page)
-{
-    return [page](const fptest::FpRecordedMessage& m) { return m.topic == kTopicPageShown && PageOf(m.body) == page; };
-}
-
-fptest::cFpPeerRecorder::Match Note(const std::string& text)
-{
-    return [text](const fptest::FpRecordedMessage& m) {
-        return m.topic == kTopicPageNote && m.body.find("\"Note\":\"" + text + "\"") != std::string::npos;
-    };
 }
 
 // The members of an object in their order, as "name=value" texts.

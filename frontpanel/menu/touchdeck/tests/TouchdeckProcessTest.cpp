@@ -12,6 +12,7 @@
 #include "FpFakePublisher.h"
 #include "FpPeerRecorder.h"
 #include "MqNames.h"
+#include "ProbeMessages.h"
 #include "shell/PageIndex.h"
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
@@ -36,27 +37,15 @@
 
 using namespace mqnames;
 using testsupport::Millis;
+using touchdecktest::GrabOf;
+using touchdecktest::Note;
+using touchdecktest::PageOf;
+using touchdecktest::PageShown;
 
 namespace {
 
 constexpr Millis kStart{30000};
 constexpr Millis kEffect{10000};
-
-// The probe's "Page" of a "PageShown" or "PageNote" body.
-int PageOf(const std::string& body)
-{
-    const size_t at = body.find("\"Page\":");
-    return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 7);
-}
-
-std::string GrabOf(const std::string& body)
-{
-    const size_t at = body.find("\"Grab\":\"");
-    if (at == std::string::npos)
-        return {};
-    const size_t from = at + 8;
-    return body.substr(from, body.find('"', from) - from);
-}
 
 std::string MenuInfo(bool locked, const std::string& pages)
 {
@@ -133,18 +122,6 @@ protected:
         return seen;
     }
 
-    static fptest::cFpPeerRecorder::Match PageShown(int page)
-    {
-        return [page](const fptest::FpRecordedMessage& m) {
-            return m.topic == kTopicPageShown && PageOf(m.body) == page;
-        };
-    }
-    static fptest::cFpPeerRecorder::Match Note(const std::string& text)
-    {
-        return [text](const fptest::FpRecordedMessage& m) {
-            return m.topic == kTopicPageNote && m.body.find("\"Note\":\"" + text + "\"") != std::string::npos;
-        };
-    }
     static fptest::cFpPeerRecorder::Match Topic(const std::string& topic)
     {
         return [topic](const fptest::FpRecordedMessage& m) { return m.topic == topic; };
