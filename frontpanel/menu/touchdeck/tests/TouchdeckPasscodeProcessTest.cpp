@@ -385,7 +385,10 @@ TEST_F(TouchdeckPasscodeProcess, NewPasscodeComesBackThroughTheServerAndRulesThe
         << sent->body;
     for (const char* gone : {"PubTS", "Count", "OriginFromFp"})
         EXPECT_FALSE(request.HasMember(gone)) << gone << " in " << sent->body;
-    ASSERT_TRUE(request.HasMember("Main") && request["Main"].IsObject()) << sent->body;
+    rapidjson::Document tree;
+    tree.Parse<rapidjson::kParseIterativeFlag>(kTree);
+    ASSERT_TRUE(request.HasMember("Main")) << sent->body;
+    EXPECT_TRUE(request["Main"] == tree) << "the server's page tree comes back unchanged: " << sent->body;
 
     // The server's answer brings it back: the gate is told its passcode
     // (the server publishes nothing else after the start).
