@@ -41,7 +41,9 @@ cConfirmPage::cConfirmPage(QWidget* parent, const Texts_s& texts)
     // Our own constant texts only: the page shows nothing from outside.
     mpMessage->setTextFormat(Qt::RichText);
     mpMessage->setText(QString::fromLatin1(texts.question));
-    mpMessage->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    // From the top: centred in its 163 px the question's last line sat
+    // behind the answers, which start 120 px below the label's top.
+    mpMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     mpMessage->setWordWrap(true);
     mpMessage->setStyleSheet(cButtonStyle::Get(QStringLiteral("Yellow")));
     QFont font = mpMessage->font();

@@ -2,6 +2,7 @@
 // what the page shows and the exact requests over a real socket; no reset
 // or reboot request leaves without "Yes".
 
+#include "menupages/KeypadPanel.h"
 #include "menupages/PageHDMISettings.h"
 #include "menupages/PageNetwork.h"
 #include "menupages/PageOutputConfig.h"
@@ -238,6 +239,29 @@ TEST_F(SystemPagesTest, SystemDetailsRows)
 
 // The page stack grows to its largest page: every page must leave the
 // panel at 320 x 240.
+TEST_F(SystemPagesTest, RebootQuestionEndsAboveTheAnswers)
+{
+    cSystemReboot reboot;
+    reboot.resize(320, 240);
+    reboot.show();
+    cLabelStyled* question = nullptr;
+    for (cLabelStyled* label : reboot.findChildren<cLabelStyled*>())
+        if (label->text().contains("Reboot the"))
+            question = label;
+    auto* yes = ButtonWithText<cButtonStyled>(reboot.findChildren<cButtonStyled*>(), "Yes");
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(yes, nullptr);
+    // Where the laid-out text ends in its label, by the label's vertical
+    // alignment: it must end before the "Yes" button's top.
+    const int textHeight = question->heightForWidth(question->width());
+    int textTop = question->y();
+    if (question->alignment() & Qt::AlignVCenter)
+        textTop += (question->height() - textHeight) / 2;
+    else if (question->alignment() & Qt::AlignBottom)
+        textTop += question->height() - textHeight;
+    EXPECT_LE(textTop + textHeight, yes->y());
+}
+
 TEST_F(SystemPagesTest, EveryPageFitsThePanel)
 {
     QStackedWidget stack;
