@@ -21,7 +21,9 @@
 # streams and the displays' pictures were arriving, and everything stopped
 # cleanly. --faults adds the fault test: 20 s after start-up each back-end
 # program in turn is killed (SIGKILL) and started again, as the supervisor
-# would; it must beat again, the others must keep running. --no-build skips
+# would; it must beat again, the others must keep running, and once its beat
+# returned the application server sends its preset and settings again, after
+# which it must publish the state it had before the kill. --no-build skips
 # set-up and build and takes the programs from --build-dir (a test build
 # tree works too).
 set -euo pipefail
@@ -30,13 +32,14 @@ self=$(readlink -f "$0")
 
 # The unit's programs, and the stand-ins and tools this script runs.
 programs=(Bootprom Rackd Loudd Touchdeck Barview Codecview Metaview Audiocast Cardd Cardloud Cardcast Regpoke)
-helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-mediaserver unit-programme loudness-feeder)
+helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-mediaserver unit-programme loudness-feeder
+  unit-statewatch)
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,26s/^# \{0,1\}//p' "$self"
+    sed -n '2,28s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,26s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,28s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -400,6 +403,9 @@ start main loudness-watch "" -- "${exe[loudness-feeder]}" --board main --watch
 watch_main=$((${#pids[@]} - 1))
 start card loudness-watch "" -- "${exe[loudness-feeder]}" --board card --watch
 watch_card=$((${#pids[@]} - 1))
+# What the back-end programs publish of their state, for the fault test.
+start main state-watch "" -- "${exe[unit-statewatch]}" --board main
+start card state-watch "" -- "${exe[unit-statewatch]}" --board card
 for ((i = first_daemon; i < ${#pids[@]}; i++)); do
   say "started $(who "$i"), pid ${pids[i]}, log $root/${boards[i]}/logs/${names[i]}.log"
 done
@@ -427,15 +433,100 @@ beats() { # key: beats seen so far
   grep -c "^beat $1 " "$hb_log"
 }
 
+# --- Restart state (the fault test) -----------------------------------------
+# What a back-end program must come back to after a restart: the state its
+# board's watcher (unit-statewatch) printed last before the kill, and for
+# Rackd the simulated main board's volume registers (MAP 90: current volume
+# in bits 0-9, requested in 16-25; MAP 45: the bass control). A state line
+# is "<board>|<key>: <state>".
+state_keys() { # program: "board|key" per line
+  case $1 in
+    Rackd) printf '%s\n' "main|Rackd signal" "main|Rackd meter map" "main|Rackd volume" ;;
+    Loudd) echo "main|Loudd readings" ;;
+    Cardd) echo "card|Cardd matrix" ;;
+    Cardloud-1) echo "card|Cardloud-1 readings" ;;
+  esac
+}
+
+# The last line of a key in a board's watcher log, from line N on.
+last_state() { # board key N
+  tail -n +"$3" "$root/$1/logs/state-watch.log" 2>/dev/null |
+    awk -v key="$2: " 'index($0, key) == 1 { last = $0 } END { if (last != "") print last }'
+}
+
+volume_registers() {
+  local map value line=""
+  for map in 90 45; do
+    value=$(UNIT_ROOT="$root/main" "${exe[simboard]}" --board main read fpga "$map" 2>&1) || value="unreadable"
+    line+="${line:+ }MAP$map=$value"
+  done
+  echo "main|Rackd volume registers: $line"
+}
+
+restart_state() { # program: its state lines now
+  local entry
+  while IFS= read -r entry; do
+    [ -n "$entry" ] || continue
+    local line
+    line=$(last_state "${entry%%|*}" "${entry#*|}" 1)
+    [ -n "$line" ] && echo "${entry%%|*}|$line"
+  done < <(state_keys "$1")
+  [ "$1" = Rackd ] && volume_registers
+}
+
+# The watchers' log lengths: "main card".
+state_marks() {
+  echo "$(wc -l <"$root/main/logs/state-watch.log" 2>/dev/null || echo 0)" \
+    "$(wc -l <"$root/card/logs/state-watch.log" 2>/dev/null || echo 0)"
+}
+
+# After the resend, every state of the program must be published again
+# (a line after the marks) and equal the one before the kill, within 20 s.
+check_restart_state() { # index "state lines" "marks"
+  local i=$1 name=${names[$1]} main_from card_from deadline entry board line now missing
+  read -r main_from card_from <<<"$3"
+  main_from=$((main_from + 1)) card_from=$((card_from + 1))
+  while IFS= read -r entry; do
+    grep -qF -- "${entry}: " <<<"$2" ||
+      say "fault test: $(who "$i"): no ${entry#*|} before the kill (nothing to compare)"
+  done < <(state_keys "$name")
+  [ -n "$2" ] || return 0
+  deadline=$((SECONDS + 20))
+  while :; do
+    missing=()
+    while IFS= read -r entry; do
+      [ -n "$entry" ] || continue
+      board=${entry%%|*} line=${entry#*|}
+      if [[ $line == "Rackd volume registers: "* ]]; then
+        now=$(volume_registers)
+        now=${now#*|}
+      else
+        local from=$main_from
+        [ "$board" = card ] && from=$card_from
+        now=$(last_state "$board" "${line%%: *}" "$from")
+      fi
+      [ "$now" = "$line" ] || missing+=("${line%%: *}: before \"${line#*: }\", after \"${now#*: }\"")
+    done <<<"$2"
+    [ ${#missing[@]} -eq 0 ] || [ $SECONDS -ge $deadline ] || [ $interrupted -ne 0 ] || { sleep 0.5; continue; }
+    break
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    say "fault test: $(who "$i") came back to the same state ($(cut -d'|' -f2- <<<"$2" | paste -sd ';' | sed 's/;/; /g'))"
+  else
+    for entry in "${missing[@]}"; do failed+=("fault test: $(who "$i") did not come back to the same $entry"); done
+  fi
+}
+
 # The fault test. Cardloud's eight programs share one heartbeat key: for
 # Cardloud-1 only its running again is checked.
 fault_targets=(Rackd Loudd Cardd Cardloud-1)
 fault_test() {
-  local name i j before deadline
+  local name i j before deadline state marks
   for name in "${fault_targets[@]}"; do
     [ $interrupted -ne 0 ] && return
     for ((i = 0; i < ${#names[@]}; i++)); do [ "${names[i]}" = "$name" ] && break; done
     [ -z "${ended[i]}" ] || { failed+=("fault test: $(who "$i") had already ended"); continue; }
+    state=$(restart_state "$name")
     kill -KILL "${pids[i]}" 2>/dev/null
     wait "${pids[i]}" 2>/dev/null
     before=$(beats "${keys[i]}")
@@ -461,8 +552,11 @@ fault_test() {
       say "fault test: $(who "$i") runs again$([ "$name" != Cardloud-1 ] && echo " and beats")"
     fi
     # The application server sends the current preset and settings again
-    # once the program is back.
+    # once the program is back (its beat returned; for Cardloud, which has
+    # no key of its own, once it ran 10 s).
+    marks=$(state_marks)
     echo resend >"$root/control"
+    check_restart_state "$i" "$state" "$marks"
     for ((j = 0; j < ${#pids[@]}; j++)); do
       [ "$j" = "$bootprom" ] || [ "$j" = "$i" ] || ! check_ended "$j" ||
         failed+=("fault test: $(who "$j") ended while $name was restarted")

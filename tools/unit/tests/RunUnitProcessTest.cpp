@@ -3,8 +3,8 @@
 // time. The run must succeed only when every program ran and beat, and what
 // the unit makes arrived: the card's loudness readings, the streams at the
 // media server, a picture of every display; each back-end program killed
-// and started again must come back; the run must fail, naming the program,
-// when one of them dies.
+// and started again must come back, to the state it had; the run must fail,
+// naming the program, when one of them dies or does not come back to it.
 
 #include "testsupport/Process.h"
 
@@ -174,8 +174,61 @@ TEST_F(RunUnitProcessTest, EachBackEndProgramKilledAndStartedAgainComesBack)
         EXPECT_TRUE(HasLine(out, std::string("run: fault test: ") + program + " runs again and beats")) << out;
     }
     EXPECT_TRUE(HasLine(out, "run: fault test: Cardloud-1 (analysis card) runs again")) << out;
+    // Each came back to what it published before the kill: Rackd the
+    // stand-in's preset 1 (eight clusters) and volume 50 % (512 of the
+    // 10-bit register), Cardd the card's preset 1, Cardloud its cluster.
+    EXPECT_TRUE(HasLine(out, "run: fault test: Rackd (main board) came back to the same state",
+                        "Rackd signal: PresetCount=8 ")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: Rackd (main board) came back to the same state",
+                        "Rackd volume: Value=512 Mute=false")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: Cardd (analysis card) came back to the same state",
+                        "Cardd matrix: PresetCount=8 ")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: Cardloud-1 (analysis card) came back to the same state",
+                        "Cardloud-1 readings: cluster 1")) << out;
     EXPECT_TRUE(HasLine(out, "run: fault test: done")) << out;
     EXPECT_FALSE(HasLine(out, "run: FAILED")) << out;
+}
+
+// An application server that never sends its preset and settings again
+// after a restart: the restarted programs cannot come back to their state,
+// and the fault test must say so. The stand-in runs as usual behind a
+// relay that drops "resend" from the control pipe.
+TEST_F(RunUnitProcessTest, FailsWhenARestartedProgramDoesNotComeBackToItsState)
+{
+    const std::string bin = msFolder + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    std::string appserver;
+    for (const std::string& path : std::vector<std::string>{UNIT_RUN_PROGRAMS}) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name == "unit-appserver")
+            appserver = path;
+        else
+            ASSERT_EQ(symlink(path.c_str(), (bin + "/" + name).c_str()), 0) << name;
+    }
+    {
+        std::ofstream relay(bin + "/unit-appserver");
+        relay << "#!/bin/bash\n"
+                 "# unit-appserver --control FIFO, without resends\n"
+                 "outer=$2 inner=$2.inner\n"
+                 "mkfifo -m 600 \"$outer\" \"$inner\" || exit 1\n"
+                 "'" << appserver << "' --control \"$inner\" & child=$!\n"
+                 "trap 'kill -TERM $child; wait $child; exit $?' TERM INT\n"
+                 "exec 3<>\"$outer\" 4<>\"$inner\"\n"
+                 "while read -r line <&3; do [ \"$line\" = resend ] || echo \"$line\" >&4; done\n";
+    }
+    ASSERT_EQ(chmod((bin + "/unit-appserver").c_str(), 0755), 0);
+
+    cProcess script;
+    auto status = Run(script, bin, kRunSeconds, {"--faults"});
+    ASSERT_TRUE(status) << script.Describe();
+    if (status->exited && status->code == 77)
+        GTEST_SKIP() << script.Stderr();
+    const std::string out = script.Stdout();
+    EXPECT_TRUE(status->exited && status->code == 1) << script.Describe(20000);
+    EXPECT_TRUE(HasLine(out, "run: FAILED: fault test: Rackd (main board) did not come back to the same Rackd signal"))
+        << out;
+    EXPECT_TRUE(HasLine(out, "run: FAILED: fault test: Cardd (analysis card) did not come back to the same Cardd matrix"))
+        << out;
 }
 
 // A build tree whose Cardd ends at once: the run must fail and say so.

@@ -1,0 +1,116 @@
+#include "UnitState.h"
+
+#include "LoudnessRecord.h"
+#include "MqNames.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The probe meter record: the topic, 16 peaks and 16 averages (int16 each),
+// then four little-endian words.
+constexpr size_t kLevelFrameBytes = 32;
+constexpr size_t kProbeMeterFrames = 7;
+
+uint32_t Word(const std::string& frame)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i)
+        v |= uint32_t(uint8_t(frame[i])) << (8 * i);
+    return v;
+}
+
+std::string Document(const MqMessage& message)
+{
+    return message.FrameCount() >= 2 ? message.Frame(1) : std::string();
+}
+
+std::string SignalState(const MqMessage& message)
+{
+    rapidjson::Document d;
+    const std::string text = Document(message);
+    d.Parse(text.c_str(), text.size());
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("PresetCount") || !d["PresetCount"].IsInt64() ||
+        !d.HasMember("ClkSrcLockStatus") || !d["ClkSrcLockStatus"].IsInt64())
+        return "Rackd signal: malformed";
+    return "Rackd signal: PresetCount=" + std::to_string(d["PresetCount"].GetInt64()) +
+           " ClkSrcLockStatus=" + std::to_string(d["ClkSrcLockStatus"].GetInt64());
+}
+
+std::string VolumeState(const MqMessage& message)
+{
+    rapidjson::Document d;
+    const std::string text = Document(message);
+    d.Parse(text.c_str(), text.size());
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("Value") || !d["Value"].IsInt64() ||
+        !d.HasMember("Mute") || !d["Mute"].IsBool())
+        return "Rackd volume: malformed";
+    return "Rackd volume: Value=" + std::to_string(d["Value"].GetInt64()) +
+           " Mute=" + (d["Mute"].GetBool() ? "true" : "false");
+}
+
+std::string MeterMapState(const MqMessage& message)
+{
+    std::string text = Document(message);
+    // One line whatever the document's layout.
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    if (text.empty() || text.size() > 512)
+        return "Rackd meter map: malformed";
+    return "Rackd meter map: " + text;
+}
+
+std::string MatrixState(const MqMessage& message)
+{
+    if (message.FrameCount() != kProbeMeterFrames || message.FrameSize(1) != kLevelFrameBytes ||
+        message.FrameSize(2) != kLevelFrameBytes)
+        return "Cardd matrix: malformed";
+    for (size_t i = 3; i < kProbeMeterFrames; ++i)
+        if (message.FrameSize(i) != 4)
+            return "Cardd matrix: malformed";
+    char text[128];
+    std::snprintf(text, sizeof text, "Cardd matrix: PresetCount=%d MetersValidSrcBits=0x%04x ClockSrcLockStatus=%u",
+                  int32_t(Word(message.Frame(6))), unsigned(Word(message.Frame(5))), unsigned(Word(message.Frame(4))));
+    return text;
+}
+
+std::string LoudnessState(const MqMessage& message, const std::string& reader)
+{
+    std::vector<std::string> frames;
+    for (size_t i = 0; i < message.FrameCount(); ++i)
+        frames.push_back(message.Frame(i));
+    const LoudnessMessage_t m = LoudnessMessage_t::Decode(frames);
+    if (!m.wellFormed || m.values.empty())
+        return reader + " readings: malformed";
+    return reader + " readings: cluster " + std::to_string(m.Cluster());
+}
+
+} // namespace
+
+std::string UnitStateLine(const MqMessage& message, const std::string& loudnessReader)
+{
+    const std::string& topic = message.Topic();
+    if (topic == mqnames::kTopicHwmSignalStatus)
+        return SignalState(message);
+    if (topic == mqnames::kTopicDispMtrs2FpgaMtrs)
+        return MeterMapState(message);
+    if (topic == mqnames::kTopicHwmVolume)
+        return VolumeState(message);
+    if (topic == std::string(mqnames::kTopicProbeMeterDataPrefix) + "1")
+        return MatrixState(message);
+    if (topic == mqnames::kTopicLoudnessData && !loudnessReader.empty())
+        return LoudnessState(message, loudnessReader);
+    return "";
+}
+
+std::string UnitStateKey(const std::string& line)
+{
+    const size_t colon = line.find(": ");
+    return colon == std::string::npos ? line : line.substr(0, colon);
+}
