@@ -11,7 +11,9 @@
 // DIR receives ca.pem, server.pem, server.key, Vardo.ExternalMqConf.json
 // (mode 0600) and, every 5 s and at the end, streams.txt: per stream what
 // arrived (audio level of each channel, video frames, data records and the
-// last one). SIGINT or SIGTERM ends it (status 0).
+// last one), and a "COLLISION:" line for each stream identifier that two
+// publishers used at once at any check so far (one a second). SIGINT or
+// SIGTERM ends it (status 0).
 
 #include "StreamReport.h"
 
@@ -19,11 +21,13 @@
 #include "testbed/MediaServerStandIn.h"
 #include "testbed/TestCertificates.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -138,12 +142,16 @@ int main(int argc, char** argv)
                 config.c_str());
     std::fflush(stdout);
     const std::string report = folder + "/streams.txt";
+    // A collision seen once stays in every later report.
+    std::map<std::string, size_t> collisions;
     for (unsigned tick = 0; gStop == 0; ++tick) {
         sleep(1);
+        for (const auto& [id, connections] : OpenCollisions(server.Streams()))
+            collisions[id] = std::max(collisions[id], connections);
         if (tick % kReportSeconds == kReportSeconds - 1)
-            (void)WriteFile(report, StreamReport(server, true), 0644);
+            (void)WriteFile(report, StreamReport(server, true) + CollisionLines(collisions), 0644);
     }
-    const std::string last = StreamReport(server, false);
+    const std::string last = StreamReport(server, false) + CollisionLines(collisions);
     (void)WriteFile(report, last, 0644);
     std::printf("%s", last.c_str());
     server.Stop();

@@ -1,9 +1,9 @@
 #include "StreamReport.h"
 
 #include "testbed/AnsweringPeer.h"
-#include "testbed/MediaServerStandIn.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -47,4 +47,24 @@ std::string StreamReport(const streamtest::cMediaServerStandIn& server, bool res
         text += "\n";
     }
     return text.empty() ? "no stream yet\n" : text;
+}
+
+std::map<std::string, size_t> OpenCollisions(const std::vector<streamtest::cMediaServerStandIn::StreamRecord>& streams)
+{
+    std::map<std::string, size_t> open;
+    for (const auto& stream : streams)
+        if (!stream.streamId.empty() && !stream.closed)
+            ++open[stream.streamId];
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second > 1 ? std::next(it) : open.erase(it);
+    return open;
+}
+
+std::string CollisionLines(const std::map<std::string, size_t>& collisions)
+{
+    std::string text;
+    for (const auto& [id, connections] : collisions)
+        text += "COLLISION: stream " + id + " published by " + std::to_string(connections) +
+                " connections at once (publishers sharing the identifier; its records above mix them)\n";
+    return text;
 }
