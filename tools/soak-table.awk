@@ -2,9 +2,10 @@
 # run, the CPU and resident memory of every minute, a summary beside the
 # unit's goals and, with final=final, the verdict (see soak-unit.sh).
 #
-# Samples: "P minute time board/name pid ticks rss_kB" and
-# "B minute time key beats_so_far". Variables: final, status (run-unit.sh's
-# exit status), tck (clock ticks a second), minutes, beaters ("key=n ..."),
+# Inputs: the samples, "P minute time board/name pid ticks rss_kB", then
+# the timed beats, "arrival_time beat key ...". Variables: final, status
+# (run-unit.sh's exit status), tck (clock ticks a second), minutes, start
+# (minute 0, epoch seconds), keys (the unit's beat keys), beaters ("key=n ..."),
 # critical (per log with CRITICAL records: "log after before first"),
 # runlog (run-unit.sh's output).
 
@@ -44,12 +45,17 @@ function mb(kb) { return kb * 1024 / 1e6 }
 
 BEGIN { last = 0 }
 
+FILENAME != ARGV[1] && $2 == "beat" && $1 >= start {
+  k = $3; t_beat = $1 + 0
+  total[k]++
+  if (k in prev && t_beat - prev[k] > gap[k]) gap[k] = t_beat - prev[k]
+  prev[k] = t_beat
+  per10[k, int((t_beat - start) / 10)]++
+  if (t_beat > t_last) t_last = t_beat
+  next
+}
 $1 == "P" {
   pid[$4, $2] = $5; ticks[$4, $2] = $6; rss[$4, $2] = $7; t[$2] = $3; seen[$4] = 1
-  if ($2 + 0 > last) last = $2 + 0
-}
-$1 == "B" {
-  beats[$4, $2] = $5; t[$2] = $3; key[$4] = 1
   if ($2 + 0 > last) last = $2 + 0
 }
 
@@ -117,28 +123,23 @@ END {
       verdict, goaltext
   }
 
-  printf "\nHeartbeats (beats a minute per key; expected 60 per program beating with the key)\n"
-  printf "%-14s %9s %9s %9s %s\n", "key", "programs", "total", "lowest", "minutes with a missed beat"
-  for (k in key) klist[++keys] = k
-  for (i = 2; i <= keys; i++) {
-    v = klist[i]
-    for (j = i - 1; j >= 1 && klist[j] > v; j--) klist[j + 1] = klist[j]
-    klist[j + 1] = v
-  }
-  for (i = 1; i <= keys; i++) {
+  printf "\nHeartbeats after minute 0 (a key of one program: no gap over 2.5 s; of n programs: at least 9n beats\n"
+  printf "in every whole 10 s)\n"
+  printf "%-14s %9s %9s %12s %s\n", "key", "programs", "beats", "longest gap", "missed"
+  nk = split(keys, klist, " ")
+  windows = int((t_last - start) / 10) # whole windows only
+  for (i = 1; i <= nk; i++) {
     k = klist[i]
     programs = k in per_key ? per_key[k] : 1
-    lowest = -1; missed = ""
-    for (m = 1; m <= last; m++) {
-      if (!((k, m) in beats) || !((k, m - 1) in beats)) continue
-      d = beats[k, m] - beats[k, m - 1]
-      rate = d / (t[m] - t[m - 1]) * 60
-      if (lowest < 0 || rate < lowest) lowest = rate
-      if (d < (t[m] - t[m - 1] - 2) * programs) missed = missed " " m
+    missed = ""
+    if (programs == 1 && gap[k] > 2.5) missed = sprintf("a gap of %.1f s", gap[k])
+    if (programs > 1) {
+      for (w = 0; w < windows; w++)
+        if (per10[k, w] < 9 * programs) missed = missed sprintf(" %d beats in s %d-%d;", per10[k, w], w * 10, w * 10 + 10)
     }
-    if (missed != "") { failures++; why[failures] = "missed beats of " k " in minute(s)" missed }
-    if (beats[k, last] == 0) { failures++; why[failures] = "no beat at all from " k }
-    printf "%-14s %9d %9d %9s %s\n", k, programs, beats[k, last], (lowest >= 0 ? sprintf("%.1f", lowest) : "-"),
+    if (total[k] == 0) missed = "no beat at all"
+    if (missed != "") { failures++; why[failures] = "missed beats of " k ": " missed }
+    printf "%-14s %9d %9d %12s %s\n", k, programs, total[k], (k in gap ? sprintf("%.2f s", gap[k]) : "-"),
       (missed == "" ? "none" : missed)
   }
 

@@ -9,9 +9,9 @@
 # (its logs stay there), run-unit.sh's output goes to DIR/run.log. Every
 # minute after start-up each process the run started is sampled: the CPU it
 # used over that minute (% of one core, user and system time) and its
-# resident memory (VmRSS); with the heartbeat monitor's count of beats per
-# key. DIR/soak.txt holds the table, renewed every minute, and at the end
-# the verdict:
+# resident memory (VmRSS). Every beat the heartbeat monitor receives is
+# recorded with its arrival time (DIR/beats.timed). DIR/soak.txt holds the
+# table, renewed every minute, and at the end the verdict:
 #   memory   no program of the unit grew after the first ten minutes (the
 #            first minute for runs of ten minutes or less): the mean of its
 #            last three samples exceeds the mean of the three from minute 10
@@ -25,9 +25,11 @@
 #   Critical no CRITICAL record in any log of the unit after minute 0; those
 #            of the start-up are listed, not judged (the option card's
 #            start-up notice is a CRITICAL record by design).
-#   beats    no missed beat: each key beat at least once a second per
-#            program beating with it (Cardloud1: eight) in every minute,
-#            less two beats each for the minute's edges.
+#   beats    no missed beat after minute 0: programs beat once a second, so
+#            a key of one program has no gap over 2.5 s between beats (a
+#            period skipped, beyond half a period of timer jitter); a key
+#            several programs share (Cardloud1: eight) has in every whole
+#            10 s at least 9 beats per program.
 #   alive    run-unit.sh's own verdict: every program still ran and beat at
 #            the end and stopped cleanly.
 # Exit status 0 when all hold, 1 otherwise, 2 for wrong arguments. Not for
@@ -103,13 +105,11 @@ sample_processes() { # minute time
   done
 }
 
-# B minute time key beats-so-far, from the heartbeat monitor's record.
-sample_beats() { # minute time
-  awk -v m="$1" -v t="$2" -v list="${keys[*]}" '
-    $1 == "beat" { n[$2]++ }
-    END { k = split(list, key, " "); for (i = 1; i <= k; i++) print "B", m, t, key[i], n[key[i]] + 0 }
-  ' "$unit/main/logs/fake-hbmon.log" 2>/dev/null
-}
+# The heartbeat monitor's record with each line's arrival time. tail
+# follows the log for ever: it is ended by its id once the run ended.
+tail -n 0 -F "$unit/main/logs/fake-hbmon.log" 2>/dev/null \
+  > >(while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$dir/beats.timed") &
+recorder=$!
 
 # Rewrites DIR/soak.txt from the samples (a temporary file renamed over it).
 # With "final", adds the verdict from the logs and run-unit.sh's status.
@@ -135,7 +135,8 @@ write_table() { # final|running [run status]
   critical=$(critical_lines)
   awk -v final="$1" -v status="${2:-}" -v tck="$ticks_per_second" -v minutes="$minutes" \
     -v beaters="$(for k in "${!beaters[@]}"; do printf '%s=%s ' "$k" "${beaters[$k]}"; done)" \
-    -v critical="$critical" -v runlog="$dir/run.log" -f "$top/tools/soak-table.awk" "$samples" >"$table.tmp" &&
+    -v critical="$critical" -v runlog="$dir/run.log" -v start="$start" -v keys="${keys[*]}" \
+    -f "$top/tools/soak-table.awk" "$samples" "$dir/beats.timed" >"$table.tmp" &&
     mv -f "$table.tmp" "$table"
 }
 
@@ -150,13 +151,14 @@ for ((m = 0; m <= minutes; m++)); do
   done
   [ $stopped -eq 1 ] && break
   now=$EPOCHREALTIME
-  { sample_processes "$m" "$now"; sample_beats "$m" "$now"; } >>"$samples"
+  sample_processes "$m" "$now" >>"$samples"
   write_table running
   [ $m -gt 0 ] && say "minute $m of $minutes sampled ($table)"
 done
 [ $stopped -eq 1 ] && say "the run ended before minute $m"
 wait $run
 status=$?
+kill $recorder 2>/dev/null
 write_table final "$status"
 sed -n '/^Summary/,/^Samples/p' "$table" | sed '$d'
 grep -q '^Verdict: OK' "$table"
