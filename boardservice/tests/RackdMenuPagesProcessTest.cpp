@@ -25,7 +25,9 @@
 // The documents are the ones the pages' own tests show them sending (the
 // Speaker Options and Speaker Settings pages, the Unit Config and HDMI
 // Settings pages through the menu's state page, the Analog Config page
-// directly), byte for byte.
+// directly), byte for byte. One case runs the real Touchdeck instead, its
+// Speaker Options page worked by the knob: what it sends is the document
+// written here for the same values.
 //
 // What the chips' data sheets say the registers mean:
 //   STA350BW: 0x11 tone control, treble bits 7-4 and bass bits 3-0, 0x7 =
@@ -132,6 +134,8 @@ public:
         mRequests.Stop();
     }
     size_t Relayed() const { return mRelayed; }
+    // The requests heard, in order.
+    std::vector<Received_t> Requests() const { return mRequests.Messages(); }
 
 private:
     void Run()
@@ -291,7 +295,6 @@ protected:
         cRackdProcessTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(mFrontPanel.Bind({MqIpcEndpoint(mqnames::kFpRequest)})) << mFrontPanel.Error();
         Options options;
         options.profile = AnalogCardBoard();
         StartRackd(options);
@@ -374,10 +377,20 @@ protected:
         return out.str();
     }
 
+    // The menu program's request socket, played by the test (a real
+    // Touchdeck binds it itself).
+    void BindFrontPanel()
+    {
+        if (!mbFrontPanelBound)
+            mbFrontPanelBound = mFrontPanel.Bind({MqIpcEndpoint(mqnames::kFpRequest)});
+        ASSERT_TRUE(mbFrontPanelBound) << mFrontPanel.Error();
+    }
+
     // Publishes the page's request until the board shows its effect (the
     // first publications may meet a relay not yet connected).
     void Apply(const PageCase& c)
     {
+        BindFrontPanel();
         const size_t from = observer.Size();
         const size_t before = c.logged != nullptr ? Logged(c.logged) : 0;
         auto logged = [&] { return c.logged == nullptr || Logged(c.logged) > before; };
@@ -391,6 +404,7 @@ protected:
     // Publishes a request Rackd must refuse, and waits for the refusal.
     void Refuse(const char* topic, const std::string& doc, const std::string& refusal)
     {
+        BindFrontPanel();
         const size_t before = Logged(refusal);
         EXPECT_TRUE(ResendUntil([&] { (void)mFrontPanel.PublishJson(topic, doc); },
                                 [&] { return Logged(refusal) > before; }, kTimeout, Millis(300)))
@@ -398,6 +412,7 @@ protected:
     }
 
     cTopicPublisher mFrontPanel;
+    bool mbFrontPanelBound = false;
     uint64_t mAmpSeq = 0;
     int miPlayingVolume = -1;
     cAppServerRelay mRelay{peers.appServer};
@@ -488,6 +503,58 @@ TEST_F(RackdMenuPagesProcessTest, UnitConfigAndHdmiPagesSetBacklightAndAesTermin
     const int transmitter = mpBoard->FindSlot("/dev/i2c-2", 0x39);
     for (const SimLogEntry_t& e : mpBoard->LogSince(seq))
         EXPECT_FALSE(e.slot == transmitter && e.pid == rackd.Pid()) << "access " << e.seq << " to the ADV7511";
+}
+
+// The real Touchdeck, its Speaker Options page in front (its test input
+// hook's "page 16"): one step of the left-bottom knob worked with simboard
+// reaches the page through Rackd's encoder state, raises the focused treble
+// by 2 dB, and the page's request, relayed, sets the amplifier's tone.
+// (The fakes of the front panel's hardware-manager publishers keep their
+// sockets; what Touchdeck publishes there plays no part here.)
+TEST_F(RackdMenuPagesProcessTest, TheRealSpeakerOptionsPageTurnedByTheKnobSetsTheAmplifiersTreble)
+{
+#ifndef TOUCHDECK_PROGRAM
+    GTEST_SKIP() << "Touchdeck is built without its test input hook";
+#else
+    cProcess touchdeck;
+    cProcess::Options options;
+    options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_FP_INPUT=1"};
+    options.stdinPipe = true;
+    ASSERT_TRUE(touchdeck.Start({TOUCHDECK_PROGRAM}, options)) << touchdeck.StartError();
+    ASSERT_TRUE(touchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kStartTimeout, cProcess::Stream::Stdout))
+        << touchdeck.Describe();
+    auto requests = [&] {
+        std::vector<std::string> docs;
+        for (const Received_t& m : mRelay.Requests())
+            if (m.Topic() == mqnames::kTopicFpReqSpeakerOptions && m.frames.size() == 2)
+                docs.push_back(m.frames[1]);
+        return docs;
+    };
+    // Until the page is in front and Rackd's encoder state reaches it.
+    ASSERT_TRUE(ResendUntil(
+        [&] {
+            (void)touchdeck.WriteStdin("page 16\n");
+            Simboard("encoder left-bottom turn 1");
+        },
+        [&] { return !requests().empty(); }, kTimeout, Millis(1000)))
+        << touchdeck.Describe() << "\n" << rackd.Describe();
+    // Each step the page took raised the treble by 2 dB and was sent; the
+    // amplifier follows the last.
+    std::vector<std::string> sent;
+    Effect effect;
+    effect.bassDb = 0;
+    const bool followed = WaitUntil(
+        [&] {
+            sent = requests();
+            effect.trebleDb = 2 * int(sent.size());
+            return Departures(effect).empty();
+        },
+        kTimeout);
+    EXPECT_TRUE(followed) << sent.size() << " requests:" << Departures(effect);
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i], SpeakerOptions(2 * int(i + 1), 0, 0, 0, false, false, "")) << i;
+    (void)touchdeck.Stop();
+#endif
 }
 
 } // namespace
