@@ -2,6 +2,7 @@
 
 #include "Plat.h"
 #include "SimContext.h"
+#include "SimFpgaMain.h"
 #include "SimJson.h"
 
 #include <cstdio>
@@ -49,6 +50,7 @@ bool Init(void* state, const rapidjson::Value* config, std::string* error)
             return false;
         }
         s.clkInHz = (*config)["clkIn"].GetDouble();
+        s.clkInFixed = 1;
     }
     if (config->HasMember("lockMs")) {
         if (!SimJsonMemberInt(*config, "lockMs", &v) || v < 0 || v > 600000) {
@@ -86,6 +88,21 @@ void Apply(State& s)
 }
 
 bool Hybrid(const State& s) { return (s.applied[kRegCfg2] & kFracNSrc) != 0; }
+
+// CLK_IN as the main logic drives it now; the PLL relocks when it changes.
+// Called on every access, so the lock read always sees the present source.
+void FollowLogic(cSimContext& ctx)
+{
+    State& s = *ctx.State<State>();
+    const int logic = ctx.Image().FindSlot("/dev/zynq_fpga");
+    if (s.clkInFixed != 0 || logic < 0)
+        return;
+    const double hz = cSimFpgaMain::PllInputHz(*static_cast<SimFpgaMainState_t*>(ctx.Image().State(logic)));
+    if (hz != s.clkInHz) {
+        s.clkInHz = hz;
+        Relock(s);
+    }
+}
 
 } // namespace
 
@@ -133,6 +150,7 @@ void cSimClockCs2000::SetPointer(SimI2cRegPointer_t& p, uint8_t byte)
 
 bool cSimClockCs2000::WriteRegister(cSimContext& ctx, uint8_t reg, uint8_t value)
 {
+    FollowLogic(ctx);
     State& s = *ctx.State<State>();
     if (reg >= State::kCount || reg == kRegId || reg == 0x00)
         return true;
@@ -146,6 +164,7 @@ bool cSimClockCs2000::WriteRegister(cSimContext& ctx, uint8_t reg, uint8_t value
 
 uint8_t cSimClockCs2000::ReadRegister(cSimContext& ctx, uint8_t reg)
 {
+    FollowLogic(ctx);
     State& s = *ctx.State<State>();
     if (reg >= State::kCount)
         return 0;
@@ -158,11 +177,17 @@ int cSimClockCs2000::SetInput(cSimContext& ctx, const std::vector<std::string>& 
 {
     State& s = *ctx.State<State>();
     int64_t v = 0;
+    if (args.size() == 2 && args[0] == "clkin" && args[1] == "logic") {
+        s.clkInFixed = 0;
+        FollowLogic(ctx);
+        return 0;
+    }
     if (args.size() == 2 && args[0] == "clkin") {
         char* end = nullptr;
         double hz = std::strtod(args[1].c_str(), &end);
         if (end != nullptr && *end == '\0' && hz >= 0.0 && hz < 1e9) {
             s.clkInHz = hz;
+            s.clkInFixed = 1;
             Relock(s);
             return 0;
         }
@@ -177,12 +202,14 @@ int cSimClockCs2000::SetInput(cSimContext& ctx, const std::vector<std::string>& 
 
 std::string cSimClockCs2000::Describe(cSimContext& ctx)
 {
+    FollowLogic(ctx);
     State& s = *ctx.State<State>();
     char buf[320];
     std::snprintf(buf, sizeof buf,
-                  "CS2000: %s, CLK_IN %.3f Hz, %s ratio 0x%08x, CLK_OUT %.1f Hz, %s%u ratio changes\n"
-                  "inputs: clkin HZ | lock-ms N\n",
-                  Locked(s) ? "locked" : "unlocked", s.clkInHz, Hybrid(s) ? "hybrid" : "static", RatioInUse(s),
+                  "CS2000: %s, CLK_IN %.3f Hz (%s), %s ratio 0x%08x, CLK_OUT %.1f Hz, %s%u ratio changes\n"
+                  "inputs: clkin HZ | clkin logic | lock-ms N\n",
+                  Locked(s) ? "locked" : "unlocked", s.clkInHz, s.clkInFixed != 0 ? "set by hand" : "from the logic",
+                  Hybrid(s) ? "hybrid" : "static", RatioInUse(s),
                   OutputHz(s),
                   (s.regs[kRegGlobal] & kFreeze) != 0 ? "frozen, " : "", s.ratioChanges);
     return buf;

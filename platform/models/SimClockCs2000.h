@@ -24,7 +24,13 @@
 // provided it is enabled, its source is present and the output lies within
 // 6-75 MHz; until then, and otherwise, Unlock reads 1.
 //
-// Inputs: "clkin HZ" (0 = no clock on CLK_IN), "lock-ms N".
+// CLK_IN carries what the main logic routes to it (cSimFpgaMain::PllInputHz:
+// the selected source's clock while that source is locked, else nothing), so
+// the PLL locks only to a source that is there; and relocks when it changes.
+// A board without the main logic drives a steady 48 kHz. A clock put on the
+// pin by hand (config "clkIn", input "clkin HZ") holds until "clkin logic".
+//
+// Inputs: "clkin HZ" (0 = no clock on CLK_IN), "clkin logic", "lock-ms N".
 
 #include "SimI2cRegisterChip.h"
 #include "SimModelCatalogue.h"
@@ -40,6 +46,7 @@ struct SimClockCs2000State_t {
     uint64_t lockAtNs;
     uint32_t lockMs;
     uint32_t ratioChanges;    // changes of the ratio in use that took effect
+    uint32_t clkInFixed;      // 1: CLK_IN was set by hand, not by the logic
 };
 
 class cSimClockCs2000 : public cSimI2cRegisterChip

@@ -34,6 +34,8 @@ constexpr uint32_t kMapMixerAddress = 101;
 constexpr uint32_t kMapMixerData = 102;
 constexpr uint32_t kMapHdr = 104;
 constexpr uint32_t kStrobe = 0x80000000u;
+constexpr uint32_t kMapSdiStatus = 50;
+constexpr double kWordClockHz = 48000.0;
 
 // The driver's register record as the kernel reads it (map, value).
 struct Record_t {
@@ -50,7 +52,7 @@ void MarkReadOnly(State& s)
     all(kMapVersion, kMapVersion);
     all(kMapSourceStatus, kMapSourceStatus);
     all(kMapRamData, kMapPhaseWp);
-    all(50, 53);                 // SDI status words
+    all(kMapSdiStatus, kMapSdiStatus + 3); // SDI status words
     all(kMapMeterPeak, kMapMeterAverage);
     all(80, 89);                 // interrupt counts, encoder positions and counts
     all(92, 92);
@@ -135,6 +137,60 @@ void MoveKnobLevel(State& s, int knob, int64_t delta)
 
 bool IsKnob(int n) { return n == cSimFpgaMain::kVolumeKnob || n == cSimFpgaMain::kBalanceKnob; }
 
+// Total lines per frame by the status word's format code (bits 4-7).
+double TotalLines(uint32_t format)
+{
+    switch (format) {
+    case 0: return 1125.0; // 1920 x 1080, SMPTE ST 274
+    case 1: return 750.0;  // 1280 x 720, SMPTE ST 296
+    case 2: return 1125.0; // 2048 x 1080, SMPTE ST 2048-2
+    case 3: return 1250.0; // 1920 x 1080, SMPTE 295
+    case 8: return 525.0;  // NTSC
+    case 9: return 625.0;  // PAL
+    default: return 0.0;
+    }
+}
+
+// Frames per second by the SMPTE ST 352 picture-rate code (bits 0-3).
+double FrameRate(uint32_t code)
+{
+    switch (code) {
+    case 2: return 24000.0 / 1001.0;
+    case 3: return 24.0;
+    case 4: return 48000.0 / 1001.0;
+    case 5: return 25.0;
+    case 6: return 30000.0 / 1001.0;
+    case 7: return 30.0;
+    case 8: return 48.0;
+    case 9: return 50.0;
+    case 10: return 60000.0 / 1001.0;
+    case 11: return 60.0;
+    default: return 0.0;
+    }
+}
+
+// The source lock bit of MAP 11 a clock-select code needs (0: the clock is
+// always there), or kNoClock for a code that selects nothing.
+constexpr uint32_t kNoClock = 0xFFFFFFFFu;
+uint32_t LockBitOfClockCode(uint32_t code)
+{
+    switch (code) {
+    case 0:
+    case 2: return 0;
+    case 1: return 1u << 4;
+    case 3:
+    case 4:
+    case 5:
+    case 6: return 1u << (code - 3);
+    case 7:
+    case 8:
+    case 9:
+    case 10: return 1u << (8 + code - 7);
+    case 11: return 1u << 17;
+    default: return kNoClock;
+    }
+}
+
 } // namespace
 
 const SimModelInfo_t& cSimFpgaMain::Info()
@@ -160,6 +216,25 @@ void cSimFpgaMain::SetLock(State& s, uint32_t bits, bool locked)
     // One wait for every source locking now: the latest restarts it.
     s.pendingLocks |= bits;
     s.pendingLockAtNs = plat::MonotonicNs() + uint64_t(s.lockDelayMs) * 1000000ull;
+}
+
+double cSimFpgaMain::SdiLineRate(uint32_t word)
+{
+    constexpr uint32_t kLocked = 1u << 9;
+    if ((word & kLocked) == 0)
+        return 0.0;
+    return TotalLines((word >> 4) & 0xFu) * FrameRate(word & 0xFu);
+}
+
+double cSimFpgaMain::PllInputHz(State& s)
+{
+    const uint32_t code = (s.regs[kMapControl] >> 22) & 0x1Fu;
+    const uint32_t lock = LockBitOfClockCode(code);
+    if (lock == kNoClock || (ReadRegister(s, kMapSourceStatus) & lock) != lock)
+        return 0.0;
+    if (code >= 7 && code <= 10)
+        return SdiLineRate(s.regs[kMapSdiStatus + code - 7]);
+    return kWordClockHz;
 }
 
 uint32_t cSimFpgaMain::ReadRegister(State& s, uint32_t map)
@@ -309,7 +384,7 @@ int cSimFpgaMain::SetInput(cSimContext& ctx, const std::vector<std::string>& arg
     } else if (what == "lock-delay" && Arg(args, 1, 0, 600000, &a)) {
         s.lockDelayMs = uint32_t(a);
     } else if (what == "sdi-status" && Arg(args, 1, 0, 3, &a) && Arg(args, 2, 0, u32, &b)) {
-        s.regs[50 + a] = uint32_t(b);
+        s.regs[kMapSdiStatus + a] = uint32_t(b);
     } else if (what == "sdi-word" && Arg(args, 1, 0, 4, &a) && Arg(args, 2, 0, 3, &b) && Arg(args, 3, 0, 0xFFF, &c) &&
                112 + 4 * a + b <= 131) {
         s.regs[112 + 4 * a + b] = uint32_t(c);

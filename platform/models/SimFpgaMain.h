@@ -25,6 +25,14 @@
 //   settable time after a source locks (lock-delay MS, config lockDelayMs;
 //   0 at once), as the receivers take time to lock; a lost lock clears its
 //   bit at once.
+// - MAP 48 bits 22-26 select the source whose clock the logic routes to the
+//   audio PLL's input (the CS2000's CLK_IN): 0 the logic's own 48 kHz word
+//   clock, 2 audio over IP (its media clock, always present), 1 MADI, 3-6
+//   the AES inputs 1-4, 11 TOSLINK (a 48 kHz word clock while the source's
+//   MAP 11 bit is set), 7-10 SDI inputs 1-4 (the input's line rate while its
+//   MAP 11 bit is set and its status word MAP 50-53 reports a locked picture
+//   of a known format and rate). Any other code, or a source without its
+//   lock, routes no clock.
 // The side of the logic facing the signals and the person at the panel
 // (levels, locks, ring contents, knobs, switches) is set through inputs
 // (simboard set fpga ...; simboard encoder/knob/headphone).
@@ -79,6 +87,14 @@ public:
     static void WriteRegister(SimFpgaMainState_t& s, uint32_t map, uint32_t value);
     // A source's lock bits of MAP 11 found (after the lock delay) or lost.
     static void SetLock(SimFpgaMainState_t& s, uint32_t bits, bool locked);
+    // The clock on the audio PLL's input now, in Hz (0: none), as MAP 48's
+    // clock select routes it.
+    static double PllInputHz(SimFpgaMainState_t& s);
+    // The line rate (lines per second) an SDI status word describes: total
+    // lines per frame of its format (SMPTE ST 274, 296, 2048-2, 295; NTSC,
+    // PAL) times its ST 352 picture rate; 0 when the word reports no lock or
+    // an unknown format or rate.
+    static double SdiLineRate(uint32_t statusWord);
     // What a person does at the panel, as the logic counts it.
     // Turns encoder n (0-3) by steps detents (negative: anticlockwise).
     static void TurnEncoder(SimFpgaMainState_t& s, int n, int steps);

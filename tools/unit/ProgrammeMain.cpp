@@ -2,7 +2,8 @@
 // signals at the unit's inputs would reach its logic: every 100 ms each
 // meter's peak and RMS word (16 meters per board) and, on the analysis
 // card, each channel's loudness block power and true peak. At start both
-// boards' first SDI inputs lock; during the last 10 s of each music passage
+// boards' first SDI inputs lock (on the main board to a 1080i25 picture,
+// whose line rate the logic gives the audio clock); during the last 10 s of each music passage
 // the main board's first Dolby detection set reports pair 1 as encoded.
 //
 //   unit-programme [--blocks N]
@@ -104,10 +105,13 @@ int main(int argc, char** argv)
     Board main, card;
     if (!Attach("main", "/dev/zynq_fpga", &main) || !Attach("card", "/dev/mem", &card))
         return 1;
+    // The main board's receiver status word: 1080-line interlaced picture at
+    // 25 frames (ST 352 rate code 5), locked.
+    const std::string sdi1080i25 = std::to_string(0x205);
     if (!Input(card, {"clock", "100ms"}) || !Input(card, {"sdi-lock", "0", "1"}) ||
-        !Input(main, {"lock-sdi", "0", "1"}))
+        !Input(main, {"sdi-status", "0", sdi1080i25}) || !Input(main, {"lock-sdi", "0", "1"}))
         return 1;
-    std::printf("unit-programme: SDI input 1 locked on both boards\n");
+    std::printf("unit-programme: SDI input 1 locked on both boards (main board: 1080i25)\n");
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (uint64_t block = 0; gStop == 0 && (limit == 0 || block < limit); ++block) {
