@@ -6,7 +6,7 @@
 # names and addresses: eth0 169.254.2.2 (main board), eth1 169.254.2.3
 # (analysis card).
 #
-#   tools/run-unit.sh [--for SECONDS] [--faults] [--root DIR] [--build-dir DIR] [--no-build]
+#   tools/run-unit.sh [--for SECONDS] [--faults] [--stats N] [--root DIR] [--build-dir DIR] [--no-build]
 #
 # Each board has its own run root, DIR/main and DIR/card (DIR defaults to
 # /tmp/unit-run): its simulated board, its message folder and the logs of
@@ -17,15 +17,18 @@
 #
 # Ctrl-C (SIGINT) or SIGTERM stops everything. With --for the unit runs that
 # many seconds after start-up and stops; the exit status is then 0 only when
-# every program was still running and beating, the loudness readings, the
-# streams and the displays' pictures were arriving, and everything stopped
-# cleanly. --faults adds the fault test: 20 s after start-up each back-end
+# every program was still running and beating, valid loudness readings
+# (Loudd, Cardloud cluster 1), moving meter levels (Rackd's and Cardd's meter
+# data), the streams and the displays' pictures were arriving, and everything
+# stopped cleanly. --faults adds the fault test: 20 s after start-up each back-end
 # program in turn is killed (SIGKILL) and started again, as the supervisor
 # would; it must beat again, the others must keep running, and once its beat
 # returned the application server sends its preset and settings again, after
-# which it must publish the state it had before the kill. --no-build skips
-# set-up and build and takes the programs from --build-dir (a test build
-# tree works too).
+# which it must publish the state it had before the kill. --stats N writes
+# every program's CPU (% of one core) and resident memory every N s to
+# DIR/stats.txt, and at the end each one's steady figures (after the first
+# 20 s) beside the unit's goals. --no-build skips set-up and build and takes
+# the programs from --build-dir (a test build tree works too).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 self=$(readlink -f "$0")
@@ -33,13 +36,13 @@ self=$(readlink -f "$0")
 # The unit's programs, and the stand-ins and tools this script runs.
 programs=(Bootprom Rackd Loudd Touchdeck Barview Codecview Metaview Audiocast Cardd Cardloud Cardcast Regpoke)
 helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-mediaserver unit-programme loudness-feeder
-  unit-statewatch)
+  unit-statewatch unit-meterwatch)
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,28s/^# \{0,1\}//p' "$self"
+    sed -n '2,31s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,28s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,31s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -50,6 +53,7 @@ seconds=
 do_build=1
 inside=0
 faults=0
+stats=
 while [ $# -gt 0 ]; do
   case $1 in
     --for) [[ ${2:-} =~ ^[1-9][0-9]{0,5}$ ]] || usage; seconds=$2; shift 2 ;;
@@ -57,6 +61,7 @@ while [ $# -gt 0 ]; do
     --build-dir) [ -n "${2:-}" ] || usage; build=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
     --faults) faults=1; shift ;;
+    --stats) [[ ${2:-} =~ ^[1-9][0-9]{0,3}$ ]] || usage; stats=$2; shift 2 ;;
     --inside) inside=1; shift ;;
     -h | --help) usage 0 ;;
     *) usage ;;
@@ -87,6 +92,7 @@ if [ $inside -eq 0 ]; then
   args=(--inside --build-dir "$build" --root "$root")
   [ -n "$seconds" ] && args+=(--for "$seconds")
   [ $faults -eq 1 ] && args+=(--faults)
+  [ -n "$stats" ] && args+=(--stats "$stats")
   exec "$top/testsupport/sandbox-run" --veth bash "$self" "${args[@]}"
 fi
 
@@ -131,7 +137,7 @@ if [ -e "$root" ] && [ ! -e "$root/.unit-run" ] && [ -n "$(ls -A "$root" 2>/dev/
   say "$root is not empty and was not made by this script: choose another with --root"
   exit 1
 fi
-rm -rf "$root/main" "$root/card" "$root/screens" "$root/media" "$root/control"
+rm -rf "$root/main" "$root/card" "$root/screens" "$root/media" "$root/control" "$root/stats.txt"
 mkdir -p "$root" && touch "$root/.unit-run" || { say "cannot make the run root $root"; exit 1; }
 for b in main card; do
   mkdir -p "$root/$b/logs" "$root/$b/run/shm/mq" && chmod 1777 "$root/$b/run/shm/mq" ||
@@ -192,21 +198,30 @@ wait_for_log() { # index text seconds
 }
 
 # Reaps a program that has ended and says so, once. Cardcast ends with
-# status 0 by design when no valid signal came in time; the supervisor then
-# starts it again, and so does this script.
-restarts=0
+# status 0 by design, for its supervisor to start it again, when the probe's
+# video is switched on or off after its set-up (the input matrix arriving
+# enables it), and when no valid signal came in time; this script starts it
+# again too. The second must not happen while the programme plays.
+video_restarts=0
+signal_restarts=0
 check_ended() { # index
-  local i=$1 status
+  local i=$1 status log
   [ -n "${ended[i]}" ] && return 1
   kill -0 "${pids[i]}" 2>/dev/null && return 1
   wait "${pids[i]}"
   status=$?
+  log=$root/card/logs/Cardcast.log
   if [ "${names[i]}" = Cardcast ] && [ $status -eq 0 ] && [ $stopped -eq 0 ] &&
-    grep -q "Failed to start streaming" "$root/card/logs/Cardcast.log"; then
-    restarts=$((restarts + 1))
-    say "Cardcast found no valid signal and ended; started again (restart $restarts)"
-    cat "$root/card/logs/Cardcast.log" >>"$root/card/logs/Cardcast.earlier.log"
-    eval "exec ${cmds[i]}" </dev/null >"$root/card/logs/Cardcast.log" 2>&1 &
+    grep -q -e "Failed to start streaming" -e "Recived video status update :: Exiting" "$log"; then
+    if grep -q "Failed to start streaming" "$log"; then
+      signal_restarts=$((signal_restarts + 1))
+      say "Cardcast found no valid signal and ended; started again"
+    else
+      video_restarts=$((video_restarts + 1))
+      say "Cardcast ended as the probe's video was switched on or off; started again"
+    fi
+    cat "$log" >>"$root/card/logs/Cardcast.earlier.log"
+    eval "exec ${cmds[i]}" </dev/null >"$log" 2>&1 &
     pids[i]=$!
     return 1
   fi
@@ -326,6 +341,7 @@ for b in main card; do
     exit 1
   }
   if [ "$b" = main ]; then say "simulated main board: $image"; else say "simulated analysis card: $image"; fi
+  [ "$b" = card ] && card_image=$image
 done
 
 say "stand-ins for the services outside the unit:"
@@ -395,7 +411,7 @@ done
 start card Cardcast "" -- "${exe[Cardcast]}" -c "$config" -i 1
 # What is outside the unit: the programme at its inputs, the application
 # servers.
-start main unit-programme "" -- "${exe[unit-programme]}"
+start main unit-programme "" -- "${exe[unit-programme]}" --card-image "$card_image"
 start main unit-appserver "" -- "${exe[unit-appserver]}" --control "$root/control"
 # Readers of the loudness results (what the menu's loudness page shows),
 # printed on this terminal.
@@ -406,6 +422,12 @@ watch_card=$((${#pids[@]} - 1))
 # What the back-end programs publish of their state, for the fault test.
 start main state-watch "" -- "${exe[unit-statewatch]}" --board main
 start card state-watch "" -- "${exe[unit-statewatch]}" --board card
+# Readers of the meter data the hardware managers publish (what the meter
+# displays and the card's streams show), in their logs.
+start main meter-watch "" -- "${exe[unit-meterwatch]}" --board main
+meters_main=$((${#pids[@]} - 1))
+start card meter-watch "" -- "${exe[unit-meterwatch]}" --board card
+meters_card=$((${#pids[@]} - 1))
 for ((i = first_daemon; i < ${#pids[@]}; i++)); do
   say "started $(who "$i"), pid ${pids[i]}, log $root/${boards[i]}/logs/${names[i]}.log"
 done
@@ -426,6 +448,91 @@ if [ -n "$seconds" ]; then
 else
   say "the unit is running; Ctrl-C stops it"
 fi
+
+# --- Figures (--stats) -------------------------------------------------------
+
+# Every program's CPU and resident memory from /proc, every $stats s:
+# DIR/stats.txt holds the latest sample of each and, once the run ends, the
+# steady figures beside the goals. The figures are what the processes used
+# on this machine, among everything else it runs: a measurement, not part
+# of the verdict.
+warm_up=20
+tick_hz=$(getconf CLK_TCK)
+stats_due=0
+declare -A stat_pid stat_ticks stat_at first_ticks first_at last_cpu rss peak_cpu
+# Builtins only: the sampler runs inside the main loop's second.
+stats_ticks() { # pid: user + system clock ticks so far (empty when gone)
+  local line
+  read -r line 2>/dev/null <"/proc/$1/stat" || return 0
+  line=${line##*) }
+  set -- $line
+  echo $((${12} + ${13}))
+}
+stats_rss() { # pid: resident memory in kB
+  local key value rest
+  while read -r key value rest; do
+    [ "$key" = VmRSS: ] && echo "$value" && return 0
+  done 2>/dev/null <"/proc/$1/status"
+}
+stats_percent() { # ticks microseconds: "12.34" (% of one core)
+  local hundredths=$(($1 * 10000000000 / tick_hz / ($2 > 0 ? $2 : 1)))
+  printf '%d.%02d' $((hundredths / 100)) $((hundredths % 100))
+}
+stats_sample() { # seconds since start-up
+  local i pid ticks now
+  now=${EPOCHREALTIME/[.,]/}
+  for ((i = 0; i < ${#pids[@]}; i++)); do
+    [ "$i" = "$bootprom" ] || [ -n "${ended[i]}" ] && continue
+    pid=${pids[i]}
+    ticks=$(stats_ticks "$pid")
+    [ -n "$ticks" ] || continue
+    if [ "${stat_pid[$i]:-}" = "$pid" ]; then
+      last_cpu[$i]=$(stats_percent $((ticks - stat_ticks[$i])) $((now - stat_at[$i])))
+      local now_cpu=${last_cpu[$i]/./} peak=${peak_cpu[$i]:-0.00}
+      if [ "$1" -gt $warm_up ] && [ $((10#$now_cpu)) -gt $((10#${peak/./})) ]; then
+        peak_cpu[$i]=${last_cpu[$i]}
+      fi
+    else
+      last_cpu[$i]=""
+      unset 'first_ticks[$i]' 'peak_cpu[$i]' # started (again): a new process
+    fi
+    if [ "$1" -ge $warm_up ] && [ -z "${first_ticks[$i]:-}" ]; then
+      first_ticks[$i]=$ticks
+      first_at[$i]=$now
+    fi
+    stat_pid[$i]=$pid
+    stat_ticks[$i]=$ticks
+    stat_at[$i]=$now
+    rss[$i]=$(stats_rss "$pid")
+  done
+  stats_write "$1"
+}
+stats_goal() { # name: "CPU-limit MiB-limit" of the unit's goals ("-" none)
+  case $1 in
+    Rackd | Loudd | Cardd | Cardloud-*) echo "2 20" ;;
+    Touchdeck | Barview-* | Codecview | Metaview) echo "10 -" ;;
+    Audiocast | Cardcast) echo "10 -" ;;
+    *) echo "- -" ;;
+  esac
+}
+stats_write() { # seconds since start-up
+  local i steady goal
+  {
+    printf '# %s s after start-up; CPU in %% of one core over the last %s s, resident memory in MiB\n' "$1" "$stats"
+    printf '%-20s %-8s %8s %10s %10s %12s  %s\n' program pid "CPU %" "RSS MiB" "steady %" "steady max %" "goal"
+    for ((i = 0; i < ${#pids[@]}; i++)); do
+      [ -n "${stat_pid[$i]:-}" ] || continue
+      steady=-
+      if [ -n "${first_ticks[$i]:-}" ] && [ "${stat_at[$i]}" != "${first_at[$i]}" ]; then
+        steady=$(stats_percent $((stat_ticks[$i] - first_ticks[$i])) $((stat_at[$i] - first_at[$i])))
+      fi
+      read -r -a goal <<<"$(stats_goal "${names[i]}")"
+      printf '%-20s %-8s %8s %10s %10s %12s  %s\n' "${names[i]}" "${stat_pid[$i]}" "${last_cpu[$i]:--}" \
+        "$(((${rss[$i]:-0} * 10 + 512) / 10240)).$(((${rss[$i]:-0} * 10 + 512) / 1024 % 10))" "$steady" "${peak_cpu[$i]:--}" \
+        "$([ "${goal[0]}" = - ] || printf '< %s %%' "${goal[0]}")$([ "${goal[1]}" = - ] || printf ', < %s MiB' "${goal[1]}")"
+    done
+  } >"$root/.stats.txt" && mv -f "$root/.stats.txt" "$root/stats.txt"
+}
 
 # --- Running ---------------------------------------------------------------
 
@@ -579,6 +686,10 @@ while [ $interrupted -eq 0 ]; do
   if [ $ran -gt 0 ] && [ $((ran % 5)) -eq 0 ]; then
     take_pictures
   fi
+  if [ -n "$stats" ] && [ $ran -ge $stats_due ]; then
+    stats_sample "$ran"
+    stats_due=$((ran + stats))
+  fi
   if [ $faults -eq 1 ] && [ $fault_done -eq 0 ] && [ $ran -ge 20 ]; then
     fault_done=1
     fault_test
@@ -598,21 +709,29 @@ for ((i = 0; i < ${#pids[@]}; i++)); do
   check_ended "$i"
   [ -n "${ended[i]}" ] && early[i]=1 && failed+=("$(who "$i") ended with status ${ended[i]} while the unit ran")
 done
+[ -n "$stats" ] && stats_sample $((SECONDS - started_at))
 take_pictures
 stop_all
-say "$(tail -n 1 "$root/main/logs/loudness-watch.log")"
-say "$(tail -n 1 "$root/card/logs/loudness-watch.log")"
-[ $restarts -gt 0 ] && say "Cardcast was started again $restarts times (no valid signal without Rackd's player)"
-# Rackd has no preset and input-matrix player yet: without its meter map
-# the card's manager passes no channel on, and without its measurement
-# Loudd publishes nothing. Cardloud's readings must arrive; that they are
-# valid is not asked yet.
-readings() { # board: the number of readings its watch saw
-  tail -n 1 "$root/$1/logs/loudness-watch.log" | sed -n 's/^[^:]*: \([0-9]*\) readings,.*/\1/p'
+for b in main card; do
+  say "$(tail -n 1 "$root/$b/logs/loudness-watch.log")"
+  say "$(tail -n 1 "$root/$b/logs/meter-watch.log")"
+done
+[ $video_restarts -gt 0 ] && say "Cardcast was started again $video_restarts times as the probe's video was switched"
+[ $signal_restarts -gt 0 ] && failed+=("Cardcast found no valid signal ($signal_restarts times)")
+# The programme must reach the readings and the meters: valid loudness
+# readings from Loudd and Cardloud cluster 1, and meter levels that move in
+# Rackd's and Cardd's meter data.
+valid_readings() { # board: the number of valid readings its watch saw
+  tail -n 1 "$root/$1/logs/loudness-watch.log" | sed -n 's/^[^:]*: [0-9]* readings, \([0-9]*\) valid,.*/\1/p'
 }
-[ "$(readings card)" -gt 0 ] 2>/dev/null || failed+=("no readings from Cardloud (cluster 1)")
+[ "$(valid_readings main)" -gt 0 ] 2>/dev/null || failed+=("no valid loudness readings from Loudd")
+[ "$(valid_readings card)" -gt 0 ] 2>/dev/null || failed+=("no valid loudness readings from Cardloud (cluster 1)")
+grep -q "; levels moving$" "$root/main/logs/meter-watch.log" || failed+=("the meter levels of Rackd's MeterData did not move")
+grep -q "; levels moving$" "$root/card/logs/meter-watch.log" ||
+  failed+=("the meter levels of Cardd's ProbeMeterData-1 did not move")
 for ((i = 0; i < ${#pids[@]}; i++)); do
-  [ "$i" = "$watch_main" ] || [ "$i" = "$watch_card" ] || [ -n "${early[i]}" ] && continue
+  [ "$i" = "$watch_main" ] || [ "$i" = "$watch_card" ] || [ "$i" = "$meters_main" ] || [ "$i" = "$meters_card" ] ||
+    [ -n "${early[i]}" ] && continue
   [ "${ended[i]}" = 0 ] || failed+=("$(who "$i") ended with status ${ended[i]}")
   [ -n "${keys[i]}" ] && [ "$(beats "${keys[i]}")" -eq 0 ] && failed+=("$(who "$i") never beat (key ${keys[i]})")
 done
@@ -627,6 +746,10 @@ if [ $panel_mode = xvfb ]; then
   done
   say "pictures of the displays: $root/screens"
 fi
+if [ -n "$stats" ] && [ -f "$root/stats.txt" ]; then
+  say "CPU and resident memory of each program ($root/stats.txt):"
+  sed 's/^/run:   /' "$root/stats.txt"
+fi
 say "logs: $root/main/logs, $root/card/logs"
 
 if [ $interrupted -ne 0 ] && [ -n "$seconds" ]; then
@@ -638,7 +761,7 @@ if [ ${#failed[@]} -gt 0 ]; then
   exit 1
 fi
 if [ -n "$seconds" ]; then
-  say "OK: every program ran and beat for $seconds s, loudness readings, streams and pictures of the displays arrived, everything stopped cleanly"
+  say "OK: every program ran and beat for $seconds s, valid loudness readings, moving meters, streams and pictures of the displays arrived, everything stopped cleanly"
 else
   say "stopped cleanly"
 fi

@@ -93,11 +93,6 @@ std::string PresetOn(int preset, int slot, int cage)
 
 } // namespace
 
-std::string CardPreset(int preset)
-{
-    return PresetOn(preset, 1, 0);
-}
-
 std::string MainPreset(int preset)
 {
     return PresetOn(preset, 0, 1);

@@ -25,12 +25,12 @@ struct AppState_t
 // *error saying what is accepted.
 bool ParseAppCommand(const std::string& line, AppCommand_t* command, std::string* error);
 
-// The card's preset N (1..4): 8, 4, 2 or 1 clusters of equal size over the
-// 16 meters of meter set 1 (odd meters left, even right), each meter the
-// embedded channel of its number on SDI input 1, that input the clock.
-std::string CardPreset(int preset);
-// The same clusters on the main board's own SDI input 1 (BNC cage 1 of slot
-// 0), that input the clock: the unit's preset for Rackd's player.
+// Preset N (1..4): 8, 4, 2 or 1 clusters of equal size over the 16 meters
+// (odd meters left, even right), each meter the embedded channel of its
+// number on the main board's SDI input 1 (BNC cage 1 of slot 0), that input
+// the clock. It is the unit's preset for Rackd's player and the input
+// matrix of the probe (meter set 1) for Rackd and Cardd alike: the analysis
+// card measures the input the main board routes to it.
 std::string MainPreset(int preset);
 
 // "Value" is the 10-bit volume register, "ValueInPrcnt" the percentage.

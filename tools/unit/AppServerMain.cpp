@@ -6,7 +6,8 @@
 //
 //   unit-appserver --control FIFO
 //
-// At start it switches the probe data on, recalls preset 1, sets the volume
+// At start it switches the probe data on, recalls preset 1 (to Rackd, and as
+// the probe's input matrix to Rackd and Cardd), sets the volume
 // to 50 % and starts the loudness measurement of meter set 0, and sends the
 // same again every 2 s for 10 s, so a program that joins late still gets it.
 // Then it reads commands, one a line, from the named pipe FIFO:
@@ -81,9 +82,14 @@ public:
             mCard.Publish(mqnames::kTopicMXProbeOptInputDataCmd, R"({"Enable":true})");
         }
         if (all || only == AppCommand_t::Kind::Preset) {
-            const std::string preset = CardPreset(mState.preset);
-            mCard.Publish(mqnames::kTopicAppProbeIOMatrixStreamPrefix + std::string("1"), preset.c_str());
-            mMain.Publish(mqnames::kTopicAppPresetConfiguration, MainPreset(mState.preset).c_str());
+            // The probe's input matrix goes to both hardware managers: Rackd
+            // routes the probe bank's logic meters from it and tells the card
+            // which of them carry the card's meters.
+            const std::string preset = MainPreset(mState.preset);
+            const std::string matrixTopic = mqnames::kTopicAppProbeIOMatrixStreamPrefix + std::string("1");
+            mCard.Publish(matrixTopic, preset.c_str());
+            mMain.Publish(matrixTopic, preset.c_str());
+            mMain.Publish(mqnames::kTopicAppPresetConfiguration, preset.c_str());
         }
         if (all || only == AppCommand_t::Kind::Volume || only == AppCommand_t::Kind::Mute)
             mMain.Publish(mqnames::kTopicAppVolume, VolumeDocument(mState).c_str());

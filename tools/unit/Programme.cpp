@@ -58,6 +58,13 @@ ChannelBlock_t Music(double t, double offset)
     return Level(-20.0 + offset + 3.0 * Sine(t, 8.0) + 1.0 * Sine(t, 1.9), 8.0 + 1.5 * Sine(t, 2.3));
 }
 
+// A block power on a board's scale (its C).
+uint64_t BlockPower(double lufs, double scaleC)
+{
+    const double power = std::pow(10.0, (lufs + scaleC + cPowerScale::kLoudnessOffset) / 10.0);
+    return static_cast<uint64_t>(std::llround(power));
+}
+
 } // namespace
 
 Passage_e cProgramme::PassageOf(uint64_t block)
@@ -114,8 +121,12 @@ uint16_t cProgramme::MeterWord(double dbfs)
 
 uint64_t cProgramme::CardPower(double lufs)
 {
-    const double power = std::pow(10.0, (lufs + cPowerScale::kCardC + cPowerScale::kLoudnessOffset) / 10.0);
-    return static_cast<uint64_t>(std::llround(power));
+    return BlockPower(lufs, cPowerScale::kCardC);
+}
+
+uint64_t cProgramme::MainPower(double lufs)
+{
+    return BlockPower(lufs, cPowerScale::kMainBoardC);
 }
 
 uint32_t cProgramme::CardPeak(double dbtp)

@@ -38,6 +38,9 @@ public:
     // The card's 100 ms block power of a loudness (L = 10 log10(P) - C -
     // 0.6974 on the card's scale); 0 for silence.
     static uint64_t CardPower(double lufs);
-    // The card's true-peak word (full scale 32768, 1..32767).
+    // The main board's 100 ms block power of a loudness (its own scale:
+    // L = 10 log10(P) - C - 0.6974 with the main board's C); 0 for silence.
+    static uint64_t MainPower(double lufs);
+    // The true-peak word of either board's logic (full scale 32768, 1..32767).
     static uint32_t CardPeak(double dbtp);
 };

@@ -49,7 +49,7 @@ TEST(AppCommandTest, EachPresetsClustersCoverTheSixteenMetersOnce)
     const int clusters[] = {8, 4, 2, 1};
     for (int preset = 1; preset <= 4; ++preset) {
         rapidjson::Document doc;
-        const std::string text = CardPreset(preset);
+        const std::string text = MainPreset(preset);
         ASSERT_FALSE(doc.Parse(text.c_str()).HasParseError()) << text;
         ASSERT_TRUE(doc["Clusters"].IsArray());
         EXPECT_EQ(doc["Clusters"].Size(), static_cast<unsigned>(clusters[preset - 1]));

@@ -106,9 +106,12 @@ TEST(ProgrammeTest, LogicWordsFollowTheirScales)
     EXPECT_EQ(cProgramme::MeterWord(6.0), 32767);
     EXPECT_EQ(cProgramme::CardPeak(0.0), 32767u);
     EXPECT_EQ(cProgramme::CardPeak(20.0 * std::log10(0.25)), 8192u);
+    // Each board's logic: L = 10 log10(P) - C - 0.6974, C its own.
     for (double lufs : {-23.0, -40.0, -10.0}) {
-        const double power = static_cast<double>(cProgramme::CardPower(lufs));
-        EXPECT_NEAR(10.0 * std::log10(power) - 152.6905962 - 0.6974, lufs, 1e-6) << lufs;
+        const double card = static_cast<double>(cProgramme::CardPower(lufs));
+        EXPECT_NEAR(10.0 * std::log10(card) - 152.6905962 - 0.6974, lufs, 1e-6) << lufs;
+        const double main = static_cast<double>(cProgramme::MainPower(lufs));
+        EXPECT_NEAR(10.0 * std::log10(main) - 151.1937805 - 0.6974, lufs, 1e-6) << lufs;
     }
 }
 

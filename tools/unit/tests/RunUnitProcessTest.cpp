@@ -1,10 +1,11 @@
 // tools/run-unit.sh against this build tree (no set-up, no build), as a
 // person runs it: the whole unit on its two simulated boards for a bounded
 // time. The run must succeed only when every program ran and beat, and what
-// the unit makes arrived: the card's loudness readings, the streams at the
-// media server, a picture of every display; each back-end program killed
-// and started again must come back, to the state it had; the run must fail,
-// naming the program, when one of them dies or does not come back to it.
+// the unit makes arrived: valid loudness readings, moving meter levels, the
+// streams at the media server, a picture of every display; each back-end
+// program killed and started again must come back, to the state it had; the
+// run must fail, naming the program, when one of them dies or does not come
+// back to it.
 
 #include "testsupport/Process.h"
 
@@ -135,9 +136,11 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
                             "Cardd", "Cardloud1"})
         EXPECT_NE(hb.find(std::string("beat ") + key + " "), std::string::npos) << key;
 
-    // The card's loudness program of cluster 1 published its readings (no
-    // valid value yet: without Rackd's player the card passes no channel).
+    // The programme reached the measurements: both boards' loudness programs
+    // published readings and both hardware managers' meter levels moved.
     EXPECT_TRUE(HasLine(out, "[card] Cardloud m1c1  M ", "LUFS")) << out;
+    EXPECT_TRUE(HasLine(out, "run: [main] Rackd MeterData: ", "; levels moving")) << out;
+    EXPECT_TRUE(HasLine(out, "run: [card] Cardd ProbeMeterData-1: ", "; levels moving")) << out;
 
     // The media server got the main board's audio stream (two channels
     // decoded) and the card's data stream, each with a valid token.
