@@ -460,37 +460,42 @@ warm_up=20
 tick_hz=$(getconf CLK_TCK)
 stats_due=0
 declare -A stat_pid stat_ticks stat_at first_ticks first_at last_cpu rss peak_cpu
-# Builtins only: the sampler runs inside the main loop's second.
-stats_ticks() { # pid: user + system clock ticks so far (empty when gone)
+# Builtins only, no subshell: the sampler runs inside the main loop's second
+# on a machine the unit itself loads. Each helper leaves its answer in a
+# variable.
+stats_ticks() { # pid -> ticks: user + system clock ticks so far (empty when gone)
   local line
+  ticks=
   read -r line 2>/dev/null <"/proc/$1/stat" || return 0
   line=${line##*) }
   set -- $line
-  echo $((${12} + ${13}))
+  ticks=$((${12} + ${13}))
 }
-stats_rss() { # pid: resident memory in kB
+stats_rss() { # pid -> kb: resident memory in kB
   local key value rest
+  kb=
   while read -r key value rest; do
-    [ "$key" = VmRSS: ] && echo "$value" && return 0
+    [ "$key" = VmRSS: ] && kb=$value && return 0
   done 2>/dev/null <"/proc/$1/status"
 }
-stats_percent() { # ticks microseconds: "12.34" (% of one core)
+stats_percent() { # ticks microseconds -> percent: "12.34" (% of one core)
   local hundredths=$(($1 * 10000000000 / tick_hz / ($2 > 0 ? $2 : 1)))
-  printf '%d.%02d' $((hundredths / 100)) $((hundredths % 100))
+  printf -v percent '%d.%02d' $((hundredths / 100)) $((hundredths % 100))
 }
 stats_sample() { # seconds since start-up
-  local i pid ticks now
+  local i pid ticks kb percent now now_cpu peak
   now=${EPOCHREALTIME/[.,]/}
   for ((i = 0; i < ${#pids[@]}; i++)); do
     [ "$i" = "$bootprom" ] || [ -n "${ended[i]}" ] && continue
     pid=${pids[i]}
-    ticks=$(stats_ticks "$pid")
+    stats_ticks "$pid"
     [ -n "$ticks" ] || continue
     if [ "${stat_pid[$i]:-}" = "$pid" ]; then
-      last_cpu[$i]=$(stats_percent $((ticks - stat_ticks[$i])) $((now - stat_at[$i])))
-      local now_cpu=${last_cpu[$i]/./} peak=${peak_cpu[$i]:-0.00}
+      stats_percent $((ticks - stat_ticks[$i])) $((now - stat_at[$i]))
+      last_cpu[$i]=$percent
+      now_cpu=${percent/./} peak=${peak_cpu[$i]:-0.00}
       if [ "$1" -gt $warm_up ] && [ $((10#$now_cpu)) -gt $((10#${peak/./})) ]; then
-        peak_cpu[$i]=${last_cpu[$i]}
+        peak_cpu[$i]=$percent
       fi
     else
       last_cpu[$i]=""
@@ -503,20 +508,13 @@ stats_sample() { # seconds since start-up
     stat_pid[$i]=$pid
     stat_ticks[$i]=$ticks
     stat_at[$i]=$now
-    rss[$i]=$(stats_rss "$pid")
+    stats_rss "$pid"
+    rss[$i]=$kb
   done
   stats_write "$1"
 }
-stats_goal() { # name: "CPU-limit MiB-limit" of the unit's goals ("-" none)
-  case $1 in
-    Rackd | Loudd | Cardd | Cardloud-*) echo "2 20" ;;
-    Touchdeck | Barview-* | Codecview | Metaview) echo "10 -" ;;
-    Audiocast | Cardcast) echo "10 -" ;;
-    *) echo "- -" ;;
-  esac
-}
 stats_write() { # seconds since start-up
-  local i steady goal
+  local i steady goal percent tenths
   {
     printf '# %s s after start-up; CPU in %% of one core over the last %s s, resident memory in MiB\n' "$1" "$stats"
     printf '%-20s %-8s %8s %10s %10s %12s  %s\n' program pid "CPU %" "RSS MiB" "steady %" "steady max %" "goal"
@@ -524,12 +522,19 @@ stats_write() { # seconds since start-up
       [ -n "${stat_pid[$i]:-}" ] || continue
       steady=-
       if [ -n "${first_ticks[$i]:-}" ] && [ "${stat_at[$i]}" != "${first_at[$i]}" ]; then
-        steady=$(stats_percent $((stat_ticks[$i] - first_ticks[$i])) $((stat_at[$i] - first_at[$i])))
+        stats_percent $((stat_ticks[$i] - first_ticks[$i])) $((stat_at[$i] - first_at[$i]))
+        steady=$percent
       fi
-      read -r -a goal <<<"$(stats_goal "${names[i]}")"
+      # The unit's goals: back-end daemons, front panels, streaming (per stream).
+      case ${names[i]} in
+        Rackd | Loudd | Cardd | Cardloud-*) goal="< 2 %, < 20 MiB" ;;
+        Touchdeck | Barview-* | Codecview | Metaview) goal="< 10 %" ;;
+        Audiocast | Cardcast) goal="< 10 % per stream" ;;
+        *) goal="" ;;
+      esac
+      tenths=$(((${rss[$i]:-0} * 10 + 512) / 1024))
       printf '%-20s %-8s %8s %10s %10s %12s  %s\n' "${names[i]}" "${stat_pid[$i]}" "${last_cpu[$i]:--}" \
-        "$(((${rss[$i]:-0} * 10 + 512) / 10240)).$(((${rss[$i]:-0} * 10 + 512) / 1024 % 10))" "$steady" "${peak_cpu[$i]:--}" \
-        "$([ "${goal[0]}" = - ] || printf '< %s %%' "${goal[0]}")$([ "${goal[1]}" = - ] || printf ', < %s MiB' "${goal[1]}")"
+        "$((tenths / 10)).$((tenths % 10))" "$steady" "${peak_cpu[$i]:--}" "$goal"
     done
   } >"$root/.stats.txt" && mv -f "$root/.stats.txt" "$root/stats.txt"
 }
