@@ -136,13 +136,16 @@ inner_build() {
     -DUNIT_TESTS=OFF -DUNIT_SANITIZE=OFF -DUNIT_BENCH=OFF -DUNIT_FUZZ=OFF -DUNIT_FP_TEST_INPUT=OFF \
     >/out/build.log 2>&1 || { echo "configure failed: see $arch/build.log" >/out/configure-failed.txt; return 0; }
   rm -f /out/configure-failed.txt
-  # -k 0: a program that fails does not stop the others.
+  # -k 0: a program that fails does not stop the others. Then each program
+  # on its own: built only if its target is now complete (an executable left
+  # from an earlier run does not count).
   cmake --build "$build" -j "$jobs" --target "${PROGRAMS[@]}" -- -k 0 >>/out/build.log 2>&1 || true
   mkdir -p /out/bin
   rm -f /out/built.txt.new
   local prog exe
   for prog in "${PROGRAMS[@]}"; do
     rm -f /out/bin/"$prog"
+    cmake --build "$build" -j "$jobs" --target "$prog" >>/out/build.log 2>&1 || continue
     exe=$(find "$build" -type f -name "$prog" -perm -u+x -print -quit)
     [ -n "$exe" ] || continue
     "$triplet"-strip -o /out/bin/"$prog" "$exe"
