@@ -39,7 +39,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 self=$(readlink -f "$0")
 
 usage() {
-  sed -n '2,35s/^# \{0,1\}//p' "$self" >&2
+  sed -n '2,36s/^# \{0,1\}//p' "$self" >&2
   exit 2
 }
 
@@ -111,8 +111,6 @@ tail -n 0 -F "$unit/main/logs/fake-hbmon.log" 2>/dev/null \
   > >(while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$dir/beats.timed") &
 recorder=$!
 
-# Rewrites DIR/soak.txt from the samples (a temporary file renamed over it).
-# With "final", adds the verdict from the logs and run-unit.sh's status.
 # Per log of the unit with CRITICAL records: "log after before first", the
 # records after minute 0 and before it (start-up), and the first after it.
 # The log sink's log is left out: its records are the programs' own.
@@ -130,6 +128,8 @@ critical_lines() {
   done
 }
 
+# Rewrites DIR/soak.txt from the samples (a temporary file renamed over it).
+# With "final", adds the verdict from the logs and run-unit.sh's status.
 write_table() { # final|running [run status]
   local critical
   critical=$(critical_lines)
