@@ -1,6 +1,7 @@
 #include "Bin.h"
 
 #include "PowerScale.h"
+#include "WideSum.h"
 
 #include <cmath>
 #include <cstdio>
@@ -61,15 +62,15 @@ float Cbin::GetLoudnessLkfs(float GateInLkfs) const
     if (NumBinnedValues == 0)
         return kNoLoudness;
     // 72000 readings of up to 2^63 each: a 64-bit sum could wrap.
-    unsigned __int128 sum = 0;
+    cWideSum sum;
     uint32_t n = 0;
     for (uint32_t i = GetBinIndx(GateInLkfs); i <= kMaxBinIndx; ++i) {
         n += Bins[i];
-        sum += static_cast<unsigned __int128>(Bins[i]) * mpScale->BinCenter(i);
+        sum.AddProduct(Bins[i], mpScale->BinCenter(i));
     }
-    if (n == 0 || sum < n)
+    if (n == 0 || sum.Below(n))
         return kNoLoudness;
-    const uint64_t mean = static_cast<uint64_t>(sum / n);
+    const uint64_t mean = sum.MeanOver(n);
     return static_cast<float>(mpScale->LoudnessOf(static_cast<double>(mean)));
 }
 

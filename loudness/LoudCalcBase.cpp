@@ -88,12 +88,12 @@ void cLoudCalcBase::ResetBlocks()
     for (uint64_t& block : DspCircBuf)
         block = 0;
     DspCircBufIndex = 0;
-    DspPowerSum = 0;
+    DspPowerSum.Clear();
     for (uint64_t& block : mShortTermBlocks)
         block = 0;
     mShortTermIndex = 0;
     mShortTermCount = 0;
-    mShortTermSum = 0;
+    mShortTermSum.Clear();
     SampleCounts = {};
 }
 
@@ -119,16 +119,15 @@ float cLoudCalcBase::MomLoudnessUpdate(uint64_t power)
     const uint64_t leaving = DspCircBuf[DspCircBufIndex];
     DspCircBuf[DspCircBufIndex] = power;
     DspCircBufIndex = static_cast<uint8_t>((DspCircBufIndex + 1) % kMomentaryBlocks);
-    if (DspPowerSum < leaving) {
+    if (!DspPowerSum.Subtract(leaving)) {
         std::printf("LOUD C ERR: ");
         std::printf("DspCircBuf underflow.\n");
-        DspPowerSum = power;
-    } else {
-        DspPowerSum = DspPowerSum + power - leaving;
+        DspPowerSum.Clear();
     }
+    DspPowerSum.Add(power);
     float momentary = kLuNoValue;
-    if (DspPowerSum > kMomentaryBlocks - 1) {
-        const uint64_t mean = static_cast<uint64_t>(DspPowerSum / kMomentaryBlocks);
+    if (!DspPowerSum.Below(kMomentaryBlocks)) {
+        const uint64_t mean = DspPowerSum.MeanOver(kMomentaryBlocks);
         momentary = static_cast<float>(mScale.LoudnessOf(static_cast<double>(mean)));
     }
     if (momentary > LoudCalcResultsAll.MaxMomentary)
@@ -138,9 +137,10 @@ float cLoudCalcBase::MomLoudnessUpdate(uint64_t power)
 
 void cLoudCalcBase::ShortTermAdd(uint64_t power)
 {
-    mShortTermSum -= mShortTermBlocks[mShortTermIndex];
+    // The window's sum holds the leaving block, so this never fails.
+    (void)mShortTermSum.Subtract(mShortTermBlocks[mShortTermIndex]);
     mShortTermBlocks[mShortTermIndex] = power;
-    mShortTermSum += power;
+    mShortTermSum.Add(power);
     mShortTermIndex = static_cast<uint8_t>((mShortTermIndex + 1) % kShortTermBlocks);
     if (mShortTermCount < kShortTermBlocks)
         ++mShortTermCount;
@@ -152,7 +152,7 @@ float cLoudCalcBase::ShortTermLoudness() const
 {
     if (mShortTermCount == 0)
         return kLuNoValue;
-    const uint64_t mean = static_cast<uint64_t>(mShortTermSum / mShortTermCount);
+    const uint64_t mean = mShortTermSum.MeanOver(mShortTermCount);
     if (mean == 0)
         return kLuNoValue;
     return static_cast<float>(mScale.LoudnessOf(static_cast<double>(mean)));

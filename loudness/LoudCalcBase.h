@@ -14,6 +14,7 @@
 // Single-threaded: every call comes from the program's reactor thread.
 
 #include "LoudnessData.h"
+#include "WideSum.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,13 +74,13 @@ private:
     // maximal blocks.
     uint64_t DspCircBuf[kMomentaryBlocks] = {};
     uint8_t DspCircBufIndex = 0;
-    unsigned __int128 DspPowerSum = 0;
+    cWideSum DspPowerSum;
 
     // 3 s window of block powers.
     uint64_t mShortTermBlocks[kShortTermBlocks] = {};
     uint8_t mShortTermIndex = 0;
     uint8_t mShortTermCount = 0;
-    unsigned __int128 mShortTermSum = 0;
+    cWideSum mShortTermSum;
 
     SampleCounts_s SampleCounts = {};
     LoudCalcResultsAll_s LoudCalcResultsAll = {};
