@@ -1,8 +1,8 @@
 #include "boardservice/PubHandler.h"
 
-#include "DriverSingleton.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "Singleton.h"
 
 #include <string>
 
@@ -10,7 +10,6 @@ namespace rackd {
 
 Logger* cPubHandler::mpLogger = nullptr;
 LogLevel_e cPubHandler::mLogLevel = MsgLevel_Debug;
-cPubHandler* cPubHandler::mpInstance = nullptr;
 
 cPubHandler::cPubHandler() : muPort(mqnames::kHwmStatesPort), msIpcName(mqnames::kHwmStatesIpc)
 {
@@ -28,31 +27,25 @@ cPubHandler::~cPubHandler()
 
 cPubHandler* cPubHandler::GetInstance()
 {
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cPubHandler(); },
-        [](const char* what) { SITE_CRITICAL("Exception in cPubHandler::GetInstance%s.", what); });
+    return cSingleton<cPubHandler>::GetOrCreate([] { return new cPubHandler(); }, [](const char* what) {
+        SITE_CRITICAL("Exception in cPubHandler::GetInstance%s.", what);
+    });
 }
 
-void cPubHandler::DeleteInstance()
-{
-    cPubHandler* p = mpInstance;
-    mpInstance = nullptr;
-    if (p == nullptr)
-        return;
-    p->msTcpAddress.clear();
-    delete p;
-}
+cPubHandler* cPubHandler::Existing() { return cSingleton<cPubHandler>::Existing(); }
+
+void cPubHandler::DeleteInstance() { cSingleton<cPubHandler>::Delete(); }
 
 void cPubHandler::DestroyStatesSocket()
 {
-    MqPubHandler::DestroyMq(&mpStatesSock);
+    mpStatesSock.reset();
     mbIpcBound = false;
     mbTcpBound = false;
 }
 
 bool cPubHandler::BindStatesSocket(const char* address)
 {
-    if (mpStatesSock != nullptr || mbIpcBound || mbTcpBound) {
+    if (mpStatesSock || mbIpcBound || mbTcpBound) {
         msTcpAddress.clear();
         DestroyStatesSocket();
     }
@@ -67,7 +60,7 @@ bool cPubHandler::BindStatesSocket(const char* address)
     mbIpcBound = bound != nullptr;
     if (!mbIpcBound)
         SITE_CRITICAL("Failed to bind to ipc://%s/%s", kMqFolder, msIpcName.c_str());
-    mpStatesSock = bound != nullptr ? bound : sock;
+    mpStatesSock.reset(bound != nullptr ? bound : sock);
     return mbTcpBound && mbIpcBound;
 }
 
@@ -224,7 +217,7 @@ bool cPubHandler::SendProbeLoudnessData(int probe, uint64_t power, uint16_t true
 
 bool cPubHandler::Publish(const char* topic, const char* json)
 {
-    return mpStatesSock != nullptr && MqPubHandler::SendJson(mpStatesSock, topic, json);
+    return mpStatesSock && MqPubHandler::SendJson(mpStatesSock.get(), topic, json);
 }
 
 bool cPubHandler::PublishUint32(const char* topic, uint32_t value)

@@ -31,17 +31,21 @@
 #include <cstdint>
 #include <string>
 
+template <class T> class cSingleton;
+
 namespace rackd {
 
 class cPubHandler : public MqPubHandler, public cStateSink
 {
 public:
-    // Creates the singleton on first use (slot -1, no socket bound) and
-    // registers DeleteInstance at exit; null when creation failed.
+    // Creates the singleton on first use (slot -1, no socket bound); null
+    // when creation failed.
     static cPubHandler* GetInstance();
-    // Empties the address, destroys the sockets, frees the object. Safe to
-    // call twice.
+    static cPubHandler* Existing();
+    // Destroys the sockets, frees the object. Safe to call twice.
     static void DeleteInstance();
+    cPubHandler(const cPubHandler&) = delete;
+    cPubHandler& operator=(const cPubHandler&) = delete;
 
     static constexpr int kProbes = 4;
 
@@ -82,7 +86,7 @@ public:
     bool HasProbeTcpSocket(int probe) const { return probe >= 0 && probe < kProbes && mpProbeTcpSock[probe]; }
     bool HasProbeIpcSocket(int probe) const { return probe >= 0 && probe < kProbes && mpProbeIpcSock[probe]; }
 
-    MqSock_t* GetStatesSocket() const { return mpStatesSock; }
+    MqSock_t* GetStatesSocket() const { return mpStatesSock.get(); }
     // Topic and document on the states socket; false when it is not there
     // or the send failed.
     bool Publish(const char* topic, const char* json) override;
@@ -95,18 +99,17 @@ public:
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cPubHandler>;
     cPubHandler();
     ~cPubHandler() override;
     void DestroyStatesSocket();
-
-    static cPubHandler* mpInstance;
 
     uint32_t muPort;
     std::string msTcpAddress;
     std::string msIpcName;
     bool mbIpcBound = false;
     bool mbTcpBound = false;
-    MqSock_t* mpStatesSock = nullptr;
+    MqSockPtr mpStatesSock;
     MqSockPtr mpMeterDataSock;
     MqSockPtr mpProbeTcpSock[kProbes];
     MqSockPtr mpProbeIpcSock[kProbes];

@@ -1,15 +1,14 @@
 #include "boardservice/SdiSetStatus.h"
 
-#include "DriverSingleton.h"
 #include "OptionCard.h"
 #include "SettingsTypes.h"
+#include "Singleton.h"
 #include "boardservice/SdiStatus.h"
 
 namespace rackd {
 
 Logger* cSdiSetStatus::mpLogger = nullptr;
 LogLevel_e cSdiSetStatus::mLogLevel = MsgLevel_Warn;
-cSdiSetStatus* cSdiSetStatus::mpInstance = nullptr;
 
 namespace {
 bool IsAnalysisCard()
@@ -22,28 +21,26 @@ bool IsAnalysisCard()
 cSdiSetStatus* cSdiSetStatus::GetInstance()
 {
     mpLogger = Logger::GetInstance();
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cSdiSetStatus(); },
-        [](const char* what) { SITE_ERROR("Exception in cSdiSetStatus::GetInstance%s.", what); });
+    return cSingleton<cSdiSetStatus>::GetOrCreate([] { return new cSdiSetStatus(); }, [](const char* what) {
+        SITE_ERROR("Exception in cSdiSetStatus::GetInstance%s.", what);
+    });
 }
 
-void cSdiSetStatus::DeleteInstance() { SingletonDelete(mpInstance); }
+cSdiSetStatus* cSdiSetStatus::Existing() { return cSingleton<cSdiSetStatus>::Existing(); }
 
-cSdiSetStatus::~cSdiSetStatus()
-{
-    for (cSdiStatus*& s : mpStatus) {
-        delete s;
-        s = nullptr;
-    }
-}
+void cSdiSetStatus::DeleteInstance() { cSingleton<cSdiSetStatus>::Delete(); }
+
+cSdiSetStatus::cSdiSetStatus() = default;
+
+cSdiSetStatus::~cSdiSetStatus() = default;
 
 void cSdiSetStatus::Init(int slot)
 {
     static const int kCage[kInputs] = {1, 2, 1, 2};
     static const int kConnector[kInputs] = {SIOCT_BNC, SIOCT_BNC, SIOCT_SFP, SIOCT_SFP};
     for (int i = 0; i < kInputs; ++i)
-        if (mpStatus[i] == nullptr)
-            mpStatus[i] = new cSdiStatus(i, slot, kCage[i], kConnector[i]);
+        if (!mpStatus[i])
+            mpStatus[i] = std::make_unique<cSdiStatus>(i, slot, kCage[i], kConnector[i]);
     mbOptionCardFed[3] = true;
     if (IsAnalysisCard()) {
         mpStatus[3]->mbUseOptStatus = true;
@@ -66,7 +63,7 @@ void cSdiSetStatus::CheckOptionCard()
 void cSdiSetStatus::SetOptionCardStatus(int slot, int cage, int connector, int word)
 {
     for (int i = kInputs - 1; i >= 0; --i) {
-        cSdiStatus* s = mpStatus[i];
+        cSdiStatus* s = mpStatus[i].get();
         if (s != nullptr && s->miKeySlot == slot && s->miKeyCage == cage && s->miKeyConnector == connector) {
             s->muOptStatusWord = static_cast<uint32_t>(word); // the word's bits as the card sent them
             s->mbHasOptStatus = true;
@@ -80,7 +77,7 @@ cSdiStatus* cSdiSetStatus::GetStatus(int input)
     if (input < 0 || input >= kInputs || mpStatus[input] == nullptr)
         return nullptr;
     mpStatus[input]->Update();
-    return mpStatus[input];
+    return mpStatus[input].get();
 }
 
 } // namespace rackd

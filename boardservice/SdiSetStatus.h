@@ -5,6 +5,10 @@
 
 #include "LogSite.h"
 
+#include <memory>
+
+template <class T> class cSingleton;
+
 namespace rackd {
 
 class cSdiStatus;
@@ -15,8 +19,11 @@ public:
     static constexpr int kInputs = 4;
 
     static cSdiSetStatus* GetInstance();
+    static cSdiSetStatus* Existing();
     static void DeleteInstance();
     ~cSdiSetStatus();
+    cSdiSetStatus(const cSdiSetStatus&) = delete;
+    cSdiSetStatus& operator=(const cSdiSetStatus&) = delete;
 
     // Creates each missing input with its identity (slot, cage, connector):
     // 0 (slot, 1, BNC), 1 (slot, 2, BNC), 2 (slot, 1, SFP), 3 (slot, 2, SFP).
@@ -32,10 +39,10 @@ public:
     SITE_LOG_MEMBERS
 
 private:
-    cSdiSetStatus() = default;
+    friend class cSingleton<cSdiSetStatus>;
+    cSdiSetStatus();
 
-    static cSdiSetStatus* mpInstance;
-    cSdiStatus* mpStatus[kInputs] = {};
+    std::unique_ptr<cSdiStatus> mpStatus[kInputs];
     bool mbOptionCardFed[kInputs] = {};
 };
 

@@ -2,10 +2,10 @@
 
 #include "boardservice/SdiSetStatus.h"
 #include "boardservice/SdiStatus.h"
-#include "DriverSingleton.h"
 #include "FpgaLcdControlReg.h"
 #include "GpioExpTca5555.h"
 #include "Plat.h"
+#include "Singleton.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,7 +14,6 @@ namespace rackd {
 
 Logger* cSdiSignalHandler::mpLogger = nullptr;
 LogLevel_e cSdiSignalHandler::mLogLevel = MsgLevel_Warn;
-cSdiSignalHandler* cSdiSignalHandler::mpInstance = nullptr;
 
 namespace {
 
@@ -44,12 +43,14 @@ cSdiSignalHandler::~cSdiSignalHandler() = default;
 cSdiSignalHandler* cSdiSignalHandler::GetInstance()
 {
     mpLogger = Logger::GetInstance();
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cSdiSignalHandler(); },
-        [](const char* what) { SITE_ERROR("Exception in cSdiSignalHandler::GetInstance%s.", what); });
+    return cSingleton<cSdiSignalHandler>::GetOrCreate([] { return new cSdiSignalHandler(); }, [](const char* what) {
+        SITE_ERROR("Exception in cSdiSignalHandler::GetInstance%s.", what);
+    });
 }
 
-void cSdiSignalHandler::DeleteInstance() { SingletonDelete(mpInstance); }
+cSdiSignalHandler* cSdiSignalHandler::Existing() { return cSingleton<cSdiSignalHandler>::Existing(); }
+
+void cSdiSignalHandler::DeleteInstance() { cSingleton<cSdiSignalHandler>::Delete(); }
 
 void cSdiSignalHandler::Init(int slot)
 {

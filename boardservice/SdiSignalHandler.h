@@ -29,6 +29,8 @@
 
 class cGpioExpTca5555;
 
+template <class T> class cSingleton;
+
 namespace rackd {
 
 class cSdiStatus;
@@ -40,6 +42,7 @@ public:
     static constexpr uint32_t kUnknownSize = 8192; // width and lines after a request
 
     static cSdiSignalHandler* GetInstance();
+    static cSdiSignalHandler* Existing();
     static void DeleteInstance();
     ~cSdiSignalHandler() override;
 
@@ -92,6 +95,7 @@ public:
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cSdiSignalHandler>;
     cSdiSignalHandler();
     int GetRate(int input, bool lineRate, double* out);
     void TakeRequest(int nextState);
@@ -101,7 +105,6 @@ private:
     void Settle();
     void AfterToggle();
 
-    static cSdiSignalHandler* mpInstance;
     int miSigState = 0;
     int miPrevSigState = 0;
     std::unique_ptr<cGpioExpTca5555> mpHdOutLine;

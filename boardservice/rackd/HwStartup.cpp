@@ -83,7 +83,7 @@ void SetUpOptionCard(cOptionCard* card)
         (void)card->InitAnalogCard(); // logged by the card
         break;
     case cOptionCard::kSfpCard:
-        card->InitSfpCard();
+        (void)card->InitSfpCard(); // logged by the card
         break;
     case cOptionCard::kAoipJackCard:
         if (cFpgaLcdControlReg* control = cFpgaLcdControlReg::GetInstance(); control != nullptr)

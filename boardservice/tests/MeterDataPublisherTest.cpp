@@ -71,11 +71,11 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(cPubHandler::GetInstance()->Init(mqnames::kMainBoardAddress));
-        std::fill(std::begin(DispMtrs2FpgaMtrs), std::end(DispMtrs2FpgaMtrs), -1);
+        std::fill(std::begin(DispMtrs2FpgaMtrs()), std::end(DispMtrs2FpgaMtrs()), -1);
     }
     void TearDown() override
     {
-        std::fill(std::begin(DispMtrs2FpgaMtrs), std::end(DispMtrs2FpgaMtrs), -1);
+        std::fill(std::begin(DispMtrs2FpgaMtrs()), std::end(DispMtrs2FpgaMtrs()), -1);
         cDispatcherFixture::TearDown();
         if (mbSandbox) {
             EXPECT_TRUE(testsupport::WaitTcpReleased({MqTcpEndpoint(mqnames::kMainBoardAddress, 2000),
@@ -101,7 +101,7 @@ protected:
     // `logic`, with a source.
     static void Route(int program, int slot, int logic)
     {
-        DispMtrs2FpgaMtrs[16 * program + slot] = logic;
+        DispMtrs2FpgaMtrs()[16 * program + slot] = logic;
         cFpgaMeters::GetInstance()->muSlotEnabled[program][slot] = 1;
     }
 

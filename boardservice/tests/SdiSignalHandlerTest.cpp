@@ -75,7 +75,7 @@ TEST_F(SdiSignalHandlerTest, LineRateOfAnInputFollowsItsStatusWord)
 TEST_F(SdiSignalHandlerTest, AudioClockLocksToAnSdiInputThroughTheInstalledHandler)
 {
     cSdiTimingSource::Install(mpHandler); // the program's start-up
-    HwRevision = 0;                       // fixed SDI crosspoints: BNC cage 1 -> input 0
+    HwRevision() = 0;                       // fixed SDI crosspoints: BNC cage 1 -> input 0
     cJsonParseSysStatus::SetSysStatusTo(true);
     Signal(0, kSdi1080i25, true);
     cSysAudioClock* clock = cSysAudioClock::GetInstance();

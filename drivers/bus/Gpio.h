@@ -41,13 +41,13 @@ public:
     virtual GpioPinStates_e GetPin() = 0;
     // Drives an output pin. 0 on success; 1 when the write failed or the pin
     // is not an output (nothing is written then).
-    virtual int SetPin(GpioPinStates_e state) = 0;
+    [[nodiscard]] virtual int SetPin(GpioPinStates_e state) = 0;
 
     // Stores types 0-2; any other is logged and changes nothing.
     void SetPinType(GpioPinTypes_e type);
     // Reads the pin every 2 ms until it reads level: 0 then, 1 after
     // timeoutMs (plat clock). Level 255 returns 0 at once.
-    int WaitForPinLevel(int level, uint32_t timeoutMs);
+    [[nodiscard]] int WaitForPinLevel(int level, uint32_t timeoutMs);
 
     const char* GetName() const { return mcName; }
     GpioSource_e GetSource() const { return meSource; }

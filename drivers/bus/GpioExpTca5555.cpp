@@ -19,7 +19,8 @@ cGpioExpTca5555::cGpioExpTca5555(int address, int bus, int port, int pin, const 
 {
     if (mpLogger == nullptr)
         mpLogger = Logger::GetInstance();
-    Init();
+    // A failed set-up is logged; the pin's accesses then fail on their own.
+    (void)Init();
 }
 
 int cGpioExpTca5555::Init()

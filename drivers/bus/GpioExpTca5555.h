@@ -16,12 +16,12 @@ public:
 
     // Writes the pin's direction into the port's configuration register
     // (read-modify-write). 0 on success, 1 on failure.
-    int Init();
+    [[nodiscard]] int Init();
     // Bit pin of the port's input register (counted I2C read);
     // GPIO_STATE_UNKNOWN when the read fails.
     GpioPinStates_e GetPin() override;
     // Output pins only: read-modify-write of the port's output register.
-    int SetPin(GpioPinStates_e state) override;
+    [[nodiscard]] int SetPin(GpioPinStates_e state) override;
 
     int GetPort() const { return miPort; }
     int GetPinIndex() const { return miPin; }
@@ -32,7 +32,7 @@ public:
 private:
     // Port 0-1 and pin 0-7: other pins touch no register (port 2 would
     // otherwise alias port 0).
-    bool IsValidPin() const;
+    [[nodiscard]] bool IsValidPin() const;
 
     cI2cDevice mDevice;
     int miPort;

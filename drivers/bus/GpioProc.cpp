@@ -56,7 +56,9 @@ cGpioProc::cGpioProc(eGpioProcModule module, eGpioProcPinNum pin, const char* na
     if (mpLogger == nullptr)
         mpLogger = Logger::GetInstance();
     std::snprintf(mcPinText, sizeof mcPinText, "%d", miPinNumber);
-    Init();
+    // A failed set-up is logged; reads then report GPIO_STATE_UNKNOWN and
+    // sets fail.
+    (void)Init();
 }
 
 cGpioProc::~cGpioProc() { CloseValueFile(); }

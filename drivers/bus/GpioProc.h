@@ -5,6 +5,7 @@
 // root, simulated board). The value file stays open for the object's life; a
 // pin already exported is not exported again, and stays exported when the
 // object goes.
+// Results: 0 on success, 1 on failure.
 
 #include "Gpio.h"
 
@@ -42,9 +43,9 @@ public:
 
     // Export (unless already exported), direction, open the value file.
     // 0 when all succeeded, 1 otherwise (the following steps are skipped).
-    int Init();
+    [[nodiscard]] int Init();
     GpioPinStates_e GetPin() override;
-    int SetPin(GpioPinStates_e state) override;
+    [[nodiscard]] int SetPin(GpioPinStates_e state) override;
     void CloseValueFile();
 
     int GetPinNumber() const { return miPinNumber; }
@@ -53,9 +54,9 @@ public:
     SITE_LOG_MEMBERS
 
 private:
-    int Export(const char* dir);
-    int WriteDirection(const char* dir);
-    int OpenValue(const char* dir);
+    [[nodiscard]] int Export(const char* dir);
+    [[nodiscard]] int WriteDirection(const char* dir);
+    [[nodiscard]] int OpenValue(const char* dir);
 
     int32_t miPinNumber;
     char mcPinText[12] = {};

@@ -8,7 +8,7 @@ class cI2cBusSwitch
 {
 public:
     virtual ~cI2cBusSwitch() = default;
-    virtual int EnableChannel(uint32_t channel) = 0;
-    virtual int DisableChannel(uint32_t channel) = 0;
-    virtual int DisableAll() = 0;
+    [[nodiscard]] virtual int EnableChannel(uint32_t channel) = 0;
+    [[nodiscard]] virtual int DisableChannel(uint32_t channel) = 0;
+    [[nodiscard]] virtual int DisableAll() = 0;
 };

@@ -42,7 +42,7 @@ void cI2cBusSwitchPCA9564A::ReprobeIfDead()
         return;
     mbProbed = true;
     muLastProbeMs = now;
-    mDevice.Probe();
+    (void)mDevice.Probe(); // the write that follows shows whether it answered
 }
 
 int cI2cBusSwitchPCA9564A::WriteChannels()

@@ -6,6 +6,7 @@
 //
 // A switch that stopped answering is declared dead by the I2C layer; it is
 // probed again at most once a second (plat clock) so it can recover.
+// Results: 0 on success, 1 on failure.
 
 #include "I2cBusSwitch.h"
 #include "I2cDevice.h"
@@ -19,11 +20,11 @@ public:
 
     // Set or clear channel bit n (n 0-7; bits 4-7 are dropped when written)
     // and write the mask; n above 7 leaves the mask as it is.
-    int EnableChannel(uint32_t channel) override;
-    int DisableChannel(uint32_t channel) override;
-    int DisableAll() override;
+    [[nodiscard]] int EnableChannel(uint32_t channel) override;
+    [[nodiscard]] int DisableChannel(uint32_t channel) override;
+    [[nodiscard]] int DisableAll() override;
     // Writes the mask, reads it back; 1 when either failed or they differ.
-    int WriteChannels();
+    [[nodiscard]] int WriteChannels();
 
     uint8_t GetChannelMask() const { return muMask; }
     bool HasFailed() const { return mbFailed; }

@@ -1,5 +1,6 @@
 #include "I2cDevice.h"
 
+#include "I2cBusTable.h"
 #include "Plat.h"
 
 #include <cerrno>
@@ -15,7 +16,6 @@
 
 Logger* cI2cDevice::mpLogger = nullptr;
 LogLevel_e cI2cDevice::mLogLevel = MsgLevel_Warn;
-std::vector<int32_t> cI2cDevice::BusFileDescriptors;
 
 namespace {
 void AttachLogger(Logger*& logger)
@@ -29,14 +29,18 @@ int cI2cDevice::InitDeviceManager(int busCount)
 {
     AttachLogger(mpLogger);
     try {
-        if (!BusFileDescriptors.empty()) {
-            I2C_CRITICAL("I2C Bus Already initialized with num devices %d", int(BusFileDescriptors.size()));
+        cI2cBusTable* table = cI2cBusTable::GetInstance();
+        if (table == nullptr)
+            return kInitException;
+        std::vector<int32_t>& buses = table->Descriptors();
+        if (!buses.empty()) {
+            I2C_CRITICAL("I2C Bus Already initialized with num devices %d", int(buses.size()));
             return kInitAlreadyDone;
         }
         bool missing = false;
         for (int bus = 0; bus < busCount; ++bus) {
             const int fd = OpenBus(bus);
-            BusFileDescriptors.push_back(fd);
+            buses.push_back(fd);
             missing = missing || fd < 0;
         }
         return missing ? kInitBusMissing : 0;
@@ -46,12 +50,13 @@ int cI2cDevice::InitDeviceManager(int busCount)
     }
 }
 
-void cI2cDevice::DeInitDeviceManager()
+void cI2cDevice::DeInitDeviceManager() { cI2cBusTable::DeleteInstance(); }
+
+const std::vector<int32_t>& cI2cDevice::BusDescriptors()
 {
-    for (int32_t fd : BusFileDescriptors)
-        if (fd >= 0)
-            plat::Close(fd);
-    BusFileDescriptors.clear();
+    static const std::vector<int32_t> kNone;
+    cI2cBusTable* table = cI2cBusTable::Existing();
+    return table != nullptr ? table->Descriptors() : kNone;
 }
 
 int cI2cDevice::OpenBus(int bus)
@@ -70,12 +75,13 @@ int cI2cDevice::OpenBus(int bus)
 
 int cI2cDevice::GetBusFd(int bus)
 {
-    if (bus < 0 || size_t(bus) >= BusFileDescriptors.size()) {
+    const std::vector<int32_t>& buses = BusDescriptors();
+    if (bus < 0 || size_t(bus) >= buses.size()) {
         I2C_CRITICAL("I2C GetBusFd failed FileDescriptors = %d. Perhaps you need to do InitDeviceManager.",
-                     int(BusFileDescriptors.size()));
+                     int(buses.size()));
         return -1;
     }
-    return BusFileDescriptors[size_t(bus)];
+    return buses[size_t(bus)];
 }
 
 cI2cDevice::cI2cDevice(int address, int bus, const char* name) : muAddress(uint8_t(address & 0x7F))
@@ -299,22 +305,22 @@ int cI2cDevice::WritePoll(const void* data, int len)
     return Transfer(data, len, nullptr, 0) == 0 ? 0 : 1;
 }
 
-int cI2cDevice::Probe()
+bool cI2cDevice::Probe()
 {
     uint8_t byte = 0;
     if (Transfer(nullptr, 0, &byte, 1) != 0)
-        return 0;
+        return false;
     I2C_INFO("Device %s was found.", mcName);
     mbAlive = true;
     muErrors = 0;
-    return 1;
+    return true;
 }
 
-int cI2cDevice::AddressTest(int bus, int address)
+bool cI2cDevice::AddressTest(int bus, int address)
 {
     cI2cDevice device(address, bus, "AddressTest");
     uint8_t byte = 0;
-    return device.Read(&byte, 1, false) == 0 ? 1 : 0;
+    return device.Read(&byte, 1, false) == 0;
 }
 
 void cI2cDevice::SetAddress(int address) { muAddress = uint8_t(address & 0x7F); }

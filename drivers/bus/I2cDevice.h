@@ -32,9 +32,6 @@ public:
     static constexpr int kInitException = 1;
     static constexpr int kInitBusMissing = 2;
 
-    // Process-wide bus table: index = bus number, value = descriptor or -1.
-    static std::vector<int32_t> BusFileDescriptors;
-
     // Opens buses 0 .. busCount-1 in order; a bus that cannot be opened gets
     // -1 in the table. 0 when every bus opened, kInitBusMissing when one or
     // more could not be opened (the table is still filled, devices on the
@@ -43,8 +40,11 @@ public:
     [[nodiscard]] static int InitDeviceManager(int busCount);
     // Closes every descriptor and empties the table.
     static void DeInitDeviceManager();
+    // The process's bus table (cI2cBusTable): index = bus number, value =
+    // descriptor or -1; empty before InitDeviceManager.
+    static const std::vector<int32_t>& BusDescriptors();
     // Opens "/dev/i2c-<bus>" read-write; the descriptor or -1.
-    static int OpenBus(int bus);
+    [[nodiscard]] static int OpenBus(int bus);
     // The table entry of bus, -1 when there is none.
     static int GetBusFd(int bus);
 
@@ -54,41 +54,41 @@ public:
     virtual ~cI2cDevice() = default;
 
     // One write message of len bytes; counted; logged when logErrors.
-    int Write(const void* data, int len, bool logErrors = true);
+    [[nodiscard]] int Write(const void* data, int len, bool logErrors = true);
     // One read message. strict: fails at once on a dead chip, logs and counts;
     // quiet (strict false): always reaches the bus, neither logs nor counts.
-    int Read(void* data, int len, bool strict = true);
+    [[nodiscard]] int Read(void* data, int len, bool strict = true);
     // Write message then read message in one transfer (repeated start).
-    int WriteRead(const void* wdata, int wlen, void* rdata, int rlen, bool logErrors = true);
+    [[nodiscard]] int WriteRead(const void* wdata, int wlen, void* rdata, int rlen, bool logErrors = true);
     // Register reads: WriteRead of the one-byte register number, or of a
     // two-byte address sent low byte first (pass it byte-swapped when the
     // chip wants the high byte first).
-    int ReadRegs(uint8_t reg, void* data, int len, bool logErrors = true);
-    int ReadRegs16(uint16_t reg, void* data, int len, bool logErrors = true);
+    [[nodiscard]] int ReadRegs(uint8_t reg, void* data, int len, bool logErrors = true);
+    [[nodiscard]] int ReadRegs16(uint16_t reg, void* data, int len, bool logErrors = true);
     // e->value = register AND e->mask; mask 0 gives 0 without a transfer.
     // countErrors counts the outcome once more on top of the transfer.
-    int ReadReg(I2cRegEntry* e, bool countErrors = true);
+    [[nodiscard]] int ReadReg(I2cRegEntry* e, bool countErrors = true);
     // Masked register write (I2cRegEntry semantics); read-modify-write unless
     // the mask is 0xFF; mask 0 succeeds without a transfer.
-    int WriteReg(const I2cRegEntry* e, bool logErrors = true);
+    [[nodiscard]] int WriteReg(const I2cRegEntry* e, bool logErrors = true);
     // Two-byte register write, up to 5 attempts.
-    int WriteRegRetry(const uint8_t regAndValue[2]);
+    [[nodiscard]] int WriteRegRetry(const uint8_t regAndValue[2]);
     // Register read, up to 5 attempts; len 0 succeeds at once.
-    int ReadRegsRetry(uint8_t reg, void* data, int len);
+    [[nodiscard]] int ReadRegsRetry(uint8_t reg, void* data, int len);
     // WriteReg then read back and compare under the mask; 5 attempts with
     // retry (failure then counted), 1 without (nothing counted).
-    int WriteReadCompare(const I2cRegEntry* e, bool retry);
+    [[nodiscard]] int WriteReadCompare(const I2cRegEntry* e, bool retry);
 
     // A write that neither logs nor counts towards the dead rule, tried even
     // on a dead chip: acknowledge polling of a chip that refuses its address
     // while busy (an EEPROM write cycle). 0 when the chip acknowledged.
-    int WritePoll(const void* data, int len);
+    [[nodiscard]] int WritePoll(const void* data, int len);
 
-    // 1 when the chip answers a one-byte read (it is then alive again with
-    // no errors), 0 otherwise. Works on a dead device.
-    int Probe();
-    // 1 when a one-byte read at address on bus succeeds, 0 otherwise.
-    static int AddressTest(int bus, int address);
+    // True when the chip answers a one-byte read (it is then alive again
+    // with no errors). Works on a dead device.
+    [[nodiscard]] bool Probe();
+    // True when a one-byte read at address on bus succeeds.
+    [[nodiscard]] static bool AddressTest(int bus, int address);
     // Changes the address later transfers use (register pages).
     void SetAddress(int address);
     // The dead-device rule: a success clears the count, a failure adds one
@@ -105,7 +105,7 @@ public:
 
 protected:
     // One I2C_RDWR request of one or two messages; 0 or the errno.
-    int Transfer(const void* wdata, int wlen, void* rdata, int rlen);
+    [[nodiscard]] int Transfer(const void* wdata, int wlen, void* rdata, int rlen);
 
     int32_t miFd = -1;
     uint8_t muAddress = 0;

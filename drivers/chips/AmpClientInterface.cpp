@@ -1,11 +1,11 @@
 #include "AmpClientInterface.h"
 
 #include "AmpSta350.h"
-#include "DriverSingleton.h"
 #include "FpgaMisc.h"
 #include "GpioExpTca5555.h"
 #include "GpioProc.h"
 #include "MqNames.h"
+#include "Singleton.h"
 #include "StateSink.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -16,8 +16,6 @@
 
 Logger* cAmpClientInterface::mpLogger = nullptr;
 LogLevel_e cAmpClientInterface::mLogLevel = MsgLevel_Warn;
-cAmpClientInterface* cAmpClientInterface::mpInstance = nullptr;
-int cAmpClientInterface::miLastIrqCount = 0;
 
 namespace {
 
@@ -54,32 +52,25 @@ const int32_t kAmpCoefficients[cAmpClientInterface::kCoefficientCount] = {
 cAmpClientInterface::cAmpClientInterface()
 {
     mpLogger = Logger::GetInstance();
-    mpResetLine = new cGpioProc(GPIO_PROC_MODULE_890, GPIO_PROC_PIN_12, "SpkrResetn", GPIO_TYPE_OUTPUT);
-    mpHeadPhonePin = new cGpioExpTca5555(0x21, 1, 0, 6, "Headphone Gpio", GPIO_TYPE_INPUT);
+    mpResetLine = std::make_unique<cGpioProc>(GPIO_PROC_MODULE_890, GPIO_PROC_PIN_12, "SpkrResetn", GPIO_TYPE_OUTPUT);
+    mpHeadPhonePin = std::make_unique<cGpioExpTca5555>(0x21, 1, 0, 6, "Headphone Gpio", GPIO_TYPE_INPUT);
     mpFpgaMisc = cFpgaMisc::GetInstance();
-    mpAmp = new cAmpSta350(0x1C, 0, "Sta350 ClassDAmp A", kAmpRegisters, kRegisterCount, kAmpCoefficients,
-                           kCoefficientCount, mpResetLine);
+    mpAmp = std::make_unique<cAmpSta350>(0x1C, 0, "Sta350 ClassDAmp A", kAmpRegisters, kRegisterCount,
+                                         kAmpCoefficients, kCoefficientCount, mpResetLine.get());
 }
 
-cAmpClientInterface::~cAmpClientInterface()
-{
-    delete mpResetLine;
-    delete mpHeadPhonePin;
-    delete mpAmp;
-}
+cAmpClientInterface::~cAmpClientInterface() = default;
 
 cAmpClientInterface* cAmpClientInterface::GetInstance()
 {
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cAmpClientInterface(); },
+    return cSingleton<cAmpClientInterface>::GetOrCreate(
+        [] { return new cAmpClientInterface(); },
         [](const char* what) { AMPC_ERR("Exception in cAmpClientInterface::GetInstance%s.", what); });
 }
 
-void cAmpClientInterface::DeleteInstance()
-{
-    SingletonDelete(mpInstance);
-    miLastIrqCount = 0;
-}
+cAmpClientInterface* cAmpClientInterface::Existing() { return cSingleton<cAmpClientInterface>::Existing(); }
+
+void cAmpClientInterface::DeleteInstance() { cSingleton<cAmpClientInterface>::Delete(); }
 
 void cAmpClientInterface::InitAmps()
 {

@@ -13,10 +13,12 @@
 #include "LogSite.h"
 
 #include <cstdint>
+#include <memory>
 
 class cAmpSta350;
 class cFpgaMisc;
 class cGpio;
+template <class T> class cSingleton;
 
 class cAmpClientInterface
 {
@@ -25,8 +27,11 @@ public:
     static constexpr int kCoefficientCount = 60;
 
     static cAmpClientInterface* GetInstance();
+    static cAmpClientInterface* Existing();
     static void DeleteInstance();
     ~cAmpClientInterface();
+    cAmpClientInterface(const cAmpClientInterface&) = delete;
+    cAmpClientInterface& operator=(const cAmpClientInterface&) = delete;
 
     void InitAmps();
     void MuteImmediate();
@@ -55,22 +60,22 @@ public:
     bool IsMuted() const { return mbMuted; }
     bool IsHeadPhonePlugged() const { return mbHeadPhonePlugged; }
     int GetSpeakerMode() const { return miSpeakerMode; }
-    cAmpSta350* GetAmp() const { return mpAmp; }
+    cAmpSta350* GetAmp() const { return mpAmp.get(); }
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cAmpClientInterface>;
     cAmpClientInterface();
     void ApplyMuteState();
     void Refresh();
 
-    static cAmpClientInterface* mpInstance;
-    static int miLastIrqCount;
-
-    cGpio* mpResetLine = nullptr;
-    cGpio* mpHeadPhonePin = nullptr;
-    cAmpSta350* mpAmp = nullptr;
-    cFpgaMisc* mpFpgaMisc = nullptr;
+    // The amplifier drives the reset line: declared after it, so it goes first.
+    std::unique_ptr<cGpio> mpResetLine;
+    std::unique_ptr<cGpio> mpHeadPhonePin;
+    std::unique_ptr<cAmpSta350> mpAmp;
+    cFpgaMisc* mpFpgaMisc = nullptr; // process-wide, older than this object
+    int miLastIrqCount = 0;
     bool mbMuted = true;
     bool mbHeadPhonePlugged = true;
     bool mbAlwaysOn = true;

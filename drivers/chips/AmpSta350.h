@@ -47,7 +47,7 @@ public:
     cAmpSta350(int address, int bus, const char* name, const I2cRegEntry* table, int16_t count,
                const int32_t* coefficients, int16_t coefCount, cGpio* resetLine);
 
-    int Init(bool reset);
+    [[nodiscard]] int Init(bool reset);
     void Reset(bool assert);
     // The status register, 0 when it cannot be read.
     uint8_t GetStatus();
@@ -55,7 +55,7 @@ public:
     bool IsPllLocked();
     static bool IsStatusOk(uint8_t status) { return status == kStatusOk; }
     static void PrintStatus(uint8_t status);
-    int WriteVolume(uint8_t value);
+    [[nodiscard]] int WriteVolume(uint8_t value);
     void Mute();
     void Play();
     void MuteImmediate();
@@ -64,10 +64,10 @@ public:
     void SetTreble(int dB);
     void SetBass(int dB);
     void SetLowCut(uint8_t value);
-    int LimitersOff();
-    int Restart();
-    int WriteVerifyCoefficientSet(int start);
-    int WriteToneControl();
+    [[nodiscard]] int LimitersOff();
+    [[nodiscard]] int Restart();
+    [[nodiscard]] int WriteVerifyCoefficientSet(int start);
+    [[nodiscard]] int WriteToneControl();
 
     int GetMuteState() const { return miMuteState; }
     uint8_t GetAttenuation() const { return muAttenuation; }
@@ -77,10 +77,10 @@ public:
     SITE_LOG_MEMBERS
 
 private:
-    int WriteVerified(const I2cRegEntry& entry);
-    int WriteTable();
-    int WriteCoefficientSet(int start);
-    int ReadCoefficientSet(int start);
+    [[nodiscard]] int WriteVerified(const I2cRegEntry& entry);
+    [[nodiscard]] int WriteTable();
+    [[nodiscard]] int WriteCoefficientSet(int start);
+    [[nodiscard]] int ReadCoefficientSet(int start);
 
     const I2cRegEntry* mpTable;
     int16_t miCount;

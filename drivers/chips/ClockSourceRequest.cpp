@@ -1,7 +1,5 @@
 #include "ClockSourceRequest.h"
 
-cClockSourceRequest& cClockSourceRequest::Instance()
-{
-    static cClockSourceRequest request;
-    return request;
-}
+#include "Singleton.h"
+
+cClockSourceRequest& cClockSourceRequest::Instance() { return *cSingleton<cClockSourceRequest>::Get(); }

@@ -14,9 +14,9 @@ public:
     virtual ~cDac() = default;
 
     // Verified writes of count table entries; 0 when all succeeded.
-    virtual int Init(const I2cRegEntry* table, int count) = 0;
+    [[nodiscard]] virtual int Init(const I2cRegEntry* table, int count) = 0;
     // 0 when the chip finished its reset, 1 on time-out.
-    virtual int WaitForReset() = 0;
+    [[nodiscard]] virtual int WaitForReset() = 0;
     virtual void MuteAll(int mask) { Mute(mask); }
     // mask: bit n = channel n muted.
     virtual void Mute(int mask) = 0;
@@ -26,5 +26,5 @@ public:
     virtual void Reserved(int) {}
     // level in whole dB (0 or negative), channel index, step mode. Result of
     // the register write; a request that writes nothing returns 0.
-    virtual int SetAttenuation(int level, int channel, int mode) = 0;
+    [[nodiscard]] virtual int SetAttenuation(int level, int channel, int mode) = 0;
 };

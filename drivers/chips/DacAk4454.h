@@ -3,6 +3,7 @@
 // digital attenuation is driven: registers 0x03, 0x04, 0x0F, 0x10 for
 // channels 0-3, 0.5 dB steps below 0xFF (0 dB), 0x00 = mute. Mute, reset and
 // resync are not used on this chip.
+// Results: 0 on success, 1 on failure.
 
 #include "Dac.h"
 #include "LogSite.h"
@@ -20,14 +21,14 @@ public:
 
     cDacAk4454(int address, int bus, const char* name);
 
-    int Init(const I2cRegEntry*, int) override { return 0; }
-    int WaitForReset() override { return 0; }
+    [[nodiscard]] int Init(const I2cRegEntry*, int) override { return 0; }
+    [[nodiscard]] int WaitForReset() override { return 0; }
     void Mute(int) override {}
     void Unmute(int) override {}
     void Resync() override {}
     // Writes the channel's attenuation unless it already holds level; levels
     // below -128 dB are taken as -128 (the code is 0, mute, from -127 down).
-    int SetAttenuation(int level, int channel, int mode) override;
+    [[nodiscard]] int SetAttenuation(int level, int channel, int mode) override;
 
     static uint8_t AttenuationCode(int level);
 

@@ -2,37 +2,34 @@
 
 #include "DacAk4454.h"
 #include "DacPcm1690.h"
-#include "DriverSingleton.h"
 #include "OptionCard.h"
+#include "Singleton.h"
 
 Logger* cDacInterface::mpLogger = nullptr;
 LogLevel_e cDacInterface::mLogLevel = MsgLevel_Warn;
-cDacInterface* cDacInterface::mpInstance = nullptr;
 
 cDacInterface::cDacInterface()
 {
     mpLogger = Logger::GetInstance();
-    HpXlrDac = new cDacAk4454(0x12, 0, "HpXlrDac");
+    HpXlrDac = std::make_unique<cDacAk4454>(0x12, 0, "HpXlrDac");
     cOptionCard* card = cOptionCard::GetInstance();
     if (card != nullptr && card->GetCardType() == cOptionCard::kAnalogCard)
-        DB25_Dac = new cDacPcm1690(0x4D, 0, "DB25_Dac");
+        DB25_Dac = std::make_unique<cDacPcm1690>(0x4D, 0, "DB25_Dac");
 }
 
-cDacInterface::~cDacInterface()
-{
-    delete HpXlrDac;
-    delete DB25_Dac;
-}
+cDacInterface::~cDacInterface() = default;
 
 cDacInterface* cDacInterface::GetInstance()
 {
     mpLogger = Logger::GetInstance();
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cDacInterface(); },
-        [](const char* what) { SITE_ERROR("Exception in cDacInterface::GetInstance%s.", what); });
+    return cSingleton<cDacInterface>::GetOrCreate([] { return new cDacInterface(); }, [](const char* what) {
+        SITE_ERROR("Exception in cDacInterface::GetInstance%s.", what);
+    });
 }
 
-void cDacInterface::DeleteInstance() { SingletonDelete(mpInstance); }
+cDacInterface* cDacInterface::Existing() { return cSingleton<cDacInterface>::Existing(); }
+
+void cDacInterface::DeleteInstance() { cSingleton<cDacInterface>::Delete(); }
 
 void cDacInterface::SetAttenuation(int sets, int level)
 {

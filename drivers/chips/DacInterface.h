@@ -5,12 +5,15 @@
 // the singleton is created). A selected DAC that does not exist is skipped.
 // The hardware manager calls SetAttenuation(3, -total gain) whenever the
 // analogue reference changes. Process-wide singleton; reactor thread only.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 
 #include <cstdint>
+#include <memory>
 
 class cDac;
+template <class T> class cSingleton;
 
 class cDacInterface
 {
@@ -19,8 +22,11 @@ public:
     static constexpr int kSetDb25 = 2;
 
     static cDacInterface* GetInstance();
+    static cDacInterface* Existing();
     static void DeleteInstance();
     ~cDacInterface();
+    cDacInterface(const cDacInterface&) = delete;
+    cDacInterface& operator=(const cDacInterface&) = delete;
 
     // Set 1: AK4454 channels 2 and 3; set 2: PCM1690 channels 0-7 (mode 0).
     void SetAttenuation(int sets, int level);
@@ -28,21 +34,21 @@ public:
     void Mute(int sets);
     void Unmute(int sets);
     void MuteAll(int sets);
-    int WaitForReset();
+    [[nodiscard]] int WaitForReset();
     void Resync(int sets);
     void SetReserved(int sets, int value);
-    int Init() { return 0; }
+    [[nodiscard]] int Init() { return 0; }
 
-    cDac* GetHpXlrDac() const { return HpXlrDac; }
-    cDac* GetDb25Dac() const { return DB25_Dac; }
+    cDac* GetHpXlrDac() const { return HpXlrDac.get(); }
+    cDac* GetDb25Dac() const { return DB25_Dac.get(); }
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cDacInterface>;
     cDacInterface();
 
-    static cDacInterface* mpInstance;
-    cDac* HpXlrDac = nullptr;
-    cDac* DB25_Dac = nullptr;
+    std::unique_ptr<cDac> HpXlrDac;
+    std::unique_ptr<cDac> DB25_Dac;
     uint8_t muMuteBits = 0;
 };

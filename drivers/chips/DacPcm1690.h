@@ -6,6 +6,7 @@
 // Attenuation codes: mode 1 is the chip's 1 dB range (0 to -100 dB), any other
 // mode its 0.5 dB range (0 to -63 dB); the code is (level - 0.96) steps above
 // 255, truncated (0 dB gives 253 in 0.5 dB steps, 254 in 1 dB steps).
+// Results: 0 on success, 1 on failure.
 
 #include "Dac.h"
 #include "LogSite.h"
@@ -27,14 +28,14 @@ public:
 
     cDacPcm1690(int address, int bus, const char* name);
 
-    int Init(const I2cRegEntry* table, int count) override;
-    int WaitForReset() override;
+    [[nodiscard]] int Init(const I2cRegEntry* table, int count) override;
+    [[nodiscard]] int WaitForReset() override;
     // Both write the mute register unless it already holds mask; a failed
     // write leaves the cache unknown, so the next request is written.
     void Mute(int mask) override;
     void Unmute(int mask) override;
     void Resync() override;
-    int SetAttenuation(int level, int channel, int mode) override;
+    [[nodiscard]] int SetAttenuation(int level, int channel, int mode) override;
 
     // The register code of a level (no range check).
     static uint8_t AttenuationCode(int level, int mode);

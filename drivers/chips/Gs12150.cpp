@@ -20,37 +20,37 @@ int cGs12150::Init()
     miFd = SpiOpen(kDevice);
     if (miFd < 0)
         return 1;
-    WriteReg(kRegUnlock, 0xAD, 0x00);
+    int rc = WriteReg(kRegUnlock, 0xAD, 0x00);
     plat::SleepMs(1000);
-    WriteReg(kRegMode, 0x20, muMode);
+    rc |= WriteReg(kRegMode, 0x20, muMode);
     plat::SleepMs(1000);
     mbInitialised = true;
-    return 0;
+    return rc;
 }
 
-void cGs12150::WriteReg(uint32_t address, uint8_t data0, uint8_t data1)
+int cGs12150::WriteReg(uint32_t address, uint8_t data0, uint8_t data1)
 {
     std::fprintf(stderr, "Writing REG 0x%08lx\n", static_cast<unsigned long>(address));
     const uint8_t frame[6] = {kWriteCommand, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address),
                               data0, data1};
-    SpiWrite(miFd, frame, sizeof frame);
+    return SpiWrite(miFd, frame, sizeof frame) == 0 ? 0 : 1;
 }
 
-int16_t cGs12150::ReadReg(uint32_t address)
+int cGs12150::ReadReg(uint32_t address, int16_t* value)
 {
     const uint8_t header[4] = {kReadCommand, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address)};
-    uint8_t value[2] = {0, 0};
-    SpiWriteRead(miFd, header, sizeof header, value, sizeof value, false);
-    const int16_t v = int16_t(uint16_t(value[0] << 8 | value[1]));
-    std::printf("Register[0x%x] 0x%x\n", unsigned(address), unsigned(uint16_t(v)));
-    return v;
+    uint8_t bytes[2] = {0, 0};
+    const int rc = SpiWriteRead(miFd, header, sizeof header, bytes, sizeof bytes, false) == 0 ? 0 : 1;
+    *value = int16_t(uint16_t(bytes[0] << 8 | bytes[1]));
+    std::printf("Register[0x%x] 0x%x\n", unsigned(address), unsigned(uint16_t(*value)));
+    return rc;
 }
 
 int cGs12150::SelectInput(bool slot1)
 {
-    WriteReg(kRegInputSelect, 0x03, slot1 ? 0x82 : 0x83);
-    ReadReg(kRegInputSelect);
-    return 0;
+    int16_t readBack = 0;
+    const int rc = WriteReg(kRegInputSelect, 0x03, slot1 ? 0x82 : 0x83);
+    return rc | ReadReg(kRegInputSelect, &readBack);
 }
 
 void cGs12150::Close()

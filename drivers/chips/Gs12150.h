@@ -4,6 +4,7 @@
 // reclockers listens). Register frames: write 0x60, 24-bit address, two data
 // bytes; read 0xA1, 24-bit address, a 1000 us pause, two bytes back (a
 // signed 16-bit value, most significant byte first).
+// Results: 0 on success, 1 on failure.
 
 #include <cstdint>
 
@@ -22,12 +23,15 @@ public:
     cGs12150& operator=(const cGs12150&) = delete;
 
     // Opens the device, then 0x7F = {0xAD, 0x00}, 1 s, 0x00 = {0x20, mode},
-    // 1 s. 1 when the device could not be opened, else 0.
-    int Init();
-    void WriteReg(uint32_t address, uint8_t data0, uint8_t data1);
-    int16_t ReadReg(uint32_t address);
-    // Input select of register 0x14: SFP slot 1 when slot1, else slot 0.
-    int SelectInput(bool slot1);
+    // 1 s. 1 when the device could not be opened or a write failed.
+    [[nodiscard]] int Init();
+    [[nodiscard]] int WriteReg(uint32_t address, uint8_t data0, uint8_t data1);
+    // *value = the register (0 when the read failed), printed as the card's
+    // bring-up tools show it.
+    [[nodiscard]] int ReadReg(uint32_t address, int16_t* value);
+    // Input select of register 0x14 (written, then read back): SFP slot 1
+    // when slot1, else slot 0.
+    [[nodiscard]] int SelectInput(bool slot1);
     void Close();
 
     bool IsInitialised() const { return mbInitialised; }

@@ -1,21 +1,20 @@
 #include "OptAnalogAdc.h"
 
-#include "DriverSingleton.h"
+#include "Singleton.h"
 
 Logger* cOptAnalogAdc::mpLogger = nullptr;
 LogLevel_e cOptAnalogAdc::mLogLevel = MsgLevel_Warn;
-cOptAnalogAdc* cOptAnalogAdc::mpInstance = nullptr;
 
 cOptAnalogAdc::cOptAnalogAdc() : mDevice(0x13, 0, "OptAnalog Adc") { mpLogger = Logger::GetInstance(); }
 
 cOptAnalogAdc* cOptAnalogAdc::GetInstance()
 {
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cOptAnalogAdc(); },
-        [](const char* what) { SITE_ERROR("Exception in cOptAnalogAdc::GetInstance%s.", what); });
+    return cSingleton<cOptAnalogAdc>::GetOrCreate([] { return new cOptAnalogAdc(); }, [](const char* what) {
+        SITE_ERROR("Exception in cOptAnalogAdc::GetInstance%s.", what);
+    });
 }
 
-void cOptAnalogAdc::DeleteInstance() { SingletonDelete(mpInstance); }
+void cOptAnalogAdc::DeleteInstance() { cSingleton<cOptAnalogAdc>::Delete(); }
 
 int cOptAnalogAdc::Init()
 {

@@ -6,6 +6,8 @@
 #include "LogSite.h"
 #include "I2cDevice.h"
 
+template <class T> class cSingleton;
+
 class cOptAnalogAdc
 {
 public:
@@ -13,14 +15,14 @@ public:
     static void DeleteInstance();
 
     // Raw register writes; 0 on success.
-    int Init();
+    [[nodiscard]] int Init();
     cI2cDevice& Device() { return mDevice; }
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cOptAnalogAdc>;
     cOptAnalogAdc();
 
-    static cOptAnalogAdc* mpInstance;
     cI2cDevice mDevice;
 };

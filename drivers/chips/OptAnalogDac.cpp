@@ -1,21 +1,20 @@
 #include "OptAnalogDac.h"
 
-#include "DriverSingleton.h"
+#include "Singleton.h"
 
 Logger* cOptAnalogDac::mpLogger = nullptr;
 LogLevel_e cOptAnalogDac::mLogLevel = MsgLevel_Warn;
-cOptAnalogDac* cOptAnalogDac::mpInstance = nullptr;
 
 cOptAnalogDac::cOptAnalogDac() : mDevice(0x4D, 0, "OptAnalog Dac") { mpLogger = Logger::GetInstance(); }
 
 cOptAnalogDac* cOptAnalogDac::GetInstance()
 {
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cOptAnalogDac(); },
-        [](const char* what) { SITE_ERROR("Exception in cOptAnalogDac::GetInstance%s.", what); });
+    return cSingleton<cOptAnalogDac>::GetOrCreate([] { return new cOptAnalogDac(); }, [](const char* what) {
+        SITE_ERROR("Exception in cOptAnalogDac::GetInstance%s.", what);
+    });
 }
 
-void cOptAnalogDac::DeleteInstance() { SingletonDelete(mpInstance); }
+void cOptAnalogDac::DeleteInstance() { cSingleton<cOptAnalogDac>::Delete(); }
 
 int cOptAnalogDac::Init()
 {

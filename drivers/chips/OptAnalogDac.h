@@ -6,6 +6,8 @@
 #include "LogSite.h"
 #include "I2cDevice.h"
 
+template <class T> class cSingleton;
+
 class cOptAnalogDac
 {
 public:
@@ -13,14 +15,14 @@ public:
     static void DeleteInstance();
 
     // Raw register writes; 0 on success.
-    int Init();
+    [[nodiscard]] int Init();
     cI2cDevice& Device() { return mDevice; }
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cOptAnalogDac>;
     cOptAnalogDac();
 
-    static cOptAnalogDac* mpInstance;
     cI2cDevice mDevice;
 };

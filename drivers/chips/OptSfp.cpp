@@ -1,14 +1,13 @@
 #include "OptSfp.h"
 
-#include "DriverSingleton.h"
 #include "FpgaCrossPointSwitch.h"
 #include "GpioExpTca5555.h"
 #include "Gs12150.h"
 #include "OptionCard.h"
+#include "Singleton.h"
 
 Logger* cOptSfp::mpLogger = nullptr;
 LogLevel_e cOptSfp::mLogLevel = MsgLevel_Warn;
-cOptSfp* cOptSfp::mpInstance = nullptr;
 
 namespace {
 constexpr int kCardExpander = 0x27;
@@ -25,62 +24,66 @@ cOptSfp::cOptSfp()
     mbSfpCard = true;
     if (cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance())
         (void)xp->ConfigureSpi0(); // logged by the register class
-    mpInputSelector = new cGpioExpTca5555(kCardExpander, kCardBus, 0, 5, "Opt SFP-I GS-12150 Selector",
-                                          GPIO_TYPE_OUTPUT);
-    mpOutputSelector = new cGpioExpTca5555(kCardExpander, kCardBus, 0, 6, "Opt SFP-O GS-12150 Selector",
-                                           GPIO_TYPE_OUTPUT);
-    mpGs12150 = new cGs12150(kReclockerMode);
+    mpInputSelector = std::make_unique<cGpioExpTca5555>(kCardExpander, kCardBus, 0, 5, "Opt SFP-I GS-12150 Selector",
+                                                        GPIO_TYPE_OUTPUT);
+    mpOutputSelector = std::make_unique<cGpioExpTca5555>(kCardExpander, kCardBus, 0, 6,
+                                                         "Opt SFP-O GS-12150 Selector", GPIO_TYPE_OUTPUT);
+    mpGs12150 = std::make_unique<cGs12150>(kReclockerMode);
 }
 
-cOptSfp::~cOptSfp()
-{
-    delete mpGs12150;
-    delete mpInputSelector;
-    delete mpOutputSelector;
-}
+cOptSfp::~cOptSfp() = default;
 
 cOptSfp* cOptSfp::GetInstance()
 {
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cOptSfp(); },
-        [](const char* what) { SITE_ERROR("Exception in cOptSfp::GetInstance%s.", what); });
+    return cSingleton<cOptSfp>::GetOrCreate([] { return new cOptSfp(); }, [](const char* what) {
+        SITE_ERROR("Exception in cOptSfp::GetInstance%s.", what);
+    });
 }
 
-void cOptSfp::DeleteInstance() { SingletonDelete(mpInstance); }
+cOptSfp* cOptSfp::Existing() { return cSingleton<cOptSfp>::Existing(); }
 
-void cOptSfp::SetExpanderLine(int port, int pin, const char* name, bool high)
+void cOptSfp::DeleteInstance() { cSingleton<cOptSfp>::Delete(); }
+
+int cOptSfp::SetExpanderLine(int port, int pin, const char* name, bool high)
 {
     cGpioExpTca5555 line(kCardExpander, kCardBus, port, pin, name, GPIO_TYPE_OUTPUT);
-    line.SetPin(high ? GPIO_STATE_HIGH : GPIO_STATE_LOW);
+    return line.SetPin(high ? GPIO_STATE_HIGH : GPIO_STATE_LOW);
 }
 
-void cOptSfp::ProbeGs12150()
+int cOptSfp::ProbeGs12150()
 {
     if (!mbSfpCard)
-        return; // no reclockers on another card
+        return 0; // no reclockers on another card
     cGs12150 probe(kReclockerMode);
-    mpInputSelector->SetPin(GPIO_STATE_HIGH);
-    mpOutputSelector->SetPin(GPIO_STATE_LOW);
-    probe.Init();
-    probe.ReadReg(cGs12150::kRegId);
-    probe.SelectInput(true);
+    int rc = mpInputSelector->SetPin(GPIO_STATE_HIGH);
+    rc |= mpOutputSelector->SetPin(GPIO_STATE_LOW);
+    rc |= probe.Init();
+    int16_t id = 0;
+    rc |= probe.ReadReg(cGs12150::kRegId, &id);
+    rc |= probe.SelectInput(true);
     probe.Close();
+    return rc;
 }
 
 int cOptSfp::Init()
 {
     if (!mbSfpCard)
         return 0;
-    ProbeGs12150();
-    mpInputSelector->SetPin(GPIO_STATE_LOW);
-    mpOutputSelector->SetPin(GPIO_STATE_HIGH);
-    mpGs12150->Init();
-    mpGs12150->ReadReg(cGs12150::kRegId);
-    SetExpanderLine(1, 7, "Opt SFP I2C-Mux Rst", true);
-    SetExpanderLine(0, 4, "Opt SFPA TXDIS ", false);
-    SetExpanderLine(1, 4, "Opt SFPA TXDIS ", false);
-    SelectSfpSlot(0);
-    return 0;
+    // Every step is taken even when one fails: the transmitters and the
+    // multiplexer do not depend on the reclockers.
+    int rc = ProbeGs12150();
+    rc |= mpInputSelector->SetPin(GPIO_STATE_LOW);
+    rc |= mpOutputSelector->SetPin(GPIO_STATE_HIGH);
+    rc |= mpGs12150->Init();
+    int16_t id = 0;
+    rc |= mpGs12150->ReadReg(cGs12150::kRegId, &id);
+    rc |= SetExpanderLine(1, 7, "Opt SFP I2C-Mux Rst", true);
+    rc |= SetExpanderLine(0, 4, "Opt SFPA TXDIS ", false);
+    rc |= SetExpanderLine(1, 4, "Opt SFPA TXDIS ", false);
+    rc |= SelectSfpSlot(0);
+    if (rc != 0)
+        SITE_ERROR("Error while initializing the SFP option card.");
+    return rc;
 }
 
 int cOptSfp::SelectSfpSlot(int slot)
@@ -95,6 +98,5 @@ int cOptSfp::SelectSfpSlot(int slot)
         SITE_ERROR("Invalid SfpSlot No. %d", slot);
         return 1;
     }
-    mpGs12150->SelectInput(slot == 1);
-    return 0;
+    return mpGs12150->SelectInput(slot == 1);
 }

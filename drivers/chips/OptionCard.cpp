@@ -1,18 +1,17 @@
 #include "OptionCard.h"
 
-#include "DriverSingleton.h"
 #include "GpioExpTca5555.h"
 #include "GpioProc.h"
 #include "OptAnalogAdc.h"
 #include "OptAnalogDac.h"
 #include "OptSfp.h"
 #include "SettingsTypes.h"
+#include "Singleton.h"
 
 #include <exception>
 
 Logger* cOptionCard::mpLogger = nullptr;
 LogLevel_e cOptionCard::mLogLevel = MsgLevel_Warn;
-cOptionCard* cOptionCard::mpInstance = nullptr;
 
 namespace {
 
@@ -30,27 +29,25 @@ const std::vector<OptionCardPair_s> kAoipJackPairs{{SIOCT_RJ45, SIT_AOIP}, {SIOC
 cOptionCard::cOptionCard()
 {
     mpLogger = Logger::GetInstance();
-    mpResetLine = new cGpioExpTca5555(kExpanderAddress, kExpanderBus, 1, 3, "Option Card RSTn Gpio",
-                                      GPIO_TYPE_OUTPUT);
-    mpPowerDownLine = new cGpioExpTca5555(kExpanderAddress, kExpanderBus, 1, 4, "Option Card PDN Gpio",
-                                          GPIO_TYPE_OUTPUT);
+    mpResetLine = std::make_unique<cGpioExpTca5555>(kExpanderAddress, kExpanderBus, 1, 3, "Option Card RSTn Gpio",
+                                                    GPIO_TYPE_OUTPUT);
+    mpPowerDownLine = std::make_unique<cGpioExpTca5555>(kExpanderAddress, kExpanderBus, 1, 4,
+                                                        "Option Card PDN Gpio", GPIO_TYPE_OUTPUT);
     miCardType = ReadOptionCardIdFromGpio();
 }
 
-cOptionCard::~cOptionCard()
-{
-    delete mpResetLine;
-    delete mpPowerDownLine;
-}
+cOptionCard::~cOptionCard() = default;
 
 cOptionCard* cOptionCard::GetInstance()
 {
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cOptionCard(); },
-        [](const char* what) { SITE_ERROR("Exception in cOptionCard::GetInstance%s.", what); });
+    return cSingleton<cOptionCard>::GetOrCreate([] { return new cOptionCard(); }, [](const char* what) {
+        SITE_ERROR("Exception in cOptionCard::GetInstance%s.", what);
+    });
 }
 
-void cOptionCard::DeleteInstance() { SingletonDelete(mpInstance); }
+cOptionCard* cOptionCard::Existing() { return cSingleton<cOptionCard>::Existing(); }
+
+void cOptionCard::DeleteInstance() { cSingleton<cOptionCard>::Delete(); }
 
 int cOptionCard::ReadOptionCardIdFromGpio()
 {
@@ -103,34 +100,36 @@ int cOptionCard::InitAnalogCard()
     return rc;
 }
 
-void cOptionCard::InitSfpCard()
+int cOptionCard::InitSfpCard()
 {
     if (miCardType != kSfpCard)
-        return;
-    if (cOptSfp* sfp = cOptSfp::GetInstance())
-        sfp->Init();
+        return 0;
+    cOptSfp* sfp = cOptSfp::GetInstance();
+    return sfp != nullptr ? sfp->Init() : 1;
 }
 
-void cOptionCard::PulseLines()
+int cOptionCard::PulseLines()
 {
-    mpResetLine->SetPin(GPIO_STATE_LOW);
-    mpResetLine->SetPin(GPIO_STATE_HIGH);
-    mpPowerDownLine->SetPin(GPIO_STATE_LOW);
-    mpPowerDownLine->SetPin(GPIO_STATE_HIGH);
+    int rc = mpResetLine->SetPin(GPIO_STATE_LOW);
+    rc |= mpResetLine->SetPin(GPIO_STATE_HIGH);
+    rc |= mpPowerDownLine->SetPin(GPIO_STATE_LOW);
+    rc |= mpPowerDownLine->SetPin(GPIO_STATE_HIGH);
+    return rc;
 }
 
-void cOptionCard::HoldLines()
+int cOptionCard::HoldLines()
 {
-    mpResetLine->SetPin(GPIO_STATE_LOW);
-    mpPowerDownLine->SetPin(GPIO_STATE_LOW);
+    const int rc = mpResetLine->SetPin(GPIO_STATE_LOW);
+    return rc | mpPowerDownLine->SetPin(GPIO_STATE_LOW);
 }
 
-void cOptionCard::ReleaseAndInit()
+int cOptionCard::ReleaseAndInit()
 {
-    mpResetLine->SetPin(GPIO_STATE_HIGH);
-    mpPowerDownLine->SetPin(GPIO_STATE_HIGH);
+    int rc = mpResetLine->SetPin(GPIO_STATE_HIGH);
+    rc |= mpPowerDownLine->SetPin(GPIO_STATE_HIGH);
     if (miCardType == kAnalogCard)
-        InitAnalogCard();
+        rc |= InitAnalogCard();
     else if (miCardType == kSfpCard)
-        InitSfpCard();
+        rc |= InitSfpCard();
+    return rc;
 }

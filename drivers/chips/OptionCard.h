@@ -7,12 +7,15 @@
 //   5 analysis card, 3/6 none of these, 7 the lines could not be read.
 // Reset and power-down lines on the main board's expander (0x21, bus 1).
 // Process-wide singleton; the service's thread only.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 
+#include <memory>
 #include <vector>
 
 class cGpio;
+template <class T> class cSingleton;
 
 // A connector/input pair the card offers: SysIOConnectorType_e and
 // SysInputType_e values.
@@ -38,8 +41,11 @@ public:
     // Creates the singleton on first use (the type is read then); null when
     // creation failed.
     static cOptionCard* GetInstance();
+    static cOptionCard* Existing();
     static void DeleteInstance();
     ~cOptionCard();
+    cOptionCard(const cOptionCard&) = delete;
+    cOptionCard& operator=(const cOptionCard&) = delete;
 
     // Reads the three identity lines: Id0 | Id1 << 1 | Id2 << 2, or 7 when
     // any line cannot be read.
@@ -50,23 +56,25 @@ public:
     static const std::vector<OptionCardPair_s>& PairsOfType(int type);
 
     // Analogue card: the DAC's and ADC's set-up; other types 0.
-    int InitAnalogCard();
-    // SFP card: the reclockers, the I2C multiplexer and the transmitters.
-    void InitSfpCard();
-    // Reset line low then high, then power-down line low then high.
-    void PulseLines();
+    [[nodiscard]] int InitAnalogCard();
+    // SFP card: the reclockers, the I2C multiplexer and the transmitters
+    // (cOptSfp::Init); other types 0.
+    [[nodiscard]] int InitSfpCard();
+    // Reset line low then high, then power-down line low then high; every
+    // step is taken even when one fails.
+    [[nodiscard]] int PulseLines();
     // Both lines low.
-    void HoldLines();
+    [[nodiscard]] int HoldLines();
     // Both lines high, then the type's set-up.
-    void ReleaseAndInit();
+    [[nodiscard]] int ReleaseAndInit();
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cOptionCard>;
     cOptionCard();
 
-    static cOptionCard* mpInstance;
-    cGpio* mpResetLine = nullptr;
-    cGpio* mpPowerDownLine = nullptr;
+    std::unique_ptr<cGpio> mpResetLine;
+    std::unique_ptr<cGpio> mpPowerDownLine;
     int miCardType = kUnreadable;
 };

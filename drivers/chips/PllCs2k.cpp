@@ -54,8 +54,8 @@ int cPllCs2k::Init()
     CS2K_INFO("Initializing CS2000 PLL");
     if (WriteRegisters() != 0 || GetDeviceId() != 0)
         return 1;
-    SetSampleRate(48000, mdRefOutHz);
-    const int rc = WaitForLock();
+    int rc = SetSampleRate(48000, mdRefOutHz);
+    rc |= WaitForLock();
     CS2K_INFO(" - Init complete.");
     return rc;
 }
@@ -186,7 +186,9 @@ int cPllCs2k::SetLinesPerSecond(double rate, double outHz)
     if (!(rate > 100.0))
         return 1;
     CS2K_INFO("Cs2k Lines per second set to: %f", rate);
-    SetRatio(outHz, rate);
+    // SetRatio logs a refused or failed ratio itself; callers take any line
+    // rate above 100 Hz as set.
+    (void)SetRatio(outHz, rate);
     return 0;
 }
 

@@ -29,28 +29,30 @@ public:
              uint64_t refDivisor);
 
     // Set-up table, fixed ratio, device id, 48 kHz ratio, lock wait.
-    int Init();
-    int WriteRegisters();
+    [[nodiscard]] int Init();
+    [[nodiscard]] int WriteRegisters();
     int GetDeviceId();
     bool IsLocked();
     // 0 once locked, 1 after 30 s (plat clock).
-    int WaitForLock();
-    int Freeze();
-    int Unfreeze();
+    [[nodiscard]] int WaitForLock();
+    [[nodiscard]] int Freeze();
+    [[nodiscard]] int Unfreeze();
     // Freeze, 5-byte ratio write (pointer, ratio MSB first), unfreeze.
-    int WriteRatio(uint8_t pointer, uint32_t ratio);
+    [[nodiscard]] int WriteRatio(uint8_t pointer, uint32_t ratio);
     // Writes output/input as the run-time ratio unless both equal the last
     // request taken. Values outside the limits are logged and not written
     // (nor remembered); a ratio above 4096 is logged and remembered, not
     // written; a failed write is forgotten, so the same request is written
     // again. 0 when written or unchanged, 1 when refused or the write failed.
-    int SetRatio(double outHz, double inHz);
-    // 44100, 48000 or 192000 Hz only: SetRatio(out, rate).
-    int SetSampleRate(int rate, double outHz);
-    // Input rates above 100 Hz only (1 otherwise): SetRatio(out, rate); 0.
-    int SetLinesPerSecond(double rate, double outHz);
-    int Disable();
-    int Enable();
+    [[nodiscard]] int SetRatio(double outHz, double inHz);
+    // 44100, 48000 or 192000 Hz only: SetRatio(out, rate); 0 (nothing
+    // written) for another rate.
+    [[nodiscard]] int SetSampleRate(int rate, double outHz);
+    // Input rates above 100 Hz only (1 otherwise): SetRatio(out, rate), then
+    // 0 whatever SetRatio returned.
+    [[nodiscard]] int SetLinesPerSecond(double rate, double outHz);
+    [[nodiscard]] int Disable();
+    [[nodiscard]] int Enable();
 
     // Fixed-point value of a ratio: floor(ratio x 2^20), saturating.
     static uint32_t RatioValue(double ratio);
@@ -63,7 +65,7 @@ public:
     SITE_LOG_MEMBERS
 
 private:
-    int WriteEntries(const I2cRegEntry* entries, int count);
+    [[nodiscard]] int WriteEntries(const I2cRegEntry* entries, int count);
 
     const I2cRegEntry* mpTable;
     int miCount;

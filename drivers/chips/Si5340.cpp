@@ -1,44 +1,40 @@
 #include "Si5340.h"
 
-#include "DriverSingleton.h"
 #include "FpgaLcdControlReg.h"
 #include "GpioProc.h"
+#include "Singleton.h"
 
 Logger* cSi5340::mpLogger = nullptr;
 LogLevel_e cSi5340::mLogLevel = MsgLevel_Warn;
-cSi5340* cSi5340::mpInstance = nullptr;
-bool cSi5340::mbFirstUse = true;
 
 cSi5340::cSi5340()
 {
     mpLogger = Logger::GetInstance();
-    mpLolLine = new cGpioProc(GPIO_PROC_MODULE_874, GPIO_PROC_PIN_4, "Si5340LOLn", GPIO_TYPE_INPUT);
+    mpLolLine = std::make_unique<cGpioProc>(GPIO_PROC_MODULE_874, GPIO_PROC_PIN_4, "Si5340LOLn", GPIO_TYPE_INPUT);
     mpControl = cFpgaLcdControlReg::GetInstance();
-    mbError = mpLolLine == nullptr || mpControl == nullptr;
+    mbError = mpControl == nullptr;
 }
 
-cSi5340::~cSi5340() { delete mpLolLine; }
+cSi5340::~cSi5340() = default;
 
 cSi5340* cSi5340::GetInstance()
 {
-    cSi5340* p = SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cSi5340(); },
+    return cSingleton<cSi5340>::GetOrCreate(
+        []() -> cSi5340* {
+            std::unique_ptr<cSi5340> p(new cSi5340());
+            if (!p->mbError)
+                return p.release();
+            SITE_ERROR("Error while creating Instance.");
+            return nullptr;
+        },
         [](const char* what) { SITE_ERROR("Exception in GetInstance%s.", what); });
-    if (p != nullptr && p->mbError) {
-        SITE_ERROR("Error while creating Instance.");
-        DeleteInstance();
-        return nullptr;
-    }
-    return p;
 }
+
+cSi5340* cSi5340::Existing() { return cSingleton<cSi5340>::Existing(); }
 
 // Deleting the singleton ends its process-wide life (at exit, or between the
 // tests of one program): a new one starts with the first-use exemption.
-void cSi5340::DeleteInstance()
-{
-    SingletonDelete(mpInstance);
-    mbFirstUse = true;
-}
+void cSi5340::DeleteInstance() { cSingleton<cSi5340>::Delete(); }
 
 int cSi5340::IsLolPinHigh() { return mpLolLine->GetPin() == GPIO_STATE_HIGH ? 1 : 0; }
 

@@ -8,8 +8,11 @@
 
 #include "LogSite.h"
 
+#include <memory>
+
 class cGpio;
 class cFpgaLcdControlReg;
+template <class T> class cSingleton;
 
 class cSi5340
 {
@@ -17,8 +20,11 @@ public:
     // Null (and no instance kept) when the line or the register object is
     // missing.
     static cSi5340* GetInstance();
+    static cSi5340* Existing();
     static void DeleteInstance();
     ~cSi5340();
+    cSi5340(const cSi5340&) = delete;
+    cSi5340& operator=(const cSi5340&) = delete;
 
     // notReady = true and result 0 while the SDI clocks are not ready;
     // otherwise the line's level: 1 locked, 0 not locked (also when the line
@@ -26,21 +32,22 @@ public:
     int GetLolStatus(bool* notReady);
     // Starts programming configuration select. Refused (1) while the SDI
     // clocks are not ready, except on the first call of the process.
-    int ReprogramPll(bool select);
-    int EndPllReprogram();
+    [[nodiscard]] int ReprogramPll(bool select);
+    [[nodiscard]] int EndPllReprogram();
     // The configuration select bit as read back; 0 on success.
-    int GetPllStatus(char* select);
+    [[nodiscard]] int GetPllStatus(char* select);
     // The line's level without the readiness test (1 high).
     int IsLolPinHigh();
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cSi5340>;
     cSi5340();
 
-    static cSi5340* mpInstance;
-    static bool mbFirstUse;
-    cGpio* mpLolLine = nullptr;
-    cFpgaLcdControlReg* mpControl = nullptr;
+    std::unique_ptr<cGpio> mpLolLine;
+    cFpgaLcdControlReg* mpControl = nullptr; // process-wide, older than this object
     bool mbError = false;
+    // The first reprogramming of the instance's life is not refused.
+    bool mbFirstUse = true;
 };

@@ -2,7 +2,6 @@
 
 #include "AesStatus.h"
 #include "ClockSourceRequest.h"
-#include "DriverSingleton.h"
 #include "FpgaCrossPointSwitch.h"
 #include "FpgaLcdControlReg.h"
 #include "FpgaMadi.h"
@@ -12,10 +11,10 @@
 #include "Plat.h"
 #include "PllCs2k.h"
 #include "SdiTimingSource.h"
+#include "Singleton.h"
 
 Logger* cSysAudioClock::mpLogger = nullptr;
 LogLevel_e cSysAudioClock::mLogLevel = MsgLevel_Warn;
-cSysAudioClock* cSysAudioClock::mpInstance = nullptr;
 
 namespace {
 
@@ -47,20 +46,22 @@ cSysAudioClock::cSysAudioClock()
     mpLcdControl = cFpgaLcdControlReg::GetInstance();
     mpSdi = cFpgaSdi::GetInstance();
     mpRequest = &cClockSourceRequest::Instance();
-    mpPll = new cPllCs2k(0x4F, 1, "CS2KOvrel", kMasterClockHz, kCs2kSetup, 9, kCs2kRefDivisor);
+    mpPll = std::make_unique<cPllCs2k>(0x4F, 1, "CS2KOvrel", kMasterClockHz, kCs2kSetup, 9, kCs2kRefDivisor);
     mPllLockTimer.SetTimeout(kPllLockTimeoutMs);
 }
 
-cSysAudioClock::~cSysAudioClock() { delete mpPll; }
+cSysAudioClock::~cSysAudioClock() = default;
 
 cSysAudioClock* cSysAudioClock::GetInstance()
 {
-    return SingletonGetOrCreate(
-        mpInstance, &DeleteInstance, [] { return new cSysAudioClock(); },
-        [](const char* what) { SITE_ERROR("Exception in cSysAudioClock::GetInstance%s.", what); });
+    return cSingleton<cSysAudioClock>::GetOrCreate([] { return new cSysAudioClock(); }, [](const char* what) {
+        SITE_ERROR("Exception in cSysAudioClock::GetInstance%s.", what);
+    });
 }
 
-void cSysAudioClock::DeleteInstance() { SingletonDelete(mpInstance); }
+cSysAudioClock* cSysAudioClock::Existing() { return cSingleton<cSysAudioClock>::Existing(); }
+
+void cSysAudioClock::DeleteInstance() { cSingleton<cSysAudioClock>::Delete(); }
 
 int cSysAudioClock::InitCs2k() { return mpPll != nullptr ? mpPll->Init() : 1; }
 
@@ -108,9 +109,9 @@ int cSysAudioClock::GetXpIndex()
     if (mpXp == nullptr)
         return -1;
     const SysClockSource_s& s = mServed;
-    if (HwRevision == 1)
+    if (HwRevision() == 1)
         return mpXp->GetXpIndexRev1(s.slot, s.connectorType, s.cage, s.inputNo);
-    if (HwRevision == 0 || HwRevision == 2)
+    if (HwRevision() == 0 || HwRevision() == 2)
         return mpXp->GetXpIndexRev0(s.slot, s.connectorType, s.cage, s.inputNo);
     return -1;
 }
@@ -120,7 +121,7 @@ int cSysAudioClock::ConfigurePrimary()
     const SysClockSource_s& s = mServed;
     if (mpXp == nullptr || s.connectorType == SIOCT_NONE || s.slot != miSlot)
         return -1;
-    if (HwRevision == 1 && mpXp->SetPrimary(s.slot, s.connectorType, s.cage, s.inputNo) != 0)
+    if (HwRevision() == 1 && mpXp->SetPrimary(s.slot, s.connectorType, s.cage, s.inputNo) != 0)
         SITE_ERROR("SysAudioClock Source: ConfigurePrimary Failed for ConnectorType:%d Cage %d InputNo %d",
                    s.connectorType, s.cage, s.inputNo);
     return mpXp->GetIndex(0, s.connectorType, s.cage, s.inputNo);
@@ -208,8 +209,7 @@ int cSysAudioClock::ConfigureCs2k(SystemClockType_e type, bool optical)
     }
     if (type == SCT_MADI && mpMadi != nullptr)
         (void)mpMadi->SelectOptical(optical); // logged by the register class
-    mpPll->SetSampleRate(kWordClockHz, kMasterClockHz);
-    return 0;
+    return mpPll->SetSampleRate(kWordClockHz, kMasterClockHz);
 }
 
 const char* cSysAudioClock::StateName(SysAudioClockState_e state)
@@ -287,8 +287,8 @@ bool cSysAudioClock::TakeRequest()
     mbLocked = false;
     if (d.connectorType == SIOCT_SFP && (d.cage == 2 || d.cage == 3)) {
         cOptSfp* sfp = cOptSfp::GetInstance();
-        if (sfp != nullptr && sfp->IsSfpCard())
-            sfp->SelectSfpSlot(d.cage == 2 ? 0 : 1);
+        if (sfp != nullptr && sfp->IsSfpCard() && sfp->SelectSfpSlot(d.cage == 2 ? 0 : 1) != 0)
+            SITE_ERROR("Unable to select SFP cage %d on the option card.", d.cage);
     }
     SetState(SAC_PROCESS_SDI_CLOCK_SRC_INDEX);
     return false;
@@ -363,9 +363,10 @@ bool cSysAudioClock::Step()
         } else if (mPllLockTimer.IsExpired()) {
             mPllLockTimer.Stop();
             if (mpPll != nullptr) {
-                mpPll->Disable();
+                // Logged by the PLL; the lock wait starts over either way.
+                (void)mpPll->Disable();
                 plat::SleepMs(10);
-                mpPll->Enable();
+                (void)mpPll->Enable();
             }
             SITE_ERROR("CS2000 PLL took too long to lock.");
             SetState(SAC_WAIT_FOR_MCS_LOCK);

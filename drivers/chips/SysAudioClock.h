@@ -15,10 +15,13 @@
 // source (SdiTimingSource.h).
 //
 // Process-wide singleton; reactor thread only.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "SettingsTypes.h"
 #include "Timer.h"
+
+#include <memory>
 
 class cAesStatus;
 class cClockSourceRequest;
@@ -27,6 +30,7 @@ class cFpgaLcdControlReg;
 class cFpgaMadi;
 class cFpgaSdi;
 class cPllCs2k;
+template <class T> class cSingleton;
 
 enum SysAudioClockState_e {
     SAC_UNKNOWN = 0,
@@ -63,8 +67,11 @@ public:
     static constexpr uint32_t kPllLockTimeoutMs = 1000;
 
     static cSysAudioClock* GetInstance();
+    static cSysAudioClock* Existing();
     static void DeleteInstance();
     ~cSysAudioClock();
+    cSysAudioClock(const cSysAudioClock&) = delete;
+    cSysAudioClock& operator=(const cSysAudioClock&) = delete;
 
     // The program's board slot (its -s option; -1 until set: no request is
     // served).
@@ -73,18 +80,18 @@ public:
 
     void Process();
     // CS2000 start-up (up to 30 s lock wait); 0 when locked.
-    int InitCs2k();
+    [[nodiscard]] int InitCs2k();
     bool IsLockedToRequest();
     bool IsConfiguredForRequest();
     int GetXpIndex();
-    int ConfigurePrimary();
+    [[nodiscard]] int ConfigurePrimary();
     int GetSdiXpIndex();
     // The SDI input's line rate (lines per second) while an SDI source is
     // served, 1.0 while its input is unlocked, else 0.0.
     double GetSdiRate();
     bool IsSourceLocked();
-    int SelectClock(bool optical);
-    int ConfigureCs2k(SystemClockType_e type, bool optical);
+    [[nodiscard]] int SelectClock(bool optical);
+    [[nodiscard]] int ConfigureCs2k(SystemClockType_e type, bool optical);
     void PrintState();
     void Reset();
 
@@ -98,11 +105,12 @@ public:
     bool IsLocked() const { return mbLocked; }
     double GetSdiRateInUse() const { return mdSdiRate; }
     int GetRequestIndex() const { return miRequestIndex; }
-    cPllCs2k* GetPll() const { return mpPll; }
+    cPllCs2k* GetPll() const { return mpPll.get(); }
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cSysAudioClock>;
     cSysAudioClock();
     void SetState(SysAudioClockState_e state);
     void LogStateChange();
@@ -111,8 +119,6 @@ private:
     bool Step();
     bool TakeRequest();
     void StartPllLockWait();
-
-    static cSysAudioClock* mpInstance;
 
     SysAudioClockState_e meState = SAC_INIT;
     SysAudioClockState_e meLastLogged = SAC_UNKNOWN;
@@ -125,11 +131,12 @@ private:
     cTimer mGeneralTimer;
     cTimer mPllLockTimer;
 
+    // Process-wide objects older than this one, which goes before them.
     cFpgaCrossPointSwitch* mpXp = nullptr;
-    cPllCs2k* mpPll = nullptr;
     cAesStatus* mpAes = nullptr;
     cFpgaMadi* mpMadi = nullptr;
     cFpgaLcdControlReg* mpLcdControl = nullptr;
     cFpgaSdi* mpSdi = nullptr;
     cClockSourceRequest* mpRequest = nullptr;
+    std::unique_ptr<cPllCs2k> mpPll;
 };

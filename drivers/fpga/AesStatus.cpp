@@ -1,12 +1,10 @@
 #include "AesStatus.h"
 
 #include "FpgaAes.h"
-
-#include <cstdlib>
+#include "Singleton.h"
 
 Logger* cAesStatus::mpLogger = nullptr;
 LogLevel_e cAesStatus::mLogLevel = MsgLevel_Warn;
-cAesStatus* cAesStatus::mpInstance = nullptr;
 
 cAesStatus::cAesStatus()
 {
@@ -14,25 +12,9 @@ cAesStatus::cAesStatus()
     cFpgaAes::GetInstance();
 }
 
-cAesStatus* cAesStatus::GetInstance()
-{
-    if (mpInstance == nullptr) {
-        mpInstance = new cAesStatus();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-    }
-    return mpInstance;
-}
+cAesStatus* cAesStatus::GetInstance() { return cSingleton<cAesStatus>::Get(); }
 
-void cAesStatus::DeleteInstance()
-{
-    cAesStatus* p = mpInstance;
-    mpInstance = nullptr;
-    delete p;
-}
+void cAesStatus::DeleteInstance() { cSingleton<cAesStatus>::Delete(); }
 
 int cAesStatus::GetAesStatus()
 {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+template <class T> class cSingleton;
+
 class cAesStatus
 {
 public:
@@ -24,6 +26,6 @@ public:
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cAesStatus>;
     cAesStatus();
-    static cAesStatus* mpInstance;
 };

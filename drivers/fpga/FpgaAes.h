@@ -1,5 +1,6 @@
 #pragma once
 // AES input status: bits 0-3 and 17 of the global source status (MAP 11).
+// Result: FpgaSuccess_e (FpgaSuccess_Ok, 1, on success).
 
 #include "LogSite.h"
 #include "FpgaReg.h"

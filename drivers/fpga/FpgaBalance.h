@@ -1,6 +1,7 @@
 #pragma once
 // Balance register (MAP 91): current balance in bits 0-9, requested in bits
 // 16-25, request strobe bit 31.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"
@@ -18,5 +19,5 @@ public:
     SITE_LOG_MEMBERS
 
 private:
-    int ReadMasked(uint32_t mask, int* out);
+    [[nodiscard]] int ReadMasked(uint32_t mask, int* out);
 };

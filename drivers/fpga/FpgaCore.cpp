@@ -1,13 +1,10 @@
 #include "FpgaCore.h"
 
-#include "FpgaReg.h"
 #include "Plat.h"
-
-#include <cstdlib>
+#include "Singleton.h"
 
 Logger* cFpgaCore::mpLogger = nullptr;
 LogLevel_e cFpgaCore::mLogLevel = MsgLevel_Warn;
-cFpgaCore* cFpgaCore::mpInstance = nullptr;
 
 namespace {
 constexpr int kMapCoreReset = 5;
@@ -15,26 +12,11 @@ constexpr int kMapCoreReset = 5;
 
 cFpgaCore::cFpgaCore() { mpLogger = Logger::GetInstance(); }
 
-cFpgaCore* cFpgaCore::GetInstance()
-{
-    if (mpInstance == nullptr) {
-        static bool registered = false;
-        mpInstance = new cFpgaCore();
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-    }
-    return mpInstance;
-}
+cFpgaCore* cFpgaCore::GetInstance() { return cSingleton<cFpgaCore>::Get(); }
 
-void cFpgaCore::DeleteInstance()
-{
-    if (cFpgaReg::mpCore == mpInstance)
-        cFpgaReg::mpCore = nullptr;
-    delete mpInstance;
-    mpInstance = nullptr;
-}
+cFpgaCore* cFpgaCore::Existing() { return cSingleton<cFpgaCore>::Existing(); }
+
+void cFpgaCore::DeleteInstance() { cSingleton<cFpgaCore>::Delete(); }
 
 int cFpgaCore::WriteResetBit(uint32_t bit, bool on, bool rx)
 {
@@ -68,14 +50,15 @@ int cFpgaCore::WriteRxBit24(bool on) { return WriteResetBit(1u << 24, on, true);
 int cFpgaCore::WriteTxBit16(bool on) { return WriteResetBit(1u << 16, on, false); }
 int cFpgaCore::WriteTxBit30(bool on) { return WriteResetBit(1u << 30, on, false); }
 
-int cFpgaCore::ResetSequence()
+void cFpgaCore::ResetSequence()
 {
-    int rc = WriteRxBit31(false);
+    // The register device logs a failed access; the waits are the logic's
+    // settling times and are kept whatever a write did.
+    (void)WriteRxBit31(false);
     plat::SleepMs(3);
-    rc |= WriteRxBit24(false);
+    (void)WriteRxBit24(false);
     plat::SleepMs(3000);
-    rc |= WriteTxBit16(false);
-    rc |= WriteTxBit30(false);
+    (void)WriteTxBit16(false);
+    (void)WriteTxBit30(false);
     plat::SleepMs(300);
-    return rc;
 }

@@ -1,13 +1,20 @@
 #include "FpgaCrossPointSwitch.h"
 
-int32_t HwRevision = -1;
+#include "Singleton.h"
 
 Logger* cFpgaCrossPointSwitch::mpLogger = nullptr;
 LogLevel_e cFpgaCrossPointSwitch::mLogLevel = MsgLevel_Debug;
 
 namespace {
 constexpr int kMapSpi0 = 47;
-}
+
+// The hardware revision's storage: -1 when it is created.
+struct HwRevision_t {
+    int32_t revision = -1;
+};
+} // namespace
+
+int32_t& HwRevision() { return cSingleton<HwRevision_t>::Get()->revision; }
 
 cFpgaCrossPointSwitch::cFpgaCrossPointSwitch() { mpLogger = Logger::GetInstance(); }
 
@@ -45,9 +52,9 @@ int cFpgaCrossPointSwitch::GetXpIndexRev1(int slot, int connectorType, int cage,
 
 int cFpgaCrossPointSwitch::GetIndex(int slot, int connectorType, int cage, int inputNo)
 {
-    if (HwRevision == 0 || HwRevision == 2)
+    if (HwRevision() == 0 || HwRevision() == 2)
         return GetXpIndexRev0(slot, connectorType, cage, inputNo);
-    if (HwRevision != 1)
+    if (HwRevision() != 1)
         return -1;
     const int n = GetXpIndexRev1(slot, connectorType, cage, inputNo);
     if (n == -1)
@@ -61,7 +68,7 @@ int cFpgaCrossPointSwitch::GetIndex(int slot, int connectorType, int cage, int i
 
 int cFpgaCrossPointSwitch::SelectableIndex(int slot, int connectorType, int cage, int inputNo)
 {
-    if (HwRevision != 1)
+    if (HwRevision() != 1)
         return -1;
     const int n = GetXpIndexRev1(slot, connectorType, cage, inputNo);
     if (n == -1)
@@ -108,11 +115,11 @@ int cFpgaCrossPointSwitch::SetSelectedIndex(int index)
 int cFpgaCrossPointSwitch::Select(int slot, int connectorType, int cage, int inputNo)
 {
     int index;
-    if (HwRevision == 0 || HwRevision == 2)
+    if (HwRevision() == 0 || HwRevision() == 2)
         index = GetXpIndexRev0(slot, connectorType, cage, inputNo);
-    else if (HwRevision == 1)
+    else if (HwRevision() == 1)
         index = GetXpIndexRev1(slot, connectorType, cage, inputNo);
-    else if (HwRevision == 3) {
+    else if (HwRevision() == 3) {
         miSelected = -1;
         return 0;
     } else

@@ -3,6 +3,7 @@
 // fixed crosspoints; revision 1 two selectable ones (primary and secondary)
 // that follow the source selections. Also prepares the logic's SPI port that
 // drives the crosspoint devices (MAP 47).
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"
@@ -10,7 +11,9 @@
 #include "SettingsTypes.h"
 
 // The board's hardware revision as the service stored it; -1 until then.
-extern int32_t HwRevision;
+// Process state kept by a singleton (-1 again after
+// SingletonRegistry::ResetAll).
+int32_t& HwRevision();
 
 class cFpgaCrossPointSwitch : public cFpgaReg, public cFpgaSingleton<cFpgaCrossPointSwitch>
 {

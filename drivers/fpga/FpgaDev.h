@@ -36,7 +36,7 @@ public:
     SITE_LOG_MEMBERS
 
 protected:
-    int Request(unsigned long request, FpgaRegister* reg);
+    [[nodiscard]] int Request(unsigned long request, FpgaRegister* reg);
 
     int miFd = -1;
     int miLastError = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Dolby-detect status and the auto-mute masks of the two detect sets
 // (MAP 92-95, and 108-111 for set 1).
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"
@@ -21,6 +22,6 @@ public:
     SITE_LOG_MEMBERS
 
 private:
-    int ReadOne(int map, int* out, const char* failure);
-    int WriteMutes(int map, uint32_t mask, bool dolby);
+    [[nodiscard]] int ReadOne(int map, int* out, const char* failure);
+    [[nodiscard]] int WriteMutes(int map, uint32_t mask, bool dolby);
 };

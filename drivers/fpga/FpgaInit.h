@@ -6,4 +6,4 @@
 // releases the scaler, zeroes the output mixers and logs the logic version.
 // 0 when every step that reports a result succeeded.
 
-int FpgaInit();
+[[nodiscard]] int FpgaInit();

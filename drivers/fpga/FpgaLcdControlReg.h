@@ -2,6 +2,7 @@
 // GLBL_LCD_CNTL_REG (MAP 48), the global control register: single-bit
 // controls, the audio clock selector, video input select, the revision bits;
 // plus MAP 39 (option-card source) and MAP 25 (SDI RX/TX resets).
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"
@@ -40,7 +41,7 @@ public:
     // Bit 31 (0 when the read fails).
     int GetSdiClockReadyStatus();
     [[nodiscard]] int ReadBit17(char* out);
-    int ReadBit29();
+    [[nodiscard]] int ReadBit29();
     // Bits 12-13 (board hardware revision 0-3).
     [[nodiscard]] int GetHwRevision(int* out);
     [[nodiscard]] int WriteSdiRxTxReset(uint32_t value);
@@ -52,7 +53,7 @@ public:
     SITE_LOG_MEMBERS
 
 private:
-    int WriteBit(int bit, bool on);
-    int WriteField(int map, uint32_t mask, uint32_t value, const char* what);
-    int ReadControl(uint32_t* value);
+    [[nodiscard]] int WriteBit(int bit, bool on);
+    [[nodiscard]] int WriteField(int map, uint32_t mask, uint32_t value, const char* what);
+    [[nodiscard]] int ReadControl(uint32_t* value);
 };

@@ -1,12 +1,11 @@
 #include "FpgaLevelRequest.h"
 
 #include "FpgaCore.h"
-#include "FpgaReg.h"
 #include "Plat.h"
 
 int FpgaStrobeLevelRequest(int map, uint32_t word)
 {
-    cFpgaCore* core = cFpgaReg::mpCore;
+    cFpgaCore* core = cFpgaCore::Existing();
     if (core == nullptr)
         return 1;
     FpgaRegister raised{map, word | 0x80000000u, 0xFFFFFFFFu};

@@ -1,5 +1,6 @@
 #pragma once
 // MADI input: optical/coax select (MAP 48 bit 11) and lock (MAP 11 bit 4).
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"

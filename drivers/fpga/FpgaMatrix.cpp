@@ -4,25 +4,26 @@
 #include "FpgaCrossPointSwitch.h"
 #include "FpgaGain.h"
 #include "FpgaMadi.h"
+#include "Singleton.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
-
-int32_t DispMtrs2FpgaMtrs[80] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+#include <memory>
 
 Logger* cFpgaMatrix::mpLogger = nullptr;
 LogLevel_e cFpgaMatrix::mLogLevel = MsgLevel_Debug;
-cFpgaMatrix* cFpgaMatrix::mpInstance = nullptr;
 
 #define MATRIX_CRITICAL(format, ...) SITE_CRITICAL("FPGA_ERROR: \" \"" format, ##__VA_ARGS__)
 
 namespace {
+// The display-meter map's storage: every entry -1 when it is created.
+struct DisplayMeterMap_t {
+    DisplayMeterMap_t() { std::fill(std::begin(meters), std::end(meters), -1); }
+    int32_t meters[cFpgaMatrix::kMeters];
+};
+
 constexpr int kMapDma = 16;
 constexpr int kMapStreamingDma = 31;
 constexpr int kMapRoute = 97;
@@ -35,35 +36,27 @@ bool Within(int c, int count) { return c >= 0 && c < count; }
 
 cFpgaMatrix::cFpgaMatrix() { mpLogger = Logger::GetInstance(); }
 
+int32_t (&DispMtrs2FpgaMtrs())[80] { return cSingleton<DisplayMeterMap_t>::Get()->meters; }
+
 cFpgaMatrix* cFpgaMatrix::GetInstance()
 {
-    if (mpInstance != nullptr)
-        return mpInstance;
-    try {
-        cFpgaMadi::GetInstance();
-        cFpgaCrossPointSwitch::GetInstance();
-        mpInstance = new cFpgaMatrix();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-        mpInstance->Reset();
-    } catch (const std::exception& e) {
-        if (mpLogger != nullptr)
-            mpLogger->Error("%s|%u|\"Exception in cFpgaMatrix::GetInstance%s.\"", __FILE_NAME__, __LINE__, e.what());
-        delete mpInstance;
-        mpInstance = nullptr;
-    }
-    return mpInstance;
+    return cSingleton<cFpgaMatrix>::GetOrCreate(
+        []() -> cFpgaMatrix* {
+            // The registers it writes through exist before it (and go after it).
+            cFpgaMadi::GetInstance();
+            cFpgaCrossPointSwitch::GetInstance();
+            std::unique_ptr<cFpgaMatrix> matrix(new cFpgaMatrix());
+            matrix->Reset();
+            return matrix.release();
+        },
+        [](const char* what) {
+            SITE_ERROR("Exception in cFpgaMatrix::GetInstance%s.", what);
+        });
 }
 
-void cFpgaMatrix::DeleteInstance()
-{
-    cFpgaMatrix* p = mpInstance;
-    mpInstance = nullptr;
-    delete p;
-}
+cFpgaMatrix* cFpgaMatrix::Existing() { return cSingleton<cFpgaMatrix>::Existing(); }
+
+void cFpgaMatrix::DeleteInstance() { cSingleton<cFpgaMatrix>::Delete(); }
 
 void cFpgaMatrix::Reset()
 {
@@ -187,7 +180,7 @@ void cFpgaMatrix::BuildSelection(uint32_t selection[8])
         number[ch] = has(ch) ? next++ : -1;
     for (int n = 0; n < kMeters; ++n) {
         const int ch = miChannel[n];
-        DispMtrs2FpgaMtrs[n] = (ch >= 0 && ch <= 254) ? number[ch] : -1;
+        DispMtrs2FpgaMtrs()[n] = (ch >= 0 && ch <= 254) ? number[ch] : -1;
     }
 }
 
@@ -198,7 +191,7 @@ int cFpgaMatrix::WriteRouteMatrix(int program)
         return 1;
     }
     uint32_t selection[8];
-    for (int32_t& m : DispMtrs2FpgaMtrs)
+    for (int32_t& m : DispMtrs2FpgaMtrs())
         m = -1;
     std::memset(mcMapText, 0, sizeof mcMapText);
     BuildSelection(selection);
@@ -219,14 +212,14 @@ int cFpgaMatrix::WriteRouteMatrix(int program)
     }
     StreamIndices3210 = StreamIndices7654 = 0x47474747u;
     for (int slot = 0; slot < 8; ++slot) {
-        const uint32_t m = uint32_t(DispMtrs2FpgaMtrs[16 * program + slot]) & 0xFFu;
+        const uint32_t m = uint32_t(DispMtrs2FpgaMtrs()[16 * program + slot]) & 0xFFu;
         if (m >= 80)
             continue;
         uint32_t& word = slot < 4 ? StreamIndices3210 : StreamIndices7654;
         const int shift = 8 * (slot % 4);
         word = (word & ~(0xFFu << shift)) | (m << shift);
     }
-    const int32_t* e = &DispMtrs2FpgaMtrs[16 * program];
+    const int32_t* e = &DispMtrs2FpgaMtrs()[16 * program];
     std::snprintf(mcMapText, sizeof mcMapText, "[%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d]", e[0], e[1], e[2],
                   e[3], e[4], e[5], e[6], e[7], e[8], e[9], e[10], e[11], e[12], e[13], e[14], e[15]);
     return rc;

@@ -3,6 +3,7 @@
 // the display-meter map DispMtrs2FpgaMtrs that the meter, loudness and phase
 // readers use, and writes the route matrix, the recording and streaming DMA
 // sources and the streaming routes.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"
@@ -10,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+
+template <class T> class cSingleton;
 
 // One display meter's input, as the preset names it.
 struct FpgaMeterInput_t {
@@ -27,8 +30,11 @@ struct StreamRoute_t {
     int16_t gainDb;
 };
 
-// Display meter (program x 16 + slot) -> logic meter 0-79, -1 = none.
-extern int32_t DispMtrs2FpgaMtrs[80];
+// Display meter (program x 16 + slot) -> logic meter 0-79, -1 = none: the
+// map the matrix builds and the meter, loudness and phase readers follow.
+// Process state kept by a singleton (every entry -1 again after
+// SingletonRegistry::ResetAll).
+int32_t (&DispMtrs2FpgaMtrs())[80];
 
 class cFpgaMatrix : public cFpgaReg
 {
@@ -39,6 +45,7 @@ public:
     // Creates the matrix on first call (all meters unassigned, route matrix
     // of program 1 written); null on failure.
     static cFpgaMatrix* GetInstance();
+    static cFpgaMatrix* Existing();
     static void DeleteInstance();
 
     void Reset();
@@ -61,7 +68,7 @@ public:
     [[nodiscard]] int DisableStreamingDma(uint32_t value);
     [[nodiscard]] int ReadStreamingDmaReg(int* out);
     [[nodiscard]] int SetStreamingRoutes(const StreamRoute_t routes[8]);
-    int SetMultiStreamingRoutes(const StreamRoute_t routes[8]);
+    [[nodiscard]] int SetMultiStreamingRoutes(const StreamRoute_t routes[8]);
 
     FpgaMeterInput_t mMeterInput[kMeters];
     int32_t miChannel[kMeters];
@@ -73,12 +80,12 @@ public:
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cFpgaMatrix>;
     cFpgaMatrix();
     void BuildSelection(uint32_t selection[8]);
-    int WriteStream(int stream, const StreamRoute_t* routes, int count, int prefixIndex);
-    int WriteDmaChannel(int map, int channel, const char* what);
-    int SetDmaEnable(int map, bool enable, uint32_t value, bool streaming);
+    [[nodiscard]] int WriteStream(int stream, const StreamRoute_t* routes, int count, int prefixIndex);
+    [[nodiscard]] int WriteDmaChannel(int map, int channel, const char* what);
+    [[nodiscard]] int SetDmaEnable(int map, bool enable, uint32_t value, bool streaming);
 
-    static cFpgaMatrix* mpInstance;
     char mcMapText[256] = {};
 };

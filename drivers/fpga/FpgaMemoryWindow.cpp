@@ -1,12 +1,11 @@
 #include "FpgaMemoryWindow.h"
 
 #include "FpgaCore.h"
-#include "FpgaReg.h"
 
 int FpgaReadMeasureWord(uint32_t address, uint32_t* value)
 {
     *value = 0;
-    cFpgaCore* core = cFpgaReg::mpCore;
+    cFpgaCore* core = cFpgaCore::Existing();
     if (core == nullptr)
         return 1;
     FpgaRegister select{32, address, 0xFFFFFFFFu};

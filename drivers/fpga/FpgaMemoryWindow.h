@@ -5,4 +5,4 @@
 #include <cstdint>
 
 // 0 on success, 1 when either access failed (value then 0).
-int FpgaReadMeasureWord(uint32_t address, uint32_t* value);
+[[nodiscard]] int FpgaReadMeasureWord(uint32_t address, uint32_t* value);

@@ -61,18 +61,17 @@ int cFpgaMeters::ReadPeakRms80()
     return 0;
 }
 
-int cFpgaMeters::CopyMeters()
+void cFpgaMeters::CopyMeters()
 {
     for (int p = 0; p < kPrograms; ++p) {
         for (int s = 0; s < kSlots; ++s) {
-            const int m = DispMtrs2FpgaMtrs[p * kSlots + s] & 0xFF;
+            const int m = DispMtrs2FpgaMtrs()[p * kSlots + s] & 0xFF;
             if (m >= kMeters)
                 continue;
             mPrograms[p].average[s] = miAverage[m];
             mPrograms[p].peak[s] = miPeak[m];
         }
     }
-    return 0;
 }
 
 const FpgaMeterData_t& cFpgaMeters::GetMeterData(uint32_t phaseMask, uint32_t program, uint32_t presetCount)

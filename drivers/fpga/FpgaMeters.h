@@ -2,6 +2,7 @@
 // Level pairs (peak, average) of the 80 logic meters behind the meter index
 // register (MAP 54 -> 55, 56), in hundredths of a dB, laid out per program for
 // the meter message.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"
@@ -30,7 +31,8 @@ public:
     void Init();
     // 0, or the failure bits of the first failing meter (reading stops there).
     [[nodiscard]] int ReadPeakRms80();
-    int CopyMeters();
+    // The display meters of every program from the logic meters last read.
+    void CopyMeters();
     // The program's record filled for publishing, or the default record (no
     // signal) when program > 4 or the meters are not valid.
     const FpgaMeterData_t& GetMeterData(uint32_t phaseMask, uint32_t program, uint32_t presetCount);

@@ -2,6 +2,7 @@
 // One 16-entry gain mixer of an audio output, written through the mixer
 // address/data registers (MAP 101/102) with the address strobe (bit 31).
 // Word: bits 0-15 gain (FpgaGainFromDb, 0 = muted), bits 16-19 entry index.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"

@@ -90,7 +90,7 @@ int cFpgaPhaseReader::Update()
         return rc;
     for (int p = 0; p < kPrograms; ++p) {
         for (int j = 0; j < 8; ++j) {
-            const int m = DispMtrs2FpgaMtrs[16 * p + 2 * j] & 0xFF;
+            const int m = DispMtrs2FpgaMtrs()[16 * p + 2 * j] & 0xFF;
             if (m > 79)
                 continue;
             const double c = mCorrelators[m / 2].GetCorrelation();

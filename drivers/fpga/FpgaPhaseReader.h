@@ -2,6 +2,7 @@
 // Channel-pair products of the phase ring (write pointer MAP 36) fed to 40
 // correlators, one per pair of logic meters (2k, 2k+1), and the per-program
 // mask of display pairs in negative correlation.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"

@@ -123,7 +123,7 @@ void cFpgaReader::SumProgram(int p)
         const int n = 16 * p + i;
         if (n > 79)
             break;
-        const int m = DispMtrs2FpgaMtrs[n] & 0xFF;
+        const int m = DispMtrs2FpgaMtrs()[n] & 0xFF;
         if (m >= kMeters || (muEnabled[p] & (1u << i)) == 0)
             continue;
         if (mdWeights[p][i] > 0.0)

@@ -1,6 +1,7 @@
 #pragma once
 // Energy blocks of the sample ring in the measurement memory (write pointer
 // MAP 35), summed per program with the loudness channel weights.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"

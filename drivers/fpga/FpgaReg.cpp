@@ -2,17 +2,25 @@
 
 #include "FpgaCore.h"
 
-cFpgaCore* cFpgaReg::mpCore = nullptr;
+cFpgaReg::cFpgaReg() { cFpgaCore::GetInstance(); }
 
-cFpgaReg::cFpgaReg()
+int cFpgaReg::RegRead(FpgaRegister* reg)
 {
-    if (mpCore == nullptr)
-        mpCore = cFpgaCore::GetInstance();
+    cFpgaCore* core = cFpgaCore::Existing();
+    return core != nullptr ? core->Read(reg) : 1;
 }
 
-int cFpgaReg::RegRead(FpgaRegister* reg) { return mpCore != nullptr ? mpCore->Read(reg) : 1; }
-int cFpgaReg::RegWrite(const FpgaRegister* reg) { return mpCore != nullptr ? mpCore->WriteReg(reg) : 1; }
-int cFpgaReg::RegWriteVerify(const FpgaRegister* reg) { return mpCore != nullptr ? mpCore->WriteVerify(reg) : 1; }
+int cFpgaReg::RegWrite(const FpgaRegister* reg)
+{
+    cFpgaCore* core = cFpgaCore::Existing();
+    return core != nullptr ? core->WriteReg(reg) : 1;
+}
+
+int cFpgaReg::RegWriteVerify(const FpgaRegister* reg)
+{
+    cFpgaCore* core = cFpgaCore::Existing();
+    return core != nullptr ? core->WriteVerify(reg) : 1;
+}
 
 int cFpgaReg::ReadWord(int map, uint32_t* value)
 {

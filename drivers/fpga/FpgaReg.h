@@ -1,18 +1,15 @@
 #pragma once
 // Base of every register class: all of them share the process's one core
-// device. The helpers fail (1) while no core exists.
+// device (cFpgaCore), made by the first register object. The helpers fail
+// (1) while no core exists. Results: 0 on success, 1 on failure.
 
 #include "FpgaRegister.h"
-
-class cFpgaCore;
 
 class cFpgaReg
 {
 public:
     cFpgaReg();
     virtual ~cFpgaReg() = default;
-
-    static cFpgaCore* mpCore;
 
 protected:
     [[nodiscard]] static int RegRead(FpgaRegister* reg);

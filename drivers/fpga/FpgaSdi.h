@@ -1,6 +1,8 @@
 #pragma once
 // SDI status words (MAP 50-53), lock bits (MAP 11 bits 8-11), SDI input words
 // (MAP 112-131) and the SDI audio multiplexer (MAP 38).
+// Results: 0 on success, 1 on failure, except the FpgaSuccess_e reads
+// (FpgaSuccess_Ok, 1, on success).
 
 #include "LogSite.h"
 #include "FpgaReg.h"
@@ -18,8 +20,8 @@ public:
     // refused outside MAP 112-131.
     [[nodiscard]] FpgaSuccess_e ReadSdiInputWord(int group, uint32_t n, uint32_t* out);
     // The logic offers neither: out = 0xFFFFFFFF / null, result 0.
-    int GetSdiFormat(uint32_t* out);
-    int GetSdiExtra(int, void** out);
+    [[nodiscard]] int GetSdiFormat(uint32_t* out);
+    [[nodiscard]] int GetSdiExtra(int, void** out);
     // Type 1 writes 11, type 2 writes 3, anything else 0.
     [[nodiscard]] int WriteSdiAudioMux(int type);
     [[nodiscard]] int ResetSdiAudioMux() { return WriteSdiAudioMux(0); }

@@ -1,8 +1,11 @@
 #pragma once
-// The singleton shape of the register classes: created on first use, deleted
-// at exit (registered once), DeleteInstance safe to call twice.
+// The register classes' GetInstance/DeleteInstance/Existing, on the unit's
+// one singleton idiom (Singleton.h): created on first use (null when the
+// allocation fails), deleted by SingletonRegistry::ResetAll or at exit,
+// DeleteInstance safe to call twice.
 
-#include <cstdlib>
+#include "Singleton.h"
+
 #include <new>
 
 template <class T>
@@ -11,26 +14,8 @@ class cFpgaSingleton
 public:
     static T* GetInstance()
     {
-        if (mpInstance == nullptr) {
-            mpInstance = new (std::nothrow) T();
-            static bool registered = false;
-            if (mpInstance != nullptr && !registered) {
-                registered = true;
-                std::atexit(DeleteInstance);
-            }
-        }
-        return mpInstance;
+        return cSingleton<T>::GetOrCreate([] { return new (std::nothrow) T(); }, nullptr);
     }
-    static void DeleteInstance()
-    {
-        T* p = mpInstance;
-        mpInstance = nullptr;
-        delete p;
-    }
-    static T* Existing() { return mpInstance; }
-
-private:
-    static T* mpInstance;
+    static void DeleteInstance() { cSingleton<T>::Delete(); }
+    static T* Existing() { return cSingleton<T>::Existing(); }
 };
-
-template <class T> T* cFpgaSingleton<T>::mpInstance = nullptr;

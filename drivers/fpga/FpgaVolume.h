@@ -1,6 +1,7 @@
 #pragma once
 // FPGA_VOLUME_RDRW (MAP 90): current volume in bits 0-9, requested volume in
 // bits 16-25, flag bit 30, request strobe bit 31; and FPGA_VBASS_CNTL (MAP 45).
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "FpgaReg.h"
@@ -24,5 +25,5 @@ public:
 
 private:
     // Whole-word read of map, out = value AND mask; logs the register's failure.
-    int ReadMasked(int map, uint32_t mask, int* out);
+    [[nodiscard]] int ReadMasked(int map, uint32_t mask, int* out);
 };

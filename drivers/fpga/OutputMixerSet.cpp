@@ -1,14 +1,10 @@
 #include "OutputMixerSet.h"
 
 #include "FpgaCore.h"
-#include "FpgaReg.h"
-
-#include <cstdlib>
-#include <exception>
+#include "Singleton.h"
 
 Logger* cOutputMixerSet::mpLogger = nullptr;
 LogLevel_e cOutputMixerSet::mLogLevel = MsgLevel_Warn;
-cOutputMixerSet* cOutputMixerSet::mpInstance = nullptr;
 
 namespace {
 const char* const kNames[cOutputMixerSet::MI_NUM_MIXERS] = {
@@ -42,43 +38,22 @@ cOutputMixerSet::cOutputMixerSet()
 {
     mpLogger = Logger::GetInstance();
     for (int i = 0; i < MI_NUM_MIXERS; ++i)
-        mpOutputMixer[i] = new cFpgaOutputMixer(16 * i, kNames[i]);
+        mpOutputMixer[i] = std::make_unique<cFpgaOutputMixer>(16 * i, kNames[i]);
 }
 
-cOutputMixerSet::~cOutputMixerSet()
-{
-    for (cFpgaOutputMixer*& m : mpOutputMixer) {
-        delete m;
-        m = nullptr;
-    }
-}
+// Each mixer zeroes its entries in the logic as it goes.
+cOutputMixerSet::~cOutputMixerSet() = default;
 
 cOutputMixerSet* cOutputMixerSet::GetInstance()
 {
-    if (mpInstance != nullptr)
-        return mpInstance;
-    try {
-        mpInstance = new cOutputMixerSet();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-    } catch (const std::exception& e) {
-        if (mpLogger != nullptr)
-            mpLogger->Error("%s|%u|\"Exception in cOutputMixerSet::GetInstance%s.\"", __FILE_NAME__,
-                            unsigned(__LINE__), e.what());
-        mpInstance = nullptr;
-    }
-    return mpInstance;
+    return cSingleton<cOutputMixerSet>::GetOrCreate([] { return new cOutputMixerSet(); }, [](const char* what) {
+        SITE_ERROR("Exception in cOutputMixerSet::GetInstance%s.", what);
+    });
 }
 
-void cOutputMixerSet::DeleteInstance()
-{
-    cOutputMixerSet* p = mpInstance;
-    mpInstance = nullptr;
-    delete p;
-}
+cOutputMixerSet* cOutputMixerSet::Existing() { return cSingleton<cOutputMixerSet>::Existing(); }
+
+void cOutputMixerSet::DeleteInstance() { cSingleton<cOutputMixerSet>::Delete(); }
 
 bool cOutputMixerSet::IsValid(int connector, int outputType, int channel)
 {
@@ -199,7 +174,7 @@ int cOutputMixerSet::WriteMuteRegisters()
     int rc = 0;
     FpgaRegister r78{kMapMute0, 0, 0xFFFFFFFFu};
     FpgaRegister r79{kMapMute1, 0, 0xFFFFFFFFu};
-    cFpgaCore* core = cFpgaReg::mpCore;
+    cFpgaCore* core = cFpgaCore::Existing();
     if (core == nullptr)
         rc = 1;
     else {

@@ -22,6 +22,9 @@
 #include "SettingsTypes.h"
 
 #include <cstdint>
+#include <memory>
+
+template <class T> class cSingleton;
 
 class cOutputMixerSet
 {
@@ -44,6 +47,7 @@ public:
     // Creates the set on first use (every mixer zeroed and written to the
     // logic); null when that fails.
     static cOutputMixerSet* GetInstance();
+    static cOutputMixerSet* Existing();
     static void DeleteInstance();
 
     // Mixer of an output channel, MI_NUM_MIXERS when it has none.
@@ -101,9 +105,12 @@ public:
     static int OwnSlot(int outputType, int channel);
     static int MixSlot(int outputType, int channel);
 
-    cFpgaOutputMixer* Mixer(int index) { return index >= 0 && index < MI_NUM_MIXERS ? mpOutputMixer[index] : nullptr; }
+    cFpgaOutputMixer* Mixer(int index)
+    {
+        return index >= 0 && index < MI_NUM_MIXERS ? mpOutputMixer[index].get() : nullptr;
+    }
 
-    cFpgaOutputMixer* mpOutputMixer[MI_NUM_MIXERS] = {};
+    std::unique_ptr<cFpgaOutputMixer> mpOutputMixer[MI_NUM_MIXERS];
     uint8_t mbHeadphoneState = 0;
     uint8_t mbSoloState = 1;
     uint32_t muMute78 = 0;
@@ -112,6 +119,7 @@ public:
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cOutputMixerSet>;
     cOutputMixerSet();
     ~cOutputMixerSet();
     void SetSlot(int slot, bool on);
@@ -123,5 +131,4 @@ private:
     Flags_t mFlags[13][kMaxChannels];
     bool mbMuted[13][kMaxChannels] = {};
 
-    static cOutputMixerSet* mpInstance;
 };

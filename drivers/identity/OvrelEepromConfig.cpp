@@ -1,12 +1,13 @@
 #include "OvrelEepromConfig.h"
 
-#include "DriverSingleton.h"
 #include "PromM24512xx.h"
+#include "Singleton.h"
 
 #include <openssl/crypto.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #define CFG_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "EE_CONFIG ERR: ", format, ##__VA_ARGS__)
@@ -16,7 +17,6 @@ using namespace promlayout;
 
 Logger* OvrelEepromConfig::mpLogger = nullptr;
 LogLevel_e OvrelEepromConfig::mLogLevel = MsgLevel_Warn;
-OvrelEepromConfig* OvrelEepromConfig::pOvrelEepromConfig = nullptr;
 
 namespace {
 
@@ -35,36 +35,35 @@ OvrelEepromConfig* OvrelEepromConfig::GetInstance()
 {
     if (mpLogger == nullptr)
         mpLogger = Logger::GetInstance();
-    return SingletonGetOrCreate(
-        pOvrelEepromConfig, &DeleteInstance,
+    return cSingleton<OvrelEepromConfig>::GetOrCreate(
         []() -> OvrelEepromConfig* {
+            // The EEPROM is made first, so it outlives the identity.
             cPromM24512xx* prom = cPromM24512xx::GetInstance(kPromAddress, kPromBus, kWpModule, kWpPin);
             if (prom == nullptr) {
                 CFG_CRITICAL("Error while creating OvrelEepromConfig Instance.");
                 return nullptr;
             }
-            OvrelEepromConfig* config = new OvrelEepromConfig(prom);
-            config->ReadProtectedArea();
-            config->ReadClearArea();
-            config->CheckPcbInfo();
-            return config;
+            std::unique_ptr<OvrelEepromConfig> config(new OvrelEepromConfig(prom));
+            // Failures are logged and leave the areas marked unavailable,
+            // which every reader and writer checks.
+            (void)config->ReadProtectedArea();
+            (void)config->ReadClearArea();
+            (void)config->CheckPcbInfo();
+            return config.release();
         },
         [](const char* what) { CFG_CRITICAL("Exception in OvrelEepromConfig::GetInstance%s.", what); });
 }
 
-void OvrelEepromConfig::DeleteInstance() { SingletonDelete(pOvrelEepromConfig); }
+OvrelEepromConfig* OvrelEepromConfig::Existing() { return cSingleton<OvrelEepromConfig>::Existing(); }
 
-OvrelEepromConfig::OvrelEepromConfig(cPromM24512xx* prom) : mpProm(prom), mpMirror(new uint8_t[kUsableSize])
+void OvrelEepromConfig::DeleteInstance() { cSingleton<OvrelEepromConfig>::Delete(); }
+
+OvrelEepromConfig::OvrelEepromConfig(cPromM24512xx* prom) : mpProm(prom), mMirror(kUsableSize, 0xFF)
 {
-    std::memset(mpMirror, 0xFF, kUsableSize);
-    mCipher.LoadKey();
+    (void)mCipher.LoadKey(); // without a key the identity reads as unavailable (logged)
 }
 
-OvrelEepromConfig::~OvrelEepromConfig()
-{
-    OPENSSL_cleanse(mpMirror, kUsableSize);
-    delete[] mpMirror;
-}
+OvrelEepromConfig::~OvrelEepromConfig() { OPENSSL_cleanse(mMirror.data(), mMirror.size()); }
 
 int OvrelEepromConfig::ReadProtectedArea()
 {
@@ -79,7 +78,7 @@ int OvrelEepromConfig::ReadProtectedArea()
         CFG_CRITICAL("Unable to decipher the protected area.");
         mbProtectedRead = false;
     } else {
-        std::memcpy(mpMirror + kProtectedFirst, scratch, sizeof scratch);
+        std::memcpy(mMirror.data() + kProtectedFirst, scratch, sizeof scratch);
         mbProtectedRead = true;
         mbProtectedChanged = false;
         mbIdentityChanged = true;
@@ -96,7 +95,7 @@ int OvrelEepromConfig::ReadClearArea()
         CFG_CRITICAL("Unable to read the clear area.");
         return 1;
     }
-    std::memcpy(mpMirror + kClearFirst, scratch.data(), kClearSize);
+    std::memcpy(mMirror.data() + kClearFirst, scratch.data(), kClearSize);
     mbClearRead = true;
     mbClearChanged = false;
     mbIdentityChanged = true;
@@ -115,7 +114,7 @@ int OvrelEepromConfig::WriteProtectedArea()
         return 1;
     }
     uint8_t stored[kProtectedSize];
-    std::memcpy(stored, mpMirror + kProtectedFirst, sizeof stored);
+    std::memcpy(stored, mMirror.data() + kProtectedFirst, sizeof stored);
     int rc = mCipher.Apply(stored, sizeof stored);
     if (rc == 0)
         rc = mpProm->Write(stored, kProtectedFirst, kProtectedLast);
@@ -139,7 +138,7 @@ int OvrelEepromConfig::FlushClearArea()
         CFG_CRITICAL("The clear area is unavailable: nothing written.");
         return 1;
     }
-    if (mpProm->Write(mpMirror + kClearFirst, kClearFirst, kClearLast) != 0) {
+    if (mpProm->Write(mMirror.data() + kClearFirst, kClearFirst, kClearLast) != 0) {
         CFG_CRITICAL("Writing the clear area failed.");
         return 1;
     }
@@ -150,31 +149,31 @@ int OvrelEepromConfig::FlushClearArea()
 bool OvrelEepromConfig::MacBlank(uint32_t offset) const
 {
     for (uint32_t i = 0; i < kMacLen; ++i)
-        if (mpMirror[offset + i] != 0xFF)
+        if (mMirror[offset + i] != 0xFF)
             return false;
     return true;
 }
 
 void OvrelEepromConfig::MacText(uint32_t offset, char out[18]) const
 {
-    const uint8_t* m = mpMirror + offset;
+    const uint8_t* m = mMirror.data() + offset;
     std::snprintf(out, 18, "%02x:%02x:%02x:%02x:%02x:%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
 }
 
-int OvrelEepromConfig::IsValid()
+bool OvrelEepromConfig::IsValid()
 {
     if (!mbProtectedRead || !mbClearRead) {
         CFG_INFO("The identity is unavailable.");
-        return 0;
+        return false;
     }
-    if (std::memcmp(mpMirror + kMacManage, mpMirror + kMacInternal, kMacLen) == 0 && !MacBlank(kMacManage))
-        return 1;
+    if (std::memcmp(mMirror.data() + kMacManage, mMirror.data() + kMacInternal, kMacLen) == 0 && !MacBlank(kMacManage))
+        return true;
     // The management MAC is deciphered content: only the clear one is shown.
     char clear[18];
     MacText(kMacInternal, clear);
     CFG_INFO("Mac Addresses do not match.");
     CFG_INFO(" - Clear Mac is : %s", clear);
-    return 0;
+    return false;
 }
 
 int OvrelEepromConfig::GetSerialNumber(char out[7])
@@ -182,7 +181,7 @@ int OvrelEepromConfig::GetSerialNumber(char out[7])
     out[0] = '\0';
     if (!mbProtectedRead)
         return 1;
-    std::memcpy(out, mpMirror + kSerial, kSerialLen);
+    std::memcpy(out, mMirror.data() + kSerial, kSerialLen);
     out[kSerialLen] = '\0';
     return 0;
 }
@@ -205,14 +204,14 @@ int OvrelEepromConfig::GetInternalMacString(char out[18])
     return 0;
 }
 
-uint8_t OvrelEepromConfig::GetFailedBootCount() const { return mpMirror[kFailedBootCount]; }
+uint8_t OvrelEepromConfig::GetFailedBootCount() const { return mMirror[kFailedBootCount]; }
 
 uint16_t OvrelEepromConfig::GetTotalBootCount() const
 {
-    return uint16_t(mpMirror[kTotalBootCount] | mpMirror[kTotalBootCount + 1] << 8);
+    return uint16_t(mMirror[kTotalBootCount] | mMirror[kTotalBootCount + 1] << 8);
 }
 
-uint8_t OvrelEepromConfig::GetBootStatus() const { return mpMirror[kBootStatus]; }
+uint8_t OvrelEepromConfig::GetBootStatus() const { return mMirror[kBootStatus]; }
 
 int OvrelEepromConfig::SetFailedBootCount(uint8_t n)
 {
@@ -220,17 +219,17 @@ int OvrelEepromConfig::SetFailedBootCount(uint8_t n)
         CFG_CRITICAL("The clear area is unavailable: FailedBootCount not written.");
         return 1;
     }
-    if (n == mpMirror[kFailedBootCount]) {
-        CFG_INFO("FailedBootCount in Prom (%d) same as FailedBootCount (%d)", int(mpMirror[kFailedBootCount]),
+    if (n == mMirror[kFailedBootCount]) {
+        CFG_INFO("FailedBootCount in Prom (%d) same as FailedBootCount (%d)", int(mMirror[kFailedBootCount]),
                  int(n));
         return 0;
     }
     uint8_t page[kPageSize];
-    std::memcpy(page, mpMirror + kFailedBootCount, kPageSize);
+    std::memcpy(page, mMirror.data() + kFailedBootCount, kPageSize);
     page[0] = n;
     const int rc = mpProm->Write(page, kFailedBootCount, kFailedBootCount + kPageSize - 1);
     if (rc == 0)
-        mpMirror[kFailedBootCount] = n;
+        mMirror[kFailedBootCount] = n;
     return rc;
 }
 
@@ -240,7 +239,7 @@ int OvrelEepromConfig::SetMacInternal(const uint8_t mac[6])
         CFG_CRITICAL("Null internal mac address in SetMacInternal().");
         return 1;
     }
-    std::memcpy(mpMirror + kMacInternal, mac, kMacLen);
+    std::memcpy(mMirror.data() + kMacInternal, mac, kMacLen);
     mbClearChanged = true;
     return 0;
 }
@@ -249,7 +248,7 @@ int OvrelEepromConfig::GetPcbInfo(int index, PromPcbInfo_t* out) const
 {
     if (out == nullptr || index < 0 || index >= kPcbRecords)
         return 1;
-    std::memcpy(out, mpMirror + kPcbInfo + kPcbRecordSize * uint32_t(index), sizeof *out);
+    std::memcpy(out, mMirror.data() + kPcbInfo + kPcbRecordSize * uint32_t(index), sizeof *out);
     return 0;
 }
 
@@ -262,7 +261,7 @@ int OvrelEepromConfig::SetPcbInfo(int index, const PromPcbInfo_t& record)
     const uint32_t first = kPcbInfo + kPcbRecordSize * uint32_t(index);
     const int rc = mpProm->Write(&record, first, first + kPcbRecordSize - 1);
     if (rc == 0) {
-        std::memcpy(mpMirror + first, &record, sizeof record);
+        std::memcpy(mMirror.data() + first, &record, sizeof record);
         mbIdentityChanged = true;
     }
     return rc;
@@ -298,7 +297,7 @@ int OvrelEepromConfig::CheckPcbInfo()
         CFG_CRITICAL("The clear area is unavailable: board records not checked.");
         return 1;
     }
-    const uint8_t* records = mpMirror + kPcbInfo;
+    const uint8_t* records = mMirror.data() + kPcbInfo;
     const char* name = reinterpret_cast<const char*>(records);
     if (strnlen(name, 108) == 11 && std::memcmp(name, "Motherboard", 11) == 0)
         return 0;
@@ -337,10 +336,10 @@ int OvrelEepromConfig::MakeValid(const char* serial, const uint8_t mac[6])
         CFG_CRITICAL("The clear area is unavailable: no identity made.");
         return 1;
     }
-    std::memset(mpMirror + kProtectedFirst, 0xFF, kProtectedSize);
-    std::memcpy(mpMirror + kSerial, serial, kSerialLen);
-    std::memcpy(mpMirror + kMacManage, mac, kMacLen);
-    std::memcpy(mpMirror + kMacInternal, mac, kMacLen);
+    std::memset(mMirror.data() + kProtectedFirst, 0xFF, kProtectedSize);
+    std::memcpy(mMirror.data() + kSerial, serial, kSerialLen);
+    std::memcpy(mMirror.data() + kMacManage, mac, kMacLen);
+    std::memcpy(mMirror.data() + kMacInternal, mac, kMacLen);
     // The mirror now holds the identity to store; the owner writes it.
     mbProtectedRead = true;
     mbProtectedChanged = true;
@@ -351,11 +350,11 @@ int OvrelEepromConfig::MakeValid(const char* serial, const uint8_t mac[6])
 
 int OvrelEepromConfig::EraseAll()
 {
-    std::memset(mpMirror, 0xFF, kUsableSize);
-    mpMirror[kFailedBootCount] = 0;
-    mpMirror[kTotalBootCount] = 0;
-    mpMirror[kTotalBootCount + 1] = 0;
-    int rc = mpProm->Write(mpMirror, 0, kUsableSize - 1);
+    std::memset(mMirror.data(), 0xFF, kUsableSize);
+    mMirror[kFailedBootCount] = 0;
+    mMirror[kTotalBootCount] = 0;
+    mMirror[kTotalBootCount + 1] = 0;
+    int rc = mpProm->Write(mMirror.data(), 0, kUsableSize - 1);
     rc |= ReadProtectedArea();
     rc |= ReadClearArea();
     mbUpdated = true;
@@ -365,7 +364,7 @@ int OvrelEepromConfig::EraseAll()
 void OvrelEepromConfig::PrintHwInfo()
 {
     char internal[18];
-    GetInternalMacString(internal);
+    (void)GetInternalMacString(internal); // an empty text while the identity is unavailable
     std::printf("\n");
     std::printf(" Serial Number : %s\n", kProtectedText);
     std::printf(" Management MAC: %s\n", kProtectedText);

@@ -18,8 +18,10 @@
 #include "PromLayout.h"
 
 #include <cstdint>
+#include <vector>
 
 class cPromM24512xx;
+template <class T> class cSingleton;
 
 class OvrelEepromConfig
 {
@@ -28,8 +30,9 @@ public:
     // write protect on sysfs 906 + 9), then reads both areas and checks the
     // board records. Null when the EEPROM instance cannot be created.
     static OvrelEepromConfig* GetInstance();
+    // The instance or null; never reads the chip.
+    static OvrelEepromConfig* Existing();
     static void DeleteInstance();
-    static OvrelEepromConfig* pOvrelEepromConfig;
 
     ~OvrelEepromConfig();
     OvrelEepromConfig(const OvrelEepromConfig&) = delete;
@@ -37,26 +40,26 @@ public:
 
     // Read an area into a scratch buffer (deciphered for the protected area)
     // and take it into the mirror only when the read succeeded.
-    int ReadProtectedArea();
-    int ReadClearArea();
+    [[nodiscard]] int ReadProtectedArea();
+    [[nodiscard]] int ReadClearArea();
     // Enciphers the protected area of the mirror and writes it; on success
     // clears its changed flag, sets the updated flag and reads it back. Needs
     // the key and an area that was read (or made by MakeValid).
-    int WriteProtectedArea();
+    [[nodiscard]] int WriteProtectedArea();
     // Writes the clear area when it changed; the flag clears on success.
     // Refused while the clear area is unavailable.
-    int FlushClearArea();
+    [[nodiscard]] int FlushClearArea();
 
-    // 1 when both areas were read and the management MAC equals the internal
-    // MAC and is not FF:FF:FF:FF:FF:FF; 0 otherwise.
-    int IsValid();
+    // True when both areas were read and the management MAC equals the
+    // internal MAC and is not FF:FF:FF:FF:FF:FF.
+    [[nodiscard]] bool IsValid();
     bool IsProtectedAreaAvailable() const { return mbProtectedRead; }
     bool IsClearAreaAvailable() const { return mbClearRead; }
 
     // Texts of the identity: 1 (and an empty text) while it is unavailable.
-    int GetSerialNumber(char out[7]);
-    int GetManagementMacString(char out[18]);
-    int GetInternalMacString(char out[18]);
+    [[nodiscard]] int GetSerialNumber(char out[7]);
+    [[nodiscard]] int GetManagementMacString(char out[18]);
+    [[nodiscard]] int GetInternalMacString(char out[18]);
     uint8_t GetFailedBootCount() const;
     uint16_t GetTotalBootCount() const;
     uint8_t GetBootStatus() const;
@@ -64,32 +67,32 @@ public:
     // Writes the page at 65152 with n in its first byte and the other bytes
     // from the mirror; nothing when n is already stored. Refused while the
     // clear area is unavailable (the page would carry unread bytes).
-    int SetFailedBootCount(uint8_t n);
+    [[nodiscard]] int SetFailedBootCount(uint8_t n);
     // Into the mirror; written by FlushClearArea.
-    int SetMacInternal(const uint8_t mac[6]);
+    [[nodiscard]] int SetMacInternal(const uint8_t mac[6]);
 
     // Copies board record index (0-3); 1 for another index.
-    int GetPcbInfo(int index, PromPcbInfo_t* out) const;
+    [[nodiscard]] int GetPcbInfo(int index, PromPcbInfo_t* out) const;
     // True when the record's part number begins with "604" (the maker's own).
     static bool IsOwnPcbInfo(const PromPcbInfo_t& record);
     // Writes one record (two pages) and copies it into the mirror.
-    int SetPcbInfo(int index, const PromPcbInfo_t& record);
-    int SetAllPcbInfo(const PromPcbInfo_t records[4]);
+    [[nodiscard]] int SetPcbInfo(int index, const PromPcbInfo_t& record);
+    [[nodiscard]] int SetAllPcbInfo(const PromPcbInfo_t records[4]);
     // Names from the default table, part number "Empty", other bytes 0.
     static void DefaultPcbInfo(int index, PromPcbInfo_t* out);
-    int WriteDefaultPcbInfo();
+    [[nodiscard]] int WriteDefaultPcbInfo();
     // Writes the default records when the clear area was read, the key is
     // there and the four records are blank (erased); a record area holding
     // anything else is left as it is. 0 when nothing needed writing.
-    int CheckPcbInfo();
+    [[nodiscard]] int CheckPcbInfo();
     static const char* GetDefaultPartNumber(int index);
 
     // A new identity in the mirror: serial (exactly six digits), mac as
     // management and internal MAC, default board records written; both
     // areas marked changed. Needs the key and a clear area that was read.
-    int MakeValid(const char* serial, const uint8_t mac[6]);
+    [[nodiscard]] int MakeValid(const char* serial, const uint8_t mac[6]);
     // Blank memory with both boot counts 0, written whole and read back.
-    int EraseAll();
+    [[nodiscard]] int EraseAll();
     // Serial and management MAC are deciphered content: shown as
     // kProtectedText. The internal MAC is printed.
     void PrintHwInfo();
@@ -97,8 +100,8 @@ public:
     // What logs and printouts show in place of deciphered content.
     static constexpr const char* kProtectedText = "(protected)";
 
-    int PromRead(void* dst, uint32_t first, uint32_t last);
-    int PromWrite(const void* src, uint32_t first, uint32_t last);
+    [[nodiscard]] int PromRead(void* dst, uint32_t first, uint32_t last);
+    [[nodiscard]] int PromWrite(const void* src, uint32_t first, uint32_t last);
 
     bool IsProtectedChanged() const { return mbProtectedChanged; }
     bool IsClearChanged() const { return mbClearChanged; }
@@ -112,12 +115,13 @@ public:
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<OvrelEepromConfig>;
     explicit OvrelEepromConfig(cPromM24512xx* prom);
     bool MacBlank(uint32_t offset) const;
     void MacText(uint32_t offset, char out[18]) const;
 
-    cPromM24512xx* mpProm;
-    uint8_t* mpMirror;    // kUsableSize bytes, protected area deciphered
+    cPromM24512xx* mpProm; // process-wide, older than this object
+    std::vector<uint8_t> mMirror; // kUsableSize bytes, protected area deciphered
     cPromCipher mCipher;
     bool mbProtectedChanged = false;
     bool mbClearChanged = false;

@@ -8,10 +8,10 @@ class cProm
 {
 public:
     virtual ~cProm() = default;
-    virtual int Erase() = 0;
+    [[nodiscard]] virtual int Erase() = 0;
     // Writes whole pages from src (see the implementation for alignment).
-    virtual int Write(const void* src, uint32_t first, uint32_t last) = 0;
+    [[nodiscard]] virtual int Write(const void* src, uint32_t first, uint32_t last) = 0;
     // Reads bytes first..last (inclusive) into dst.
-    virtual int Read(void* dst, uint32_t first, uint32_t last) = 0;
+    [[nodiscard]] virtual int Read(void* dst, uint32_t first, uint32_t last) = 0;
     virtual uint32_t GetSize() = 0;
 };

@@ -27,11 +27,11 @@ public:
     static std::string KeyFilePath();
     // Loads the key (again); 0 on success, 1 when the file is missing or
     // malformed (logged without its content; the cipher has no key then).
-    int LoadKey();
+    [[nodiscard]] int LoadKey();
     bool HasKey() const { return mbHasKey; }
     // Enciphers or deciphers len bytes in place (counter mode is its own
     // inverse). 0 on success, 1 without a key or on a cipher failure.
-    int Apply(uint8_t* data, size_t len) const;
+    [[nodiscard]] int Apply(uint8_t* data, size_t len) const;
 
     SITE_LOG_MEMBERS
 

@@ -1,43 +1,44 @@
 #include "PromM24512xx.h"
 
-#include "DriverSingleton.h"
 #include "Plat.h"
+#include "Singleton.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <memory>
+#include <vector>
 
 #define PROM_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "EEPROM ERR: ", format, ##__VA_ARGS__)
 
 Logger* cPromM24512xx::mpLogger = nullptr;
 LogLevel_e cPromM24512xx::mLogLevel = MsgLevel_Warn;
-cPromM24512xx* cPromM24512xx::pProm = nullptr;
 
 cPromM24512xx* cPromM24512xx::GetInstance(int address, int bus, int wpModule, int wpPin)
 {
     if (mpLogger == nullptr)
         mpLogger = Logger::GetInstance();
-    return SingletonGetOrCreate(
-        pProm, &DeleteInstance,
+    return cSingleton<cPromM24512xx>::GetOrCreate(
         [&]() -> cPromM24512xx* {
-            cPromM24512xx* prom = new cPromM24512xx(address, bus, wpModule, wpPin);
+            std::unique_ptr<cPromM24512xx> prom(new cPromM24512xx(address, bus, wpModule, wpPin));
             if (prom->mDevice.IsAlive())
-                return prom;
+                return prom.release();
             PROM_CRITICAL("Error while creating Prom Instance.");
-            delete prom;
             return nullptr;
         },
         [](const char* what) { PROM_CRITICAL("Exception in cPromM24512xx::GetInstance%s.", what); });
 }
 
-void cPromM24512xx::DeleteInstance() { SingletonDelete(pProm); }
+cPromM24512xx* cPromM24512xx::Existing() { return cSingleton<cPromM24512xx>::Existing(); }
+
+void cPromM24512xx::DeleteInstance() { cSingleton<cPromM24512xx>::Delete(); }
 
 cPromM24512xx::cPromM24512xx(int address, int bus, int wpModule, int wpPin)
     : mDevice(address, bus, "EEPROM"), mWriteTimer(kWriteTimeoutMs),
       mWriteProtect(eGpioProcModule(wpModule), eGpioProcPinNum(wpPin), "PromWp", GPIO_TYPE_OUTPUT)
 {
     mWriteTimer.Stop();
-    WriteProtectOn();
+    if (WriteProtectOn() != 0)
+        PROM_CRITICAL("Unable to set the write protect line.");
 }
 
 int cPromM24512xx::WriteProtectOn() { return mWriteProtect.SetPin(GPIO_STATE_HIGH); }
@@ -60,7 +61,7 @@ int cPromM24512xx::Read(void* dst, uint32_t first, uint32_t last)
     return rc != 0 ? 1 : 0;
 }
 
-int cPromM24512xx::WaitWriteComplete()
+bool cPromM24512xx::WaitWriteComplete()
 {
     static const uint8_t kPoll[2] = {0xFE, 0xFE};
     mWriteTimer.StartWithTimeout(kWriteTimeoutMs);
@@ -70,9 +71,9 @@ int cPromM24512xx::WaitWriteComplete()
     for (;;) {
         const bool expired = mWriteTimer.IsExpired();
         if (mDevice.WritePoll(kPoll, sizeof kPoll) == 0)
-            return 1;
+            return true;
         if (expired)
-            return 0;
+            return false;
         plat::SleepMs(1);
     }
 }
@@ -100,7 +101,7 @@ int cPromM24512xx::Write(const void* src, uint32_t first, uint32_t last)
             rc = 1;
             continue;
         }
-        if (WaitWriteComplete() == 0) {
+        if (!WaitWriteComplete()) {
             PROM_CRITICAL("Timed out while writing page %d.", int(p));
             rc = 1;
         }
@@ -112,11 +113,6 @@ int cPromM24512xx::Write(const void* src, uint32_t first, uint32_t last)
 
 int cPromM24512xx::Erase()
 {
-    uint8_t* blank = new (std::nothrow) uint8_t[kUsableSize];
-    if (blank == nullptr)
-        return 1;
-    std::memset(blank, 0xFF, kUsableSize);
-    const int rc = Write(blank, 0, kUsableSize - 1);
-    delete[] blank;
-    return rc;
+    const std::vector<uint8_t> blank(kUsableSize, 0xFF);
+    return Write(blank.data(), 0, kUsableSize - 1);
 }

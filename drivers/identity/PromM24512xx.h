@@ -7,12 +7,15 @@
 // write cycle is not a broken chip.
 //
 // One instance per process (GetInstance); single-threaded.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "GpioProc.h"
 #include "I2cDevice.h"
 #include "Prom.h"
 #include "Timer.h"
+
+template <class T> class cSingleton;
 
 class cPromM24512xx : public cProm
 {
@@ -26,32 +29,34 @@ public:
     // Null when the I2C device could not be created; nothing is kept then.
     // The identity uses (0x54, 0, 906, 9).
     static cPromM24512xx* GetInstance(int address, int bus, int wpModule, int wpPin);
+    static cPromM24512xx* Existing();
     static void DeleteInstance();
-    static cPromM24512xx* pProm;
 
     ~cPromM24512xx() override = default;
 
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
     // Page writes: first must be a multiple of 128 and src must hold 128
     // bytes for every page from first/128 to last/128; last < GetSize().
     // 1 when the range is refused, the write-protect line could not be
     // released, a page transfer failed or a page did not complete (the other
     // pages are written anyway).
-    int Write(const void* src, uint32_t first, uint32_t last) override;
+    [[nodiscard]] int Write(const void* src, uint32_t first, uint32_t last) override;
     // Reads in chunks of at most 8192 bytes; 1 when any chunk failed.
-    int Read(void* dst, uint32_t first, uint32_t last) override;
+    [[nodiscard]] int Read(void* dst, uint32_t first, uint32_t last) override;
     uint32_t GetSize() override { return kUsableSize; }
 
-    int WriteProtectOn();
-    int WriteProtectOff();
-    // Acknowledge polling: 1 when the chip answered, 0 after the time-out.
-    int WaitWriteComplete();
+    [[nodiscard]] int WriteProtectOn();
+    [[nodiscard]] int WriteProtectOff();
+    // Acknowledge polling: true when the chip answered, false after the
+    // time-out.
+    [[nodiscard]] bool WaitWriteComplete();
 
     cI2cDevice& Device() { return mDevice; }
 
     SITE_LOG_MEMBERS
 
 private:
+    friend class cSingleton<cPromM24512xx>;
     cPromM24512xx(int address, int bus, int wpModule, int wpPin);
 
     cI2cDevice mDevice;

@@ -1,27 +1,37 @@
 #include "I2cBusXps.h"
 
 #include "I2cBusSwitchPCA9564A.h"
+#include "Singleton.h"
+
+#include <memory>
 
 namespace {
 
-cI2cBusSwitchPCA9564A* gXps[2] = {nullptr, nullptr};
+// The process's crosspoints, on the singleton idiom: gone after
+// SingletonRegistry::ResetAll like every other driver object.
+struct BusXps_t {
+    std::unique_ptr<cI2cBusSwitchPCA9564A> xps[2];
+};
 
 } // namespace
 
 int CreateI2cBusXps(bool optionCard)
 {
-    if (gXps[0] == nullptr)
-        gXps[0] = new cI2cBusSwitchPCA9564A(0x77, 1, "I2c U216 Bus XP");
-    if (optionCard && gXps[1] == nullptr)
-        gXps[1] = new cI2cBusSwitchPCA9564A(0x77, 0, "I2c Opt-SFP U1 Bus XP");
+    BusXps_t* set = cSingleton<BusXps_t>::Get();
+    if (set == nullptr)
+        return 1;
+    if (!set->xps[0])
+        set->xps[0] = std::make_unique<cI2cBusSwitchPCA9564A>(0x77, 1, "I2c U216 Bus XP");
+    if (optionCard && !set->xps[1])
+        set->xps[1] = std::make_unique<cI2cBusSwitchPCA9564A>(0x77, 0, "I2c Opt-SFP U1 Bus XP");
     return DisableAllI2cBusXps();
 }
 
 int DisableAllI2cBusXps()
 {
     int rc = 0;
-    for (cI2cBusSwitchPCA9564A* xp : gXps)
-        if (xp != nullptr)
+    for (int index = 0; index < 2; ++index)
+        if (cI2cBusSwitchPCA9564A* xp = GetI2cBusXp(index))
             rc |= xp->DisableAll();
     return rc;
 }
@@ -30,16 +40,14 @@ int SelectI2cBusXpChannel(int index, uint32_t channel)
 {
     const int rc = DisableAllI2cBusXps();
     if (cI2cBusSwitchPCA9564A* xp = GetI2cBusXp(index))
-        xp->EnableChannel(channel);
+        (void)xp->EnableChannel(channel); // a failed enable shows as the module's failed read
     return rc;
 }
 
-cI2cBusSwitchPCA9564A* GetI2cBusXp(int index) { return index == 0 || index == 1 ? gXps[index] : nullptr; }
-
-void DeleteI2cBusXps()
+cI2cBusSwitchPCA9564A* GetI2cBusXp(int index)
 {
-    for (cI2cBusSwitchPCA9564A*& xp : gXps) {
-        delete xp;
-        xp = nullptr;
-    }
+    BusXps_t* set = cSingleton<BusXps_t>::Existing();
+    return set != nullptr && (index == 0 || index == 1) ? set->xps[index].get() : nullptr;
 }
+
+void DeleteI2cBusXps() { cSingleton<BusXps_t>::Delete(); }

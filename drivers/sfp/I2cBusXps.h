@@ -10,12 +10,12 @@ class cI2cBusSwitchPCA9564A;
 
 // Creates crosspoint 0 and, with optionCard, crosspoint 1 (each once), then
 // disables every channel; the result of the disabling.
-int CreateI2cBusXps(bool optionCard);
+[[nodiscard]] int CreateI2cBusXps(bool optionCard);
 // DisableAll on each existing crosspoint, results OR-ed.
-int DisableAllI2cBusXps();
+[[nodiscard]] int DisableAllI2cBusXps();
 // Disables every channel of both, then enables channel on crosspoint index;
 // the disabling's result (an unknown index enables nothing).
-int SelectI2cBusXpChannel(int index, uint32_t channel);
+[[nodiscard]] int SelectI2cBusXpChannel(int index, uint32_t channel);
 // Crosspoint 0 or 1, null for any other index or while it does not exist.
 cI2cBusSwitchPCA9564A* GetI2cBusXp(int index);
 void DeleteI2cBusXps();

@@ -17,7 +17,7 @@ struct SdiDetails {
 };
 
 // Exact, case-sensitive lookup; false when the name is not a known format.
-bool LookupSdiDetails(const char* name, SdiDetails* out);
+[[nodiscard]] bool LookupSdiDetails(const char* name, SdiDetails* out);
 
 // Picture rate text of a rate code ("59.94"), "unk" for an unknown code.
 const char* SdiRateText(uint8_t code);

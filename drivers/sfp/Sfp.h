@@ -8,6 +8,7 @@
 //
 // The SFP manager selects the cage's bus-switch channel before every call;
 // everything runs on the hardware manager's reactor thread.
+// Results: 0 on success, 1 on failure.
 
 #include "LogSite.h"
 #include "Sfp2022Flow.h"
@@ -51,7 +52,7 @@ public:
 
     void SetWriteStatusCallback(WriteStatusCallback callback, void* user);
     // Creates the two devices on bus once; 0, or 1 after an exception.
-    int I2cDevicesInit(int bus, const char* cageName);
+    [[nodiscard]] int I2cDevicesInit(int bus, const char* cageName);
 
     // One step of the read cycle. detect: the manager's debounced
     // module-detect value (0, 1, 2 = undetermined); set to 2, with changed
@@ -119,7 +120,7 @@ private:
     void ParsePage();
     void GetHardware();
     void GetVitals();
-    int GetVendorInfo();
+    [[nodiscard]] int GetVendorInfo();
     void Publish();
     int DetectChanges(bool* vitalsChanged);
     bool IsPersonalityOfKind(bool (*kind)(uint32_t)) const;

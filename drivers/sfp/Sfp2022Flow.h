@@ -1,6 +1,7 @@
 #pragma once
 // The decoder flow of a 2022-6 personality (page 0x90) as last read from one
 // cage's module.
+// Results: 0 when the page was parsed, 1 when the record was left as it was.
 
 #include "LogSite.h"
 #include "SfpFlowRecords.h"

@@ -2,6 +2,7 @@
 // The four audio flows of a 2110 personality (pages 0xA0..0xA3) as last read
 // from one cage's module. Zeroed at construction; Clear marks them unknown
 // (all 0xFF), which publishes as disabled flows.
+// Results: 0 when the page was parsed, 1 when the records were left as they were.
 
 #include "LogSite.h"
 #include "SfpFlowRecords.h"

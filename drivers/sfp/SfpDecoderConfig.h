@@ -1,6 +1,7 @@
 #pragma once
 // The decoder output of a 2110 personality (page 0xC0): which audio flow
 // channel feeds each of the 16 output channels, and the reference offset.
+// Results: 0 when the page was parsed, 1 when the record was left as it was.
 
 #include "LogSite.h"
 #include "SfpFlowRecords.h"

@@ -7,14 +7,11 @@
 #include "Sfp.h"
 #include "SfpApprovalTables.h"
 #include "SfpStatusJson.h"
+#include "Singleton.h"
 #include "StateSink.h"
-
-#include <cstdlib>
-#include <exception>
 
 Logger* cSfpManager::mpLogger = nullptr;
 LogLevel_e cSfpManager::mLogLevel = MsgLevel_Warn;
-cSfpManager* cSfpManager::mpInstance = nullptr;
 
 namespace {
 
@@ -45,32 +42,20 @@ uint32_t DetectSample(int cage) { return cage < 3 ? 0 : 1; }
 
 cSfpManager* cSfpManager::GetInstance()
 {
-    if (mpInstance != nullptr)
-        return mpInstance;
-    try {
-        mpInstance = new cSfpManager();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(DeleteInstance);
-        }
-        if (mpInstance->mbCreationFailed) {
+    return cSingleton<cSfpManager>::GetOrCreate(
+        []() -> cSfpManager* {
+            std::unique_ptr<cSfpManager> manager(new cSfpManager());
+            if (!manager->mbCreationFailed)
+                return manager.release();
             SITE_ERROR("Error while creating cSfpManager Instance.");
-            DeleteInstance();
-        }
-    } catch (const std::exception& e) {
-        SITE_ERROR("Exception in cSfpManager::GetInstance%s.", e.what());
-        mpInstance = nullptr;
-    }
-    return mpInstance;
+            return nullptr;
+        },
+        [](const char* what) { SITE_ERROR("Exception in cSfpManager::GetInstance%s.", what); });
 }
 
-void cSfpManager::DeleteInstance()
-{
-    cSfpManager* p = mpInstance;
-    mpInstance = nullptr;
-    delete p;
-}
+cSfpManager* cSfpManager::Existing() { return cSingleton<cSfpManager>::Existing(); }
+
+void cSfpManager::DeleteInstance() { cSingleton<cSfpManager>::Delete(); }
 
 cSfpManager::cSfpManager()
 {

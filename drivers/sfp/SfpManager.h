@@ -11,6 +11,7 @@
 // Process-wide singleton, created by the hardware manager before its timers
 // run; reactor thread only. Requests take a cage index (cage number - 1);
 // only cages 1 to 3 take requests.
+// Results: 0 on success, 1 on failure.
 
 #include "Debounce.h"
 #include "LogSite.h"
@@ -24,6 +25,7 @@ class cFpgaMisc;
 class cI2cBusSwitchPCA9564A;
 class cSfp;
 struct IpSet_s;
+template <class T> class cSingleton;
 
 class cSfpManager
 {
@@ -31,7 +33,11 @@ public:
     // Null when the logic access or a crosspoint of an enabled cage is
     // missing (the next call tries again).
     static cSfpManager* GetInstance();
+    static cSfpManager* Existing();
     static void DeleteInstance();
+    ~cSfpManager();
+    cSfpManager(const cSfpManager&) = delete;
+    cSfpManager& operator=(const cSfpManager&) = delete;
 
     void Update();
     void SfpmProcessWrites();
@@ -63,18 +69,16 @@ private:
         cSfpManager* manager;
     };
 
+    friend class cSingleton<cSfpManager>;
     cSfpManager();
-    ~cSfpManager();
     void SetUpCages();
-    int SelectChannel(int cage);
+    [[nodiscard]] int SelectChannel(int cage);
     void SfpmUpdateModuleStatus(int cage);
     bool CageIndexOk(int cageIndex) const;
     void PublishFlowStatus();
     void PublishWriteStatus(int cageIndex, const SfpWriteStatus_s& status);
     static void OnPublish(const SfpCageInfo_s& info, int changed, void* user);
     static void OnWriteStatus(const SfpWriteStatus_s& status, void* user);
-
-    static cSfpManager* mpInstance;
 
     std::unique_ptr<cSfp> mpCages[kSfpCages];
     cDebounce mDetect[kSfpCages];

@@ -50,13 +50,13 @@ public:
                            const SfpPageWriteKind_s& kind, const BuildBlock& build, const Reload& reload);
 
 private:
-    int Unlock(cI2cDevice* device);
-    int Update(cI2cDevice* device, cSfpPageSwitch& pages, const SfpPageWriteKind_s& kind, const BuildBlock& build);
-    int WaitForStatus(cI2cDevice* device, cSfpPageSwitch& pages, int next);
-    int Commit(cI2cDevice* device, const SfpPageWriteKind_s& kind);
-    int WaitForCommit(cI2cDevice* device, cSfpPageSwitch& pages, const SfpPageWriteKind_s& kind);
-    int Fail(cI2cDevice* device);
-    int FlashControl(cI2cDevice* device, uint8_t value);
+    [[nodiscard]] int Unlock(cI2cDevice* device);
+    [[nodiscard]] int Update(cI2cDevice* device, cSfpPageSwitch& pages, const SfpPageWriteKind_s& kind, const BuildBlock& build);
+    [[nodiscard]] int WaitForStatus(cI2cDevice* device, cSfpPageSwitch& pages, int next);
+    [[nodiscard]] int Commit(cI2cDevice* device, const SfpPageWriteKind_s& kind);
+    [[nodiscard]] int WaitForCommit(cI2cDevice* device, cSfpPageSwitch& pages, const SfpPageWriteKind_s& kind);
+    [[nodiscard]] int Fail(cI2cDevice* device);
+    [[nodiscard]] int FlashControl(cI2cDevice* device, uint8_t value);
 
     int miState = SFP_WRITE_PAGE_SUCCESS;
     bool mbUnlocked = false;

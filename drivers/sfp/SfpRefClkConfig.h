@@ -1,6 +1,7 @@
 #pragma once
 // The PTP reference clock of a 2110 personality (page 0xF0): lock,
 // presence, control bits, domain, DSCP, VLAN and grandmaster identity.
+// Results: 0 when the page was parsed, 1 when the record was left as it was.
 
 #include "LogSite.h"
 #include "SfpFlowRecords.h"

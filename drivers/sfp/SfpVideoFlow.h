@@ -2,6 +2,7 @@
 // The video flow of a 2110 personality (page 0x90) as last read from one
 // cage's module. Zeroed at construction; Clear marks it unknown (all 0xFF),
 // which publishes as a disabled flow.
+// Results: 0 when the page was parsed, 1 when the record was left as it was.
 
 #include "LogSite.h"
 #include "SfpFlowRecords.h"

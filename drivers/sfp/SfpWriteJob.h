@@ -58,7 +58,7 @@ private:
     void SwitchTo(uint8_t page, int next);
     // One step of a page writer: 0 running, 1 done, -1 failed (logged as
     // "<what> Write Failed for <cage>:<page>.").
-    int RunWriter(int writer, const SfpPageWriteKind_s& kind, const cSfpPageWriter::BuildBlock& build,
+    [[nodiscard]] int RunWriter(int writer, const SfpPageWriteKind_s& kind, const cSfpPageWriter::BuildBlock& build,
                   const cSfpPageWriter::Reload& reload, const char* what, uint8_t page);
     // On page state 5 runs onLoaded and, when it returns true, goes to next;
     // on 6 logs and ends (IP and firmware jobs with status 6) or publishes

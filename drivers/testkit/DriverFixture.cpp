@@ -1,41 +1,9 @@
 #include "DriverFixture.h"
 
-#include "AesStatus.h"
-#include "AmpClientInterface.h"
-#include "ClockSourceRequest.h"
-#include "DacInterface.h"
-#include "FpgaAes.h"
-#include "FpgaBalance.h"
-#include "FpgaCore.h"
-#include "FpgaCrossPointSwitch.h"
-#include "FpgaDolbyDetect.h"
-#include "FpgaHdr.h"
-#include "FpgaLcdControlReg.h"
-#include "FpgaMadi.h"
-#include "FpgaMatrix.h"
-#include "FpgaMeters.h"
-#include "FpgaMisc.h"
-#include "FpgaScalerRstReg.h"
-#include "FpgaSdi.h"
-#include "FpgaVolume.h"
-#include "HdmiHandler.h"
-#include "I2cBusXps.h"
 #include "I2cDevice.h"
-#include "JsonParseSysStatus.h"
-#include "OptAnalogAdc.h"
-#include "OptAnalogDac.h"
-#include "OptSfp.h"
-#include "OptionCard.h"
-#include "OutputMixerSet.h"
-#include "OvrelEepromConfig.h"
 #include "Plat.h"
-#include "PromM24512xx.h"
-#include "SdiTimingSource.h"
-#include "SfpManager.h"
-#include "Si5340.h"
 #include "SimProfile.h"
-#include "StateSink.h"
-#include "SysAudioClock.h"
+#include "Singleton.h"
 
 #include <cstdio>
 #include <cstring>
@@ -49,55 +17,11 @@ void PrintTo(const RegAccess_t& a, std::ostream* os)
 
 void DeleteChipSingletons()
 {
-    cSysAudioClock::DeleteInstance();
-    cAmpClientInterface::DeleteInstance();
-    cDacInterface::DeleteInstance();
-    cHdmiHandler::DeleteInstance();
-    cSi5340::DeleteInstance();
-    cOptSfp::DeleteInstance();
-    cOptAnalogDac::DeleteInstance();
-    cOptAnalogAdc::DeleteInstance();
-    cOptionCard::DeleteInstance();
-    DeleteI2cBusXps();
-    cStateSink::Install(nullptr);
-    cSdiTimingSource::Install(nullptr);
-    cClockSourceRequest& request = cClockSourceRequest::Instance();
-    request.ResetSysClock();
-    request.SetSysClockSlot(0);
-    request.mbNewRequest = false;
-    request.mbFollowPreset = true;
-    cJsonParseSysStatus::ResetStatusFlags();
+    SingletonRegistry::ResetAll();
+    (void)cI2cDevice::InitDeviceManager(cI2cDevice::kBusCount);
 }
 
-void DeleteDriverSingletons()
-{
-    // The SFP manager works through the bus extenders and the option card:
-    // it goes first. The buses close once no chip client is left on them.
-    cSfpManager::DeleteInstance();
-    DeleteChipSingletons();
-    OvrelEepromConfig::DeleteInstance();
-    cPromM24512xx::DeleteInstance();
-    cI2cDevice::DeInitDeviceManager();
-    cOutputMixerSet::DeleteInstance();
-    cAesStatus::DeleteInstance();
-    cFpgaMatrix::DeleteInstance();
-    cFpgaHdr::DeleteInstance();
-    cFpgaCrossPointSwitch::DeleteInstance();
-    cFpgaDolbyDetect::DeleteInstance();
-    cFpgaScalerRstReg::DeleteInstance();
-    cFpgaMeters::DeleteInstance();
-    cFpgaMadi::DeleteInstance();
-    cFpgaMisc::DeleteInstance();
-    cFpgaVolume::DeleteInstance();
-    cFpgaBalance::DeleteInstance();
-    cFpgaAes::DeleteInstance();
-    cFpgaSdi::DeleteInstance();
-    cFpgaLcdControlReg::DeleteInstance();
-    cFpgaCore::DeleteInstance();
-    HwRevision = -1;
-    for (int32_t& m : DispMtrs2FpgaMtrs)
-        m = -1;
-}
+void DeleteDriverSingletons() { SingletonRegistry::ResetAll(); }
 
 void cDriverFixture::SetUp()
 {

@@ -14,6 +14,9 @@ class cMemWindow
 public:
     cMemWindow(volatile uint32_t* base, size_t size, uint64_t physBase);
     cMemWindow(cPlatBackend* backend, int handle, size_t size, uint64_t physBase);
+    // One object per mapping: plat::UnmapWindow releases it.
+    cMemWindow(const cMemWindow&) = delete;
+    cMemWindow& operator=(const cMemWindow&) = delete;
 
     // Offsets are in bytes and must be 4-aligned and inside the window; a
     // misplaced offset reads 0 and writes nothing (returns false).

@@ -17,7 +17,11 @@ class cMemWindow;
 class cPlatBackend
 {
 public:
+    cPlatBackend() = default;
     virtual ~cPlatBackend() = default;
+    // A back end owns descriptors and mappings of its own.
+    cPlatBackend(const cPlatBackend&) = delete;
+    cPlatBackend& operator=(const cPlatBackend&) = delete;
 
     virtual int Open(const char* node, int flags, mode_t mode) = 0;
     virtual int Close(int fd) = 0;

@@ -43,15 +43,15 @@ protected:
 TEST_F(I2cDeviceTest, BusTableIsFilledOnceWithEveryBus)
 {
     EXPECT_EQ(DeviceManagerInit(), 0);
-    ASSERT_EQ(cI2cDevice::BusFileDescriptors.size(), 6u);
-    for (int32_t fd : cI2cDevice::BusFileDescriptors)
+    ASSERT_EQ(cI2cDevice::BusDescriptors().size(), 6u);
+    for (int32_t fd : cI2cDevice::BusDescriptors())
         EXPECT_GE(fd, 0);
-    const std::vector<int32_t> before = cI2cDevice::BusFileDescriptors;
+    const std::vector<int32_t> before = cI2cDevice::BusDescriptors();
     EXPECT_EQ(cI2cDevice::InitDeviceManager(6), cI2cDevice::kInitAlreadyDone);
-    EXPECT_EQ(cI2cDevice::BusFileDescriptors, before);
+    EXPECT_EQ(cI2cDevice::BusDescriptors(), before);
     EXPECT_EQ(cI2cDevice::GetBusFd(6), -1);
     DeviceManagerDeInit();
-    EXPECT_TRUE(cI2cDevice::BusFileDescriptors.empty());
+    EXPECT_TRUE(cI2cDevice::BusDescriptors().empty());
 }
 
 TEST_F(I2cDeviceTest, MissingBusIsReportedAndOnlyItsDevicesAreDead)
@@ -59,8 +59,8 @@ TEST_F(I2cDeviceTest, MissingBusIsReportedAndOnlyItsDevicesAreDead)
     UseProfile(Profile(false));
     // The start-up program must see the failure (it exits then).
     EXPECT_EQ(cI2cDevice::InitDeviceManager(6), cI2cDevice::kInitBusMissing);
-    ASSERT_EQ(cI2cDevice::BusFileDescriptors.size(), 6u);
-    EXPECT_EQ(cI2cDevice::BusFileDescriptors[3], -1);
+    ASSERT_EQ(cI2cDevice::BusDescriptors().size(), 6u);
+    EXPECT_EQ(cI2cDevice::BusDescriptors()[3], -1);
     cI2cDevice onBus3(0x20, 3, "Bus3 chip");
     cI2cDevice onBus1(0x20, 1, "Bus1 chip");
     EXPECT_FALSE(onBus3.IsAlive());

@@ -49,10 +49,10 @@ TEST_F(DacTest, Pcm1690RefusesLevelsOutsideItsRange)
     UseBoard(Board(kAnalogCardDac, cOptionCard::kAnalogCard));
     cDacPcm1690 dac(0x4D, 0, "DB25_Dac");
     Mark();
-    dac.SetAttenuation(-64, 0, 0);
-    dac.SetAttenuation(1, 0, 1);
-    dac.SetAttenuation(-101, 0, 1);
-    dac.SetAttenuation(-10, 8, 0);
+    EXPECT_EQ(dac.SetAttenuation(-64, 0, 0), 0);
+    EXPECT_EQ(dac.SetAttenuation(1, 0, 1), 0);
+    EXPECT_EQ(dac.SetAttenuation(-101, 0, 1), 0);
+    EXPECT_EQ(dac.SetAttenuation(-10, 8, 0), 0);
     EXPECT_TRUE(ChipWrites(Pcm()).empty());
     EXPECT_EQ(PcmReg(0x48), 0xFF); // still the power-on 0 dB
 }
@@ -72,20 +72,20 @@ TEST_F(DacTest, Ak4454AttenuationCodesHalfDecibelStepsDownToMute)
     }
     cDacAk4454 dac(0x12, 0, "HpXlrDac");
     Mark();
-    dac.SetAttenuation(1, 0, 0);
-    dac.SetAttenuation(-10, 4, 0);
+    EXPECT_EQ(dac.SetAttenuation(1, 0, 0), 0);
+    EXPECT_EQ(dac.SetAttenuation(-10, 4, 0), 0);
     EXPECT_TRUE(ChipWrites(Ak()).empty());
 }
 
 TEST_F(DacTest, Ak4454StoresLevelsBelowItsRangeClampedNotWrapped)
 {
     cDacAk4454 dac(0x12, 0, "HpXlrDac");
-    dac.SetAttenuation(-200, 1, 0);
+    EXPECT_EQ(dac.SetAttenuation(-200, 1, 0), 0);
     EXPECT_EQ(dac.GetAttenuationLevel(1), -128);
     Mark();
-    dac.SetAttenuation(-150, 1, 0); // also muted: nothing to write
+    EXPECT_EQ(dac.SetAttenuation(-150, 1, 0), 0); // also muted: nothing to write
     EXPECT_EQ(WritesTo(Ak(), 0x04), 0);
-    dac.SetAttenuation(-72, 1, 0); // a wrapped -200 (+56) would look like a change from here on
+    EXPECT_EQ(dac.SetAttenuation(-72, 1, 0), 0); // a wrapped -200 (+56) would look like a change from here on
     EXPECT_EQ(AkState().regs[0x04], 110);
 }
 

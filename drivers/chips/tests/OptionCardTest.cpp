@@ -106,7 +106,7 @@ TEST_F(OptionCardTest, SfpCardSetUpProgramsBothReclockersOverSpi)
     Card();
     Mark();
     const uint64_t start = mClock.Now();
-    Card()->InitSfpCard();
+    EXPECT_EQ(Card()->InitSfpCard(), 0);
     EXPECT_GE(mClock.Now() - start, 4000000000u); // two 1 s pauses in each reclocker's set-up
 
     std::vector<std::pair<char, std::vector<uint8_t>>> frames;
@@ -196,9 +196,9 @@ TEST_F(OptionCardTest, ResetAndPowerDownLines)
 {
     const int expander = Slot("/dev/i2c-1", 0x21);
     cOptionCard* card = Card();
-    card->HoldLines();
+    EXPECT_EQ(card->HoldLines(), 0);
     EXPECT_EQ(State<SimTca5555State_t>(expander).regs[3] & 0x18, 0x00);
-    card->PulseLines();
+    EXPECT_EQ(card->PulseLines(), 0);
     EXPECT_EQ(State<SimTca5555State_t>(expander).regs[3] & 0x18, 0x18);
     EXPECT_EQ(State<SimTca5555State_t>(expander).regs[7] & 0x18, 0x00); // both outputs
 }

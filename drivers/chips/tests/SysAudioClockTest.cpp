@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         cChipFixture::SetUp();
-        HwRevision = 0; // fixed SDI crosspoints: BNC cage 1 -> 0, cage 2 -> 1
+        HwRevision() = 0; // fixed SDI crosspoints: BNC cage 1 -> 0, cage 2 -> 1
         cJsonParseSysStatus::SetSysStatusTo(true);
         StartClock();
     }
@@ -127,7 +127,7 @@ TEST_F(SysAudioClockTest, EachSourceTypeLocksAsItsSignalAllows)
     for (const Source_t& row : rows) {
         SCOPED_TRACE(row.name);
         UseBoard(Board(""));
-        HwRevision = 0;
+        HwRevision() = 0;
         cJsonParseSysStatus::SetSysStatusTo(true);
         StartClock();
         SetReg(48, Reg(48) | (31u << 22)); // no source selected yet

@@ -17,7 +17,7 @@ TEST_F(FpgaCrossPointSwitchTest, Revision0And2Table)
                  {SIOCT_SFP, 1, 2},     {SIOCT_SFP, 2, 3},     {SIOCT_SFP, 3, 3},     {SIOCT_OPTICAL, 1, 2}, {SIOCT_OPTICAL, 4, -1},
                  {SIOCT_XLR, 1, -1},    {SIOCT_HDMI, 1, -1}};
     for (int rev : {0, 2}) {
-        HwRevision = rev;
+        HwRevision() = rev;
         for (const Case& c : cases)
             EXPECT_EQ(xp->GetIndex(0, c.connector, c.cage, 1), c.index) << rev << " " << c.connector << "/" << c.cage;
     }
@@ -41,10 +41,10 @@ TEST_F(FpgaCrossPointSwitchTest, Revision1CrosspointNumbers)
 TEST_F(FpgaCrossPointSwitchTest, NoRevisionMeansNoCrosspoint)
 {
     cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
-    HwRevision = -1;
+    HwRevision() = -1;
     EXPECT_EQ(xp->GetIndex(0, SIOCT_BNC, 1, 1), -1);
     EXPECT_EQ(xp->Select(0, SIOCT_BNC, 1, 1), 1);
-    HwRevision = 3;
+    HwRevision() = 3;
     EXPECT_EQ(xp->GetIndex(0, SIOCT_BNC, 1, 1), -1);
     EXPECT_EQ(xp->Select(0, SIOCT_BNC, 1, 1), 0);
     EXPECT_EQ(xp->GetSelected(), -1);
@@ -52,7 +52,7 @@ TEST_F(FpgaCrossPointSwitchTest, NoRevisionMeansNoCrosspoint)
 
 TEST_F(FpgaCrossPointSwitchTest, Revision1PrimaryAndSecondary)
 {
-    HwRevision = 1;
+    HwRevision() = 1;
     cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
     EXPECT_EQ(xp->GetIndex(0, SIOCT_SFP, 2, 1), -1); // no crosspoint, no primary yet
     EXPECT_EQ(xp->SetSecondary(0, SIOCT_BNC, 2, 1), 0);
@@ -69,7 +69,7 @@ TEST_F(FpgaCrossPointSwitchTest, Revision1PrimaryAndSecondary)
     EXPECT_EQ(xp->GetSecondary(), -1);
     EXPECT_EQ(xp->SetPrimary(0, SIOCT_SFP, 2, 1), 1);
     EXPECT_EQ(xp->GetPrimary(), 2);
-    HwRevision = 0;
+    HwRevision() = 0;
     EXPECT_EQ(xp->SetPrimary(0, SIOCT_BNC, 1, 1), 1);
 }
 

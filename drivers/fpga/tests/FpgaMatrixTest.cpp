@@ -38,7 +38,7 @@ TEST_F(FpgaMatrixTest, NoMeterAssignedSelectsTheSpareChannels)
         expected.insert(ch);
     EXPECT_EQ(Selected(), expected);
     for (int n = 0; n < 80; ++n)
-        EXPECT_EQ(DispMtrs2FpgaMtrs[n], -1);
+        EXPECT_EQ(DispMtrs2FpgaMtrs()[n], -1);
     EXPECT_STREQ(m->GetDispMtrs2FpgaMtrsString(), "[-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1]");
 }
 
@@ -55,10 +55,10 @@ TEST_F(FpgaMatrixTest, AssignedChannelsAreNumberedInAscendingOrder)
     for (int ch = 208; ch <= 235; ++ch)
         expected.insert(ch);
     EXPECT_EQ(Selected(), expected);
-    EXPECT_EQ(DispMtrs2FpgaMtrs[0], 0);
-    EXPECT_EQ(DispMtrs2FpgaMtrs[1], 60);
-    EXPECT_EQ(DispMtrs2FpgaMtrs[2], 0);
-    EXPECT_EQ(DispMtrs2FpgaMtrs[3], -1);
+    EXPECT_EQ(DispMtrs2FpgaMtrs()[0], 0);
+    EXPECT_EQ(DispMtrs2FpgaMtrs()[1], 60);
+    EXPECT_EQ(DispMtrs2FpgaMtrs()[2], 0);
+    EXPECT_EQ(DispMtrs2FpgaMtrs()[3], -1);
     EXPECT_STREQ(m->GetDispMtrs2FpgaMtrsString(), "[0,60,0,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1]");
     // Route word 0: channels of meters 0..3, lowest meter in the lowest byte.
     EXPECT_EQ(Reg(97), 0xFF05D805u);
@@ -69,13 +69,13 @@ TEST_F(FpgaMatrixTest, AssignedChannelsAreNumberedInAscendingOrder)
 
 TEST_F(FpgaMatrixTest, UnchangedInputIsNotStoredExceptSdi)
 {
-    HwRevision = 0;
+    HwRevision() = 0;
     cFpgaMatrix* m = cFpgaMatrix::GetInstance();
     EXPECT_EQ(m->SetMeterInput(4, In(SIT_AES, 6, 1, 2)), 1);
     EXPECT_EQ(m->SetMeterInput(4, In(SIT_AES, 6, 1, 2)), 0);
     EXPECT_EQ(m->SetMeterInput(5, In(SIT_SDI, SIOCT_BNC, 2, 3)), 1);
     EXPECT_EQ(m->miChannel[5], 147);
-    HwRevision = 1; // the crosspoint moved away: the same input loses its channel
+    HwRevision() = 1; // the crosspoint moved away: the same input loses its channel
     EXPECT_EQ(m->SetMeterInput(5, In(SIT_SDI, SIOCT_BNC, 2, 3)), 1);
     EXPECT_EQ(m->miChannel[5], 255);
     EXPECT_EQ(m->SetMeterInput(80, In(SIT_AES, 6, 1, 2)), 0);
@@ -84,7 +84,7 @@ TEST_F(FpgaMatrixTest, UnchangedInputIsNotStoredExceptSdi)
 
 TEST_F(FpgaMatrixTest, ChannelNumberingTable)
 {
-    HwRevision = 0;
+    HwRevision() = 0;
     cFpgaMatrix* m = cFpgaMatrix::GetInstance();
     const struct {
         FpgaMeterInput_t in;

@@ -101,9 +101,9 @@ TEST_F(FpgaMeasurementTest, ProgramSumWeightsAndPeaks)
 {
     cFpgaReader reader;
     reader.Init();
-    DispMtrs2FpgaMtrs[16 + 0] = 10; // program 1 slot 0
-    DispMtrs2FpgaMtrs[16 + 1] = 11;
-    DispMtrs2FpgaMtrs[16 + 2] = 255; // no logic meter
+    DispMtrs2FpgaMtrs()[16 + 0] = 10; // program 1 slot 0
+    DispMtrs2FpgaMtrs()[16 + 1] = 11;
+    DispMtrs2FpgaMtrs()[16 + 2] = 255; // no logic meter
     reader.muEnergy[10] = 1000;
     reader.muEnergy[11] = 3000;
     reader.muPeak[10] = 5;
@@ -126,8 +126,8 @@ TEST_F(FpgaMeasurementTest, ProgramSumStaysAtTheLargestValueInsteadOfWrapping)
 {
     cFpgaReader reader;
     reader.Init();
-    DispMtrs2FpgaMtrs[0] = 0;
-    DispMtrs2FpgaMtrs[1] = 1;
+    DispMtrs2FpgaMtrs()[0] = 0;
+    DispMtrs2FpgaMtrs()[1] = 1;
     reader.muEnergy[0] = 0xC000000000000000ull; // three quarters of the 64-bit range
     reader.muEnergy[1] = 0xC000000000000000ull;
     reader.SetMeterWeight(1, 0, 1.0f);
@@ -154,8 +154,8 @@ TEST_F(FpgaMeasurementTest, NegativeCorrelationSetsThePairBit)
     cFpgaPhaseReader phase;
     phase.Start();
     // Program 0 display pair 0 on logic meters 4/5 (correlator 2), pair 1 on 6/7.
-    DispMtrs2FpgaMtrs[0] = 4;
-    DispMtrs2FpgaMtrs[2] = 6;
+    DispMtrs2FpgaMtrs()[0] = 4;
+    DispMtrs2FpgaMtrs()[2] = 6;
     const uint32_t base = 4096 + 128; // write pointer 200
     Mem(base + 3 * 2, 1000);
     Mem(base + 3 * 2 + 1, uint32_t(-1000)); // x.y = -x.x: opposite phase
@@ -192,11 +192,11 @@ TEST_F(FpgaMeasurementTest, MeterRecordPerProgram)
         m->miPeak[i] = int16_t(-100 * i);
         m->miAverage[i] = int16_t(-100 * i - 50);
     }
-    DispMtrs2FpgaMtrs[16 * 2 + 0] = 3;   // program 2 slot 0
-    DispMtrs2FpgaMtrs[16 * 2 + 1] = 51;  // -51.00 dB peak: below -50.00
-    DispMtrs2FpgaMtrs[16 * 2 + 2] = 4;
-    DispMtrs2FpgaMtrs[16 * 2 + 3] = 5;
-    DispMtrs2FpgaMtrs[16 * 2 + 4] = 255; // keeps its previous levels
+    DispMtrs2FpgaMtrs()[16 * 2 + 0] = 3;   // program 2 slot 0
+    DispMtrs2FpgaMtrs()[16 * 2 + 1] = 51;  // -51.00 dB peak: below -50.00
+    DispMtrs2FpgaMtrs()[16 * 2 + 2] = 4;
+    DispMtrs2FpgaMtrs()[16 * 2 + 3] = 5;
+    DispMtrs2FpgaMtrs()[16 * 2 + 4] = 255; // keeps its previous levels
     m->muSlotEnabled[2][0] = m->muSlotEnabled[2][1] = 1;
     m->muSlotEnabled[2][2] = m->muSlotEnabled[2][3] = 1;
     m->muSlotEnabled[2][4] = 1;

@@ -4,14 +4,20 @@
 // "<file>|<line>|\"<text>\"" with the base name of the source file that
 // expands the macro (e.g. "MqReactor.cpp") and its line. Used inside members
 // of such classes, or where locals of those two names are in scope.
+//
+// A non-null mpLogger attaches the class to the process's Logger; the record
+// goes to the live instance, never through the stored pointer, because
+// SingletonRegistry::ResetAll (tests) and exit may delete the Logger while
+// the classes' pointers still hold it.
 
 #include "Logger.h"
 
 #define SITE_LOG(level, Operation, format, ...)                                                      \
     do {                                                                                             \
-        if (mpLogger != nullptr && (level) >= mLogLevel)                                             \
-            mpLogger->Operation("%s|%u|\"" format "\"", __FILE_NAME__, static_cast<unsigned>(__LINE__), \
-                                ##__VA_ARGS__);                                                      \
+        Logger* siteLogger_ = mpLogger != nullptr && (level) >= mLogLevel ? Logger::GetInstance() : nullptr; \
+        if (siteLogger_ != nullptr)                                                                  \
+            siteLogger_->Operation("%s|%u|\"" format "\"", __FILE_NAME__, static_cast<unsigned>(__LINE__), \
+                                   ##__VA_ARGS__);                                                   \
     } while (0)
 
 #define SITE_DEBUG(format, ...) SITE_LOG(MsgLevel_Debug, Debug, format, ##__VA_ARGS__)
@@ -25,9 +31,10 @@
 // "<file>|<line>|\"<prefix>\" \"<text>\"".
 #define SITE_PLOG(level, Operation, prefix, format, ...)                                                 \
     do {                                                                                                 \
-        if (mpLogger != nullptr && (level) >= mLogLevel)                                                 \
-            mpLogger->Operation("%s|%u|\"%s\" \"" format "\"", __FILE_NAME__, static_cast<unsigned>(__LINE__), \
-                                prefix, ##__VA_ARGS__);                                                  \
+        Logger* siteLogger_ = mpLogger != nullptr && (level) >= mLogLevel ? Logger::GetInstance() : nullptr;     \
+        if (siteLogger_ != nullptr)                                                                      \
+            siteLogger_->Operation("%s|%u|\"%s\" \"" format "\"", __FILE_NAME__, static_cast<unsigned>(__LINE__), \
+                                   prefix, ##__VA_ARGS__);                                               \
     } while (0)
 
 // Declares the logging members of a class; its source file defines the two

@@ -36,11 +36,13 @@ int Read()
     if (config == nullptr)
         return 1;
     char serial[7], managed[18], internal[18];
-    config->GetSerialNumber(serial);
-    config->GetManagementMacString(managed);
-    config->GetInternalMacString(internal);
-    PromPcbInfo_t record;
-    config->GetPcbInfo(0, &record);
+    // An unavailable identity gives empty texts and a zeroed record, which
+    // the line shows as they are.
+    (void)config->GetSerialNumber(serial);
+    (void)config->GetManagementMacString(managed);
+    (void)config->GetInternalMacString(internal);
+    PromPcbInfo_t record{};
+    (void)config->GetPcbInfo(0, &record);
     std::printf("valid=%d serial=%s managed=%s internal=%s board0=%.*s\n", config->IsValid(), serial, managed,
                 internal, int(strnlen(record.name, sizeof record.name)), record.name);
     return 0;

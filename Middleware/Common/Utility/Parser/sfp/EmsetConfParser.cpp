@@ -1,34 +1,15 @@
 #include "EmsetConfParser.h"
 
 #include "JsonHelpers.h"
-
-#include <cstdlib>
-#include <exception>
+#include "Singleton.h"
 
 using namespace jsonhelpers;
 
-cEmsetConfParser* cEmsetConfParser::mpEmsetConfParser = nullptr;
+cEmsetConfParser* cEmsetConfParser::GetInstance() { return cSingleton<cEmsetConfParser>::Get(); }
 
-cEmsetConfParser* cEmsetConfParser::GetInstance()
-{
-    if (mpEmsetConfParser != nullptr)
-        return mpEmsetConfParser;
-    try {
-        mpEmsetConfParser = new cEmsetConfParser();
-        atexit(DeleteInstance);
-    } catch (const std::exception&) {
-        delete mpEmsetConfParser;
-        mpEmsetConfParser = nullptr;
-    }
-    return mpEmsetConfParser;
-}
+cEmsetConfParser* cEmsetConfParser::Existing() { return cSingleton<cEmsetConfParser>::Existing(); }
 
-void cEmsetConfParser::DeleteInstance()
-{
-    cEmsetConfParser* instance = mpEmsetConfParser;
-    mpEmsetConfParser = nullptr;
-    delete instance;
-}
+void cEmsetConfParser::DeleteInstance() { cSingleton<cEmsetConfParser>::Delete(); }
 
 void cEmsetConfParser::ResetEmsetConfParser()
 {

@@ -16,6 +16,7 @@ public:
     // The process-wide configuration, created on first use; null when it
     // could not be created.
     static cEmsetConfParser* GetInstance();
+    static cEmsetConfParser* Existing();
     static void DeleteInstance();
 
     cEmsetConfParser() = default;
@@ -39,8 +40,6 @@ public:
     const Emsets_t& GetEmsets() const { return mEmsets; }
 
 private:
-    static cEmsetConfParser* mpEmsetConfParser;
-
     bool mbIsValidConf = false;
     bool mbIsSfpModuleEnabled = false;
     Emsets_t mEmsets;

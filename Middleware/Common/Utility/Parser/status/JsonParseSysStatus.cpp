@@ -2,6 +2,9 @@
 
 #include "JsonHelpers.h"
 #include "LogSite.h"
+#include "Singleton.h"
+
+#include <atomic>
 
 #include <cstdio>
 #include <cstring>
@@ -11,10 +14,16 @@ using namespace jsonhelpers;
 
 Logger* cJsonParseSysStatus::mpLogger = nullptr;
 LogLevel_e cJsonParseSysStatus::mLogLevel = MsgLevel_Warn;
-bool cJsonParseSysStatus::mbSysStatus = false;
-bool cJsonParseSysStatus::mbDolbyDecoderDetected = false;
-
 namespace {
+
+// The process's flags, on the singleton idiom (both false again after
+// SingletonRegistry::ResetAll). Atomic: the programs' other threads read them.
+struct StatusFlags_t {
+    std::atomic<bool> system{false};
+    std::atomic<bool> dolbyDecoder{false};
+};
+
+StatusFlags_t& Flags() { return *cSingleton<StatusFlags_t>::Get(); }
 
 bool BeginsWith(const rapidjson::Value& text, const char* prefix)
 {
@@ -24,10 +33,15 @@ bool BeginsWith(const rapidjson::Value& text, const char* prefix)
 
 } // namespace
 
+bool cJsonParseSysStatus::GetSysStatus() { return Flags().system; }
+void cJsonParseSysStatus::SetSysStatusTo(bool up) { Flags().system = up; }
+bool cJsonParseSysStatus::IsDolbyDecoderDetected() { return Flags().dolbyDecoder; }
+void cJsonParseSysStatus::SetDolbyDecoderDetected(bool detected) { Flags().dolbyDecoder = detected; }
+
 void cJsonParseSysStatus::ResetStatusFlags()
 {
-    mbSysStatus = false;
-    mbDolbyDecoderDetected = false;
+    Flags().system = false;
+    Flags().dolbyDecoder = false;
 }
 
 bool cJsonParseSysStatus::ParseSysStatus(const char* text, bool detectDolby, bool defaultStatus)
@@ -41,7 +55,7 @@ bool cJsonParseSysStatus::ParseSysStatus(const char* text, bool detectDolby, boo
     if (ok)
         return true;
     SITE_ERROR("Failed to parse message setting default to %lu", static_cast<unsigned long>(defaultStatus));
-    mbSysStatus = defaultStatus;
+    Flags().system = defaultStatus;
     return false;
 }
 
@@ -60,9 +74,9 @@ bool cJsonParseSysStatus::ParseDocument(const char* text, bool detectDolby)
     if (!status->IsString())
         return true;
     bool okay = BeginsWith(*status, "Okay");
-    mbSysStatus = okay;
+    Flags().system = okay;
     SITE_WARN("Got System status %s %d.", status->GetString(), okay ? 1 : 0);
-    if (okay && detectDolby && !mbDolbyDecoderDetected)
+    if (okay && detectDolby && !Flags().dolbyDecoder)
         DetectDolbyDecoder(doc);
     return true;
 }
@@ -74,7 +88,7 @@ void cJsonParseSysStatus::DetectDolbyDecoder(const rapidjson::Value& root)
     const rapidjson::Value* state = decoder != nullptr ? Member(*decoder, "State") : nullptr;
     if (state == nullptr || !state->IsString())
         return;
-    mbDolbyDecoderDetected = BeginsWith(*state, "Processing");
-    if (mbDolbyDecoderDetected)
+    Flags().dolbyDecoder = BeginsWith(*state, "Processing");
+    if (Flags().dolbyDecoder)
         SITE_WARN("Dolby decoder detected.");
 }

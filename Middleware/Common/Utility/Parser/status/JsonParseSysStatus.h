@@ -1,6 +1,8 @@
 #pragma once
 // Reads the heartbeat monitor's "HbSysStatusEvent" into process-wide flags:
 // whether the unit is up, and whether a processing Dolby decoder was seen.
+// The flags are process state kept by a singleton: false again after
+// SingletonRegistry::ResetAll; safe to read from any thread.
 
 #include "Logger.h"
 
@@ -16,10 +18,10 @@ public:
     // An unusable message sets the system flag to defaultStatus.
     static bool ParseSysStatus(const char* text, bool detectDolby, bool defaultStatus);
 
-    static bool GetSysStatus() { return mbSysStatus; }
-    static void SetSysStatusTo(bool up) { mbSysStatus = up; }
-    static bool IsDolbyDecoderDetected() { return mbDolbyDecoderDetected; }
-    static void SetDolbyDecoderDetected(bool detected) { mbDolbyDecoderDetected = detected; }
+    static bool GetSysStatus();
+    static void SetSysStatusTo(bool up);
+    static bool IsDolbyDecoderDetected();
+    static void SetDolbyDecoderDetected(bool detected);
     // Both flags back to false; for tests.
     static void ResetStatusFlags();
 
@@ -33,7 +35,4 @@ public:
 private:
     static bool ParseDocument(const char* text, bool detectDolby);
     static void DetectDolbyDecoder(const rapidjson::Value& root);
-
-    static bool mbSysStatus;
-    static bool mbDolbyDecoderDetected;
 };
