@@ -39,7 +39,7 @@ TEST_F(PhaseMetersTest, ReaderStartsAfterTheSystemIsOkAndEachStepPollsIt)
     // Display pair 0 of programme 0 on logic meters 4/5 (correlator 2), fed
     // x.y = -x.x, y.y = x.x: correlation -1 (the phase bank behind write
     // pointer 200).
-    DispMtrs2FpgaMtrs[0] = 4;
+    DispMtrs2FpgaMtrs()[0] = 4;
     const uint32_t base = 4096 + 128;
     Mem(base + 3 * 2, 1000);
     Mem(base + 3 * 2 + 1, uint32_t(-1000));
