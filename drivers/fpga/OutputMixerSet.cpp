@@ -313,7 +313,7 @@ int cOutputMixerSet::WriteGainControl(int slot, uint32_t code)
 {
     if (slot < 0 || slot >= kSlots)
         return 1;
-    cFpgaCore* core = cFpgaReg::mpCore;
+    cFpgaCore* core = cFpgaCore::Existing();
     if (core == nullptr)
         return 1;
     const int map = kMapGainControl + slot / 8;
@@ -357,7 +357,7 @@ int cOutputMixerSet::WriteMixOutSelect()
             default: break;
             }
         }
-    cFpgaCore* core = cFpgaReg::mpCore;
+    cFpgaCore* core = cFpgaCore::Existing();
     const int rc = core != nullptr ? core->WriteVerifyWord(kMapMixOutSelect, word) : 1;
     if (rc != 0)
         SITE_ERROR("Problem writing GLBL_MIX_OUT_2x1_SEL Value 0x%x", word);
