@@ -87,7 +87,7 @@ TEST_F(I2cBusSwitchTest, DeadSwitchIsProbedAgainAtMostOnceASecond)
     mpSim->Image().SetAbsent(slot, true);
     int calls = 0;
     while (sw.Device().IsAlive() && calls < 20) {
-        sw.EnableChannel(1);
+        EXPECT_NE(sw.EnableChannel(1), 0) << "the switch is absent";
         ++calls;
     }
     ASSERT_FALSE(sw.Device().IsAlive()) << "the I2C layer declares the silent switch dead";
@@ -100,8 +100,8 @@ TEST_F(I2cBusSwitchTest, DeadSwitchIsProbedAgainAtMostOnceASecond)
     // Dead again; the next probe waits a second after the last one.
     mpSim->Image().SetAbsent(slot, true);
     while (sw.Device().IsAlive())
-        sw.EnableChannel(1);
-    sw.EnableChannel(1); // probes (fails: still absent)
+        EXPECT_NE(sw.EnableChannel(1), 0) << "the switch is absent";
+    EXPECT_NE(sw.EnableChannel(1), 0); // probes (fails: still absent)
     mpSim->Image().SetAbsent(slot, false);
     const struct {
         uint64_t advanceMs;
