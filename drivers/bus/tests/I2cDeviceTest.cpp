@@ -115,7 +115,7 @@ TEST_F(I2cDeviceTest, SuccessClearsTheCountAndReadRegCountsTwice)
     const uint8_t data[2] = {0x01, 0x02};
     FailWrites(14);
     for (int i = 0; i < 14; ++i)
-        dev.Write(data, 2);
+        EXPECT_NE(dev.Write(data, 2), 0) << i;
     EXPECT_EQ(dev.GetConsecutiveErrors(), 14);
     EXPECT_EQ(dev.Write(data, 2), 0);
     EXPECT_EQ(dev.GetConsecutiveErrors(), 0);
@@ -220,7 +220,7 @@ TEST_F(I2cDeviceTest, RetriedAccessesTryFiveTimes)
             ChipFault(slot, -1, SimFault_Read, c.failures);
         uint8_t v = 0;
         EXPECT_EQ(dev.ReadRegsRetry(0x30, &v, 1), c.result) << c.failures;
-        dev.Probe();
+        (void)dev.Probe(); // only revives a device the case left dead for the next one
     }
     Mark();
     EXPECT_EQ(dev.ReadRegsRetry(0x30, nullptr, 0), 0);
