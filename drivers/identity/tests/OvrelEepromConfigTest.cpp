@@ -33,13 +33,13 @@ protected:
     std::string Serial(OvrelEepromConfig* c)
     {
         char s[7];
-        c->GetSerialNumber(s);
+        (void)c->GetSerialNumber(s); // an unavailable identity gives the empty text the tests compare
         return s;
     }
     std::string ManagedMac(OvrelEepromConfig* c)
     {
         char s[18];
-        c->GetManagementMacString(s);
+        (void)c->GetManagementMacString(s); // empty while unavailable, as the tests compare
         return s;
     }
 };
@@ -309,7 +309,7 @@ TEST_F(OvrelEepromConfigTest, DecipheredContentIsNeitherLoggedNorPrinted)
         EXPECT_EQ(c->IsValid(), 0);
         c->PrintHwInfo();
         ChipFault(chip, 0x0000, SimFault_Read, 1);
-        c->ReadProtectedArea();
+        EXPECT_NE(c->ReadProtectedArea(), 0) << "the read fault";
     });
     logger->DetachConsole();
     logger->SetLogLevel(MsgLevel_Default);
