@@ -41,7 +41,7 @@ uint32_t cSdiStatus::ReadPayload() const
         (mRxMode != mainboard::SDI_RX_MODE_12G && mRxMode != mainboard::SDI_RX_MODE_12G_ALT))
         return 0;
     uint32_t format = 0;
-    sdi->GetSdiFormat(&format);
+    (void)sdi->GetSdiFormat(&format); // always 0; a logic without the register gives all groups
     const uint32_t groups = (format >> (4 * miInput)) & 0xFu;
     for (int group = 0; group < 4; ++group) {
         if ((groups & (1u << group)) != 0) {
