@@ -168,9 +168,11 @@ void cBoardInit::PulseOptionCardPower()
 {
     cGpioExpTca5555 pdn(kExpanderAddress, kExpanderBus, kPdnPort, kPdnPin, "Option Card PDN Gpio",
                         GPIO_TYPE_OUTPUT);
-    pdn.SetPin(GPIO_STATE_LOW);
+    // The expander logs a failed write itself; the card's own start-up
+    // shows whether the pulse reached it.
+    (void)pdn.SetPin(GPIO_STATE_LOW);
     plat::SleepMs(kPdnHoldMs);
-    pdn.SetPin(GPIO_STATE_HIGH);
+    (void)pdn.SetPin(GPIO_STATE_HIGH);
 }
 
 void cBoardInit::PrepareLogic()
