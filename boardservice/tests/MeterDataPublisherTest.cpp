@@ -76,11 +76,15 @@ protected:
     void TearDown() override
     {
         std::fill(std::begin(DispMtrs2FpgaMtrs()), std::end(DispMtrs2FpgaMtrs()), -1);
-        cDispatcherFixture::TearDown();
+        // The publisher's ports are released before the process-wide reset:
+        // the reset also ends the messaging core's drop watch, and a socket
+        // whose monitor goes while it closes keeps its port.
+        cPubHandler::DeleteInstance();
         if (mbSandbox) {
             EXPECT_TRUE(testsupport::WaitTcpReleased({MqTcpEndpoint(mqnames::kMainBoardAddress, 2000),
                                                       MqTcpEndpoint(mqnames::kMainBoardAddress, 2101)}));
         }
+        cDispatcherFixture::TearDown();
     }
 
     // Steps read and publish until the subscriber has a message.

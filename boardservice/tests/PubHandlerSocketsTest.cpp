@@ -51,13 +51,16 @@ protected:
     }
     void TearDown() override
     {
-        cServiceFixture::TearDown();
-        if (!mbSandbox)
-            return;
         // ZeroMQ lets go of the fixed ports in its own thread; the next test
-        // binds them again.
-        EXPECT_TRUE(testsupport::WaitTcpReleased({MqTcpEndpoint(mqnames::kMainBoardAddress, 2000),
-                                                  MqTcpEndpoint(mqnames::kMainBoardAddress, 2101)}));
+        // binds them again. Waited for before the process-wide reset: the
+        // reset also ends the messaging core's drop watch, and a socket whose
+        // monitor goes while it closes keeps its port.
+        DeleteServiceSingletons();
+        if (mbSandbox) {
+            EXPECT_TRUE(testsupport::WaitTcpReleased({MqTcpEndpoint(mqnames::kMainBoardAddress, 2000),
+                                                      MqTcpEndpoint(mqnames::kMainBoardAddress, 2101)}));
+        }
+        cServiceFixture::TearDown();
     }
 
     // Sends until the subscriber has one message.
