@@ -231,8 +231,8 @@ TEST_F(LoudnessSetTest, ProgrammeRequestWeightsTheClusterAndWaitsForTheLockAtMos
     mSet.Process(true);
     EXPECT_EQ(mSet.GetState(), cLoudnessSet::kProcessing);
     EXPECT_EQ(Docs(), (std::vector<Doc_t>{{"HwmLoudnessCmd", Cmd(LU_CMD_START)}}));
-    const int32_t mapped = DispMtrs2FpgaMtrs[0];
-    DispMtrs2FpgaMtrs[0] = 4; // display meter 1 on logic meter 4
+    const int32_t mapped = DispMtrs2FpgaMtrs()[0];
+    DispMtrs2FpgaMtrs()[0] = 4; // display meter 1 on logic meter 4
     reader->muEnergy[4] = 1000;
     mSet.Process(true);
     EXPECT_EQ(mSet.GetDspCount(), 1u);
@@ -245,7 +245,7 @@ TEST_F(LoudnessSetTest, ProgrammeRequestWeightsTheClusterAndWaitsForTheLockAtMos
     EXPECT_EQ(mSet.GetDspPower(), reader->GetProgramSum(0));
     mSet.Process(false);
     EXPECT_EQ(mSet.GetDspCount(), 2u) << "publishing disabled";
-    DispMtrs2FpgaMtrs[0] = mapped;
+    DispMtrs2FpgaMtrs()[0] = mapped;
 }
 
 TEST_F(LoudnessSetTest, ProbeSetRepublishesEverySeventySteps)
