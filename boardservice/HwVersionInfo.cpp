@@ -159,7 +159,7 @@ const char* cHwVersionInfo::InputTypeText(int inputType)
 void cHwVersionInfo::UpdateAndPublish(bool force)
 {
     try {
-        OvrelEepromConfig* identity = OvrelEepromConfig::pOvrelEepromConfig; // made at construction
+        OvrelEepromConfig* identity = OvrelEepromConfig::Existing(); // made at construction
         cSfpManager* sfp = cSfpManager::GetInstance();
         const bool changed =
             (identity != nullptr && identity->IsIdentityChanged()) || (sfp != nullptr && sfp->HasNewData());
@@ -189,7 +189,7 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
     try {
         rapidjson::Document doc(rapidjson::kObjectType);
         SfpJsonAlloc& a = doc.GetAllocator();
-        OvrelEepromConfig* identity = OvrelEepromConfig::pOvrelEepromConfig;
+        OvrelEepromConfig* identity = OvrelEepromConfig::Existing();
         const std::string expected = ExpectedPartNumber(miOptionCardType);
 
         Value pcb(rapidjson::kObjectType);
