@@ -25,7 +25,9 @@ int main()
         return 1;
     }
     char mac[18] = {};
-    prom->GetInternalMacString(mac);
+    // An unavailable identity leaves the text empty: printed as it is, for the
+    // test to judge beside "valid".
+    (void)prom->GetInternalMacString(mac);
     std::printf("valid %d\ninternal-mac %s\nboot %u %u %u\n", prom->IsValid(), mac,
                 unsigned(prom->GetFailedBootCount()), unsigned(prom->GetTotalBootCount()),
                 unsigned(prom->GetBootStatus()));
