@@ -225,7 +225,7 @@ bool cPubHandler::PublishUint32(const char* topic, uint32_t value)
     uint8_t word[4];
     PutLe(word, value);
     const MqBytes frame{word, sizeof word};
-    return mpStatesSock != nullptr && MqPubHandler::SendBinaryFrames(mpStatesSock, topic, &frame, 1);
+    return mpStatesSock && MqPubHandler::SendBinaryFrames(mpStatesSock.get(), topic, &frame, 1);
 }
 
 } // namespace rackd
