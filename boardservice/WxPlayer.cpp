@@ -73,10 +73,10 @@ void cWxPlayer::InitHwRevision()
         if (lcd->GetHwRevision(&revision) == 0) {
             SITE_WARN("HW Revision %u", unsigned(revision));
             if (revision >= 0 && revision <= 2) {
-                HwRevision = revision;
+                HwRevision() = revision;
             } else {
                 SITE_ERROR("Unknown HW Revision %u", unsigned(revision));
-                HwRevision = kHwRevisionUnknown;
+                HwRevision() = kHwRevisionUnknown;
             }
         }
     }

@@ -130,7 +130,7 @@ int cWxPlayer::ConfigureVideoSource(int connectorType, int cage, int inputNo)
     if (xp == nullptr)
         return -1;
     int x = xp->GetIndex(0, connectorType, cage, inputNo);
-    if (x == -1 && HwRevision == 1) {
+    if (x == -1 && HwRevision() == 1) {
         SITE_ERROR("Video Source Index is invalid ");
         if (ClockXpIndex() == -1) {
             if (xp->SetPrimary(0, connectorType, cage, inputNo) != 0)
@@ -178,7 +178,7 @@ void cWxPlayer::ConfigureVideoInput()
 void cWxPlayer::ConfigureIoMatrixVideoInput()
 {
     int inputs = kSdiInputs;
-    if (HwRevision == 1) {
+    if (HwRevision() == 1) {
         miIomxSdiIndex = -1;
         inputs = 2;
     } else if (cPresetParser* m = IoMatrixModel()) {
@@ -245,7 +245,7 @@ void cWxPlayer::AssignMeters(const cPresetParser& model, bool thisBoardOnly, Met
         if (xp == nullptr)
             return -1;
         int x = xp->GetIndex(0, connector, cage, input);
-        if (x == -1 && HwRevision == 1) {
+        if (x == -1 && HwRevision() == 1) {
             if (xp->SetSecondary(0, connector, cage, input) != 0)
                 SITE_ERROR("%sConfigureSecondary Failed for ConnectorType:%d Cage %d InputNo %d", prefix, connector,
                            cage, input);

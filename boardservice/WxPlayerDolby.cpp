@@ -39,7 +39,7 @@ constexpr uint32_t kTypeVideoLines = 28;
 constexpr double kSilentDb = -70.0;
 constexpr int kDecoderChannels = 16;
 
-bool HasFourCrosspoints() { return HwRevision == 0 || HwRevision == 2; }
+bool HasFourCrosspoints() { return HwRevision() == 0 || HwRevision() == 2; }
 
 // Word and bit of pair e at a position, false when the position has no such pair.
 bool DetectBit(int position, int e, bool* secondWord, int* bit)

@@ -142,7 +142,7 @@ void cWxPlayer::PublishProbeSdiStatuses(bool force)
         muIomxVideoStatus = 0;
         videoChanged = true;
     }
-    const int inputs = HwRevision == 1 ? 2 : kSdiInputs;
+    const int inputs = HwRevision() == 1 ? 2 : kSdiInputs;
     for (int i = 0; i < kSdiInputs; ++i) {
         cSdiStatus* s = i < inputs ? sdi->GetSdiStatus(i) : nullptr;
         muSdiStatus[i] = (s != nullptr && s->IsLocked()) ? s->GetStatusWord() : 0;

@@ -123,7 +123,7 @@ TEST_F(WxPlayerDolbyTest, PairTestPerPositionAndRevision)
     };
     for (const PairRow_t& r : rows) {
         SCOPED_TRACE(r.what);
-        HwRevision = r.revision;
+        HwRevision() = r.revision;
         if (r.primary != 0) {
             ASSERT_EQ(cFpgaCrossPointSwitch::GetInstance()->SetPrimary(0, SIOCT_BNC, r.primary, 1), 0);
         }
@@ -177,7 +177,7 @@ TEST_F(WxPlayerDolbyTest, ZoomSourceRegisterPerPositionAndRevision)
                                               {"MADI", SIT_MADI}};
     for (const SourceRow_t& r : rows) {
         SCOPED_TRACE(r.what);
-        HwRevision = r.revision;
+        HwRevision() = r.revision;
         if (r.revision == 1) {
             ASSERT_EQ(cFpgaCrossPointSwitch::GetInstance()->SetPrimary(0, SIOCT_BNC, 1, 1), 0);
         }

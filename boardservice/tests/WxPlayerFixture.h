@@ -84,13 +84,13 @@ protected:
         cDispatcherFixture::SetUp();
         if (HasFatalFailure())
             return;
-        HwRevision = 0;
+        HwRevision() = 0;
         mpPlayer = rackd::cWxPlayer::GetInstance();
         ASSERT_NE(mpPlayer, nullptr);
     }
     void TearDown() override
     {
-        HwRevision = -1;
+        HwRevision() = -1;
         cDispatcherFixture::TearDown();
     }
 

@@ -365,12 +365,12 @@ TEST_F(WxPlayerTest, UnknownHardwareRevisionIsLoggedAndLeftUnset)
     } rows[] = {{"3", -1, "Unknown HW Revision 3"}, {"2", 2, nullptr}, {"0", 0, nullptr}, {"1", 1, nullptr}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.revision);
-        HwRevision = -1;
+        HwRevision() = -1;
         Input({"revision", row.revision});
         testsupport::cLogCapture log;
         ASSERT_TRUE(log.Ok()) << log.Error();
         mpPlayer->InitHwRevision();
-        EXPECT_EQ(HwRevision, row.stored);
+        EXPECT_EQ(HwRevision(), row.stored);
         EXPECT_EQ(log.Count(std::string("HW Revision ") + row.revision), row.error != nullptr ? 2u : 1u);
         if (row.error != nullptr) {
             EXPECT_EQ(log.Count(row.error), 1u);
@@ -386,7 +386,7 @@ TEST_F(WxPlayerTest, UnknownHardwareRevisionIsLoggedAndLeftUnset)
 // secondary; a slot no pass used is freed one pass later.
 TEST_F(WxPlayerTest, RevisionOneSlotsFollowTheVideoAndTheMeters)
 {
-    ASSERT_EQ(HwRevision, 1);
+    ASSERT_EQ(HwRevision(), 1);
     const int bnc1 = mpXp->GetXpIndexRev1(0, SIOCT_BNC, 1, 1);
     const int bnc2 = mpXp->GetXpIndexRev1(0, SIOCT_BNC, 2, 1);
     ASSERT_NE(bnc1, -1);
