@@ -575,7 +575,7 @@ volume_registers() {
   echo "main|Rackd volume registers: $line"
 }
 
-restart_state() { # program: its state lines now
+state_now() { # program: its state lines now
   local entry
   while IFS= read -r entry; do
     [ -n "$entry" ] || continue
@@ -584,6 +584,22 @@ restart_state() { # program: its state lines now
     [ -n "$line" ] && echo "${entry%%|*}|$line"
   done < <(state_keys "$1")
   [ "$1" = Rackd ] && volume_registers
+}
+
+# The program's state once settled: unchanged over 5 s (a resend for the
+# program restarted before re-applies the presets everywhere, and the
+# states pass through unlocked and unmapped for a few seconds), at most
+# 30 s of waiting.
+restart_state() { # program
+  local now settled deadline=$((SECONDS + 30))
+  now=$(state_now "$1")
+  while [ $SECONDS -lt $deadline ] && [ $interrupted -eq 0 ]; do
+    sleep 5
+    settled=$now
+    now=$(state_now "$1")
+    [ "$now" = "$settled" ] && break
+  done
+  echo "$now"
 }
 
 # The watchers' log lengths: "main card".
