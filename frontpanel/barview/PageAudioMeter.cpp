@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace barview {
 
@@ -209,7 +210,7 @@ void cPageAudioMeter::ApplyDefaultConfiguration()
         const int pair = (n + 1) / 2;
         slot.MuteOnRecall = true;
         slot.DisplayNumber = uint8_t(n);
-        std::snprintf(slot.ClusterName, sizeof slot.ClusterName, "Pair %d", pair);
+        CopyText(slot.ClusterName, sizeof slot.ClusterName, ("Pair " + std::to_string(pair)).c_str());
         slot.ClusterId = uint8_t(pair);
         CopyText(slot.ChanRoute, sizeof slot.ChanRoute, n % 2 == 1 ? "Left" : "Right");
         slot.ChannelNumber = uint8_t(n);
@@ -746,7 +747,12 @@ void cPageAudioMeter::sltSetLoudnessData(LoudnessRawData_t* data)
     else if (miLoudnessWindow == 2)
         reading = data->Integrated;
     const double value = reading / 10.0;
-    mpLoudnessButton->setText(QStringLiteral("%1 : %2 ").arg(mLoudnessLabel).arg(value, 0, 'f', 1));
+    const QString text = QStringLiteral("%1 : %2 ").arg(mLoudnessLabel).arg(value, 0, 'f', 1);
+    mpLoudnessButton->setText(text);
+    // A long label with a low reading ("LKFS-M : -20.5") is wider than the
+    // button at 16 points: smaller type rather than both ends cut off.
+    const int room = mpLoudnessButton->width() - 2 * kLoudnessButtonBorder;
+    SetFontPoints(mpLoudnessButton, PointsToFitWidth(text, mpLoudnessButton->font(), kFontPoints, room));
 }
 
 void cPageAudioMeter::SetLoudness(bool on, bool publish)

@@ -57,6 +57,8 @@ public:
     static constexpr int kLabelBackMs = 5000;
     static constexpr int kSourceModeMs = 1000;
     static constexpr int kFontPoints = 16;
+    // The loudness button's border width in its style ("OrangeGreen").
+    static constexpr int kLoudnessButtonBorder = 3;
 
     // Decoder status: 0 waiting, 1 timed out, 2 running, 3 not yet reported.
     enum DecoderStatus_e : int { DECODER_WAITING = 0, DECODER_TIMEOUT = 1, DECODER_OKAY = 2, DECODER_UNKNOWN = 3 };

@@ -27,7 +27,9 @@
 #include "widgets/ButtonMain.h"
 #include "widgets/VolumeSlider.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
@@ -429,6 +431,32 @@ TEST_F(PageAudioMeterTest, LoudnessLabelAndReading)
     mPage->sltSetLoudnessConfig(&config);
     EXPECT_EQ(mPage->LoudnessLabel(), QStringLiteral("LKFS-M"));
     EXPECT_EQ(mPage->LoudnessWindow(), 0);
+}
+
+// Every label with the widest readings stays inside the button, between
+// its borders: the whole text is shown, in type no larger than the given.
+TEST_F(PageAudioMeterTest, TheLoudnessReadingFitsItsButton)
+{
+    Make(kRight, false);
+    Configure(Pairs(16));
+    mPage->show();
+    const struct { const char* standard; const char* window; int16_t reading; } cases[] = {
+        {"ITU BS1770-3", "Momentary", -205}, {"EBU R128 (+18)", "Short Term", -231},
+        {"ATSC", "Integrated", -999}, {"EBU R128 (+18)", "Integrated", -12}};
+    for (const auto& c : cases) {
+        LoudnessConfig_t config{};
+        std::strcpy(config.LoudnessStandard, c.standard);
+        std::strcpy(config.LoudnessWindow, c.window);
+        mPage->sltSetLoudnessConfig(&config);
+        LoudnessRawData_t data{};
+        data.Momentary = data.ShortTerm = data.Integrated = c.reading;
+        mPage->sltSetLoudnessData(&data);
+        const QPushButton* button = mPage->LoudnessButton();
+        const int width = QFontMetrics(button->font()).horizontalAdvance(button->text());
+        EXPECT_LE(width, button->width() - 6) << button->text().toStdString();
+        EXPECT_LE(button->font().pointSize(), 16);
+        EXPECT_GE(button->font().pointSize(), 8) << button->text().toStdString();
+    }
 }
 
 TEST_F(PageAudioMeterTest, TheLoudnessButtonTogglesTheModeForBothDisplays)
