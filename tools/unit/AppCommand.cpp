@@ -87,7 +87,8 @@ std::string PresetOn(int preset, int slot, int cage)
             << R"(,"InputNo":1}})";
     }
     out << R"(},"SystemClockSource":{"Type":"SDI","ConnectorType":"BNC","Pair":1,"InputNo":1,"Cage":)" << cage
-        << R"(,"Slot":)" << slot << R"(},"Count":)" << clusters << "}";
+        << R"(,"Slot":)" << slot << R"(},"Count":)" << clusters << R"(,"Name":{"Preset":"Preset )" << index
+        << R"(","Program":"Programme","Group":"Unit"}})";
     return out.str();
 }
 

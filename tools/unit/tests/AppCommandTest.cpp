@@ -4,6 +4,7 @@
 // overlap; the volume's register value is the percentage of the 10-bit field.
 
 #include "AppCommand.h"
+#include "JsonParseWebRecall.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -62,6 +63,19 @@ TEST(AppCommandTest, EachPresetsClustersCoverTheSixteenMetersOnce)
         EXPECT_EQ(*meters.begin(), 1);
         for (int m = 1; m <= 16; ++m)
             EXPECT_TRUE(doc["MeterSet"].HasMember(std::to_string(m).c_str())) << m;
+    }
+}
+
+// The front panels name the recalled preset from the document's "Name".
+TEST(AppCommandTest, ThePresetsNameReachesTheFrontPanelsRecallReader)
+{
+    for (int preset = 1; preset <= 4; ++preset) {
+        cJsonParseWebRecall reader;
+        PresetRecall_s recall{};
+        ASSERT_EQ(reader.Parse(MainPreset(preset).c_str(), &recall), 0) << preset;
+        EXPECT_STREQ(recall.Preset, ("Preset " + std::to_string(preset)).c_str());
+        EXPECT_STREQ(recall.Program, "Programme");
+        EXPECT_FALSE(recall.SourceSelect);
     }
 }
 
