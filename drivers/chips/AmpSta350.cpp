@@ -31,7 +31,7 @@ int cAmpSta350::WriteVerified(const I2cRegEntry& entry) { return WriteReadCompar
 void cAmpSta350::Reset(bool assert)
 {
     if (mpResetLine != nullptr)
-        mpResetLine->SetPin(assert ? GPIO_STATE_LOW : GPIO_STATE_HIGH);
+        (void)mpResetLine->SetPin(assert ? GPIO_STATE_LOW : GPIO_STATE_HIGH); // logged by the line
     plat::SleepMs(1);
 }
 

@@ -33,13 +33,15 @@ void cDacInterface::DeleteInstance() { cSingleton<cDacInterface>::Delete(); }
 
 void cDacInterface::SetAttenuation(int sets, int level)
 {
+    // Each DAC logs its own refusals and failed writes; the other channels
+    // are set whatever one of them gave.
     if ((sets & kSetHpXlr) != 0 && HpXlrDac != nullptr) {
-        HpXlrDac->SetAttenuation(level, 2, 0);
-        HpXlrDac->SetAttenuation(level, 3, 0);
+        (void)HpXlrDac->SetAttenuation(level, 2, 0);
+        (void)HpXlrDac->SetAttenuation(level, 3, 0);
     }
     if ((sets & kSetDb25) != 0 && DB25_Dac != nullptr)
         for (int ch = 0; ch < cDacPcm1690::kChannels; ++ch)
-            DB25_Dac->SetAttenuation(level, ch, 0);
+            (void)DB25_Dac->SetAttenuation(level, ch, 0);
 }
 
 void cDacInterface::SetMute(int sets, bool mute)

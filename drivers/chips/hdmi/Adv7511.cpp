@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kMain = cAdv7511::kMainMap;
 constexpr uint8_t kRegPolarity = 0x17;
 constexpr uint8_t kRegEmbSync = 0x30;
 constexpr uint8_t kRegDeGen = 0x35;
