@@ -4,6 +4,7 @@
 // probes of the meter bars.
 
 #include "PixelProbe.h"
+#include "ProbeMessages.h"
 #include "meters/AudioMeter.h"
 
 #include <QColor>
@@ -37,22 +38,8 @@ inline std::string MuteRange(const std::string& body)
     return text + " " + std::to_string(start) + ".." + std::to_string(end);
 }
 
-// The "Page" of a probe's "PageShown" or "PageNote" body; -1 without one.
-inline int PageOf(const std::string& body)
-{
-    const size_t at = body.find("\"Page\":");
-    return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 7);
-}
-
-// The "Grab" file of a "PageShown" body; empty without one.
-inline std::string GrabOf(const std::string& body)
-{
-    const size_t at = body.find("\"Grab\":\"");
-    if (at == std::string::npos)
-        return {};
-    const size_t from = at + 8;
-    return body.substr(from, body.find('"', from) - from);
-}
+using fptest::GrabOf;
+using fptest::PageOf;
 
 // The meter page's bars stand on this row (the meter widget's bar bottom).
 constexpr int kBarBottom = 216;

@@ -67,10 +67,10 @@
 
 using namespace mqnames;
 using testsupport::Millis;
-using touchdecktest::GrabOf;
-using touchdecktest::Note;
-using touchdecktest::PageOf;
-using touchdecktest::PageShown;
+using fptest::GrabOf;
+using fptest::Note;
+using fptest::PageOf;
+using fptest::PageShown;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Reading the page probe's messages (UNIT_PAGE_PROBE) in Touchdeck's
+// Reading the page probe's messages (UNIT_PAGE_PROBE) in the front panels'
 // process tests: "PageShown" {"Page":n,"Seq":k,"Grab":"<file>"} and
 // "PageNote" {"Page":n,"Note":"..."}.
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace touchdecktest {
+namespace fptest {
 
 // The "Page" of a "PageShown" or "PageNote" body (-1 when missing).
 inline int PageOf(const std::string& body)
@@ -29,19 +29,19 @@ inline std::string GrabOf(const std::string& body)
 }
 
 // The page came to the front.
-inline fptest::cFpPeerRecorder::Match PageShown(int page)
+inline cFpPeerRecorder::Match PageShown(int page)
 {
-    return [page](const fptest::FpRecordedMessage& m) {
+    return [page](const FpRecordedMessage& m) {
         return m.topic == mqnames::kTopicPageShown && PageOf(m.body) == page;
     };
 }
 
 // A page told the probe what it was asked (the note's whole text).
-inline fptest::cFpPeerRecorder::Match Note(const std::string& text)
+inline cFpPeerRecorder::Match Note(const std::string& text)
 {
-    return [text](const fptest::FpRecordedMessage& m) {
+    return [text](const FpRecordedMessage& m) {
         return m.topic == mqnames::kTopicPageNote && m.body.find("\"Note\":\"" + text + "\"") != std::string::npos;
     };
 }
 
-} // namespace touchdecktest
+} // namespace fptest
