@@ -22,9 +22,11 @@
 #            frame, a reading) of 400 bytes or more crosses 1 MiB within 50
 #            minutes. A program that was started again since minute 10 is
 #            not judged (its table row says so).
-#   Critical no CRITICAL record in any log of the unit after minute 0; those
+#   Critical no CRITICAL record in any log of the unit after minute 1; those
 #            of the start-up are listed, not judged (the option card's
-#            start-up notice is a CRITICAL record by design).
+#            start-up notice is a CRITICAL record by design). Start-up is the
+#            first minute: the run says it is running once every program was
+#            started, and their initialisation logs a second or two later.
 #   beats    no missed beat after minute 0: programs beat once a second, so
 #            a key of one program has no gap over 2.5 s between beats (a
 #            period skipped, beyond half a period of timer jitter); a key
@@ -112,13 +114,13 @@ tail -n 0 -F "$unit/main/logs/fake-hbmon.log" 2>/dev/null \
 recorder=$!
 
 # Per log of the unit with CRITICAL records: "log after before first", the
-# records after minute 0 and before it (start-up), and the first after it.
+# records after minute 1 and before it (start-up), and the first after it.
 # The log sink's log is left out: its records are the programs' own.
 critical_lines() {
   local log
   for log in "$unit"/main/logs/*.log "$unit"/card/logs/*.log; do
     [[ $log == */fake-logsink.log ]] && continue
-    awk -F'|' -v from="$((start * 1000))" -v name="${log#"$unit"/}" '
+    awk -F'|' -v from="$(((start + 60) * 1000))" -v name="${log#"$unit"/}" '
       $3 == "CRITICAL" {
         stamp = $1; gsub(/\033\[[0-9;]*m/, "", stamp)
         if (stamp + 0 >= from) { after++; if (first == "") { first = $0; gsub(/\033\[[0-9;]*m/, "", first) } }
