@@ -18,6 +18,7 @@
 #include "boardservice/StreamHandler.h"
 #include "boardservice/WxPlayer.h"
 #include "ClockSourceRequest.h"
+#include "SysAudioClock.h"
 
 #include <string>
 
@@ -67,6 +68,15 @@ protected:
         r.SetSysClockSlot(0);
         r.mbNewRequest = false;
         r.mbFollowPreset = true;
+    }
+
+    // One 100 ms pass of the reactor: the player's steps, then the clock's.
+    void StepReactor(rackd::cWxPlayer* player, cSysAudioClock* clock)
+    {
+        player->ProcessPreset();
+        player->ProcessIoMatrix();
+        clock->Process();
+        mClock.Advance(100000000u);
     }
 
     static int Dispatch(const std::string& topic, const std::string& text)

@@ -89,13 +89,7 @@ protected:
         cDispatcherFixture::TearDown();
     }
 
-    void Step()
-    {
-        mpPlayer->ProcessPreset();
-        mpPlayer->ProcessIoMatrix();
-        mpClock->Process();
-        mClock.Advance(100000000u);
-    }
+    void Step() { StepReactor(mpPlayer, mpClock); }
     // Steps until both machines are in the states given (-1: any).
     bool StepUntil(int presetState, int ioMatrixState, int n = 60)
     {

@@ -81,14 +81,7 @@ protected:
         cDispatcherFixture::TearDown();
     }
 
-    // One 100 ms pass of the reactor: the player's steps, then the clock's.
-    void Step()
-    {
-        mpPlayer->ProcessPreset();
-        mpPlayer->ProcessIoMatrix();
-        mpClock->Process();
-        mClock.Advance(100000000u);
-    }
+    void Step() { StepReactor(mpPlayer, mpClock); }
     // Steps until the preset machine is in state (at most n steps).
     bool StepUntil(int state, int n = 60)
     {
