@@ -1,8 +1,8 @@
 #pragma once
 // The simulated main board with the hardware manager's dispatcher: the panel
 // fixture (recording state sink, panel objects) with the dispatcher and the
-// objects it records requests in deleted around each test, and the clock
-// request back at its start.
+// request state it records requests in, both new in each test (as is the
+// clock request: the registry is emptied around each test).
 
 #include "PanelFixture.h"
 #include "boardservice/AesTermination.h"
@@ -27,47 +27,13 @@ class cDispatcherFixture : public cPanelFixture
 protected:
     void SetUp() override
     {
-        DeleteDispatcherSingletons();
         cPanelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ResetClockRequest();
         mpParser = rackd::cJsonParser::GetInstance();
         ASSERT_NE(mpParser, nullptr);
         mpRequests = rackd::cHwmRequestState::Existing();
         ASSERT_NE(mpRequests, nullptr);
-    }
-    void TearDown() override
-    {
-        DeleteDispatcherSingletons();
-        ResetClockRequest();
-        cPanelFixture::TearDown();
-    }
-
-    static void DeleteDispatcherSingletons()
-    {
-        rackd::cJsonParser::DeleteInstance();
-        rackd::cMeterDataPublisher::DeleteInstance();
-        rackd::cHwmRequestState::DeleteInstance();
-        rackd::cIoMatrix::DeleteInstance();
-        rackd::cSpeakersMute::DeleteInstance();
-        rackd::cHwVersionInfo::DeleteInstance();
-        rackd::cLoudness::DeleteInstance();
-        rackd::cDolbyDetect::DeleteInstance();
-        rackd::cAesTermination::DeleteInstance();
-        rackd::cWxPlayer::DeleteInstance();
-        rackd::cPhaseMeters::DeleteInstance();
-        rackd::cStreamHandler::DeleteInstance();
-    }
-
-    static void ResetClockRequest()
-    {
-        cClockSourceRequest& r = cClockSourceRequest::Instance();
-        r.ResetSysClock();
-        r.SetSysClockConnectorTypeStr("");
-        r.SetSysClockSlot(0);
-        r.mbNewRequest = false;
-        r.mbFollowPreset = true;
     }
 
     // One 100 ms pass of the reactor: the player's steps, then the clock's.

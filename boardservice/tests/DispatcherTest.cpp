@@ -2,7 +2,8 @@
 // (exact topics only), the row's requests and flags land where the periodic
 // steps read them, refused documents leave the previous request and are
 // logged once, and only the supervisor's application command 9 or 100 ends
-// the loop.
+// the loop. The service fixtures start and leave every test with no
+// singleton alive, whether or not they know of it.
 
 #include "DispatcherFixture.h"
 #include "SimGpioSysfs.h"
@@ -16,6 +17,7 @@
 #include "JsonParseSysStatus.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "Singleton.h"
 
 #include <zmq.h>
 
@@ -439,10 +441,7 @@ TEST_F(LoudnessRowsTest, ClusterAndCommandGoToTheirMeterSet)
 
 TEST_F(LoudnessRowsTest, WithoutTheAnalysisCardTheProbesMeterSetsAreTaken)
 {
-    // The objects holding driver objects go before the board does.
-    DeleteDispatcherSingletons();
-    DeletePanelSingletons();
-    UseBoard(Board("", 2)); // the analogue card
+    UseBoard(Board("", 2)); // the analogue card; every object starts afresh on it
     mpParser = cJsonParser::GetInstance();
     ASSERT_NE(mpParser, nullptr);
     ASSERT_EQ(Dispatch("AppSetLoudnessCluster", R"({"ClusterId":4,"MeterSet":3})"), 0);
@@ -521,6 +520,61 @@ TEST_F(DispatcherTest, HostileDocumentsNeverEndTheLoopAndAreRefusedOnce)
         }
         EXPECT_EQ(rackd::cJsonParser::ParseMessage(topic.c_str(), nullptr), 0) << topic << " without a document";
     }
+}
+
+// --- the fixtures' reset ---
+
+// A process-wide object that no fixture knows of.
+class cThrowAway
+{
+public:
+    static void Make() { (void)cSingleton<cThrowAway>::Get(); }
+    static bool Alive() { return cSingleton<cThrowAway>::Existing() != nullptr; }
+
+private:
+    friend class cSingleton<cThrowAway>;
+    cThrowAway() = default;
+};
+
+// A fixture's SetUp and TearDown around the caller's steps, as GoogleTest
+// runs them around a test.
+template <class Fixture>
+class cFixtureRun : public Fixture
+{
+public:
+    cFixtureRun() { this->SetUp(); }
+    ~cFixtureRun() override { Stop(); }
+    void Stop()
+    {
+        if (!mbStopped)
+            this->TearDown();
+        mbStopped = true;
+    }
+
+private:
+    void TestBody() override {}
+    bool mbStopped = false;
+};
+
+template <class Fixture>
+class FixtureResetTest : public ::testing::Test
+{
+};
+using ServiceFixtures = ::testing::Types<cServiceFixture, cPanelFixture, cDispatcherFixture>;
+TYPED_TEST_SUITE(FixtureResetTest, ServiceFixtures);
+
+TYPED_TEST(FixtureResetTest, EverySingletonIsGoneBeforeSetUpEndsAndAfterTearDown)
+{
+    cThrowAway::Make(); // left by an earlier test
+    cFixtureRun<TypeParam> run;
+    ASSERT_FALSE(this->HasFatalFailure());
+    EXPECT_FALSE(cThrowAway::Alive()) << "an earlier test's object lives on";
+    cThrowAway::Make();
+    ASSERT_NE(cJsonParser::GetInstance(), nullptr); // the dispatcher and every object it steps
+    run.Stop();
+    EXPECT_FALSE(cThrowAway::Alive());
+    EXPECT_EQ(cJsonParser::Existing(), nullptr);
+    EXPECT_EQ(SingletonRegistry::Count(), 0);
 }
 
 } // namespace

@@ -19,14 +19,8 @@ class DolbyDetectTest : public cServiceFixture
 protected:
     void SetUp() override
     {
-        cDolbyDetect::DeleteInstance();
         cServiceFixture::SetUp();
         mpDolby = cDolbyDetect::GetInstance();
-    }
-    void TearDown() override
-    {
-        cDolbyDetect::DeleteInstance();
-        cServiceFixture::TearDown();
     }
     void Detect(int set, uint32_t word) { Input({"dolby", std::to_string(set), std::to_string(word)}); }
 

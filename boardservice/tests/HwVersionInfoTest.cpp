@@ -24,15 +24,11 @@ class HwVersionInfoTest : public cServiceFixture
 protected:
     void SetUp() override
     {
-        cHwVersionInfo::DeleteInstance();
         cServiceFixture::SetUp();
         (void)cStateSink::Install(&mSink); // the fixture's set-up uninstalls every sink
     }
-    void TearDown() override
-    {
-        cHwVersionInfo::DeleteInstance();
-        cServiceFixture::TearDown();
-    }
+    // A new board: every object, the version information too, starts afresh
+    // on it.
     void UseCard(int cardType)
     {
         UseBoard(Board("", cardType));
@@ -107,7 +103,6 @@ TEST_F(HwVersionInfoTest, DocumentsPerOptionCardType)
     };
     for (const CardRow_t& row : rows) {
         SCOPED_TRACE("card type " + std::to_string(row.type));
-        cHwVersionInfo::DeleteInstance();
         UseCard(row.type);
         cHwVersionInfo* info = Info();
         ASSERT_NE(info, nullptr);

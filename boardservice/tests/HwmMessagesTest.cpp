@@ -30,26 +30,7 @@ std::vector<std::string> Keys(const std::string& text)
     return keys;
 }
 
-class HwmMessagesTest : public cPanelFixture
-{
-protected:
-    void SetUp() override
-    {
-        DeleteWriters();
-        cPanelFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        DeleteWriters();
-        cPanelFixture::TearDown();
-    }
-    static void DeleteWriters()
-    {
-        HwmJsonMessageCreater::DeleteInstance();
-        HwmIOMXJsonMessageCreater::DeleteInstance();
-        cWxPlayer::DeleteInstance();
-    }
-};
+using HwmMessagesTest = cPanelFixture;
 
 TEST_F(HwmMessagesTest, UnitAndProbeDocumentsInTheirOrder)
 {

@@ -290,7 +290,7 @@ TEST_F(LoudnessSetTest, ProbeSetRunsOnlyWithoutTheAnalysisCard)
 
     const int slot = cSimGpioSysfs::FindSlot(mpSim->Image());
     ChipInput(slot, {"line", "877", "0"}); // type 1, the SFP card
-    cOptionCard::DeleteInstance();
+    cOptionCard::DeleteInstance(); // a card swapped under the running sets: only the card is read again
     ASSERT_EQ(cOptionCard::GetInstance()->GetCardType(), cOptionCard::kSfpCard);
     loudness->Process();
     EXPECT_EQ(loudness->GetSet(1)->GetState(), cLoudnessSet::kWaitingForSysOk);

@@ -75,9 +75,9 @@ protected:
     }
     void TearDown() override
     {
-        std::fill(std::begin(DispMtrs2FpgaMtrs()), std::end(DispMtrs2FpgaMtrs()), -1);
         // The publisher's ports are released before the process-wide reset:
-        // the reset also ends the messaging core's drop watch, and a socket
+        // the reset also ends the messaging core's drop watch (made after the
+        // publisher, by its first socket, so it would go first), and a socket
         // whose monitor goes while it closes keeps its port.
         cPubHandler::DeleteInstance();
         if (mbSandbox) {
@@ -193,8 +193,8 @@ protected:
         MeterDataPublisherTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        DeleteDispatcherSingletons();
-        DeletePanelSingletons();
+        // The publisher's ports first, as in TearDown; the new board then
+        // starts every object afresh.
         cPubHandler::DeleteInstance();
         ASSERT_TRUE(testsupport::WaitTcpReleased({MqTcpEndpoint(mqnames::kMainBoardAddress, 2000),
                                                   MqTcpEndpoint(mqnames::kMainBoardAddress, 2101)}));

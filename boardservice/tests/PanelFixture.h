@@ -1,8 +1,7 @@
 #pragma once
 // The simulated main board for the panel controls (volume, balance,
 // encoders, LEDs, backlight, audio-output settings): the service fixture
-// with the panel singletons deleted around each test and a recording state
-// sink standing in for the states publisher.
+// with a recording state sink standing in for the states publisher.
 
 #include "RecordingStateSink.h"
 #include "ServiceFixture.h"
@@ -25,24 +24,8 @@ protected:
 
     void SetUp() override
     {
-        DeletePanelSingletons();
         cServiceFixture::SetUp();
         mpSink = std::make_unique<cRecordingStateSink>();
-    }
-    void TearDown() override
-    {
-        DeletePanelSingletons();
-        mpSink.reset();
-        cServiceFixture::TearDown();
-    }
-
-    static void DeletePanelSingletons()
-    {
-        rackd::cEncoderSet::DeleteInstance();
-        rackd::cVolume::DeleteInstance();
-        rackd::cBalance::DeleteInstance();
-        rackd::cLedController::DeleteInstance();
-        rackd::cLcdManagement::DeleteInstance();
     }
 
     // The documents of one topic published since the last Take, in order.
@@ -77,5 +60,7 @@ protected:
         return levels;
     }
 
+    // Outlives the reset after the test: the objects that publish into it
+    // go first.
     std::unique_ptr<cRecordingStateSink> mpSink;
 };

@@ -17,17 +17,6 @@ using rackd::cPhaseMeters;
 class PhaseMetersTest : public cServiceFixture
 {
 protected:
-    void SetUp() override
-    {
-        cPhaseMeters::DeleteInstance();
-        cServiceFixture::SetUp();
-        cJsonParseSysStatus::SetSysStatusTo(false);
-    }
-    void TearDown() override
-    {
-        cPhaseMeters::DeleteInstance();
-        cServiceFixture::TearDown();
-    }
     void Mem(uint32_t address, uint32_t value) { Input({"mem", std::to_string(address), std::to_string(value)}); }
 };
 

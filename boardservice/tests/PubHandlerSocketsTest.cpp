@@ -53,9 +53,10 @@ protected:
     {
         // ZeroMQ lets go of the fixed ports in its own thread; the next test
         // binds them again. Waited for before the process-wide reset: the
-        // reset also ends the messaging core's drop watch, and a socket whose
-        // monitor goes while it closes keeps its port.
-        DeleteServiceSingletons();
+        // reset also ends the messaging core's drop watch (made after the
+        // publisher, by its first socket, so it would go first), and a socket
+        // whose monitor goes while it closes keeps its port.
+        cPubHandler::DeleteInstance();
         if (mbSandbox) {
             EXPECT_TRUE(testsupport::WaitTcpReleased({MqTcpEndpoint(mqnames::kMainBoardAddress, 2000),
                                                       MqTcpEndpoint(mqnames::kMainBoardAddress, 2101)}));

@@ -1,31 +1,13 @@
 #pragma once
-// The drivers' simulated board with the hardware manager's own singletons
-// deleted around each test as well (the drivers' test kit knows only the
-// drivers').
+// The drivers' simulated board for the hardware manager's objects. Every
+// process-wide object, the drivers' and the hardware manager's alike, starts
+// afresh in each test: the drivers' fixture empties the singleton registry
+// before the board is installed and after the test, so a fixture here never
+// lists the singletons it uses.
 
 #include "ChipFixture.h"
 #include "boardservice/PubHandler.h"
 #include "boardservice/SdiSetStatus.h"
 #include "boardservice/SdiSignalHandler.h"
 
-class cServiceFixture : public cChipFixture
-{
-protected:
-    void SetUp() override
-    {
-        DeleteServiceSingletons();
-        cChipFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        DeleteServiceSingletons();
-        cChipFixture::TearDown();
-    }
-
-    static void DeleteServiceSingletons()
-    {
-        rackd::cSdiSignalHandler::DeleteInstance();
-        rackd::cSdiSetStatus::DeleteInstance();
-        rackd::cPubHandler::DeleteInstance();
-    }
-};
+using cServiceFixture = cChipFixture;

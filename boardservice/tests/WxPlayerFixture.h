@@ -88,11 +88,6 @@ protected:
         mpPlayer = rackd::cWxPlayer::GetInstance();
         ASSERT_NE(mpPlayer, nullptr);
     }
-    void TearDown() override
-    {
-        HwRevision() = -1;
-        cDispatcherFixture::TearDown();
-    }
 
     rackd::WxPlayerTestAccess Player() { return rackd::WxPlayerTestAccess{*mpPlayer}; }
 

@@ -64,9 +64,6 @@ protected:
     void UseCard(int cardType)
     {
         UseBoard(Board("", cardType));
-        DeleteDispatcherSingletons();
-        DeletePanelSingletons();
-        DeleteServiceSingletons();
         (void)cStateSink::Install(mpSink.get());
         Input({"revision", "0"}); // BNC cages 1, 2, 3 on inputs 0, 1, 3
         mpParser = rackd::cJsonParser::GetInstance();
@@ -83,12 +80,6 @@ protected:
         ASSERT_NE(mpPlayer, nullptr);
         mpPlayer->InitHwRevision();
     }
-    void TearDown() override
-    {
-        cJsonParseSysStatus::SetSysStatusTo(false);
-        cDispatcherFixture::TearDown();
-    }
-
     void Step() { StepReactor(mpPlayer, mpClock); }
     // Steps until both machines are in the states given (-1: any).
     bool StepUntil(int presetState, int ioMatrixState, int n = 60)

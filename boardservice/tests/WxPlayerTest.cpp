@@ -75,9 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        cWxPlayer::SetLogLevel(MsgLevel_Warn);
-        Logger::GetInstance()->SetLogLevel(MsgLevel_Default);
-        cJsonParseSysStatus::SetSysStatusTo(false);
+        cWxPlayer::SetLogLevel(MsgLevel_Warn); // a class setting, not in the registry
         cDispatcherFixture::TearDown();
     }
 
