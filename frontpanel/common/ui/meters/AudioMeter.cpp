@@ -388,7 +388,7 @@ void cAudioMeter::DrawClusterFrames(QPainter& painter)
         cluster.miY = labelY;
         cluster.miWidth = miColumnWidth;
         cluster.miHeight = miBarBottom;
-        cluster.DrawClusterName(painter);
+        cluster.DrawClusterName(painter, miWidgetHeight);
     }
     const cMeterSoloState& solo = Solo();
     if (solo.bIsChannelMeterSolo)

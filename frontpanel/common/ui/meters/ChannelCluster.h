@@ -6,18 +6,40 @@
 #include "meters/MeterDraw.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QPainter;
+class QPaintDevice;
 
 class ChannelCluster : public meterDraw
 {
 public:
     ChannelCluster();
 
-    // The name, vertically, in the cluster's box, "Helvetica" in the label
-    // colour.
-    void DrawClusterName(QPainter& painter) const;
+    // The smallest type a name is made (points).
+    static constexpr int kSmallestNamePoints = 6;
+
+    // The name as drawn down its column: the font and the characters shown.
+    struct VerticalName
+    {
+        QFont font;
+        QString text;
+    };
+
+    // The name fitted to the cluster's box (x, y, width, height as set for
+    // drawing) above `bottom`, as the characters stand where
+    // Text::DrawVertical places them, measured on `device`: the type,
+    // "Helvetica", gets smaller (not below kSmallestNamePoints) while a
+    // character is taller than the distance between two characters or wider
+    // than the column; when the last characters would still end below
+    // `bottom`, the middle of the name gives way to a vertical ellipsis, so
+    // the name's start and its end (often a number) stay readable.
+    VerticalName FitName(const QPaintDevice* device, int bottom) const;
+    // The fitted name, vertically, in the cluster's box, in the label colour.
+    // The fit is kept until the name, the box, `bottom` or the device's
+    // resolution change: the meters are painted many times a second.
+    void DrawClusterName(QPainter& painter, int bottom) const;
     // Back to no cluster (empty name); the label colour stays.
     void Clear();
 
@@ -33,4 +55,15 @@ public:
     bool mbAudible = false;
     int miHalfColumnWidth = 0;
     QColor mLabelColour;
+
+private:
+    // What the kept fit was made for.
+    struct FitKey
+    {
+        QString name;
+        int x, y, width, height, bottom, dpi;
+        bool operator==(const FitKey& other) const;
+    };
+    mutable FitKey mFitKey{QString(), 0, 0, 0, 0, -1, 0};
+    mutable VerticalName mFitted;
 };

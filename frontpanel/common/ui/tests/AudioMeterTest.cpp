@@ -13,12 +13,16 @@
 
 #include "testsupport/CaptureStd.h"
 
+#include <QFontMetrics>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 Q_DECLARE_METATYPE(AudioSpeakerType_e)
@@ -588,6 +592,146 @@ TEST_F(AudioMeterTest, ScreenshotsOfEightAndSixteenMeters)
     const ChannelCluster& muted = meter().Cluster(1);
     EXPECT_TRUE(IsColour(image16, (muted.miLeftX + muted.miRightX) / 2, muted.miTopY - 7, QColor(240, 16, 160)))
         << Describe(image16, (muted.miLeftX + muted.miRightX) / 2, muted.miTopY - 7).toStdString();
+}
+
+
+// --- Cluster names ----------------------------------------------------------------------------
+
+// A configuration of clusters of these sizes carrying these names.
+std::vector<DisplaySlotConfig_t> Named(std::initializer_list<int> sizes, const char* name)
+{
+    std::vector<DisplaySlotConfig_t> slotSet = Clusters(sizes);
+    for (DisplaySlotConfig_t& slot : slotSet)
+        std::snprintf(slot.ClusterName, sizeof slot.ClusterName, "%s %d", name, slot.ClusterId);
+    return slotSet;
+}
+
+bool IsOrangeText(const QImage& image, int x, int y)
+{
+    // The label colour "Orange" (255, 128, 0), anti-aliased against black.
+    const QColor c = PixelAt(image, x, y);
+    return c.red() >= 96 && c.green() * 4 >= c.red() && c.green() * 3 <= c.red() * 2 && c.blue() <= 40;
+}
+
+// Rows of the column [x, x + width) that hold label pixels.
+std::vector<bool> LabelRows(const QImage& image, int x, int width)
+{
+    std::vector<bool> rows(size_t(image.height()), false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int i = x; i < x + width && !rows[size_t(y)]; ++i)
+            rows[size_t(y)] = IsOrangeText(image, i, y);
+    return rows;
+}
+
+// The runs of label rows, as "first-last" texts. A scale line crossing a
+// character leaves one row of other colours in it: gaps of up to two rows
+// do not end a run.
+std::vector<std::string> RunsOf(const std::vector<bool>& rows)
+{
+    constexpr size_t kGap = 2;
+    std::vector<std::string> runs;
+    size_t y = 0;
+    while (y < rows.size()) {
+        if (!rows[y]) {
+            ++y;
+            continue;
+        }
+        size_t last = y;
+        for (size_t next = y + 1; next < rows.size() && next <= last + kGap + 1; ++next)
+            if (rows[next])
+                last = next;
+        runs.push_back(std::to_string(y) + "-" + std::to_string(last));
+        y = last + 1;
+    }
+    return runs;
+}
+
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string all;
+    for (const std::string& text : texts)
+        all += text + " ";
+    return all;
+}
+
+struct NameCase
+{
+    const char* view;
+    std::initializer_list<int> sizes;
+    const char* name; // each cluster's name is this followed by its id
+};
+
+// Each cluster name is drawn down the empty column after its cluster,
+// character under character from y = 121, each character centred in a box
+// whose top moves down by 1.2 w + h / 15 - 2 per character (w the column
+// width, h the bar bottom). Where that would carry a long name below the
+// display, the name must still end on it: every character shown ends above
+// row 240, and the column's last rows stay black.
+TEST_F(AudioMeterTest, ClusterNamesEndAboveTheBottomOfTheDisplay)
+{
+    const NameCase cases[] = {
+        {"8 meters, 4 pairs", {2, 2, 2, 2}, "PROGRAMME"},
+        {"8 meters, 4 pairs, 15 characters", {2, 2, 2, 2}, "PROGRAMME LNG"},
+        {"8 meters, 4 pairs, default names", {2, 2, 2, 2}, "Pair"},
+        {"16 meters, 8 pairs", {2, 2, 2, 2, 2, 2, 2, 2}, "PROGRAMME"},
+        {"16 meters, 8 pairs, short names", {2, 2, 2, 2, 2, 2, 2, 2}, "P"},
+        {"16 meters in one cluster", {16}, "PROGRAMME"},
+        {"16 meters, 2+6+8", {2, 6, 8}, "STEREO"},
+        {"2 meters", {2}, "PROGRAMME LNG"},
+    };
+    constexpr int kDisplayBottom = 240;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.view);
+        cMeterSoloState::GetInstance()->Reset();
+        Configure(Named(c.sizes, c.name));
+        host.show();
+        const QImage image = Grab(&host);
+        SaveScreenshot(image, QStringLiteral("audio-meter-names-%1").arg(QString(c.view).replace(' ', '-')));
+        ASSERT_EQ(meter().NumClusters(), int(c.sizes.size()));
+        const int w = meter().ColumnWidth();
+        const int h = meter().BarBottom();
+        const int top = int(240 - 7 + 40 - 0.7 * h);
+        const int boxBottom = int(1.2 * w);
+        const int step = boxBottom + h / 15 - 2;
+        for (int i = 0; i < meter().NumClusters(); ++i) {
+            const ChannelCluster& cluster = meter().Cluster(i);
+            SCOPED_TRACE(cluster.mName.toStdString());
+            const ChannelCluster::VerticalName shown = cluster.FitName(&host, kDisplayBottom);
+            const QFontMetrics metrics(shown.font, &host);
+            // Where Qt lays out each shown character in its box.
+            int end = 0;
+            for (int k = 0; k < shown.text.size(); ++k) {
+                const QRect box(cluster.miX, top + k * step, w, boxBottom - (top + k * step));
+                end = metrics.boundingRect(box, Qt::AlignHCenter | Qt::AlignVCenter, shown.text.mid(k, 1)).bottom();
+                EXPECT_LT(end, kDisplayBottom) << "character " << k;
+            }
+            // The whole name where it fits, else its start and end around
+            // an ellipsis.
+            const QRect lastBox(cluster.miX, top + (cluster.mName.size() - 1) * step, w,
+                                boxBottom - (top + (cluster.mName.size() - 1) * step));
+            const bool whole =
+                metrics.boundingRect(lastBox, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("M")).bottom() <
+                kDisplayBottom;
+            if (whole) {
+                EXPECT_EQ(shown.text, cluster.mName);
+            } else {
+                EXPECT_LT(shown.text.size(), cluster.mName.size());
+                EXPECT_TRUE(shown.text.startsWith(cluster.mName.left(1))) << shown.text.toStdString();
+                EXPECT_TRUE(shown.text.endsWith(cluster.mName.right(1))) << shown.text.toStdString();
+            }
+            // On the screen: the name is there, its characters apart from
+            // one another, and nothing of it reaches the last rows.
+            const std::vector<bool> rows = LabelRows(image, cluster.miX, w);
+            EXPECT_GT(std::count(rows.begin(), rows.end(), true), 0);
+            for (int y = kDisplayBottom - 4; y < kDisplayBottom; ++y)
+                EXPECT_FALSE(rows[size_t(y)]) << "row " << y;
+            // Capitals and digits are one run of rows each (no dots above).
+            if (whole && cluster.mName == cluster.mName.toUpper()) {
+                const std::vector<std::string> runs = RunsOf(rows);
+                EXPECT_EQ(int(runs.size()), int(cluster.mName.size() - cluster.mName.count(' '))) << Joined(runs);
+            }
+        }
+    }
 }
 
 } // namespace
