@@ -93,7 +93,7 @@ std::map<int, int> ColumnsOf(const char* display, const std::string& preset)
     if (parser.ParseWebCluster(preset.c_str(), slotSet) != 0)
         return columns;
     cMeterSoloState::GetInstance()->Reset();
-    cSingletonGlobal::DeleteInstance();
+    cSingletonGlobal::DeleteInstance(); // its first call decides the display
     (void)cSingletonGlobal::GetInstance(QString::fromLatin1(display), 5);
     {
         barview::cPageAudioMeter page;

@@ -11,6 +11,7 @@
 #include "FpMessagingTest.h"
 #include "JsonParseWebRecall.h"
 #include "MqNames.h"
+#include "Singleton.h"
 #include "SingletonGlobal.h"
 #include "testsupport/CaptureStd.h"
 
@@ -53,14 +54,14 @@ protected:
     void SetUp() override
     {
         cFpMessagingTest::SetUp();
-        cSingletonGlobal::DeleteInstance();
+        SingletonRegistry::ResetAll();
         mWindows = cFakeWindowSystem::Install();
         mWindow = std::make_unique<MainWindow>();
     }
     void TearDown() override
     {
         mWindow.reset();
-        cSingletonGlobal::DeleteInstance();
+        SingletonRegistry::ResetAll(); // the fake window system too
         cFpMessagingTest::TearDown();
     }
 

@@ -19,6 +19,7 @@
 #include "PixelProbe.h"
 #include "Screenshot.h"
 #include "ScaleInfo.h"
+#include "Singleton.h"
 #include "SingletonGlobal.h"
 #include "UnitRecords.h"
 #include "DolbyDecoderSettings.h"
@@ -110,14 +111,14 @@ protected:
     void TearDown() override
     {
         mPage.reset();
-        cSingletonGlobal::DeleteInstance();
+        SingletonRegistry::ResetAll();
         cFpMessagingTest::TearDown();
     }
 
     cPageAudioMeter& Make(Display display, bool publish = true)
     {
         cMeterSoloState::GetInstance()->Reset();
-        cSingletonGlobal::DeleteInstance();
+        cSingletonGlobal::DeleteInstance(); // its first call decides the display
         (void)cSingletonGlobal::GetInstance(QString::fromLatin1(NameOf(display)), 5);
         mPage = std::make_unique<cPageAudioMeter>();
         if (publish) {

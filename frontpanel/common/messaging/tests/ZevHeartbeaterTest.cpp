@@ -1,7 +1,7 @@
 #include "ZevHeartbeater.h"
 
 #include "FpMessagingTest.h"
-#include "HeartBeater.h"
+#include "Singleton.h"
 #include "testsupport/FakeHbMon.h"
 
 #include <QElapsedTimer>
@@ -24,7 +24,7 @@ protected:
     void TearDown() override
     {
         mMonitor.Stop();
-        cHeartBeater::DeleteInstance();
+        SingletonRegistry::ResetAll();
     }
 
     testsupport::cFakeHbMon mMonitor;
