@@ -19,8 +19,9 @@
 # many seconds after start-up and stops; the exit status is then 0 only when
 # every program was still running and beating, valid loudness readings
 # (Loudd, Cardloud cluster 1), moving meter levels (Rackd's and Cardd's meter
-# data), the streams and the displays' pictures were arriving, and everything
-# stopped cleanly. --faults adds the fault test: 20 s after start-up each back-end
+# data), the streams, the Dolby decoder's status (to Codecview through
+# Metaview) and the displays' pictures were arriving, and everything stopped
+# cleanly. --faults adds the fault test: 20 s after start-up each back-end
 # program in turn is killed (SIGKILL) and started again, as the supervisor
 # would; it must beat again, the others must keep running, and once its beat
 # returned the application server sends its preset and settings again, after
@@ -35,14 +36,14 @@ self=$(readlink -f "$0")
 
 # The unit's programs, and the stand-ins and tools this script runs.
 programs=(Bootprom Rackd Loudd Touchdeck Barview Codecview Metaview Audiocast Cardd Cardloud Cardcast Regpoke)
-helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-mediaserver unit-programme loudness-feeder
-  unit-statewatch unit-meterwatch)
+helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-mediaserver unit-programme unit-dolbydecoder
+  loudness-feeder unit-statewatch unit-meterwatch)
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,31s/^# \{0,1\}//p' "$self"
+    sed -n '2,32s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,31s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,32s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -351,8 +352,10 @@ say "  unit-appserver    the application servers of both boards: probe data, pre
 say "                    loudness started; commands on $root/control"
 say "  unit-mediaserver  the WebRTC media server on 169.254.2.2:5443 (TLS with its own CA)"
 say "  unit-programme    the signals at the inputs: a programme on both simulated boards"
+say "  unit-dolbydecoder the Dolby decoder: locked while the main board detects Dolby on pair 1,"
+say "                    each lock the next item (5.1, Atmos 7.1.4, Dolby E 5.1+2, stereo); else PCM"
 say "  (no stand-in for the GPI command handler, the software installer, the settings and"
-say "  notification services or the Dolby decoder: nothing is published where they would)"
+say "  notification services: nothing is published where they would)"
 start main fake-logsink "" -- "${exe[fake-logsink]}"
 start card fake-logsink "" -- "${exe[fake-logsink]}"
 start main fake-hbmon "" -- "${exe[fake-hbmon]}" --status Okay --tcp 169.254.2.2
@@ -412,6 +415,7 @@ start card Cardcast "" -- "${exe[Cardcast]}" -c "$config" -i 1
 # What is outside the unit: the programme at its inputs, the application
 # servers.
 start main unit-programme "" -- "${exe[unit-programme]}" --card-image "$card_image"
+start main unit-dolbydecoder "" -- "${exe[unit-dolbydecoder]}"
 start main unit-appserver "" -- "${exe[unit-appserver]}" --control "$root/control"
 # Readers of the loudness results (what the menu's loudness page shows),
 # printed on this terminal.
@@ -439,7 +443,8 @@ case $panel_mode in
 esac
 
 tail -q -n +1 -F --pid=$$ "$root/main/logs/loudness-watch.log" "$root/card/logs/loudness-watch.log" \
-  "$root/main/logs/unit-programme.log" "$root/main/logs/unit-appserver.log" 2>/dev/null \
+  "$root/main/logs/unit-programme.log" "$root/main/logs/unit-appserver.log" \
+  "$root/main/logs/unit-dolbydecoder.log" 2>/dev/null \
   > >(grep --line-buffered -v -E '^\[(main|card)\] [^:]+: [0-9]+ readings, ') &
 tail_pid=$!
 
@@ -750,6 +755,11 @@ valid_readings() { # board: the number of valid readings its watch saw
 grep -q "; levels moving$" "$root/main/logs/meter-watch.log" || failed+=("the meter levels of Rackd's MeterData did not move")
 grep -q "; levels moving$" "$root/card/logs/meter-watch.log" ||
   failed+=("the meter levels of Cardd's ProbeMeterData-1 did not move")
+# The decoder's data reach both Dolby displays: Codecview lays its meters out
+# (and says so in its log) for each decoder status, which only Metaview's
+# reading of the decoder's metadata gives it.
+grep -q "Number of Clusters" "$root/main/logs/Codecview.log" ||
+  failed+=("no decoder status reached Codecview through Metaview (no meter layout in its log)")
 for ((i = 0; i < ${#pids[@]}; i++)); do
   [ "$i" = "$watch_main" ] || [ "$i" = "$watch_card" ] || [ "$i" = "$meters_main" ] || [ "$i" = "$meters_card" ] ||
     [ -n "${early[i]}" ] && continue
