@@ -20,6 +20,7 @@
 // (status 0); a board it cannot read ends it with status 1.
 
 #include "DolbyDecoderProgramme.h"
+#include "DolbyStreamSource.h"
 
 #include "FpgaCore.h"
 #include "FpgaDolbyDetect.h"
@@ -49,18 +50,6 @@ constexpr milliseconds kStillEvery(1000);
 // Pair 1 in a detection set's status word.
 constexpr uint32_t kPair1 = 1u;
 
-struct Stream_t
-{
-    bool locked = false;
-    uint64_t position = 0;          // of the item in the programme
-    Clock::time_point since;        // the item's start
-};
-
-bool operator!=(const Stream_t& a, const Stream_t& b)
-{
-    return a.locked != b.locked || (a.locked && a.position != b.position);
-}
-
 struct Sockets_t
 {
     MqSockPtr metadata;
@@ -77,7 +66,7 @@ bool Bind(Sockets_t* s)
     return s->presentations != nullptr;
 }
 
-void SendMetadata(const Sockets_t& s, const Stream_t& stream)
+void SendMetadata(const Sockets_t& s, const DolbyStream_t& stream)
 {
     const std::string frame = stream.locked
                                   ? cDolbyDecoderProgramme::Metadata(cDolbyDecoderProgramme::ItemAt(stream.position))
@@ -86,7 +75,7 @@ void SendMetadata(const Sockets_t& s, const Stream_t& stream)
     MqPubHandler::SendBinaryFrames(s.metadata.get(), mqnames::kTopicDolbyMetadataEvent, &bytes, 1);
 }
 
-void SendPresentations(const Sockets_t& s, const Stream_t& stream, Clock::time_point now)
+void SendPresentations(const Sockets_t& s, const DolbyStream_t& stream, Clock::time_point now)
 {
     const uint64_t ms = static_cast<uint64_t>(
         std::chrono::duration_cast<milliseconds>(now - stream.since).count());
@@ -100,12 +89,12 @@ void SendPresentations(const Sockets_t& s, const Stream_t& stream, Clock::time_p
     MqPubHandler::SendBinaryFrames(s.presentations.get(), frames[0].c_str(), bytes.data(), bytes.size());
 }
 
-bool MovingObjects(const Stream_t& stream)
+bool MovingObjects(const DolbyStream_t& stream)
 {
     return stream.locked && cDolbyDecoderProgramme::ItemAt(stream.position) == DolbyItem_e::Atmos714;
 }
 
-void Announce(const Stream_t& stream)
+void Announce(const DolbyStream_t& stream)
 {
     if (stream.locked)
         std::printf("unit-dolbydecoder: decoding %s\n",
@@ -115,40 +104,15 @@ void Announce(const Stream_t& stream)
     std::fflush(stdout);
 }
 
-// The stream the decoder sees now. Following the board: locked while pair 1
-// is detected, the next item at each lock. On its own cycle: always locked,
-// the next item every `cycle`.
-class cStreamSource
+// Set 0's detection status word: pair 1 is bit 0.
+bool ReadPair1(bool* pair1)
 {
-public:
-    explicit cStreamSource(milliseconds cycle) : mCycle(cycle), mStart(Clock::now()) {}
-
-    bool Follows() const { return mCycle.count() == 0; }
-
-    bool Next(Clock::time_point now, Stream_t* stream)
-    {
-        if (!Follows()) {
-            const uint64_t n = static_cast<uint64_t>((now - mStart) / mCycle);
-            if (!stream->locked || stream->position != n)
-                *stream = {true, n, mStart + n * mCycle};
-            return true;
-        }
-        int word = 0;
-        if (cFpgaDolbyDetect::GetInstance()->ReadDetectStatus(&word, false) != 0)
-            return false;
-        const bool locked = (static_cast<uint32_t>(word) & kPair1) != 0;
-        if (locked && !stream->locked)
-            *stream = {true, mLocks++, now};
-        else if (!locked)
-            stream->locked = false;
-        return true;
-    }
-
-private:
-    milliseconds mCycle;
-    Clock::time_point mStart;
-    uint64_t mLocks = 0;
-};
+    int word = 0;
+    if (cFpgaDolbyDetect::GetInstance()->ReadDetectStatus(&word, false) != 0)
+        return false;
+    *pair1 = (static_cast<uint32_t>(word) & kPair1) != 0;
+    return true;
+}
 
 } // namespace
 
@@ -170,7 +134,8 @@ int main(int argc, char** argv)
     // Before the first socket: CZMQ's own handler would swallow the stop.
     MqInstallStopSignals();
     std::signal(SIGPIPE, SIG_IGN);
-    cStreamSource source{milliseconds(cycle * 1000)};
+    cDolbyStreamSource source = cycle > 0 ? cDolbyStreamSource::Cycling(milliseconds(cycle * 1000), Clock::now())
+                                          : cDolbyStreamSource::Following(ReadPair1);
     if (source.Follows() && cFpgaCore::GetInstance()->GetFd() < 0) {
         std::fprintf(stderr, "unit-dolbydecoder: the main board's logic cannot be opened\n");
         return 1;
@@ -183,18 +148,18 @@ int main(int argc, char** argv)
     std::printf("unit-dolbydecoder: publishing; %s\n",
                 source.Follows() ? "locked while the main board detects Dolby on pair 1"
                                  : "its own cycle of programme items");
-    Stream_t stream;
+    DolbyStream_t stream;
     Clock::time_point nextMetadata = Clock::now();
     Clock::time_point nextPresentations = nextMetadata;
     bool first = true;
     for (Clock::time_point tick = Clock::now(); !MqStopRequested(); tick += kTick) {
         const Clock::time_point now = Clock::now();
-        const Stream_t before = stream;
+        const DolbyStream_t before = stream;
         if (!source.Next(now, &stream)) {
             std::fprintf(stderr, "unit-dolbydecoder: the main board's Dolby detection cannot be read\n");
             return 1;
         }
-        if (first || stream != before) {
+        if (first || StreamChanged(before, stream)) {
             Announce(stream);
             nextMetadata = nextPresentations = now;
             first = false;
