@@ -66,6 +66,12 @@ bool ParseAppCommand(const std::string& line, AppCommand_t* command, std::string
 
 namespace {
 
+// The decoder settings of every preset: the parser's defaults, with the
+// Dolby decoder present and answering ("Okay"): the run has one.
+constexpr const char* kDecoderPresent =
+    R"("DolbyDecoderConf":{"DecoderConfig":{},"DDPlusConfig":{"CompressionMode":"Line","CompressionCut":0,)"
+    R"("CompressionBoost":0},"ED2Config":{"AudioPresentation":0},"IsDecModulePresent":true,"DecModuleStatus":"Okay"})";
+
 // Preset N with every meter and the clock on SDI input 1 of (slot, cage).
 std::string PresetOn(int preset, int slot, int cage)
 {
@@ -88,7 +94,7 @@ std::string PresetOn(int preset, int slot, int cage)
     }
     out << R"(},"SystemClockSource":{"Type":"SDI","ConnectorType":"BNC","Pair":1,"InputNo":1,"Cage":)" << cage
         << R"(,"Slot":)" << slot << R"(},"Count":)" << clusters << R"(,"Name":{"Preset":"Preset )" << index
-        << R"(","Program":"Programme","Group":"Unit"}})";
+        << R"(","Program":"Programme","Group":"Unit"},)" << kDecoderPresent << "}";
     return out.str();
 }
 

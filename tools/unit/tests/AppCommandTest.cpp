@@ -5,6 +5,7 @@
 
 #include "AppCommand.h"
 #include "JsonParseWebRecall.h"
+#include "PresetParser.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -94,6 +95,18 @@ TEST(AppCommandTest, VolumeValueIsThePercentageOfTheTenBitField)
         state.volume = r.percent;
         state.mute = r.mute;
         EXPECT_EQ(VolumeDocument(state), r.text);
+    }
+}
+
+// The Dolby displays colour the decoder's state by the preset's decoder
+// settings: the run's presets say a decoder is there and answering.
+TEST(AppCommandTest, ThePresetsSayTheDolbyDecoderIsPresentAndAnswering)
+{
+    for (int preset = 1; preset <= 4; ++preset) {
+        cPresetParser parser(16);
+        ASSERT_TRUE(parser.ParsePreset(MainPreset(preset).c_str(), false, false, 0, nullptr)) << preset;
+        EXPECT_TRUE(parser.GetDDecoderModPresent()) << preset;
+        EXPECT_STREQ(parser.GetDDecoderModStatus(), "Okay") << preset;
     }
 }
 
