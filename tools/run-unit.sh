@@ -792,7 +792,7 @@ if [ ${#failed[@]} -gt 0 ]; then
   exit 1
 fi
 if [ -n "$seconds" ]; then
-  say "OK: every program ran and beat for $seconds s, valid loudness readings, moving meters, streams and pictures of the displays arrived, everything stopped cleanly"
+  say "OK: every program ran and beat for $seconds s, valid loudness readings, moving meters, streams, the Dolby decoder's status and pictures of the displays arrived, everything stopped cleanly"
 else
   say "stopped cleanly"
 fi
