@@ -412,8 +412,8 @@ for c in 1 2 3 4 5 6 7 8; do
   start card "Cardloud-$c" Cardloud1 -- "${exe[Cardloud]}" -m 1 -c "$c" -s 1 -i eth1
 done
 start card Cardcast "" -- "${exe[Cardcast]}" -c "$config" -i 1
-# What is outside the unit: the programme at its inputs, the application
-# servers.
+# What is outside the unit: the programme at its inputs, the Dolby decoder,
+# the application servers.
 start main unit-programme "" -- "${exe[unit-programme]}" --card-image "$card_image"
 start main unit-dolbydecoder "" -- "${exe[unit-dolbydecoder]}"
 start main unit-appserver "" -- "${exe[unit-appserver]}" --control "$root/control"
