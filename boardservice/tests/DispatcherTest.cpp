@@ -511,12 +511,17 @@ TEST_F(DispatcherTest, HostileDocumentsNeverEndTheLoopAndAreRefusedOnce)
     const std::vector<std::string> docs = {"", "null", "[", std::string(10000, '[') + std::string(10000, ']'),
                                            R"({"Value":"x","Pair":[],"Cage":{},"MeterSet":-5,"Command":true})",
                                            "\"text\"", "42", "{\"a\":\"\\q\"}"};
+    // One capture for all: attaching the logger afresh for each of the 280
+    // documents took most of a minute on a busy machine.
+    cLogCapture log;
+    size_t warned = 0;
     for (const std::string& topic : topics) {
         for (const std::string& doc : docs) {
             SCOPED_TRACE(topic + " " + doc.substr(0, 40));
-            cLogCapture log;
             testsupport::CapturedOutput out = testsupport::CaptureStdStreams([&] { EXPECT_EQ(Dispatch(topic, doc), 0); });
-            EXPECT_LE(Warnings(log), 1u);
+            const size_t total = Warnings(log);
+            EXPECT_LE(total - warned, 1u);
+            warned = total;
         }
         EXPECT_EQ(rackd::cJsonParser::ParseMessage(topic.c_str(), nullptr), 0) << topic << " without a document";
     }
