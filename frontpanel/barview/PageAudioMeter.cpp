@@ -290,8 +290,9 @@ void cPageAudioMeter::sltPullMeterData(MeterData_s* data)
 {
     if (mbHidden || data == nullptr)
         return;
-    mpMeter->SetMeterData(data);
-    Redraw();
+    // Levels that leave every shown bar where it stands need no repaint.
+    if (mpMeter->SetMeterData(data))
+        Redraw();
 }
 
 void cPageAudioMeter::sltSetMeterScale(ScaleInfo_t* scale)

@@ -28,6 +28,8 @@
 #include "widgets/ButtonMain.h"
 #include "widgets/VolumeSlider.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +56,25 @@ const QColor kGreen(0, 255, 0);
 const QColor kYellow(255, 221, 51);
 
 enum Display { kNone, kLeft, kRight };
+
+// Counts the events of one type that reach the watched object.
+class cEventCounter : public QObject
+{
+public:
+    cEventCounter(QEvent::Type type, int* count) : mType(type), mpCount(count) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == mType)
+            ++*mpCount;
+        return false;
+    }
+
+private:
+    QEvent::Type mType;
+    int* mpCount;
+};
 
 const char* NameOf(Display display)
 {
@@ -316,6 +337,34 @@ TEST_F(PageAudioMeterTest, ALevelOnChannelNineShowsOnTheRightDisplaysFirstMeter)
     const QImage left = Grab(mPage.get());
     for (int meter = 1; meter <= 8; ++meter)
         EXPECT_LE(LitRunUp(left, ColumnX(meter)), 2) << meter;
+}
+
+// Meter data arrives up to 25 times a second; a record that leaves every
+// shown bar where it stands (silence, a steady tone) must not repaint the
+// page.
+TEST_F(PageAudioMeterTest, UnchangedLevelsDoNotRepaintThePage)
+{
+    Make(kLeft, false);
+    Configure(Pairs(16));
+    mPage->show();
+    int paints = 0;
+    cEventCounter counter(QEvent::Paint, &paints);
+    mPage->installEventFilter(&counter);
+    MeterData_s data = Silence();
+    data.Ave[0] = -2000;
+    mPage->sltPullMeterData(&data);
+    QCoreApplication::processEvents();
+    const int afterFirst = paints;
+    EXPECT_GT(afterFirst, 0);
+    for (int i = 0; i < 5; ++i) {
+        mPage->sltPullMeterData(&data);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(paints, afterFirst);
+    data.Ave[0] = -1000;
+    mPage->sltPullMeterData(&data);
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints, afterFirst);
 }
 
 TEST_F(PageAudioMeterTest, MeterDataIsDroppedWhileThePageIsHidden)

@@ -569,8 +569,9 @@ void cPageDolbyMeter::sltPullMeterData(MeterData_s* data)
 {
     if (mbHidden || data == nullptr)
         return;
-    mpMeter->SetMeterData(data);
-    RequestRepaint();
+    // Levels that leave every shown bar where it stands need no repaint.
+    if (mpMeter->SetMeterData(data))
+        RequestRepaint();
 }
 
 void cPageDolbyMeter::sltRightBottomRotEncEvt(RotaryEncEvent_t* event)

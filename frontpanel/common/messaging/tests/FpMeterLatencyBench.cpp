@@ -85,7 +85,7 @@ public:
 
     void Show(const MeterData_s* data)
     {
-        mpMeter->SetMeterData(data);
+        (void)mpMeter->SetMeterData(data); // the latency is measured to a paint either way
         miPending = data->Peak[0];
         update();
     }

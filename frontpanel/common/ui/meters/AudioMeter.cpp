@@ -330,10 +330,11 @@ void cAudioMeter::SetScalesForMeter(CompositeMeter* meter)
 // ---------------------------------------------------------------------------
 // Levels and drawing
 
-void cAudioMeter::SetMeterData(const MeterData_s* data)
+bool cAudioMeter::SetMeterData(const MeterData_s* data)
 {
     if (data == nullptr)
-        return;
+        return false;
+    bool changed = false;
     int channel = miStartIndex;
     for (int k = 0; k < kColumns && channel < kChannels; ++k) {
         CompositeMeter* meter = ShownMeter(k);
@@ -342,11 +343,17 @@ void cAudioMeter::SetMeterData(const MeterData_s* data)
         int16_t ave = int16_t(data->Ave[channel] / 100);
         int16_t peak = int16_t(data->Peak[channel] / 100);
         mTables.GetMeterHeightPixels(&ave, &peak);
-        meter->mBar.mfLevelRow = float(mbBallistic ? peak : ave);
-        meter->mPeak.mfLevelRow = float(peak);
-        meter->mPhase.mbInPhase = ((data->PhaseIndicator >> (channel / 2)) & 1u) == 0;
+        const float barRow = float(mbBallistic ? peak : ave);
+        const float peakRow = float(peak);
+        const bool inPhase = ((data->PhaseIndicator >> (channel / 2)) & 1u) == 0;
+        changed = changed || barRow != meter->mBar.mfLevelRow || peakRow != meter->mPeak.mfLevelRow ||
+                  inPhase != meter->mPhase.mbInPhase;
+        meter->mBar.mfLevelRow = barRow;
+        meter->mPeak.mfLevelRow = peakRow;
+        meter->mPhase.mbInPhase = inPhase;
         ++channel;
     }
+    return changed;
 }
 
 void cAudioMeter::UpdateDisplayContent(QPainter* painter)

@@ -82,7 +82,9 @@ public:
     void SetScalesForMeter(CompositeMeter* meter);
 
     // Levels and drawing
-    void SetMeterData(const MeterData_s* data);
+    // True when a shown meter's bar, peak marker or phase strip changed:
+    // otherwise a repaint would draw the same picture again.
+    [[nodiscard]] bool SetMeterData(const MeterData_s* data);
     void UpdateDisplayContent(QPainter* painter);
     void SetDolbyIconColor(const QString& colourName);
     // Header texts (at most 4 characters each) instead of channel numbers,

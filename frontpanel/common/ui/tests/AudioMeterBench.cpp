@@ -64,7 +64,7 @@ void BM_SixteenMeterRedraw(benchmark::State& state)
     clock.start();
     for (auto _ : state) {
         const MeterData_s data = Frame(step++);
-        host.Meter().SetMeterData(&data);
+        benchmark::DoNotOptimize(host.Meter().SetMeterData(&data));
         FillPage(image);
         QPainter painter(&image);
         host.Meter().UpdateDisplayContent(&painter);

@@ -497,7 +497,7 @@ TEST_F(AudioMeterTest, AesBarShowsAverageAndThePeakMarker)
         data.Ave[i] = data.Peak[i] = -9900;
     data.Ave[7] = -2000; // -20 dB: row 44 of the AES scale
     data.Peak[7] = -1000; // -10 dB: row 15
-    meter().SetMeterData(&data);
+    EXPECT_TRUE(meter().SetMeterData(&data));
     EXPECT_EQ(meter().MeterOf(8)->mBar.mfLevelRow, 44.0f);
     EXPECT_EQ(meter().MeterOf(8)->mPeak.mfLevelRow, 15.0f);
     host.show();
@@ -526,12 +526,43 @@ TEST_F(AudioMeterTest, EbuBarShowsThePeakLevel)
         data.Ave[i] = data.Peak[i] = -9900;
     data.Ave[7] = -4000;
     data.Peak[7] = -1000; // -10 dBFS = +8 on the EBU scale: row 29
-    meter().SetMeterData(&data);
+    EXPECT_TRUE(meter().SetMeterData(&data));
     host.show();
     const QImage image = Grab(&host);
     EXPECT_EQ(RunUp(image, kBarBottom - 1, kGreen), 80);  // to row 77 (0 on the scale)
     EXPECT_EQ(RunUp(image, kBarBottom - 81, kYellow), 48); // to row 29
     EXPECT_TRUE(IsColour(image, kProbeX, kBarBottom - 129, kBlack));
+}
+
+// A meter shows whole dB (levels cut toward zero) of its own channel only:
+// a record that moves no shown bar, marker or phase strip asks for no
+// repaint.
+TEST_F(AudioMeterTest, OnlyLevelsThatMoveAShownMeterAskForARepaint)
+{
+    Configure(Clusters({4, 4})); // channels 1..8 shown
+    MeterData_s data{};
+    for (int i = 0; i < 16; ++i)
+        data.Ave[i] = data.Peak[i] = -2000;
+    EXPECT_TRUE(meter().SetMeterData(&data));
+    struct Step
+    {
+        const char* what;
+        void (*change)(MeterData_s&);
+        bool repaint;
+    };
+    const Step steps[] = {
+        {"the same record again", [](MeterData_s&) {}, false},
+        {"a channel not shown (12)", [](MeterData_s& d) { d.Ave[11] = d.Peak[11] = -1000; }, false},
+        {"within the same whole dB", [](MeterData_s& d) { d.Ave[2] = -2099; }, false},
+        {"a shown channel's average (AES bar)", [](MeterData_s& d) { d.Ave[2] = -1000; }, true},
+        {"a shown channel's peak (marker)", [](MeterData_s& d) { d.Peak[5] = -1000; }, true},
+        {"a pair not shown out of phase (11-12)", [](MeterData_s& d) { d.PhaseIndicator = 1u << 5; }, false},
+        {"a shown pair out of phase (7-8)", [](MeterData_s& d) { d.PhaseIndicator |= 1u << 3; }, true},
+    };
+    for (const Step& step : steps) {
+        step.change(data);
+        EXPECT_EQ(meter().SetMeterData(&data), step.repaint) << step.what;
+    }
 }
 
 TEST_F(AudioMeterTest, PhaseStripsFollowTheirPairBits)
@@ -541,7 +572,7 @@ TEST_F(AudioMeterTest, PhaseStripsFollowTheirPairBits)
     for (int i = 0; i < 16; ++i)
         data.Ave[i] = data.Peak[i] = -9900;
     data.PhaseIndicator = 0x2; // pair 2 (meters 3 and 4) out of phase
-    meter().SetMeterData(&data);
+    EXPECT_TRUE(meter().SetMeterData(&data));
     host.show();
     const QImage image = Grab(&host);
     const int stripY = kBarBottom + 10 + 4;
@@ -573,7 +604,7 @@ TEST_F(AudioMeterTest, ScreenshotsOfEightAndSixteenMeters)
 {
     Configure(Clusters({4, 4}));
     const MeterData_s eight = Levels({-40, -30, -25, -20, -12, -6, -3, -50}, {-30, -20, -15, -10, -6, -2, -1, -45}, 0x4);
-    meter().SetMeterData(&eight);
+    EXPECT_TRUE(meter().SetMeterData(&eight));
     host.show();
     const QImage image8 = Grab(&host);
     SaveScreenshot(image8, QStringLiteral("audio-meter-8-aes"));
@@ -582,7 +613,7 @@ TEST_F(AudioMeterTest, ScreenshotsOfEightAndSixteenMeters)
     Configure(Clusters({8, 8}));
     meter().SetMeterScale(SCALE_EBU);
     const MeterData_s sixteen = Levels({}, {-30, -24, -18, -14, -10, -8, -6, -20, -22, -18, -16, -12, -10, -9, -26, -40}, 0x10);
-    meter().SetMeterData(&sixteen);
+    EXPECT_TRUE(meter().SetMeterData(&sixteen));
     meter().ProcessMeterTouch(Inside(1), TOUCH_EVENT_TAP); // mute cluster 2: pink frame
     meter().ParseRotaryEvent(1);                           // highlight meter 2
     meter().SetLoudnessCluster(0);
