@@ -5,12 +5,14 @@
 #include "SimModelCatalogue.h"
 #include "SimProfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +200,27 @@ std::string FaultOf(const SimImage_t& img)
     return std::string();
 }
 
+// The pid every access records. getpid() is a system call, and the board's
+// busiest programs make thousands of accesses a second; the pid changes only
+// across fork, where the child forgets the cached one. Without the fork hook
+// every access asks the kernel again.
+std::atomic<int32_t> gPid{0};
+
+void ForgetPid() { gPid.store(0, std::memory_order_relaxed); }
+
+int32_t ProcessId()
+{
+    static const bool forkHooked = pthread_atfork(nullptr, nullptr, &ForgetPid) == 0;
+    if (!forkHooked)
+        return int32_t(getpid());
+    int32_t pid = gPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        pid = int32_t(getpid());
+        gPid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
 // How long an access waits for the board's lock before it reports the board
 // stuck: accesses hold it for microseconds.
 constexpr int kLockBoundSeconds = 5;
@@ -380,7 +403,8 @@ int cBoardImage::SlotCount() const
 
 int cBoardImage::FindSlot(const char* node, int64_t address) const
 {
-    for (int i = 0; i < SlotCount(); ++i) {
+    const int count = SlotCount();
+    for (int i = 0; i < count; ++i) {
         const SimSlot_t& s = mpImage->slots[i];
         if (std::strncmp(s.node, node, kSimNodeLen) == 0 && (address == -1 || s.address == address))
             return i;
@@ -391,7 +415,8 @@ int cBoardImage::FindSlot(const char* node, int64_t address) const
 int cBoardImage::FindSlotForPath(const char* path, std::string* rest) const
 {
     size_t pathLen = std::strlen(path);
-    for (int i = 0; i < SlotCount(); ++i) {
+    const int count = SlotCount();
+    for (int i = 0; i < count; ++i) {
         const SimSlot_t& s = mpImage->slots[i];
         if (s.address != -1)
             continue;
@@ -475,7 +500,7 @@ uint64_t cBoardImage::Append(int slot, uint8_t op, uint32_t address, const void*
     SimLogEntry_t& e = mpImage->log[seq & (kSimLogRing - 1)];
     e.seq = seq;
     e.timeNs = plat::MonotonicNs();
-    e.pid = int32_t(getpid());
+    e.pid = ProcessId();
     e.slot = slot < 0 ? 0xFFFF : uint16_t(slot);
     e.op = op;
     e.address = address;
@@ -486,6 +511,9 @@ uint64_t cBoardImage::Append(int slot, uint8_t op, uint32_t address, const void*
     std::memset(e.data, 0, sizeof e.data);
     if (data != nullptr && keep > 0)
         std::memcpy(e.data, data, keep);
+    // The ring is larger than the caches and each access writes the next
+    // line: fetching it now keeps the next access from waiting on memory.
+    __builtin_prefetch(&mpImage->log[(seq + 1) & (kSimLogRing - 1)], 1);
     return seq;
 }
 

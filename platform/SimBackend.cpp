@@ -141,11 +141,12 @@ int cSimBackend::Close(int fd)
     return close(fd);
 }
 
-template <class Fn>
-ssize_t cSimBackend::WithFile(int fd, Fn&& fn)
+template <class Fn, class Other>
+ssize_t cSimBackend::WithFile(int fd, Fn&& fn, Other&& other)
 {
     SimFile_t file;
-    Lookup(fd, &file);
+    if (!Lookup(fd, &file))
+        return other();
     cSimDevice* dev = Device(file.slot);
     ssize_t rc;
     {
@@ -159,18 +160,16 @@ ssize_t cSimBackend::WithFile(int fd, Fn&& fn)
 
 ssize_t cSimBackend::Read(int fd, void* buf, size_t count)
 {
-    SimFile_t file;
-    if (!Lookup(fd, &file))
-        return read(fd, buf, count);
-    return WithFile(fd, [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) { return dev.Read(ctx, f, buf, count); });
+    return WithFile(
+        fd, [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) { return dev.Read(ctx, f, buf, count); },
+        [&] { return read(fd, buf, count); });
 }
 
 ssize_t cSimBackend::Write(int fd, const void* buf, size_t count)
 {
-    SimFile_t file;
-    if (!Lookup(fd, &file))
-        return write(fd, buf, count);
-    return WithFile(fd, [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) { return dev.Write(ctx, f, buf, count); });
+    return WithFile(
+        fd, [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) { return dev.Write(ctx, f, buf, count); },
+        [&] { return write(fd, buf, count); });
 }
 
 ssize_t cSimBackend::Pread(int fd, void* buf, size_t count, off_t offset)
@@ -213,12 +212,10 @@ off_t cSimBackend::Lseek(int fd, off_t offset, int whence)
 
 int cSimBackend::Ioctl(int fd, unsigned long request, void* arg)
 {
-    SimFile_t file;
-    if (!Lookup(fd, &file))
-        return Fail(ENOTTY); // /dev/null and friends take no requests of ours
-    return int(WithFile(fd, [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) {
-        return ssize_t(dev.Ioctl(ctx, f, request, arg));
-    }));
+    return int(WithFile(
+        fd,
+        [&](cSimDevice& dev, cSimContext& ctx, SimFile_t& f) { return ssize_t(dev.Ioctl(ctx, f, request, arg)); },
+        [] { return ssize_t(Fail(ENOTTY)); })); // /dev/null and friends take no requests of ours
 }
 
 int cSimBackend::Stat(const char* node, struct stat* st)

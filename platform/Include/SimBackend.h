@@ -60,8 +60,9 @@ private:
     bool Lookup(int fd, SimFile_t* file);
     void Store(int fd, const SimFile_t& file);
     static int Fail(int err);
-    // Runs one access of a simulated descriptor under the board lock.
-    template <class Fn> ssize_t WithFile(int fd, Fn&& fn);
+    // Runs one access of a simulated descriptor under the board lock; other
+    // descriptors get other() instead.
+    template <class Fn, class Other> ssize_t WithFile(int fd, Fn&& fn, Other&& other);
     // Runs one access of a mapped window under the board lock; false for an
     // unknown handle or an access the model refuses.
     template <class Fn> bool WithWindow(int handle, Fn&& fn);

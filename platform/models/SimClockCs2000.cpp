@@ -91,13 +91,15 @@ bool Hybrid(const State& s) { return (s.applied[kRegCfg2] & kFracNSrc) != 0; }
 
 // CLK_IN as the main logic drives it now; the PLL relocks when it changes.
 // Called on every access, so the lock read always sees the present source.
+// A board without the logic's node keeps its steady clock; a node that holds
+// another model routes nothing to the pin.
 void FollowLogic(cSimContext& ctx)
 {
     State& s = *ctx.State<State>();
-    const int logic = ctx.Image().FindSlot("/dev/zynq_fpga");
-    if (s.clkInFixed != 0 || logic < 0)
+    if (s.clkInFixed != 0 || !cSimFpgaMain::HasNode(ctx.Image()))
         return;
-    const double hz = cSimFpgaMain::PllInputHz(*static_cast<SimFpgaMainState_t*>(ctx.Image().State(logic)));
+    SimFpgaMainState_t* logic = cSimFpgaMain::Find(ctx.Image());
+    const double hz = logic != nullptr ? cSimFpgaMain::PllInputHz(*logic) : 0.0;
     if (hz != s.clkInHz) {
         s.clkInHz = hz;
         Relock(s);

@@ -27,8 +27,9 @@
 // CLK_IN carries what the main logic routes to it (cSimFpgaMain::PllInputHz:
 // the selected source's clock while that source is locked, else nothing), so
 // the PLL locks only to a source that is there; and relocks when it changes.
-// A board without the main logic drives a steady 48 kHz. A clock put on the
-// pin by hand (config "clkIn", input "clkin HZ") holds until "clkin logic".
+// A board without the main logic's node drives a steady 48 kHz; a node there
+// that holds another model drives no clock. A clock put on the pin by hand
+// (config "clkIn", input "clkin HZ") holds until "clkin logic".
 //
 // Inputs: "clkin HZ" (0 = no clock on CLK_IN), "clkin logic", "lock-ms N".
 

@@ -36,6 +36,7 @@ constexpr uint32_t kMapHdr = 104;
 constexpr uint32_t kStrobe = 0x80000000u;
 constexpr uint32_t kMapSdiStatus = 50;
 constexpr double kWordClockHz = 48000.0;
+constexpr const char* kNode = "/dev/zynq_fpga";
 
 // The driver's register record as the kernel reads it (map, value).
 struct Record_t {
@@ -198,6 +199,19 @@ const SimModelInfo_t& cSimFpgaMain::Info()
     static const SimModelInfo_t info{"zynq-main", sizeof(State), &Init, &Create};
     return info;
 }
+
+SimFpgaMainState_t* cSimFpgaMain::Find(cBoardImage& image)
+{
+    const int slot = image.FindSlot(kNode);
+    if (slot < 0)
+        return nullptr;
+    const SimSlot_t& entry = image.Slot(slot);
+    if (std::strncmp(entry.model, Info().name, sizeof entry.model) != 0 || entry.stateSize != sizeof(State))
+        return nullptr;
+    return static_cast<State*>(image.State(slot));
+}
+
+bool cSimFpgaMain::HasNode(cBoardImage& image) { return image.FindSlot(kNode) >= 0; }
 
 void cSimFpgaMain::SetLock(State& s, uint32_t bits, bool locked)
 {

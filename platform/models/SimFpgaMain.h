@@ -63,10 +63,19 @@ struct SimFpgaMainState_t {
     uint64_t pendingLockAtNs; // monotonic time they lock
 };
 
+class cBoardImage;
+
 class cSimFpgaMain : public cSimDevice
 {
 public:
     static const SimModelInfo_t& Info();
+    // The main logic's state on this board: the slot of /dev/zynq_fpga when
+    // it holds this model with a state block of this size; null when the
+    // board has no such node or another model sits there (its state is laid
+    // out otherwise). Other models reach the logic only through it.
+    static SimFpgaMainState_t* Find(cBoardImage& image);
+    // Whether the board has a /dev/zynq_fpga node at all, whatever its model.
+    static bool HasNode(cBoardImage& image);
 
     // Request numbers of the kernel driver.
     static constexpr unsigned long kRequestRead = 0;

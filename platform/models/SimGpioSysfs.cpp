@@ -128,7 +128,8 @@ const SimModelInfo_t& cSimGpioSysfs::Info()
 
 int cSimGpioSysfs::FindSlot(cBoardImage& image)
 {
-    for (int s = 0; s < image.SlotCount(); ++s)
+    const int count = image.SlotCount();
+    for (int s = 0; s < count; ++s)
         if (std::strncmp(image.Slot(s).model, "gpio-sysfs", kSimModelLen) == 0)
             return s;
     return -1;

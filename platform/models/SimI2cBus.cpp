@@ -48,7 +48,8 @@ cSimI2cChip* ChipAt(cSimContext& ctx, int slot) { return dynamic_cast<cSimI2cChi
 void Collect(cSimContext& ctx, const std::string& segment, uint16_t address, int depth, std::vector<int>* out)
 {
     cBoardImage& image = ctx.Image();
-    for (int s = 0; s < image.SlotCount(); ++s) {
+    const int count = image.SlotCount();
+    for (int s = 0; s < count; ++s) {
         const SimSlot_t& slot = image.Slot(s);
         if (slot.address < 0 || std::strncmp(slot.node, segment.c_str(), kSimNodeLen) != 0 || image.IsAbsent(s))
             continue;

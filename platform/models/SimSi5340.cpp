@@ -67,12 +67,11 @@ bool Exported(cSimContext& ctx)
     return false;
 }
 
+// The logic's control word; 0 (clocks not ready) on a board without it.
 uint32_t ControlRegister(cSimContext& ctx)
 {
-    const int logic = ctx.Image().FindSlot("/dev/zynq_fpga");
-    if (logic < 0)
-        return 0;
-    return static_cast<SimFpgaMainState_t*>(ctx.Image().State(logic))->regs[kMapControl];
+    const SimFpgaMainState_t* logic = cSimFpgaMain::Find(ctx.Image());
+    return logic != nullptr ? logic->regs[kMapControl] : 0;
 }
 
 } // namespace
