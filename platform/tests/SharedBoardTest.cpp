@@ -163,6 +163,43 @@ TEST_F(SharedBoardTest, FaultsSetBySimboardReachTheProgram)
     EXPECT_EQ(errno, ENOENT);
 }
 
+
+// Every access in the log carries the pid of the process that made it; a
+// process that forks after its own accesses does not lend its pid to the
+// child, nor the child to its own child.
+int32_t PidOfWrite(int fd, int map)
+{
+    cBoardImage& image = static_cast<cSimBackend&>(plat::Backend()).Image();
+    const uint64_t seq = image.NextSeq();
+    Record_t r{map, 1, 0xFFFFFFFF};
+    if (plat::Ioctl(fd, 1ul, &r) != 0)
+        return -1;
+    const std::vector<SimLogEntry_t> log = image.LogSince(seq);
+    return log.size() == 1 ? log[0].pid : -1;
+}
+
+TEST_F(SharedBoardTest, EachProcessLogsItsOwnPidAcrossFork)
+{
+    ASSERT_EQ(PidOfWrite(miFd, 200), int32_t(getpid()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = PidOfWrite(miFd, 201) == int32_t(getpid());
+        const pid_t grandchild = fork();
+        if (grandchild == 0)
+            _exit(PidOfWrite(miFd, 202) == int32_t(getpid()) ? 0 : 1);
+        int status = 0;
+        ok = ok && grandchild > 0 && waitpid(grandchild, &status, 0) == grandchild && WIFEXITED(status) &&
+             WEXITSTATUS(status) == 0;
+        ok = ok && PidOfWrite(miFd, 203) == int32_t(getpid());
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a forked process logged another pid";
+    EXPECT_EQ(PidOfWrite(miFd, 204), int32_t(getpid()));
+}
+
 constexpr int kMapGpioIrq = 81;
 constexpr int kMapPosition = 82; // + encoder
 constexpr int kMapCounts = 86;   // + encoder
