@@ -524,6 +524,7 @@ TEST_F(DispatcherTest, HostileDocumentsNeverEndTheLoopAndAreRefusedOnce)
             warned = total;
         }
         EXPECT_EQ(rackd::cJsonParser::ParseMessage(topic.c_str(), nullptr), 0) << topic << " without a document";
+        warned = Warnings(log); // its refusal is not the next document's
     }
 }
 
