@@ -19,7 +19,8 @@ on; what those build on is allowed too. The check fails when
     program's;
   - with --link-graph (written by CMake at configure time): a target links a
     target of a folder its folder does not build on, or targets link each
-    other in a cycle, or a program reaches a library in FORBIDDEN_LINKS.
+    other in a cycle, or a program reaches a library in FORBIDDEN_LINKS, or
+    a stand-in of the demo (DEMO_STAND_INS) reaches test code.
 
 FOLDERS must itself be free of cycles, so passing the check means there is no
 include cycle between folders.
@@ -41,7 +42,8 @@ PARSERS = "Middleware/Common/Utility/Parser"
 ALL_DRIVERS = ["drivers/common", "drivers/timer", "drivers/bus", "drivers/identity", "drivers/fpga",
                "drivers/chips", "drivers/sfp"]
 
-KIT = ["drivers/testkit"]  # the simulated board the drivers' tests run on
+BOARD_KIT = ["testsupport/board"]  # the simulated board every board test makes
+KIT = ["drivers/testkit"] + BOARD_KIT  # the drivers' fixtures on it
 
 # Folder (or a name for several folders that form one layer) -> the folders it
 # builds on ("on"), the test kits its test code may use besides testsupport
@@ -69,7 +71,7 @@ FOLDERS = {
                           "on": [PARSERS + "/" + f for f in ["routing", "dolby", "sfp"]]},
     PARSERS + "/testkit": {"on": [PARSERS + "/json"], "test": True},
     "Middleware/Common/HwmCommon": {"on": [PARSERS]},
-    "platform": {"on": [CORE]},
+    "platform": {"tests_use": BOARD_KIT, "on": [CORE]},
     "platform/tools": {"on": ["platform"]},
     # Drivers, bottom up: interfaces the programs implement, timers, buses,
     # the identity EEPROM, the logic, the chips, the SFP stack.
@@ -80,16 +82,17 @@ FOLDERS = {
     "drivers/fpga": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer", PARSERS]},
     "drivers/chips": {"tests_use": KIT, "on": ["drivers/bus", "drivers/fpga"]},
     "drivers/sfp": {"tests_use": KIT, "on": ["drivers/chips"]},
-    "drivers/testkit": {"on": ALL_DRIVERS, "test": True},
+    "drivers/testkit": {"on": ALL_DRIVERS + BOARD_KIT, "test": True},
     "boardservice": {"qualified": True, "tests_use": KIT + ["loudness", "loudness/tools"], "on": ALL_DRIVERS + ["Middleware/Common/HwmCommon"]},
     "loudness": {"on": [PARSERS]},  # the engine
     "loudness/app": {"on": ["loudness", "Middleware/Common/HwmCommon"]},
     "loudness/cardloud": {"qualified": True, "on": ["loudness/app"]},
     "loudness/loudd": {"qualified": True, "on": ["loudness/app"]},
     "loudness/tools": {"on": ["loudness"]},  # the demo's stand-ins
-    "bringup": {"on": ALL_DRIVERS},
+    "bringup": {"tests_use": BOARD_KIT, "on": ALL_DRIVERS},
     "testsupport": {"on": [CORE]},
     "testsupport/tools": {"on": ["testsupport"]},
+    "testsupport/board": {"on": ["platform", "testsupport"], "test": True},
     # Folders of the programs still to come, as the architecture lays them
     # out.
     "frontpanel/common": {"on": [PARSERS]},
@@ -110,7 +113,7 @@ FOLDERS = {
     "frontpanel/dolby/codecview": {"qualified": True, "on": ["frontpanel/dolby"]},
     # Its end-to-end test measures with the real Cardloud against the loudness
     # tests' reference.
-    "cardservice": {"qualified": True, "tests_use": ["loudness", "loudness/tools"],
+    "cardservice": {"qualified": True, "tests_use": ["loudness", "loudness/tools"] + BOARD_KIT,
                     "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
     "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},
 }
@@ -124,6 +127,12 @@ FORBIDDEN_LINKS = [
     ("Codecview", "metaviewcore"),  # the two Dolby programs share no code
     ("Metaview", "codecviewlib"),
 ]
+
+# The demo's stand-ins (tools/run-unit.sh starts them beside the programs):
+# like the programs, they reach no test code. unit-mediaserver is still the
+# streaming tests' media-server bed behind a command line, so it is not here.
+DEMO_STAND_INS = ["simboard", "fake-logsink", "fake-hbmon", "loudness-feeder", "unit-programme", "unit-statewatch",
+                  "unit-meterwatch", "unit-appserver"]
 
 TEST_LIBRARIES = {"GTest::gtest", "GTest::gtest_main", "GTest::gmock", "GTest::gmock_main", "benchmark::benchmark"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
@@ -330,6 +339,13 @@ def check_links(graph, problems):
     for program, library in FORBIDDEN_LINKS:
         if program in graph and library in reachable(program, graph):
             problems.append(f"{program} reaches {library} through its links")
+    for program in DEMO_STAND_INS:
+        if program not in graph:
+            continue
+        below = reachable(program, graph)
+        tests = sorted(t for t in below if t in TEST_LIBRARIES or (t in graph and is_test_target(t)))
+        if tests:
+            problems.append(f"{program}, a stand-in of the demo, links test code: {', '.join(tests)}")
 
 
 def reachable(start, graph):
@@ -374,6 +390,7 @@ def self_test():
         "folder outside the table": ({"newfolder/A.cpp": ""}, "not in the layer table"),
         "Bootprom links the publisher": ({}, "Bootprom reaches boardcore"),
         "link against the layers": ({}, "links boardcore (boardservice), which drivers"),
+        "a stand-in of the demo on the test harness": ({}, "fake-logsink, a stand-in of the demo, links test code"),
     }
     base = {
         "drivers/common/StateSink.h": "",
@@ -392,6 +409,9 @@ def self_test():
         "clean, a harness inside testsupport": "testsupport|testsupport|GTest::gtest\n"
                                                "harness|testsupport/harness|testsupport\n",
         "link against the layers": "drivers|drivers|boardcore\nboardcore|boardservice|drivers\n",
+        "a stand-in of the demo on the test harness": "servicefakes|testsupport|\n"
+                                                      "testsupport|testsupport|servicefakes;GTest::gtest\n"
+                                                      "fake-logsink|testsupport/tools|testsupport\n",
     }
     failures = 0
     for name, (extra, expected) in cases.items():

@@ -7,7 +7,8 @@
 // Afterwards two other programs read the board Bootprom left behind.
 
 #include "NetworkUtils.h"
-#include "TestBoard.h"
+#include "testsupport/BoardProfile.h"
+#include "testsupport/SimBoard.h"
 
 #include "SimImageLayout.h"
 #include "testsupport/FakeLogSink.h"
@@ -27,9 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using bringuptest::ChipMessage_t;
-using bringuptest::cTestBoard;
-using bringuptest::RegOp_t;
+using testsupport::SimAccess_t;
+using testsupport::cSimBoard;
 using testsupport::cProcess;
 using testsupport::Millis;
 
@@ -57,23 +57,23 @@ struct Scenario {
     const char* name;
     std::string identity; // empty: a blank EEPROM
     std::function<std::string(const std::string&)> profile; // edits the profile
-    std::function<void(cTestBoard&)> setup;
+    std::function<void(cSimBoard&)> setup;
     Args args;
     int exitCode;
     std::optional<std::string> file;
     std::vector<std::pair<std::string, int>> commands; // recorded `ip` calls and their status
     bool lcd;   // the LCD driver chip took its five writes
     bool pulse; // the option card's power-down line went low for 5 s
-    std::vector<RegOp_t> logic; // every register request, in order
+    std::vector<SimAccess_t> logic; // every register request, in order
     std::vector<std::string> logTexts;
     std::vector<std::string> stderrTexts; // in this order
 };
 
-RegOp_t R(uint32_t map, uint32_t value, int err = 0) { return RegOp_t{'R', map, value, err, 0}; }
-RegOp_t W(uint32_t map, uint32_t value) { return RegOp_t{'W', map, value, 0, 0}; }
+SimAccess_t R(uint32_t map, uint32_t value, int err = 0) { return SimAccess_t{'R', map, value, err, 0}; }
+SimAccess_t W(uint32_t map, uint32_t value) { return SimAccess_t{'W', map, value, 0, 0}; }
 
 // 0x30: bit 21 cleared, bit 4 set; GLBL_R2GMII: bit 31 set, 5 s, cleared.
-const std::vector<RegOp_t> kLogic{R(0x30, 0x00200001), W(0x30, 0x00000011), R(12, 0x00001234),
+const std::vector<SimAccess_t> kLogic{R(0x30, 0x00200001), W(0x30, 0x00000011), R(12, 0x00001234),
                                   W(12, 0x80001234),   W(12, 0x00001234),   R(12, 0x00001234)};
 
 const Scenario kScenarios[] = {
@@ -96,9 +96,9 @@ const Scenario kScenarios[] = {
     {"missing register driver, failing ip, a name to escape",
      Identity("02:00:00:10:00:03", R"([{"name":"Main \"B\" \\ 1","qpn":"604283","artRev":"C","assyRev":"4"}])"),
      nullptr,
-     [](cTestBoard& b) {
+     [](cSimBoard& b) {
          b.SetAbsent("/dev/zynq_fpga", -1, true);
-         b.Fault("cmd:ip", -1, -1, SimFault_Any, 1, 5);
+         EXPECT_TRUE(b.Fault("cmd:ip", -1, -1, SimFault_Any, 1, 5));
      },
      Args::DefaultPath, 0,
      R"({"ManagementMac":"02:00:00:10:00:03","PcbInfo":{"Main \"B\" \\ 1":{"QPN":"604283","AssyRev":"4","ArtRev":"C"}},"BootId":0})",
@@ -112,20 +112,20 @@ const Scenario kScenarios[] = {
      {}, true, true, kLogic, {"\"Management MAC is not a unicast address; eth0 keeps its address.\""},
      {}},
     {"no EEPROM object: its address is a kernel driver's", Identity(kEth0Mac, kMakersBoards),
-     [](const std::string& p) { return bringuptest::WithDeviceConfig(p, "/dev/i2c-0", -1, R"({"kernelBound":[84]})"); },
+     [](const std::string& p) { return testsupport::WithDeviceConfig(p, "/dev/i2c-0", -1, R"({"kernelBound":[84]})"); },
      nullptr, Args::DefaultPath, 0, R"({"ManagementMac":"","PcbInfo":)" + kDefaultBoardFile + R"(,"BootId":255})", {},
      true, true, kLogic, {"\"Error in creating Prom instance.\""}, {}},
     {"missing I2C buses", Identity(kEth0Mac, kMakersBoards), nullptr,
-     [](cTestBoard& b) {
+     [](cSimBoard& b) {
          for (int bus = 0; bus < 6; ++bus)
              b.SetAbsent("/dev/i2c-" + std::to_string(bus), -1, true);
      },
      Args::DefaultPath, 255, std::nullopt, {}, false, false, {}, {"\"Error in InitializeDeviceManager.\""}, {}},
     {"failures on the way do not stop the sequence", Identity(kEth0Mac, kMakersBoards), nullptr,
-     [](cTestBoard& b) {
+     [](cSimBoard& b) {
          b.SetAbsent("/dev/i2c-5", 0x0c, true);
-         b.Fault("/dev/zynq_fpga", -1, 0x30, SimFault_Read, 1, 5);
-         b.Fault("/dev/zynq_fpga", -1, 12, SimFault_Read, 1, 5);
+         EXPECT_TRUE(b.Fault("/dev/zynq_fpga", -1, 0x30, SimFault_Read, 1, 5));
+         EXPECT_TRUE(b.Fault("/dev/zynq_fpga", -1, 12, SimFault_Read, 1, 5));
      },
      Args::MissingFolder, 0, std::nullopt, {}, false, true, {R(0x30, 0, 5), R(12, 0, 5)},
      {"\"Error in writing HwInfo to file .\"", "\"Error while opening File "},
@@ -139,7 +139,7 @@ const Scenario kScenarios[] = {
 struct cRun {
     const Scenario* scenario = nullptr;
     std::unique_ptr<testsupport::cTestRunRoot> root;
-    cTestBoard board;
+    cSimBoard board;
     testsupport::cFakeLogSink sink;
     cProcess bootprom;
     std::string file;
@@ -173,10 +173,10 @@ size_t Occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
-std::vector<ChipMessage_t> Writes(const std::vector<ChipMessage_t>& messages)
+std::vector<SimAccess_t> Writes(const std::vector<SimAccess_t>& messages)
 {
-    std::vector<ChipMessage_t> out;
-    for (const ChipMessage_t& m : messages)
+    std::vector<SimAccess_t> out;
+    for (const SimAccess_t& m : messages)
         if (m.op == 'W' && m.result == 0)
             out.push_back(m);
     return out;
@@ -213,11 +213,11 @@ protected:
         run->root = std::make_unique<testsupport::cTestRunRoot>(); // UNIT_ROOT names it now
         ASSERT_TRUE(run->root->Ok()) << run->root->Error();
         const std::string root = run->root->Path();
-        std::string profile = bringuptest::MainProfile(s.identity, kRegisters);
+        std::string profile = testsupport::MainProfile(s.identity, kRegisters);
         if (s.profile)
             profile = s.profile(profile);
         std::string error;
-        ASSERT_TRUE(run->board.Create(root, profile, &error)) << error;
+        ASSERT_TRUE(run->board.Create(cSimBoard::MainBoardPath(root), profile, &error)) << error;
         if (s.setup)
             s.setup(run->board);
         ASSERT_TRUE(run->sink.Start()) << run->sink.Error();
@@ -268,12 +268,12 @@ protected:
     // Returns the sequence number of the pulse's end (0 without a pulse).
     static uint64_t CheckHardware(cRun& run)
     {
-        const auto lcd = Writes(run.board.ChipMessages("/dev/i2c-5", 0x0c));
-        const auto expander = run.board.ChipMessages("/dev/i2c-1", 0x21);
+        const auto lcd = Writes(run.board.Accesses("/dev/i2c-5", 0x0c));
+        const auto expander = run.board.Accesses("/dev/i2c-1", 0x21);
         const std::vector<std::vector<uint8_t>> lcdSetUp{{0x00, 0x64}, {0x02, 0x0F}, {0x04, 0xFF}, {0x05, 0xFF},
                                                          {0x06, 0xFF}};
         std::vector<std::vector<uint8_t>> lcdBytes;
-        for (const ChipMessage_t& m : lcd)
+        for (const SimAccess_t& m : lcd)
             lcdBytes.push_back(m.bytes);
         EXPECT_EQ(lcdBytes, run.scenario->lcd ? lcdSetUp : std::vector<std::vector<uint8_t>>{});
         if (!run.scenario->pulse) {
@@ -290,8 +290,8 @@ protected:
         }
 
         // TCA5555 port 1: configuration register 7, output register 3; pin 4.
-        std::vector<ChipMessage_t> config, output;
-        for (const ChipMessage_t& m : Writes(expander)) {
+        std::vector<SimAccess_t> config, output;
+        for (const SimAccess_t& m : Writes(expander)) {
             if (m.bytes.size() == 2 && m.bytes[0] == 7)
                 config.push_back(m);
             if (m.bytes.size() == 2 && m.bytes[0] == 3)
@@ -416,9 +416,11 @@ TEST(BootpromSignalTest, EndsAtASignalDuringItsHolds)
         SCOPED_TRACE(signal);
         testsupport::cTestRunRoot root;
         ASSERT_TRUE(root.Ok()) << root.Error();
-        cTestBoard board;
+        cSimBoard board;
         std::string error;
-        ASSERT_TRUE(board.Create(root.Path(), bringuptest::MainProfile("", kRegisters), &error)) << error;
+        ASSERT_TRUE(board.Create(cSimBoard::MainBoardPath(root.Path()), testsupport::MainProfile("", kRegisters),
+                                 &error))
+            << error;
         const std::string file = root.Path() + "/hwinfo.json";
         cProcess bootprom;
         cProcess::Options options;

@@ -2,7 +2,8 @@
 // applies them, as the board's command runner records it.
 
 #include "ManagementMac.h"
-#include "TestBoard.h"
+#include "testsupport/BoardProfile.h"
+#include "testsupport/SimBoardTest.h"
 
 
 #include <gtest/gtest.h>
@@ -46,13 +47,13 @@ TEST(ManagementMacFormTest, OnlyWellFormedUnicastAddressesQualify)
     EXPECT_EQ(mac[5], 0x80);
 }
 
-class ManagementMacTest : public bringuptest::cBoardTest
+class ManagementMacTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cBoardTest::SetUp();
-        Install();
+        cSimBoardTest::SetUp();
+        UseBoard(testsupport::MainProfile(""));
     }
 
     // No interface of this name: its present address cannot be read.
@@ -70,7 +71,7 @@ TEST_F(ManagementMacTest, RunsIpWithAnArgumentVector)
 
 TEST_F(ManagementMacTest, AFailingCommandIsAFailure)
 {
-    mBoard.Fault("cmd:ip", -1, -1, SimFault_Any, 1, 2);
+    EXPECT_TRUE(mBoard.Fault("cmd:ip", -1, -1, SimFault_Any, 1, 2));
     EXPECT_EQ(cManagementMac::Apply("02:00:00:10:00:02", kInterface), cManagementMac::Outcome::CommandFailed);
     const auto commands = mBoard.Commands();
     ASSERT_EQ(commands.size(), 1u);

@@ -2,7 +2,8 @@
 // requests 0 and 1 of /dev/zynq_fpga, failures with the driver's errno.
 
 #include "RegisterDriver.h"
-#include "TestBoard.h"
+#include "testsupport/BoardProfile.h"
+#include "testsupport/SimBoardTest.h"
 
 #include "SimImageLayout.h"
 
@@ -10,17 +11,17 @@
 
 #include <cerrno>
 
-using bringuptest::RegOp_t;
+using testsupport::SimAccess_t;
 
 namespace {
 
-class RegisterDriverTest : public bringuptest::cBoardTest
+class RegisterDriverTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cBoardTest::SetUp();
-        Install();
+        cSimBoardTest::SetUp();
+        UseBoard(testsupport::MainProfile(""));
     }
 };
 
@@ -35,7 +36,7 @@ TEST_F(RegisterDriverTest, ReadsAndWritesWholeWords)
     EXPECT_EQ(value, 0xA5A5F00Fu);
     EXPECT_EQ(driver.Read(1, &value), 0);
     EXPECT_EQ(value, 0x24031500u) << "the default board's logic version";
-    const std::vector<RegOp_t> expected{{'W', 20, 0xA5A5F00Fu, 0, 0}, {'R', 20, 0xA5A5F00Fu, 0, 0},
+    const std::vector<SimAccess_t> expected{{'W', 20, 0xA5A5F00Fu, 0, 0}, {'R', 20, 0xA5A5F00Fu, 0, 0},
                                         {'R', 1, 0x24031500u, 0, 0}};
     EXPECT_EQ(mBoard.RegisterOps(since), expected);
 }
@@ -49,7 +50,7 @@ TEST_F(RegisterDriverTest, FailuresKeepTheDriversErrno)
     EXPECT_EQ(value, 0u);
 
     ASSERT_EQ(driver.Open(), 0);
-    mBoard.Fault("/dev/zynq_fpga", -1, 30, SimFault_Read | SimFault_Write, 2, EIO);
+    EXPECT_TRUE(mBoard.Fault("/dev/zynq_fpga", -1, 30, SimFault_Read | SimFault_Write, 2, EIO));
     value = 7;
     EXPECT_EQ(driver.Read(30, &value), 1);
     EXPECT_EQ(errno, EIO);

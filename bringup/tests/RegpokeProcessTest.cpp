@@ -3,7 +3,8 @@
 // tells which register requests reached the logic. Another process (the
 // simboard tool) changes the same board while Regpoke watches it.
 
-#include "TestBoard.h"
+#include "testsupport/BoardProfile.h"
+#include "testsupport/SimBoardTest.h"
 
 #include "testsupport/Process.h"
 #include "testsupport/Wait.h"
@@ -15,8 +16,8 @@
 #include <string>
 #include <vector>
 
-using bringuptest::cTestBoard;
-using bringuptest::RegOp_t;
+using testsupport::SimAccess_t;
+using testsupport::cSimBoard;
 using testsupport::cProcess;
 using testsupport::Millis;
 
@@ -32,10 +33,14 @@ size_t Occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
-class RegpokeProcessTest : public bringuptest::cBoardTest
+class RegpokeProcessTest : public testsupport::cSimBoardTest
 {
 protected:
-    std::string Profile() override { return bringuptest::MainProfile("", R"({"16": "0xffff8000"})"); }
+    void SetUp() override
+    {
+        cSimBoardTest::SetUp();
+        MakeBoard(testsupport::MainProfile("", R"({"16": "0xffff8000"})"));
+    }
 
     bool StartRegpoke(cProcess& p)
     {
@@ -60,17 +65,17 @@ protected:
 
 struct PipeCase {
     const char* name;
-    std::function<void(cTestBoard&)> setup;
+    std::function<void(cSimBoard&)> setup;
     std::string input;
     std::vector<std::string> stdoutHas;
     std::vector<std::string> stdoutLacks;
     std::vector<std::string> stderrHas;
-    std::vector<RegOp_t> requests; // every register request, in order
+    std::vector<SimAccess_t> requests; // every register request, in order
     int exitCode;
 };
 
-RegOp_t R(uint32_t map, uint32_t value, int err = 0) { return RegOp_t{'R', map, value, err, 0}; }
-RegOp_t W(uint32_t map, uint32_t value, int err = 0) { return RegOp_t{'W', map, value, err, 0}; }
+SimAccess_t R(uint32_t map, uint32_t value, int err = 0) { return SimAccess_t{'R', map, value, err, 0}; }
+SimAccess_t W(uint32_t map, uint32_t value, int err = 0) { return SimAccess_t{'W', map, value, err, 0}; }
 
 const std::string kBadDecimal = "Invalid input: expected a decimal number";
 
@@ -99,16 +104,16 @@ const PipeCase kPipeCases[] = {
      {}, {}, 0},
     {"end of input during a block read ends it after one pass", nullptr, "1\n16\n2\n",
      {"reg 0x10 data:0xffff8000", "reg 0x11 data:0x00000000"}, {}, {}, {R(16, 0xffff8000), R(17, 0)}, 0},
-    {"a failed read is the exit status", [](cTestBoard& b) { b.Fault("/dev/zynq_fpga", -1, 16, 1, 1, 5); },
+    {"a failed read is the exit status", [](cSimBoard& b) { EXPECT_TRUE(b.Fault("/dev/zynq_fpga", -1, 16, 1, 1, 5)); },
      "1\n16\n1\n\n0\n", {}, {"reg 0x10"}, {"error in ioctl: Input/output error\n"}, {R(16, 0, 5)}, 255},
-    {"a later success clears it", [](cTestBoard& b) { b.Fault("/dev/zynq_fpga", -1, 16, 1, 1, 5); },
+    {"a later success clears it", [](cSimBoard& b) { EXPECT_TRUE(b.Fault("/dev/zynq_fpga", -1, 16, 1, 1, 5)); },
      "1\n16\n1\n\n1\n1\n0\n", {"reg 0x1 data:0x24031500"}, {}, {"error in ioctl: Input/output error\n"},
      {R(16, 0, 5), R(1, 0x24031500)}, 0},
     {"a failed write is reported, not called successful",
-     [](cTestBoard& b) { b.Fault("/dev/zynq_fpga", -1, 20, 2, 1, 5); }, "2\n20\n1\n0\n",
+     [](cSimBoard& b) { EXPECT_TRUE(b.Fault("/dev/zynq_fpga", -1, 20, 2, 1, 5)); }, "2\n20\n1\n0\n",
      {"Writing 0x00000001 data on register_no 20\n"}, {"Write Successful"}, {"Error in write ioctl: Input/output error\n"},
      {W(20, 1, 5)}, 255},
-    {"no register driver", [](cTestBoard& b) { b.SetAbsent("/dev/zynq_fpga", -1, true); }, "0\n", {}, {"0: Exit"},
+    {"no register driver", [](cSimBoard& b) { b.SetAbsent("/dev/zynq_fpga", -1, true); }, "0\n", {}, {"0: Exit"},
      {"Error in opening device: No such file or directory\n"}, {}, 255},
 };
 
@@ -160,8 +165,8 @@ TEST_F(RegpokeProcessTest, BlockReadRefreshesUntilALineArrives)
         << p.Describe();
 
     // Passes come about a second apart: each reads registers 16 to 19 in order.
-    std::vector<RegOp_t> reads;
-    for (const RegOp_t& op : mBoard.RegisterOps(since))
+    std::vector<SimAccess_t> reads;
+    for (const SimAccess_t& op : mBoard.RegisterOps(since))
         if (op.op == 'R')
             reads.push_back(op);
     ASSERT_GE(reads.size(), 8u);

@@ -3,7 +3,8 @@
 // terminal turns into a newline), and the watch of a block stops at the
 // first Enter.
 
-#include "TestBoard.h"
+#include "testsupport/BoardProfile.h"
+#include "testsupport/SimBoardTest.h"
 
 #include "testsupport/Wait.h"
 
@@ -23,9 +24,14 @@ using testsupport::Millis;
 
 namespace {
 
-class RegpokeTerminalTest : public bringuptest::cBoardTest
+class RegpokeTerminalTest : public testsupport::cSimBoardTest
 {
 protected:
+    void SetUp() override
+    {
+        cSimBoardTest::SetUp();
+        MakeBoard(testsupport::MainProfile(""));
+    }
     void TearDown() override
     {
         if (mPid > 0) {
@@ -34,7 +40,7 @@ protected:
         }
         if (mMaster >= 0)
             close(mMaster);
-        cBoardTest::TearDown();
+        cSimBoardTest::TearDown();
     }
 
     // False when this machine gives no pseudo terminal.

@@ -4,7 +4,7 @@
 // running), a fake clock, a private run root, and the card's singletons and
 // shared flags reset after the test.
 
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
 #include "cardservice/FpgaLoudness.h"
 #include "cardservice/FpgaMeters.h"
@@ -13,6 +13,7 @@
 #include "cardservice/SdiSetStatus.h"
 #include "JsonParseSysStatus.h"
 #include "MqSignals.h"
+#include "Plat.h"
 #include "Singleton.h"
 #include "SimFpgaCard.h"
 
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class cCardBoard : public cSimTestBoard
+class cCardBoard : public testsupport::cSimBoardTest
 {
 public:
     static constexpr uint32_t kMeasure = 0x80030000u;
@@ -29,9 +30,10 @@ public:
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
+        cSimBoardTest::SetUp();
+        UseFakeClock();
         ResetShared();
-        Board(R"({"board": "card", "devices": [
+        UseBoard(R"({"board": "card", "devices": [
           {"node": "/dev/mem", "model": "zynq-card", "config": {"clock": "off"}}]})");
         mCard = Slot("/dev/mem");
     }
@@ -40,7 +42,7 @@ protected:
         SingletonRegistry::ResetAll();
         ResetShared();
         MqClearStopRequest();
-        cSimTestBoard::TearDown();
+        cSimBoardTest::TearDown();
     }
 
     static void ResetShared()
@@ -53,8 +55,10 @@ protected:
         cJsonParseSysStatus::ResetStatusFlags();
     }
 
-    void Card(const std::vector<std::string>& input) { Input(mCard, input); }
+    void Card(const std::vector<std::string>& input) { ChipInput(mCard, input); }
     SimFpgaCardState_t& Logic() { return State<SimFpgaCardState_t>(mCard); }
+    uint64_t Mark() { return mBoard.Mark(); }
+    std::vector<SimLogEntry_t> LogSince(uint64_t mark) { return mBoard.Image().LogSince(mark); }
 
     // The words written to one register since the mark, in order (the index
     // register: the sequence of measurement entries read).

@@ -19,22 +19,11 @@
 #include "Si5340.h"
 #include "SimProfile.h"
 #include "SysAudioClock.h"
+#include "testsupport/BoardProfile.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
-
-// One message of a chip as the board's log shows it.
-struct ChipAccess_t {
-    char op; // 'R' or 'W'
-    std::vector<uint8_t> bytes;
-    int result;
-};
 
 class cChipFixture : public cDriverFixture
 {
@@ -54,78 +43,38 @@ protected:
     static std::string Board(const std::string& extraDevices, int cardType = -1,
                              const std::map<int, int>& gpioInputs = {})
     {
-        rapidjson::Document doc;
-        doc.Parse(cSimProfile::DefaultText("main"));
-        auto& alloc = doc.GetAllocator();
-        rapidjson::Value& devices = doc["devices"];
-        for (rapidjson::Value& d : devices.GetArray()) {
-            if (std::strcmp(d["model"].GetString(), "gpio-sysfs") != 0)
-                continue;
-            rapidjson::Value& inputs = d["config"]["inputs"];
-            std::map<int, int> levels = gpioInputs;
-            if (cardType >= 0)
-                for (int bit = 0; bit < 3; ++bit)
-                    levels[875 + bit] = (cardType >> bit) & 1;
-            for (const auto& [line, level] : levels) {
-                const std::string name = std::to_string(line);
-                inputs.RemoveMember(name.c_str());
-                inputs.AddMember(rapidjson::Value(name.c_str(), alloc), rapidjson::Value(level), alloc);
-            }
-        }
-        if (!extraDevices.empty()) {
-            rapidjson::Document extra(&alloc);
-            extra.Parse(extraDevices.c_str());
-            for (rapidjson::Value& d : extra.GetArray())
-                devices.PushBack(rapidjson::Value(d, alloc), alloc);
-        }
-        rapidjson::StringBuffer sb;
-        rapidjson::Writer<rapidjson::StringBuffer> w(sb);
-        doc.Accept(w);
-        return sb.GetString();
+        std::map<int, int> levels = gpioInputs;
+        if (cardType >= 0)
+            for (int bit = 0; bit < 3; ++bit)
+                levels[875 + bit] = (cardType >> bit) & 1;
+        return testsupport::WithDevices(testsupport::WithGpioInputs(cSimProfile::DefaultText("main"), levels),
+                                        extraDevices);
     }
 
+    // The kit's board from a profile text, on a fresh driver state and with
+    // the buses open.
     void UseBoard(const std::string& json)
     {
         UseProfile(json);
         OpenBuses();
     }
 
+    // The kit's slot, expected to be there: a test's chip missing from its
+    // board is a fault of the test.
     int Slot(const char* node, int64_t address = -1)
     {
-        const int slot = mpSim->Image().FindSlot(node, address);
+        const int slot = mBoard.Slot(node, address);
         EXPECT_GE(slot, 0) << node << " " << address;
         return slot;
     }
-    template <class T> T& State(int slot) { return *static_cast<T*>(mpSim->Image().State(slot)); }
-
-    void ChipInput(int slot, const std::vector<std::string>& args)
-    {
-        std::string message;
-        ASSERT_EQ(mpSim->SetInput(slot, args, &message), 0) << message;
-    }
-    // Fails the next count accesses of the chip at register (-1: any).
-    void ChipFault(int slot, int64_t reg, uint8_t ops, int count = 1, int err = 5)
-    {
-        ASSERT_GE(mpSim->Image().AddFault(slot, reg, ops, count, err), 0);
-    }
 
     // The chip's messages since the last Mark.
-    std::vector<ChipAccess_t> ChipLog(int slot)
-    {
-        std::vector<ChipAccess_t> out;
-        for (const SimLogEntry_t& e : mpSim->Image().LogSince(muMark)) {
-            if (e.slot != slot || (e.op != SimOp_Read && e.op != SimOp_Write))
-                continue;
-            out.push_back({e.op == SimOp_Read ? 'R' : 'W', std::vector<uint8_t>(e.data, e.data + e.dataLen),
-                           e.result});
-        }
-        return out;
-    }
+    std::vector<SimAccess_t> ChipLog(int slot) { return slot < 0 ? std::vector<SimAccess_t>{} : mBoard.Accesses(slot, muMark); }
     // The register writes (first byte = register) the chip took.
     std::vector<std::vector<uint8_t>> ChipWrites(int slot)
     {
         std::vector<std::vector<uint8_t>> out;
-        for (const ChipAccess_t& a : ChipLog(slot))
+        for (const SimAccess_t& a : ChipLog(slot))
             if (a.op == 'W' && a.result == 0 && a.bytes.size() >= 2)
                 out.push_back(a.bytes);
         return out;

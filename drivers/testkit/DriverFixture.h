@@ -5,26 +5,19 @@
 // driver singleton is deleted and the I2C buses are closed before a board is
 // installed and after the test, so each test starts from a new process state.
 
-#include "BoardImage.h"
-#include "FakeClock.h"
-#include "SimBackend.h"
 #include "SimFpgaMain.h"
-#include "testsupport/RunRootTest.h"
+#include "testsupport/SimBoardTest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-struct RegAccess_t {
-    char op; // 'R' or 'W'
-    uint32_t map;
-    uint32_t value;
-    bool operator==(const RegAccess_t& o) const { return op == o.op && map == o.map && value == o.value; }
-};
-void PrintTo(const RegAccess_t& a, std::ostream* os);
+using testsupport::SimAccess_t;
+// The name the service objects' tests know the register record by.
+using RegAccess_t = testsupport::SimAccess_t;
 
-class cDriverFixture : public testsupport::cRunRootTest
+class cDriverFixture : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override;
@@ -40,19 +33,13 @@ protected:
     void SetReg(uint32_t map, uint32_t value);
     // Fails the next `count` accesses of register map (ops SimFault_*).
     void Fault(int64_t map, uint8_t ops, int count = 1, int err = 5);
-    // Register accesses of the logic since the last Mark, in order.
+    // Register accesses the logic took since the last Mark, in order.
     void Mark();
-    std::vector<RegAccess_t> Accesses();
-    std::vector<RegAccess_t> Writes();
+    std::vector<SimAccess_t> Accesses();
+    std::vector<SimAccess_t> Writes();
 
-    cSimBackend* mpSim = nullptr;
-    cFakeClock mClock;
     uint64_t muMark = 0;
     int miFpgaSlot = -1;
-
-private:
-    void Install(std::unique_ptr<cBoardImage> image);
-    cPlatClock* mpPreviousClock = nullptr;
 };
 
 // Deletes every singleton of the drivers (the chip clients, the SFP manager,

@@ -1,6 +1,7 @@
 #pragma once
-// The driver fixture with the I2C buses opened on request, the chips' state
-// and faults, and the I2C messages of the access log.
+// The driver fixture with the I2C buses opened on request, the I2C messages
+// of the access log and what the loggers print; the chips' state, inputs and
+// faults are the board kit's.
 
 #include "DriverFixture.h"
 
@@ -26,46 +27,23 @@ protected:
     }
     void OpenBuses(int count = 6) { ASSERT_EQ(cI2cDevice::InitDeviceManager(count), 0); }
 
-    int Chip(const char* node, int address) { return mpSim->Image().FindSlot(node, address); }
-    template <class T> T& ChipState(int slot) { return *static_cast<T*>(mpSim->Image().State(slot)); }
-    void ChipInput(int slot, const std::vector<std::string>& args)
+    // The I2C messages of the access log since the last Mark (map: the 7-bit
+    // I2C address; slot: the chip that took it, or the bus nobody answered
+    // on).
+    std::vector<SimAccess_t> I2cLog()
     {
-        std::string message;
-        ASSERT_EQ(mpSim->SetInput(slot, args, &message), 0) << message;
-    }
-    void ChipFault(int slot, int64_t address, uint8_t ops, int count, int err = EIO)
-    {
-        ASSERT_GE(mpSim->Image().AddFault(slot, address, ops, count, err), 0);
-    }
-
-    // One I2C message of the access log.
-    struct I2cMsg_t {
-        int slot;           // the chip that took it, or the bus that nobody answered on
-        char op;            // 'R' or 'W'
-        uint32_t address;   // 7-bit I2C address
-        std::vector<uint8_t> data; // the first bytes moved
-        uint32_t len;
-        int result;
-    };
-    std::vector<I2cMsg_t> I2cLog()
-    {
-        std::vector<I2cMsg_t> out;
-        cBoardImage& img = mpSim->Image();
-        for (const SimLogEntry_t& e : img.LogSince(muMark)) {
-            if ((e.op != SimOp_Read && e.op != SimOp_Write) || e.slot == 0xFFFF ||
-                std::strncmp(img.Slot(e.slot).node, "/dev/i2c-", 9) != 0)
-                continue;
-            out.push_back(I2cMsg_t{e.slot, e.op == SimOp_Read ? 'R' : 'W', e.address,
-                                   std::vector<uint8_t>(e.data, e.data + e.dataLen), e.totalLen, e.result});
-        }
+        std::vector<SimAccess_t> out;
+        for (const SimAccess_t& m : mBoard.Accesses(-1, muMark))
+            if (m.slot >= 0 && std::strncmp(mBoard.Image().Slot(m.slot).node, "/dev/i2c-", 9) == 0)
+                out.push_back(m);
         return out;
     }
     // Messages of the log addressed to address (taken or refused).
-    std::vector<I2cMsg_t> MessagesTo(uint32_t address)
+    std::vector<SimAccess_t> MessagesTo(uint32_t address)
     {
-        std::vector<I2cMsg_t> out;
-        for (const I2cMsg_t& m : I2cLog())
-            if (m.address == address)
+        std::vector<SimAccess_t> out;
+        for (const SimAccess_t& m : I2cLog())
+            if (m.map == address)
                 out.push_back(m);
         return out;
     }

@@ -4,8 +4,9 @@
 // and freeze, the STA350's coefficient RAM strobes, the PCM1690's reset bits,
 // the GS12150's SPI frames and mode, the Si5340's loss-of-lock line.
 
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
+#include "Plat.h"
 #include "SimAmpSta350.h"
 #include "SimClockCs2000.h"
 #include "SimDacPcm1690.h"
@@ -14,6 +15,7 @@
 #include "SimSi5340.h"
 
 #include <fcntl.h>
+#include <linux/i2c-dev.h>
 #include <linux/spi/spidev.h>
 #include <sys/ioctl.h>
 
@@ -31,13 +33,14 @@ const char* const kBoard = R"({"board": "main", "devices": [
   {"node": "/dev/i2c-1", "address": "0x4f", "model": "cs2000", "config": {"lockMs": 3}},
   {"node": "/dev/spidev32766.0", "model": "gs12150", "config": {"registers": {"1": 4660}}}]})";
 
-class ChipModelsTest : public cSimTestBoard
+class ChipModelsTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
-        Board(kBoard);
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+        UseBoard(kBoard);
         bus0 = plat::Open("/dev/i2c-0", O_RDWR);
         bus1 = plat::Open("/dev/i2c-1", O_RDWR);
         ASSERT_GE(bus0, 0);
@@ -47,7 +50,7 @@ protected:
     {
         plat::Close(bus0);
         plat::Close(bus1);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     uint8_t Read(int fd, uint16_t address, uint8_t reg) { return Fetch(fd, address, {reg}, 1)[0]; }
     void AdvanceMs(uint64_t ms) { mClock.Advance(ms * 1000000ull); }
@@ -93,7 +96,7 @@ TEST_F(ChipModelsTest, Cs2000LocksAfterItsLockTimeAndHoldsChangesWhileFrozen)
     AdvanceMs(3);
     EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x00);
 
-    Input(Slot("/dev/i2c-1", 0x4F), {"clkin", "0"});
+    ChipInput(Slot("/dev/i2c-1", 0x4F), {"clkin", "0"});
     AdvanceMs(10);
     EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x80); // no input clock, no lock
 }
@@ -109,12 +112,12 @@ TEST_F(ChipModelsTest, Cs2000RatioInUseFollowsFracNSrcLockClkAndRSel)
     ASSERT_EQ(Send(bus1, 0x4F, {0x05, 0x01}), 0);
     // Power-on FracNSrc 0: the static ratio times the 27 MHz reference, with
     // or without CLK_IN.
-    Input(Slot("/dev/i2c-1", 0x4F), {"clkin", "0"});
+    ChipInput(Slot("/dev/i2c-1", 0x4F), {"clkin", "0"});
     EXPECT_NEAR(cSimClockCs2000::OutputHz(cs), 24576000.0, 30.0);
     AdvanceMs(3);
     EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x00);
     // Hybrid mode: CLK_IN through the ratio LockClk names.
-    Input(Slot("/dev/i2c-1", 0x4F), {"clkin", "192000"});
+    ChipInput(Slot("/dev/i2c-1", 0x4F), {"clkin", "192000"});
     ASSERT_EQ(Send(bus1, 0x4F, {0x04, 0x05}), 0); // LockClk 2
     EXPECT_DOUBLE_EQ(cSimClockCs2000::OutputHz(cs), 24576000.0);
     EXPECT_EQ(Read(bus1, 0x4F, 0x02) & 0x80, 0x80); // relocking to the new source
@@ -154,9 +157,9 @@ TEST_F(ChipModelsTest, Sta350StatusIsReadOnlyAndShowsThePllLock)
     EXPECT_EQ(Read(bus0, 0x1C, 0x2D), 0x7F);
     ASSERT_EQ(Send(bus0, 0x1C, {0x2D, 0x00}), 0);
     EXPECT_EQ(Read(bus0, 0x1C, 0x2D), 0x7F);
-    Input(slot, {"i2s", "0"});
+    ChipInput(slot, {"i2s", "0"});
     EXPECT_EQ(Read(bus0, 0x1C, 0x2D), 0xFF);
-    Input(slot, {"faults", "0x7E"});
+    ChipInput(slot, {"faults", "0x7E"});
     EXPECT_EQ(Read(bus0, 0x1C, 0x2D), 0xFE);
     EXPECT_EQ(Read(bus0, 0x1C, 0x07), 0xFF); // master volume at power-on: mute
 }

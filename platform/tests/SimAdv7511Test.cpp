@@ -5,9 +5,11 @@
 // monitor-sense delay on the plat clock; and simboard's monitor command from
 // another process.
 
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
+#include "Plat.h"
 #include "SimAdv7511.h"
+#include "SimProfile.h"
 #include "testsupport/Process.h"
 
 #include <fcntl.h>
@@ -24,13 +26,14 @@ const char* const kBoard = R"({"board": "main", "devices": [
 constexpr uint16_t kMain = 0x39;
 constexpr uint16_t kEdid = 0x3F;
 
-class SimAdv7511Test : public cSimTestBoard
+class SimAdv7511Test : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
-        Board(kBoard);
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+        UseBoard(kBoard);
         bus = plat::Open("/dev/i2c-2", O_RDWR);
         ASSERT_GE(bus, 0);
         chip = Slot("/dev/i2c-2", kMain);
@@ -38,7 +41,7 @@ protected:
     void TearDown() override
     {
         plat::Close(bus);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     uint8_t Read(uint8_t reg) { return Fetch(bus, kMain, {reg}, 1)[0]; }
     int Write(uint8_t reg, uint8_t value) { return Send(bus, kMain, {reg, value}); }
@@ -66,7 +69,7 @@ TEST_F(SimAdv7511Test, IdentityAndStatusRegistersAreReadOnly)
 TEST_F(SimAdv7511Test, EdidIsReadAfterPowerUpWithHotPlugAndFlagsClearOnWritingOne)
 {
     EXPECT_EQ(Read(0x42) & 0x60, 0x00);
-    Input(chip, {"plug", "3000"});
+    ChipInput(chip, {"plug", "3000"});
     EXPECT_EQ(Read(0x42) & 0x60, 0x40);      // HPD, no sense yet
     EXPECT_EQ(Read(0x96), 0x80);             // HPD interrupt only: powered down, no EDID
     EXPECT_EQ(State<SimAdv7511State_t>(chip).edidReads, 0u);
@@ -87,13 +90,13 @@ TEST_F(SimAdv7511Test, EdidIsReadAfterPowerUpWithHotPlugAndFlagsClearOnWritingOn
     EXPECT_EQ(Read(0x42) & 0x20, 0x20);
     EXPECT_EQ(Read(0x96) & 0x40, 0x40);
     ASSERT_EQ(Write(0x96, 0xFF), 0);
-    Input(chip, {"unplug"});
+    ChipInput(chip, {"unplug"});
     EXPECT_EQ(Read(0x42) & 0x60, 0x00);
     EXPECT_EQ(Read(0x96), 0xC0);
     // A new EDID on a plugged, powered monitor is read at once.
     ASSERT_EQ(Write(0x96, 0xFF), 0);
-    Input(chip, {"plug"});
-    Input(chip, {"edid-hex", "00ffffffffffff00aa"});
+    ChipInput(chip, {"plug"});
+    ChipInput(chip, {"edid-hex", "00ffffffffffff00aa"});
     EXPECT_EQ(Fetch(bus, kEdid, {0x08}, 2), (std::vector<uint8_t>{0xAA, 0xFF}));
     EXPECT_EQ(State<SimAdv7511State_t>(chip).edidReads, 3u);
 }
@@ -123,11 +126,8 @@ TEST_F(SimAdv7511Test, SimboardPlugsUnplugsAndLoadsAnEdidFile)
     const std::string sim = SIMBOARD_EXE;
     testsupport::OutputOf({sim, "create", "--replace"});
     std::string error;
-    auto image = cBoardImage::Attach(cBoardImage::DefaultPath("main"), &error);
-    ASSERT_NE(image, nullptr) << error;
-    auto backend = std::make_unique<cSimBackend>(std::move(image));
-    mpSim = backend.get();
-    plat::InstallBackend(std::move(backend));
+    ASSERT_TRUE(mBoard.Attach(cBoardImage::DefaultPath("main"), &error)) << error;
+    InstallBoard();
     const int slot = Slot("/dev/i2c-2", kMain);
     ASSERT_GE(slot, 0) << "the default board has the transmitter";
     SimAdv7511State_t& s = State<SimAdv7511State_t>(slot);

@@ -4,8 +4,9 @@
 // it locks or goes. SDI inputs give their line rate, which the status word's
 // format and picture rate define (SMPTE total lines x ST 352 frame rate).
 
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
+#include "Plat.h"
 #include "SimClockCs2000.h"
 #include "SimFpgaMain.h"
 
@@ -29,25 +30,26 @@ constexpr uint32_t kSdi1080i25 = 0x205;   // 1125 lines x 25 frames
 constexpr uint32_t kSdi720p5994 = 0x131A; // 750 lines x 60/1.001 frames
 constexpr uint32_t kSdiUnlockedWord = 0x005;
 
-class SimClockRoutingTest : public cSimTestBoard
+class SimClockRoutingTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
         FreshBoard();
     }
     void TearDown() override
     {
         Close();
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     // A new board whose CS2000 runs in hybrid mode with 12.20 ratios, the
     // output following ratio 1 x CLK_IN.
     void FreshBoard()
     {
         Close();
-        Board(kBoard);
+        UseBoard(kBoard);
         miLogic = Slot("/dev/zynq_fpga");
         mLogicFd = plat::Open("/dev/zynq_fpga", O_RDWR);
         mBus = plat::Open("/dev/i2c-1", O_RDWR);
@@ -146,7 +148,7 @@ TEST_F(SimClockRoutingTest, PllLocksOnlyToASelectedSourceThatIsLocked)
         SCOPED_TRACE(row.name);
         FreshBoard();
         for (const auto& input : row.logic)
-            Input(miLogic, input);
+            ChipInput(miLogic, input);
         SelectClock(row.code);
         // The ratio a driver would write for the source's nominal clock; a
         // missing clock leaves the PLL unlocked whatever the ratio.
@@ -161,14 +163,14 @@ TEST_F(SimClockRoutingTest, PllLocksOnlyToASelectedSourceThatIsLocked)
 
 TEST_F(SimClockRoutingTest, PllFollowsTheRoutedSdiInputLosingAndRegainingItsLock)
 {
-    Input(miLogic, {"sdi-status", "0", std::to_string(kSdi1080i25)});
-    Input(miLogic, {"lock-sdi", "0", "1"});
+    ChipInput(miLogic, {"sdi-status", "0", std::to_string(kSdi1080i25)});
+    ChipInput(miLogic, {"lock-sdi", "0", "1"});
     SelectClock(7);
     RatioFor(28125.0);
     ASSERT_TRUE(LockedAfterLockTime());
-    Input(miLogic, {"lock-sdi", "0", "0"});
+    ChipInput(miLogic, {"lock-sdi", "0", "0"});
     EXPECT_FALSE(LockedAfterLockTime()) << "the input's clock is gone";
-    Input(miLogic, {"lock-sdi", "0", "1"});
+    ChipInput(miLogic, {"lock-sdi", "0", "1"});
     EXPECT_FALSE((Fetch(mBus, kCs2000, {0x02}, 1)[0] & 0x80) == 0) << "relocking to the returned clock";
     EXPECT_TRUE(LockedAfterLockTime());
     // Back to the logic's own word clock: the ratio written for 48 kHz locks.
@@ -181,11 +183,11 @@ TEST_F(SimClockRoutingTest, ClockSetByHandHoldsUntilTheLogicDrivesThePinAgain)
 {
     RatioFor(48000.0);
     ASSERT_TRUE(LockedAfterLockTime()) << "the logic's own word clock at power-on";
-    Input(Slot("/dev/i2c-1", kCs2000), {"clkin", "0"});
+    ChipInput(Slot("/dev/i2c-1", kCs2000), {"clkin", "0"});
     EXPECT_FALSE(LockedAfterLockTime());
     SelectClock(2);
     EXPECT_FALSE(LockedAfterLockTime()) << "a clock set by hand is not replaced by the routing";
-    Input(Slot("/dev/i2c-1", kCs2000), {"clkin", "logic"});
+    ChipInput(Slot("/dev/i2c-1", kCs2000), {"clkin", "logic"});
     EXPECT_TRUE(LockedAfterLockTime());
 }
 

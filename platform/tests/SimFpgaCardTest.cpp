@@ -5,10 +5,12 @@
 // plain words of the streaming publisher, the block clock (time, reader,
 // told) with a queued programme, and faults on single registers.
 
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
 #include "MemWindow.h"
+#include "Plat.h"
 #include "SimFpgaCard.h"
+#include "SimProfile.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -20,13 +22,14 @@ const char* const kCard = R"({"board": "card", "devices": [
 
 constexpr uint32_t kMeasure = 0x80030000u;
 
-class SimFpgaCardTest : public cSimTestBoard
+class SimFpgaCardTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
-        Board(kCard);
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+        UseBoard(kCard);
         mFd = plat::Open("/dev/mem", O_RDWR | O_SYNC);
         ASSERT_GE(mFd, 0);
         mMeasure = plat::MapWindow(mFd, kMeasure, 4096);
@@ -43,7 +46,7 @@ protected:
             if (w != nullptr)
                 plat::UnmapWindow(w);
         plat::Close(mFd);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
 
     uint32_t Get(cMemWindow* w, uint32_t offset)
@@ -79,8 +82,8 @@ TEST_F(SimFpgaCardTest, ServesItsThreeWindowsAndNoOther)
 
 TEST_F(SimFpgaCardTest, TheIndexSelectsTheWordTheDataRegisterReturns)
 {
-    Input(mSlot, {"mem", "0x1805", "0x12345678"});
-    Input(mSlot, {"mem", "0x900", "77"});
+    ChipInput(mSlot, {"mem", "0x1805", "0x12345678"});
+    ChipInput(mSlot, {"mem", "0x900", "77"});
     EXPECT_EQ(Entry(0x1805), 0x12345678u);
     EXPECT_EQ(Get(mMeasure, 0x0), 0x1805u) << "the index reads back";
     EXPECT_EQ(Entry(0x900), 77u);
@@ -115,15 +118,15 @@ TEST_F(SimFpgaCardTest, StreamingRegistersArePlainReadWriteWords)
 
 TEST_F(SimFpgaCardTest, EachBlockFillsTheNextPagesAndMovesBothPointers)
 {
-    Input(mSlot, {"channel", "3", "0x123456789", "4000"});
-    Input(mSlot, {"pair", "2", "100", "-50", "25"});
+    ChipInput(mSlot, {"channel", "3", "0x123456789", "4000"});
+    ChipInput(mSlot, {"pair", "2", "100", "-50", "25"});
     // Loudness pages 0..7 and phase pages 0..3 in turn; the pointers land in
     // the ranges that designate them.
     const uint32_t luPointers[] = {0, 80, 208, 336, 464, 592, 720, 848, 0};
     const uint32_t phPointers[] = {0, 128, 256, 384, 0, 128, 256, 384, 0};
     for (int b = 0; b < 9; ++b) {
         SCOPED_TRACE(b);
-        Input(mSlot, {"block"});
+        ChipInput(mSlot, {"block"});
         EXPECT_EQ(Get(mMeasure, 0x4), luPointers[b]);
         EXPECT_EQ(Get(mMeasure, 0x8), phPointers[b]);
         const uint32_t page = uint32_t(b % 8);
@@ -139,11 +142,11 @@ TEST_F(SimFpgaCardTest, EachBlockFillsTheNextPagesAndMovesBothPointers)
 
 TEST_F(SimFpgaCardTest, QueuedProgrammeBlocksAreConsumedOneABlockOverTheSteadyInput)
 {
-    Input(mSlot, {"channel", "0", "10", "1"});
-    Input(mSlot, {"channel", "1", "20", "2"});
-    Input(mSlot, {"queue", "0:1000:100"});
-    Input(mSlot, {"queue", "1:2000:200", "0:3000:300"});
-    Input(mSlot, {"block", "3"});
+    ChipInput(mSlot, {"channel", "0", "10", "1"});
+    ChipInput(mSlot, {"channel", "1", "20", "2"});
+    ChipInput(mSlot, {"queue", "0:1000:100"});
+    ChipInput(mSlot, {"queue", "1:2000:200", "0:3000:300"});
+    ChipInput(mSlot, {"block", "3"});
     // Pages 0, 1, 2: the two queued blocks, then the steady inputs again.
     EXPECT_EQ(Entry(1), 1000u);
     EXPECT_EQ(Entry(3), 20u);
@@ -160,8 +163,8 @@ TEST_F(SimFpgaCardTest, QueuedProgrammeBlocksAreConsumedOneABlockOverTheSteadyIn
 
 TEST_F(SimFpgaCardTest, ReaderClockCompletesABlockAtEachReadOfTheLoudnessPointer)
 {
-    Input(mSlot, {"clock", "reader"});
-    Input(mSlot, {"queue", "5:7:8"});
+    ChipInput(mSlot, {"clock", "reader"});
+    ChipInput(mSlot, {"queue", "5:7:8"});
     EXPECT_EQ(Get(mMeasure, 0x4), 0u);
     EXPECT_EQ(Entry(11), 7u);
     EXPECT_EQ(Get(mMeasure, 0x8), 0u) << "the phase pointer paces nothing";
@@ -172,7 +175,7 @@ TEST_F(SimFpgaCardTest, ReaderClockCompletesABlockAtEachReadOfTheLoudnessPointer
 
 TEST_F(SimFpgaCardTest, TimeClockCompletesOneBlockPer100Milliseconds)
 {
-    Input(mSlot, {"clock", "100ms"});
+    ChipInput(mSlot, {"clock", "100ms"});
     const uint32_t before = Get(mMeasure, 0x4);
     mClock.Advance(99000000ull);
     EXPECT_EQ(Get(mMeasure, 0x4), before);
@@ -188,31 +191,31 @@ TEST_F(SimFpgaCardTest, TimeClockCompletesOneBlockPer100Milliseconds)
 
 TEST_F(SimFpgaCardTest, MetersHoldPeakInTheHighAndAverageInTheLowHalf)
 {
-    Input(mSlot, {"meter", "79", "32767", "1"});
-    Input(mSlot, {"meters", "3", "4"});
+    ChipInput(mSlot, {"meter", "79", "32767", "1"});
+    ChipInput(mSlot, {"meters", "3", "4"});
     EXPECT_EQ(Entry(0x1800), 0x00030004u);
     EXPECT_EQ(Entry(0x184F), 0x00030004u);
-    Input(mSlot, {"meter", "79", "32767", "1"});
+    ChipInput(mSlot, {"meter", "79", "32767", "1"});
     EXPECT_EQ(Entry(0x184F), 0x7FFF0001u);
 }
 
 TEST_F(SimFpgaCardTest, SdiLockComesAndGoesInTheStatusWord)
 {
-    Input(mSlot, {"sdi-status", "1", "0x0A09"});
-    Input(mSlot, {"sdi-word2", "1", "0x89CA0101"});
+    ChipInput(mSlot, {"sdi-status", "1", "0x0A09"});
+    ChipInput(mSlot, {"sdi-word2", "1", "0x89CA0101"});
     EXPECT_EQ(Get(mSdi, 0x18), 0x0A09u);
     EXPECT_EQ(Get(mSdi, 0x24), 0x89CA0101u);
-    Input(mSlot, {"sdi-lock", "1", "0"});
+    ChipInput(mSlot, {"sdi-lock", "1", "0"});
     EXPECT_EQ(Get(mSdi, 0x18), 0x0809u);
-    Input(mSlot, {"sdi-lock", "1", "1"});
+    ChipInput(mSlot, {"sdi-lock", "1", "1"});
     EXPECT_EQ(Get(mSdi, 0x18), 0x0A09u);
 }
 
 TEST_F(SimFpgaCardTest, AccessesAreLoggedWithTheirPhysicalAddressAndFaultsHitOneRegister)
 {
-    const uint64_t mark = Mark();
+    const uint64_t mark = mBoard.Mark();
     Entry(0x1801);
-    const std::vector<SimLogEntry_t> log = LogSince(mark);
+    const std::vector<SimLogEntry_t> log = mBoard.Image().LogSince(mark);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].op, SimOp_Write);
     EXPECT_EQ(log[0].address, 0x80030000u);

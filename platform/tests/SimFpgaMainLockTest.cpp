@@ -3,7 +3,9 @@
 // passed (at once without a delay), a lost lock clears it at once, and a
 // lock lost before the delay passed never shows.
 
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
+
+#include "Plat.h"
 #include "SimFpgaMain.h"
 
 #include <fcntl.h>
@@ -17,13 +19,14 @@ constexpr uint32_t kMapSourceStatus = 11;
 constexpr uint32_t kMadiLock = 1u << 4;
 constexpr uint32_t kSdi1Lock = 1u << 9;
 
-class SimFpgaMainLockTest : public cSimTestBoard
+class SimFpgaMainLockTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
-        Board(kBoard);
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+        UseBoard(kBoard);
         miSlot = Slot("/dev/zynq_fpga");
         mFd = plat::Open("/dev/zynq_fpga", O_RDWR);
         ASSERT_GE(mFd, 0);
@@ -31,7 +34,7 @@ protected:
     void TearDown() override
     {
         plat::Close(mFd);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     // MAP 11 as the driver reads it.
     uint32_t SourceStatus()
@@ -50,37 +53,37 @@ protected:
 
 TEST_F(SimFpgaMainLockTest, LockShowsAfterTheDelayAndLossAtOnce)
 {
-    Input(miSlot, {"lock-sdi", "1", "1"});
+    ChipInput(miSlot, {"lock-sdi", "1", "1"});
     EXPECT_EQ(SourceStatus() & kSdi1Lock, 0u) << "not yet locked";
     AdvanceMs(39);
     EXPECT_EQ(SourceStatus() & kSdi1Lock, 0u);
     AdvanceMs(2);
     EXPECT_EQ(SourceStatus() & kSdi1Lock, kSdi1Lock) << "locked after 40 ms";
-    Input(miSlot, {"lock-sdi", "1", "0"});
+    ChipInput(miSlot, {"lock-sdi", "1", "0"});
     EXPECT_EQ(SourceStatus() & kSdi1Lock, 0u) << "a loss shows at once";
 }
 
 TEST_F(SimFpgaMainLockTest, LossBeforeTheDelayPassedNeverShowsTheLock)
 {
-    Input(miSlot, {"lock-madi", "1"});
+    ChipInput(miSlot, {"lock-madi", "1"});
     AdvanceMs(20);
-    Input(miSlot, {"lock-madi", "0"});
+    ChipInput(miSlot, {"lock-madi", "0"});
     AdvanceMs(100);
     EXPECT_EQ(SourceStatus() & kMadiLock, 0u);
 }
 
 TEST_F(SimFpgaMainLockTest, HeldLockIsNotDelayedAgainAndNoDelayLocksAtOnce)
 {
-    Input(miSlot, {"aes", "0x3"});
+    ChipInput(miSlot, {"aes", "0x3"});
     AdvanceMs(41);
     EXPECT_EQ(SourceStatus() & 0xFu, 0x3u);
     // Pair input 3 locks later; inputs 1 and 2 stay locked meanwhile.
-    Input(miSlot, {"aes", "0x7"});
+    ChipInput(miSlot, {"aes", "0x7"});
     EXPECT_EQ(SourceStatus() & 0xFu, 0x3u);
     AdvanceMs(41);
     EXPECT_EQ(SourceStatus() & 0xFu, 0x7u);
-    Input(miSlot, {"lock-delay", "0"});
-    Input(miSlot, {"lock-madi", "1"});
+    ChipInput(miSlot, {"lock-delay", "0"});
+    ChipInput(miSlot, {"lock-madi", "1"});
     EXPECT_EQ(SourceStatus() & kMadiLock, kMadiLock);
 }
 

@@ -1,6 +1,7 @@
 // The sysfs GPIO tree as the kernel serves it.
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
+#include "Plat.h"
 #include "SimContext.h"
 #include "SimGpioSysfs.h"
 
@@ -8,13 +9,14 @@
 
 namespace {
 
-class SimGpioSysfsTest : public cSimTestBoard
+class SimGpioSysfsTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
-        Board(R"({"board": "main", "devices": [{"node": "/sys/class/gpio", "model": "gpio-sysfs",
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+        UseBoard(R"({"board": "main", "devices": [{"node": "/sys/class/gpio", "model": "gpio-sysfs",
                   "config": {"inputs": {"875": 1}}}]})");
         slot = Slot("/sys/class/gpio");
     }
@@ -126,7 +128,7 @@ TEST_F(SimGpioSysfsTest, ValueFileReadsFromItsPositionAndGoesWithTheUnexport)
     EXPECT_EQ(c[0], '0');
     EXPECT_EQ(plat::Read(fd, c, 4), 1); // the newline
     EXPECT_EQ(plat::Read(fd, c, 4), 0); // end of file until the next seek
-    Input(slot, {"line", "876", "1"});
+    ChipInput(slot, {"line", "876", "1"});
     ASSERT_EQ(plat::Lseek(fd, 0, SEEK_SET), 0);
     EXPECT_EQ(plat::Read(fd, c, 1), 1);
     EXPECT_EQ(c[0], '1');

@@ -1,8 +1,12 @@
 // The I2C bus node as i2c-dev serves it, and the PCA9546A bus switch routing
 // addresses to its downstream channels.
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
+
+#include "Plat.h"
 
 #include <fcntl.h>
+#include <linux/i2c-dev.h>
+#include <linux/i2c.h>
 
 namespace {
 
@@ -17,20 +21,21 @@ const char* const kProfile = R"({"board": "main", "devices": [
   {"node": "/dev/i2c-1/0x77/2", "address": "0x50", "model": "i2c-regfile", "config": {"registers": {"0": "0x3C"}}}
 ]})";
 
-class SimI2cBusTest : public cSimTestBoard
+class SimI2cBusTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
-        Board(kProfile);
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+        UseBoard(kProfile);
         fd = plat::Open("/dev/i2c-1", O_RDWR);
         ASSERT_GE(fd, 0);
     }
     void TearDown() override
     {
         plat::Close(fd);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     int fd = -1;
 };
@@ -88,7 +93,7 @@ TEST_F(SimI2cBusTest, CombinedTransferRequestIsCheckedLikeTheKernel)
 
 TEST_F(SimI2cBusTest, AddressNobodyAcknowledgesFailsTheTransferAfterEarlierMessagesTookEffect)
 {
-    const uint64_t mark = Mark();
+    const uint64_t mark = mBoard.Mark();
     // Register 5 of the chip at 0x20 is written, then 0x21 (absent) refuses.
     std::vector<Msg> m{{0x20, false, {0x05, 0x77}}, {0x21, true, {0xA5}}, {0x20, true, {0xA5}}};
     int err = 0;
@@ -103,7 +108,7 @@ TEST_F(SimI2cBusTest, AddressNobodyAcknowledgesFailsTheTransferAfterEarlierMessa
     // The refusal is in the access log on the bus node.
     const int bus = Slot("/dev/i2c-1");
     bool logged = false;
-    for (const SimLogEntry_t& e : LogSince(mark))
+    for (const SimLogEntry_t& e : mBoard.Image().LogSince(mark))
         logged = logged || (e.slot == bus && e.address == 0x21 && e.result == ENXIO);
     EXPECT_TRUE(logged);
 }
@@ -156,7 +161,7 @@ TEST_F(SimI2cBusTest, SwitchSelectionTakesEffectAtTheStop)
     EXPECT_EQ(Fetch(fd, 0x50, {0x00}, 1, &err), std::vector<uint8_t>{0xF0});
     EXPECT_EQ(err, 0);
     // A reset disconnects every channel at once.
-    Input(Slot("/dev/i2c-1", 0x77), {"reset"});
+    ChipInput(Slot("/dev/i2c-1", 0x77), {"reset"});
     Fetch(fd, 0x50, {0x00}, 1, &err);
     EXPECT_EQ(err, ENXIO);
 }

@@ -1,8 +1,10 @@
 // The M24512 EEPROM model against its datasheet: addressing, page roll-over,
 // the write cycle's busy time, Write Control, and the factory's identity.
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
+#include "Plat.h"
 #include "SimM24512.h"
+#include "SimProfile.h"
 #include "SimPromIdentity.h"
 
 #include <fcntl.h>
@@ -12,24 +14,25 @@ namespace {
 
 constexpr uint16_t kChip = 0x54;
 
-class SimM24512Test : public cSimTestBoard
+class SimM24512Test : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
         Make(R"({"wcGpio": 915})");
     }
     void TearDown() override
     {
         plat::Close(fd);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     void Make(const std::string& config)
     {
         if (fd >= 0)
             plat::Close(fd);
-        Board(R"({"board": "main", "devices": [{"node": "/dev/i2c-0", "model": "i2c-bus"},
+        UseBoard(R"({"board": "main", "devices": [{"node": "/dev/i2c-0", "model": "i2c-bus"},
                   {"node": "/sys/class/gpio", "model": "gpio-sysfs"},
                   {"node": "/dev/i2c-0", "address": "0x54", "model": "m24512", "config": )" +
               config + "}]}");
@@ -135,7 +138,7 @@ TEST_F(SimM24512Test, WriteControlHighRefusesDataBytes)
     } cases[] = {{"1", ENXIO, 0xFF}, {"0", 0, 0x5A}};
     for (const auto& c : cases) {
         Chip().mem[0x0300] = 0xFF;
-        Input(gpio, {"line", "915", c.outside});
+        ChipInput(gpio, {"line", "915", c.outside});
         EXPECT_EQ(WriteAt(0x0300, {0x5A}), c.err) << c.outside;
         WaitOutCycle();
         EXPECT_EQ(Chip().mem[0x0300], c.stored) << c.outside;

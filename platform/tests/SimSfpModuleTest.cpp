@@ -3,11 +3,13 @@
 // and the software-defined pages, commit and insertion, reached through a
 // PCA9546A channel on /dev/i2c-1 with the kernel's I2C_RDWR requests.
 
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
+#include "Plat.h"
 #include "SimSfpModule.h"
 
 #include <fcntl.h>
+#include <linux/i2c-dev.h>
 
 namespace {
 
@@ -18,13 +20,14 @@ const char* const kBoard = R"({"board": "main", "devices": [
    "config": {"kind": "st2110", "loadMs": 200, "busyMs": 50}},
   {"node": "/dev/i2c-1/0x77/1", "address": "0x51", "model": "sfp-diag"}]})";
 
-class SimSfpModuleTest : public cSimTestBoard
+class SimSfpModuleTest : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
-        Board(kBoard);
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+        UseBoard(kBoard);
         mFd = plat::Open("/dev/i2c-1", O_RDWR);
         ASSERT_GE(mFd, 0);
         ASSERT_EQ(Send(mFd, 0x77, {0x02}), 0); // connect channel 1
@@ -33,7 +36,7 @@ protected:
     void TearDown() override
     {
         plat::Close(mFd);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     uint8_t Reg(uint8_t reg, int* err = nullptr) { return Fetch(mFd, 0x51, {reg}, 1, err)[0]; }
     int Write(std::vector<uint8_t> bytes) { return Send(mFd, 0x51, std::move(bytes)); }
@@ -62,8 +65,8 @@ TEST_F(SimSfpModuleTest, SerialIdAreaHoldsTheSpacePaddedVendorIdentity)
 
 TEST_F(SimSfpModuleTest, DiagnosticsAreBigEndianInTheirSff8472Units)
 {
-    Input(miSlot, {"temperature", "-0.5"});
-    Input(miSlot, {"supply", "3301.2"});
+    ChipInput(miSlot, {"temperature", "-0.5"});
+    ChipInput(miSlot, {"supply", "3301.2"});
     const std::vector<uint8_t> d = Fetch(mFd, 0x51, {0x60}, 4);
     EXPECT_EQ(d[0], 0xFF);
     EXPECT_EQ(d[1], 0x80);
@@ -82,7 +85,7 @@ TEST_F(SimSfpModuleTest, ASelectedPageShowsItsIdAndIsBusyWhileItLoads)
     ASSERT_EQ(Write({0x7F, 0x42}), 0); // a page the module lacks
     EXPECT_EQ(Reg(0xFF), 0x00);
     EXPECT_EQ(Reg(0x80) & 0x63, 0x40);
-    Input(miSlot, {"page-stuck", "0xa0"});
+    ChipInput(miSlot, {"page-stuck", "0xa0"});
     Select(0xA0);
     EXPECT_EQ(Reg(0x80) & 0x63, 0x40);
 }
@@ -137,17 +140,17 @@ TEST_F(SimSfpModuleTest, ARemovedModuleAnswersNeitherAddressAndComesBackFromItsF
 {
     Select(0x90);
     ASSERT_EQ(Write({0xAD, 0}), 0); // not committed
-    Input(miSlot, {"remove"});
+    ChipInput(miSlot, {"remove"});
     int err = 0;
     Fetch(mFd, 0x50, {20}, 1, &err);
     EXPECT_EQ(err, ENXIO);
     Reg(0x7F, &err);
     EXPECT_EQ(err, ENXIO);
-    Input(miSlot, {"insert"});
+    ChipInput(miSlot, {"insert"});
     EXPECT_EQ(Reg(0x7F), 0); // page select after power-up
     Select(0x90);
     EXPECT_EQ(Reg(0xAD), 1);
-    Input(miSlot, {"insert", "plain"});
+    ChipInput(miSlot, {"insert", "plain"});
     const std::vector<uint8_t> pn = Fetch(mFd, 0x50, {40}, 15);
     EXPECT_EQ(std::string(pn.begin(), pn.end()), "EB30HD1R-LNR-AL");
     ASSERT_EQ(Write({0x7F, 0x84}), 0);

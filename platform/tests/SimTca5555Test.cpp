@@ -1,6 +1,7 @@
 // The TCA5555 port expander model against the PCA9555 register set.
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
+#include "Plat.h"
 #include "SimContext.h"
 #include "SimTca5555.h"
 
@@ -8,13 +9,14 @@
 
 namespace {
 
-class SimTca5555Test : public cSimTestBoard
+class SimTca5555Test : public testsupport::cSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        cSimTestBoard::SetUp();
-        Board(R"({"board": "main", "devices": [{"node": "/dev/i2c-1", "model": "i2c-bus"},
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+        UseBoard(R"({"board": "main", "devices": [{"node": "/dev/i2c-1", "model": "i2c-bus"},
                   {"node": "/dev/i2c-1", "address": "0x21", "model": "tca5555"}]})");
         fd = plat::Open("/dev/i2c-1", O_RDWR);
         ASSERT_GE(fd, 0);
@@ -23,7 +25,7 @@ protected:
     void TearDown() override
     {
         plat::Close(fd);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     uint8_t Reg(uint8_t r) { return Fetch(fd, 0x21, {r}, 1)[0]; }
     int fd = -1;
@@ -63,7 +65,7 @@ TEST_F(SimTca5555Test, InputPortShowsPinLevelsUnderPolarityInversion)
         {0x00, 0x81, 0x01, 0x00, 0x80}, // inversion applies to output pins too
     };
     for (const auto& c : cases) {
-        Input(slot, {"port", "1", std::to_string(c.outside)});
+        ChipInput(slot, {"port", "1", std::to_string(c.outside)});
         EXPECT_EQ(Send(fd, 0x21, {0x03, c.output}), 0);
         EXPECT_EQ(Send(fd, 0x21, {0x05, c.polarity}), 0);
         EXPECT_EQ(Send(fd, 0x21, {0x07, c.config}), 0);
@@ -80,9 +82,9 @@ TEST_F(SimTca5555Test, InputPortShowsPinLevelsUnderPolarityInversion)
 
 TEST_F(SimTca5555Test, OutsideLevelOfOnePinIsAnInput)
 {
-    Input(slot, {"pin", "0", "6", "0"});
+    ChipInput(slot, {"pin", "0", "6", "0"});
     EXPECT_EQ(Reg(0), 0xBF);
-    Input(slot, {"pin", "0", "6", "1"});
+    ChipInput(slot, {"pin", "0", "6", "1"});
     EXPECT_EQ(Reg(0), 0xFF);
     std::string message;
     EXPECT_NE(mpSim->SetInput(slot, {"pin", "2", "0", "1"}, &message), 0);

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         cI2cFixture::SetUp();
-        gpio = Chip("/sys/class/gpio", -1);
+        gpio = Slot("/sys/class/gpio", -1);
         ASSERT_GE(gpio, 0);
     }
     // Writes the driver made into the sysfs tree since Mark: (line, text).
@@ -131,8 +131,8 @@ TEST_F(GpioTest, PinTypeTakesOnlyKnownTypes)
 TEST_F(GpioTest, ExpanderPinsReadModifyWriteTheirPort)
 {
     OpenBuses();
-    const int exp = Chip("/dev/i2c-1", 0x21);
-    SimTca5555State_t& chip = ChipState<SimTca5555State_t>(exp);
+    const int exp = Slot("/dev/i2c-1", 0x21);
+    SimTca5555State_t& chip = State<SimTca5555State_t>(exp);
     // Making port 1 pin 4 an output clears only its configuration bit.
     cGpioExpTca5555 pdn(0x21, 1, 1, 4, "Option Card PDN Gpio", GPIO_TYPE_OUTPUT);
     EXPECT_EQ(chip.regs[7], 0xEF);
@@ -141,9 +141,9 @@ TEST_F(GpioTest, ExpanderPinsReadModifyWriteTheirPort)
     Mark();
     EXPECT_EQ(pdn.SetPin(GPIO_STATE_HIGH), 0);
     EXPECT_EQ(chip.regs[3], 0x90);
-    const std::vector<I2cMsg_t> log = I2cLog();
+    const std::vector<SimAccess_t> log = I2cLog();
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().data, (std::vector<uint8_t>{0x03, 0x90})); // the whole output byte
+    EXPECT_EQ(log.back().bytes, (std::vector<uint8_t>{0x03, 0x90})); // the whole output byte
     EXPECT_EQ(pdn.SetPin(GPIO_STATE_LOW), 0);
     EXPECT_EQ(chip.regs[3], 0x80);
     {

@@ -24,9 +24,9 @@ protected:
         cI2cFixture::SetUp();
         UseProfile(kProfile);
         OpenBuses(2);
-        slot = Chip("/dev/i2c-1", 0x77);
+        slot = Slot("/dev/i2c-1", 0x77);
     }
-    SimPca9546aState_t& Switch() { return ChipState<SimPca9546aState_t>(slot); }
+    SimPca9546aState_t& Switch() { return State<SimPca9546aState_t>(slot); }
     int slot = -1;
 };
 

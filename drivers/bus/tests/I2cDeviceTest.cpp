@@ -35,9 +35,9 @@ protected:
     }
     uint8_t* RegFile()
     {
-        return ChipState<SimI2cRegFileState_t>(Chip("/dev/i2c-1", 0x20)).regs;
+        return State<SimI2cRegFileState_t>(Slot("/dev/i2c-1", 0x20)).regs;
     }
-    void FailWrites(int count) { ChipFault(Chip("/dev/i2c-1", 0x20), -1, SimFault_Write, count); }
+    void FailWrites(int count) { ChipFault(Slot("/dev/i2c-1", 0x20), -1, SimFault_Write, count); }
 };
 
 TEST_F(I2cDeviceTest, BusTableIsFilledOnceWithEveryBus)
@@ -127,7 +127,7 @@ TEST_F(I2cDeviceTest, SuccessClearsTheCountAndReadRegCountsTwice)
     } cases[] = {{true, 2}, {false, 1}};
     for (const auto& c : cases) {
         const int before = dev.GetConsecutiveErrors();
-        ChipFault(Chip("/dev/i2c-1", 0x20), -1, SimFault_Read | SimFault_Write, 1);
+        ChipFault(Slot("/dev/i2c-1", 0x20), -1, SimFault_Read | SimFault_Write, 1);
         I2cRegEntry e{0x01, 0, 0xFF};
         EXPECT_EQ(dev.ReadReg(&e, c.countErrors), 1);
         EXPECT_EQ(dev.GetConsecutiveErrors(), before + c.added) << c.countErrors;
@@ -144,7 +144,7 @@ TEST_F(I2cDeviceTest, MaskedRegisterWrites)
 {
     OpenBuses();
     cI2cDevice dev(0x20, 1, "Regfile");
-    const int slot = Chip("/dev/i2c-1", 0x20);
+    const int slot = Slot("/dev/i2c-1", 0x20);
     const struct {
         uint8_t before, value, mask, after;
         size_t messages; // on the wire
@@ -161,11 +161,11 @@ TEST_F(I2cDeviceTest, MaskedRegisterWrites)
         const I2cRegEntry e{0x10, c.value, c.mask};
         EXPECT_EQ(dev.WriteReg(&e), 0);
         EXPECT_EQ(RegFile()[0x10], c.after) << std::hex << int(c.mask);
-        const std::vector<I2cMsg_t> log = I2cLog();
+        const std::vector<SimAccess_t> log = I2cLog();
         EXPECT_EQ(log.size(), c.messages) << std::hex << int(c.mask);
         if (!log.empty()) {
             EXPECT_EQ(log.back().op, 'W');
-            EXPECT_EQ(log.back().data, (std::vector<uint8_t>{0x10, c.after}));
+            EXPECT_EQ(log.back().bytes, (std::vector<uint8_t>{0x10, c.after}));
         }
     }
     // A read-modify-write whose read fails writes nothing.
@@ -191,8 +191,8 @@ TEST_F(I2cDeviceTest, WriteReadCompareRetriesAndCountsOnlyWithRetry)
         Mark();
         EXPECT_EQ(dev.WriteReadCompare(&e, c.retry), 1);
         size_t writes = 0;
-        for (const I2cMsg_t& m : I2cLog())
-            writes += m.op == 'W' && m.len == 2 ? 1 : 0;
+        for (const SimAccess_t& m : I2cLog())
+            writes += m.op == 'W' && m.length == 2 ? 1 : 0;
         EXPECT_EQ(writes, c.writes) << c.retry;
         EXPECT_EQ(dev.GetConsecutiveErrors(), c.count) << c.retry;
     }
@@ -205,7 +205,7 @@ TEST_F(I2cDeviceTest, RetriedAccessesTryFiveTimes)
 {
     OpenBuses();
     cI2cDevice dev(0x20, 1, "Regfile");
-    const int slot = Chip("/dev/i2c-1", 0x20);
+    const int slot = Slot("/dev/i2c-1", 0x20);
     const uint8_t rv[2] = {0x30, 0x99};
     const struct {
         int failures, result;
@@ -239,14 +239,14 @@ TEST_F(I2cDeviceTest, TransfersOnTheWire)
     EXPECT_EQ(v[0], 0xAB);
     // Two-byte address, low byte first on the wire: the chip sees 0x34 first.
     EXPECT_EQ(dev.ReadRegs16(0x1234, v, 1), 0);
-    const std::vector<I2cMsg_t> log = I2cLog();
+    const std::vector<SimAccess_t> log = I2cLog();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].op, 'W');
-    EXPECT_EQ(log[0].data, std::vector<uint8_t>{0x34});
+    EXPECT_EQ(log[0].bytes, std::vector<uint8_t>{0x34});
     EXPECT_EQ(log[1].op, 'R');
-    EXPECT_EQ(log[2].data, (std::vector<uint8_t>{0x34, 0x12}));
-    for (const I2cMsg_t& m : log)
-        EXPECT_EQ(m.address, 0x20u);
+    EXPECT_EQ(log[2].bytes, (std::vector<uint8_t>{0x34, 0x12}));
+    for (const SimAccess_t& m : log)
+        EXPECT_EQ(m.map, 0x20u);
     // Zero lengths succeed without a transfer.
     Mark();
     EXPECT_EQ(dev.Write(v, 0), 0);

@@ -124,12 +124,12 @@ TEST_F(HdmiHandlerTest, ResetWithTransmitterWaitsForTheMonitorAndReadsTheInterru
     EXPECT_EQ(h->GetDisplayMode(), 2);
     EXPECT_EQ(h->GetInterruptCount(), 0x123);
     std::vector<std::vector<uint8_t>> acks;
-    for (const ChipAccess_t& a : ChipLog(chip))
+    for (const SimAccess_t& a : ChipLog(chip))
         if (a.op == 'W' && a.bytes.size() == 2)
             acks.push_back(a.bytes);
     EXPECT_EQ(acks, (std::vector<std::vector<uint8_t>>{{0x96, 0x80}}));
     EXPECT_EQ(cSimAdv7511::Register(State<SimAdv7511State_t>(chip), 0x96) & 0x84, 0x04);
-    const std::vector<RegAccess_t> logic = Accesses();
+    const std::vector<SimAccess_t> logic = Accesses();
     ASSERT_EQ(logic.size(), 1u);
     EXPECT_EQ(logic[0].op, 'R');
     EXPECT_EQ(logic[0].map, 80u);

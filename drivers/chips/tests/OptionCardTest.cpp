@@ -39,7 +39,7 @@ protected:
     }
     int Gpio() { return Slot("/sys/class/gpio"); }
     // SPI frames of the reclockers since Mark: op and wire bytes.
-    std::vector<ChipAccess_t> Frames() { return ChipLog(Slot("/dev/spidev32766.0")); }
+    std::vector<SimAccess_t> Frames() { return ChipLog(Slot("/dev/spidev32766.0")); }
 };
 
 TEST_F(OptionCardTest, TypeComesFromTheThreeIdentityLines)
@@ -110,7 +110,7 @@ TEST_F(OptionCardTest, SfpCardSetUpProgramsBothReclockersOverSpi)
     EXPECT_GE(mClock.Now() - start, 4000000000u); // two 1 s pauses in each reclocker's set-up
 
     std::vector<std::pair<char, std::vector<uint8_t>>> frames;
-    for (const ChipAccess_t& f : Frames())
+    for (const SimAccess_t& f : Frames())
         frames.push_back({f.op, f.bytes});
     const std::vector<std::pair<char, std::vector<uint8_t>>> expected = {
         // probe of the input reclocker

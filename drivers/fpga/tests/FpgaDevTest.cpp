@@ -47,7 +47,7 @@ TEST_F(FpgaDevTest, WriteVerifyChangesOnlyMaskedBits)
     FpgaRegister reg{200, 0x00400000, 0x00C00000};
     EXPECT_EQ(core->WriteVerify(&reg), 0);
     EXPECT_EQ(Reg(200), 0xFF7FFFFFu);
-    const std::vector<RegAccess_t> expected = {
+    const std::vector<SimAccess_t> expected = {
         {'R', 200, 0xFFFFFFFF}, {'W', 200, 0xFF7FFFFF}, {'R', 200, 0xFF7FFFFF}};
     EXPECT_EQ(Accesses(), expected);
 }
@@ -146,7 +146,7 @@ TEST_F(FpgaDevTest, ResetSequenceOrderAndWaitsOnTheFakeClock)
     const uint64_t start = mClock.Now();
     core->Reset();
     EXPECT_EQ(mClock.Now() - start, 3303000000ull); // 3 ms + 3 s + 300 ms
-    const std::vector<RegAccess_t> writes = {
+    const std::vector<SimAccess_t> writes = {
         {'W', 5, 0x7FFFFFFF}, {'W', 5, 0x7EFFFFFF}, {'W', 5, 0x7EFEFFFF}, {'W', 5, 0x3EFEFFFF}};
     EXPECT_EQ(Writes(), writes);
 }

@@ -71,7 +71,7 @@ TEST_F(FpgaInitTest, MixerWordGoesThroughAddressDataAndStrobe)
     EXPECT_EQ(mixer.SetGain(3, 0.0), 0);
     EXPECT_EQ(mixer.GetWord(3), 0x00032000u);
     EXPECT_EQ(Logic().mixer[35], 0x00032000u);
-    const std::vector<RegAccess_t> writes = {
+    const std::vector<SimAccess_t> writes = {
         {'W', 101, 35}, {'W', 102, 0x00032000}, {'W', 101, 0x80000023}};
     EXPECT_EQ(Writes(), writes);
     Mark();
@@ -93,7 +93,7 @@ TEST_F(FpgaInitTest, MixerWordAlreadyInTheLogicIsNotRewritten)
     Logic().mixer[2] = 0x00022000u;
     Mark();
     EXPECT_EQ(mixer.SetGain(2, 0.0), 0);
-    const std::vector<RegAccess_t> writes = {{'W', 101, 2}};
+    const std::vector<SimAccess_t> writes = {{'W', 101, 2}};
     EXPECT_EQ(Writes(), writes);
 }
 

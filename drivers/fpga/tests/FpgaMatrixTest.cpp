@@ -150,12 +150,12 @@ TEST_F(FpgaMatrixTest, LeftAndRightStreamRoutes)
     EXPECT_EQ(Reg(4), uint32_t(FpgaGainFromDb(-6)));
     EXPECT_EQ(Reg(31) & 0xFFu, 228u);
     // gains cleared first, then the cluster words, then the gains
-    const std::vector<RegAccess_t> w = Writes();
+    const std::vector<SimAccess_t> w = Writes();
     ASSERT_GE(w.size(), 6u);
-    EXPECT_EQ(w[0], (RegAccess_t{'W', 3, 0}));
-    EXPECT_EQ(w[1], (RegAccess_t{'W', 4, 0}));
-    EXPECT_EQ(w[2], (RegAccess_t{'W', 26, 0x0900}));
-    EXPECT_EQ(w[3], (RegAccess_t{'W', 27, 0x0900}));
+    EXPECT_EQ(w[0], (SimAccess_t{'W', 3, 0}));
+    EXPECT_EQ(w[1], (SimAccess_t{'W', 4, 0}));
+    EXPECT_EQ(w[2], (SimAccess_t{'W', 26, 0x0900}));
+    EXPECT_EQ(w[3], (SimAccess_t{'W', 27, 0x0900}));
 }
 
 TEST_F(FpgaMatrixTest, FirstRouteOfAPositionWins)

@@ -100,7 +100,7 @@ TEST_F(FpgaRegisterClassesTest, VolumeRequestStrobeSequence)
     const uint64_t start = mClock.Now();
     EXPECT_EQ(v->SetVolume(1023), 0);
     EXPECT_EQ(mClock.Now() - start, 50000ull); // 50 us between the two writes
-    const std::vector<RegAccess_t> writes = {{'W', 90, 0xC3FF0000}, {'W', 90, 0x43FF0000}};
+    const std::vector<SimAccess_t> writes = {{'W', 90, 0xC3FF0000}, {'W', 90, 0x43FF0000}};
     EXPECT_EQ(Writes(), writes);
     int current = 0;
     EXPECT_EQ(v->GetVolume(&current), 0);
@@ -112,7 +112,7 @@ TEST_F(FpgaRegisterClassesTest, BalanceRequestStrobeSequence)
     cFpgaBalance* b = cFpgaBalance::GetInstance();
     Mark();
     EXPECT_EQ(b->SetBalance(511), 0);
-    const std::vector<RegAccess_t> writes = {{'W', 91, 0x81FF0000}, {'W', 91, 0x01FF0000}};
+    const std::vector<SimAccess_t> writes = {{'W', 91, 0x81FF0000}, {'W', 91, 0x01FF0000}};
     EXPECT_EQ(Writes(), writes);
     int raw = 0;
     EXPECT_EQ(b->GetBalanceRaw(&raw), 0);
@@ -252,7 +252,7 @@ TEST_F(FpgaRegisterClassesTest, ScalerReleaseWritesElevenWordsInOrder)
     Fault(7, SimFault_Write, 1); // the first word fails, the rest are still written
     Mark();
     EXPECT_EQ(s->Reset(), 1);
-    std::vector<RegAccess_t> expected;
+    std::vector<SimAccess_t> expected;
     for (uint32_t w : {0x601u, 0x701u, 0x781u, 0x7C1u, 0x7E1u, 0x7F1u, 0x7F9u, 0x7FBu, 0x3FAu, 0x3FEu})
         expected.push_back({'W', 7, w});
     EXPECT_EQ(Writes(), expected);

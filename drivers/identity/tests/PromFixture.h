@@ -31,7 +31,7 @@ protected:
         UseProfile(profile);
         Prepare();
     }
-    SimM24512State_t& Eeprom() { return ChipState<SimM24512State_t>(chip); }
+    SimM24512State_t& Eeprom() { return State<SimM24512State_t>(chip); }
     int WpLine()
     {
         cSimContext ctx(mpSim->Image(), mpSim, gpio);
@@ -78,7 +78,7 @@ protected:
     size_t Refusals()
     {
         size_t n = 0;
-        for (const I2cMsg_t& m : MessagesTo(0x54))
+        for (const SimAccess_t& m : MessagesTo(0x54))
             n += m.result == ENXIO ? 1 : 0;
         return n;
     }
@@ -90,8 +90,8 @@ private:
     void Prepare()
     {
         OpenBuses();
-        chip = Chip("/dev/i2c-0", 0x54);
-        gpio = Chip("/sys/class/gpio", -1);
+        chip = Slot("/dev/i2c-0", 0x54);
+        gpio = Slot("/sys/class/gpio", -1);
         ASSERT_GE(chip, 0);
         ASSERT_GE(gpio, 0);
     }

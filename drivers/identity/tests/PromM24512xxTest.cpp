@@ -29,9 +29,9 @@ TEST_F(PromM24512xxTest, ReadsInChunksOf8192WithTheAddressHighByteFirst)
     EXPECT_EQ(prom->Read(buf.data(), 8192, 65279), 0);
     EXPECT_EQ(std::memcmp(buf.data(), Eeprom().mem + 8192, buf.size()), 0);
     std::vector<std::pair<std::vector<uint8_t>, uint32_t>> chunks; // address bytes, length read
-    const std::vector<I2cMsg_t> log = MessagesTo(0x54);
+    const std::vector<SimAccess_t> log = MessagesTo(0x54);
     for (size_t i = 0; i + 1 < log.size(); i += 2)
-        chunks.emplace_back(log[i].data, log[i + 1].len);
+        chunks.emplace_back(log[i].bytes, log[i + 1].length);
     const std::vector<std::pair<std::vector<uint8_t>, uint32_t>> expected = {
         {{0x20, 0x00}, 8192}, {{0x40, 0x00}, 8192}, {{0x60, 0x00}, 8192}, {{0x80, 0x00}, 8192},
         {{0xA0, 0x00}, 8192}, {{0xC0, 0x00}, 8192}, {{0xE0, 0x00}, 7936}};

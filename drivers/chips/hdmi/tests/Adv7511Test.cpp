@@ -10,6 +10,11 @@
 
 #include "testsupport/CaptureStd.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -226,7 +231,7 @@ TEST_F(Adv7511Test, EdidOfThePluggedMonitorIsReadAndItsVicsReported)
     EXPECT_TRUE(mpChip->EdidReceived());
     // 16 reads of 16 bytes from the EDID map.
     int reads = 0;
-    for (const ChipAccess_t& a : ChipLog(muEdidSlot))
+    for (const SimAccess_t& a : ChipLog(muEdidSlot))
         reads += a.op == 'R' && a.bytes.size() == 16 ? 1 : 0;
     EXPECT_EQ(reads, 16);
     EXPECT_EQ(0, std::memcmp(mpChip->Edid().data(), Chip().edid, 256));
@@ -274,7 +279,7 @@ TEST_F(Adv7511Test, MonitorAppearingAfterThreeSecondsIsWaitedFor)
     // acknowledged (written as 1) and the EDID read.
     int flagReads = 0;
     RegWrites acks;
-    for (const ChipAccess_t& a : ChipLog(muSlot)) {
+    for (const SimAccess_t& a : ChipLog(muSlot)) {
         if (a.op == 'W' && a.bytes.size() == 1 && a.bytes[0] == 0x96)
             ++flagReads;
         if (a.op == 'W' && a.bytes.size() == 2)
@@ -290,7 +295,7 @@ TEST_F(Adv7511Test, MonitorAppearingAfterThreeSecondsIsWaitedFor)
     EXPECT_EQ(mClock.Now() - start, 6 * kSecond);
     EXPECT_NE(out.find("monitor sense is High\n"), std::string::npos);
     int statusReads = 0;
-    for (const ChipAccess_t& a : ChipLog(muSlot))
+    for (const SimAccess_t& a : ChipLog(muSlot))
         statusReads += a.op == 'W' && a.bytes.size() == 1 && a.bytes[0] == 0x42 ? 1 : 0;
     EXPECT_EQ(statusReads, 31);
     // A monitor that never comes: every try, then failure, 4 s later.
@@ -322,7 +327,7 @@ TEST_F(Adv7511Test, WriteCheckRetryAndMissingModes)
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(WritesTo(muSlot, 0x32), 1);
     int attempts = 0;
-    for (const ChipAccess_t& a : ChipLog(muSlot))
+    for (const SimAccess_t& a : ChipLog(muSlot))
         attempts += a.op == 'W' && a.bytes.size() == 2 && a.bytes[0] == 0x32 ? 1 : 0;
     EXPECT_EQ(attempts, 2);
     // The name variant writes the sync adjustment bytes once.
@@ -352,7 +357,7 @@ TEST_F(Adv7511Test, WriteCheckRetryAndMissingModes)
     out = Quiet([&] { rc = mpChip->ReadRegs(0x39, 0x00, 33, nullptr); });
     EXPECT_EQ(rc, 0);
     EXPECT_NE(out.find("CAN READ ONLY 16 BYTES\n"), std::string::npos);
-    const std::vector<ChipAccess_t> log = ChipLog(muSlot);
+    const std::vector<SimAccess_t> log = ChipLog(muSlot);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].bytes.size(), 16u);
 }
