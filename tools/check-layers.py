@@ -129,8 +129,9 @@ FORBIDDEN_LINKS = [
 ]
 
 # The demo's stand-ins (tools/run-unit.sh starts them beside the programs):
-# like the programs, they reach no test code. unit-mediaserver is still the
-# streaming tests' media-server bed behind a command line, so it is not here.
+# like the programs, they reach no test code. Not here yet: unit-mediaserver
+# (the streaming tests' media-server bed behind a command line) and
+# unit-dolbydecoder (the Metaview tests' encoders in metaview/testing).
 DEMO_STAND_INS = ["simboard", "fake-logsink", "fake-hbmon", "loudness-feeder", "unit-programme", "unit-statewatch",
                   "unit-meterwatch", "unit-appserver"]
 
@@ -404,7 +405,8 @@ def self_test():
         "bringup/B.cpp": '#include "FpgaReg.h"\n#include <vector>\n#include "rapidjson/document.h"\n',
     }
     links = {
-        "clean": "drivers|drivers|platform\nplatform|platform|\nboardcore|boardservice|drivers\nBootprom|bringup|drivers\n",
+        "clean": "drivers|drivers|platform\nplatform|platform|\nboardcore|boardservice|drivers\nBootprom|bringup|drivers\n"
+                 "servicefakes|testsupport|\nfake-logsink|testsupport|servicefakes\n",
         "Bootprom links the publisher": "drivers|drivers|\nboardcore|boardservice|drivers\nBootprom|bringup|boardcore\n",
         "clean, a harness inside testsupport": "testsupport|testsupport|GTest::gtest\n"
                                                "harness|testsupport/harness|testsupport\n",
