@@ -5,8 +5,9 @@
 // without the node at all keeps the clock chips' documented stand-alone
 // behaviour (the CS2000 sees a steady 48 kHz).
 
-#include "SimTestBoard.h"
+#include "testsupport/SimBoardTest.h"
 
+#include "Plat.h"
 #include "SimFpgaMain.h"
 
 #include <cstring>
@@ -32,21 +33,26 @@ std::string Profile(const std::string& logic)
   {"node": "/dev/i2c-1", "address": "0x4f", "model": "cs2000", "config": {"lockMs": 3}}]})";
 }
 
-class SimLogicLookupTest : public cSimTestBoard
+class SimLogicLookupTest : public testsupport::cSimBoardTest
 {
 protected:
+    void SetUp() override
+    {
+        testsupport::cSimBoardTest::SetUp();
+        UseFakeClock();
+    }
     void TearDown() override
     {
         if (mBus >= 0)
             plat::Close(mBus);
-        cSimTestBoard::TearDown();
+        testsupport::cSimBoardTest::TearDown();
     }
     void Build(const std::string& logic)
     {
         if (mBus >= 0)
             plat::Close(mBus);
         mBus = -1;
-        Board(Profile(logic));
+        UseBoard(Profile(logic));
         mBus = plat::Open("/dev/i2c-1", O_RDWR);
         ASSERT_GE(mBus, 0);
     }
