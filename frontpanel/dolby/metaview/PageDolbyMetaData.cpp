@@ -8,6 +8,7 @@
 #include "JsonPublishFpAppSettings.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonMain.h"
+#include "widgets/FontFit.h"
 #include "widgets/LabelMenu.h"
 
 #include <QDebug>
@@ -22,6 +23,9 @@ namespace {
 constexpr int16_t kSwitchPressed = 2;
 constexpr int16_t kSwitchHeld = 3;
 constexpr int16_t kSwitchReleased = 4;
+
+// Pixels kept clear between the title's text and each side of its box.
+constexpr int kTitleMargin = 3;
 
 QString CodecTitle(const DecoderStatus_t& status)
 {
@@ -49,9 +53,9 @@ const char* ViewText(bool top)
 cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent) : cPageBase(parent)
 {
     mpTitle = new cLabelMenu(this);
-    mpTitle->setText(QStringLiteral("Dolby Metadata"));
     mpTitle->setAlignment(Qt::AlignCenter);
     mpTitle->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlueSky")));
+    miTitlePixels = mpTitle->font().pixelSize();
     mpExit = new cButtonMain(this);
     mpExit->setText(QStringLiteral("Exit Dolby"));
     mpList = new cDolbyMetaData(this);
@@ -59,6 +63,7 @@ cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent) : cPageBase(parent)
     mpTitle->setGeometry(5, 5, 175, 32);
     mpExit->setGeometry(185, 5, 130, 32);
     mpList->setGeometry(5, 42, 310, 193);
+    ShowTitle(QStringLiteral("Dolby Metadata"));
 
     if (!connect(mpExit, &QPushButton::clicked, this, &cPageDolbyMetaData::sltCancelExit))
         FpZevError("Sig/slot connections in Page Dolby Metadata.");
@@ -109,9 +114,25 @@ void cPageDolbyMetaData::sltKespSDobytatus(DecoderStatus_t* pStatus)
     if (pStatus == nullptr)
         return;
     Publisher()->PublishKespDecoderStatus(pStatus);
-    mpTitle->setText(CodecTitle(*pStatus));
+    ShowTitle(CodecTitle(*pStatus));
     if (pStatus->NumPrograms < 2 && pStatus->IsDdPlus == 0)
         qDebug() << "Returning as Number of programs is less than 2";
+}
+
+void cPageDolbyMetaData::ShowTitle(const QString& text)
+{
+    // A centred text wider than the box loses both ends, and the italic
+    // title's first capital has no side bearing to spare: "Dolby Digital
+    // Plus" at the full size lost part of its "D". The margin keeps the
+    // italic lean off the border.
+    mpTitle->ensurePolished();
+    const int room = mpTitle->contentsRect().width() - 2 * (mpTitle->margin() + kTitleMargin);
+    mpTitle->AdjustFont(miTitlePixels, FONT_STYLE_ITALIC);
+    const int full = PointSizeOf(mpTitle->font());
+    const int points = PointsToFitWidth(text, mpTitle->font(), full, room);
+    if (points < full)
+        SetFontPoints(mpTitle, points);
+    mpTitle->setText(text);
 }
 
 void cPageDolbyMetaData::sltCancelExit()

@@ -68,8 +68,12 @@ public slots:
 
 private:
     cJsonPublishFpAppSettings* Publisher() const;
+    // Sets the title in the menu title font, or smaller where the text
+    // would not fit between the box's edges.
+    void ShowTitle(const QString& text);
 
     cLabelMenu* mpTitle = nullptr;
+    int miTitlePixels = 0; // the menu title's own size, before any fitting
     QPushButton* mpExit = nullptr;
     cDolbyMetaData* mpList = nullptr;
     std::unique_ptr<cJsonPublishFpAppSettings> mpPeer;

@@ -1,6 +1,7 @@
 #include "meters/MeterBar.h"
 
 #include "style/SystemColor.h"
+#include "widgets/FontFit.h"
 
 #include <QPainter>
 #include <QPen>
@@ -48,13 +49,32 @@ void MeterBar::DrawMeterSelection(QPainter& painter) const
     painter.drawLine(miX + 2, bottom, right, bottom);
 }
 
+namespace {
+
+constexpr int kChannelTextPoints = 10;
+constexpr int kChannelTextWidth = 18;
+constexpr int kChannelTextGap = 2;
+
+} // namespace
+
+const QFont& MeterBar::ChannelTextFont(const QString& text) const
+{
+    if (mbFitted && text == msFittedText)
+        return mFittedFont;
+    QFont font(QStringLiteral("Serif"), kChannelTextPoints);
+    font.setWeight(QFont::Normal);
+    font.setPointSize(PointsToFitWidth(text, font, kChannelTextPoints, kChannelTextWidth - kChannelTextGap));
+    mFittedFont = font;
+    msFittedText = text;
+    mbFitted = true;
+    return mFittedFont;
+}
+
 void MeterBar::DrawChannelText(QPainter& painter, const QString& text, const QColor& colour, int alignment) const
 {
-    QFont font(QStringLiteral("Serif"), 10);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
+    painter.setFont(ChannelTextFont(text));
     painter.setPen(colour);
-    painter.drawText(QRect(miX + 2, 30, 18, 30), alignment, text);
+    painter.drawText(QRect(miX + 2, 30, kChannelTextWidth, 30), alignment, text);
 }
 
 void MeterBar::DrawDolbyRoute(QPainter& painter, const QRect& box, const QPainterPath* left, const QPainterPath* right,

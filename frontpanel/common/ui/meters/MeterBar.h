@@ -8,6 +8,7 @@
 #include "meters/MeterDraw.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPainterPath>
 #include <QString>
 
@@ -29,8 +30,13 @@ public:
     void Draw(QPainter& painter) const;
     // The selection frame around the bar, in the selection colour.
     void DrawMeterSelection(QPainter& painter) const;
-    // A header text: "Serif" 10 points in the box x + 2, 30, 18 x 30.
+    // A header text in the box x + 2, 30, 18 x 30, in ChannelTextFont.
     void DrawChannelText(QPainter& painter, const QString& text, const QColor& colour, int alignment) const;
+    // "Serif", normal weight, 10 points, or the largest smaller size at which
+    // the text leaves a 2-pixel gap to the end of its box: a route label such
+    // as "LFE" would otherwise run into the next meter's header, whose box
+    // starts where this one ends on the tightest meter layouts.
+    const QFont& ChannelTextFont(const QString& text) const;
     // The Dolby mark: the box in the colour, then the two halves in white.
     void DrawDolbyRoute(QPainter& painter, const QRect& box, const QPainterPath* left, const QPainterPath* right,
                         const QColor& colour) const;
@@ -51,4 +57,8 @@ private:
     QColor mWhite;
     QColor mBlue;
     bool mbSelectionBlue = false;
+    // The header font is fitted once per text, not on every repaint.
+    mutable QString msFittedText;
+    mutable QFont mFittedFont;
+    mutable bool mbFitted = false;
 };

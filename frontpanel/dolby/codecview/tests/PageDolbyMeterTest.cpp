@@ -12,6 +12,7 @@
 #include "PixelProbe.h"
 #include "Screenshot.h"
 #include "meters/AudioMeter.h"
+#include "meters/CompositeMeter.h"
 #include "meters/MeterSoloState.h"
 #include "style/ButtonStyle.h"
 #include "widgets/BalanceSlider.h"
@@ -20,11 +21,13 @@
 
 #include "testsupport/CaptureStd.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -239,6 +242,49 @@ TEST_F(PageDolbyMeterTest, DolbyDigitalPlusOffersTheMixModes)
               (std::vector<std::string>{R"(DolbyFpControl {"Dd+MixMode":"MainContent"})",
                                         R"(DolbyFpControl {"Dd+MixMode":"AudioDescription"})",
                                         R"(DolbyFpControl {"Dd+MixMode":"Mixed"})"}));
+}
+
+// The route labels of neighbouring meters stand one meter pitch apart, each
+// left-aligned from its meter's x + 2: every label, laid out in the font it
+// is drawn in, must end before the next label starts, and the grabbed page
+// must show no ink in the pixel column just before the next label.
+TEST_F(PageDolbyMeterTest, RouteLabelsOfTheFiveOneClusterStayInTheirColumns)
+{
+    Status(DolbyDigital("DPlus", 4, 7, 1));
+    MeterData_s levels = Levels();
+    mPage.sltPullMeterData(&levels);
+    const QImage image = fptest::Grab(&mPage);
+    fptest::SaveScreenshot(image, QStringLiteral("codecview-meters-ddplus-5.1-labels"));
+    const cAudioMeter* meter = mPage.Meter();
+    std::vector<const CompositeMeter*> labelled;
+    for (int column = 0; column < meter->NumColumns(); ++column) {
+        const CompositeMeter* m = meter->MeterOf(meter->ColumnMeterNumber(column));
+        if (m != nullptr && !m->msHeaderText.isEmpty())
+            labelled.push_back(m);
+    }
+    std::vector<QString> texts;
+    for (const CompositeMeter* m : labelled)
+        texts.push_back(m->msHeaderText);
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + 6),
+              (std::vector<QString>{"L", "R", "C", "LFE", "Ls", "Rs"}));
+    for (size_t i = 0; i + 1 < labelled.size(); ++i) {
+        const CompositeMeter& m = *labelled[i];
+        const int nextStart = labelled[i + 1]->miX + 2;
+        if (nextStart <= m.miX + 2)
+            continue; // not neighbours on one row
+        const QFontMetrics metrics(m.mBar.ChannelTextFont(m.msHeaderText));
+        const QRect box(m.miX + 2, 30, 18, 30);
+        const QRect laidOut = metrics.boundingRect(box, m.miHeaderAlignment, m.msHeaderText);
+        const int inkEnd = box.left() + metrics.boundingRect(m.msHeaderText).right();
+        EXPECT_LT(std::max(laidOut.right(), inkEnd), nextStart - 1)
+            << m.msHeaderText.toStdString() << " runs into " << labelled[i + 1]->msHeaderText.toStdString();
+        int ink = 0;
+        for (int y = laidOut.top(); y <= laidOut.bottom(); ++y)
+            ink += fptest::IsColour(image, nextStart - 1, y, Qt::black, 40) ? 0 : 1;
+        EXPECT_EQ(ink, 0) << "ink between " << m.msHeaderText.toStdString() << " and "
+                          << labelled[i + 1]->msHeaderText.toStdString() << " at x " << nextStart - 1;
+    }
 }
 
 struct NoSelection

@@ -17,6 +17,8 @@
 #include "Screenshot.h"
 #include "widgets/LabelMenu.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,6 +236,44 @@ TEST_F(MetadataPageTest, LinesAreDrawnOnTheListsRowColours)
     EXPECT_TRUE(fptest::IsColour(image, inSecond.x(), inSecond.y(), QColor(0, 102, 0), 2))
         << fptest::Describe(image, inSecond.x(), inSecond.y()).toStdString();
     EXPECT_EQ(mPage.Title()->text(), QStringLiteral("Dolby Digital Plus"));
+}
+
+// Every title the codec can give, laid out centred in the title's text area
+// in the font it is shown in, keeps its ink (the italic lean included) inside
+// that area; the grab shows the box's own colour in the first and last
+// columns of the area, so no letter touches or crosses the edge. The unit's
+// fixed-pitch font is the widest the title meets.
+TEST_F(MetadataPageTest, EveryCodecTitleFitsWholeInsideItsBox)
+{
+    QFont unitFont = mPage.Title()->font();
+    unitFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    mPage.Title()->setFont(unitFont);
+    mPage.show();
+    const int modes[] = {0, 1, 2, 4};
+    for (const int mode : modes) {
+        DecoderStatus_t status = InitialDecoderStatus();
+        status.CodecMode = mode;
+        mPage.sltKespSDobytatus(&status);
+        const QLabel* title = mPage.Title();
+        const QRect area = title->contentsRect().adjusted(title->margin(), 0, -title->margin(), 0);
+        const QFontMetrics metrics(title->font());
+        const QRect laidOut = metrics.boundingRect(area, int(title->alignment()), title->text());
+        const QRect ink = metrics.boundingRect(title->text()).translated(laidOut.left(), laidOut.top() + metrics.ascent());
+        EXPECT_GE(std::min(laidOut.left(), ink.left()), area.left()) << title->text().toStdString();
+        EXPECT_LE(std::max(laidOut.right(), ink.right()), area.right()) << title->text().toStdString();
+
+        const QImage image = fptest::Grab(&mPage);
+        if (mode == 4)
+            fptest::SaveScreenshot(image, QStringLiteral("metaview-title-ddplus"));
+        const QPoint at = title->pos();
+        const QColor box = fptest::PixelAt(image, at.x() + area.center().x(), at.y() + area.top() + 2);
+        for (const int x : {area.left(), area.right()}) {
+            for (int y = ink.top(); y <= ink.bottom(); ++y)
+                EXPECT_TRUE(fptest::IsColour(image, at.x() + x, at.y() + y, box, 40))
+                    << title->text().toStdString() << ": "
+                    << fptest::Describe(image, at.x() + x, at.y() + y).toStdString();
+        }
+    }
 }
 
 } // namespace
