@@ -1,3 +1,27 @@
+# unit_test_program_options(<target>)
+#
+# A test program's own sources compile at -O0 under the sanitizers (the code
+# under test keeps the libraries' -O1): they are a third of the build's
+# sources but, at -O1, two thirds of its compile time, and a two-core CI
+# machine builds them all. Every test-adding function calls it.
+function(unit_test_program_options name)
+  if(UNIT_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+endfunction()
+
+# unit_test_cost(<name> <seconds>)
+#
+# CTest starts tests in descending cost; without a cost file (a fresh CI
+# checkout) it would start them in the order declared, and the longest ones,
+# declared last, would run alone at the end. <seconds> is the test's time
+# on a two-core machine.
+function(unit_test_cost name seconds)
+  if(TEST ${name})
+    set_tests_properties(${name} PROPERTIES COST ${seconds})
+  endif()
+endfunction()
+
 # unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX] [LABELS <l...>])
 #
 # One test program per class or behaviour, registered as one CTest entry so a
@@ -9,6 +33,7 @@
 function(unit_add_test name)
   cmake_parse_arguments(T "SANDBOX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  unit_test_program_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_LIBS MATCHES "GTest::gtest_main")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
