@@ -27,9 +27,11 @@ namespace {
 
 // Start-up (the boards, the services, Bootprom's ten seconds, the displays)
 // and the stop take up to a minute beyond the running time on a loaded
-// machine.
+// machine; the fault test's restarts, each waiting up to 20 s for the
+// program's state, add up to three more on two busy cores (a run whose
+// restarted programs never come back waits out every one of them).
 constexpr int kRunSeconds = 60;
-constexpr Millis kScriptTimeout((kRunSeconds + 150) * 1000);
+constexpr Millis kScriptTimeout((kRunSeconds + 300) * 1000);
 
 std::string Env(const char* name)
 {
