@@ -9,9 +9,13 @@
 //       32     1  NumPrograms
 //       33     1  IsDdPlus        0/1
 //       34     2  padding         zero
-//       36     4  CodecMode       int32: 0 PCM, 1 Dolby E, 2 Dolby Digital, 4 Dolby Digital Plus, 5
-//       none yet 40     4  CurrentProgram  int32 44     1  Changed         0/1 45     3  padding
-//       zero 48     4  Acmod           int32 52     4  ProgramConfig   int32
+//       36     4  CodecMode       int32: 0 PCM, 1 Dolby E, 2 Dolby Digital,
+//                                 4 Dolby Digital Plus, 5 none yet
+//       40     4  CurrentProgram  int32
+//       44     1  Changed         0/1
+//       45     3  padding         zero
+//       48     4  Acmod           int32
+//       52     4  ProgramConfig   int32
 //
 // The struct below has exactly that layout (the padding is explicit), but it
 // is never copied to or from a frame as memory: DecodeDecoderStatus and
