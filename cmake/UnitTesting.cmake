@@ -10,15 +10,18 @@ function(unit_test_program_options name)
   endif()
 endfunction()
 
-# unit_test_cost(<name> <seconds>)
+# unit_long_test(<name> <seconds>)
 #
-# CTest starts tests in descending cost; without a cost file (a fresh CI
-# checkout) it would start them in the order declared, and the longest ones,
-# declared last, would run alone at the end. <seconds> is the test's time
-# on a two-core machine.
-function(unit_test_cost name seconds)
+# A long test: <seconds> is its time on a two-core machine. CTest starts
+# tests in descending cost; without a cost file (a fresh CI checkout) it
+# would start them in the order declared, and the longest ones, declared
+# last, would run alone at the end. The long tests share one lock: each runs
+# many sanitized processes or a long CPU-bound loop, and two of them side by
+# side on two cores starved each other (audio levels short of their samples,
+# timeouts), so they run one after another beside the short ones.
+function(unit_long_test name seconds)
   if(TEST ${name})
-    set_tests_properties(${name} PROPERTIES COST ${seconds})
+    set_tests_properties(${name} PROPERTIES COST ${seconds} RESOURCE_LOCK unit_long_tests)
   endif()
 endfunction()
 

@@ -6,8 +6,7 @@
 #   3. when clang is present, builds the fuzz targets and runs each briefly.
 # Exits non-zero when anything fails. UNIT_BUILD_DIR and UNIT_FUZZ_BUILD_DIR
 # choose the two build folders (default build/test and build/fuzz),
-# UNIT_JOBS the parallel jobs (default: the cores), UNIT_TEST_JOBS the tests
-# run at once (default: twice UNIT_JOBS), UNIT_SKIP_FUZZ=1 leaves out step 3.
+# UNIT_JOBS the parallel jobs, UNIT_SKIP_FUZZ=1 leaves out step 3.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${UNIT_BUILD_DIR:-$top/build/test}
@@ -24,10 +23,7 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$top/tools/ubsan.supp}
-# Most of the suite's time is process tests waiting on sockets and timers:
-# at one test per core a two-core machine stood half idle through it.
-test_jobs=${UNIT_TEST_JOBS:-$((jobs * 2))}
-ctest --test-dir "$build" --output-on-failure -j "$test_jobs" -LE 'fuzz|nightly'
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE 'fuzz|nightly'
 
 if command -v clang++ >/dev/null && [ "${UNIT_SKIP_FUZZ:-0}" != 1 ]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" "${generator[@]}" \
