@@ -5,7 +5,19 @@
 
 namespace cardd {
 
-bool cFpgaLoudness::smbSignalValid = false;
+namespace {
+
+// The signal-valid flag as the program starts.
+struct LoudnessShared_t {
+    bool signalValid = false;
+};
+
+LoudnessShared_t& Shared() { return *cSingleton<LoudnessShared_t>::Get(); }
+
+} // namespace
+
+void cFpgaLoudness::SetSignalValid(bool valid) { Shared().signalValid = valid; }
+bool cFpgaLoudness::IsSignalValid() { return Shared().signalValid; }
 
 cFpgaLoudness* cFpgaLoudness::GetInstance()
 {
@@ -62,8 +74,9 @@ bool cFpgaLoudness::ReadBlock()
 void cFpgaLoudness::GetData(int index, uint64_t (&sums)[kDisplayChannels],
                             uint32_t (&peaks)[kDisplayChannels]) const
 {
+    const bool shown = index == 0 && IsSignalValid();
     for (int k = 0; k < kDisplayChannels; ++k) {
-        const int e = index == 0 && smbSignalValid ? cFpgaMeters::LogicMeterOf(cFpgaMeters::MapEntry(k)) : -1;
+        const int e = shown ? cFpgaMeters::LogicMeterOf(cFpgaMeters::MapEntry(k)) : -1;
         sums[k] = e >= 0 ? mSums[e] : 0;
         peaks[k] = e >= 0 ? mPeaks[e] : 0;
     }

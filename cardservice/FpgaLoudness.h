@@ -43,8 +43,10 @@ public:
     uint32_t PeakWord(int channel) const { return mPeaks[channel]; }
     uint64_t GetErrorCount() const { return mErrors; }
 
-    static void SetSignalValid(bool valid) { smbSignalValid = valid; }
-    static bool IsSignalValid() { return smbSignalValid; }
+    // Whether the main board sees a valid signal (kept in a process-wide
+    // object of its own: false at start and after SingletonRegistry::ResetAll).
+    static void SetSignalValid(bool valid);
+    static bool IsSignalValid();
 
 private:
     friend class cSingleton<cFpgaLoudness>;
@@ -57,8 +59,6 @@ private:
     uint64_t mSums[kChannels] = {};
     uint32_t mPeaks[kChannels] = {};
     uint64_t mErrors = 0;
-
-    static bool smbSignalValid;
 };
 
 } // namespace cardd

@@ -4,16 +4,15 @@
 
 #include "Singleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace cardd {
 
-int32_t cFpgaMeters::smMeterMap[kMapEntries];
-bool cFpgaMeters::smbSignalValid = false;
-MeterData_s cFpgaMeters::smDefault;
-
 namespace {
+
+constexpr int kMapEntries = 80;
 
 void Blank(MeterData_s& r)
 {
@@ -24,19 +23,31 @@ void Blank(MeterData_s& r)
     }
 }
 
-// The statics' start values, before main.
-[[maybe_unused]] const bool kSharedReady = [] {
-    cFpgaMeters::ResetShared();
-    return true;
-}();
+// What the meter, loudness and phase readers share, with the values the
+// program starts with: no display meter mapped, no valid signal, the
+// default record blank.
+struct MeterShared_t {
+    MeterShared_t()
+    {
+        std::fill(std::begin(map), std::end(map), -1);
+        Blank(defaultRecord);
+    }
+
+    int32_t map[kMapEntries];
+    bool signalValid = false;
+    MeterData_s defaultRecord;
+};
+
+MeterShared_t& Shared() { return *cSingleton<MeterShared_t>::Get(); }
 
 } // namespace
 
-void cFpgaMeters::ResetShared()
+void cFpgaMeters::SetSignalValid(bool valid) { Shared().signalValid = valid; }
+bool cFpgaMeters::IsSignalValid() { return Shared().signalValid; }
+
+int32_t cFpgaMeters::MapEntry(int displayMeter)
 {
-    ClearMeterMap();
-    smbSignalValid = false;
-    Blank(smDefault);
+    return displayMeter >= 0 && displayMeter < kMapEntries ? Shared().map[displayMeter] : -1;
 }
 
 cFpgaMeters* cFpgaMeters::GetInstance()
@@ -89,15 +100,16 @@ int cFpgaMeters::LogicMeterOf(int32_t entry)
 
 const MeterData_s& cFpgaMeters::GetMeterData(uint32_t phaseMask, uint32_t index, uint32_t presetCount)
 {
+    MeterShared_t& shared = Shared();
     if (index >= kRecords)
-        return smDefault;
-    if (!smbSignalValid) {
-        smDefault.PresetCount = presetCount;
-        return smDefault;
+        return shared.defaultRecord;
+    if (!shared.signalValid) {
+        shared.defaultRecord.PresetCount = presetCount;
+        return shared.defaultRecord;
     }
     MeterData_s& r = mRecords[index];
     for (int i = 0; i < kDisplayMeters; ++i) {
-        const int e = LogicMeterOf(smMeterMap[i]);
+        const int e = LogicMeterOf(shared.map[i]);
         r.Peak[i] = e >= 0 ? mPeak[e] : kNoLevel;
         r.Ave[i] = e >= 0 ? mAve[e] : kNoLevel;
     }
@@ -107,7 +119,7 @@ const MeterData_s& cFpgaMeters::GetMeterData(uint32_t phaseMask, uint32_t index,
     r.PresetCount = presetCount;
     for (int i = 0; i < kDisplayMeters; ++i) {
         const bool even = i % 2 == 0;
-        if (smMeterMap[i] == -1) {
+        if (shared.map[i] == -1) {
             r.Peak[i] = kNoLevel;
             r.Ave[i] = kNoLevel;
             if (even)
@@ -135,15 +147,16 @@ void cFpgaMeters::ResetLevels()
 void cFpgaMeters::SetMeterMap(const int32_t* meters, int count)
 {
     ClearMeterMap();
+    int32_t* map = Shared().map;
     const int n = count < kMapFromMessage ? count : kMapFromMessage;
     for (int i = 0; i < n && meters != nullptr; ++i)
-        smMeterMap[i] = meters[i];
+        map[i] = meters[i];
 }
 
 void cFpgaMeters::ClearMeterMap()
 {
-    for (int32_t& e : smMeterMap)
-        e = -1;
+    int32_t* map = Shared().map;
+    std::fill(map, map + kMapEntries, -1);
 }
 
 } // namespace cardd

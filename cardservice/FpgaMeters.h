@@ -4,8 +4,10 @@
 // the record of the 16 display meters the main board maps onto them.
 //
 // The display-to-logic meter map and the signal-valid flag are shared by the
-// meter, loudness and phase readers (statics). Process-wide (cSingleton);
-// reactor thread only.
+// meter, loudness and phase readers and outlive the reader itself: they are
+// kept in a process-wide object of their own (created with the start values
+// on first use; the start values again after SingletonRegistry::ResetAll).
+// Process-wide (cSingleton); reactor thread only.
 
 #include "cardservice/FpgaReg.h"
 #include "cardservice/MeterData.h"
@@ -46,31 +48,25 @@ public:
     // none). SetMeterMap clears it and copies the first min(count, 8).
     static void SetMeterMap(const int32_t* meters, int count);
     static void ClearMeterMap();
-    static int32_t MapEntry(int displayMeter) { return smMeterMap[displayMeter]; }
+    // Entry of a display meter (0..79; -1 for any other index).
+    static int32_t MapEntry(int displayMeter);
     // The logic meter an entry names (taken modulo 256), or -1 when that is
     // beyond the 80 meters.
     static int LogicMeterOf(int32_t entry);
 
-    static void SetSignalValid(bool valid) { smbSignalValid = valid; }
-    static bool IsSignalValid() { return smbSignalValid; }
-    // Map, flag and default record as at start (tests).
-    static void ResetShared();
+    static void SetSignalValid(bool valid);
+    static bool IsSignalValid();
 
 private:
     friend class cSingleton<cFpgaMeters>;
     cFpgaMeters();
     ~cFpgaMeters() = default;
 
-    static constexpr int kMapEntries = 80;
     static constexpr int kMapFromMessage = 8;
 
     MeterData_s mRecords[kRecords];
     int16_t mPeak[kLogicMeters];
     int16_t mAve[kLogicMeters];
-
-    static int32_t smMeterMap[kMapEntries];
-    static bool smbSignalValid;
-    static MeterData_s smDefault;
 };
 
 } // namespace cardd

@@ -6,7 +6,19 @@
 
 namespace cardd {
 
-uint64_t cFpgaSdi::smllSourceStatus = 0;
+namespace {
+
+// The main board's source-status word as the program starts (nothing locked).
+struct SdiShared_t {
+    uint64_t sourceStatus = 0;
+};
+
+SdiShared_t& Shared() { return *cSingleton<SdiShared_t>::Get(); }
+
+} // namespace
+
+void cFpgaSdi::SetSourceStatus(uint64_t word) { Shared().sourceStatus = word; }
+uint64_t cFpgaSdi::GetSourceStatus() { return Shared().sourceStatus; }
 
 cFpgaSdi* cFpgaSdi::GetInstance()
 {
@@ -47,7 +59,7 @@ bool cFpgaSdi::ReadSdiWord2(int input, uint64_t& word)
 
 bool cFpgaSdi::IsSdiLocked(int) const
 {
-    return (smllSourceStatus & kSdiLockedBit) != 0;
+    return (GetSourceStatus() & kSdiLockedBit) != 0;
 }
 
 bool cFpgaSdi::SetSDIVidInputSource(int index)

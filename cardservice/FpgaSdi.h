@@ -36,9 +36,11 @@ public:
     // false. True when the write succeeded.
     [[nodiscard]] bool SetSDIVidInputSource(int index);
 
-    // The main board's source-status word ("GlblSrcStatus" "Status").
-    static void SetSourceStatus(uint64_t word) { smllSourceStatus = word; }
-    static uint64_t GetSourceStatus() { return smllSourceStatus; }
+    // The main board's source-status word ("GlblSrcStatus" "Status"), kept
+    // in a process-wide object of its own: 0 at start and after
+    // SingletonRegistry::ResetAll.
+    static void SetSourceStatus(uint64_t word);
+    static uint64_t GetSourceStatus();
 
 private:
     friend class cSingleton<cFpgaSdi>;
@@ -46,8 +48,6 @@ private:
     ~cFpgaSdi() = default;
 
     bool ReadInputWord(uint32_t firstReg, int input, uint64_t& word);
-
-    static uint64_t smllSourceStatus;
 };
 
 } // namespace cardd

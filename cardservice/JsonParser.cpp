@@ -21,9 +21,14 @@
 
 namespace cardd {
 
-int cJsonParser::smiProbeId = 1;
-
 namespace {
+
+// The probe id as the program starts, before its -i option is read.
+struct ProbeShared_t {
+    int probeId = 1;
+};
+
+ProbeShared_t& Shared() { return *cSingleton<ProbeShared_t>::Get(); }
 
 constexpr size_t kTopicRow = 128;
 
@@ -48,6 +53,9 @@ int SdiIndex(bool sdi, SysIOConnectorType_e connector, int cage)
 }
 
 } // namespace
+
+void cJsonParser::SetProbeId(int probeId) { Shared().probeId = probeId; }
+int cJsonParser::GetProbeId() { return Shared().probeId; }
 
 cJsonParser* cJsonParser::GetInstance()
 {
@@ -205,7 +213,7 @@ bool cJsonParser::IsOwnProbeMatrix(const char* topic) const
     if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) == nullptr)
         return false;
     char own[kTopicRow];
-    std::snprintf(own, sizeof own, "%s%d", mqnames::kTopicAppProbeIOMatrixStreamPrefix, smiProbeId);
+    std::snprintf(own, sizeof own, "%s%d", mqnames::kTopicAppProbeIOMatrixStreamPrefix, GetProbeId());
     return std::strncmp(topic, own, kTopicRow) == 0;
 }
 

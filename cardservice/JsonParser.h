@@ -45,8 +45,10 @@ public:
     // it for the SDI status publisher.
     void SetVideoSource();
 
-    static void SetProbeId(int probeId) { smiProbeId = probeId; }
-    static int GetProbeId() { return smiProbeId; }
+    // This probe's id (its own input-matrix topic), kept in a process-wide
+    // object of its own: 1 at start and after SingletonRegistry::ResetAll.
+    static void SetProbeId(int probeId);
+    static int GetProbeId();
 
 private:
     friend class cSingleton<cJsonParser>;
@@ -72,8 +74,6 @@ private:
     cMeters* mpMeters;
     cLoudness* mpLoudness;
     cPubHandler* mpPub;
-
-    static int smiProbeId;
 };
 
 } // namespace cardd

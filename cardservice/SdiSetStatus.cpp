@@ -4,13 +4,21 @@
 
 namespace cardd {
 
-int cSdiSetStatus::smiVideoSource = 0;
-
 namespace {
 
 constexpr int kCage = 2;
 
+// The video-source index as the program starts (no input chosen yet).
+struct SdiSelectShared_t {
+    int videoSource = 0;
+};
+
+SdiSelectShared_t& Shared() { return *cSingleton<SdiSelectShared_t>::Get(); }
+
 } // namespace
+
+void cSdiSetStatus::SetVideoSourceIndex(int index) { Shared().videoSource = index; }
+int cSdiSetStatus::GetVideoSourceIndex() { return Shared().videoSource; }
 
 cSdiSetStatus* cSdiSetStatus::GetInstance()
 {
@@ -31,9 +39,10 @@ void cSdiSetStatus::Init(int slot)
 
 void cSdiSetStatus::Update()
 {
-    if (smiVideoSource == 1 || smiVideoSource == 2)
-        miSelected = smiVideoSource;
-    else if (smiVideoSource != 0)
+    const int source = GetVideoSourceIndex();
+    if (source == 1 || source == 2)
+        miSelected = source;
+    else if (source != 0)
         return;
     cSdiStatus* input = Input(miSelected - 1);
     if (input == nullptr)

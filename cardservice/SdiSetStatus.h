@@ -33,9 +33,11 @@ public:
     int GetSelectedInput() const { return miSelected; }
     cSdiStatus* Input(int input) { return input == 0 ? mpInput0.get() : input == 1 ? mpInput1.get() : nullptr; }
 
-    // The video-source index chosen from the presets (0, 1, 2; -1 none).
-    static void SetVideoSourceIndex(int index) { smiVideoSource = index; }
-    static int GetVideoSourceIndex() { return smiVideoSource; }
+    // The video-source index chosen from the presets (0, 1, 2; -1 none),
+    // kept in a process-wide object of its own: 0 at start and after
+    // SingletonRegistry::ResetAll.
+    static void SetVideoSourceIndex(int index);
+    static int GetVideoSourceIndex();
 
 private:
     friend class cSingleton<cSdiSetStatus>;
@@ -48,8 +50,6 @@ private:
     cTimer mTimer;
     std::unique_ptr<cSdiStatus> mpInput0;
     std::unique_ptr<cSdiStatus> mpInput1;
-
-    static int smiVideoSource;
 };
 
 } // namespace cardd

@@ -1,17 +1,12 @@
 #pragma once
 // The analysis card for one test in this process: the card's logic model on
 // a simulated board behind the plat seam (its block clock told, not
-// running), a fake clock, a private run root, and the card's singletons and
-// shared flags reset after the test.
+// running), a fake clock, a private run root, and every process-wide object
+// (the card's singletons and the values its classes share) reset before and
+// after the test by the singleton registry.
 
 #include "testsupport/SimBoardTest.h"
 
-#include "cardservice/FpgaLoudness.h"
-#include "cardservice/FpgaMeters.h"
-#include "cardservice/FpgaSdi.h"
-#include "cardservice/JsonParser.h"
-#include "cardservice/SdiSetStatus.h"
-#include "JsonParseSysStatus.h"
 #include "MqSignals.h"
 #include "Plat.h"
 #include "Singleton.h"
@@ -32,7 +27,7 @@ protected:
     {
         cSimBoardTest::SetUp();
         UseFakeClock();
-        ResetShared();
+        SingletonRegistry::ResetAll();
         UseBoard(R"({"board": "card", "devices": [
           {"node": "/dev/mem", "model": "zynq-card", "config": {"clock": "off"}}]})");
         mCard = Slot("/dev/mem");
@@ -40,19 +35,9 @@ protected:
     void TearDown() override
     {
         SingletonRegistry::ResetAll();
-        ResetShared();
+        // The stop request is a signal handler's flag, not a singleton.
         MqClearStopRequest();
         cSimBoardTest::TearDown();
-    }
-
-    static void ResetShared()
-    {
-        cardd::cFpgaMeters::ResetShared();
-        cardd::cFpgaLoudness::SetSignalValid(false);
-        cardd::cFpgaSdi::SetSourceStatus(0);
-        cardd::cSdiSetStatus::SetVideoSourceIndex(0);
-        cardd::cJsonParser::SetProbeId(1);
-        cJsonParseSysStatus::ResetStatusFlags();
     }
 
     void Card(const std::vector<std::string>& input) { ChipInput(mCard, input); }

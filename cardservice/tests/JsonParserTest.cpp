@@ -16,6 +16,7 @@
 #include "cardservice/ProbeMatrixConfSet.h"
 #include "cardservice/SdiSetStatus.h"
 #include "cardservice/SysAudioClockRef.h"
+#include "JsonParseSysStatus.h"
 #include "testsupport/CaptureStd.h"
 #include "testsupport/LogCapture.h"
 
@@ -222,6 +223,53 @@ TEST_F(JsonParserTest, SystemStatusOkayOpensThePhaseGateAndOtherTopicsAreIgnored
     for (const char* topic : {"AppVolume", "HwmStatusOrRequest", "HwmSignalStatus", "AppProbeSetLuConf-1", "Unknown"})
         EXPECT_EQ(Send(topic, std::string("{}")), "") << topic;
     EXPECT_EQ(mpParser->ParseMessage(nullptr, "{}"), -1) << "a null topic ends the loop";
+}
+
+// --- what one test leaves for the next ----------------------------------------
+
+// The values the card's classes share live in the singleton registry: the
+// fixture's one ResetAll between two tests brings back what the program
+// starts with (probe 1, the -p default; no valid signal; no source locked;
+// no display meter mapped; no video input chosen; the unit not yet up).
+TEST_F(JsonParserTest, TheRegistryResetLeavesTheNextTestTheProgramsStartValues)
+{
+    cFpgaMeters* meters = cFpgaMeters::GetInstance();
+    ASSERT_NE(meters, nullptr);
+    (void)meters->GetMeterData(0, 0, 7); // no valid signal: the count goes into the default record
+    Send("HwmStreamingStatus", std::string(R"({"ClockSignalStatus":1})"));
+    Send("GlblSrcStatus", std::string(R"({"Status":8})"));
+    Send("DispMtrs2FpgaMtrs-1", std::string("[4,5]"));
+    Send("HbSysStatusEvent", std::string(R"({"SystemStatus":"Okay"})"));
+    cJsonParser::SetProbeId(3);
+    cSdiSetStatus::SetVideoSourceIndex(2);
+    ASSERT_TRUE(cFpgaMeters::IsSignalValid() && cFpgaLoudness::IsSignalValid());
+    ASSERT_EQ(cFpgaSdi::GetSourceStatus(), 8u);
+    ASSERT_EQ(cFpgaMeters::MapEntry(1), 5);
+    ASSERT_TRUE(cJsonParseSysStatus::GetSysStatus());
+
+    SingletonRegistry::ResetAll();
+
+    EXPECT_FALSE(cFpgaMeters::IsSignalValid());
+    EXPECT_FALSE(cFpgaLoudness::IsSignalValid());
+    EXPECT_EQ(cFpgaSdi::GetSourceStatus(), 0u);
+    for (int i = 0; i < kDisplayMeters; ++i)
+        EXPECT_EQ(cFpgaMeters::MapEntry(i), -1) << i;
+    EXPECT_EQ(cJsonParser::GetProbeId(), 1);
+    EXPECT_EQ(cSdiSetStatus::GetVideoSourceIndex(), 0);
+    EXPECT_FALSE(cJsonParseSysStatus::GetSysStatus());
+    meters = cFpgaMeters::GetInstance();
+    ASSERT_NE(meters, nullptr);
+    const MeterData_s& record = meters->GetMeterData(0, cFpgaMeters::kRecords, 0);
+    EXPECT_EQ(record.PresetCount, 0u);
+    for (int i = 0; i < kDisplayMeters; ++i)
+        EXPECT_TRUE(record.Peak[i] == -9900 && record.Ave[i] == -9900) << i;
+
+    // The dispatcher made afresh takes probe 1's input matrix again.
+    mpParser = cJsonParser::GetInstance();
+    ASSERT_NE(mpParser, nullptr);
+    Send("DispMtrs2FpgaMtrs-1", std::string("[4]"));
+    Send("AppProbeIOMatrixStream-1", Preset(kAes));
+    EXPECT_EQ(cFpgaMeters::MapEntry(0), -1);
 }
 
 // --- the video path's SDI input ----------------------------------------------------

@@ -11,6 +11,7 @@
 #include "cardservice/FpgaPhase.h"
 #include "cardservice/Phase.h"
 #include "cardservice/PhaseCorrelation.h"
+#include "JsonParseSysStatus.h"
 
 #include <cmath>
 

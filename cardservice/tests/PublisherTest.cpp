@@ -8,6 +8,7 @@
 
 #include "cardservice/FpgaLoudness.h"
 #include "cardservice/FpgaMeters.h"
+#include "cardservice/FpgaSdi.h"
 #include "cardservice/JsonParser.h"
 #include "cardservice/Loudness.h"
 #include "cardservice/Meters.h"
