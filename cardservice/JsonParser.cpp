@@ -23,7 +23,7 @@ namespace cardd {
 
 namespace {
 
-// The probe id as the program starts, before its -i option is read.
+// The probe id as the program starts, before its -p option is read.
 struct ProbeShared_t {
     int probeId = 1;
 };
