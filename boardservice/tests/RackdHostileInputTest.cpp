@@ -61,26 +61,49 @@ bool NotAnObject(const std::vector<std::string>& body)
     return text.empty() || text[0] != '{' || text.find('\0') != std::string::npos;
 }
 
+// The dispatcher's line for one of the peers' pings ("Topic <ping> not
+// handled" or "Topic <ping>-<n> not handled"). A ping resent while the first
+// was still on its way is answered after the next message went out: its line
+// is no refusal of that message.
+bool IsPingLine(const std::string& message)
+{
+    static const std::vector<std::string> pings = harness::cRackdPeers::PingTopics();
+    for (const std::string& ping : pings) {
+        const std::string head = "Topic " + ping;
+        const size_t at = message.find(head);
+        if (at == std::string::npos)
+            continue;
+        const size_t next = at + head.size();
+        if (next < message.size() && (message[next] == ' ' || message[next] == '-'))
+            return true;
+    }
+    return false;
+}
+
 class RackdHostileInputTest : public cRackdProcessTest
 {
 protected:
     // Warn and above from the dispatcher's and the levels' own lines, after
-    // index `from` of the sink, up to the ping's line.
-    size_t RefusalsSince(size_t from, const std::string& ping)
+    // index `from` of the sink, up to the ping's line; late answers to
+    // earlier pings are not counted.
+    std::vector<std::string> RefusalsSince(size_t from, const std::string& ping)
     {
         const std::vector<SinkRecord> records = sink.Records();
-        size_t n = 0;
+        std::vector<std::string> refusals;
         for (size_t i = from; i < records.size(); ++i) {
             const SinkRecord& r = records[i];
             if (r.message.find("Topic " + ping + " not handled") != std::string::npos)
                 break;
+            if (IsPingLine(r.message))
+                continue;
             const auto parts = SplitSinkMessage(r.message);
             if (!parts || !parts->hasCallSite || r.level < kWarnLevel)
                 continue;
             const std::string& file = parts->file;
-            n += file.rfind("JsonParser", 0) == 0 || file == "Volume.cpp" || file == "Balance.cpp" ? 1 : 0;
+            if (file.rfind("JsonParser", 0) == 0 || file == "Volume.cpp" || file == "Balance.cpp")
+                refusals.push_back(r.message);
         }
-        return n;
+        return refusals;
     }
 
     // Sends, then pings the same connection with a ping of its own (n) until
@@ -166,13 +189,14 @@ TEST_F(RackdHostileInputTest, EveryTopicRefusesHostileDocumentsOnceAndTheProcess
             SCOPED_TRACE(std::string(row.topic) + " from the " + peer.name + ": " + shown);
             const std::string ping = peer.ping + "-" + std::to_string(messages);
             const size_t from = SendAndSettle(peer, row.topic, body, ping);
-            const size_t refusals = RefusalsSince(from, ping);
-            EXPECT_LE(refusals, 1u);
+            const std::vector<std::string> refusals = RefusalsSince(from, ping);
+            const std::string lines = ::testing::PrintToString(refusals);
+            EXPECT_LE(refusals.size(), 1u) << lines;
             if (row.readsDocument && NotAnObject(body)) {
-                EXPECT_EQ(refusals, 1u);
+                EXPECT_EQ(refusals.size(), 1u) << lines;
             }
             if (!row.readsDocument) {
-                EXPECT_EQ(refusals, 0u);
+                EXPECT_EQ(refusals.size(), 0u) << lines;
             }
             ASSERT_TRUE(rackd.Running()) << rackd.Describe();
             ++messages;
