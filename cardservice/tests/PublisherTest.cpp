@@ -191,6 +191,10 @@ TEST_F(PublisherTest, ABindThatFailsIsLoggedAndTheStatesStayUnpublished)
 
 // --- MXOptSDIStatus ----------------------------------------------------------
 
+// The test's own marks on the states socket, told apart from the card's
+// texts by their member.
+constexpr const char* kMarkHead = R"({"TestMark":)";
+
 class SdiStatusPublisherTest : public PublisherTest
 {
 protected:
@@ -204,7 +208,8 @@ protected:
         mpSdi->Init(0);
         ASSERT_TRUE(testsupport::ResendUntil([&] { mpPub->SendState("MXOptSDIStatus", "{}"); },
                                              [&] { return mStates.Size() > 0; }, kTimeout));
-        mFrom = mStates.Size();
+        // Joining may have sent several; the last of them is before the mark.
+        mFrom = Settle();
     }
     // One 100 ms tick of the SDI timer; what it printed.
     std::string Tick()
@@ -212,19 +217,44 @@ protected:
         mClock.Advance(100000000ull);
         return testsupport::StdoutOf([&] { mpSdi->Update(); });
     }
-    // The status texts published since the pings, waiting for `n` of them.
-    std::vector<std::string> Texts(size_t n)
+    // Sends a mark after what the card published so far and waits for it:
+    // everything before it has then arrived (one socket, in order). Returns
+    // the recorder's size just after the mark.
+    size_t Settle()
     {
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return mStates.Size() >= mFrom + n; }, kTimeout));
+        const std::string mark = kMarkHead + std::to_string(++mMarks) + "}";
+        auto isMark = [&mark](const Received_t& r) { return r.frames.size() == 2 && r.frames[1] == mark; };
+        EXPECT_TRUE(mpPub->SendState("MXOptSDIStatus", mark.c_str()));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return mStates.Count(isMark) > 0; }, kTimeout)) << mark;
+        const std::vector<Received_t> all = mStates.Messages();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (isMark(all[i]))
+                return i + 1;
+        }
+        return all.size();
+    }
+    // The card's texts among the messages [from, to), without the marks.
+    std::vector<std::string> CardTexts(size_t from, size_t to) const
+    {
         std::vector<std::string> out;
         const std::vector<Received_t> all = mStates.Messages();
-        for (size_t i = mFrom; i < all.size(); ++i)
-            out.push_back(all[i].frames.size() == 2 ? all[i].frames[1] : "(malformed)");
+        for (size_t i = from; i < to && i < all.size(); ++i) {
+            const std::string text = all[i].frames.size() == 2 ? all[i].frames[1] : "(malformed)";
+            if (text.rfind(kMarkHead, 0) != 0)
+                out.push_back(text);
+        }
         return out;
+    }
+    // The status texts published since the set-up, waiting for `n` of them.
+    std::vector<std::string> Texts(size_t n)
+    {
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return CardTexts(mFrom, mStates.Size()).size() >= n; }, kTimeout));
+        return CardTexts(mFrom, mStates.Size());
     }
 
     cSdiSetStatus* mpSdi = nullptr;
     size_t mFrom = 0;
+    int mMarks = 0;
 };
 
 constexpr const char* kHd1080i =
@@ -260,12 +290,14 @@ TEST_F(SdiStatusPublisherTest, AnUnchangedStatusIsRepublishedOnceMoreThan3sHaveP
     cSdiSetStatus::SetVideoSourceIndex(1);
     std::vector<uint64_t> sentAt;
     const uint64_t start = mClock.Now();
+    size_t seen = mFrom;
     for (int tick = 0; tick < 100; ++tick) {
-        const size_t before = mStates.Size();
         Tick();
-        // Each publication is waited for before the next tick.
-        if (testsupport::WaitUntil([&] { return mStates.Size() > before; }, Millis(tick % 31 == 0 ? 2000 : 20)))
+        // What this tick published has arrived once the mark after it has.
+        const size_t settled = Settle();
+        if (!CardTexts(seen, settled).empty())
             sentAt.push_back((mClock.Now() - start) / 1000000ull);
+        seen = settled;
     }
     // The first tick, then the first tick after more than 3000 ms each time.
     EXPECT_EQ(sentAt, (std::vector<uint64_t>{100, 3200, 6300, 9400}));
