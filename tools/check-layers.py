@@ -107,7 +107,12 @@ FOLDERS = {
     # settings on), below the Dolby programs.
     "frontpanel/dolby/common": {"on": ["frontpanel/common"]},
     "frontpanel/dolby": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
-    "frontpanel/dolby/metaview": {"qualified": True, "on": ["frontpanel/dolby"]},
+    # The decoder's messages as the decoder writes them: the shared topic
+    # names and never the readers' code, so the readers' tests check against
+    # an independent producer (and the demo's decoder stand-in sends the same).
+    "frontpanel/dolby/producers": {"on": [CORE]},
+    "frontpanel/dolby/metaview": {"qualified": True, "tests_use": ["frontpanel/dolby/producers"],
+                                  "on": ["frontpanel/dolby"]},
     # The Dolby meter program: a program of its own beside Metaview, so
     # neither includes the other's headers.
     "frontpanel/dolby/codecview": {"qualified": True, "on": ["frontpanel/dolby"]},
@@ -115,6 +120,9 @@ FOLDERS = {
     # tests' reference.
     "cardservice": {"qualified": True, "tests_use": ["loudness", "loudness/tools"] + BOARD_KIT,
                     "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
+    # The stand-in media server the publishers stream to (the demo's and the
+    # tests'): GStreamer, libsoup and OpenSSL only.
+    "streaming/peer": {"on": []},
     "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},
 }
 
@@ -126,14 +134,13 @@ FORBIDDEN_LINKS = [
     ("timers", "drivers"),      # the option-card manager links the timers alone
     ("Codecview", "metaviewcore"),  # the two Dolby programs share no code
     ("Metaview", "codecviewlib"),
+    ("dolbyproducers", "metaviewmessage"),  # the producers never borrow the readers' code
 ]
 
 # The demo's stand-ins (tools/run-unit.sh starts them beside the programs):
-# like the programs, they reach no test code. Not here yet: unit-mediaserver
-# (the streaming tests' media-server bed behind a command line) and
-# unit-dolbydecoder (the Metaview tests' encoders in metaview/testing).
+# like the programs, they reach no test code.
 DEMO_STAND_INS = ["simboard", "fake-logsink", "fake-hbmon", "loudness-feeder", "unit-programme", "unit-statewatch",
-                  "unit-meterwatch", "unit-appserver"]
+                  "unit-meterwatch", "unit-appserver", "unit-mediaserver", "unit-dolbydecoder"]
 
 TEST_LIBRARIES = {"GTest::gtest", "GTest::gtest_main", "GTest::gmock", "GTest::gmock_main", "benchmark::benchmark"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

@@ -10,13 +10,14 @@
 // carry exactly what the fakes publish, in the main board's forms (16
 // meters, one loudness source); secrets appear in no output.
 
-#include "testbed/AnsweringPeer.h"
+#include "AnsweringPeer.h"
+#include "MediaServerStandIn.h"
+#include "ServerCertificates.h"
+
 #include "testbed/GstTestEnv.h"
-#include "testbed/MediaServerStandIn.h"
 #include "testbed/PeriodicPublisher.h"
 #include "testbed/RecordText.h"
 #include "testbed/StreamBed.h"
-#include "testbed/TestCertificates.h"
 
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
@@ -35,6 +36,7 @@
 #include <sstream>
 
 using namespace streamtest;
+using namespace streampeer;
 using namespace testsupport;
 
 namespace {
@@ -176,7 +178,7 @@ protected:
         return mProgram.Stdout() + mProgram.Stderr() + text.str();
     }
 
-    cTestCertificates mCerts;
+    cServerCertificates mCerts;
     cMediaServerStandIn mServer;
     cPeriodicPublisher mMeters;
     cPeriodicPublisher mLoudd;

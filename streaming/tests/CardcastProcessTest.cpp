@@ -14,13 +14,14 @@
 // them, the loudness records exactly what Cardloud published; secrets
 // appear in no output.
 
-#include "testbed/AnsweringPeer.h"
+#include "AnsweringPeer.h"
+#include "MediaServerStandIn.h"
+#include "ServerCertificates.h"
+
 #include "testbed/GstTestEnv.h"
-#include "testbed/MediaServerStandIn.h"
 #include "testbed/PeriodicPublisher.h"
 #include "testbed/RecordText.h"
 #include "testbed/StreamBed.h"
-#include "testbed/TestCertificates.h"
 
 #include "cardservice/tests/CardBoardImage.h"
 
@@ -49,6 +50,7 @@
 #include <thread>
 
 using namespace streamtest;
+using namespace streampeer;
 using namespace testsupport;
 
 namespace {
@@ -338,7 +340,7 @@ protected:
         return all;
     }
 
-    cTestCertificates mCerts;
+    cServerCertificates mCerts;
     cMediaServerStandIn mServer;
     cPeriodicPublisher mRackd;
     cCardBoardImage mBoard;

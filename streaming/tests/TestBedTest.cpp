@@ -6,11 +6,12 @@
 // audio, collect data-channel records, write a viewer text back, answer
 // pings, and serve the REST delete and get of a broadcast.
 
-#include "testbed/AnsweringPeer.h"
+#include "AnsweringPeer.h"
+#include "MediaServerStandIn.h"
+#include "ServerCertificates.h"
+
 #include "testbed/GstTestEnv.h"
-#include "testbed/MediaServerStandIn.h"
 #include "testbed/StreamBed.h"
-#include "testbed/TestCertificates.h"
 
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
@@ -29,6 +30,7 @@
 #include <mutex>
 
 using namespace streamtest;
+using namespace streampeer;
 using namespace testsupport;
 
 namespace {
@@ -317,7 +319,7 @@ protected:
         return "https://169.254.2.2:" + std::to_string(mServer.Port()) + "/WebRTCAppEE/rest/v2/broadcasts/" + id;
     }
 
-    cTestCertificates mCerts;
+    cServerCertificates mCerts;
     cMediaServerStandIn mServer;
     std::string mUrl;
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace metaviewtest;
+using namespace dolbyproducers;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -95,9 +95,9 @@ std::string DolbyE()
 // Ltf Rtf, Ltr Rtr.
 const std::vector<int32_t> kBed714 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
 
-TestPresentation Presentation(const char* name, const std::vector<DolbyObject_t>& objects)
+EncodedPresentation Presentation(const char* name, const std::vector<DolbyObject_t>& objects)
 {
-    TestPresentation p;
+    EncodedPresentation p;
     p.name = name;
     p.speakers = kBed714;
     for (const DolbyObject_t& o : objects)
@@ -176,7 +176,7 @@ std::vector<std::string> cDolbyDecoderProgramme::Presentations(DolbyItem_e item,
     const std::vector<DolbyObject_t> objects = Objects(ms);
     std::vector<DolbyObject_t> described = objects;
     described.push_back({0.0f, 1.0f, 0.0f}); // the describer, front centre
-    TestPresentationData data;
+    EncodedPresentations data;
     data.presentations = {Presentation("English", objects), Presentation("English Audio Description", described),
                           Presentation("International Sound", objects)};
     data.selected = 0;
@@ -185,5 +185,5 @@ std::vector<std::string> cDolbyDecoderProgramme::Presentations(DolbyItem_e item,
 
 std::vector<std::string> cDolbyDecoderProgramme::NoPresentations()
 {
-    return EncodePresentationMessage(TestPresentationData{});
+    return EncodePresentationMessage(EncodedPresentations{});
 }

@@ -15,8 +15,9 @@
 //      programme)
 // PCM is what the decoder reports while no Dolby stream reaches it.
 //
-// Frames are built with the metadata and presentation producers of the
-// Dolby programs' test kit, which follow the messages' word layout.
+// Frames are built with the Dolby decoder's metadata and presentation
+// producers (frontpanel/dolby/producers), which follow the messages' word
+// layout.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // unit-mediaserver: stands in for the WebRTC media server the streaming
 // programs publish to. It makes a CA and a server certificate for
 // 169.254.2.2, serves the publishers' TLS WebSocket and REST requests there
-// (the streaming tests' stand-in: a real webrtcbin answers each stream,
+// (streaming/peer's stand-in: a real webrtcbin answers each stream,
 // decodes its audio and video and keeps its data records), and writes the
 // publishers' configuration file for this server with a stream token made
 // for the run.
@@ -17,9 +17,11 @@
 
 #include "StreamReport.h"
 
-#include "testbed/GstTestEnv.h"
-#include "testbed/MediaServerStandIn.h"
-#include "testbed/TestCertificates.h"
+#include "MediaServerStandIn.h"
+#include "ReplaceFile.h"
+#include "ServerCertificates.h"
+
+#include <gst/gst.h>
 
 #include <algorithm>
 #include <csignal>
@@ -43,29 +45,6 @@ void OnSignal(int)
 constexpr const char* kAddress = "169.254.2.2";
 constexpr const char* kPath = "/WebRTCAppEE/websocket";
 constexpr unsigned kReportSeconds = 5;
-
-// Temporary file beside the target, then rename; never follows a link.
-bool WriteFile(const std::string& path, const std::string& text, mode_t mode)
-{
-    const std::string temporary = path + ".new";
-    unlink(temporary.c_str());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    const bool ok = close(fd) == 0 && done == text.size();
-    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 
 // 32 hexadecimal digits from the system's random source.
 std::string MakeToken()
@@ -114,15 +93,17 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    streamtest::InitGstForTests();
-    streamtest::cTestCertificates certs;
+    // GStreamer's plugin path and registry come from the environment
+    // (tools/run-unit.sh sets them for the run).
+    gst_init(nullptr, nullptr);
+    streampeer::cServerCertificates certs;
     if (!certs.Make(folder, kAddress, "media.unit.test")) {
         std::fprintf(stderr, "unit-mediaserver: certificates: %s\n", certs.Error().c_str());
         return 1;
     }
     const std::string token = MakeToken();
-    streamtest::cMediaServerStandIn server;
-    streamtest::cMediaServerStandIn::Options options;
+    streampeer::cMediaServerStandIn server;
+    streampeer::cMediaServerStandIn::Options options;
     options.address = kAddress;
     options.port = port;
     options.webSocketPath = kPath;
@@ -134,7 +115,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string config = folder + "/Vardo.ExternalMqConf.json";
-    if (!WriteFile(config, Configuration(server.Port(), token, certs.CaFile()), 0600)) {
+    if (!streampeer::ReplaceFile(config, Configuration(server.Port(), token, certs.CaFile()), 0600)) {
         std::fprintf(stderr, "unit-mediaserver: cannot write %s\n", config.c_str());
         return 1;
     }
@@ -149,10 +130,10 @@ int main(int argc, char** argv)
         for (const auto& [id, connections] : OpenCollisions(server.Streams()))
             collisions[id] = std::max(collisions[id], connections);
         if (tick % kReportSeconds == kReportSeconds - 1)
-            (void)WriteFile(report, StreamReport(server, true) + CollisionLines(collisions), 0644);
+            (void)streampeer::ReplaceFile(report, StreamReport(server, true) + CollisionLines(collisions), 0644);
     }
     const std::string last = StreamReport(server, false) + CollisionLines(collisions);
-    (void)WriteFile(report, last, 0644);
+    (void)streampeer::ReplaceFile(report, last, 0644);
     std::printf("%s", last.c_str());
     server.Stop();
     return 0;

@@ -1,6 +1,6 @@
 #include "StreamReport.h"
 
-#include "testbed/AnsweringPeer.h"
+#include "AnsweringPeer.h"
 
 #include <cstdio>
 #include <iterator>
@@ -9,7 +9,7 @@ namespace {
 
 constexpr size_t kRecordShown = 300;
 
-std::string Levels(const streamtest::cAnsweringPeer::Levels& levels)
+std::string Levels(const streampeer::cAnsweringPeer::Levels& levels)
 {
     std::string text = "audio " + std::to_string(levels.buffers) + " buffers";
     for (size_t c = 0; c < levels.rmsDb.size(); ++c) {
@@ -22,7 +22,7 @@ std::string Levels(const streamtest::cAnsweringPeer::Levels& levels)
 
 } // namespace
 
-std::string StreamReport(const streamtest::cMediaServerStandIn& server, bool resetLevels)
+std::string StreamReport(const streampeer::cMediaServerStandIn& server, bool resetLevels)
 {
     std::string text;
     for (const auto& stream : server.Streams()) {
@@ -49,7 +49,7 @@ std::string StreamReport(const streamtest::cMediaServerStandIn& server, bool res
     return text.empty() ? "no stream yet\n" : text;
 }
 
-std::map<std::string, size_t> OpenCollisions(const std::vector<streamtest::cMediaServerStandIn::StreamRecord>& streams)
+std::map<std::string, size_t> OpenCollisions(const std::vector<streampeer::cMediaServerStandIn::StreamRecord>& streams)
 {
     std::map<std::string, size_t> open;
     for (const auto& stream : streams)

@@ -15,12 +15,13 @@
 //   CardcastLatencyBench <Cardcast> [seconds of measurement, default 20]
 
 #include "LatencyBench.h"
-#include "testbed/AnsweringPeer.h"
+#include "AnsweringPeer.h"
+#include "MediaServerStandIn.h"
+#include "ServerCertificates.h"
+
 #include "testbed/GstTestEnv.h"
-#include "testbed/MediaServerStandIn.h"
 #include "testbed/PeriodicPublisher.h"
 #include "testbed/StreamBed.h"
-#include "testbed/TestCertificates.h"
 
 #include "testsupport/Process.h"
 #include "testsupport/ProcessUsage.h"
@@ -38,6 +39,7 @@
 #include <unistd.h>
 
 using namespace streamtest;
+using namespace streampeer;
 using namespace testsupport;
 
 namespace {
@@ -60,7 +62,7 @@ int main(int argc, char** argv)
     cTestRunRoot root;
     if (!root.Ok())
         return Fail(root.Error());
-    cTestCertificates certs;
+    cServerCertificates certs;
     cMediaServerStandIn server;
     std::string error;
     if (!StartBenchBed(root.Path(), &certs, &server, &error))

@@ -3,10 +3,11 @@
 // the publisher's configuration for it and the latencies of the tone bursts
 // that arrived.
 
+#include "MediaServerStandIn.h"
+#include "ServerCertificates.h"
+
 #include "testbed/GstTestEnv.h"
-#include "testbed/MediaServerStandIn.h"
 #include "testbed/StreamBed.h"
-#include "testbed/TestCertificates.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,8 +27,8 @@ constexpr const char* kBenchPath = "/WebRTCAppEE/websocket";
 // Names the boards' interfaces, initialises GStreamer and starts the
 // stand-in for kBenchToken and kBenchPath with its certificates in folder.
 // Call before any thread starts. False with *error when it failed.
-inline bool StartBenchBed(const std::string& folder, cTestCertificates* certs, cMediaServerStandIn* server,
-                          std::string* error)
+inline bool StartBenchBed(const std::string& folder, streampeer::cServerCertificates* certs,
+                          streampeer::cMediaServerStandIn* server, std::string* error)
 {
     NameInterfacesAsOnTheBoards();
     InitGstForTests();

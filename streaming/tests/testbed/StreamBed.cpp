@@ -17,13 +17,14 @@ void NameInterfacesAsOnTheBoards()
 }
 
 bool StartStandIn(const std::string& folder, const std::string& token, const std::string& path,
-                  cTestCertificates* certs, cMediaServerStandIn* server, std::string* error)
+                  streampeer::cServerCertificates* certs, streampeer::cMediaServerStandIn* server,
+                  std::string* error)
 {
     if (!certs->Make(folder, "169.254.2.2", "media.unit.test")) {
         *error = certs->Error();
         return false;
     }
-    cMediaServerStandIn::Options options;
+    streampeer::cMediaServerStandIn::Options options;
     options.streamToken = token;
     options.certFile = certs->CertFile();
     options.keyFile = certs->KeyFile();

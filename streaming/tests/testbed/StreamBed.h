@@ -3,9 +3,10 @@
 // names inside the veth sandbox, the stand-in media server with its
 // certificates, and the card manager's meter message.
 
-#include "MediaServerStandIn.h"
 #include "PeriodicPublisher.h"
-#include "TestCertificates.h"
+
+#include "MediaServerStandIn.h"
+#include "ServerCertificates.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,8 @@ void NameInterfacesAsOnTheBoards();
 // board's address for stream token `token` and WebSocket path `path`.
 // False with *error when either failed.
 bool StartStandIn(const std::string& folder, const std::string& token, const std::string& path,
-                  cTestCertificates* certs, cMediaServerStandIn* server, std::string* error);
+                  streampeer::cServerCertificates* certs, streampeer::cMediaServerStandIn* server,
+                  std::string* error);
 
 // "ProbeMeterData-1" as the card's manager sends it: 16 peaks, 16
 // averages, the phase mask, the clock lock word 1, the valid sources and a

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Record = streamtest::cMediaServerStandIn::StreamRecord;
+using Record = streampeer::cMediaServerStandIn::StreamRecord;
 
 Record Stream(const std::string& id, bool closed)
 {

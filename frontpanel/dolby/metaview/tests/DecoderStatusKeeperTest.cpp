@@ -3,7 +3,7 @@
 
 #include "metaview/DecoderStatusKeeper.h"
 
-#include "metaview/testing/DolbyMetadataEncoder.h"
+#include "DolbyMetadataEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 
 using namespace metaview;
-using namespace metaviewtest;
+using namespace dolbyproducers;
 
 namespace {
 

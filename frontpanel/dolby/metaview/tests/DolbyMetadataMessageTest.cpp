@@ -7,7 +7,7 @@
 
 #include "metaview/DolbyMetadataMessage.h"
 
-#include "metaview/testing/DolbyMetadataEncoder.h"
+#include "DolbyMetadataEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 using namespace metaview;
-using namespace metaviewtest;
+using namespace dolbyproducers;
 
 namespace {
 

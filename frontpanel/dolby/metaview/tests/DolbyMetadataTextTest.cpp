@@ -5,7 +5,7 @@
 #include "metaview/DolbyMetadataMessage.h"
 #include "metaview/DolbyMetadataText.h"
 
-#include "metaview/testing/DolbyMetadataEncoder.h"
+#include "DolbyMetadataEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace metaview;
-using namespace metaviewtest;
+using namespace dolbyproducers;
 using Lines = std::vector<std::string>;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "metaview/ZmqSubDolby.h"
 #include "metaview/ZmqSubDolbyED2PaData.h"
 
-#include "metaview/testing/DolbyPresentationEncoder.h"
+#include "DolbyPresentationEncoder.h"
 
 #include "FpMessagingTest.h"
 #include "MqNames.h"
@@ -20,7 +20,7 @@
 using fptest::Ms;
 using metaview::cZmqSubDolby;
 using metaview::cZmqSubDolbyED2PaData;
-using namespace metaviewtest;
+using namespace dolbyproducers;
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(PresentationSubscriberTest, CompleteMessageFillsTheRecord)
 {
-    TestPresentationData data;
+    EncodedPresentations data;
     data.presentations.resize(2);
     data.presentations[1].name = "Commentary";
     data.presentations[1].speakers = {1, 2, 4};
@@ -82,7 +82,7 @@ TEST_F(PresentationSubscriberTest, CompleteMessageFillsTheRecord)
 
 TEST_F(PresentationSubscriberTest, ShortMessageIsReadOnlyAsFarAsItGoes)
 {
-    TestPresentationData data;
+    EncodedPresentations data;
     data.presentations.resize(1);
     data.presentations[0].name = "Main";
     data.presentations[0].speakers = {3};

@@ -7,8 +7,8 @@
 // Metaview's screen probe reports each event with a grab and the texts shown;
 // its test input switches pages and taps.
 
-#include "metaview/testing/DolbyMetadataEncoder.h"
-#include "metaview/testing/DolbyPresentationEncoder.h"
+#include "DolbyMetadataEncoder.h"
+#include "DolbyPresentationEncoder.h"
 
 #include "DecoderStatus.h"
 #include "FpFakePublisher.h"
@@ -38,7 +38,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-using namespace metaviewtest;
+using namespace dolbyproducers;
 using testsupport::Millis;
 
 namespace {
@@ -351,7 +351,7 @@ TEST_F(MetaviewProcessTest, VisualiserPlacesObjectsAtTheCoordinatesSent)
     QPoint previous;
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
-        TestPresentationData data;
+        EncodedPresentations data;
         data.presentations.resize(1);
         data.presentations[0].name = "Sport";
         data.presentations[0].speakers = {1, 2, 3};

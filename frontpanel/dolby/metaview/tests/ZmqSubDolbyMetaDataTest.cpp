@@ -5,7 +5,7 @@
 
 #include "metaview/ZmqSubDolbyMetaData.h"
 
-#include "metaview/testing/DolbyMetadataEncoder.h"
+#include "DolbyMetadataEncoder.h"
 
 #include "FpMessagingTest.h"
 #include "MqNames.h"
@@ -18,7 +18,7 @@
 
 using fptest::Ms;
 using metaview::cZmqSubDolbyMetaData;
-using namespace metaviewtest;
+using namespace dolbyproducers;
 
 namespace {
 

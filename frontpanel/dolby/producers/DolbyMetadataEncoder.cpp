@@ -1,6 +1,6 @@
 #include "DolbyMetadataEncoder.h"
 
-namespace metaviewtest {
+namespace dolbyproducers {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string EncodeDolbyE(const DolbyEFields& f, int32_t version)
     return FrameOf(w);
 }
 
-} // namespace metaviewtest
+} // namespace dolbyproducers

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace streamtest {
+namespace streampeer {
 
 namespace {
 
@@ -400,4 +400,4 @@ std::vector<std::string> cAnsweringPeer::Errors() const
     return mErrors;
 }
 
-} // namespace streamtest
+} // namespace streampeer

@@ -1,6 +1,6 @@
 #pragma once
-// A small producer of "DolbyMetadataEvent" frames for tests, written from the
-// message description (never from the parser): 32-bit little-endian words,
+// A small producer of "DolbyMetadataEvent" frames, written from the message
+// description (never from the parser): 32-bit little-endian words,
 // word 0 the protocol version, word 1 the SMPTE ST 338 data type; Dolby
 // Digital and Dolby Digital Plus fields in words 2..24; Dolby E's parameter
 // block in words 2..8 and eight 55-word program records from word 9. Words
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace metaviewtest {
+namespace dolbyproducers {
 
 // Filler of the words nobody interprets.
 constexpr int32_t kUnusedWordMarker = 0x5A5A5A5A;
@@ -81,4 +81,4 @@ std::string EncodeHeaderOnly(int32_t dataType, int32_t version = 3);
 std::vector<int32_t> WordsOf(const std::string& frame);
 std::string FrameOf(const std::vector<int32_t>& words);
 
-} // namespace metaviewtest
+} // namespace dolbyproducers

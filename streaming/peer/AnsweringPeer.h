@@ -1,5 +1,5 @@
 #pragma once
-// The media server's side of one published stream in the test bed: a real
+// The media server's side of one published stream in the stand-in: a real
 // webrtcbin that answers the publisher's offer, decodes the Opus audio it
 // receives and measures each channel's level, takes the data channel the
 // publisher opens and keeps every record that arrives on it, and can write a
@@ -20,7 +20,7 @@
 
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
 
-namespace streamtest {
+namespace streampeer {
 
 class cAnsweringPeer
 {
@@ -35,7 +35,7 @@ public:
     cAnsweringPeer& operator=(const cAnsweringPeer&) = delete;
 
     // Builds and starts the answering pipeline. False when it could not.
-    bool Start();
+    [[nodiscard]] bool Start();
     // The publisher's offer: set it, answer it, send takeConfiguration.
     void TakeOffer(const std::string& sdp);
     // A publisher's candidate for media line `label`.
@@ -110,4 +110,4 @@ private:
     Video mVideo;
 };
 
-} // namespace streamtest
+} // namespace streampeer

@@ -1,6 +1,6 @@
 #pragma once
-// A producer of the decoder's "DolbyPersonalizationDataEvent" message for
-// tests, written from its wire description: the topic, the presentation
+// A producer of the decoder's "DolbyPersonalizationDataEvent" message,
+// written from its wire description (never from the readers): the topic, the presentation
 // count, 16 presentations, the selected index; numbers as 4 little-endian
 // bytes per frame (int32 or IEEE float), bytes as one-byte frames, names as
 // text frames. A complete message has 2371 frames.
@@ -9,30 +9,30 @@
 #include <string>
 #include <vector>
 
-namespace metaviewtest {
+namespace dolbyproducers {
 
-struct TestObject
+struct EncodedObject
 {
     float x = 0, y = 0, z = 0;
 };
 
-struct TestPresentation
+struct EncodedPresentation
 {
     std::string name;
     std::vector<int32_t> speakers;  // bed speaker indexes, at most 16 sent
-    std::vector<TestObject> objects; // at most 16 sent
+    std::vector<EncodedObject> objects; // at most 16 sent
     int32_t bedCount = -1;           // -1: the number of speakers
     int32_t objectCount = -1;        // -1: the number of objects
 };
 
-struct TestPresentationData
+struct EncodedPresentations
 {
-    std::vector<TestPresentation> presentations; // at most 16 sent, the rest empty
+    std::vector<EncodedPresentation> presentations; // at most 16 sent, the rest empty
     int32_t count = -1;                          // -1: the number of presentations
     int32_t selected = 0;
 };
 
 // Every frame, the topic first.
-std::vector<std::string> EncodePresentationMessage(const TestPresentationData& data);
+std::vector<std::string> EncodePresentationMessage(const EncodedPresentations& data);
 
-} // namespace metaviewtest
+} // namespace dolbyproducers

@@ -1,15 +1,15 @@
 #pragma once
-// Stand-in of the WebRTC media server for tests, written from the protocol
-// the publishers speak: a TLS WebSocket server (libsoup, certificate
-// made by the test) that takes "publish" with its token, answers "start",
-// answers the offer through a real webrtcbin (cAnsweringPeer), trades
-// candidates, answers "ping" with "pong", and serves the REST delete and get
-// of a broadcast. A test scripts each stream (answer, stay silent, drop
-// pongs, send an error), sends any text to a stream, closes it, and reads
-// back everything that arrived.
+// Stand-in of the WebRTC media server (the demo's and the tests'), written
+// from the protocol the publishers speak: a TLS WebSocket server (libsoup,
+// certificate from cServerCertificates) that takes "publish" with its token,
+// answers "start", answers the offer through a real webrtcbin
+// (cAnsweringPeer), trades candidates, answers "ping" with "pong", and
+// serves the REST delete and get of a broadcast. Its user scripts each
+// stream (answer, stay silent, drop pongs, send an error), sends any text to
+// a stream, closes it, and reads back everything that arrived.
 //
 // The publish token is checked with the server's own SHA-256 (GLib's
-// checksum), not with the code under test.
+// checksum), not with the publishers' code.
 //
 // The server runs on a thread of its own with its own GLib context. Every
 // public operation may be called from any thread.
@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-namespace streamtest {
+namespace streampeer {
 
 class cAnsweringPeer;
 
@@ -81,7 +81,8 @@ public:
     cMediaServerStandIn(const cMediaServerStandIn&) = delete;
     cMediaServerStandIn& operator=(const cMediaServerStandIn&) = delete;
 
-    bool Start(const Options& options);
+    // True when the server listens; false with Error() saying why.
+    [[nodiscard]] bool Start(const Options& options);
     const std::string& Error() const { return mError; }
     void Stop();
     unsigned Port() const { return mPort; }
@@ -158,4 +159,4 @@ private:
     std::vector<std::string> mDeleted;
 };
 
-} // namespace streamtest
+} // namespace streampeer

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace streamtest {
+namespace streampeer {
 
 namespace {
 
@@ -546,4 +546,4 @@ void cMediaServerStandIn::OnRest(SoupServer*, SoupServerMessage* msg, const char
     server->mRest.push_back(request);
 }
 
-} // namespace streamtest
+} // namespace streampeer

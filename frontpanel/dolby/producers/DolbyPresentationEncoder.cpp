@@ -1,8 +1,10 @@
 #include "DolbyPresentationEncoder.h"
 
+#include "MqNames.h"
+
 #include <cstring>
 
-namespace metaviewtest {
+namespace dolbyproducers {
 
 namespace {
 
@@ -34,7 +36,7 @@ std::string Byte(uint8_t b)
     return std::string(1, static_cast<char>(b));
 }
 
-void AddPresentation(std::vector<std::string>& frames, const TestPresentation& p)
+void AddPresentation(std::vector<std::string>& frames, const EncodedPresentation& p)
 {
     frames.push_back(Int(0)); // header value
     frames.push_back(Int(p.bedCount >= 0 ? p.bedCount : static_cast<int32_t>(p.speakers.size())));
@@ -45,7 +47,7 @@ void AddPresentation(std::vector<std::string>& frames, const TestPresentation& p
     }
     frames.push_back(Int(p.objectCount >= 0 ? p.objectCount : static_cast<int32_t>(p.objects.size())));
     for (size_t i = 0; i < kEntries; ++i) {
-        const TestObject o = i < p.objects.size() ? p.objects[i] : TestObject{};
+        const EncodedObject o = i < p.objects.size() ? p.objects[i] : EncodedObject{};
         frames.push_back(Int(0)); // class
         frames.push_back(Float(o.x));
         frames.push_back(Float(o.y));
@@ -58,14 +60,14 @@ void AddPresentation(std::vector<std::string>& frames, const TestPresentation& p
 
 } // namespace
 
-std::vector<std::string> EncodePresentationMessage(const TestPresentationData& data)
+std::vector<std::string> EncodePresentationMessage(const EncodedPresentations& data)
 {
-    std::vector<std::string> frames{"DolbyPersonalizationDataEvent"};
+    std::vector<std::string> frames{mqnames::kTopicDolbyPersonalizationDataEvent};
     frames.push_back(Int(data.count >= 0 ? data.count : static_cast<int32_t>(data.presentations.size())));
     for (size_t i = 0; i < kPresentations; ++i)
-        AddPresentation(frames, i < data.presentations.size() ? data.presentations[i] : TestPresentation{});
+        AddPresentation(frames, i < data.presentations.size() ? data.presentations[i] : EncodedPresentation{});
     frames.push_back(Int(data.selected));
     return frames;
 }
 
-} // namespace metaviewtest
+} // namespace dolbyproducers
