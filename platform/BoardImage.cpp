@@ -52,6 +52,7 @@ bool Build(SimImage_t* img, const cSimProfile& profile, std::string* error)
     h.totalSize = sizeof(SimImage_t);
     CopyText(h.board, sizeof h.board, profile.Board());
     h.nextSeq = 1;
+    h.accessLog = 1;
     if (profile.Text().size() >= kSimProfileText) {
         *error = "profile text too long";
         return false;
@@ -225,13 +226,18 @@ int32_t ProcessId()
 // stuck: accesses hold it for microseconds.
 constexpr int kLockBoundSeconds = 5;
 
-// Takes the lock within the bound; 0, or ETIMEDOUT (or another error).
+// Takes the lock within the bound; 0, or ETIMEDOUT (or another error). The
+// lock is nearly always free: only a contended one pays for reading the
+// clock to set the deadline.
 int TakeLock(pthread_mutex_t* mutex)
 {
-    struct timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += kLockBoundSeconds;
-    int rc = pthread_mutex_timedlock(mutex, &deadline);
+    int rc = pthread_mutex_trylock(mutex);
+    if (rc == EBUSY) {
+        struct timespec deadline;
+        clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_sec += kLockBoundSeconds;
+        rc = pthread_mutex_timedlock(mutex, &deadline);
+    }
     if (rc == EOWNERDEAD) { // a process died inside an access: the state is still whole words
         pthread_mutex_consistent(mutex);
         rc = 0;
@@ -493,10 +499,20 @@ int cBoardImage::TakeFault(int slot, int64_t address, uint8_t op)
     return 0;
 }
 
+bool cBoardImage::AccessLog() const { return mpImage->header.accessLog != 0; }
+
+void cBoardImage::SetAccessLog(bool on)
+{
+    cLock lock(*this);
+    mpImage->header.accessLog = on ? 1 : 0;
+}
+
 uint64_t cBoardImage::Append(int slot, uint8_t op, uint32_t address, const void* data, uint32_t len, int result)
 {
     SimImageHeader_t& h = mpImage->header;
     uint64_t seq = h.nextSeq++;
+    if (h.accessLog == 0)
+        return seq;
     SimLogEntry_t& e = mpImage->log[seq & (kSimLogRing - 1)];
     e.seq = seq;
     e.timeNs = plat::MonotonicNs();
@@ -529,8 +545,12 @@ std::vector<SimLogEntry_t> cBoardImage::LogSince(uint64_t since)
     std::vector<SimLogEntry_t> out;
     uint64_t next = mpImage->header.nextSeq;
     uint64_t oldest = next > kSimLogRing ? next - kSimLogRing : 1;
-    for (uint64_t seq = std::max(since, oldest); seq < next; ++seq)
-        out.push_back(mpImage->log[seq & (kSimLogRing - 1)]);
+    for (uint64_t seq = std::max(since, oldest); seq < next; ++seq) {
+        // A line holds an older access while the log was off.
+        const SimLogEntry_t& e = mpImage->log[seq & (kSimLogRing - 1)];
+        if (e.seq == seq)
+            out.push_back(e);
+    }
     return out;
 }
 

@@ -336,8 +336,11 @@ say "the unit on two simulated boards, in a private network namespace"
 say "  main board     eth0 169.254.2.2  run root $root/main"
 say "  analysis card  eth1 169.254.2.3  run root $root/card"
 
+# Nothing in a run reads the boards' access logs, and writing one costs the
+# busiest programs more than their polls: the boards are made without
+# (UNIT_ROOT=DIR/main simboard access-log on switches it on).
 for b in main card; do
-  image=$(UNIT_ROOT="$root/$b" "${exe[simboard]}" --board "$b" create 2>&1) || {
+  image=$(UNIT_ROOT="$root/$b" "${exe[simboard]}" --board "$b" create --no-access-log 2>&1) || {
     say "simboard could not create the $b board: $image"
     exit 1
   }

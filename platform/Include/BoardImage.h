@@ -85,7 +85,17 @@ public:
     // Lock held. The errno the access must fail with, or 0; consumes one count.
     int TakeFault(int slot, int64_t address, uint8_t op);
 
-    // Lock held. Appends one access to the log; returns its sequence number.
+    // Whether accesses are written to the access log. A new image keeps it;
+    // a board that nobody watches can go without (each entry costs the
+    // busiest programs a cache line and, on a disk-backed image, page
+    // faults). Switched off, every access still takes its sequence number,
+    // so sequence numbers and the command ring stay as they are; LogSince
+    // returns only entries that were written.
+    bool AccessLog() const;
+    void SetAccessLog(bool on);
+
+    // Lock held. Appends one access to the log (when the log is on); returns
+    // its sequence number.
     uint64_t Append(int slot, uint8_t op, uint32_t address, const void* data, uint32_t len, int result);
     // The sequence number the next access will get.
     uint64_t NextSeq();

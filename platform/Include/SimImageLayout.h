@@ -100,7 +100,8 @@ struct SimImageHeader_t {
     uint32_t heapUsed;
     uint32_t activeFaults;   // entries in use in the fault table (fast path)
     uint32_t nextCommand;    // command ring write index
-    uint32_t reserved[7];
+    uint32_t accessLog;      // 1: accesses are written to the log ring; 0: only numbered
+    uint32_t reserved[6];
     char profile[kSimProfileText]; // the profile the board was created from
 };
 

@@ -175,6 +175,56 @@ TEST_F(BoardImageTest, AccessLogKeepsOrderAndTheNewestEntries)
     EXPECT_EQ(log.back().seq, log.front().seq + kSimLogRing - 1);
 }
 
+TEST_F(BoardImageTest, AccessLogSwitchedOffNumbersAccessesWithoutEntries)
+{
+    cSimProfile p;
+    ASSERT_TRUE(cSimProfile::Default("main", &p));
+    std::string error;
+    auto image = cBoardImage::Create(msPath, p, true, &error);
+    ASSERT_NE(image, nullptr) << error;
+    EXPECT_TRUE(image->AccessLog()) << "a new board logs its accesses";
+    const uint64_t mark = image->NextSeq();
+    auto append = [&](uint32_t from, uint32_t count) {
+        cBoardImage::cLock lock(*image);
+        for (uint32_t i = from; i < from + count; ++i)
+            image->Append(0, SimOp_Read, i, &i, 4, 0);
+    };
+    // A full ring of logged accesses, then accesses with the log off: their
+    // lines still hold the older accesses, which must not pass for them.
+    append(0, kSimLogRing);
+    image->SetAccessLog(false);
+    EXPECT_FALSE(image->AccessLog());
+    const uint64_t offMark = image->NextSeq();
+    append(kSimLogRing, 10);
+    EXPECT_EQ(image->NextSeq(), offMark + 10) << "unlogged accesses still take their numbers";
+    EXPECT_TRUE(image->LogSince(offMark).empty());
+    const std::vector<SimLogEntry_t> kept = image->LogSince(mark);
+    ASSERT_EQ(kept.size(), kSimLogRing - 10);
+    EXPECT_EQ(kept.back().seq, offMark - 1);
+
+    // Commands keep their ring and numbers with the log off.
+    cBoardImage* img = image.get();
+    plat::InstallBackend(std::make_unique<cSimBackend>(std::move(image)));
+    const uint64_t commandSeq = img->NextSeq();
+    EXPECT_EQ(plat::RunCommand({"ip", "link"}), 0);
+    const std::vector<SimCommand_t> cmds = img->Commands();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].seq, commandSeq);
+
+    img->SetAccessLog(true);
+    const uint64_t onMark = img->NextSeq();
+    {
+        cBoardImage::cLock lock(*img);
+        const uint32_t value = 0xA5A5A5A5;
+        img->Append(0, SimOp_Write, 77, &value, 4, 0);
+    }
+    const std::vector<SimLogEntry_t> after = img->LogSince(offMark);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].seq, onMark);
+    EXPECT_EQ(after[0].address, 77u);
+    EXPECT_EQ(after[0].op, SimOp_Write);
+}
+
 TEST_F(BoardImageTest, CommandsAreRecordedAndFailOnAFault)
 {
     cSimProfile p;

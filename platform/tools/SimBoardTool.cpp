@@ -89,13 +89,16 @@ cSimBoardTool::cSimBoardTool(std::ostream& out, std::ostream& err) : mOut(out), 
 int cSimBoardTool::Usage()
 {
     mErr << "usage: simboard [--board NAME] COMMAND ...\n"
-            "  create [--profile FILE] [--replace]   build the board (default: the healthy profile)\n"
+            "  create [--profile FILE] [--replace] [--no-access-log]\n"
+            "                                        build the board (default: the healthy profile),\n"
+            "                                        without writing its access log if asked\n"
             "  profile                               print the board's default profile\n"
             "  show                                  devices, their state and inputs\n"
             "  read NODE REG                         read a logic register (NODE: fpga)\n"
             "  write NODE REG VALUE                  write a logic register\n"
             "  set NODE[@ADDR] INPUT ARGS...         change an input (see show)\n"
             "  log [--since SEQ]                     print the access log\n"
+            "  access-log [on|off]                   whether accesses are logged (shows it without an argument)\n"
             "  seq                                   the next access-log sequence number\n"
             "  fault NODE[@ADDR] [--at A] [--count N] [--errno E] [--ops rwo]\n"
             "  clear-faults\n"
@@ -162,6 +165,8 @@ int cSimBoardTool::Run(const std::vector<std::string>& argsIn)
         rc = Set(sim, args);
     else if (cmd == "log")
         rc = Log(sim, args);
+    else if (cmd == "access-log")
+        rc = AccessLog(sim, args);
     else if (cmd == "seq") {
         mOut << sim.Image().NextSeq() << "\n";
         rc = 0;
@@ -194,11 +199,14 @@ int cSimBoardTool::Create(const std::vector<std::string>& args)
 {
     std::string profilePath;
     bool replace = false;
+    bool accessLog = true;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--profile" && i + 1 < args.size())
             profilePath = args[++i];
         else if (args[i] == "--replace")
             replace = true;
+        else if (args[i] == "--no-access-log")
+            accessLog = false;
         else
             return Usage();
     }
@@ -219,6 +227,9 @@ int cSimBoardTool::Create(const std::vector<std::string>& args)
         mErr << "simboard: " << error << "\n";
         return 1;
     }
+    // Before any program of the board starts: the creating run starts them.
+    if (!accessLog)
+        image->SetAccessLog(false);
     mOut << image->Path() << "\n";
     return 0;
 }
@@ -301,6 +312,16 @@ int cSimBoardTool::Set(cSimBackend& sim, const std::vector<std::string>& args)
     return 0;
 }
 
+int cSimBoardTool::AccessLog(cSimBackend& sim, const std::vector<std::string>& args)
+{
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "on" && args[0] != "off"))
+        return Usage();
+    if (args.size() == 1)
+        sim.Image().SetAccessLog(args[0] == "on");
+    mOut << (sim.Image().AccessLog() ? "on" : "off") << "\n";
+    return 0;
+}
+
 int cSimBoardTool::Log(cSimBackend& sim, const std::vector<std::string>& args)
 {
     int64_t since = 0;
@@ -336,6 +357,8 @@ int cSimBoardTool::Log(cSimBackend& sim, const std::vector<std::string>& args)
             text += std::string(" FAILED ") + std::strerror(e.result);
         mOut << text << "\n";
     }
+    if (!img.AccessLog())
+        mErr << "simboard: the access log is off (simboard access-log on)\n";
     return 0;
 }
 

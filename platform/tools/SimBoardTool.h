@@ -22,6 +22,8 @@ private:
     int Register(cSimBackend& sim, const std::vector<std::string>& args, bool write);
     int Set(cSimBackend& sim, const std::vector<std::string>& args);
     int Log(cSimBackend& sim, const std::vector<std::string>& args);
+    // Switches the access log on or off; prints whether it is on.
+    int AccessLog(cSimBackend& sim, const std::vector<std::string>& args);
     int Fault(cSimBackend& sim, const std::vector<std::string>& args);
     int Absent(cSimBackend& sim, const std::vector<std::string>& args);
     int Commands(cSimBackend& sim);
