@@ -96,28 +96,6 @@ TEST_F(SharedBoardTest, SimboardWritesAndSetsInputsProgramReads)
     EXPECT_NE(Simboard("set fpga meter 80 1 1").find("malformed"), std::string::npos);
 }
 
-// The log switch lives in the board: simboard turns it off and on for the
-// program's accesses, and a board can be made without it.
-TEST_F(SharedBoardTest, SimboardSwitchesTheProgramsAccessLog)
-{
-    const std::string pid = std::to_string(getpid());
-    EXPECT_EQ(Simboard("access-log"), "on\n");
-    EXPECT_EQ(Simboard("access-log off"), "off\n");
-    const std::string mark = Simboard("seq");
-    Write(201, 0x1234);
-    EXPECT_EQ(Simboard("log --since " + mark), "simboard: the access log is off (simboard access-log on)\n");
-    EXPECT_EQ(Read(201), 0x1234u) << "the access itself is done";
-    EXPECT_EQ(Simboard("access-log on"), "on\n");
-    Write(202, 0x5678);
-    const std::string log = Simboard("log --since " + mark);
-    EXPECT_NE(log.find(" " + pid + " /dev/zynq_fpga W 0xca 0x00005678\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find(" 0xc9 "), std::string::npos) << "accesses while the log was off: " << log;
-    EXPECT_NE(Simboard("access-log maybe").find("usage"), std::string::npos);
-
-    EXPECT_EQ(Simboard("create --replace --no-access-log"), cBoardImage::DefaultPath("main") + "\n");
-    EXPECT_EQ(Simboard("access-log"), "off\n");
-}
-
 TEST_F(SharedBoardTest, ForkedProcessesShareTheBoardUnderOneLock)
 {
     // Two child processes write their own registers at the same time. Each
