@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -31,13 +30,10 @@ protected:
         plat::InstallBackend(nullptr);
     }
     // What simboard prints for these arguments, standard output then error.
-    static std::string Simboard(const std::string& args)
+    static std::string Simboard(std::vector<std::string> args)
     {
-        std::vector<std::string> argv{SIMBOARD_EXE};
-        std::istringstream words(args);
-        for (std::string word; words >> word;)
-            argv.push_back(word);
-        return testsupport::OutputOf(argv);
+        args.insert(args.begin(), SIMBOARD_EXE);
+        return testsupport::OutputOf(args);
     }
     void Write(int map, uint32_t value)
     {
@@ -50,7 +46,7 @@ protected:
 
 TEST_F(AccessLogSwitchTest, SimboardSwitchesTheLogOfAnotherProcessesAccesses)
 {
-    ASSERT_EQ(Simboard("create"), cBoardImage::DefaultPath("main") + "\n");
+    ASSERT_EQ(Simboard({"create"}), cBoardImage::DefaultPath("main") + "\n");
     std::string error;
     auto sim = cSimBackend::ForBoard("main", &error);
     ASSERT_NE(sim, nullptr) << error;
@@ -59,13 +55,13 @@ TEST_F(AccessLogSwitchTest, SimboardSwitchesTheLogOfAnotherProcessesAccesses)
     miFd = plat::Open("/dev/zynq_fpga", O_RDWR);
     ASSERT_GE(miFd, 0);
 
-    EXPECT_EQ(Simboard("access-log off"), "off\n");
+    EXPECT_EQ(Simboard({"access-log", "off"}), "off\n");
     const std::string mark = std::to_string(image.NextSeq());
     Write(201, 0x1234);
-    EXPECT_EQ(Simboard("log --since " + mark), "simboard: the access log is off (simboard access-log on)\n");
-    EXPECT_EQ(Simboard("access-log on"), "on\n");
+    EXPECT_EQ(Simboard({"log", "--since", mark}), "simboard: the access log is off (simboard access-log on)\n");
+    EXPECT_EQ(Simboard({"access-log", "on"}), "on\n");
     Write(202, 0x5678);
-    const std::string log = Simboard("log --since " + mark);
+    const std::string log = Simboard({"log", "--since", mark});
     const std::string pid = std::to_string(getpid());
     EXPECT_NE(log.find(" " + pid + " /dev/zynq_fpga W 0xca 0x00005678\n"), std::string::npos) << log;
     EXPECT_EQ(log.find(" 0xc9 "), std::string::npos) << "an access while the log was off: " << log;
@@ -73,9 +69,9 @@ TEST_F(AccessLogSwitchTest, SimboardSwitchesTheLogOfAnotherProcessesAccesses)
 
 TEST_F(AccessLogSwitchTest, BoardMadeWithoutTheLogSaysSo)
 {
-    ASSERT_EQ(Simboard("create --no-access-log"), cBoardImage::DefaultPath("main") + "\n");
-    EXPECT_EQ(Simboard("access-log"), "off\n");
-    EXPECT_NE(Simboard("access-log maybe").find("usage"), std::string::npos);
+    ASSERT_EQ(Simboard({"create", "--no-access-log"}), cBoardImage::DefaultPath("main") + "\n");
+    EXPECT_EQ(Simboard({"access-log"}), "off\n");
+    EXPECT_NE(Simboard({"access-log", "maybe"}).find("usage"), std::string::npos);
 }
 
 } // namespace
