@@ -19,6 +19,11 @@ bool cCaptureFanout::Start(Platform platform, FailureHandler onFailure, std::str
         mpPipeline = nullptr;
         return false;
     }
+    if (!PositionCapturePairs(mpPipeline)) {
+        *error = "capture pairs cannot be positioned left-right";
+        Stop();
+        return false;
+    }
     for (int i = 0; i < kSinks; ++i) {
         const std::string name = "sink" + std::to_string(i);
         GstElement* sink = gst_bin_get_by_name(GST_BIN(mpPipeline), name.c_str());

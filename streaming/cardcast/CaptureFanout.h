@@ -35,8 +35,8 @@ public:
     cCaptureFanout(const cCaptureFanout&) = delete;
     cCaptureFanout& operator=(const cCaptureFanout&) = delete;
 
-    // Launches and starts the capture pipeline; false (with the reason in
-    // *error) when it could not.
+    // Launches the capture pipeline, positions its pairs and starts it;
+    // false (with the reason in *error) when it could not.
     bool Start(Platform platform, FailureHandler onFailure, std::string* error);
     // Clears every slot, then stops and releases the pipeline.
     void Stop();

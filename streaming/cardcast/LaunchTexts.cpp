@@ -1,5 +1,6 @@
 #include "LaunchTexts.h"
 
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 
 #include <cstdio>
@@ -104,20 +105,72 @@ std::string H264Caps(int width, int height)
     return text;
 }
 
-void PaceSilentTrack(GstElement* pipeline)
+namespace {
+
+bool IsMadeBy(GstElement* element, const char* factoryName)
 {
-    GstIterator* it = gst_bin_iterate_sources(GST_BIN(pipeline));
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory != nullptr && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), factoryName) == 0;
+}
+
+// Calls visit for each element the iterator yields.
+template <typename Visit>
+void ForEachElement(GstIterator* it, Visit visit)
+{
     GValue item = G_VALUE_INIT;
     while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        GstElement* element = GST_ELEMENT(g_value_get_object(&item));
-        GstElementFactory* factory = gst_element_get_factory(element);
-        if (factory != nullptr &&
-            g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "audiotestsrc") == 0)
-            g_object_set(element, "is-live", TRUE, nullptr);
+        visit(GST_ELEMENT(g_value_get_object(&item)));
         g_value_reset(&item);
     }
     g_value_unset(&item);
     gst_iterator_free(it);
+}
+
+// Both elements take their positions as a GValueArray, an API GLib has
+// deprecated but the elements' property still uses.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+bool SetLeftRight(GstElement* aggregator)
+{
+    GObjectClass* cls = G_OBJECT_GET_CLASS(aggregator);
+    if (g_object_class_find_property(cls, "channel-positions") == nullptr ||
+        g_object_class_find_property(cls, "channel-positions-from-input") == nullptr)
+        return false;
+    GValueArray* positions = g_value_array_new(2);
+    GValue position = G_VALUE_INIT;
+    g_value_init(&position, GST_TYPE_AUDIO_CHANNEL_POSITION);
+    for (GstAudioChannelPosition p : {GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT, GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT}) {
+        g_value_set_enum(&position, p);
+        g_value_array_append(positions, &position);
+    }
+    g_value_unset(&position);
+    g_object_set(aggregator, "channel-positions-from-input", FALSE, "channel-positions", positions, nullptr);
+    g_value_array_free(positions);
+    return true;
+}
+G_GNUC_END_IGNORE_DEPRECATIONS
+
+} // namespace
+
+void PaceSilentTrack(GstElement* pipeline)
+{
+    ForEachElement(gst_bin_iterate_sources(GST_BIN(pipeline)), [](GstElement* element) {
+        if (IsMadeBy(element, "audiotestsrc"))
+            g_object_set(element, "is-live", TRUE, nullptr);
+    });
+}
+
+bool PositionCapturePairs(GstElement* pipeline)
+{
+    int found = 0;
+    int positioned = 0;
+    ForEachElement(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](GstElement* element) {
+        if (!IsMadeBy(element, "interleave") && !IsMadeBy(element, "audiointerleave"))
+            return;
+        ++found;
+        if (SetLeftRight(element))
+            ++positioned;
+    });
+    return found > 0 && positioned == found;
 }
 
 } // namespace cardcast

@@ -43,4 +43,15 @@ std::string H264Caps(int width, int height);
 // producing in real time.
 void PaceSilentTrack(GstElement* pipeline);
 
+// Each stereo pair of the capture is put together by an interleave or
+// audiointerleave element. Left to themselves they take each output
+// channel's position from their inputs' caps; an input whose caps have not
+// arrived yet counts as unpositioned, and an element that starts that way
+// describes its pair as unpositioned stereo (mask 0) and may put its inputs
+// out of order (right first), for good. This fixes every such element of the
+// pipeline to front left (its first input) and front right (its second)
+// from its first buffer on. Call it before the pipeline starts. True when
+// the pipeline had at least one such element and each took the positions.
+[[nodiscard]] bool PositionCapturePairs(GstElement* pipeline);
+
 } // namespace cardcast

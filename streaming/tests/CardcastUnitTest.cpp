@@ -65,6 +65,21 @@ TEST(LaunchTextsTest, TheCardsTextsAreTheProductsOwn)
     EXPECT_EQ(H264Caps(1280, 720), caps);
 }
 
+TEST(LaunchTextsTest, TheSimulatedCaptureRunsTheCardsTextAfterItsSource)
+{
+    // Tests of the simulated capture's pairs hold for the card's text: only
+    // the source differs.
+    const std::string card = kGoldenCapture;
+    const std::string cardSource = " alsasrc  device=hw:0,1 !";
+    ASSERT_EQ(card.compare(0, cardSource.size(), cardSource), 0);
+    const std::string simulated = CaptureText(Platform::Simulated);
+    const std::string rest = card.substr(cardSource.size());
+    ASSERT_GE(simulated.size(), rest.size());
+    EXPECT_EQ(simulated.substr(simulated.size() - rest.size()), rest);
+    EXPECT_EQ(simulated.substr(0, simulated.size() - rest.size()),
+              " simcardaudiosrc channels=8 do-timestamp=true ! audioconvert !");
+}
+
 TEST(LaunchTextsTest, ElementsOfALaunchText)
 {
     EXPECT_EQ(ElementsOf(kGoldenAudioWebRtc),
@@ -314,6 +329,207 @@ TEST_F(SimulatedTextsTest, EachAudioStreamGetsItsCapturePair)
     ASSERT_TRUE(WaitUntil([&] { return capture.Forwarded(1) > forwarded + 20; }, Millis(10000)));
     EXPECT_EQ(capture.Forwarded(2), forwarded);
     capture.Stop();
+}
+
+// The simulated capture launched from its text, each pair's second input
+// held back at its aggregator's pad until released: the start-up in which an
+// aggregator has its first input's caps and not yet its second's. Each
+// sink's buffers are recorded: their channel mask and each slot's peak.
+class cHeldCapture
+{
+public:
+    static constexpr int kPairs = 4;
+    // Channel k (1..8) has amplitude 2^-k, so in every pair the left
+    // channel is the louder. The source writes
+    // lround(amplitude * sin(2 pi 1000 t) * 32767) as S16, which the capture
+    // widens to S24_32 (times 256); any 10 ms of the 1 kHz tone at 48 kHz
+    // holds a sample at the sine's crest.
+    static constexpr const char* kTone =
+        "amplitudes=0.5,0.25,0.125,0.0625,0.03125,0.015625,0.0078125,0.00390625 frequency=1000";
+    static long Crest(int channel) { return 256 * std::lround(std::ldexp(1.0, -channel) * 32767.0); }
+
+    struct Record
+    {
+        std::mutex lock;
+        std::vector<guint64> masks;           // per buffer
+        std::vector<std::pair<long, long>> peaks; // per buffer: left, right
+        size_t Buffers()
+        {
+            std::lock_guard<std::mutex> l(lock);
+            return masks.size();
+        }
+    };
+
+    explicit cHeldCapture(bool positioned)
+    {
+        setenv("UNIT_SIM_CARD_AUDIO", kTone, 1);
+        GError* error = nullptr;
+        mpPipeline = gst_parse_launch(CaptureText(Platform::Simulated).c_str(), &error);
+        unsetenv("UNIT_SIM_CARD_AUDIO");
+        EXPECT_EQ(error, nullptr);
+        g_clear_error(&error);
+        if (positioned) {
+            EXPECT_TRUE(PositionCapturePairs(mpPipeline));
+        }
+        for (int i = 0; i < kPairs; ++i) {
+            GstElement* aggregator = gst_bin_get_by_name(GST_BIN(mpPipeline), ("i" + std::to_string(i)).c_str());
+            mLive[i] = g_strcmp0(G_OBJECT_TYPE_NAME(aggregator), "GstAudioInterleave") == 0;
+            mpFirst[i] = gst_element_get_static_pad(aggregator, "sink_0");
+            mpHeld[i] = gst_element_get_static_pad(aggregator, "sink_1");
+            mpOut[i] = gst_element_get_static_pad(aggregator, "src");
+            mHold[i] = gst_pad_add_probe(mpHeld[i], GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, Hold, nullptr, nullptr);
+            gst_object_unref(aggregator);
+            GstElement* sink = gst_bin_get_by_name(GST_BIN(mpPipeline), ("sink" + std::to_string(i)).c_str());
+            g_signal_connect(sink, "new-sample", G_CALLBACK(OnSample), &mRecords[i]);
+            gst_object_unref(sink);
+        }
+        gst_element_set_state(mpPipeline, GST_STATE_PLAYING);
+    }
+    ~cHeldCapture()
+    {
+        Release();
+        gst_element_set_state(mpPipeline, GST_STATE_NULL);
+        for (int i = 0; i < kPairs; ++i)
+            for (GstPad* pad : {mpFirst[i], mpHeld[i], mpOut[i]})
+                gst_object_unref(pad);
+        gst_object_unref(mpPipeline);
+    }
+    cHeldCapture(const cHeldCapture&) = delete;
+    cHeldCapture& operator=(const cHeldCapture&) = delete;
+
+    // True once every aggregator has its first input's caps and each live
+    // one (audiointerleave, which goes on without a late input) has
+    // described its output, all while the second inputs are held.
+    bool StartedOnFirstInputs()
+    {
+        for (int i = 0; i < kPairs; ++i)
+            if (!gst_pad_has_current_caps(mpFirst[i]) || (mLive[i] && !gst_pad_has_current_caps(mpOut[i])))
+                return false;
+        return true;
+    }
+    void Release()
+    {
+        for (int i = 0; i < kPairs; ++i)
+            if (mHold[i] != 0)
+                gst_pad_remove_probe(mpHeld[i], mHold[i]);
+        std::fill(std::begin(mHold), std::end(mHold), 0ul);
+    }
+    Record& Sink(int i) { return mRecords[i]; }
+
+private:
+    static GstPadProbeReturn Hold(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }
+
+    static GstFlowReturn OnSample(GstElement* sink, gpointer data)
+    {
+        auto* record = static_cast<Record*>(data);
+        GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+        if (sample == nullptr)
+            return GST_FLOW_OK;
+        guint64 mask = ~0ull;
+        const GstStructure* s = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+        gst_structure_get(s, "channel-mask", GST_TYPE_BITMASK, &mask, nullptr);
+        long peaks[2] = {0, 0};
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const auto* v = reinterpret_cast<const gint32*>(map.data);
+            for (size_t i = 0; i < map.size / sizeof(gint32); ++i)
+                peaks[i % 2] = std::max(peaks[i % 2], std::labs(v[i]));
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+        std::lock_guard<std::mutex> lock(record->lock);
+        record->masks.push_back(mask);
+        record->peaks.emplace_back(peaks[0], peaks[1]);
+        return GST_FLOW_OK;
+    }
+
+    GstElement* mpPipeline = nullptr;
+    bool mLive[kPairs] = {};
+    GstPad* mpFirst[kPairs] = {};
+    GstPad* mpHeld[kPairs] = {};
+    GstPad* mpOut[kPairs] = {};
+    gulong mHold[kPairs] = {};
+    Record mRecords[kPairs];
+};
+
+// Sink n's pair of captured channels, by the launch text.
+constexpr std::pair<int, int> kSinkPairs[cHeldCapture::kPairs] = {{1, 2}, {5, 6}, {3, 4}, {7, 8}};
+
+// Starts the capture on its first inputs, releases the second ones and lets
+// every sink deliver 50 buffers more.
+void RunHeldStart(cHeldCapture& capture)
+{
+    ASSERT_TRUE(WaitUntil([&] { return capture.StartedOnFirstInputs(); }, Millis(10000)));
+    capture.Release();
+    size_t released[cHeldCapture::kPairs];
+    for (int i = 0; i < cHeldCapture::kPairs; ++i)
+        released[i] = capture.Sink(i).Buffers();
+    for (int i = 0; i < cHeldCapture::kPairs; ++i)
+        ASSERT_TRUE(WaitUntil([&] { return capture.Sink(i).Buffers() >= released[i] + 50; }, Millis(20000)))
+            << "sink" << i;
+}
+
+TEST_F(SimulatedTextsTest, EveryPairIsLeftRightFromItsFirstBufferWhateverInputStartsFirst)
+{
+    cHeldCapture capture(true);
+    RunHeldStart(capture);
+    for (int i = 0; i < cHeldCapture::kPairs; ++i) {
+        SCOPED_TRACE("sink" + std::to_string(i));
+        cHeldCapture::Record& r = capture.Sink(i);
+        std::lock_guard<std::mutex> lock(r.lock);
+        const long left = cHeldCapture::Crest(kSinkPairs[i].first);
+        const long right = cHeldCapture::Crest(kSinkPairs[i].second);
+        int whole = 0;
+        for (size_t b = 0; b < r.masks.size(); ++b) {
+            SCOPED_TRACE("buffer " + std::to_string(b));
+            EXPECT_EQ(r.masks[b], 0x3u) << "front left and front right";
+            // The louder left channel on the right would pass its crest.
+            EXPECT_LE(r.peaks[b].first, left);
+            EXPECT_LE(r.peaks[b].second, right);
+            whole += r.peaks[b] == std::make_pair(left, right);
+        }
+        // The first channel of the pair on the left, the second on the right.
+        EXPECT_GE(whole, 25);
+    }
+}
+
+TEST_F(SimulatedTextsTest, UnpositionedTheHeldStartDescribesOrOrdersAPairWrongly)
+{
+    // The fault the positions mend, shown on the same start: an aggregator
+    // left to take its positions from its inputs describes its pair as
+    // unpositioned, or puts its first input's channel on the right.
+    cHeldCapture capture(false);
+    RunHeldStart(capture);
+    int wrong = 0;
+    for (int i = 0; i < cHeldCapture::kPairs; ++i) {
+        cHeldCapture::Record& r = capture.Sink(i);
+        std::lock_guard<std::mutex> lock(r.lock);
+        for (size_t b = 0; b < r.masks.size(); ++b)
+            wrong += r.masks[b] != 0x3u || r.peaks[b].second > cHeldCapture::Crest(kSinkPairs[i].second);
+    }
+    EXPECT_GT(wrong, 0);
+}
+
+TEST_F(SimulatedTextsTest, PairsArePositionedOnlyWhereThereArePairs)
+{
+    for (Platform platform : {Platform::Card, Platform::Simulated}) {
+        GstElement* capture = Launch(CaptureText(platform));
+        ASSERT_NE(capture, nullptr);
+        EXPECT_TRUE(PositionCapturePairs(capture));
+        for (const char* name : {"i0", "i1", "i2", "i3"}) {
+            GstElement* aggregator = gst_bin_get_by_name(GST_BIN(capture), name);
+            gboolean fromInput = TRUE;
+            g_object_get(aggregator, "channel-positions-from-input", &fromInput, nullptr);
+            EXPECT_FALSE(fromInput) << name;
+            gst_object_unref(aggregator);
+        }
+        gst_object_unref(capture);
+    }
+    GstElement* none = Launch("audiotestsrc ! fakesink");
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(PositionCapturePairs(none));
+    gst_object_unref(none);
 }
 
 TEST(BroadcastRestTest, TheStreamIdentifierIsPercentEncodedInThePath)
