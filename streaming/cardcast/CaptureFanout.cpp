@@ -65,6 +65,11 @@ void cCaptureFanout::SetSource(int stream, GstElement* appsrc)
     if (stream < 1 || stream > kSinks)
         return;
     GstElement* held = appsrc != nullptr ? GST_ELEMENT(gst_object_ref(appsrc)) : nullptr;
+    if (held != nullptr) {
+        GstCaps* caps = StreamCaps();
+        g_object_set(held, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
     GstElement* old = nullptr;
     {
         std::lock_guard<std::mutex> lock(mLock);
@@ -92,6 +97,47 @@ unsigned long cCaptureFanout::Forwarded(int stream)
     return stream >= 1 && stream <= kSinks ? mForwarded[stream - 1] : 0;
 }
 
+GstCaps* cCaptureFanout::StreamCaps()
+{
+    return gst_caps_from_string("audio/x-raw, format=(string)S24_32LE, layout=(string)interleaved, rate=(int)48000, "
+                                "channels=(int)2, channel-mask=(bitmask)0x3");
+}
+
+namespace {
+
+// The layout of StreamCaps(), its left-right positions included: the
+// samples of an unpositioned pair may be in either order.
+bool IsStreamLayout(GstCaps* caps)
+{
+    if (caps == nullptr || gst_caps_get_size(caps) != 1)
+        return false;
+    const GstStructure* s = gst_caps_get_structure(caps, 0);
+    int rate = 0;
+    int channels = 0;
+    guint64 mask = 0;
+    return gst_structure_has_name(s, "audio/x-raw") && g_strcmp0(gst_structure_get_string(s, "format"), "S24_32LE") == 0 &&
+           g_strcmp0(gst_structure_get_string(s, "layout"), "interleaved") == 0 &&
+           gst_structure_get_int(s, "rate", &rate) && rate == 48000 &&
+           gst_structure_get_int(s, "channels", &channels) && channels == 2 &&
+           gst_structure_get(s, "channel-mask", GST_TYPE_BITMASK, &mask, nullptr) && mask == 0x3;
+}
+
+} // namespace
+
+bool cCaptureFanout::Forward(GstSample* sample, GstElement* appsrc)
+{
+    GstBuffer* original = gst_sample_get_buffer(sample);
+    if (original == nullptr || !IsStreamLayout(gst_sample_get_caps(sample)))
+        return false;
+    // The source stamps buffers on arrival (do-timestamp): the capture's own
+    // times are cleared on a copy of the buffer's metadata.
+    GstBuffer* buffer = gst_buffer_copy(original);
+    GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
+    GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+    gst_app_src_push_buffer(GST_APP_SRC(appsrc), buffer); // takes the buffer
+    return true;
+}
+
 GstFlowReturn cCaptureFanout::OnNewSample(GstElement* sink, gpointer data)
 {
     auto* slot = static_cast<Slot*>(data);
@@ -103,17 +149,9 @@ GstFlowReturn cCaptureFanout::OnNewSample(GstElement* sink, gpointer data)
     GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
     if (sample == nullptr)
         return GST_FLOW_ERROR;
-    // The source stamps buffers on arrival (do-timestamp): the capture's own
-    // times are cleared on a copy of the buffer's metadata.
-    GstBuffer* buffer = gst_buffer_copy(gst_sample_get_buffer(sample));
-    GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
-    GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
-    GstSample* restamped = gst_sample_new(buffer, gst_sample_get_caps(sample), nullptr, nullptr);
-    gst_buffer_unref(buffer);
-    gst_app_src_push_sample(GST_APP_SRC(source), restamped);
-    gst_sample_unref(restamped);
+    if (Forward(sample, source))
+        ++self->mForwarded[slot->index];
     gst_sample_unref(sample);
-    ++self->mForwarded[slot->index];
     return GST_FLOW_OK;
 }
 

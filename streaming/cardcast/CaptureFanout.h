@@ -9,6 +9,15 @@
 // runs on GStreamer's streaming threads and holds the slot's lock while it
 // pushes, so once ClearSource returns nothing is pushed into that element
 // again: clear the slot before the stream's pipeline stops.
+//
+// The capture's pairs are positioned left-right before it starts (see
+// PositionCapturePairs). As a second guard every stream's source carries
+// that one layout, fixed from before its first buffer to its end: an
+// Opus encoder handed an unpositioned pair picks a channel mapping an Opus
+// RTP payload cannot carry and the stream's pipeline stops
+// (not-negotiated). Only buffers whose caps are that layout go on, under
+// the fixed caps; any other is dropped, so a stream never claims an order
+// its samples may not have.
 
 #include "LaunchTexts.h"
 
@@ -41,7 +50,16 @@ public:
     // Clears every slot, then stops and releases the pipeline.
     void Stop();
 
-    // Audio stream n (1..4) now takes sink n-1's samples into appsrc.
+    // The caps every audio stream's source carries: 48 kHz S24_32LE
+    // interleaved stereo, left and right. The caller owns the reference.
+    static GstCaps* StreamCaps();
+    // Pushes sample's buffer, restamped on arrival, into appsrc under
+    // StreamCaps(); false (nothing pushed) when its caps describe another
+    // layout, an unpositioned pair included.
+    [[nodiscard]] static bool Forward(GstSample* sample, GstElement* appsrc);
+
+    // Audio stream n (1..4) now takes sink n-1's samples into appsrc, whose
+    // caps become StreamCaps() before the first sample.
     void SetSource(int stream, GstElement* appsrc);
     void ClearSource(int stream);
     void ClearSources();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 using namespace cardcast;
@@ -530,6 +532,188 @@ TEST_F(SimulatedTextsTest, PairsArePositionedOnlyWhereThereArePairs)
     ASSERT_NE(none, nullptr);
     EXPECT_FALSE(PositionCapturePairs(none));
     gst_object_unref(none);
+}
+
+// One audio stream's encoding chain as the stream launches it, its
+// webrtcbin replaced by a sink counting the RTP packets; the bus reports
+// whether the chain stopped.
+class cOpusChain
+{
+public:
+    cOpusChain()
+    {
+        std::string text = AudioWebRtcText();
+        text.replace(text.find("webrtcbin name=webrtcbin"), strlen("webrtcbin name=webrtcbin"), "");
+        text.replace(text.rfind("webrtcbin."), strlen("webrtcbin."), "appsink name=out sync=false emit-signals=true");
+        GError* error = nullptr;
+        mpPipeline = gst_parse_launch(text.c_str(), &error);
+        EXPECT_EQ(error, nullptr) << text;
+        g_clear_error(&error);
+        mpSrc = gst_bin_get_by_name(GST_BIN(mpPipeline), "src");
+        GstElement* out = gst_bin_get_by_name(GST_BIN(mpPipeline), "out");
+        g_signal_connect(out, "new-sample", G_CALLBACK(OnPacket), this);
+        gst_object_unref(out);
+        gst_element_set_state(mpPipeline, GST_STATE_PLAYING);
+    }
+    ~cOpusChain()
+    {
+        gst_element_set_state(mpPipeline, GST_STATE_NULL);
+        gst_object_unref(mpSrc);
+        gst_object_unref(mpPipeline);
+    }
+    cOpusChain(const cOpusChain&) = delete;
+    cOpusChain& operator=(const cOpusChain&) = delete;
+
+    GstElement* Src() const { return mpSrc; }
+    int Packets() const { return mPackets.load(); }
+    // The text of the first error the chain posted, empty when none.
+    std::string Error()
+    {
+        GstBus* bus = gst_element_get_bus(mpPipeline);
+        GstMessage* m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+        gst_object_unref(bus);
+        if (m == nullptr)
+            return mError;
+        gchar* debug = nullptr;
+        GError* error = nullptr;
+        gst_message_parse_error(m, &error, &debug);
+        if (mError.empty())
+            mError = std::string(error->message) + " " + (debug != nullptr ? debug : "");
+        g_clear_error(&error);
+        g_free(debug);
+        gst_message_unref(m);
+        return mError;
+    }
+
+private:
+    static GstFlowReturn OnPacket(GstElement* sink, gpointer self)
+    {
+        GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+        if (sample != nullptr)
+            ++static_cast<cOpusChain*>(self)->mPackets;
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    }
+
+    GstElement* mpPipeline = nullptr;
+    GstElement* mpSrc = nullptr;
+    std::atomic<int> mPackets{0};
+    std::string mError;
+};
+
+// 10 ms of a 1 kHz tone on both sides, 48 kHz S24_32LE, described by caps.
+GstSample* StereoSample(const char* caps)
+{
+    constexpr int kFrames = 480;
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, kFrames * 2 * sizeof(gint32), nullptr);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+    auto* s = reinterpret_cast<gint32*>(map.data);
+    for (int i = 0; i < kFrames; ++i)
+        s[2 * i] = s[2 * i + 1] = static_cast<gint32>(4000000.0 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+    gst_buffer_unmap(buffer, &map);
+    GstCaps* c = gst_caps_from_string(caps);
+    GstSample* sample = gst_sample_new(buffer, c, nullptr, nullptr);
+    gst_caps_unref(c);
+    gst_buffer_unref(buffer);
+    return sample;
+}
+
+constexpr const char* kUnpositionedPair =
+    "audio/x-raw, format=S24_32LE, layout=interleaved, rate=48000, channels=2, channel-mask=(bitmask)0x0";
+constexpr const char* kLeftRightPair =
+    "audio/x-raw, format=S24_32LE, layout=interleaved, rate=48000, channels=2, channel-mask=(bitmask)0x3";
+
+// Feeds the chain 10 ms samples in real time until it has sent packets or
+// stopped, or (when given) after that many samples: the first ten described
+// by first, the rest by then.
+void Feed(cOpusChain& chain, const std::function<void(GstSample*)>& push, const char* first, const char* then,
+          int samples = 0)
+{
+    int n = 0;
+    WaitUntil(
+        [&] {
+            GstSample* sample = StereoSample(n++ < 10 ? first : then);
+            push(sample);
+            gst_sample_unref(sample);
+            return chain.Packets() >= 50 || !chain.Error().empty() || n == samples;
+        },
+        Millis(10000), Millis(10));
+}
+
+TEST_F(SimulatedTextsTest, AStreamStartedOnAnUnpositionedPairKeepsStreaming)
+{
+    // An aggregator whose second input has no caps yet describes its pair as
+    // unpositioned; Opus can carry such a pair only in a mapping its RTP
+    // payload has not, so handed on as they come the samples stop the chain.
+    {
+        cOpusChain asTheyCome;
+        Feed(asTheyCome, [&](GstSample* s) { gst_app_src_push_sample(GST_APP_SRC(asTheyCome.Src()), s); },
+             kUnpositionedPair, kLeftRightPair);
+        EXPECT_NE(asTheyCome.Error().find("not-negotiated"), std::string::npos) << asTheyCome.Error();
+    }
+    // Through the fan-out the stream keeps one left-right layout from its
+    // first sample on: a sample that does not claim it is dropped, not
+    // passed on as left-right, and the stream goes on.
+    const std::pair<const char*, const char*> starts[] = {
+        {kUnpositionedPair, kLeftRightPair}, {kLeftRightPair, kUnpositionedPair}, {kLeftRightPair, kLeftRightPair}};
+    for (const auto& [first, then] : starts) {
+        SCOPED_TRACE(std::string(first) + " then " + then);
+        cOpusChain chain;
+        cCaptureFanout capture;
+        capture.SetSource(1, chain.Src());
+        GstCaps* fixed = nullptr;
+        g_object_get(chain.Src(), "caps", &fixed, nullptr);
+        ASSERT_NE(fixed, nullptr);
+        GstCaps* expected = gst_caps_from_string(kLeftRightPair);
+        EXPECT_TRUE(gst_caps_is_equal(fixed, expected));
+        gst_caps_unref(expected);
+        gst_caps_unref(fixed);
+        int pushed = 0;
+        int dropped = 0;
+        Feed(
+            chain,
+            [&](GstSample* s) {
+                GstCaps* lr = gst_caps_from_string(kLeftRightPair);
+                const bool leftRight = gst_caps_is_equal(gst_sample_get_caps(s), lr);
+                gst_caps_unref(lr);
+                const bool forwarded = cCaptureFanout::Forward(s, chain.Src());
+                EXPECT_EQ(forwarded, leftRight);
+                ++(forwarded ? pushed : dropped);
+            },
+            first, then, then == kLeftRightPair ? 0 : 60);
+        EXPECT_EQ(chain.Error(), "");
+        if (then == kLeftRightPair) {
+            EXPECT_GE(chain.Packets(), 50);
+        } else {
+            EXPECT_EQ(pushed, 10);
+            EXPECT_EQ(dropped, 50);
+        }
+        capture.ClearSource(1);
+    }
+}
+
+TEST_F(SimulatedTextsTest, TheFanOutPushesNoSampleOfAnotherLayout)
+{
+    const char* others[] = {
+        "audio/x-raw, format=S24_32LE, layout=interleaved, rate=48000, channels=1",
+        "audio/x-raw, format=S24_32LE, layout=interleaved, rate=44100, channels=2, channel-mask=(bitmask)0x3",
+        "audio/x-raw, format=S16LE, layout=interleaved, rate=48000, channels=2, channel-mask=(bitmask)0x3",
+        "audio/x-raw, format=S24_32LE, layout=non-interleaved, rate=48000, channels=2, channel-mask=(bitmask)0x3",
+        "audio/x-raw, format=S24_32LE, layout=interleaved, rate=48000, channels=8, channel-mask=(bitmask)0xff",
+    };
+    GstElement* src = gst_element_factory_make("appsrc", nullptr);
+    gst_object_ref_sink(src);
+    for (const char* caps : others) {
+        SCOPED_TRACE(caps);
+        GstSample* sample = StereoSample(caps);
+        EXPECT_FALSE(cCaptureFanout::Forward(sample, src));
+        gst_sample_unref(sample);
+    }
+    guint64 queued = 1;
+    g_object_get(src, "current-level-bytes", &queued, nullptr);
+    EXPECT_EQ(queued, 0u);
+    gst_object_unref(src);
 }
 
 TEST(BroadcastRestTest, TheStreamIdentifierIsPercentEncodedInThePath)
