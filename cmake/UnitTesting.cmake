@@ -25,16 +25,19 @@ function(unit_long_test name seconds)
   endif()
 endfunction()
 
-# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX] [LABELS <l...>])
+# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX] [LABELS <l...>]
+#               [TIMEOUT <s>] [SHARDS <n>])
 #
 # One test program per class or behaviour, registered as one CTest entry so a
 # failure names it. SANDBOX runs the program inside a private network
 # namespace that holds the unit's board addresses (testsupport/sandbox-run);
-# exit status 77 means "skipped" everywhere. Without UNIT_TESTS the program
+# exit status 77 means "skipped" everywhere. SHARDS splits a long program's
+# tests into <n> entries <name>_<i>of<n> (GoogleTest's own sharding), which
+# CTest runs side by side like any short test. Without UNIT_TESTS the program
 # is still defined (folders set its properties) but neither built by default
 # nor registered.
 function(unit_add_test name)
-  cmake_parse_arguments(T "SANDBOX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SANDBOX" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   unit_test_program_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
@@ -48,15 +51,25 @@ function(unit_add_test name)
   if(T_SANDBOX)
     set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run ${cmd})
   endif()
-  add_test(NAME ${name} COMMAND ${cmd})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    SKIP_RETURN_CODE 77
-    TIMEOUT ${T_TIMEOUT}
-    LABELS "unit;${T_LABELS}"
-    ENVIRONMENT "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(env "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(NOT T_SHARDS)
+    add_test(NAME ${name} COMMAND ${cmd})
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
+                         LABELS "unit;${T_LABELS}" ENVIRONMENT "${env}")
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR shard "${index} + 1")
+    set(test ${name}_${shard}of${T_SHARDS})
+    add_test(NAME ${test} COMMAND ${cmd})
+    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
+                         LABELS "unit;${T_LABELS}"
+                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # unit_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dir>])

@@ -54,7 +54,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <set>
@@ -604,53 +606,67 @@ const WindowPath kWindowPaths[] = {
      }},
 };
 
-TEST_F(TouchdeckWindowTest, NoGatedPageWithoutItsCodeOverEveryPathPageAndLockState)
+// One test per path, so the suite's shards of this program share the 1485
+// fresh windows out between them.
+class TouchdeckGateTest : public TouchdeckWindowTest, public ::testing::WithParamInterface<size_t>
 {
+};
+
+TEST_P(TouchdeckGateTest, NoGatedPageWithoutItsCodeOverEveryPageAndLockState)
+{
+    const WindowPath& path = kWindowPaths[GetParam()];
     int cases = 0;
-    for (const WindowPath& path : kWindowPaths) {
-        for (int page = 0; page < PAGE_COUNT; ++page) {
-            for (const WindowLock& lock : kWindowLocks) {
-                // A fresh window per case: nothing carries over.
-                mWindow = std::make_unique<MainWindow>();
-                // Acceptances seen through the gate's signal, before the
-                // window acts on it and apart from the window's own
-                // bookkeeping: the page asked for at the gate in front.
-                std::set<int> accepted;
-                QObject::connect(mWindow->PasscodePage(), &cPagePasscode::sigPasswordAccepted, [&](bool) {
-                    if (mWindow->CurrentPage() == PAGE_PASSCODE)
-                        accepted.insert(mWindow->Router().Requested());
-                });
-                ASSERT_TRUE(mWindow->MainConnectSignals());
-                mWindows->SetInFront(mWindow.get(), true);
-                if (lock.menuInfo) {
-                    std::vector<PageEntry> entries;
-                    for (const char* name : kNames) {
-                        const bool isPage = PageOfMenuName(name) == page;
-                        entries.push_back({name, isPage ? lock.pageLocked : false});
-                    }
-                    const MenuInfo_s m = Info(lock.lock, lock.disabled, "4711", entries);
-                    testsupport::StdoutOf([&] { mWindow->sltMenuInfo(&m); });
+    for (int page = 0; page < PAGE_COUNT; ++page) {
+        for (const WindowLock& lock : kWindowLocks) {
+            // A fresh window per case: nothing carries over.
+            mWindow = std::make_unique<MainWindow>();
+            // Acceptances seen through the gate's signal, before the
+            // window acts on it and apart from the window's own
+            // bookkeeping: the page asked for at the gate in front.
+            std::set<int> accepted;
+            QObject::connect(mWindow->PasscodePage(), &cPagePasscode::sigPasswordAccepted, [&](bool) {
+                if (mWindow->CurrentPage() == PAGE_PASSCODE)
+                    accepted.insert(mWindow->Router().Requested());
+            });
+            ASSERT_TRUE(mWindow->MainConnectSignals());
+            mWindows->SetInFront(mWindow.get(), true);
+            if (lock.menuInfo) {
+                std::vector<PageEntry> entries;
+                for (const char* name : kNames) {
+                    const bool isPage = PageOfMenuName(name) == page;
+                    entries.push_back({name, isPage ? lock.pageLocked : false});
                 }
-                std::vector<std::string> violations;
-                QObject::connect(mWindow->PageStack(), &QStackedWidget::currentChanged, [&](int index) {
-                    if (index == PAGE_MAIN_MENU)
-                        accepted.clear();
-                    if (mWindow->Router().IsGated(index) && accepted.count(index) == 0)
-                        violations.push_back("page " + std::to_string(index) + " came to the front");
-                });
-                testsupport::StdoutOf([&] { path.enter(*mWindow, page); });
-                const int front = Front();
-                if (mWindow->Router().IsGated(front) && accepted.count(front) == 0)
-                    violations.push_back("page " + std::to_string(front) + " is in front");
-                EXPECT_TRUE(violations.empty())
-                    << path.name << ", page " << page << ", " << lock.name << ": " << violations.front()
-                    << " without its code";
-                ++cases;
+                const MenuInfo_s m = Info(lock.lock, lock.disabled, "4711", entries);
+                testsupport::StdoutOf([&] { mWindow->sltMenuInfo(&m); });
             }
+            std::vector<std::string> violations;
+            QObject::connect(mWindow->PageStack(), &QStackedWidget::currentChanged, [&](int index) {
+                if (index == PAGE_MAIN_MENU)
+                    accepted.clear();
+                if (mWindow->Router().IsGated(index) && accepted.count(index) == 0)
+                    violations.push_back("page " + std::to_string(index) + " came to the front");
+            });
+            testsupport::StdoutOf([&] { path.enter(*mWindow, page); });
+            const int front = Front();
+            if (mWindow->Router().IsGated(front) && accepted.count(front) == 0)
+                violations.push_back("page " + std::to_string(front) + " is in front");
+            EXPECT_TRUE(violations.empty())
+                << path.name << ", page " << page << ", " << lock.name << ": " << violations.front()
+                << " without its code";
+            ++cases;
         }
     }
-    EXPECT_EQ(cases, 11 * 27 * 5);
+    EXPECT_EQ(cases, 27 * 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, TouchdeckGateTest, ::testing::Range<size_t>(0, std::size(kWindowPaths)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = kWindowPaths[info.param].name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST_F(TouchdeckWindowTest, ShellPagesScreenshots)
 {
