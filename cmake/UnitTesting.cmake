@@ -4,6 +4,10 @@
 # under test keeps the libraries' -O1): they are a third of the build's
 # sources but, at -O1, two thirds of its compile time, and a two-core CI
 # machine builds them all. Every test-adding function calls it.
+#
+# No test source declares a Q_OBJECT, so no test program runs moc (AUTOMOC
+# stays off: two steps a program, a scan and an empty compile); a test that
+# declares one turns AUTOMOC on for its own target.
 function(unit_test_program_options name)
   if(UNIT_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
