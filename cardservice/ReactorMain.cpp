@@ -63,31 +63,24 @@ int mqReader(const char* topic, const char* data)
     return parser != nullptr ? parser->ParseMessage(topic, data) : -1;
 }
 
-// The 100 ms timers, registered in this order so that each tick reads
-// before it publishes.
-int ReadMeters(zloop_t*, int, void*)
+// The 100 ms timers. Each reads and publishes in one callback: two timers
+// of the same period do not stay paired. When the loop wakes between their
+// due times and then stalls for a tick, the reader fires twice before the
+// publisher, so one block is overwritten unpublished and the next goes out
+// twice.
+int ReadAndPublishMeters(zloop_t*, int, void*)
 {
-    if (cMeters* meters = cMeters::Existing())
+    if (cMeters* meters = cMeters::Existing()) {
         meters->Read();
-    return 0;
-}
-
-int PublishMeters(zloop_t*, int, void*)
-{
-    if (cMeters* meters = cMeters::Existing())
         meters->Publish();
+    }
     return 0;
 }
 
-int ReadLoudnessBlock(zloop_t*, int, void*)
+int ReadAndPublishLoudness(zloop_t*, int, void*)
 {
     if (cFpgaLoudness* reader = cFpgaLoudness::Existing(); reader != nullptr && reader->ReadBlock())
         SITE_DEBUG("Loudness block could not be read");
-    return 0;
-}
-
-int PublishLoudness(zloop_t*, int, void*)
-{
     if (cLoudness* loudness = cLoudness::Existing())
         loudness->Publish();
     return 0;
@@ -192,7 +185,7 @@ bool AddHwmAtSlot(MqReactor* reactor, int slot)
 bool InitTimers(cBackendProgram* program)
 {
     for (pReactorTimerCallback timer :
-         {ReadMeters, PublishMeters, ReadLoudnessBlock, PublishLoudness, UpdatePhase, UpdateSdiStatus}) {
+         {ReadAndPublishMeters, ReadAndPublishLoudness, UpdatePhase, UpdateSdiStatus}) {
         if (program->AddTimer(timer, kTickMs) == -1)
             return StartUpFailed("timer");
     }

@@ -180,44 +180,38 @@ struct Matching_t {
 };
 
 // Each record must match libebur128's momentary and short-term loudness
-// after some block, never an earlier one than the record before (the two
-// programs' timers are not aligned, a busy program leaves gaps, and in a
-// steady passage a record matches the passage's first block: the search
-// looks ahead two blocks for every 100 ms since the match last moved on,
-// and a few more).
+// after some block, never an earlier one than the record before: Cardloud
+// takes the blocks in order, each once, and publishes its latest readings
+// on a timer of its own. Which block a record follows is found from its
+// content alone, not from when it arrived: a starved program delays, bunches
+// or repeats records by any number of blocks. The record is matched to the
+// earliest block in tolerance from the last match on; its true block is
+// always among those (it is not earlier than the last record's true block,
+// and a match is never later than its true block), so a stray is a reading
+// that agrees with no block from there on.
 Matching_t MatchReadings(const std::vector<Received_t>& records, const Reference& ref)
 {
     Matching_t out;
     size_t j = kLeadBlocks - 1;
-    auto since = records.front().at;
     for (const Received_t& r : records) {
         const LoudnessMessage_t m = Decode(r);
         const double momentary = m.Momentary() / 10.0;
         const double shortTerm = m.ShortTerm() / 10.0;
         if (!m.wellFormed || !(momentary > kAbsoluteGate))
             continue;
-        const size_t ahead = 8 + 2 * size_t(std::chrono::duration_cast<Millis>(r.at - since).count() / 100);
-        // The first block of the window in tolerance, or a closer one right
-        // after it (a record lags its block by a block or two at most).
-        size_t first = SIZE_MAX, at = j;
-        double best = HUGE_VAL;
-        for (size_t k = j; k < ref.momentary.size() && k <= j + ahead && (first == SIZE_MAX || k <= first + 2); ++k) {
+        size_t k = j;
+        double difference = HUGE_VAL;
+        for (; k < ref.momentary.size(); ++k) {
             const double dm = std::fabs(momentary - ref.momentary[k]);
             const double ds = ref.shortTerm[k] > kAbsoluteGate ? std::fabs(shortTerm - ref.shortTerm[k]) : 0.0;
-            if (dm <= kLoudnessLu && ds <= kLoudnessLu && std::max(dm, ds) < best) {
-                best = std::max(dm, ds);
-                at = k;
-                first = std::min(first, k);
-            }
+            difference = std::max(dm, ds);
+            if (difference <= kLoudnessLu)
+                break;
         }
-        const bool found = first != SIZE_MAX;
-        if (found && at > j) {
-            j = at;
-            since = r.at;
-        }
-        if (found) {
+        if (k < ref.momentary.size()) {
+            j = k;
             ++out.matched;
-            out.worst = std::max(out.worst, best);
+            out.worst = std::max(out.worst, difference);
         } else
             out.strays.push_back("M " + std::to_string(momentary) + " S " + std::to_string(shortTerm) +
                                  " after block " + std::to_string(j) + " (libebur128 M " +
@@ -368,8 +362,14 @@ TEST_F(CarddLoudnessTest, CardloudMeasuresTheCardsProgrammeAsLibebur128Does)
 
     ASSERT_NO_FATAL_FAILURE(SetUpMeasurement());
     const size_t from = mData.Size();
+    // The whole programme goes in while the card's clock stands: Cardd's
+    // reads would otherwise run past a half-filled queue into steady silence
+    // whenever this program is starved. Meanwhile Cardd republishes the last
+    // block, silence like the lead.
+    ASSERT_TRUE(mBoard.Input({"clock", "off"})) << mBoard.Error();
     for (const std::vector<std::string>& input : blocks)
         ASSERT_TRUE(mBoard.Input(input)) << mBoard.Error();
+    ASSERT_TRUE(mBoard.Input({"clock", "reader"})) << mBoard.Error();
     // The programme, then silence again until the readings have settled.
     ASSERT_TRUE(WaitUntil([&] { return Queued() == 0; }, Millis(blocks.size() * 300 + 20000)))
         << mCardd.Describe();
