@@ -389,6 +389,13 @@ first_daemon=${#pids[@]}
 start main unit-mediaserver "" -- "${exe[unit-mediaserver]}" --folder "$root/media"
 need_log $((${#pids[@]} - 1)) listening 30
 config=$root/media/Vardo.ExternalMqConf.json
+# The main board's publisher gets a configuration of its own with another
+# unit text: with the card's, its stream 1 would be "C7_U1_1_astream", the
+# identifier of the card's first audio stream, and the media server would
+# take two publishers for one stream.
+main_config=$root/media/Mainboard.ExternalMqConf.json
+(umask 077 && sed 's/"CreatedForProbeID":"U1"/"CreatedForProbeID":"M1"/' "$config" >"$main_config")
+grep -q '"CreatedForProbeID":"M1"' "$main_config" || { say "cannot write $main_config"; exit 1; }
 start_screens
 
 # The main board.
@@ -406,7 +413,7 @@ for d in "${displays[@]}"; do
   esac
   position=$((position + 1))
 done
-start main Audiocast "" -- "${exe[Audiocast]}" -c "$config" -i 1
+start main Audiocast "" -- "${exe[Audiocast]}" -c "$main_config" -i 1
 # The analysis card: its manager, one loudness program per cluster of meter
 # set 1, its streaming publisher.
 start card Cardd Cardd -- "${exe[Cardd]}" -s 1 -p 1 -i eth1
@@ -771,9 +778,10 @@ for ((i = 0; i < ${#pids[@]}; i++)); do
 done
 say "what the media server received ($root/media/streams.txt):"
 sed 's/^/run:   /' "$root/media/streams.txt" 2>/dev/null
-for s in C7_U1_1_astream C7_U1_5_dstream; do
+for s in C7_M1_1_astream C7_U1_1_astream C7_U1_5_dstream; do
   grep -q "^stream [^ ]*$s token valid" "$root/media/streams.txt" 2>/dev/null || failed+=("no stream $s reached the media server")
 done
+grep -q "^COLLISION" "$root/media/streams.txt" 2>/dev/null && failed+=("two publishers shared a stream identifier")
 if [ $panel_mode = xvfb ]; then
   for d in "${displays[@]}"; do
     [ -s "$root/screens/$d.png" ] || failed+=("no picture of the display $d")

@@ -145,9 +145,11 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
     EXPECT_TRUE(HasLine(out, "run: [card] Cardd ProbeMeterData-1: ", "; levels moving")) << out;
 
     // The media server got the main board's audio stream (two channels
-    // decoded) and the card's data stream, each with a valid token.
+    // decoded) and the card's data stream, each with a valid token, and no
+    // identifier from two publishers.
     const std::string streams = ReadFile(msRoot + "/media/streams.txt");
-    EXPECT_TRUE(HasLine(streams, "stream C7_U1_1_astream token valid")) << streams;
+    EXPECT_TRUE(HasLine(streams, "stream C7_M1_1_astream token valid")) << streams;
+    EXPECT_EQ(streams.find("COLLISION"), std::string::npos) << streams;
     EXPECT_TRUE(HasLine(streams, "stream C7_U1_5_dstream token valid")) << streams;
     EXPECT_TRUE(HasLine(streams, "  audio ", "ch2 ")) << streams;
 
