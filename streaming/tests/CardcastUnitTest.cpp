@@ -207,6 +207,13 @@ TEST_F(SimulatedTextsTest, TheDataStreamsSilenceIsMadeInRealTime)
 
 // A stand-in for one audio stream's WebRTC pipeline: its appsrc takes what
 // the fan-out pushes, and each channel's level is measured.
+//
+// Only buffers in which every channel carries signal are measured. The
+// capture's aggregators run live: an input that misses its deadline (its
+// thread starved on a loaded machine) is filled with silence in that
+// output buffer, and its late samples are dropped. Such buffers say nothing
+// about which pair a stream carries; they are counted apart, so a channel
+// that stays silent still fails the wait for measurable buffers.
 class cListener
 {
 public:
@@ -230,23 +237,30 @@ public:
         gst_object_unref(mpPipeline);
     }
     GstElement* Src() const { return mpSrc; }
+    // Buffers measured so far: every channel carries signal.
     size_t Buffers()
     {
         std::lock_guard<std::mutex> lock(mLock);
-        return mBuffers;
+        return mBufferSquares.size();
+    }
+    // Buffers left out: a channel in them is all zero.
+    size_t SilentBuffers()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mSilentBuffers;
     }
     // Forgets what came before (the aggregators' start-up silence).
     void Reset()
     {
         std::lock_guard<std::mutex> lock(mLock);
         mBufferSquares.clear();
-        mBuffers = 0;
+        mSilentBuffers = 0;
     }
     std::vector<double> RmsDb()
     {
         std::lock_guard<std::mutex> lock(mLock);
-        // Per channel, the median of the buffers' mean squares: a buffer the
-        // fan-out filled with silence on a loaded machine does not pull the
+        // Per channel, the median of the buffers' mean squares: a buffer
+        // partly filled with silence on a loaded machine does not pull the
         // level down.
         std::vector<double> db;
         const size_t channels = mBufferSquares.empty() ? 0 : mBufferSquares.front().size();
@@ -279,8 +293,10 @@ private:
                     squares[c] += double(f[i * channels + c]) * f[i * channels + c];
             for (double& s : squares)
                 s /= double(std::max<size_t>(frames, 1));
-            l->mBufferSquares.push_back(std::move(squares));
-            ++l->mBuffers;
+            if (std::find(squares.begin(), squares.end(), 0.0) != squares.end())
+                ++l->mSilentBuffers;
+            else
+                l->mBufferSquares.push_back(std::move(squares));
             gst_buffer_unmap(buffer, &map);
         }
         gst_sample_unref(sample);
@@ -290,8 +306,8 @@ private:
     GstElement* mpPipeline = nullptr;
     GstElement* mpSrc = nullptr;
     std::mutex mLock;
-    std::vector<std::vector<double>> mBufferSquares; // per buffer, per channel
-    size_t mBuffers = 0;
+    std::vector<std::vector<double>> mBufferSquares; // per measured buffer, per channel
+    size_t mSilentBuffers = 0;
 };
 
 TEST_F(SimulatedTextsTest, EachAudioStreamGetsItsCapturePair)
@@ -312,9 +328,11 @@ TEST_F(SimulatedTextsTest, EachAudioStreamGetsItsCapturePair)
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         cListener& l = *listeners[n - 1];
-        ASSERT_TRUE(WaitUntil([&] { return l.Buffers() >= 50; }, Millis(10000)));
+        ASSERT_TRUE(WaitUntil([&] { return l.Buffers() >= 50; }, Millis(20000)))
+            << l.SilentBuffers() << " buffers with a silent channel";
         l.Reset();
-        ASSERT_TRUE(WaitUntil([&] { return l.Buffers() >= 50; }, Millis(10000)));
+        ASSERT_TRUE(WaitUntil([&] { return l.Buffers() >= 50; }, Millis(20000)))
+            << l.SilentBuffers() << " buffers with a silent channel";
         const auto db = l.RmsDb();
         ASSERT_EQ(db.size(), 2u);
         for (int side = 0; side < 2; ++side) {
