@@ -174,7 +174,7 @@ std::string RawOf(const std::vector<std::string>& input)
 
 struct Matching_t {
     size_t matched = 0;
-    double worst = 0.0; // the largest difference of a matched reading
+    double worst = 0.0; // the largest difference of a reading from the earliest block it matches
     size_t lastBlock = 0;
     std::vector<std::string> strays;
 };
