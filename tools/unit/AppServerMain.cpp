@@ -20,6 +20,7 @@
 // board's run root. SIGINT or SIGTERM ends it (status 0).
 
 #include "AppCommand.h"
+#include "ControlPipe.h"
 #include "JsonPublisher.h"
 
 #include "JsonCreateLuMessages.h"
@@ -31,11 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -127,48 +124,22 @@ private:
     std::string msError;
 };
 
-// The FIFO, opened for reading and writing so that it never reports an end
-// when a writer closes it.
-int OpenControl(const char* path)
-{
-    if (mkfifo(path, 0600) != 0 && errno != EEXIST)
-        return -1;
-    struct stat st;
-    const int fd = open(path, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void Serve(cAppServer& server, int control)
+void Serve(cAppServer& server, cControlPipe& control)
 {
     using Clock = std::chrono::steady_clock;
     Clock::time_point nextResend = Clock::now() + std::chrono::milliseconds(kResendMs);
     int resends = 0;
-    std::string pending;
     while (!MqStopRequested()) {
-        pollfd p{control, POLLIN, 0};
-        if (poll(&p, 1, 200) > 0 && (p.revents & POLLIN) != 0) {
-            char buffer[512];
-            const ssize_t n = read(control, buffer, sizeof buffer);
-            if (n > 0)
-                pending.append(buffer, static_cast<size_t>(n));
-            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-                const std::string line = pending.substr(0, end);
-                AppCommand_t command;
-                std::string error;
-                if (ParseAppCommand(line, &command, &error)) {
-                    server.Apply(command);
-                    std::printf("unit-appserver: %s: done\n", line.c_str());
-                } else {
-                    std::printf("unit-appserver: %s\n", error.c_str());
-                }
-                std::fflush(stdout);
+        for (const std::string& line : control.Lines(200)) {
+            AppCommand_t command;
+            std::string error;
+            if (ParseAppCommand(line, &command, &error)) {
+                server.Apply(command);
+                std::printf("unit-appserver: %s: done\n", line.c_str());
+            } else {
+                std::printf("unit-appserver: %s\n", error.c_str());
             }
-            if (pending.size() > 4096)
-                pending.clear(); // a line that long is no command
+            std::fflush(stdout);
         }
         if (resends < kStartResends && Clock::now() >= nextResend) {
             server.SendAll();
@@ -194,8 +165,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unit-appserver: %s\n", server.Error().c_str());
         return 1;
     }
-    const int control = OpenControl(argv[2]);
-    if (control < 0) {
+    cControlPipe control;
+    if (!control.Open(argv[2])) {
         std::fprintf(stderr, "unit-appserver: cannot open the control pipe %s: %s\n", argv[2], std::strerror(errno));
         return 1;
     }
@@ -203,6 +174,5 @@ int main(int argc, char** argv)
     std::printf("unit-appserver: listening; commands on %s\n", argv[2]);
     std::fflush(stdout);
     Serve(server, control);
-    close(control);
     return 0;
 }
