@@ -13,7 +13,9 @@
 # its programs (logs/<program>.log), which stay after the run. DIR/screens
 # holds a picture of every display, renewed every 5 s, DIR/media what the
 # media server received (streams.txt). Commands for the application server
-# go to the pipe DIR/control (echo "volume 40" > DIR/control).
+# go to the pipe DIR/control (echo "volume 40" > DIR/control), those for the
+# GPI command handler, the notification service and the software installer
+# to DIR/services (echo "notify warning Fan slow" > DIR/services).
 #
 # Ctrl-C (SIGINT) or SIGTERM stops everything. With --for the unit runs that
 # many seconds after start-up and stops; the exit status is then 0 only when
@@ -36,14 +38,14 @@ self=$(readlink -f "$0")
 
 # The unit's programs, and the stand-ins and tools this script runs.
 programs=(Bootprom Rackd Loudd Touchdeck Barview Codecview Metaview Audiocast Cardd Cardloud Cardcast Regpoke)
-helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-mediaserver unit-programme unit-dolbydecoder
-  loudness-feeder unit-statewatch unit-meterwatch)
+helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-services unit-mediaserver unit-programme
+  unit-dolbydecoder loudness-feeder unit-statewatch unit-meterwatch)
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,32s/^# \{0,1\}//p' "$self"
+    sed -n '2,34s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,32s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,34s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -138,7 +140,7 @@ if [ -e "$root" ] && [ ! -e "$root/.unit-run" ] && [ -n "$(ls -A "$root" 2>/dev/
   say "$root is not empty and was not made by this script: choose another with --root"
   exit 1
 fi
-rm -rf "$root/main" "$root/card" "$root/screens" "$root/media" "$root/control" "$root/stats.txt"
+rm -rf "$root/main" "$root/card" "$root/screens" "$root/media" "$root/control" "$root/services" "$root/stats.txt"
 mkdir -p "$root" && touch "$root/.unit-run" || { say "cannot make the run root $root"; exit 1; }
 for b in main card; do
   mkdir -p "$root/$b/logs" "$root/$b/run/shm/mq" && chmod 1777 "$root/$b/run/shm/mq" ||
@@ -357,14 +359,17 @@ say "  unit-mediaserver  the WebRTC media server on 169.254.2.2:5443 (TLS with i
 say "  unit-programme    the signals at the inputs: a programme on both simulated boards"
 say "  unit-dolbydecoder the Dolby decoder: locked while the main board detects Dolby on pair 1,"
 say "                    each lock the next item (5.1, Atmos 7.1.4, Dolby E 5.1+2, stereo); else PCM"
-say "  (no stand-in for the GPI command handler, the software installer, the settings and"
-say "  notification services: nothing is published where they would)"
+say "  unit-services     the GPI command handler, the software installer, the settings and"
+say "                    notification services of the main board: network and software settings,"
+say "                    the installed version; commands on $root/services"
 start main fake-logsink "" -- "${exe[fake-logsink]}"
 start card fake-logsink "" -- "${exe[fake-logsink]}"
 start main fake-hbmon "" -- "${exe[fake-hbmon]}" --status Okay --tcp 169.254.2.2
-for i in 0 1 2; do need_log "$i" listening 10; done
+# Bound before the programs that subscribe to them start.
+start main unit-services "" -- "${exe[unit-services]}" --control "$root/services" --iface eth0
+for i in 0 1 2 3; do need_log "$i" listening 10; done
 hb_log=$root/main/logs/fake-hbmon.log
-say "log sinks and heartbeat monitor are listening"
+say "log sinks, heartbeat monitor and the main board's outside services are listening"
 
 say "Bootprom: reading the board identity, preparing the main board (about 10 s: two 5 s holds by design)"
 start main Bootprom "" -- "${exe[Bootprom]}"
@@ -427,6 +432,8 @@ start card Cardcast "" -- "${exe[Cardcast]}" -c "$config" -i 1
 start main unit-programme "" -- "${exe[unit-programme]}" --card-image "$card_image"
 start main unit-dolbydecoder "" -- "${exe[unit-dolbydecoder]}"
 start main unit-appserver "" -- "${exe[unit-appserver]}" --control "$root/control"
+# The settings again for the front panels, which joined after their start.
+echo resend >"$root/services"
 # Readers of the loudness results (what the menu's loudness page shows),
 # printed on this terminal.
 start main loudness-watch "" -- "${exe[loudness-feeder]}" --board main --watch
@@ -453,7 +460,7 @@ case $panel_mode in
 esac
 
 tail -q -n +1 -F --pid=$$ "$root/main/logs/loudness-watch.log" "$root/card/logs/loudness-watch.log" \
-  "$root/main/logs/unit-programme.log" "$root/main/logs/unit-appserver.log" \
+  "$root/main/logs/unit-programme.log" "$root/main/logs/unit-appserver.log" "$root/main/logs/unit-services.log" \
   "$root/main/logs/unit-dolbydecoder.log" 2>/dev/null \
   > >(grep --line-buffered -v -E '^\[(main|card)\] [^:]+: [0-9]+ readings, ') &
 tail_pid=$!

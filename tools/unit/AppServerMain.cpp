@@ -130,17 +130,14 @@ void Serve(cAppServer& server, cControlPipe& control)
     Clock::time_point nextResend = Clock::now() + std::chrono::milliseconds(kResendMs);
     int resends = 0;
     while (!MqStopRequested()) {
-        for (const std::string& line : control.Lines(200)) {
+        control.Answer(200, "unit-appserver", [&](const std::string& line) {
             AppCommand_t command;
             std::string error;
-            if (ParseAppCommand(line, &command, &error)) {
-                server.Apply(command);
-                std::printf("unit-appserver: %s: done\n", line.c_str());
-            } else {
-                std::printf("unit-appserver: %s\n", error.c_str());
-            }
-            std::fflush(stdout);
-        }
+            if (!ParseAppCommand(line, &command, &error))
+                return error;
+            server.Apply(command);
+            return line + ": done";
+        });
         if (resends < kStartResends && Clock::now() >= nextResend) {
             server.SendAll();
             ++resends;

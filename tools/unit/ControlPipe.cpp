@@ -1,6 +1,7 @@
 #include "ControlPipe.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -47,4 +48,12 @@ std::vector<std::string> cControlPipe::Lines(int timeoutMs)
     if (mPending.size() > kLongestLine)
         mPending.clear(); // a line that long is no command
     return lines;
+}
+
+void cControlPipe::Answer(int timeoutMs, const char* who, const std::function<std::string(const std::string&)>& take)
+{
+    for (const std::string& line : Lines(timeoutMs)) {
+        std::printf("%s: %s\n", who, take(line).c_str());
+        std::fflush(stdout);
+    }
 }

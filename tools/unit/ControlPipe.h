@@ -4,6 +4,7 @@
 // reading and writing so that it never reports an end when a writer closes
 // it. One thread.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,16 @@ public:
     // following a link; false when that failed or the path is no pipe.
     [[nodiscard]] bool Open(const std::string& path);
 
+    // The complete lines that arrived within timeoutMs (a line longer than
+    // 4 KiB is dropped), each handed to take; what take returns
+    // is the answer, printed on standard output as "<who>: <answer>".
+    void Answer(int timeoutMs, const char* who, const std::function<std::string(const std::string&)>& take);
+
+private:
     // The complete lines that arrived within timeoutMs (none when nothing
     // came); a line longer than 4 KiB is dropped.
     std::vector<std::string> Lines(int timeoutMs);
 
-private:
     int mFd = -1;
     std::string mPending;
 };

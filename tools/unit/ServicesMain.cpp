@@ -135,17 +135,14 @@ private:
 void Serve(cUnitServices& services, cControlPipe& control)
 {
     while (!MqStopRequested()) {
-        for (const std::string& line : control.Lines(200)) {
+        control.Answer(200, "unit-services", [&](const std::string& line) {
             ServiceCommand_t command;
             std::string error;
-            if (ParseServiceCommand(line, &command, &error)) {
-                services.Apply(command);
-                std::printf("unit-services: %s: done\n", line.c_str());
-            } else {
-                std::printf("unit-services: %s\n", error.c_str());
-            }
-            std::fflush(stdout);
-        }
+            if (!ParseServiceCommand(line, &command, &error))
+                return error;
+            services.Apply(command);
+            return line + ": done";
+        });
         services.SendDue();
     }
 }
