@@ -7,6 +7,7 @@
 #include "BoardImage.h"
 #include "SimBackend.h"
 #include "SimProfile.h"
+#include "SimboardInProcess.h"
 
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
@@ -126,6 +127,13 @@ const DamageCase kDamage[] = {
      "command 5: text without an end"},
 };
 
+void ExpectRefusedInOneLine(const ToolRun& run, const std::string& fault, const char* command)
+{
+    EXPECT_EQ(run.code, 1) << command << ": " << run.err;
+    EXPECT_NE(run.err.find(fault), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 TEST_F(BoardImageDamageTest, DamagedImageIsRefusedNamingTheFileAndTheFault)
 {
     for (const DamageCase& c : kDamage) {
@@ -138,12 +146,14 @@ TEST_F(BoardImageDamageTest, DamagedImageIsRefusedNamingTheFileAndTheFault)
         EXPECT_NE(error.find("damaged board image " + mPath), std::string::npos) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
 
-        // The tool the same way: one line, a failure status, no crash.
+        // The tool the same way: one line, a failure status, no crash. The
+        // program itself for the first case only: the others differ in the
+        // image, not in the program's way out.
         for (const char* command : {"show", "log"}) {
-            const ToolRun run = Simboard({command});
-            EXPECT_EQ(run.code, 1) << command << ": " << run.err;
-            EXPECT_NE(run.err.find(c.fault), std::string::npos) << run.err;
-            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            const SimboardResult run = SimboardInProcess({command});
+            ExpectRefusedInOneLine({run.code, run.err}, c.fault, command);
+            if (&c == &kDamage[0])
+                ExpectRefusedInOneLine(Simboard({command}), c.fault, command);
         }
     }
 }
@@ -209,9 +219,12 @@ TEST_F(BoardImageDamageTest, BoardNamesCannotLeaveTheBoardFolder)
         EXPECT_NE(error.find("invalid board name"), std::string::npos) << error;
         cSimProfile profile;
         EXPECT_FALSE(profile.Parse(R"({"board":")" + name + R"(","devices":[]})", &error));
-        const ToolRun run = Simboard({"--board", name, "create"});
+        const SimboardResult run = SimboardInProcess({"--board", name, "create"});
         EXPECT_NE(run.code, 0) << run.err;
     }
+    // The program the same way, for the name that would climb out.
+    const ToolRun run = Simboard({"--board", "../escape", "create"});
+    EXPECT_NE(run.code, 0) << run.err;
     EXPECT_FALSE(Exists(outside));
     for (const std::string name : {"main", "card", "main-2"})
         EXPECT_TRUE(cBoardImage::ValidBoardName(name)) << name;
@@ -219,11 +232,13 @@ TEST_F(BoardImageDamageTest, BoardNamesCannotLeaveTheBoardFolder)
 
 TEST_F(BoardImageDamageTest, FaultWithUnknownOperationsIsRefused)
 {
-    ASSERT_EQ(Simboard({"create"}).code, 0);
+    ASSERT_EQ(SimboardInProcess({"create"}).code, 0);
     for (const char* ops : {"x", "rx", "", "rwz"}) {
-        const ToolRun run = Simboard({"fault", "/dev/zynq_fpga", "--ops", ops});
+        const SimboardResult run = SimboardInProcess({"fault", "/dev/zynq_fpga", "--ops", ops});
         EXPECT_NE(run.code, 0) << ops;
     }
+    // The program the same way, refusing one and taking one.
+    EXPECT_NE(Simboard({"fault", "/dev/zynq_fpga", "--ops", "rx"}).code, 0);
     EXPECT_EQ(Simboard({"fault", "/dev/zynq_fpga", "--ops", "rwo", "--count", "-1"}).code, 0);
     std::string error;
     auto image = cBoardImage::Attach(mPath, &error);

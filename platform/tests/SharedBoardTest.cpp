@@ -1,6 +1,7 @@
 // Several processes share one simulated board: a program writes through the
-// plat seam, simboard (another process) reads, and the other way round,
-// including what a person does at the front panel.
+// plat seam, simboard (another process) reads, and the other way round. What
+// a person does at the front panel: simboard's panel commands on their own
+// mapping of the board, read by the program.
 #include "BoardImage.h"
 #include "Plat.h"
 #include "PlatBackend.h"
@@ -8,6 +9,7 @@
 #include "SimFpgaMain.h"
 #include "SimGpioSysfs.h"
 #include "SimProfile.h"
+#include "SimboardInProcess.h"
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 
@@ -37,7 +39,8 @@ protected:
         testsupport::cRunRootTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(Simboard("create"), "" + cBoardImage::DefaultPath("main") + "\n");
+        // Made in this process: only the accesses below need another one.
+        ASSERT_EQ(SimboardHere("create"), "" + cBoardImage::DefaultPath("main") + "\n");
         std::string error;
         auto sim = cSimBackend::ForBoard("main", &error);
         ASSERT_NE(sim, nullptr) << error;
@@ -55,10 +58,24 @@ protected:
     static std::string Simboard(const std::string& args)
     {
         std::vector<std::string> argv{SIMBOARD_EXE};
-        std::istringstream words(args);
-        for (std::string word; words >> word;)
-            argv.push_back(word);
+        const std::vector<std::string> words = Words(args);
+        argv.insert(argv.end(), words.begin(), words.end());
         return testsupport::OutputOf(argv);
+    }
+    // The same, with simboard's commands run in this process on a mapping
+    // of the board of their own.
+    static std::string SimboardHere(const std::string& args)
+    {
+        const SimboardResult run = SimboardInProcess(Words(args));
+        return run.out + run.err;
+    }
+    static std::vector<std::string> Words(const std::string& args)
+    {
+        std::vector<std::string> words;
+        std::istringstream in(args);
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return words;
     }
     uint32_t Read(int map)
     {
@@ -93,7 +110,8 @@ TEST_F(SharedBoardTest, SimboardWritesAndSetsInputsProgramReads)
     Write(54, 7);
     EXPECT_EQ(Read(55), 32767u);
     EXPECT_EQ(Read(56), 16384u);
-    EXPECT_NE(Simboard("set fpga meter 80 1 1").find("malformed"), std::string::npos);
+    // A meter beyond the logic's: refused before any access.
+    EXPECT_NE(SimboardHere("set fpga meter 80 1 1").find("malformed"), std::string::npos);
 }
 
 TEST_F(SharedBoardTest, ForkedProcessesShareTheBoardUnderOneLock)
@@ -154,8 +172,9 @@ TEST_F(SharedBoardTest, FaultsSetBySimboardReachTheProgram)
     EXPECT_EQ(errno, EIO);
     EXPECT_EQ(plat::Ioctl(miFd, 0ul, &r), 0);
     EXPECT_NE(Simboard("log").find("R 0xc8 0x00000000 FAILED"), std::string::npos);
+    // Counts that never run out: refused by the command line before any access.
     for (const char* count : {"0", "-2", "4294967297"})
-        EXPECT_NE(Simboard(std::string("fault fpga --at 200 --count ") + count).find("usage"), std::string::npos)
+        EXPECT_NE(SimboardHere(std::string("fault fpga --at 200 --count ") + count).find("usage"), std::string::npos)
             << count;
     EXPECT_EQ(plat::Ioctl(miFd, 0ul, &r), 0);
     EXPECT_EQ(Simboard("absent fpga 1"), "");
@@ -206,8 +225,9 @@ constexpr int kMapCounts = 86;   // + encoder
 constexpr int kMapVolume = 90;
 constexpr int kMapBalance = 91;
 
-// What a person does at the front panel, done with simboard and read by a
-// program of the board: the encoders' position and switch counters, the
+// What a person does at the front panel, done with simboard's commands (in
+// this process: the tests above cover the board across processes) and read by
+// a program of the board: the encoders' position and switch counters, the
 // volume and balance knobs that the logic turns into levels, the headphone
 // jack (detect pin and GPIO interrupt count) and the GPI contacts.
 class SimPanelInputsTest : public SharedBoardTest
@@ -253,12 +273,12 @@ protected:
 
 TEST_F(SimPanelInputsTest, EncoderTurnsMoveThePositionCounterWithSixteenBitWrap)
 {
-    EXPECT_EQ(Simboard("encoder right-bottom turn 5"), "");
+    EXPECT_EQ(SimboardHere("encoder right-bottom turn 5"), "");
     EXPECT_EQ(Position(1), 5);
-    EXPECT_EQ(Simboard("encoder 1 turn -7"), "");
+    EXPECT_EQ(SimboardHere("encoder 1 turn -7"), "");
     EXPECT_EQ(Position(1), -2);
-    EXPECT_EQ(Simboard("encoder left-bottom turn 32767"), "");
-    EXPECT_EQ(Simboard("encoder left-bottom turn 1"), "");
+    EXPECT_EQ(SimboardHere("encoder left-bottom turn 32767"), "");
+    EXPECT_EQ(SimboardHere("encoder left-bottom turn 1"), "");
     EXPECT_EQ(Position(3), -32768);
     EXPECT_EQ(Position(0), 0); // the others did not move
     EXPECT_EQ(Position(2), 0);
@@ -266,49 +286,49 @@ TEST_F(SimPanelInputsTest, EncoderTurnsMoveThePositionCounterWithSixteenBitWrap)
 
 TEST_F(SimPanelInputsTest, SwitchCountsPressesAndReleasesApart)
 {
-    EXPECT_EQ(Simboard("encoder right-top press"), "");
+    EXPECT_EQ(SimboardHere("encoder right-top press"), "");
     EXPECT_EQ(Presses(0), 1u);
     EXPECT_EQ(Releases(0), 0u);
-    EXPECT_EQ(Simboard("encoder right-top release"), "");
-    EXPECT_EQ(Simboard("encoder right-top click"), "");
+    EXPECT_EQ(SimboardHere("encoder right-top release"), "");
+    EXPECT_EQ(SimboardHere("encoder right-top click"), "");
     EXPECT_EQ(Presses(0), 2u);
     EXPECT_EQ(Releases(0), 2u);
     // Each counter wraps at 16 bits without touching the other.
     Write(kMapCounts + 0, 0xFFFFFFFFu); // read-only from the program's side
     EXPECT_EQ(Read(kMapCounts + 0), 0x00020002u);
-    EXPECT_EQ(Simboard("set fpga encoder 0 0 0xFFFFFFFF"), "");
-    EXPECT_EQ(Simboard("encoder 0 press"), "");
+    EXPECT_EQ(SimboardHere("set fpga encoder 0 0 0xFFFFFFFF"), "");
+    EXPECT_EQ(SimboardHere("encoder 0 press"), "");
     EXPECT_EQ(Read(kMapCounts + 0), 0xFFFF0000u);
-    EXPECT_EQ(Simboard("encoder 0 release"), "");
+    EXPECT_EQ(SimboardHere("encoder 0 release"), "");
     EXPECT_EQ(Read(kMapCounts + 0), 0x00000000u);
 }
 
 TEST_F(SimPanelInputsTest, VolumeAndBalanceKnobsMoveTheirLevelsInTheLogic)
 {
     // Detents move the level by the logic's knob step, held within 0..1023.
-    EXPECT_EQ(Simboard("encoder left-top turn 3"), "");
+    EXPECT_EQ(SimboardHere("encoder left-top turn 3"), "");
     EXPECT_EQ(Level(kMapVolume), 3u * cSimFpgaMain::kKnobStep);
     EXPECT_EQ(Position(2), 3);
-    EXPECT_EQ(Simboard("encoder left-top turn -10"), "");
+    EXPECT_EQ(SimboardHere("encoder left-top turn -10"), "");
     EXPECT_EQ(Level(kMapVolume), 0u);
-    EXPECT_EQ(Simboard("knob volume 700"), "");
+    EXPECT_EQ(SimboardHere("knob volume 700"), "");
     EXPECT_EQ(Level(kMapVolume), 700u);
     EXPECT_EQ(Position(2), -7 + 700 / cSimFpgaMain::kKnobStep);
-    EXPECT_EQ(Simboard("knob volume 701"), ""); // less than a step still turns one detent
+    EXPECT_EQ(SimboardHere("knob volume 701"), ""); // less than a step still turns one detent
     EXPECT_EQ(Position(2), -7 + 700 / cSimFpgaMain::kKnobStep + 1);
-    EXPECT_EQ(Simboard("knob volume 701"), ""); // already there: no turn
+    EXPECT_EQ(SimboardHere("knob volume 701"), ""); // already there: no turn
     EXPECT_EQ(Position(2), -7 + 700 / cSimFpgaMain::kKnobStep + 1);
     // The requested field and the control bit stay; only the current level moves.
     Write(kMapVolume, 0x40000000u | (512u << 16));
-    EXPECT_EQ(Simboard("knob volume 100"), "");
+    EXPECT_EQ(SimboardHere("knob volume 100"), "");
     EXPECT_EQ(Read(kMapVolume), 0x40000000u | (512u << 16) | 100u);
 
-    EXPECT_EQ(Simboard("encoder right-top turn 200"), "");
+    EXPECT_EQ(SimboardHere("encoder right-top turn 200"), "");
     EXPECT_EQ(Level(kMapBalance), 1023u);
-    EXPECT_EQ(Simboard("knob balance 511"), "");
+    EXPECT_EQ(SimboardHere("knob balance 511"), "");
     EXPECT_EQ(Level(kMapBalance), 511u);
     // The other encoders move no level.
-    EXPECT_EQ(Simboard("encoder right-bottom turn 4"), "");
+    EXPECT_EQ(SimboardHere("encoder right-bottom turn 4"), "");
     EXPECT_EQ(Level(kMapBalance), 511u);
     EXPECT_EQ(Level(kMapVolume), 100u);
 }
@@ -316,25 +336,25 @@ TEST_F(SimPanelInputsTest, VolumeAndBalanceKnobsMoveTheirLevelsInTheLogic)
 TEST_F(SimPanelInputsTest, HeadphoneJackSetsTheDetectPinThenRaisesAGpioInterrupt)
 {
     const uint32_t before = Read(kMapGpioIrq) & 0x1FFu;
-    EXPECT_EQ(Simboard("headphone unplug"), "");
+    EXPECT_EQ(SimboardHere("headphone unplug"), "");
     EXPECT_EQ(ExpanderPort0() & 0x40, 0);
     EXPECT_EQ(Read(kMapGpioIrq) & 0x1FFu, before + 1);
-    EXPECT_EQ(Simboard("headphone plug"), "");
+    EXPECT_EQ(SimboardHere("headphone plug"), "");
     EXPECT_EQ(ExpanderPort0() & 0x40, 0x40);
     EXPECT_EQ(Read(kMapGpioIrq) & 0x1FFu, before + 2);
     // The count wraps within its nine bits.
-    EXPECT_EQ(Simboard("set fpga reg 81 0x000011FF"), "");
-    EXPECT_EQ(Simboard("set fpga gpio-irq"), "");
+    EXPECT_EQ(SimboardHere("set fpga reg 81 0x000011FF"), "");
+    EXPECT_EQ(SimboardHere("set fpga gpio-irq"), "");
     EXPECT_EQ(Read(kMapGpioIrq), 0x00001000u);
 }
 
 TEST_F(SimPanelInputsTest, GpiContactsAreInputLines)
 {
     EXPECT_EQ(LineLevel(cSimGpioSysfs::kGpiFirstLine + 1), 0);
-    EXPECT_EQ(Simboard("gpi 2 1"), "");
+    EXPECT_EQ(SimboardHere("gpi 2 1"), "");
     EXPECT_EQ(LineLevel(cSimGpioSysfs::kGpiFirstLine + 1), 1);
     EXPECT_EQ(LineLevel(cSimGpioSysfs::kGpiFirstLine), 0);
-    EXPECT_EQ(Simboard("gpi 2 0"), "");
+    EXPECT_EQ(SimboardHere("gpi 2 0"), "");
     EXPECT_EQ(LineLevel(cSimGpioSysfs::kGpiFirstLine + 1), 0);
 }
 
@@ -345,7 +365,7 @@ TEST_F(SimPanelInputsTest, MalformedPanelCommandsChangeNothing)
                                "headphone wiggle",      "gpi 0 1",              "gpi 5 1",
                                "gpi 1 2"};
     for (const char* args : bad)
-        EXPECT_NE(Simboard(args), "") << args; // usage or a refusal on standard error
+        EXPECT_NE(SimboardHere(args), "") << args; // usage or a refusal on standard error
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(Read(kMapPosition + n), 0u);
         EXPECT_EQ(Read(kMapCounts + n), 0u);
