@@ -29,24 +29,18 @@ namespace {
 
 constexpr Millis kTimeout(20000);
 
-struct ToolRun
-{
-    int code;
-    std::string err;
-};
-
 // simboard with these arguments, to its end.
-ToolRun Simboard(const std::vector<std::string>& args)
+SimboardResult Simboard(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv{SIMBOARD_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
     cProcess p;
     if (!p.Start(argv))
-        return {-1, p.StartError()};
+        return {-1, "", p.StartError()};
     const auto status = p.WaitExit(kTimeout);
     if (!status)
-        return {-2, "still running: " + p.Describe()};
-    return {status->exited ? status->code : 128 + status->signal, p.Stderr()};
+        return {-2, "", "still running: " + p.Describe()};
+    return {status->exited ? status->code : 128 + status->signal, p.Stdout(), p.Stderr()};
 }
 
 bool Exists(const std::string& path)
@@ -127,7 +121,7 @@ const DamageCase kDamage[] = {
      "command 5: text without an end"},
 };
 
-void ExpectRefusedInOneLine(const ToolRun& run, const std::string& fault, const char* command)
+void ExpectRefusedInOneLine(const SimboardResult& run, const std::string& fault, const char* command)
 {
     EXPECT_EQ(run.code, 1) << command << ": " << run.err;
     EXPECT_NE(run.err.find(fault), std::string::npos) << run.err;
@@ -150,8 +144,7 @@ TEST_F(BoardImageDamageTest, DamagedImageIsRefusedNamingTheFileAndTheFault)
         // program itself for the first case only: the others differ in the
         // image, not in the program's way out.
         for (const char* command : {"show", "log"}) {
-            const SimboardResult run = SimboardInProcess({command});
-            ExpectRefusedInOneLine({run.code, run.err}, c.fault, command);
+            ExpectRefusedInOneLine(SimboardInProcess({command}), c.fault, command);
             if (&c == &kDamage[0])
                 ExpectRefusedInOneLine(Simboard({command}), c.fault, command);
         }
@@ -177,7 +170,7 @@ void StaleLock(SimImage_t& i)
 TEST_F(BoardImageDamageTest, LockNobodyReleasesIsReportedNotWaitedOnForEver)
 {
     CreateDamaged(StaleLock);
-    const ToolRun run = Simboard({"show"});
+    const SimboardResult run = Simboard({"show"});
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_NE(run.err.find("damaged board image " + mPath + ": lock not taken within 5 s"), std::string::npos)
         << run.err;
@@ -223,7 +216,7 @@ TEST_F(BoardImageDamageTest, BoardNamesCannotLeaveTheBoardFolder)
         EXPECT_NE(run.code, 0) << run.err;
     }
     // The program the same way, for the name that would climb out.
-    const ToolRun run = Simboard({"--board", "../escape", "create"});
+    const SimboardResult run = Simboard({"--board", "../escape", "create"});
     EXPECT_NE(run.code, 0) << run.err;
     EXPECT_FALSE(Exists(outside));
     for (const std::string name : {"main", "card", "main-2"})
