@@ -303,12 +303,37 @@ fi
 
 start_screens() {
   [ $panel_mode = xvfb ] || return 0
-  local n=90 d
+  local n=90 d first=${#pids[@]} i
   for d in "${displays[@]}"; do
     screen_of[$d]=:$n
     start main "Xvfb-$d" "" -- Xvfb ":$n" -screen 0 320x240x24 -nolisten tcp -nolisten unix -nolock
     n=$((n + 1))
   done
+  # A panel started before its server accepts connections ends at once
+  # ("could not connect to display"); on a busy machine a server takes
+  # seconds to come up.
+  i=$first
+  for d in "${displays[@]}"; do
+    wait_for_screen "$i" "${screen_of[$d]}" 30 || {
+      [ $interrupted -ne 0 ] && exit $interrupted
+      say "$(who "$i") did not accept connections within 30 s; its log:"
+      sed 's/^/run:   | /' "$root/main/logs/${names[i]}.log"
+      exit 1
+    }
+    i=$((i + 1))
+  done
+}
+
+# True once the X server answers a client (the picture tool asks it for one
+# pixel); false when it ended or the deadline passed.
+wait_for_screen() { # index display seconds
+  local deadline=$((SECONDS + $3))
+  while [ $SECONDS -lt $deadline ] && [ $interrupted -eq 0 ]; do
+    DISPLAY=$2 import -window root -crop 1x1+0+0 null: 2>/dev/null && return 0
+    kill -0 "${pids[$1]}" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
 
 # The environment and arguments of a display's program.
