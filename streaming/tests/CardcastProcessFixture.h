@@ -170,9 +170,7 @@ protected:
         cRunRootTest::SetUp();
         if (HasFatalFailure())
             return;
-        UNIT_REQUIRE_SANDBOX();
-        if (std::string(getenv("UNIT_SANDBOX") != nullptr ? getenv("UNIT_SANDBOX") : "") != "veth")
-            GTEST_SKIP() << "needs the sandbox's veth mode (ICE gathers no loopback candidates)";
+        UNIT_REQUIRE_VETH_SANDBOX();
         NameInterfacesAsOnTheBoards();
         InitGstForTests();
         std::string error;

@@ -2,6 +2,7 @@
 // In-process check for the network sandbox that testsupport/sandbox-run
 // provides (private network namespace with the boards' addresses local).
 
+#include <cstdlib>
 #include <string>
 
 namespace testsupport {
@@ -19,4 +20,14 @@ bool SandboxActive(std::string* reason = nullptr);
         std::string unitSandboxReason_;                                        \
         if (!::testsupport::SandboxActive(&unitSandboxReason_))                \
             GTEST_SKIP() << unitSandboxReason_;                                \
+    } while (0)
+
+// As UNIT_REQUIRE_SANDBOX, and the sandbox in its veth mode (sandbox-run
+// --veth): WebRTC's ICE gathers no candidates on a loopback interface.
+#define UNIT_REQUIRE_VETH_SANDBOX()                                            \
+    do {                                                                       \
+        UNIT_REQUIRE_SANDBOX();                                                \
+        const char* unitSandboxMode_ = std::getenv("UNIT_SANDBOX");            \
+        if (unitSandboxMode_ == nullptr || std::string(unitSandboxMode_) != "veth") \
+            GTEST_SKIP() << "needs the sandbox's veth mode (ICE gathers no loopback candidates)"; \
     } while (0)
