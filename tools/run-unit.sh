@@ -235,7 +235,9 @@ check_ended() { # index
 }
 
 # SIGTERM to every program, newest first; a program still there after 5 s is
-# killed. Statuses land in `ended`.
+# killed. Statuses land in `ended`. The displays' X servers get 20 s: they
+# are not the unit's, nothing waits for them, and on a busy machine a server
+# that had its SIGTERM sometimes got no CPU for over 5 s.
 stop_all() {
   [ $stopped -eq 1 ] && return
   stopped=1
@@ -249,7 +251,8 @@ stop_all() {
 }
 
 stop_some() { # 1: the displays' X servers, 0: everything else
-  local i x deadline
+  local i x deadline grace=5
+  [ "$1" = 1 ] && grace=20
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     [[ ${names[i]} == Xvfb-* ]] && x=1 || x=0
     [ $x = "$1" ] || continue
@@ -259,10 +262,10 @@ stop_some() { # 1: the displays' X servers, 0: everything else
     [[ ${names[i]} == Xvfb-* ]] && x=1 || x=0
     [ $x = "$1" ] || continue
     [ -n "${ended[i]}" ] && continue
-    deadline=$((SECONDS + 5))
+    deadline=$((SECONDS + grace))
     while kill -0 "${pids[i]}" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
     if kill -0 "${pids[i]}" 2>/dev/null; then
-      say "$(who "$i") did not stop within 5 s: killed"
+      say "$(who "$i") did not stop within $grace s: killed"
       kill -KILL "${pids[i]}" 2>/dev/null
     fi
     wait "${pids[i]}"

@@ -66,7 +66,9 @@ void cQtWindowSystem::Minimise(QWidget* window)
 
 bool cQtWindowSystem::IsInFront(const QWidget* window) const
 {
-    if (window == nullptr || !window->isVisible() || window->isMinimized())
-        return false;
-    return IsFramebufferPlatform() || window->isActiveWindow();
+    // Shown and not minimised. Keyboard focus says nothing here: on a desktop
+    // each display is a window of its own, side by side with the others, and
+    // a display X server without a window manager (the simulated unit's)
+    // never makes a window active.
+    return window != nullptr && window->isVisible() && !window->isMinimized();
 }

@@ -24,7 +24,7 @@ public:
     virtual void BringToFront(QWidget* window) = 0;
     // Moves the window out of sight behind the other programs' windows.
     virtual void Minimise(QWidget* window) = 0;
-    // True while the window is the one the operator sees and touches.
+    // True while the window is shown and not minimised: the operator sees it.
     virtual bool IsInFront(const QWidget* window) const = 0;
 
     // The process-wide instance, created on first use.

@@ -51,6 +51,24 @@ TEST_F(WindowSystemTest, QtBackEndShowsMinimisesAndTellsWhoIsInFront)
     EXPECT_FALSE(ws->IsInFront(nullptr));
 }
 
+TEST_F(WindowSystemTest, AWindowShownBesideAnotherStaysInFront)
+{
+    // Each display is its own window: showing the second takes the focus
+    // from the first, which the operator still sees.
+    cWindowSystem* ws = cWindowSystem::GetInstance();
+    QWidget first;
+    QWidget second;
+    ws->BringToFront(&first);
+    ASSERT_TRUE(WaitWithEvents([&] { return first.isActiveWindow(); }, milliseconds(2000)));
+    ws->BringToFront(&second);
+    ASSERT_TRUE(WaitWithEvents([&] { return second.isActiveWindow(); }, milliseconds(2000)));
+    EXPECT_FALSE(first.isActiveWindow());
+    EXPECT_TRUE(ws->IsInFront(&first));
+    EXPECT_TRUE(ws->IsInFront(&second));
+    first.hide();
+    EXPECT_FALSE(ws->IsInFront(&first));
+}
+
 TEST_F(WindowSystemTest, AnInstalledFakeRecordsEveryCall)
 {
     cFakeWindowSystem* fake = cFakeWindowSystem::Install();
