@@ -35,7 +35,7 @@ PROGRAMS=(Bootprom Regpoke Rackd Loudd Cardd Cardloud Touchdeck Barview Codecvie
 TARGET_PACKAGES=(
   libzmq3-dev libczmq-dev qtbase5-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
-  libsoup-3.0-dev libssl-dev
+  libsoup-3.0-dev libjson-glib-dev libssl-dev
 )
 # The build machine's side inside the chroot (Qt's moc, rcc and uic come from
 # qtbase5-dev-tools; RapidJSON is headers only).
