@@ -1,5 +1,10 @@
 # Warnings and sanitizers applied to every target of the project.
 add_compile_options(-Wall -Wextra)
+# On 32-bit ARM, GCC notes at every std::vector growth that the passing of
+# some arguments changed in GCC 7.1; one compiler builds all of the board's code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+  add_compile_options(-Wno-psabi)
+endif()
 
 if(UNIT_SANITIZE)
   # -O1 and line tables (after the build type's -O2 -g, so they win): the
