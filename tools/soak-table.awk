@@ -16,12 +16,15 @@ function of_unit(name) {
   return program(name) ~ /^(Rackd|Loudd|Touchdeck|Barview-left|Barview-right|Codecview|Metaview|Audiocast|Cardd|Cardloud-[1-8]|Cardcast)$/
 }
 
-# The goal of a program: "cpu_percent rss_MB" (rss 0: none).
+# The goal of a program: "cpu_percent rss_MB streams" (rss 0: none; streams:
+# the goal is per stream, of which the run's Audiocast publishes one and its
+# Cardcast five, four audio and one data).
 function goal(name, p) {
   p = program(name)
-  if (p ~ /^(Rackd|Loudd|Cardd|Cardloud-[1-8])$/) return "2 20"
-  if (p ~ /^(Touchdeck|Barview-left|Barview-right|Codecview|Metaview)$/) return "10 0"
-  if (p ~ /^(Audiocast|Cardcast)$/) return "10 0"
+  if (p ~ /^(Rackd|Loudd|Cardd|Cardloud-[1-8])$/) return "2 20 0"
+  if (p ~ /^(Touchdeck|Barview-left|Barview-right|Codecview|Metaview)$/) return "10 0 0"
+  if (p == "Audiocast") return "10 0 1"
+  if (p == "Cardcast") return "10 0 5"
   return ""
 }
 
@@ -113,7 +116,11 @@ END {
     g = goal(name); goaltext = ""
     if (g != "" && mean >= 0) {
       split(g, gv, " ")
-      goaltext = "< " gv[1] "%: " (mean >= 0 && mean < gv[1] ? "met" : "NOT met")
+      if (gv[3] > 1)
+        goaltext = sprintf("< %s%% a stream (%.2f for each of %d): %s", gv[1], mean / gv[3], gv[3],
+                           mean / gv[3] < gv[1] ? "met" : "NOT met")
+      else
+        goaltext = "< " gv[1] "%" (gv[3] == 1 ? " a stream" : "") ": " (mean < gv[1] ? "met" : "NOT met")
       if (gv[2] > 0) goaltext = goaltext ", < " gv[2] " MB: " (to >= 0 && mb(to) < gv[2] ? "met" : "NOT met")
     }
     printf "%-24s %7s %7s %9s %9s %9s %9s  %-22s %s\n", name,
