@@ -171,10 +171,8 @@ protected:
         if (HasFatalFailure())
             return;
         UNIT_REQUIRE_VETH_SANDBOX();
-        NameInterfacesAsOnTheBoards();
-        InitGstForTests();
         std::string error;
-        ASSERT_TRUE(StartStandIn(mRunRoot.Path(), kSecret, kEndpoint, &mCerts, &mServer, &error)) << error;
+        ASSERT_TRUE(StartBed(mRunRoot.Path(), kSecret, kEndpoint, &mCerts, &mServer, &error)) << error;
         ASSERT_NO_FATAL_FAILURE(StartRackdFake());
         ASSERT_NO_FATAL_FAILURE(StartCardd());
         ASSERT_NO_FATAL_FAILURE(StartCardloud());
@@ -199,15 +197,16 @@ protected:
 
     void WriteConfig(bool withCaFile)
     {
-        std::ofstream file(mConfig);
-        file << R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)"
-             << R"("ZorvikStreams":{"Host":"169.254.2.2","Port":)" << mServer.Port()
-             << R"(,"WS_AudioStream_Endpoint":")" << kEndpoint << R"(","StreamToken":")" << kSecret
-             << R"(","Stun_Server":"","Turn_Server":"turn.unit.test:3478","Username":")" << kTurnUser
-             << R"(","Password":")" << kHostilePassword << "\"";
+        BedConfig_t config;
+        config.port = mServer.Port();
+        config.path = kEndpoint;
+        config.token = kSecret;
+        config.turnServer = "turn.unit.test:3478";
+        config.turnUser = kTurnUser;
+        config.turnPassword = kHostilePassword;
         if (withCaFile)
-            file << R"(,"Ca_File":")" << mCerts.CaFile() << "\"";
-        file << "}}";
+            config.caFile = mCerts.CaFile();
+        WriteBedConfig(mConfig, config);
     }
 
     // The main board's manager (states on TCP 2000): the clock is locked and

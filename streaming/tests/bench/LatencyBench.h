@@ -6,13 +6,11 @@
 #include "MediaServerStandIn.h"
 #include "ServerCertificates.h"
 
-#include "testbed/GstTestEnv.h"
 #include "testbed/StreamBed.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,20 +28,19 @@ constexpr const char* kBenchPath = "/WebRTCAppEE/websocket";
 inline bool StartBenchBed(const std::string& folder, streampeer::cServerCertificates* certs,
                           streampeer::cMediaServerStandIn* server, std::string* error)
 {
-    NameInterfacesAsOnTheBoards();
-    InitGstForTests();
-    return StartStandIn(folder, kBenchToken, kBenchPath, certs, server, error);
+    return StartBed(folder, kBenchToken, kBenchPath, certs, server, error);
 }
 
-// Writes the publisher's configuration file at path: customer 7, probe
-// "U1", the stand-in on the main board's address at port with kBenchToken
-// and kBenchPath, trusting caFile.
+// Writes the publisher's configuration file at path: the stand-in at port
+// with kBenchToken and kBenchPath, trusting caFile, no TURN server.
 inline void WriteBenchConfig(const std::string& path, unsigned port, const std::string& caFile)
 {
-    std::ofstream(path) << R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)"
-                        << R"("ZorvikStreams":{"Host":"169.254.2.2","Port":)" << port
-                        << R"(,"WS_AudioStream_Endpoint":")" << kBenchPath << R"(","StreamToken":")" << kBenchToken
-                        << R"(","Ca_File":")" << caFile << "\"}}";
+    BedConfig_t config;
+    config.port = port;
+    config.path = kBenchPath;
+    config.token = kBenchToken;
+    config.caFile = caFile;
+    WriteBedConfig(path, config);
 }
 
 // The latency in ms of each burst onset from onsets[from] on (arrival past

@@ -1,6 +1,10 @@
 #include "StreamBed.h"
 
+#include "GstTestEnv.h"
+
 #include "testsupport/Process.h"
+
+#include <fstream>
 
 namespace streamtest {
 
@@ -34,6 +38,28 @@ bool StartStandIn(const std::string& folder, const std::string& token, const std
         return false;
     }
     return true;
+}
+
+bool StartBed(const std::string& folder, const std::string& token, const std::string& path,
+              streampeer::cServerCertificates* certs, streampeer::cMediaServerStandIn* server, std::string* error)
+{
+    NameInterfacesAsOnTheBoards();
+    InitGstForTests();
+    return StartStandIn(folder, token, path, certs, server, error);
+}
+
+void WriteBedConfig(const std::string& file, const BedConfig_t& config)
+{
+    std::ofstream out(file);
+    out << R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)"
+        << R"("ZorvikStreams":{"Host":"169.254.2.2","Port":)" << config.port << R"(,"WS_AudioStream_Endpoint":")"
+        << config.path << R"(","StreamToken":")" << config.token << "\"";
+    if (!config.turnServer.empty())
+        out << R"(,"Stun_Server":"","Turn_Server":")" << config.turnServer << R"(","Username":")" << config.turnUser
+            << R"(","Password":")" << config.turnPassword << "\"";
+    if (!config.caFile.empty())
+        out << R"(,"Ca_File":")" << config.caFile << "\"";
+    out << "}}";
 }
 
 FakeMessage CardMeterMessage(const int16_t* peaks, const int16_t* averages, uint32_t phase, uint32_t validSources)

@@ -24,6 +24,27 @@ bool StartStandIn(const std::string& folder, const std::string& token, const std
                   streampeer::cServerCertificates* certs, streampeer::cMediaServerStandIn* server,
                   std::string* error);
 
+// NameInterfacesAsOnTheBoards, GStreamer's set-up for tests, then
+// StartStandIn: what every end-to-end run inside the veth sandbox does
+// first. Call before any thread starts.
+bool StartBed(const std::string& folder, const std::string& token, const std::string& path,
+              streampeer::cServerCertificates* certs, streampeer::cMediaServerStandIn* server, std::string* error);
+
+// What a publisher's configuration file says of the stand-in (customer 7,
+// probe "U1", the main board's address). The TURN members are written only
+// with a turnServer, "Ca_File" only with a caFile.
+struct BedConfig_t
+{
+    unsigned port = 0;
+    std::string path;
+    std::string token;
+    std::string turnServer;
+    std::string turnUser;
+    std::string turnPassword;
+    std::string caFile;
+};
+void WriteBedConfig(const std::string& file, const BedConfig_t& config);
+
 // "ProbeMeterData-1" as the card's manager sends it: 16 peaks, 16
 // averages, the phase mask, the clock lock word 1, the valid sources and a
 // preset count.
