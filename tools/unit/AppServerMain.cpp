@@ -22,6 +22,7 @@
 #include "AppCommand.h"
 #include "ControlPipe.h"
 #include "JsonPublisher.h"
+#include "RepeatedSend.h"
 
 #include "JsonCreateLuMessages.h"
 #include "MqNames.h"
@@ -36,8 +37,9 @@
 
 namespace {
 
-constexpr int kStartResends = 5;
-constexpr int kResendMs = 2000;
+// The state at start, then every 2 s: six sends in all.
+constexpr int kStartSends = 6;
+constexpr std::chrono::milliseconds kResendPeriod(2000);
 
 class cAppServer
 {
@@ -124,11 +126,8 @@ private:
     std::string msError;
 };
 
-void Serve(cAppServer& server, cControlPipe& control)
+void Serve(cAppServer& server, cControlPipe& control, cRepeatedSend& sends)
 {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point nextResend = Clock::now() + std::chrono::milliseconds(kResendMs);
-    int resends = 0;
     while (!MqStopRequested()) {
         control.Answer(200, "unit-appserver", [&](const std::string& line) {
             AppCommand_t command;
@@ -138,11 +137,8 @@ void Serve(cAppServer& server, cControlPipe& control)
             server.Apply(command);
             return line + ": done";
         });
-        if (resends < kStartResends && Clock::now() >= nextResend) {
+        if (sends.Due())
             server.SendAll();
-            ++resends;
-            nextResend += std::chrono::milliseconds(kResendMs);
-        }
     }
 }
 
@@ -167,9 +163,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unit-appserver: cannot open the control pipe %s: %s\n", argv[2], std::strerror(errno));
         return 1;
     }
-    server.SendAll();
+    cRepeatedSend sends(kStartSends, kResendPeriod);
+    sends.Restart();
+    if (sends.Due())
+        server.SendAll();
     std::printf("unit-appserver: listening; commands on %s\n", argv[2]);
     std::fflush(stdout);
-    Serve(server, control);
+    Serve(server, control, sends);
     return 0;
 }

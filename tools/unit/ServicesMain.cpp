@@ -23,6 +23,7 @@
 #include "AppCommand.h"
 #include "ControlPipe.h"
 #include "JsonPublisher.h"
+#include "RepeatedSend.h"
 #include "ServiceCommand.h"
 
 #include "MqNames.h"
@@ -38,7 +39,7 @@
 namespace {
 
 constexpr int kStartSends = 6;
-constexpr int kResendMs = 2000;
+constexpr std::chrono::milliseconds kResendPeriod(2000);
 // The boards' addresses are link-local (169.254.0.0/16).
 constexpr const char* kLinkLocalMask = "255.255.0.0";
 
@@ -100,35 +101,29 @@ public:
     // Sends the settings now and every 2 s until kStartSends went out.
     void StartSending()
     {
-        mSends = 0;
-        mNextSend = Clock::now();
+        mSends.Restart();
         SendDue();
     }
 
     void SendDue()
     {
-        if (mSends >= kStartSends || Clock::now() < mNextSend)
+        if (!mSends.Due())
             return;
         mSettings.Publish(mqnames::kTopicSysNetworkSettings, NetworkSettingsDocument(mNetwork).c_str());
         mSettings.Publish(mqnames::kTopicSysSoftwareSettings, SoftwareSettingsDocument(UNIT_VERSION).c_str());
         mInstaller.Publish(mqnames::kTopicSiSystemUpdate, InstalledVersionDocument(UNIT_VERSION).c_str());
-        ++mSends;
-        mNextSend += std::chrono::milliseconds(kResendMs);
     }
 
     const std::string& Error() const { return msError; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     NetworkInfo_t mNetwork;
     cJsonPublisher mGpi;
     cJsonPublisher mNotification;
     cJsonPublisher mInstaller;
     cJsonPublisher mInstallHandler;
     cJsonPublisher mSettings;
-    int mSends = 0;
-    Clock::time_point mNextSend;
+    cRepeatedSend mSends{kStartSends, kResendPeriod};
     std::string msError;
 };
 
