@@ -42,10 +42,6 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(30000);
-constexpr const char* kSecret = "s3cr3t";
-constexpr const char* kTurnUser = "turn-user-7f3a";
-constexpr const char* kTurnPassword = "p@ss word ! filesink location=x";
-constexpr const char* kEndpoint = "/WebRTCAppEE/websocket";
 constexpr const char* kStreamId = "C7_U1_1_astream";
 constexpr double kAmplitudes[2] = {0.5, 0.2};
 
@@ -79,18 +75,10 @@ protected:
             return;
         UNIT_REQUIRE_VETH_SANDBOX();
         std::string error;
-        ASSERT_TRUE(StartBed(mRunRoot.Path(), kSecret, kEndpoint, &mCerts, &mServer, &error)) << error;
+        ASSERT_TRUE(StartBed(mRunRoot.Path(), kBedToken, kBedPath, &mCerts, &mServer, &error)) << error;
         ASSERT_NO_FATAL_FAILURE(StartFakes());
         mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
-        BedConfig_t config;
-        config.port = mServer.Port();
-        config.path = kEndpoint;
-        config.token = kSecret;
-        config.turnServer = "turn.unit.test:3478";
-        config.turnUser = kTurnUser;
-        config.turnPassword = kTurnPassword;
-        config.caFile = mCerts.CaFile();
-        WriteBedConfig(mConfig, config);
+        WriteBedConfig(mConfig, ProcessTestConfig(mServer.Port(), mCerts.CaFile()));
     }
 
     void TearDown() override
@@ -279,7 +267,7 @@ TEST_F(AudiocastProcessTest, StreamsTheBoardsAudioAndItsReadingsAndRelaysTheView
 
     const std::string all = AllOutput();
     for (const std::string& secret :
-         {std::string(kSecret), std::string(kTurnUser), std::string(kTurnPassword), stream->token})
+         {std::string(kBedToken), std::string(kBedTurnUser), std::string(kBedTurnPassword), stream->token})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
     EXPECT_NE(access((mRunRoot.Path() + "/x").c_str(), F_OK), 0);
 }

@@ -57,10 +57,6 @@ using namespace streampeer;
 using namespace testsupport;
 
 constexpr Millis kTimeout(30000);
-constexpr const char* kSecret = "s3cr3t";
-constexpr const char* kTurnUser = "turn-user-7f3a";
-constexpr const char* kHostilePassword = "p@ss word ! filesink location=x";
-constexpr const char* kEndpoint = "/WebRTCAppEE/websocket";
 
 // Peak amplitude of capture channel k (1..8): 4 dB apart, -3 dBFS first.
 inline double ChannelAmplitude(int k)
@@ -172,7 +168,7 @@ protected:
             return;
         UNIT_REQUIRE_VETH_SANDBOX();
         std::string error;
-        ASSERT_TRUE(StartBed(mRunRoot.Path(), kSecret, kEndpoint, &mCerts, &mServer, &error)) << error;
+        ASSERT_TRUE(StartBed(mRunRoot.Path(), kBedToken, kBedPath, &mCerts, &mServer, &error)) << error;
         ASSERT_NO_FATAL_FAILURE(StartRackdFake());
         ASSERT_NO_FATAL_FAILURE(StartCardd());
         ASSERT_NO_FATAL_FAILURE(StartCardloud());
@@ -197,16 +193,7 @@ protected:
 
     void WriteConfig(bool withCaFile)
     {
-        BedConfig_t config;
-        config.port = mServer.Port();
-        config.path = kEndpoint;
-        config.token = kSecret;
-        config.turnServer = "turn.unit.test:3478";
-        config.turnUser = kTurnUser;
-        config.turnPassword = kHostilePassword;
-        if (withCaFile)
-            config.caFile = mCerts.CaFile();
-        WriteBedConfig(mConfig, config);
+        WriteBedConfig(mConfig, ProcessTestConfig(mServer.Port(), withCaFile ? mCerts.CaFile() : ""));
     }
 
     // The main board's manager (states on TCP 2000): the clock is locked and

@@ -135,7 +135,7 @@ TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTh
     const auto stream = mServer.Stream("_5_dstream");
     ASSERT_TRUE(stream.has_value());
     for (const std::string& secret :
-         {std::string(kSecret), std::string(kTurnUser), std::string(kHostilePassword), stream->token})
+         {std::string(kBedToken), std::string(kBedTurnUser), std::string(kBedTurnPassword), stream->token})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
     EXPECT_NE(access((mRunRoot.Path() + "/x").c_str(), F_OK), 0);
 }

@@ -19,26 +19,24 @@ namespace streamtest {
 // The simulated capture starts a tone burst on every whole second of the
 // monotonic clock.
 constexpr int64_t kBurstPeriodUs = 1000000;
-constexpr const char* kBenchToken = "s3cr3t";
-constexpr const char* kBenchPath = "/WebRTCAppEE/websocket";
 
 // Names the boards' interfaces, initialises GStreamer and starts the
-// stand-in for kBenchToken and kBenchPath with its certificates in folder.
+// stand-in for kBedToken and kBedPath with its certificates in folder.
 // Call before any thread starts. False with *error when it failed.
 inline bool StartBenchBed(const std::string& folder, streampeer::cServerCertificates* certs,
                           streampeer::cMediaServerStandIn* server, std::string* error)
 {
-    return StartBed(folder, kBenchToken, kBenchPath, certs, server, error);
+    return StartBed(folder, kBedToken, kBedPath, certs, server, error);
 }
 
 // Writes the publisher's configuration file at path: the stand-in at port
-// with kBenchToken and kBenchPath, trusting caFile, no TURN server.
+// with kBedToken and kBedPath, trusting caFile, no TURN server.
 inline void WriteBenchConfig(const std::string& path, unsigned port, const std::string& caFile)
 {
     BedConfig_t config;
     config.port = port;
-    config.path = kBenchPath;
-    config.token = kBenchToken;
+    config.path = kBedPath;
+    config.token = kBedToken;
     config.caFile = caFile;
     WriteBedConfig(path, config);
 }

@@ -62,6 +62,19 @@ void WriteBedConfig(const std::string& file, const BedConfig_t& config)
     out << "}}";
 }
 
+BedConfig_t ProcessTestConfig(unsigned port, const std::string& caFile)
+{
+    BedConfig_t config;
+    config.port = port;
+    config.path = kBedPath;
+    config.token = kBedToken;
+    config.turnServer = "turn.unit.test:3478";
+    config.turnUser = kBedTurnUser;
+    config.turnPassword = kBedTurnPassword;
+    config.caFile = caFile;
+    return config;
+}
+
 FakeMessage CardMeterMessage(const int16_t* peaks, const int16_t* averages, uint32_t phase, uint32_t validSources)
 {
     std::string p, a;

@@ -24,6 +24,14 @@ bool StartStandIn(const std::string& folder, const std::string& token, const std
                   streampeer::cServerCertificates* certs, streampeer::cMediaServerStandIn* server,
                   std::string* error);
 
+// The end-to-end runs' stream token and WebSocket path, and their TURN
+// account, whose password would be a pipeline fragment if a publisher
+// pasted it into a launch text.
+constexpr const char* kBedToken = "s3cr3t";
+constexpr const char* kBedPath = "/WebRTCAppEE/websocket";
+constexpr const char* kBedTurnUser = "turn-user-7f3a";
+constexpr const char* kBedTurnPassword = "p@ss word ! filesink location=x";
+
 // NameInterfacesAsOnTheBoards, GStreamer's set-up for tests, then
 // StartStandIn: what every end-to-end run inside the veth sandbox does
 // first. Call before any thread starts.
@@ -44,6 +52,10 @@ struct BedConfig_t
     std::string caFile;
 };
 void WriteBedConfig(const std::string& file, const BedConfig_t& config);
+
+// The process tests' configuration: kBedToken and kBedPath at port, a TURN
+// server with the account above, trusting caFile (nothing when empty).
+BedConfig_t ProcessTestConfig(unsigned port, const std::string& caFile);
 
 // "ProbeMeterData-1" as the card's manager sends it: 16 peaks, 16
 // averages, the phase mask, the clock lock word 1, the valid sources and a
