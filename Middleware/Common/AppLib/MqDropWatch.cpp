@@ -1,11 +1,11 @@
 #include "MqDropWatch.h"
 
+#include "LogText.h"
 #include "MqSock.h"
 
 #include <czmq.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -16,18 +16,13 @@ LogLevel_e cMqDropWatch::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kReportEvery = std::chrono::seconds(10);
-
-// One watched socket: the thread's end of its monitor and the drops not yet
-// reported.
+// One watched socket: the thread's end of its monitor and the gate of its
+// drop lines (the socket is the lines' kind).
 struct Watched
 {
     zsock_t* monitor;
     long long limit;
-    Clock::time_point lastReport;
-    bool reported;
-    unsigned unreported;
+    cLogRate rate;
 };
 
 // Monitor event frame: 16-bit event, 32-bit value (libzmq's layout).
@@ -154,17 +149,12 @@ namespace {
 // Logs a drop now or counts it for a later line.
 void Report(Watched* watched, const char* address, Logger* mpLogger, LogLevel_e mLogLevel)
 {
-    const Clock::time_point now = Clock::now();
-    if (watched->reported && now - watched->lastReport < kReportEvery) {
-        ++watched->unreported;
+    unsigned held = 0;
+    if (!watched->rate.Admit(cLogRate::Clock::now(), &held))
         return;
-    }
     SITE_WARN("Connection on %s dropped: the peer left or sent a message over %lld bytes (%u more drops "
               "since the last line)",
-              address, watched->limit, watched->unreported);
-    watched->reported = true;
-    watched->lastReport = now;
-    watched->unreported = 0;
+              LogShownText(address).c_str(), watched->limit, held);
 }
 
 // Reads one monitor event; false when the monitor has stopped.
@@ -198,7 +188,7 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
         zsock_t* monitor = zsock_new(ZMQ_PAIR);
         if (monitor != nullptr && zsock_connect(monitor, "%s", endpoint) == 0 &&
             zpoller_add(poller, monitor) == 0) {
-            watched->push_back(Watched{monitor, std::atoll(limit), Clock::time_point(), false, 0});
+            watched->push_back(Watched{monitor, std::atoll(limit), cLogRate()});
             monitor = nullptr;
         }
         zsock_destroy(&monitor);

@@ -1,6 +1,7 @@
 #include "MqReactor.h"
 
 #include "LogSite.h"
+#include "LogText.h"
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
 
@@ -228,7 +229,7 @@ bool MqReactor::SubscribeTopic(const char* topic, int length, bool binary)
         return false;
     zsock_set_subscribe(sock, topic);
     ++mlTopics;
-    SITE_DEBUG("%u: Subscribed %s", mlTopics, topic);
+    SITE_DEBUG("%u: Subscribed %s", mlTopics, LogShownText(topic).c_str());
     return true;
 }
 

@@ -164,7 +164,7 @@ int cBackendProgram::HandleAppCommand(const char* data)
         return -1;
     }
     if (command == -1)
-        SITE_ERROR("Failed to parse application.");
+        SITE_ERROR_LIMITED("Failed to parse application.");
     return 0;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Logs each peer connection that a publisher or subscriber socket of the core
 // loses: the peer left, or libzmq dropped it for a message over the socket's
-// limit (MqSock.h); libzmq reports both alike. The first drop of a socket is
-// logged at once, later ones at most once every 10 s with the count of drops
-// in between, so a peer that reconnects and resends in a loop cannot flood
-// the log.
+// limit (MqSock.h); libzmq reports both alike. The socket is the drop
+// lines' kind (cLogRate, LogRate.h): its first drop is logged at once, later
+// ones at most once every 10 s with the count of drops in between, so a peer
+// that reconnects and resends in a loop cannot flood the log.
 //
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
 // events, so drops are logged whether or not the program runs its loop.
