@@ -49,6 +49,11 @@ protected:
         std::string profile;            // empty: the healthy default board
         bool optionCard = true;         // fake the option card's publisher
         std::string boardAddress = mqnames::kMainBoardAddress;
+        // Rackd's log at its own rate (LogRate.h). Otherwise every record
+        // goes out (UNIT_LOG_INTERVAL_MS=0): the tests take its "not
+        // handled" line as the echo of each message they send. With the
+        // rate the start returns once Rackd beats.
+        bool limitedLog = false;
     };
 
     // The default board with the option card's type on its identity lines
@@ -116,9 +121,14 @@ protected:
         std::vector<std::string> argv = {RACKD_PROGRAM};
         argv.insert(argv.end(), options.args.begin(), options.args.end());
         testsupport::cProcess::Options env;
-        env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
+        env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD",
+                   options.limitedLog ? "UNIT_LOG_INTERVAL_MS" : "UNIT_LOG_INTERVAL_MS=0"};
         ASSERT_TRUE(rackd.Start(argv, env)) << rackd.StartError();
         mbStarted = true;
+        if (options.limitedLog) {
+            ASSERT_TRUE(peers.supervisor.WaitForBeat("Rackd", kStartTimeout)) << rackd.Describe();
+            return;
+        }
         const bool heard = peers.WaitHeard(sink, kStartTimeout, options.optionCard && !IsSlot1(options));
         ASSERT_TRUE(heard) << peers.Error() << "\n" << rackd.Describe();
     }

@@ -2,6 +2,7 @@
 
 #include "JsonCreateLuMessages.h"
 #include "LcReactor.h"
+#include "LogText.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
 #include "PowerScale.h"
@@ -63,7 +64,7 @@ bool cLoudCalc::ApplyCommand(LuCmd_e cmd, const char* topic)
 {
     if (mActions.ApplyCardCommand(cmd, mLastCmdExecuted, GetLuMode()))
         return true;
-    std::printf("Topic %s :: Unknown commad %d\n", topic, static_cast<int>(cmd));
+    std::printf("Topic %s :: Unknown commad %d\n", LogShownText(topic).c_str(), static_cast<int>(cmd));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "loudd/JsonParser.h"
 
 #include "LogSite.h"
+#include "LogText.h"
 #include "loudd/LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
@@ -77,7 +78,7 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
         cJsonParseSysStatus::ParseSysStatus(data, true, false);
     } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) != 0) {
-        SITE_WARN("Topic %s not handled", topic);
+        SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic).c_str());
     }
     return 0;
 }
@@ -124,7 +125,7 @@ int cJsonParser::ParseBinaryMessage(const char* topic, const MqFrames& data)
     if (std::strstr(topic, mqnames::kTopicLoudnessDspData) != nullptr)
         OnRawBlock(data);
     else
-        SITE_WARN("Topic %s not handled", topic);
+        SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic).c_str());
     return 0;
 }
 
@@ -133,7 +134,7 @@ void cJsonParser::OnRawBlock(const MqFrames& data)
     uint8_t peakBytes[kPeakBytes];
     uint8_t powerBytes[kPowerBytes];
     if (!data.Copy(0, peakBytes, kPeakBytes) || !data.Copy(1, powerBytes, kPowerBytes)) {
-        SITE_WARN("Raw loudness block dropped: %s", "frame missing or short");
+        SITE_WARN_LIMITED("Raw loudness block dropped: %s", "frame missing or short");
         return;
     }
     const uint16_t peak = static_cast<uint16_t>(ReadLittleEndian(peakBytes, kPeakBytes));

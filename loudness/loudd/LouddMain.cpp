@@ -58,9 +58,9 @@ int LuDataUpdateCallback(zloop_t*, int, void*)
     return 0;
 }
 
-void LogError(const char* text)
+void LogError(const char* what)
 {
-    SITE_ERROR("%s", text);
+    SITE_ERROR("%s", what);
 }
 
 // False when the result socket could not be bound: a program without it

@@ -26,7 +26,7 @@ int cJsonParseFpAppMessages::ParseAppMessage(const char* text)
         }
     } catch (const std::exception&) {
     }
-    SITE_ERROR("Failed to parse message setting default to true");
+    SITE_ERROR_LIMITED("Failed to parse message setting default to true");
     mbShow = true;
     return 0;
 }
@@ -38,7 +38,7 @@ int cJsonParseMeterScaleInfo::ParseMeterScaleInfo(const char* text)
         ReadInt(doc, "Scale", miScale);
         return 1;
     }
-    SITE_ERROR("Failed to parse Meter Scale Info ");
+    SITE_ERROR_LIMITED("Failed to parse Meter Scale Info ");
     miScale = 0;
     return 0;
 }
@@ -50,7 +50,7 @@ int cJsonParseMeterNumbers::ParseMeterNumbers(const char* text)
         ReadInt(doc, "NumMeters", miNumMeters);
         return 1;
     }
-    SITE_ERROR("Failed to parse Meter Numbers Info ");
+    SITE_ERROR_LIMITED("Failed to parse Meter Numbers Info ");
     miNumMeters = 0;
     return 0;
 }
@@ -62,7 +62,7 @@ int cJsonParseLoudnessActivated::ParsePeerLoudnessActivate(const char* text)
         ReadTrueOnly(doc, "LoudnessActivate", mbLoudnessActivated);
         return 1;
     }
-    SITE_ERROR("Failed to parse Loudness Activate Message ");
+    SITE_ERROR_LIMITED("Failed to parse Loudness Activate Message ");
     mbLoudnessActivated = false;
     return 0;
 }
@@ -72,7 +72,7 @@ int cJsonParseLuClusterSelected::ParsePeerLuClusterSelected(const char* text)
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text))
         return ReadInt(doc, "ClusterId", miClusterId) ? 1 : 0;
-    SITE_ERROR("Failed to parse Loudness Cluster Selected on Meters Touch. ");
+    SITE_ERROR_LIMITED("Failed to parse Loudness Cluster Selected on Meters Touch. ");
     miClusterId = 0;
     return 0;
 }
@@ -85,7 +85,7 @@ int cJsonParsePeerClusterSolo::ParsePeerClusterSolo(const char* text)
         ReadTrueOnly(doc, "ClusterSolo", mbSolo);
         return 1;
     }
-    SITE_ERROR("Failed to parse Meter Cluster Solo ");
+    SITE_ERROR_LIMITED("Failed to parse Meter Cluster Solo ");
     miClusterId = 0;
     mbSolo = false;
     return 0;
@@ -99,7 +99,7 @@ int cJsonParsePeerChannelSolo::ParsePeerChannelSolo(const char* text)
         ReadTrueOnly(doc, "ChannelSolo", mbSolo);
         return 1;
     }
-    SITE_ERROR("Failed to parse Meter Channelo Solo ");
+    SITE_ERROR_LIMITED("Failed to parse Meter Channelo Solo ");
     miChannelId = 0;
     mbSolo = false;
     return 0;
@@ -113,7 +113,7 @@ int cJsonParseSourceMeterSetNum::ParseSourceMeterSetParam(const char* text)
         ReadTrueOnly(doc, "SetSourceChanConfig", mbSetSourceChanConfig);
         return 1;
     }
-    SITE_ERROR("Failed to parse Source Meter Set message setting default to true");
+    SITE_ERROR_LIMITED("Failed to parse Source Meter Set message setting default to true");
     return 0;
 }
 
@@ -132,6 +132,6 @@ int cJsonParseSourceName::ParseSourceNameParam(const char* text)
         }
     } catch (const std::exception&) {
     }
-    SITE_ERROR("Failed to parse Source Name message setting default to true");
+    SITE_ERROR_LIMITED("Failed to parse Source Name message setting default to true");
     return 0;
 }
