@@ -1,6 +1,7 @@
 #include "ZmqQtListenerBase.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqEndpoint.h"
 
 cZmqQtListenerBase::cZmqQtListenerBase(QObject* parent) : QObject(parent)
@@ -29,7 +30,14 @@ bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic
     *data = frames >= 2 ? message->Frame(1).c_str() : nullptr;
     if (frames >= 2)
         return true;
-    FpZuzError(missingLine, FpShown(*topic), FpShown(*data));
+    // A peer may send such messages without end: the line (its text is the
+    // kind) at the rate LogRate.h allows, the topic as outside text.
+    unsigned held = 0;
+    if (LogRateAdmits(missingLine, &held)) {
+        if (held != 0)
+            FpZuzError(LOG_HELD_BACK_TEXT, held);
+        FpZuzError(missingLine, *topic != nullptr ? LogShownText(*topic).c_str() : "(null)", FpShown(*data));
+    }
     return false;
 }
 
@@ -58,7 +66,7 @@ void cZmqQtListenerBase::SockSubscribe(const char* topic)
         return;
     }
     if (topic != nullptr && !mpSubscriber->Subscribe(topic))
-        FpZuzError("Unable to subscribe topic: %s\n", topic);
+        FpZuzError("Unable to subscribe topic: %s\n", LogShownText(topic).c_str());
     mbTopicsAssigned = true;
 }
 
@@ -69,7 +77,7 @@ void cZmqQtListenerBase::SockUnSubscribe(const char* topic)
         return;
     }
     if (topic != nullptr && !mpSubscriber->Unsubscribe(topic))
-        FpZuzError("Unable to unsubscribe topic: %s\n", topic);
+        FpZuzError("Unable to unsubscribe topic: %s\n", LogShownText(topic).c_str());
 }
 
 void cZmqQtListenerBase::StartPolling(unsigned short ms)

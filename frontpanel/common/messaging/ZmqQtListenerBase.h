@@ -9,6 +9,7 @@
 // Problems are console lines ("ZUZ ERROR : "); the object then stays in its
 // previous state and never polls without a connected, subscribed socket.
 
+#include "FpConsole.h"
 #include "MqSubscriber.h"
 
 #include <QObject>
@@ -56,10 +57,11 @@ public:
     // The topic and data texts (frames 1 and 2) of a text message, valid
     // while the message is; a missing frame gives null. True when both
     // exist; otherwise false, after printing `missingLine` ("ZUZ ERROR : "
-    // and the line, given the topic and the data as two %s, "(null)" for
-    // the missing one).
+    // and the line, given the topic as LogShownText shows it and the data
+    // as two %s, "(null)" for the missing one). The line is about outside
+    // input: its text (a constant of the caller) is its kind (LogRate.h).
     static bool TextFrames(const MqMessage* message, const char** topic, const char** data,
-                           const char* missingLine);
+                           const char* missingLine) FP_CONSOLE_PRINTF(4, 0);
 
 signals:
     // One received message, topic first. It and every pointer into it are

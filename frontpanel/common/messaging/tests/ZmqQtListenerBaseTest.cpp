@@ -60,19 +60,19 @@ TEST_F(ZmqQtListenerBaseTest, CallsOutOfOrderPrintTheirLinesAndNeverPoll)
     };
     const std::vector<Step> steps = {
         {[&] { listener.SockSubscribe("HwmVolume"); },
-         "ZUZ ERROR : You must initialize the socket before assigning topics."},
+         "ZUZ ERROR : You must initialize the socket before assigning topics.\n"},
         {[&] { listener.SockUnSubscribe("HwmVolume"); },
-         "ZUZ ERROR : You must initialize the socket before unsubscribing topics."},
+         "ZUZ ERROR : You must initialize the socket before unsubscribing topics.\n"},
         {[&] { listener.StartPolling(50); },
-         "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts."},
-        {[&] { listener.SockInit(nullptr); }, "ZUZ ERROR : nullptr input to SockInit()."},
+         "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts.\n"},
+        {[&] { listener.SockInit(nullptr); }, "ZUZ ERROR : nullptr input to SockInit().\n"},
         {[&] { listener.SockInit("nonsense"); },
          "ZUZ ERROR : Unable to connect to socket: nonsense\n"},
         {[&] { listener.SockSubscribe("HwmVolume"); },
-         "ZUZ ERROR : You must initialize the socket before assigning topics."},
+         "ZUZ ERROR : You must initialize the socket before assigning topics.\n"},
         {[&] { listener.SockInit(Endpoint().c_str()); }, ""},
         {[&] { listener.StartPolling(50); },
-         "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts."},
+         "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts.\n"},
     };
     for (const Step& step : steps)
         EXPECT_EQ(testsupport::StdoutOf(step.call), step.line);

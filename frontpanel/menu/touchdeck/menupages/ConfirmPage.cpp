@@ -5,7 +5,7 @@
 
 #include "JsonPublishSysCommands.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
@@ -55,7 +55,7 @@ cConfirmPage::cConfirmPage(QWidget* parent, const Texts_s& texts)
     connect(mpBack, &cButtonMain::clicked, this, &cConfirmPage::sltCancelExit);
     connect(mpNo, &cButtonStyled::clicked, this, &cConfirmPage::sltCancelExit);
     if (!connect(mpYes, &cButtonStyled::clicked, this, [this] { Confirmed(); }))
-        PrintZevError(msConnectFailure);
+        FpZevError("%s", msConnectFailure);
 }
 
 cConfirmPage::~cConfirmPage() = default;
