@@ -32,7 +32,9 @@ void InstallSignals()
 }
 
 // The unit's logger, before anything is logged: records go to the console
-// and the log sink (which may start later).
+// only. The streaming publishers keep out of the unit's log sink (Cardcast
+// writes a file log of its own); Critical lines reach standard error
+// whatever the console flag says.
 Logger* SetUpLogger()
 {
     Logger* logger = Logger::GetInstance();
@@ -40,7 +42,6 @@ Logger* SetUpLogger()
         return nullptr;
     logger->SetModuleName("Audiocast");
     logger->AttachConsole();
-    (void)logger->AttachMqOverIpc(); // the console still shows the records
     return logger;
 }
 
