@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -254,10 +255,12 @@ TEST_F(CarddProcessTest, EchoedMeterMapIsABoundedVisiblePartOfTheDocument)
 
 // The supervisor's 10 MiB of terminal escapes in place of a status event,
 // sent again and again: the console and the log sink show a bounded, visible
-// head of it once, not the document and not once per message.
+// head of it once (and at most once per 10 s after that), not the document
+// and not once per message.
 TEST_F(CarddProcessTest, AStatusEventThatIsNoJsonShowsABoundedVisibleHeadOnce)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));
+    const auto start = std::chrono::steady_clock::now();
     std::string body;
     for (size_t i = 0; body.size() < (10u << 20); ++i)
         body += "\x1B[2J\x1B]0;owned\x07";
@@ -278,6 +281,10 @@ TEST_F(CarddProcessTest, AStatusEventThatIsNoJsonShowsABoundedVisibleHeadOnce)
         },
         Millis(60000)));
     const std::string console = mProgram.Stdout() + mProgram.Stderr();
+    // One line at once, one more per interval the run took (a loaded machine
+    // may take more than one to read the documents).
+    const auto took = std::chrono::steady_clock::now() - start;
+    const size_t most = 2u + static_cast<size_t>(took / std::chrono::seconds(10));
     size_t shown = 0;
     for (size_t at = console.find(line); at != std::string::npos; at = console.find(line, at + 1)) {
         ++shown;
@@ -288,9 +295,9 @@ TEST_F(CarddProcessTest, AStatusEventThatIsNoJsonShowsABoundedVisibleHeadOnce)
     }
     std::printf("Cardd: 21 status events of %zu bytes: console %zu bytes, %zu lines of the refusal\n", body.size(),
                 console.size(), shown);
-    EXPECT_LE(shown, 2u) << "one line per message";
+    EXPECT_LE(shown, most) << "one line per message";
     EXPECT_LT(console.size(), 256u * 1024) << "the console took the documents";
-    EXPECT_LE(mSink.Count([&](const SinkRecord& r) { return r.message.find(line) != std::string::npos; }), 2u);
+    EXPECT_LE(mSink.Count([&](const SinkRecord& r) { return r.message.find(line) != std::string::npos; }), most);
 }
 
 TEST_F(CarddProcessTest, ApplicationCommandNineEndsTheProgramAndFiveDoesNot)

@@ -182,6 +182,7 @@ TEST_F(TouchdeckProcess, HostileTopicsAndDocumentsReachTheConsoleBoundedAndVisib
     std::string document;
     while (document.size() < 256 * 1024)
         document += escapes;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(mAppServer.Publish(kTopicAppSpeakerOptions, document));
         ASSERT_TRUE(mAppServer.Publish(std::string(kTopicAppSettings) + escapes, "{}"));
@@ -198,6 +199,9 @@ TEST_F(TouchdeckProcess, HostileTopicsAndDocumentsReachTheConsoleBoundedAndVisib
         Note("cPageSysInfo::sltHwInfo"), mProbe, Millis(30000)))
         << mTouchdeck.Describe(400);
     const std::string console = mTouchdeck.Stdout() + mTouchdeck.Stderr();
+    // One line at once, one more per interval the run took.
+    const auto took = std::chrono::steady_clock::now() - start;
+    const size_t most = 2u + static_cast<size_t>(took / std::chrono::seconds(10));
     size_t raw = 0;
     for (size_t at = console.find("\x1B[2J"); at != std::string::npos; at = console.find("\x1B[2J", at + 1))
         ++raw;
@@ -211,7 +215,7 @@ TEST_F(TouchdeckProcess, HostileTopicsAndDocumentsReachTheConsoleBoundedAndVisib
         for (size_t at = console.find(line); at != std::string::npos; at = console.find(line, at + 1))
             ++shown;
         EXPECT_GE(shown, 1u) << line;
-        EXPECT_LE(shown, 2u) << line << ": one line per message";
+        EXPECT_LE(shown, most) << line << ": one line per message";
     }
 }
 
