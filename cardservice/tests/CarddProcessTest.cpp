@@ -253,16 +253,17 @@ TEST_F(CarddProcessTest, EchoedMeterMapIsABoundedVisiblePartOfTheDocument)
     EXPECT_LT(line.size(), 1024u);
 }
 
-// The supervisor's 10 MiB of terminal escapes in place of a status event,
-// sent again and again: the console and the log sink show a bounded, visible
-// head of it once (and at most once per 10 s after that), not the document
-// and not once per message.
+// The supervisor's 200 KiB of terminal escapes in place of a status event
+// (within any frame limit a socket may set for the supervisor's
+// documents), sent again and again: the console and the log sink show a
+// bounded, visible head of it once (and at most once per 10 s after that),
+// not the document and not once per message.
 TEST_F(CarddProcessTest, AStatusEventThatIsNoJsonShowsABoundedVisibleHeadOnce)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));
     const auto start = std::chrono::steady_clock::now();
     std::string body;
-    for (size_t i = 0; body.size() < (10u << 20); ++i)
+    for (size_t i = 0; body.size() < 200u * 1024; ++i)
         body += "\x1B[2J\x1B]0;owned\x07";
     const std::string line = "Not a valid json string ";
     ASSERT_TRUE(ResendUntil([&] { (void)mSupervisor.Publish(mqnames::kTopicHbSysStatusEvent, body); },
