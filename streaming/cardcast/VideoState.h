@@ -9,7 +9,10 @@
 // serves once a second.
 //
 // Called on the GLib context (the data stream's reader and the video
-// stream's timer); the flags the main thread waits on are atomic. Without
+// stream's timer). The main thread reads only VideoIdentified, VideoEnabled
+// and VideoReady, while a stream thread handles the reports: what they read
+// is atomic (each flag only ever turns on once the first report fixed the
+// video state, so reading them one after another is consistent). Without
 // hardware (SetHardware) the set-up and register steps do nothing.
 
 #include "DataRecords.h"
@@ -52,7 +55,8 @@ public:
     bool VideoIdentified() const { return mbVideoIdentified.load(); }
     // -1 before the first report, else its IsVideoEnabled.
     int VideoEnabled() const { return miVideoEnabled.load(); }
-    // Video runs: enabled, with bitrate, width and height all known.
+    // Video runs: enabled, with bitrate, width and height all known. Any
+    // thread.
     bool VideoReady() const;
 
     int Bitrate() const { return mStatus.bitrate; }
@@ -94,8 +98,8 @@ private:
     std::atomic<bool> mbVideoIdentified{false};
     bool mbSetupDone = false;
     records::SignalStatus mStatus;
-    bool mbBitrateKnown = false;
-    bool mbResolutionKnown = false;
+    std::atomic<bool> mbBitrateKnown{false};
+    std::atomic<bool> mbResolutionKnown{false};
     int64_t mLastWord = -1; // the status word the SDI set-up was made for; -1 before the first
     bool mRequests[4] = {false, false, false, false}; // by Request
     int mAttempts = 0;
