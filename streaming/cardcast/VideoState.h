@@ -11,8 +11,9 @@
 // Called on the GLib context (the data stream's reader and the video
 // stream's timer). The main thread reads only VideoIdentified, VideoEnabled
 // and VideoReady, while a stream thread handles the reports: what they read
-// is atomic (each flag only ever turns on once the first report fixed the
-// video state, so reading them one after another is consistent). Without
+// is atomic (the first report fixes the video-enabled value and the two
+// "known" flags only ever turn on, so VideoReady's three reads one after
+// another are consistent). Without
 // hardware (SetHardware) the set-up and register steps do nothing.
 
 #include "DataRecords.h"
