@@ -71,8 +71,11 @@ int EdidV14::ParseFeatureSupport(uint8_t byte)
         mbRgb444 = true;
         mbYCbCr444 = (formats & 0x01) != 0;
         mbYCbCr422 = (formats & 0x02) != 0;
-    } else if (formats == 0) {
-        std::fprintf(stderr, "Monochrome...display\n");
+    } else {
+        // An analogue input states its display colour type instead.
+        miDisplayColorType = int(formats);
+        if (formats == 0)
+            std::fprintf(stderr, "Monochrome...display\n");
     }
     std::fprintf(stderr, "sRGB CS support..%u NativePixFormat is in Preferred Timing Mode..%u\n", unsigned(mbSrgb),
                  unsigned(mbPreferredNative));
