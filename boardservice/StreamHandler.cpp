@@ -139,10 +139,13 @@ const cPresetParser* cStreamHandler::StreamedModel(const cHwmRequestState& reque
     const int meterSet = requests.mStreamInfo.miMeterSet;
     if (meterSet == 0)
         return &requests.mPreset;
+    if (meterSet != 1)
+        return nullptr;
+    // A matrix that ever arrived has a count; the probe mask's bit is no
+    // witness, as the player takes it once it has applied the matrix.
     cIoMatrix* ioMatrix = cIoMatrix::Existing();
-    if (meterSet == 1 && ioMatrix != nullptr && (ioMatrix->miProbeMask & 1u) != 0)
-        return ioMatrix->Probe(1);
-    return nullptr;
+    const cPresetParser* probe = ioMatrix != nullptr ? ioMatrix->Probe(1) : nullptr;
+    return probe != nullptr && probe->GetCount() != -1 ? probe : nullptr;
 }
 
 bool cStreamHandler::StartRoutes()

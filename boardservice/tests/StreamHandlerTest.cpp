@@ -9,6 +9,7 @@
 
 #include "SimGpioSysfs.h"
 #include "WxPlayerFixture.h"
+#include "boardservice/WxPlayerStates.h"
 
 #include <rapidjson/document.h>
 
@@ -302,9 +303,10 @@ TEST_F(StreamHandlerTest, ChangedPairFieldsArePublishedWhileProcessing)
 // The analysis card streams meters 1-8 of the model the stream information
 // names as four stereo streams (each stream's left and right in bytes 0 and
 // 1 of its channel word: MAP 26 for stream 0, 256, 258 and 260 for streams
-// 1-3). The player names the probe input matrix (meter set 1); the unit's
-// preset is on MADI, the matrix on AES (AES channel c is logic channel
-// 216 + c - 1).
+// 1-3). The unit's preset is on MADI, the probe input matrix on AES (AES
+// channel c is logic channel 216 + c - 1, MADI channel c is c - 1). The
+// player, once it has applied the input matrix, names the matrix (meter
+// set 1); an application server's stream information may name the preset.
 TEST_F(StreamHandlerTest, AnalysisCardStreamsTheModelTheStreamInformationNames)
 {
     UseCard(cOptionCard::kAnalysisCard);
@@ -321,29 +323,41 @@ TEST_F(StreamHandlerTest, AnalysisCardStreamsTheModelTheStreamInformationNames)
                "\"Stereo\",\"Name\":\"Main\"}],\"MeterSet\":{" +
                meters + "},\"SystemClockSource\":{}}";
     };
-    ASSERT_EQ(Dispatch("AppPresetConfiguration", model(3, "MADI", "BNC")), 0);
-    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", model(4, "AES", "HD15")), 0);
-    RequestClock(SCT_INTERNAL);
-    const struct {
-        const char* info;
-        uint32_t firstLeft; // logic channel of stream 0's left; stream s has +2s
-    } rows[] = {
-        {R"({"Start":true,"ClusterId":1,"MeterSet":1,"CmdTS":5})", 216}, // the probe matrix: AES 1..8
-        {R"({"Start":true,"ClusterId":1,"MeterSet":0,"CmdTS":6})", 0},   // the unit's preset: MADI 1..8
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.info);
-        ASSERT_EQ(Dispatch("AppStreamInfo", row.info), 0);
-        for (int i = 0; i < 4; ++i)
-            (void)Step();
+    auto expectStreams = [&](uint32_t firstLeft) {
         ASSERT_EQ(mpStream->GetState(), cStreamHandler::kProcessing);
         EXPECT_TRUE(mpStream->IsStreamingEnabled());
         const uint32_t maps[4] = {26, 256, 258, 260};
         for (uint32_t s = 0; s < 4; ++s) {
-            const uint32_t left = row.firstLeft + 2 * s;
+            const uint32_t left = firstLeft + 2 * s;
             EXPECT_EQ(Reg(maps[s]), (left + 1) << 8 | left) << "stream " << s;
         }
+    };
+    ASSERT_EQ(Dispatch("AppPresetConfiguration", model(3, "MADI", "BNC")), 0);
+    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", model(4, "AES", "HD15")), 0);
+    RequestClock(SCT_INTERNAL);
+    rackd::cWxPlayer* player = rackd::cWxPlayer::GetInstance();
+    ASSERT_NE(player, nullptr);
+    player->InitHwRevision();
+    // The reactor's 100 ms steps, the stream's once a second.
+    for (int i = 0; i < 40; ++i) {
+        player->ProcessPreset();
+        player->ProcessIoMatrix();
+        mpClock->Process();
+        if (i % 10 == 9)
+            mpStream->Process();
+        mClock.Advance(100000000u);
     }
+    ASSERT_EQ(player->GetIoMatrixState(), rackd::MX_PS_MONITOR_CLOCK);
+    ASSERT_EQ(mpRequests->mStreamInfo.miMeterSet, 1) << "the player names the input matrix";
+    {
+        SCOPED_TRACE("the player's stream information: the probe matrix, AES 1..8");
+        expectStreams(216);
+    }
+    ASSERT_EQ(Dispatch("AppStreamInfo", R"({"Start":true,"ClusterId":1,"MeterSet":0,"CmdTS":6})"), 0);
+    for (int i = 0; i < 2; ++i)
+        (void)Step();
+    SCOPED_TRACE("meter set 0: the unit's preset, MADI 1..8");
+    expectStreams(0);
 }
 
 // For every input type, a cluster of its first and last channel: the stream
