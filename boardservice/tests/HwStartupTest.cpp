@@ -8,6 +8,7 @@
 // clocks are not ready; and the give-up after 5000 rounds, before the logic
 // is touched.
 
+#include "SdiClockProgramming.h"
 #include "ServiceFixture.h"
 #include "boardservice/WxPlayer.h"
 #include "boardservice/rackd/HwStartup.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kMapControl = 48;
 constexpr uint32_t kProgramRequest = 1u << 16;
 constexpr uint32_t kConfigSelect = 1u << 17;
 constexpr uint64_t kMs = 1000000ull;
@@ -85,20 +85,14 @@ protected:
         return n;
     }
 
-    // The start-up's writes of the programming bits: a request (bit 16 set,
-    // with its configuration) or an end (bit 16 clear), with their times.
-    struct Programming_t {
-        bool request;
-        int configuration;
-        uint64_t timeNs;
-    };
-    std::vector<Programming_t> Programming()
+    // The start-up's writes of the programming bits, in order.
+    std::vector<SdiClockProgramming_t> Programming()
     {
-        std::vector<Programming_t> out;
+        std::vector<std::pair<uint32_t, uint64_t>> writes;
         for (const RegAccess_t& w : Writes())
-            if (w.map == kMapControl)
-                out.push_back({(w.value & kProgramRequest) != 0, (w.value & kConfigSelect) != 0 ? 1 : 0, w.timeNs});
-        return out;
+            if (w.map == kSdiClockControlMap)
+                writes.emplace_back(w.value, w.timeNs);
+        return SdiClockProgramming(writes);
     }
     uint32_t LineReads()
     {
@@ -122,7 +116,7 @@ TEST_F(HwStartupTest, ClocksNotReadyAtPowerUpAreProgrammedInTurnUntilTheyLock)
 
     EXPECT_EQ(RoundLines(printed), (std::vector<int>{1, 0, 0, 0})) << printed;
     EXPECT_EQ(Count(printed, kRefused), 1u) << "round 2 asked while the clocks were down";
-    const std::vector<Programming_t> p = Programming();
+    const std::vector<SdiClockProgramming_t> p = Programming();
     ASSERT_GE(p.size(), 7u);
     // Round 1: request at power-up, its end 350 ms later.
     EXPECT_TRUE(p[0].request);
@@ -168,7 +162,7 @@ TEST_F(HwStartupTest, ClocksThatNeverComeUpAreGivenUpAfterFiveThousandRounds)
     EXPECT_EQ(rounds, std::vector<int>(kRounds, 1));
     EXPECT_EQ(Count(printed, kRefused), size_t(kRounds - 1));
     EXPECT_EQ(mClock.Now() - start, uint64_t(kRounds) * kRoundNs) << "every round waited its 3.85 s";
-    EXPECT_EQ(Reg(kMapControl) & (kProgramRequest | kConfigSelect), kConfigSelect)
+    EXPECT_EQ(Reg(kSdiClockControlMap) & (kProgramRequest | kConfigSelect), kConfigSelect)
         << "configuration 1 of the only written request, its request ended";
     EXPECT_EQ(LineReads(), 0u) << "the line is not read while the clocks are down";
     EXPECT_EQ(Count(printed, kLogicInitialised), 0u) << "the logic is not touched";

@@ -10,6 +10,7 @@
 // round and the give-up on the fake clock).
 
 #include "RackdProcessFixture.h"
+#include "SdiClockProgramming.h"
 #include "SimSi5340.h"
 #include "testsupport/BoardProfile.h"
 
@@ -131,30 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
 class RackdSdiClockStartupTest : public cRackdProcessTest
 {
 protected:
-    // Rackd's writes of the Si5340 programming bits (MAP 48 bits 16 and 17):
-    // {request (bit 16 set), configuration (bit 17), time}.
-    struct Programming_t {
-        bool request;
-        int configuration;
-        uint64_t timeNs;
-    };
-    std::vector<Programming_t> Programming()
+    // Rackd's writes of the logic's control register, as programming.
+    std::vector<SdiClockProgramming_t> Programming()
     {
-        std::vector<Programming_t> out;
+        std::vector<std::pair<uint32_t, uint64_t>> writes;
         const int logic = mpBoard->FindSlot("/dev/zynq_fpga", -1);
-        uint32_t last = 0;
         for (const SimLogEntry_t& e : mpBoard->LogSince(0)) {
             if (e.slot != logic || e.op != SimOp_Write || e.result != 0 || e.pid != rackd.Pid() ||
-                e.address != kMapLcdControl)
+                e.address != kSdiClockControlMap)
                 continue;
             uint32_t v = 0;
             std::memcpy(&v, e.data, sizeof v);
-            const uint32_t bits = v & 0x30000u;
-            if (bits != last || (v & 0x10000u) != 0)
-                out.push_back({(v & 0x10000u) != 0, (v & 0x20000u) != 0 ? 1 : 0, e.timeNs});
-            last = bits;
+            writes.emplace_back(v, e.timeNs);
         }
-        return out;
+        return SdiClockProgramming(writes);
     }
 };
 
@@ -173,14 +164,14 @@ TEST_F(RackdSdiClockStartupTest, ClocksThatComeUpLateAreProgrammedInTurnThenStar
     StartRackd(options);
     ASSERT_FALSE(HasFatalFailure());
 
-    std::vector<Programming_t> requests;
-    for (const Programming_t& p : Programming())
+    const std::vector<SdiClockProgramming_t> all = Programming();
+    std::vector<SdiClockProgramming_t> requests;
+    for (const SdiClockProgramming_t& p : all)
         if (p.request)
             requests.push_back(p);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].configuration, 1);
     EXPECT_EQ(requests[1].configuration, 0);
-    const std::vector<Programming_t> all = Programming();
     for (size_t i = 0; i + 1 < all.size(); ++i) {
         if (!all[i].request)
             continue;

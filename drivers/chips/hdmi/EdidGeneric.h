@@ -89,6 +89,11 @@ public:
     int GetDisplayColorType() const { return miDisplayColorType; }
 
 protected:
+    // The bits of byte 0x18 every version reads alike: power management
+    // (7-5), sRGB (2), preferred timing (1), and bit 0 (continuous
+    // frequency; GTF timings before EDID 1.4).
+    void ParseCommonFeatures(uint8_t byte);
+
     int miExtensionCount = 0;
     std::vector<EdidDetailedTiming_t> mDetailedTimings;
     // CEA-861 extension.

@@ -31,13 +31,9 @@ int EdidV13::ParseScreenSize(uint8_t horizontalCm, uint8_t verticalCm)
 
 int EdidV13::ParseFeatureSupport(uint8_t byte)
 {
-    mbStandby = (byte & 0x80) != 0;
-    mbSuspend = (byte & 0x40) != 0;
-    mbActiveOff = (byte & 0x20) != 0;
+    ParseCommonFeatures(byte);
     miDisplayColorType = (byte >> 3) & 0x03;
-    mbSrgb = (byte & 0x04) != 0;
-    mbPreferredNative = (byte & 0x02) != 0;
-    mbContinuousFrequency = (byte & 0x01) != 0;
+    mbRgb444 = mbYCbCr444 = mbYCbCr422 = false; // encodings come only from a CEA-861 extension
     static const char* const kTypes[] = {"Monochrome", "RGB colour", "Non-RGB colour", "Undefined"};
     std::fprintf(stderr, "display colour type..%s sRGB CS support..%u preferred timing..%u GTF..%u\n",
                  kTypes[miDisplayColorType], unsigned(mbSrgb), unsigned(mbPreferredNative),
