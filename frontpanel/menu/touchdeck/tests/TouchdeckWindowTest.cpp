@@ -22,7 +22,6 @@
 #include "menupages/PresetSelect.h"
 #include "menupages/SourceSelect.h"
 #include "menupages/SystemUpdate.h"
-#include "placeholders/PlaceholderPage.h"
 
 #include "FakeWindowSystem.h"
 #include "ZmqSubHwStatus.h"
@@ -98,10 +97,6 @@ protected:
         mWindow = std::make_unique<MainWindow>();
         ASSERT_TRUE(mWindow->MainConnectSignals());
         mWindows->SetInFront(mWindow.get(), true);
-        for (int i = 0; i < PAGE_COUNT; ++i)
-            if (auto* page = qobject_cast<cPlaceholderPage*>(mWindow->Page(i)))
-                QObject::connect(page, &cPlaceholderPage::sigPlaceholderCall,
-                                 [this](const QString& call) { mCalls.push_back(call.toStdString()); });
         for (int i = 0; i < PAGE_COUNT; ++i) {
             ListenTo<cPageSysInfo>(i);
             ListenTo<cPageNetwork>(i);
@@ -139,7 +134,7 @@ protected:
 
     fptest::cFakeWindowSystem* mWindows = nullptr;
     std::unique_ptr<MainWindow> mWindow;
-    // The real pages' notes join the placeholders' calls.
+    // What the pages were asked, as they note it.
     template <class P>
     void ListenTo(int i)
     {
@@ -682,7 +677,7 @@ TEST_F(TouchdeckWindowTest, ShellPagesScreenshots)
         const char* name;
     } shots[] = {{PAGE_MAIN_MENU, "touchdeck-main-menu"},         {PAGE_LOUDNESS_MENU, "touchdeck-loudness-menu"},
                  {PAGE_UNIT_SETTINGS, "touchdeck-unit-settings"},  {PAGE_SYSTEM_OPTIONS, "touchdeck-system-options"},
-                 {PAGE_PASSCODE, "touchdeck-passcode-gate"},      {PAGE_SOURCE_SELECT, "touchdeck-placeholder"}};
+                 {PAGE_PASSCODE, "touchdeck-passcode-gate"},      {PAGE_SOURCE_SELECT, "touchdeck-source-select"}};
     for (const auto& shot : shots) {
         mWindow->PageStack()->setCurrentIndex(shot.page);
         fptest::SaveScreenshot(mWindow->PageStack(), QString::fromLatin1(shot.name));
