@@ -19,6 +19,7 @@
 #include "menupages/PageSysInfo.h"
 #include "menupages/PageToneMeters.h"
 #include "menupages/PageVideoScreen.h"
+#include "menupages/PasswordKeyboard.h"
 #include "menupages/PresetSelect.h"
 #include "menupages/SourceSelect.h"
 #include "menupages/SystemUpdate.h"
@@ -41,6 +42,7 @@
 #include "style/SystemColor.h"
 #include "testsupport/CaptureStd.h"
 #include "testsupport/RunRootTest.h"
+#include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
 
@@ -50,6 +52,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +291,51 @@ TEST_F(TouchdeckWindowTest, NotificationsBelowWarnAreOnlyStoredCriticalShowsRed)
     mWindows->SetInFront(mWindow.get(), false);
     mWindow->sltSetShowNotification(&n);
     EXPECT_EQ(Front(), PAGE_ALL_PRESETS);
+}
+
+// The operator on System Options taps the locked "Network Settings"; at
+// the gate a notification of any level arrives and is left again; the
+// gate's Cancel ("Cancel and Exit", or the keypad's Cancel) still leads
+// back to System Options, without the code.
+TEST_F(TouchdeckWindowTest, TheGateIsLeftWithoutTheCodeAfterANotification)
+{
+    const MenuInfo_s m = Info(true, false, "4711", {{"Network Settings", true}});
+    const struct
+    {
+        const char* name;
+        std::function<void(cPagePasscode*)> cancel;
+    } ways[] = {
+        {"Cancel and Exit", [](cPagePasscode* gate) { gate->CancelButton()->click(); }},
+        {"the keypad's Cancel",
+         [](cPagePasscode* gate) { gate->Keypad()->FunctionButton(QStringLiteral("Cancel"))->click(); }},
+    };
+    for (const auto& way : ways) {
+        for (int level : {20, 30, 40, 50}) {
+            mWindow = std::make_unique<MainWindow>();
+            ASSERT_TRUE(mWindow->MainConnectSignals());
+            mWindows->SetInFront(mWindow.get(), true);
+            mWindow->show();
+            testsupport::StdoutOf([&] { mWindow->sltMenuInfo(&m); });
+            mWindow->MainMenu()->Button(PAGE_SYSTEM_OPTIONS)->click();
+            SubMenuButton(PAGE_SYSTEM_OPTIONS, PAGE_NETWORK)->click();
+            ASSERT_EQ(Front(), PAGE_PASSCODE);
+            Notification_s n{};
+            n.Level = level;
+            std::strcpy(n.Title, "Fan slow");
+            std::strcpy(n.Msg, "Fan 1 turns below its rated speed.");
+            mWindow->sltSetShowNotification(&n);
+            if (Front() == PAGE_NOTIFICATION) {
+                Notification* page = mWindow->NotificationPage();
+                if (!page->BackButton()->isHidden())
+                    page->BackButton()->click();
+                else
+                    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 220));
+            }
+            ASSERT_EQ(Front(), PAGE_PASSCODE) << way.name << ", level " << level;
+            way.cancel(mWindow->PasscodePage());
+            EXPECT_EQ(Front(), PAGE_SYSTEM_OPTIONS) << way.name << ", level " << level;
+        }
+    }
 }
 
 RotaryEncEvent_t Turn(int16_t count, int16_t switchChange = 0)
