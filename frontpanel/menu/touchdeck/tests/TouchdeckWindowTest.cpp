@@ -338,6 +338,74 @@ TEST_F(TouchdeckWindowTest, TheGateIsLeftWithoutTheCodeAfterANotification)
     }
 }
 
+// What the notification page shows after a sequence of notifications and
+// the operator's touches: the notification that arrived last, or a
+// critical one still standing; never an older one in place of a newer one.
+struct NotifyStep
+{
+    int level; // kTouch: the operator touches the page; kElsewhere: a route shows the main menu
+    const char* title;
+};
+constexpr int kTouch = -1;
+constexpr int kElsewhere = -2;
+
+struct NotifySequence
+{
+    const char* name;
+    std::vector<NotifyStep> steps;
+    int front;
+    const char* title;
+    bool back;
+};
+
+const NotifySequence kNotifySequences[] = {
+    {"critical, dismissed, warning",
+     {{50, "Power supply 2 failed"}, {kTouch, nullptr}, {30, "Fan slow"}}, PAGE_NOTIFICATION, "Fan slow", true},
+    {"warning, critical, warning: the critical stands",
+     {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}}, PAGE_NOTIFICATION,
+     "Power supply 2 failed", false},
+    {"warning, critical, warning, dismissed: back where the operator was",
+     {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}, {kTouch, nullptr}}, PAGE_ALL_PRESETS,
+     "Power supply 2 failed", true},
+    {"warning, critical, warning, dismissed, warning",
+     {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}, {kTouch, nullptr}, {40, "Clock lost"}},
+     PAGE_NOTIFICATION, "Clock lost", true},
+    {"critical, dismissed, information: stored, not shown",
+     {{50, "Power supply 2 failed"}, {kTouch, nullptr}, {20, "Preset recalled"}}, PAGE_ALL_PRESETS, "Preset recalled",
+     true},
+    {"critical, another page, warning: the critical still stands",
+     {{50, "Power supply 2 failed"}, {kElsewhere, nullptr}, {30, "Fan slow"}}, PAGE_NOTIFICATION,
+     "Power supply 2 failed", false},
+};
+
+TEST_F(TouchdeckWindowTest, TheNotificationShownIsTheLastOneOrAStandingCritical)
+{
+    for (const NotifySequence& sequence : kNotifySequences) {
+        mWindow = std::make_unique<MainWindow>();
+        ASSERT_TRUE(mWindow->MainConnectSignals());
+        mWindows->SetInFront(mWindow.get(), true);
+        mWindow->show();
+        mWindow->sltSwitchPage(PAGE_ALL_PRESETS);
+        for (const NotifyStep& step : sequence.steps) {
+            if (step.level == kTouch) {
+                QTest::mouseClick(mWindow->NotificationPage(), Qt::LeftButton, {}, QPoint(300, 220));
+            } else if (step.level == kElsewhere) {
+                mWindow->sltVidInputSelectFromWeb(static_cast<VideoInputIndices_e>(1));
+            } else {
+                Notification_s n{};
+                n.Level = step.level;
+                std::strcpy(n.Title, step.title);
+                std::strcpy(n.Msg, "as it happened");
+                mWindow->sltSetShowNotification(&n);
+            }
+        }
+        EXPECT_EQ(Front(), sequence.front) << sequence.name;
+        EXPECT_EQ(mWindow->NotificationPage()->TitleLabel()->text().toStdString(), sequence.title)
+            << sequence.name;
+        EXPECT_EQ(!mWindow->NotificationPage()->BackButton()->isHidden(), sequence.back) << sequence.name;
+    }
+}
+
 RotaryEncEvent_t Turn(int16_t count, int16_t switchChange = 0)
 {
     RotaryEncEvent_t e{};
