@@ -449,7 +449,7 @@ bool cPageAudioMeter::event(QEvent* e)
     case QEvent::MouseButtonPress:
         mPressPosition = static_cast<QMouseEvent*>(e)->pos();
         if (mbLoudnessMode)
-            mLoudnessTimer.start(kLoudnessResetMs);
+            mLoudnessTimer.start(miLoudnessResetMs);
         mHoldTimer.start(kHoldMs);
         e->accept();
         return true;
@@ -488,7 +488,7 @@ void cPageAudioMeter::sltRightBottomRotEncEvt(RotaryEncEvent_t* event)
     if (event->CountChange == 0 && event->SwitchChange != 2)
         return;
     if (mbLoudnessMode) {
-        mLoudnessTimer.start(kLoudnessResetMs);
+        mLoudnessTimer.start(miLoudnessResetMs);
         return;
     }
     if (mpMeter->ParseRotaryEvent(event->CountChange) != 0)
@@ -692,6 +692,8 @@ void cPageAudioMeter::sltUpdateChannelGainFlag(bool flag, int value)
 void cPageAudioMeter::sltSetLoudnessMode(bool on)
 {
     mbLoudnessMode = on;
+    if (!on)
+        mLoudnessTimer.stop();
     mpMeter->SetLoudnessMode(on);
     Redraw();
 }
@@ -759,6 +761,8 @@ void cPageAudioMeter::sltSetLoudnessData(LoudnessRawData_t* data)
 void cPageAudioMeter::SetLoudness(bool on, bool publish)
 {
     mbLoudnessMode = on;
+    if (!on)
+        mLoudnessTimer.stop();
     mpLoudnessButton->setChecked(on);
     mpLoudnessButton2->setChecked(on);
     mpMeter->SetLoudnessMode(on);
@@ -768,14 +772,13 @@ void cPageAudioMeter::SetLoudness(bool on, bool publish)
 
 void cPageAudioMeter::sltPublishLoudnessMode()
 {
-    mLoudnessTimer.start(kLoudnessResetMs);
+    mLoudnessTimer.start(miLoudnessResetMs);
     SetLoudness(!mbLoudnessMode, true);
     Redraw();
 }
 
 void cPageAudioMeter::sltResetLoudness()
 {
-    mLoudnessTimer.stop();
     SetLoudness(false, true);
     Redraw();
 }

@@ -96,6 +96,10 @@ public:
     bool IsChannelSoloActive() const { return mbChannelSoloActive; }
     bool IsPageHidden() const { return mbHidden; }
     bool IsLoudnessTimerRunning() const { return mLoudnessTimer.isActive(); }
+    // The loudness reset interval: kLoudnessResetMs unless a test shortens
+    // it. The timer runs only while loudness mode is on; whatever ends the
+    // mode stops it, so it never ends a later mode.
+    void SetLoudnessResetMs(int ms) { miLoudnessResetMs = ms; }
 
 signals:
     void sigSubscribeMeterData();
@@ -200,6 +204,7 @@ private:
     int miLabelMode = LABEL_SOURCE;
 
     bool mbLoudnessMode = false;
+    int miLoudnessResetMs = kLoudnessResetMs;
     int miLoudnessWindow = 0;
     QString mLoudnessUnit;
     QString mLoudnessLabel;

@@ -135,6 +135,15 @@ void Notification::CheckTitleLabelFont(const QString& title)
 
 void Notification::sltExitToPage()
 {
+    Dismiss();
+}
+
+void Notification::Dismiss()
+{
+    if (mbCritical) {
+        mbCritical = false;
+        mpBack->show();
+    }
     emit sigExitToPreviousPage();
 }
 
@@ -156,7 +165,7 @@ void Notification::showEvent(QShowEvent* event)
 bool Notification::event(QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonRelease) {
-        emit sigExitToPreviousPage();
+        Dismiss();
         return true;
     }
     return QWidget::event(e);

@@ -179,6 +179,26 @@ TEST_F(PagesTest, AfterACriticalNotificationOnlyCriticalOnesReplaceIt)
     EXPECT_FALSE(page.BackButton()->isVisible());
 }
 
+// A critical notification stands until the operator touches it away; the
+// next notification of any level then shows, with its Back button.
+TEST_F(PagesTest, ADismissedCriticalNotificationGivesWayToTheNextOne)
+{
+    Notification page;
+    page.show();
+    page.SetNotification(50, "Power supply 2 failed", "The unit runs on one supply.", 4);
+    QSignalSpy exits(&page, &cPageBase::sigExitToPreviousPage);
+    QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(300, 220));
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_FALSE(page.IsCritical());
+    page.SetNotification(30, "Fan slow", "Fan 1 turns below its rated speed.", 4);
+    EXPECT_EQ(page.TitleLabel()->text(), QStringLiteral("Fan slow"));
+    EXPECT_EQ(page.MessageLabel()->text(), QStringLiteral("Fan 1 turns below its rated speed."));
+    EXPECT_TRUE(page.BackButton()->isVisible());
+    const QImage image = Grab(&page);
+    EXPECT_TRUE(IsColour(image, 3, 230, QColor(255, 128, 0))) << Describe(image, 3, 230).toStdString();
+    SaveScreenshot(image, QStringLiteral("page-notification-after-dismissed-critical"));
+}
+
 TEST_F(PagesTest, LongTitlesAreRefittedFromThirtyOneBytes)
 {
     Notification page;

@@ -333,6 +333,35 @@ TEST_F(MetaviewProcessTest, LivePageShowsTheProgrammesValuesAndThePeersGetTheSta
     EXPECT_TRUE(mHbMon.WaitForBeat("Metaview", Millis(10000)));
 }
 
+// A decoder that pads its record to a fixed size, on a Dolby E stream that
+// claims twelve programmes: the page shows the message, with the eight
+// programmes the message holds records for, and the peers get its status.
+TEST_F(MetaviewProcessTest, APaddedDolbyEFrameOfTwelveProgrammesShowsTheFirstEight)
+{
+    DolbyEFields dolbyE;
+    dolbyE.programConfig = 10; // "8x1"
+    dolbyE.programs = 12;
+    dolbyE.currentProgram = 5;
+    dolbyE.records[4].dataRate = 192;
+    std::string frame = EncodeDolbyE(dolbyE);
+    frame.resize(4096, '\0');
+    const size_t before = Statuses().size();
+    const auto shown = SendOnce([&] { PublishMetadata(frame); }, "metadata");
+    ASSERT_TRUE(shown) << mMetaview.Describe();
+    const std::vector<std::string> texts = TextsOf(*shown);
+    EXPECT_TRUE(Contains(texts, "Program configuration \\n8x1"));
+    EXPECT_TRUE(Contains(texts, "No. of program/s \\n 8"));
+    EXPECT_TRUE(Contains(texts, "Data Rate \\n192 (kbps)"));
+    fptest::SaveScreenshot(QImage(QString::fromStdString(shown->grab)),
+                           QStringLiteral("metaview-process-live-dolbye-padded-twelve-programmes"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Statuses().size() > before; }, Millis(5000)));
+    const DecoderStatus_t e = Statuses().back();
+    EXPECT_STREQ(e.Codec, "E");
+    EXPECT_EQ(e.NumPrograms, 8);
+    EXPECT_EQ(e.CurrentProgram, 5);
+    EXPECT_EQ(mMetaview.Stdout().find("dropped"), std::string::npos) << mMetaview.Stdout();
+}
+
 TEST_F(MetaviewProcessTest, VisualiserPlacesObjectsAtTheCoordinatesSent)
 {
     Input("page 1");

@@ -1,5 +1,5 @@
 // The menu's Show Video page: SDI and video states, unit settings, knob
-// names, recalls and touches in -> the labels shown, the placeholder
+// names, recalls and touches in -> the labels shown, the no-video
 // picture, the OSD and name timers, the main window's style sheet and the
 // display background (through the recording window system). A screenshot
 // without video.
@@ -90,7 +90,7 @@ TEST_F(MenuVideoPageTest, StartsWithoutSourceUnlockedAndThePicture)
     EXPECT_TRUE(LabelsShown());
     EXPECT_EQ(mMain->styleSheet(), QString::fromLatin1(kBlack));
     EXPECT_EQ(Background(), QColor(Qt::black));
-    // The picture is the placeholder image, drawn from its top left.
+    // The picture is the no-video image, drawn from its top left.
     const QImage picture(FpImagePath("VideoInout.jpg"));
     ASSERT_FALSE(picture.isNull());
     const QImage grab = fptest::Grab(mPage);
