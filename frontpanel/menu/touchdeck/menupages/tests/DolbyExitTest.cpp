@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(mDolby.StartIpc({mqnames::kCodecviewRequest}));
         cJsonPublishDolbyControl marker;
         marker.pPub = mDolbyPub.get();
-        mDolbyNext = menutest::ThroughEach(mDolby, {[&] { marker.SetDolbyEPrgSel(99); }});
+        mDolbyNext = menutest::ThroughEach(mDolby, {{[&] { marker.SetDolbyEPrgSel(99); }, menutest::FenceOn(*mDolbyPub)}});
         ASSERT_GT(mDolbyNext, 0u) << "Dolby control socket";
         mPage = std::make_unique<cDolbyExit>();
         mPage->InitAppMsgsPublisher(mPeerPub.get());
