@@ -44,7 +44,7 @@ const Damage kDamages[] = {
      },
      "lock not taken within 5 s"},
     {"a device of an unknown model", [](SimImage_t& i) { std::strcpy(i.slots[0].model, "nothing"); },
-     "unknown model nothing"},
+     "slot 0: unknown model nothing"},
 };
 
 struct Program
