@@ -338,8 +338,7 @@ TEST_F(AudiocastProcessTest, ACaFileThatIsNotARegularFileIsRefusedUnread)
         cProcess program;
         ASSERT_NO_FATAL_FAILURE(StartAudiocastAs(program));
         const auto status = program.WaitExit(kTimeout);
-        ASSERT_TRUE(status.has_value()) << program.Describe();
-        EXPECT_TRUE(status->exited && status->code == 1) << program.Describe();
+        EXPECT_TRUE(status && status->exited && status->code == 1) << program.Describe();
         EXPECT_NE(program.Stderr().find("WebSocket URL or CA file not usable"), std::string::npos)
             << program.Describe();
         EXPECT_EQ(mServer.Peer("_1_astream"), nullptr) << "a stream reached the server";
