@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <exception>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,7 +100,7 @@ PasscodeDefaults_t cPasscodeDefaults::Load(const std::string& path)
     }
     if (error != 0) {
         SITE_WARN("Passcode settings %s cannot be read (%s); the built-in defaults apply.", path.c_str(),
-                  strerror(error));
+                  SettingFileError(error));
         return values;
     }
     rapidjson::Document doc;
