@@ -216,7 +216,7 @@ qemu_of() {
 emulated() { # emulated <seconds> <program> [arguments...]
   local seconds=$1 prog=$2
   shift 2
-  exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$RUN" LANG=C.UTF-8 UNIT_ROOT="$RUN" UNIT_SIM=1 \
+  exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$RUN" LANG=C.UTF-8 LC_ALL=C.UTF-8 UNIT_ROOT="$RUN" UNIT_SIM=1 \
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$RUN/xdg" \
     timeout -k 10 "$seconds" "$QEMU" -L "$ROOT" "$EMU_OUT/bin/$prog" "$@"
 }
@@ -314,7 +314,8 @@ emulate() { # emulate <arch> <root> <out>
   RUN=$EMU_OUT/run
   LOGS=$RUN/logs
   rm -rf "$RUN" "$EMU_OUT/ran.txt.new"
-  mkdir -p "$LOGS" "$RUN/xdg"
+  # The message folder is the board's, as the unit's start-up makes it.
+  mkdir -p "$LOGS" "$RUN/xdg" "$RUN/run/shm/mq"
   chmod 0700 "$RUN/xdg"
   ip link set lo up 2>/dev/null || true # the front panels bind 127.0.0.1
   local prog
