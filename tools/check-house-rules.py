@@ -35,7 +35,7 @@
             pointer, reference or smart pointer), or on a temporary
             Document().
 
-Test code is outside both rules: tests/, testing/, testkit/ and fuzz/
+Test code is outside every rule: tests/, testing/, testkit/ and fuzz/
 folders, *Bench.cpp and testsupport/ use raw libzmq as the harness (a fake
 peer, a raw subscriber) and spell the names literally as the outside facts
 they check MqNames.h against. tools/house-rules-allow.txt lists the few
