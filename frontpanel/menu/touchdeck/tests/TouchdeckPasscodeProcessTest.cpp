@@ -496,12 +496,14 @@ TEST_F(TouchdeckPasscodeProcess, TheGateIsLeftWithoutTheCodeAfterANotification)
         const std::string body = R"({"Level":)" + std::to_string(row.level) + R"(,"Title":")" + row.title +
                                  R"(","Msg":"As the unit reported it.","ShortMessage":"","OnMetersPage":false,)"
                                  R"("DisplayTimeSecs":5})";
+        // Sent once: a repeat arriving late would bring the notification
+        // back over the gate.
+        ASSERT_TRUE(notifications.WaitForSubscriber(kTopicAppNotification, kEffect)) << mTouchdeck.Describe();
         const size_t from = mProbe.Size();
-        ASSERT_TRUE(testsupport::ResendUntil([&] { notifications.Publish(kTopicAppNotification, body); },
-                                             [&] { return Seen(PageShown(touchdeck::PAGE_NOTIFICATION), from); },
-                                             kEffect, Millis(300)))
-            << mTouchdeck.Describe();
-        Screenshot(*mProbe.WaitFor(PageShown(touchdeck::PAGE_NOTIFICATION), Millis(0), from), row.screenshot);
+        ASSERT_TRUE(notifications.Publish(kTopicAppNotification, body));
+        const auto note = mProbe.WaitFor(PageShown(touchdeck::PAGE_NOTIFICATION), kEffect, from);
+        ASSERT_TRUE(note) << mTouchdeck.Describe();
+        Screenshot(*note, row.screenshot);
         const auto gate = Shows([&] { Tap(row.leave); }, touchdeck::PAGE_PASSCODE);
         ASSERT_TRUE(gate) << mTouchdeck.Describe();
         Screenshot(*gate, row.level == 30 ? "touchdeck-process-gate-after-a-notification" : "touchdeck-process-gate-after-a-critical");
