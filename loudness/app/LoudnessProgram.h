@@ -44,6 +44,14 @@ struct LoudnessProgramSettings
     cLoudnessParser* (*parser)() = nullptr;
     cLoudnessCalc* (*calc)() = nullptr;
     cLoudnessPublisher* (*publisher)() = nullptr;
+    // The three from the program's classes, each with its GetInstance.
+    template <class Parser, class Calc, class Publisher>
+    void UseParts()
+    {
+        parser = []() -> cLoudnessParser* { return Parser::GetInstance(); };
+        calc = []() -> cLoudnessCalc* { return Calc::GetInstance(); };
+        publisher = []() -> cLoudnessPublisher* { return Publisher::GetInstance(); };
+    }
 
     // Before the dispatcher is made: the meter set (and the program's other
     // numbers) into the program's statics.

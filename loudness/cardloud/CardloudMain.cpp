@@ -129,9 +129,7 @@ int main(int argc, char** argv)
     s.backend.hbLink = HbLink::MainBoardTcp;
     s.backend.everySecond = EverySecond;
     s.defaultMeterSet = 1;
-    s.parser = [] { return static_cast<cLoudnessParser*>(cJsonParser::GetInstance()); };
-    s.calc = [] { return static_cast<cLoudnessCalc*>(cLoudCalc::GetInstance()); };
-    s.publisher = [] { return static_cast<cLoudnessPublisher*>(cPubHandler::GetInstance()); };
+    s.UseParts<cJsonParser, cLoudCalc, cPubHandler>();
     s.prepare = Prepare;
     s.subscribe = Subscribe;
     return cLoudnessProgram::GetInstance()->Run(s, options, argc, argv);

@@ -68,6 +68,14 @@ protected:
             mCalc.LoudCalcUpdate(PowerOf(loudness), 1000);
     }
 
+    // One step with the switch on and this action word.
+    void StepWith(uint32_t word)
+    {
+        mCalc.SetEnableProbeData(true);
+        mCalc.SetWord(word);
+        mCalc.SendLoudnessData();
+    }
+
     cTestCalc mCalc;
 };
 
@@ -113,9 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Words, Step, ::testing::ValuesIn(kSteps),
 TEST_F(LoudnessCalcTest, RunningPublishesTheEngineReadings)
 {
     Feed(-23.0, 4);
-    mCalc.SetEnableProbeData(true);
-    mCalc.SetWord(LU_ACTION_RUNNING);
-    mCalc.SendLoudnessData();
+    StepWith(LU_ACTION_RUNNING);
     ASSERT_EQ(mCalc.published.size(), 1u);
     EXPECT_EQ(mCalc.published[0].Momentary, -230);
 }
@@ -124,9 +130,7 @@ TEST_F(LoudnessCalcTest, AResetStartsANewMeasurementAndPublishesIt)
 {
     Feed(-23.0, 4);
     ASSERT_EQ(mCalc.Engine().GetLuData().Momentary, -230);
-    mCalc.SetEnableProbeData(true);
-    mCalc.SetWord(LU_ACTION_RESET | LU_ACTION_RUNNING);
-    mCalc.SendLoudnessData();
+    StepWith(LU_ACTION_RESET | LU_ACTION_RUNNING);
     ASSERT_EQ(mCalc.published.size(), 1u);
     EXPECT_EQ(mCalc.published[0].Momentary, kNoLoudness);
     // The measurement goes on from the new start.
@@ -138,10 +142,8 @@ TEST_F(LoudnessCalcTest, AResetStartsANewMeasurementAndPublishesIt)
 
 TEST_F(LoudnessCalcTest, AProgramThatIsNotMeasuringTakesNoStep)
 {
-    mCalc.SetEnableProbeData(true);
-    mCalc.SetWord(LU_ACTION_RESET | LU_ACTION_RUNNING);
     mCalc.measuring = false;
-    mCalc.SendLoudnessData();
+    StepWith(LU_ACTION_RESET | LU_ACTION_RUNNING);
     EXPECT_EQ(mCalc.refusedSteps, 1);
     EXPECT_TRUE(mCalc.published.empty());
     EXPECT_EQ(mCalc.GetActionWord(), LU_ACTION_RESET | LU_ACTION_RUNNING);
@@ -153,9 +155,7 @@ TEST_F(LoudnessCalcTest, TheProgramChoosesTheRunningRecord)
     held.Momentary = -311;
     mCalc.frozen = &held;
     Feed(-23.0, 4);
-    mCalc.SetEnableProbeData(true);
-    mCalc.SetWord(LU_ACTION_RUNNING);
-    mCalc.SendLoudnessData();
+    StepWith(LU_ACTION_RUNNING);
     ASSERT_EQ(mCalc.published.size(), 1u);
     EXPECT_EQ(mCalc.published[0].Momentary, -311);
 }
