@@ -25,6 +25,7 @@
 #include "JsonHelpers.h"
 #include "JsonParseSysStatus.h"
 #include "MqNames.h"
+#include "ProbeDataSwitch.h"
 #include "SfpManager.h"
 #include "Singleton.h"
 
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace rackd {
 
@@ -464,12 +466,12 @@ int cJsonParser::OnStreamInfo(const char* text)
 
 int cJsonParser::OnProbeInputData(const char* text)
 {
-    if (text == nullptr)
+    const std::optional<bool> enabled = cProbeDataSwitch::Read(text);
+    if (!enabled)
         return 0;
-    const bool enabled = std::strstr(text, "true") != nullptr;
-    mpLoudness->mbProbeEnabled = enabled;
+    mpLoudness->mbProbeEnabled = *enabled;
     if (mpMeterData != nullptr)
-        mpMeterData->SetProbeDataEnabled(enabled);
+        mpMeterData->SetProbeDataEnabled(*enabled);
     return 0;
 }
 

@@ -4,18 +4,7 @@
 // members need. The first leaves one short, visible console line; the second
 // is refused, so it is neither kept nor republished.
 
-#include "RawBlockSource.h"
-
-#include "testsupport/FakeHbMon.h"
-#include "testsupport/FakeLogSink.h"
-#include "testsupport/Process.h"
-#include "testsupport/RunRootTest.h"
-#include "testsupport/Sandbox.h"
-#include "testsupport/SubRecorder.h"
-#include "testsupport/TopicPublisher.h"
-
-#include "MqEndpoint.h"
-#include "MqNames.h"
+#include "CardloudFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +15,6 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(10000);
-constexpr const char* kStateName = "ProbeLc1LoudnessStatePub-m1c1.ipc";
 constexpr const char* kConfTopic = "IOMXHwmSetLoudnessConfiguration_1";
 constexpr const char* kRepubTopic = "IOMXHwmSetLoudnessConfiguration_Repub_1";
 
@@ -50,33 +38,9 @@ const char* kPreset = R"({"Clusters":[
  "SystemClockSource":{"Type":"AES","ConnectorType":"XLR","Pair":1,"InputNo":1,"Cage":0,"Slot":0},
  "Count":2})";
 
-class CardloudHostileTest : public cRunRootTest
+class CardloudHostileTest : public cCardloudFixture
 {
 protected:
-    void SetUp() override
-    {
-        cRunRootTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        UNIT_REQUIRE_SANDBOX();
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = mqnames::kMainBoardAddress;
-        ASSERT_TRUE(mMon.Start(hb)) << mMon.Error();
-        ASSERT_TRUE(mAppServers.Bind({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort),
-                                      MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kAppServerPort)}))
-            << mAppServers.Error();
-        ASSERT_TRUE(mState.Start({MqIpcEndpoint(kStateName)}, {""}));
-        ASSERT_TRUE(mProgram.Start({CARDLOUD_PROGRAM, "-m", "1", "-c", "1"})) << mProgram.StartError();
-        ASSERT_TRUE(mMon.WaitForBeat("Cardloud1", kTimeout)) << mProgram.Describe();
-    }
-
-    void TearDown() override
-    {
-        mProgram.Stop();
-        mState.Stop();
-    }
-
     bool ConfigurationState(unsigned userId)
     {
         const std::string uid = R"("UID":)" + std::to_string(userId) + ",";
@@ -85,11 +49,6 @@ protected:
                }) > 0;
     }
 
-    cFakeLogSink mSink;
-    cFakeHbMon mMon;
-    cTopicPublisher mAppServers;
-    cSubRecorder mState;
-    cProcess mProgram;
 };
 
 TEST_F(CardloudHostileTest, ProbeEnableLineShowsABoundedVisiblePartOfTheDocument)

@@ -181,8 +181,8 @@ TEST_F(FpgaMeasurementTest, FailedPhasePairIsSkippedAndCounted)
     Fault(34, SimFault_Read, 1); // the first data read (pair 0, x.x) fails
     EXPECT_EQ(phase.Poll(), 0);
     EXPECT_EQ(phase.muErrors, 1u);
-    EXPECT_EQ(phase.mCorrelators[0].miSampleCount, 0); // skipped, no zeros fed
-    EXPECT_EQ(phase.mCorrelators[1].miSampleCount, 1);
+    EXPECT_EQ(phase.mCorrelators[0].Filled(), 0); // skipped, no zeros fed
+    EXPECT_EQ(phase.mCorrelators[1].Filled(), 1);
 }
 
 TEST_F(FpgaMeasurementTest, MeterRecordPerProgram)
