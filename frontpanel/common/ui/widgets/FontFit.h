@@ -10,6 +10,12 @@ class QLabel;
 
 constexpr int kSmallestFontPoints = 1;
 
+// The smallest type a page shows, in pixels. DejaVu Sans, the panels' font,
+// keeps 1-pixel stems and a 5-pixel x-height at 10 pixels; below that its
+// anti-aliased lower case runs together on the 320 x 240 panels (the 8
+// pixels a shrunken title once reached could not be read).
+constexpr int kReadablePixels = 10;
+
 // Point size of the font (resolved from its pixel size when it was set in
 // pixels).
 int PointSizeOf(const QFont& font);

@@ -1,0 +1,138 @@
+// Every page of the Dolby meter program, in its main states: each text on a
+// label, button or picker must be whole and readable where it is drawn
+// (fptest::MisfitTexts). Every state is saved as a screenshot
+// ("fit-codecview-...").
+
+#include "codecview/DolbyMetaDataRecord.h"
+#include "codecview/MainWindow.h"
+#include "codecview/PageDolbyMetaData.h"
+#include "codecview/PageDolbyMeter.h"
+
+#include "DolbyStatusBytes.h"
+#include "FakeWindowSystem.h"
+#include "FpMessagingTest.h"
+#include "JsonParseWebRecall.h"
+#include "Screenshot.h"
+#include "TextFitCheck.h"
+#include "meters/MeterSoloState.h"
+#include "pages/Notification.h"
+
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+DecoderStatus_t Decode(const cvtest::StatusFields& f)
+{
+    const std::string bytes = cvtest::StatusFrame(f);
+    DecoderStatus_t status{};
+    EXPECT_TRUE(DecodeDecoderStatus(bytes.data(), bytes.size(), &status));
+    return status;
+}
+
+cvtest::StatusFields DolbyE(uint8_t programs, int32_t config)
+{
+    cvtest::StatusFields f;
+    f.programs = programs;
+    f.programConfig = config;
+    return f;
+}
+
+cvtest::StatusFields DolbyDigitalPlus()
+{
+    cvtest::StatusFields f;
+    f.codec = "DPlus";
+    f.codecMode = 4;
+    f.programs = 1;
+    f.ddPlus = 1;
+    f.acmod = 7;
+    return f;
+}
+
+class CodecviewTextFitTest : public fptest::cFpMessagingTest
+{
+protected:
+    void SetUp() override
+    {
+        cFpMessagingTest::SetUp();
+        cMeterSoloState::GetInstance()->Reset();
+        mWindowSystem = fptest::cFakeWindowSystem::Install();
+        mWindow = std::make_unique<MainWindow>();
+        mWindow->Init();
+        mWindow->show();
+    }
+    void TearDown() override { mWindow.reset(); }
+
+    void Check(int index, const QString& state)
+    {
+        mWindow->Pages()->setCurrentIndex(index);
+        fptest::RunEventsFor(fptest::Ms(20));
+        QWidget* page = mWindow->Pages()->widget(index);
+        mFound += fptest::Describe(state, fptest::MisfitTexts(page));
+        fptest::SaveScreenshot(page, QStringLiteral("fit-codecview-") + QString(state).replace(' ', '-').toLower());
+    }
+
+    void Status(const cvtest::StatusFields& f)
+    {
+        DecoderStatus_t status = Decode(f);
+        mWindow->DolbyMeterPage()->sltSetDecoderData(&status);
+    }
+
+    fptest::cFakeWindowSystem* mWindowSystem = nullptr;
+    std::unique_ptr<MainWindow> mWindow;
+    QString mFound;
+};
+
+TEST_F(CodecviewTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
+{
+    Check(MainWindow::kPageMenu, QStringLiteral("Menu"));
+    Check(MainWindow::kPageAudioMeters, QStringLiteral("Audio Meters"));
+    Check(MainWindow::kPageDolbyGrid, QStringLiteral("Dolby Grid"));
+
+    // The meter page: as started, a preset of the longest names, then each
+    // layout of the decoder's statuses.
+    Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter"));
+    PresetRecall_s recall{};
+    std::strncpy(recall.Group, fptest::kLongestGroupName, sizeof(recall.Group) - 1);
+    std::strncpy(recall.Preset, fptest::kLongestPresetName, sizeof(recall.Preset) - 1);
+    mWindow->DolbyMeterPage()->sltPresetRecalled(&recall);
+    Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter long preset"));
+    const struct
+    {
+        const char* name;
+        cvtest::StatusFields fields;
+    } layouts[] = {
+        {"Dolby E 4 programs", DolbyE(4, 3)},
+        {"Dolby E 2 programs", DolbyE(2, 19)},
+        {"Dolby Digital Plus", DolbyDigitalPlus()},
+    };
+    for (const auto& l : layouts) {
+        Status(l.fields);
+        Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter ") + QString::fromLatin1(l.name));
+    }
+
+    // The metadata page: each tab, the presentation tab of an ED2 stream
+    // with both of its choices.
+    cPageDolbyMetaData* metadata = mWindow->MetaDataPage();
+    DolbyMetaData_s ed2{};
+    std::strcpy(ed2.StreamType, kDolbyEd2StreamText);
+    metadata->sltSetDolbyData(&ed2);
+    QTabWidget* tabs = metadata->Tabs();
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        Check(MainWindow::kPageDolbyMetaData, QStringLiteral("Metadata ") + tabs->tabText(t));
+    }
+
+    fptest::ForEachNotification(mWindow->NotificationPage(), MainWindow::kPageDolbyMeter,
+                                [&](const QString& state) { Check(MainWindow::kPageNotification, state); });
+
+    EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
+}
+
+} // namespace
