@@ -12,6 +12,7 @@
 #include "LoudnessRecords.h"
 #include "Screenshot.h"
 #include "Singleton.h"
+#include "SingletonGlobal.h"
 #include "TextFitCheck.h"
 #include "meters/MeterSoloState.h"
 #include "pages/Notification.h"
@@ -65,34 +66,47 @@ TEST_F(BarviewTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
     Check(MainWindow::PAGE_MENU, QStringLiteral("Menu"));
     Check(MainWindow::PAGE_VIDEO, QStringLiteral("Video"));
 
-    // The meter page: as started, with the longest preset name, with
-    // sixteen meters, and in loudness mode with the widest readings.
-    barview::cPageAudioMeter* meters = mWindow->AudioMeterPage();
-    Check(MainWindow::PAGE_AUDIO_METER, QStringLiteral("Meters"));
-    PresetRecall_s recall{};
-    std::strncpy(recall.Group, fptest::kLongestGroupName, sizeof(recall.Group) - 1);
-    std::strncpy(recall.Preset, fptest::kLongestPresetName, sizeof(recall.Preset) - 1);
-    meters->sltPresetRecalled(&recall);
-    Check(MainWindow::PAGE_AUDIO_METER, QStringLiteral("Meters longest preset"));
-    meters->sltSetNumMeters(16);
-    Check(MainWindow::PAGE_AUDIO_METER, QStringLiteral("Meters sixteen"));
-    meters->sltSetLoudnessMode(true);
-    const struct
-    {
-        const char* standard;
-        const char* window;
-        int16_t reading;
-    } readings[] = {{"ITU BS1770-3", "Momentary", -205}, {"EBU R128 (+18)", "Short Term", -231},
-                    {"ATSC", "Integrated", -999}};
-    for (const auto& r : readings) {
-        LoudnessConfig_t config{};
-        std::strcpy(config.LoudnessStandard, r.standard);
-        std::strcpy(config.LoudnessWindow, r.window);
-        meters->sltSetLoudnessConfig(&config);
-        LoudnessRawData_t data{};
-        data.Momentary = data.ShortTerm = data.Integrated = r.reading;
-        meters->sltSetLoudnessData(&data);
-        Check(MainWindow::PAGE_AUDIO_METER, QStringLiteral("Loudness %1 %2").arg(r.standard, r.window));
+    // The meter page of each display (the unit always names the display:
+    // the window without one is not a state of the unit): as started, with
+    // the longest preset name, with sixteen meters, and in loudness mode
+    // with the widest readings.
+    for (const char* display : {"LeftMeterDisplay", "RightMeterDisplay"}) {
+        cSingletonGlobal::DeleteInstance(); // its first call decides the display
+        (void)cSingletonGlobal::GetInstance(QString::fromLatin1(display), 5);
+        barview::cPageAudioMeter meters;
+        meters.show();
+        const auto check = [&](const QString& state) {
+            fptest::RunEventsFor(fptest::Ms(20));
+            const QString name = QString::fromLatin1(display) + QLatin1Char(' ') + state;
+            mFound += fptest::Describe(name, fptest::MisfitTexts(&meters));
+            fptest::SaveScreenshot(&meters, QStringLiteral("fit-barview-") + QString(name).replace(' ', '-').toLower());
+        };
+        check(QStringLiteral("meters"));
+        PresetRecall_s recall{};
+        std::strncpy(recall.Group, fptest::kLongestGroupName, sizeof(recall.Group) - 1);
+        std::strncpy(recall.Preset, fptest::kLongestPresetName, sizeof(recall.Preset) - 1);
+        meters.sltSourceRecalled(&recall);
+        check(QStringLiteral("longest preset"));
+        meters.sltSetNumMeters(16);
+        check(QStringLiteral("sixteen"));
+        meters.sltSetLoudnessMode(true);
+        const struct
+        {
+            const char* standard;
+            const char* window;
+            int16_t reading;
+        } readings[] = {{"ITU BS1770-3", "Momentary", -205}, {"EBU R128 (+18)", "Short Term", -231},
+                        {"ATSC", "Integrated", -999}};
+        for (const auto& r : readings) {
+            LoudnessConfig_t config{};
+            std::strcpy(config.LoudnessStandard, r.standard);
+            std::strcpy(config.LoudnessWindow, r.window);
+            meters.sltSetLoudnessConfig(&config);
+            LoudnessRawData_t data{};
+            data.Momentary = data.ShortTerm = data.Integrated = r.reading;
+            meters.sltSetLoudnessData(&data);
+            check(QStringLiteral("loudness %1 %2").arg(r.standard, r.window));
+        }
     }
 
     fptest::ForEachNotification(mWindow->findChild<Notification*>(), MainWindow::PAGE_AUDIO_METER,

@@ -26,10 +26,12 @@
 #include "meters/AudioMeter.h"
 #include "meters/MeterSoloState.h"
 #include "widgets/ButtonMain.h"
+#include "widgets/TextFit.h"
 #include "widgets/VolumeSlider.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -504,8 +506,8 @@ TEST_F(PageAudioMeterTest, TheLoudnessReadingFitsItsButton)
         const QPushButton* button = mPage->LoudnessButton();
         const int width = QFontMetrics(button->font()).horizontalAdvance(button->text());
         EXPECT_LE(width, button->width() - 6) << button->text().toStdString();
-        EXPECT_LE(button->font().pointSize(), 16);
-        EXPECT_GE(button->font().pointSize(), 8) << button->text().toStdString();
+        EXPECT_LE(QFontInfo(button->font()).pointSize(), 16);
+        EXPECT_GE(QFontInfo(button->font()).pixelSize(), kReadablePixels) << button->text().toStdString();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "JsonParseNotifMessages.h"
 #include "pages/Notification.h"
-#include "widgets/FontFit.h"
+#include "widgets/TextFit.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>
@@ -40,13 +40,6 @@ bool IsRichText(const QLabel* label)
            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
 }
 
-// The label's contents less its margin: where QLabel lays its text out.
-QRect LabelBox(const QLabel* label)
-{
-    const int m = label->margin();
-    return label->contentsRect().adjusted(m, m, -m, -m);
-}
-
 // Plain text laid out as QPainter::drawText lays it out in the box (line
 // breaks kept, wrapped at the box's width when asked, lines aligned), and
 // the letters' own extent on each line.
@@ -62,8 +55,13 @@ Drawn LayOutPlain(const QString& text, const QFont& font, const QRect& box, int 
     layout.beginLayout();
     qreal height = 0;
     qreal width = 0;
+    // As QPainter::drawText stacks lines: the font's leading between two
+    // lines (DejaVu Sans has it negative).
+    const qreal leading = metrics.leading();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(wrap ? box.width() : 1e6);
+        if (line.lineNumber() > 0)
+            height += leading;
         line.setPosition(QPointF(0, height));
         height += line.height();
         width = std::max(width, line.naturalTextWidth());
@@ -96,7 +94,7 @@ Drawn LayOutPlain(const QString& text, const QFont& font, const QRect& box, int 
 // own height for the label's width, the widest line, placed by alignment.
 Drawn LayOutRich(const QLabel* label)
 {
-    const QRect box = LabelBox(label);
+    const QRect box = LabelTextBox(label);
     QTextDocument document;
     document.setDefaultFont(label->font());
     document.setDocumentMargin(0);
@@ -112,7 +110,7 @@ Drawn LayOutLabel(const QLabel* label)
 {
     if (IsRichText(label))
         return LayOutRich(label);
-    return LayOutPlain(label->text(), label->font(), LabelBox(label), int(label->alignment()), label->wordWrap());
+    return LayOutPlain(label->text(), label->font(), LabelTextBox(label), int(label->alignment()), label->wordWrap());
 }
 
 // The smallest pixel size of the type the label's text is set in.

@@ -6,7 +6,7 @@
 // for text (inside border, padding and margins):
 //   - its letters reach out of that box (by more than a pixel of rounding);
 //   - any of its type is smaller than the panels' readable floor
-//     (kReadablePixels, widgets/FontFit.h);
+//     (kReadablePixels, widgets/TextFit.h);
 //   - a widget around it cuts it off (it reaches past an ancestor's edge);
 //   - a visible widget stacked above it covers part of it (a text covered
 //     whole, under an open keypad for instance, is not shown and not judged).

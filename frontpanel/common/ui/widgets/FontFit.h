@@ -1,7 +1,10 @@
 #pragma once
-// Fitting a text to a label by its font size. Sizes never go below 1 point:
-// Qt ignores sizes of 0 and below, so a search without that floor would not
-// end for a text that fits at no size.
+// Font sizes of the widgets, and the measure the styled label and the
+// loudness box name (the largest point size at which a text fits a label).
+// That measure never goes below 1 point: Qt ignores sizes of 0 and below,
+// so a search without that floor would not end for a text that fits at no
+// size. Pages show their texts by the panels' rule (TextFit.h), which keeps
+// a readable floor.
 
 #include <QFont>
 #include <QString>
@@ -9,12 +12,6 @@
 class QLabel;
 
 constexpr int kSmallestFontPoints = 1;
-
-// The smallest type a page shows, in pixels. DejaVu Sans, the panels' font,
-// keeps 1-pixel stems and a 5-pixel x-height at 10 pixels; below that its
-// anti-aliased lower case runs together on the 320 x 240 panels (the 8
-// pixels a shrunken title once reached could not be read).
-constexpr int kReadablePixels = 10;
 
 // Point size of the font (resolved from its pixel size when it was set in
 // pixels).
