@@ -23,10 +23,6 @@ int PointSizeOf(const QFont& font);
 // is not changed.
 int ShrinkFontToFit(const QString& text, const QLabel* label);
 
-// The largest point size, at most maxPoints, at which the text on one line
-// is no wider than width; 1 when it fits at no size.
-int PointsToFitWidth(const QString& text, const QFont& font, int maxPoints, int width);
-
 // The front panel's text font on the widget: pixel size, anti-aliasing
 // preferred, fixed pitch, italic when asked.
 void SetPanelFont(QWidget* widget, int pixelSize, bool italic);
