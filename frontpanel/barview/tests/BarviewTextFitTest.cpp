@@ -10,7 +10,6 @@
 #include "FpMessagingTest.h"
 #include "JsonParseWebRecall.h"
 #include "LoudnessRecords.h"
-#include "Screenshot.h"
 #include "Singleton.h"
 #include "SingletonGlobal.h"
 #include "TextFitCheck.h"
@@ -50,10 +49,7 @@ protected:
     void Check(int index, const QString& state)
     {
         mWindow->PageStack()->setCurrentIndex(index);
-        fptest::RunEventsFor(fptest::Ms(20));
-        QWidget* page = mWindow->PageStack()->widget(index);
-        mFound += fptest::Describe(state, fptest::MisfitTexts(page));
-        fptest::SaveScreenshot(page, QStringLiteral("fit-barview-") + QString(state).replace(' ', '-').toLower());
+        mFound += fptest::CheckPageTexts(mWindow->PageStack()->widget(index), QStringLiteral("barview"), state);
     }
 
     fptest::cFakeWindowSystem* mWindows = nullptr;
@@ -76,10 +72,8 @@ TEST_F(BarviewTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
         barview::cPageAudioMeter meters;
         meters.show();
         const auto check = [&](const QString& state) {
-            fptest::RunEventsFor(fptest::Ms(20));
-            const QString name = QString::fromLatin1(display) + QLatin1Char(' ') + state;
-            mFound += fptest::Describe(name, fptest::MisfitTexts(&meters));
-            fptest::SaveScreenshot(&meters, QStringLiteral("fit-barview-") + QString(name).replace(' ', '-').toLower());
+            mFound += fptest::CheckPageTexts(&meters, QStringLiteral("barview"),
+                                             QString::fromLatin1(display) + QLatin1Char(' ') + state);
         };
         check(QStringLiteral("meters"));
         PresetRecall_s recall{};

@@ -1,17 +1,17 @@
 #include "TextFitCheck.h"
 
 #include "JsonParseNotifMessages.h"
+#include "Screenshot.h"
 #include "pages/Notification.h"
 #include "widgets/TextFit.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegion>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -135,14 +135,7 @@ int SmallestLabelPixels(const QLabel* label)
 // centred in the contents the style leaves inside border and padding.
 Drawn LayOutButton(const QAbstractButton* button)
 {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    if (auto* push = qobject_cast<const QPushButton*>(button); push != nullptr && push->isFlat())
-        option.features |= QStyleOptionButton::Flat;
-    const QRect box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QRect box = ButtonLabelBox(button);
     // "&&" shows as "&"; a single "&" marks a shortcut and is not shown.
     QString shown = button->text();
     shown.replace(QLatin1String("&&"), QString(QChar(0x1))).remove(QLatin1Char('&')).replace(QChar(0x1), QLatin1Char('&'));
@@ -349,6 +342,19 @@ std::vector<TextMisfit> MisfitTexts(QWidget* page, const std::function<bool(cons
             misfits.push_back({Name(widget), text, why});
     }
     return misfits;
+}
+
+QString CheckPageTexts(QWidget* page, const QString& program, const QString& state,
+                       const std::function<bool(const QWidget*)>& excused)
+{
+    // The layout and resize events the last change posted, and those they
+    // post in turn.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    SaveScreenshot(page, QStringLiteral("fit-%1-%2").arg(program, QString(state).replace(QLatin1Char(' '), QLatin1Char('-')).toLower()));
+    return Describe(program + QStringLiteral(" ") + state, MisfitTexts(page, excused));
 }
 
 QString Describe(const QString& page, const std::vector<TextMisfit>& misfits)

@@ -45,6 +45,13 @@ std::vector<TextMisfit> MisfitTexts(QWidget* page, const std::function<bool(cons
 // One line per misfit: "<page>: <widget> "<text>" <why>".
 QString Describe(const QString& page, const std::vector<TextMisfit>& misfits);
 
+// Lets the shown page take the events its last change posted, saves it as
+// the screenshot "fit-<program>-<state>" (lower case, dashes for blanks) and
+// returns its misfits described ("<program> <state>: ..."; empty when every
+// text is whole and readable).
+QString CheckPageTexts(QWidget* page, const QString& program, const QString& state,
+                       const std::function<bool(const QWidget*)>& excused = {});
+
 // The longest texts the records bring to the pages: a notification's title
 // (39 bytes) and message (321 bytes), a preset group's and a preset's name
 // (21 characters, capitals and digits: the widest a name gets).

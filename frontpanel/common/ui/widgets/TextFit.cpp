@@ -30,6 +30,7 @@ constexpr char kDesignWrap[] = "fpFitDesignWrap";
 constexpr char kShownFont[] = "fpFitShownFont";
 constexpr char kKeptText[] = "fpFitKeptText";
 constexpr char kKeeping[] = "fpFitKeeping";
+constexpr char kWholeText[] = "fpFitWholeText";
 
 constexpr int kTall = 1 << 16;
 
@@ -168,18 +169,11 @@ Fitted Fit(const QString& text, const Design& d, const QSize& box, int flags)
     return {d.floor, true, Elided(text, At(d, d.floor), box)};
 }
 
-// Where the button's style draws its text: the contents inside border and
-// padding, less the icon beside the text.
+// Where the button's style draws its text: its label's box less the icon
+// beside the text.
 QSize ButtonBox(const QAbstractButton* button)
 {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    if (auto* push = qobject_cast<const QPushButton*>(button); push != nullptr && push->isFlat())
-        option.features |= QStyleOptionButton::Flat;
-    QSize box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
+    QSize box = ButtonLabelBox(button).size();
     if (!button->icon().isNull())
         box.rwidth() -= button->iconSize().width() + 4;
     return box;
@@ -241,6 +235,18 @@ protected:
 
 } // namespace
 
+QRect ButtonLabelBox(const QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    if (auto* push = qobject_cast<const QPushButton*>(button); push != nullptr && push->isFlat())
+        option.features |= QStyleOptionButton::Flat;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
 QRect LabelTextBox(const QLabel* label)
 {
     label->ensurePolished();
@@ -267,6 +273,7 @@ void ShowFitted(QLabel* label, const QString& text)
 {
     const Design d = DesignOf(label, label->wordWrap());
     const Fitted fitted = Fit(text, d, LabelTextBox(label).size(), 0);
+    label->setProperty(kWholeText, text);
     label->setWordWrap(fitted.wrap);
     ShowFont(label, At(d, fitted.pixels));
     label->setText(fitted.text);
@@ -277,6 +284,7 @@ void ShowFitted(QAbstractButton* button, const QString& text)
     const Design d = DesignOf(button, false);
     const QSize box = ButtonBox(button);
     const Fitted fitted = Fit(text, d, box, Qt::TextShowMnemonic);
+    button->setProperty(kWholeText, text);
     const QFont font = At(d, fitted.pixels);
     ShowFont(button, font);
     button->setText(fitted.wrap ? Lines(fitted.text, font, box.width()).join(QLatin1Char('\n')) : fitted.text);
@@ -312,6 +320,18 @@ void ShowFittedRich(QLabel* label, const QString& html)
         if (RichFits(label) || !smaller)
             return;
     }
+}
+
+QString WholeText(const QWidget* widget)
+{
+    const QVariant whole = widget->property(kWholeText);
+    if (whole.isValid())
+        return whole.toString();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    return QString();
 }
 
 void KeepFitted(QWidget* widget, const QString& text)

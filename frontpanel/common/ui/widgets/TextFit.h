@@ -36,6 +36,10 @@ constexpr int kReadablePixels = 10;
 // and no indent of its own, as QLabel documents).
 QRect LabelTextBox(const QLabel* label);
 
+// Where a push button's style draws its label (icon and text side by
+// side): the contents inside border and padding.
+QRect ButtonLabelBox(const QAbstractButton* button);
+
 // Shows the plain text in the label by the rule (its word wrap on when the
 // rule wraps).
 void ShowFitted(QLabel* label, const QString& text);
@@ -49,6 +53,10 @@ void ShowFitted(QAbstractButton* button, const QString& text);
 // the floor (or below its own size when that is smaller). A rich text must
 // fit at the floor: nothing of it is elided.
 void ShowFittedRich(QLabel* label, const QString& html);
+
+// The whole text the rule last showed on the label or button (what it shows
+// may be cut short); the widget's own text when the rule never showed one.
+QString WholeText(const QWidget* widget);
 
 // As ShowFitted, and fits the text again whenever the widget's size changes
 // (a widget that a layout sizes): a label or a button.

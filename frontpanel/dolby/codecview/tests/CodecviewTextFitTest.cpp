@@ -12,7 +12,6 @@
 #include "FakeWindowSystem.h"
 #include "FpMessagingTest.h"
 #include "JsonParseWebRecall.h"
-#include "Screenshot.h"
 #include "TextFitCheck.h"
 #include "meters/MeterSoloState.h"
 #include "pages/Notification.h"
@@ -30,29 +29,9 @@ namespace {
 
 DecoderStatus_t Decode(const cvtest::StatusFields& f)
 {
-    const std::string bytes = cvtest::StatusFrame(f);
     DecoderStatus_t status{};
-    EXPECT_TRUE(DecodeDecoderStatus(bytes.data(), bytes.size(), &status));
+    EXPECT_TRUE(cvtest::Decoded(f, &status));
     return status;
-}
-
-cvtest::StatusFields DolbyE(uint8_t programs, int32_t config)
-{
-    cvtest::StatusFields f;
-    f.programs = programs;
-    f.programConfig = config;
-    return f;
-}
-
-cvtest::StatusFields DolbyDigitalPlus()
-{
-    cvtest::StatusFields f;
-    f.codec = "DPlus";
-    f.codecMode = 4;
-    f.programs = 1;
-    f.ddPlus = 1;
-    f.acmod = 7;
-    return f;
 }
 
 class CodecviewTextFitTest : public fptest::cFpMessagingTest
@@ -72,10 +51,7 @@ protected:
     void Check(int index, const QString& state)
     {
         mWindow->Pages()->setCurrentIndex(index);
-        fptest::RunEventsFor(fptest::Ms(20));
-        QWidget* page = mWindow->Pages()->widget(index);
-        mFound += fptest::Describe(state, fptest::MisfitTexts(page));
-        fptest::SaveScreenshot(page, QStringLiteral("fit-codecview-") + QString(state).replace(' ', '-').toLower());
+        mFound += fptest::CheckPageTexts(mWindow->Pages()->widget(index), QStringLiteral("codecview"), state);
     }
 
     void Status(const cvtest::StatusFields& f)
@@ -108,9 +84,9 @@ TEST_F(CodecviewTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
         const char* name;
         cvtest::StatusFields fields;
     } layouts[] = {
-        {"Dolby E 4 programs", DolbyE(4, 3)},
-        {"Dolby E 2 programs", DolbyE(2, 19)},
-        {"Dolby Digital Plus", DolbyDigitalPlus()},
+        {"Dolby E 4 programs", cvtest::DolbyE(4, 3)},
+        {"Dolby E 2 programs", cvtest::DolbyE(2, 19)},
+        {"Dolby Digital Plus", cvtest::DolbyDigital("DPlus", 4, 7, 1)},
     };
     for (const auto& l : layouts) {
         Status(l.fields);

@@ -39,32 +39,13 @@ namespace {
 
 DecoderStatus_t Decode(const cvtest::StatusFields& f)
 {
-    const std::string bytes = cvtest::StatusFrame(f);
     DecoderStatus_t status{};
-    EXPECT_TRUE(DecodeDecoderStatus(bytes.data(), bytes.size(), &status));
+    EXPECT_TRUE(cvtest::Decoded(f, &status));
     return status;
 }
 
-cvtest::StatusFields DolbyE(uint8_t programs, int32_t config)
-{
-    cvtest::StatusFields f;
-    f.codec = "E";
-    f.codecMode = 1;
-    f.programs = programs;
-    f.programConfig = config;
-    return f;
-}
-
-cvtest::StatusFields DolbyDigital(const char* codec, int32_t mode, int32_t acmod, uint8_t ddPlus)
-{
-    cvtest::StatusFields f;
-    f.codec = codec;
-    f.codecMode = mode;
-    f.programs = 1;
-    f.ddPlus = ddPlus;
-    f.acmod = acmod;
-    return f;
-}
+using cvtest::DolbyDigital;
+using cvtest::DolbyE;
 
 MeterData_s Levels()
 {

@@ -8,8 +8,6 @@
 
 #include "DecoderStatus.h"
 #include "FakeWindowSystem.h"
-#include "FpMessagingTest.h"
-#include "Screenshot.h"
 #include "Singleton.h"
 #include "TextFitCheck.h"
 #include "pages/Notification.h"
@@ -47,10 +45,7 @@ protected:
     void Check(int index, const QString& state)
     {
         mWindow->Stack()->setCurrentIndex(index);
-        fptest::RunEventsFor(fptest::Ms(20));
-        QWidget* page = mWindow->Stack()->widget(index);
-        mFound += fptest::Describe(state, fptest::MisfitTexts(page));
-        fptest::SaveScreenshot(page, QStringLiteral("fit-metaview-") + QString(state).replace(' ', '-').toLower());
+        mFound += fptest::CheckPageTexts(mWindow->Stack()->widget(index), QStringLiteral("metaview"), state);
     }
 
     fptest::cFakeWindowSystem* mWindows = nullptr;

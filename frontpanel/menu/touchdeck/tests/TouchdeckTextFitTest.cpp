@@ -7,7 +7,6 @@
 #include "menupages/DolbyExit.h"
 #include "menupages/ListPage.h"
 #include "menupages/PageFavourites.h"
-#include "menupages/PageNetwork.h"
 #include "menupages/PagePasscodeSettings.h"
 #include "menupages/PageSysInfo.h"
 #include "menupages/PresetSelect.h"
@@ -17,12 +16,10 @@
 
 #include "DecoderStatus.h"
 #include "FakeWindowSystem.h"
-#include "FpMessagingTest.h"
+#include "PanelImages.h"
 #include "JsonParseWebRecall.h"
 #include "MenuInfo.h"
 #include "NamedList.h"
-#include "QtWait.h"
-#include "Screenshot.h"
 #include "Singleton.h"
 #include "SystemSettings.h"
 #include "ServerRecords.h"
@@ -31,8 +28,6 @@
 #include "testsupport/RunRootTest.h"
 #include "widgets/ButtonStyled.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -112,11 +107,8 @@ protected:
 
     void CopyImages()
     {
-        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
-        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
-        QDir().mkpath(to);
-        for (const QString& file : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + "/" + file, to + "/" + file);
+        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
+                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
     }
 
     template <class P>
@@ -130,9 +122,7 @@ protected:
     void Check(int index, const QString& state)
     {
         mWindow->PageStack()->setCurrentIndex(index);
-        fptest::RunEventsFor(fptest::Ms(20));
-        QWidget* page = mWindow->Page(index);
-        const auto misfits = fptest::MisfitTexts(page, [](const QWidget* w) {
+        mFound += fptest::CheckPageTexts(mWindow->Page(index), QStringLiteral("touchdeck"), state, [](const QWidget* w) {
             // The Preset Select page's page label is 10 pixels wide by
             // design: a touch target for five pages on whose text nobody
             // relies (the arrows' neighbour shows the way).
@@ -140,8 +130,6 @@ protected:
                                                                                 : nullptr);
             return presets != nullptr && w == presets->PagingButton(cListPage::PAGE_LABEL);
         });
-        mFound += fptest::Describe(state, misfits);
-        fptest::SaveScreenshot(page, QStringLiteral("fit-touchdeck-") + QString(state).replace(' ', '-').toLower());
     }
 
     fptest::cFakeWindowSystem* mWindows = nullptr;
@@ -177,7 +165,6 @@ TEST_F(TouchdeckTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
     Check(PAGE_SOURCE_SELECT, QStringLiteral("Source Select"));
     for (int k = 0; k < sources->PageSize(); ++k) {
         sources->sltSwitchMode(2);
-        fptest::RunEventsFor(fptest::Ms(5));
         cButtonStyled* group = sources->GridButton(k);
         if (!group->isVisible())
             continue;
@@ -213,6 +200,21 @@ TEST_F(TouchdeckTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
     std::strncpy(recall.Preset, fptest::kLongestPresetName, sizeof(recall.Preset) - 1);
     presets->sltPresetRecalled(&recall);
     Check(PAGE_ALL_PRESETS, QStringLiteral("All Presets active preset"));
+
+    // System Details with texts as long as the records hold.
+    auto* details = PageAs<cPageSysInfo>(PAGE_SYSTEM_INFO);
+    ASSERT_NE(details, nullptr);
+    SystemInfo_s system{};
+    std::memset(system.SystemVersion, '8', sizeof(system.SystemVersion) - 1);
+    std::memcpy(system.IpAddress, "255.255.255.255", sizeof(system.IpAddress) - 1);
+    system.ValidState = 1;
+    details->sltSystemInfo(&system);
+    HardwareInfo_s hardware{};
+    std::memset(hardware.SerialNumber, 'W', sizeof(hardware.SerialNumber) - 1);
+    std::strncpy(hardware.ManagementMac, "00:1B:44:11:3A:B7", sizeof(hardware.ManagementMac) - 1);
+    hardware.BootId = 2;
+    details->sltHwInfo(&hardware);
+    Check(PAGE_SYSTEM_INFO, QStringLiteral("System Details longest"));
 
     // Factory Reset and System Reboot: the question, then the wait.
     Check(PAGE_FACTORY_RESET, QStringLiteral("Factory Reset question"));

@@ -27,6 +27,7 @@
 #include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelStyled.h"
+#include "widgets/TextFit.h"
 
 #include <QSignalSpy>
 #include <QLayout>
@@ -226,7 +227,8 @@ TEST_F(SystemPagesTest, SystemDetailsRows)
     std::memset(full.SystemVersion, 'V', sizeof(full.SystemVersion));
     std::memset(full.IpAddress, '9', sizeof(full.IpAddress));
     page.sltSystemInfo(&full);
-    EXPECT_EQ(page.Value(cPageSysInfo::ROW_VERSION)->text().size(), 32) << "read up to the field's end";
+    // The whole text: 32 characters are more than the value's box shows.
+    EXPECT_EQ(WholeText(page.Value(cPageSysInfo::ROW_VERSION)).size(), 32) << "read up to the field's end";
     page.sltSystemInfo(nullptr);
     page.sltHwInfo(nullptr);
     page.sltSystemInfo(&sys);
