@@ -63,9 +63,6 @@ public:
     QRect ChannelTextBox() const;
     // The header layout's font (every header of a widget has the same).
     const QFont& ChannelTextFont(const QString& text) const;
-
-    // Set by the meter widget before it draws.
-    MeterHeader_s mHeader = DesignedMeterHeader();
     // The Dolby mark: the box in the colour, then the two halves in white.
     void DrawDolbyRoute(QPainter& painter, const QRect& box, const QPainterPath* left, const QPainterPath* right,
                         const QColor& colour) const;
@@ -81,6 +78,8 @@ public:
     bool mbSolo = false;
     uint16_t muRows = 157;
     ColorBoundList mZones;
+    // The header layout, set by the meter widget before it draws.
+    MeterHeader_s mHeader = DesignedMeterHeader();
 
 private:
     QColor mWhite;
