@@ -24,14 +24,17 @@
 #include "UnitRecords.h"
 #include "DolbyDecoderSettings.h"
 #include "meters/AudioMeter.h"
+#include "meters/CompositeMeter.h"
 #include "meters/MeterSoloState.h"
 #include "widgets/ButtonMain.h"
 #include "style/SystemColor.h"
 #include "widgets/BalanceSlider.h"
+#include "widgets/TextFit.h"
 #include "widgets/VolumeSlider.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -553,8 +556,8 @@ TEST_F(PageAudioMeterTest, TheLoudnessReadingFitsItsButton)
         const QPushButton* button = mPage->LoudnessButton();
         const int width = QFontMetrics(button->font()).horizontalAdvance(button->text());
         EXPECT_LE(width, button->width() - 6) << button->text().toStdString();
-        EXPECT_LE(button->font().pointSize(), 16);
-        EXPECT_GE(button->font().pointSize(), 8) << button->text().toStdString();
+        EXPECT_LE(QFontInfo(button->font()).pointSize(), 16);
+        EXPECT_GE(QFontInfo(button->font()).pixelSize(), kReadablePixels) << button->text().toStdString();
     }
 }
 
@@ -1013,6 +1016,60 @@ TEST_F(PageAudioMeterTest, ScreenshotsOfBothDisplaysWithEightAndSixteenMeters)
         mPage->sltPullMeterData(&data);
         EXPECT_EQ(Shown().size(), 16u);
         SaveScreenshot(mPage.get(), QStringLiteral("barview-%1-16-meters").arg(name));
+    }
+}
+
+// Sixteen meters on one display stand 11 pixels apart: every channel
+// number must still be readable type and keep at least a blank pixel to
+// every other number, in where it is laid out and in the grabbed picture.
+TEST_F(PageAudioMeterTest, SixteenMetersKeepTheirChannelNumbersApart)
+{
+    for (Display display : {kLeft, kRight}) {
+        Make(display, false);
+        Configure(Pairs(16));
+        mPage->sltSetNumMeters(16);
+        mPage->show();
+        const QImage image = Grab(mPage.get()); // the paint sets the header texts
+        struct Header
+        {
+            QString text;
+            QRect ink;
+        };
+        std::vector<Header> headers;
+        const cAudioMeter* meter = mPage->Meter();
+        for (int column = 0; column < cAudioMeter::kColumns; ++column) {
+            const CompositeMeter* m = meter->MeterOf(meter->ColumnMeterNumber(column));
+            if (meter->ColumnMeterNumber(column) == 0 || m == nullptr || m->msHeaderText.isEmpty())
+                continue;
+            const QFont font = m->mBar.ChannelTextFont(m->msHeaderText);
+            EXPECT_GE(QFontInfo(font).pixelSize(), kReadablePixels) << m->msHeaderText.toStdString();
+            const QFontMetrics metrics(font);
+            const QRect line = metrics.boundingRect(m->mBar.ChannelTextBox(), m->miHeaderAlignment, m->msHeaderText);
+            const QRect ink =
+                metrics.tightBoundingRect(m->msHeaderText).translated(line.left(), line.top() + metrics.ascent());
+            headers.push_back({m->msHeaderText, ink});
+        }
+        ASSERT_EQ(headers.size(), 16u);
+        for (size_t i = 0; i < headers.size(); ++i) {
+            for (size_t j = i + 1; j < headers.size(); ++j) {
+                const QRect& a = headers[i].ink;
+                const QRect& b = headers[j].ink;
+                EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(b))
+                    << headers[i].text.toStdString() << " touches " << headers[j].text.toStdString();
+                // Side by side on the same rows: a column of background
+                // between them in the picture.
+                const int top = std::max(a.top(), b.top());
+                const int bottom = std::min(a.bottom(), b.bottom());
+                if (j != i + 1 || top > bottom || b.left() <= a.right())
+                    continue;
+                bool gap = false;
+                for (int x = a.right() + 1; x < b.left() && !gap; ++x)
+                    gap = CountColour(image, QRect(x, top, 1, bottom - top + 1), Qt::black, 60) == bottom - top + 1;
+                EXPECT_TRUE(gap) << "no background between " << headers[i].text.toStdString() << " and "
+                                 << headers[j].text.toStdString();
+            }
+        }
+        SaveScreenshot(image, QStringLiteral("barview-%1-16-channel-numbers").arg(display == kLeft ? "left" : "right"));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "menupages/SystemUpdate.h"
 
 #include "FakeWindowSystem.h"
+#include "PanelImages.h"
 #include "ZmqSubHwStatus.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonParseNotifMessages.h"
@@ -47,8 +48,6 @@
 #include "widgets/LabelMenu.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -117,11 +116,8 @@ protected:
     // The pictures the pages load, under this test's run root.
     void CopyImages()
     {
-        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
-        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
-        QDir().mkpath(to);
-        for (const QString& file : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + "/" + file, to + "/" + file);
+        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
+                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
     }
 
     int Front() const

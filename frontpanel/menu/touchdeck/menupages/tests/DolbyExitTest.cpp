@@ -236,8 +236,10 @@ TEST_P(DolbyExitNoList, ShowsThereAreNoPrograms)
     if (row.console != nullptr) {
         EXPECT_NE(out.find(std::string("ZEV_ERROR : ") + row.console), std::string::npos) << out;
     }
+    // The status label fills the grid area from its top (its "PinkRedSm"
+    // ground, colour "PinkSand").
     const QImage none = fptest::Grab(mPage.get());
-    EXPECT_TRUE(fptest::IsColour(none, 3, 60, QColor(Qt::black))) << fptest::Describe(none, 3, 60).toStdString();
+    EXPECT_TRUE(fptest::IsColour(none, 3, 60, cSysColor::GetColor("PinkSand"))) << fptest::Describe(none, 3, 60).toStdString();
     if (std::string(row.name) == "DolbyDigitalPlus")
         fptest::SaveScreenshot(none, "menupages_dolby_no_programs");
 }

@@ -7,6 +7,7 @@
 #include "menupages/PageVideoScreen.h"
 
 #include "FakeWindowSystem.h"
+#include "PanelImages.h"
 #include "FpMessagingTest.h"
 #include "PixelProbe.h"
 #include "QtWait.h"
@@ -15,8 +16,6 @@
 #include "widgets/LabelMenu.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -37,11 +36,8 @@ protected:
     void SetUp() override
     {
         cFpMessagingTest::SetUp();
-        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
-        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
-        QDir().mkpath(to);
-        for (const QString& file : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + "/" + file, to + "/" + file);
+        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
+                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
         mWindows = fptest::cFakeWindowSystem::Install();
         mMain = std::make_unique<QWidget>();
         mMain->setGeometry(0, 0, 320, 240);
