@@ -30,9 +30,11 @@
 #include <rapidjson/writer.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 class cRackdProcessTest : public testsupport::cRunRootTest
@@ -49,6 +51,9 @@ protected:
         std::string profile;            // empty: the healthy default board
         bool optionCard = true;         // fake the option card's publisher
         std::string boardAddress = mqnames::kMainBoardAddress;
+        // Runs on its own thread beside the wait for Rackd's start-up, once
+        // the board and Rackd are up; it ends on its own (bounded wait).
+        std::function<void()> duringStartUp;
     };
 
     // The default board with the option card's type on its identity lines
@@ -119,7 +124,12 @@ protected:
         env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
         ASSERT_TRUE(rackd.Start(argv, env)) << rackd.StartError();
         mbStarted = true;
+        std::thread during;
+        if (options.duringStartUp)
+            during = std::thread(options.duringStartUp);
         const bool heard = peers.WaitHeard(sink, kStartTimeout, options.optionCard && !IsSlot1(options));
+        if (during.joinable())
+            during.join();
         ASSERT_TRUE(heard) << peers.Error() << "\n" << rackd.Describe();
     }
 
