@@ -24,7 +24,7 @@ constexpr auto kReportEvery = std::chrono::seconds(10);
 struct Watched
 {
     zsock_t* monitor;
-    long long limit;
+    int type; // the socket's ZeroMQ type: its frame limit depends on the endpoint
     Clock::time_point lastReport;
     bool reported;
     unsigned unreported;
@@ -66,7 +66,7 @@ zsock_t* MqNewWatchedSock(int type)
         return sock;
     cMqDropWatch* watch = cMqDropWatch::GetInstance();
     // A socket without its watch still works: only its drops go unlogged.
-    if (watch == nullptr || !watch->Watch(sock, MqMaxMessageOf(type)))
+    if (watch == nullptr || !watch->Watch(sock, type))
         Logger::Fprintf(stderr, "%s|%u| \"Dropped connections of a socket are not logged\"", __FILE_NAME__,
                         __LINE__);
     return sock;
@@ -104,7 +104,7 @@ cMqDropWatch::cMqDropWatch()
     MqSetBeforeCloseHook(&EndWatch); // stays: it does nothing without an instance
 }
 
-bool cMqDropWatch::Watch(zsock_t* sock, int64_t limit)
+bool cMqDropWatch::Watch(zsock_t* sock, int type)
 {
     static std::atomic<unsigned> next{0};
     const std::string endpoint = "inproc://mq-drop-watch-" + std::to_string(next++);
@@ -114,7 +114,7 @@ bool cMqDropWatch::Watch(zsock_t* sock, int64_t limit)
                                               ZMQ_EVENT_DISCONNECTED | ZMQ_EVENT_MONITOR_STOPPED) != 0)
         return false;
     // The thread connects before this returns: the socket may close at once.
-    if (zstr_sendx(mpActor.get(), "WATCH", endpoint.c_str(), std::to_string(limit).c_str(), nullptr) != 0)
+    if (zstr_sendx(mpActor.get(), "WATCH", endpoint.c_str(), std::to_string(type).c_str(), nullptr) != 0)
         return false;
     if (zsock_wait(mpActor.get()) != 0)
         return false;
@@ -161,7 +161,7 @@ void Report(Watched* watched, const char* address, Logger* mpLogger, LogLevel_e 
     }
     SITE_WARN("Connection on %s dropped: the peer left or sent a message over %lld bytes (%u more drops "
               "since the last line)",
-              address, watched->limit, watched->unreported);
+              address, static_cast<long long>(MqMaxMessageOf(watched->type, address)), watched->unreported);
     watched->reported = true;
     watched->lastReport = now;
     watched->unreported = 0;
@@ -190,15 +190,15 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
 {
     char* command = nullptr;
     char* endpoint = nullptr;
-    char* limit = nullptr;
-    if (zstr_recvx(pipe, &command, &endpoint, &limit, nullptr) < 0)
+    char* type = nullptr;
+    if (zstr_recvx(pipe, &command, &endpoint, &type, nullptr) < 0)
         return false;
     const bool term = command == nullptr || std::strcmp(command, "$TERM") == 0;
-    if (!term && endpoint != nullptr && limit != nullptr) {
+    if (!term && endpoint != nullptr && type != nullptr) {
         zsock_t* monitor = zsock_new(ZMQ_PAIR);
         if (monitor != nullptr && zsock_connect(monitor, "%s", endpoint) == 0 &&
             zpoller_add(poller, monitor) == 0) {
-            watched->push_back(Watched{monitor, std::atoll(limit), Clock::time_point(), false, 0});
+            watched->push_back(Watched{monitor, std::atoi(type), Clock::time_point(), false, 0});
             monitor = nullptr;
         }
         zsock_destroy(&monitor);
@@ -206,7 +206,7 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
     }
     zstr_free(&command);
     zstr_free(&endpoint);
-    zstr_free(&limit);
+    zstr_free(&type);
     return !term;
 }
 

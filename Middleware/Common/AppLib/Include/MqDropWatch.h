@@ -43,9 +43,9 @@ public:
     static void DeleteInstance();
     SITE_LOG_MEMBERS
 
-    // Starts watching sock (made on this thread, before its first bind or
-    // connect). True when the watch is in place.
-    [[nodiscard]] bool Watch(zsock_t* sock, int64_t limit);
+    // Starts watching sock of ZeroMQ type `type` (made on this thread,
+    // before its first bind or connect). True when the watch is in place.
+    [[nodiscard]] bool Watch(zsock_t* sock, int type);
     // Stops sock's monitor when Watch put one in place (the thread drops its
     // end on the monitor's last event); otherwise nothing. Call it before
     // sock is destroyed, on the thread that owns sock.

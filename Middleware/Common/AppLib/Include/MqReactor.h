@@ -106,8 +106,10 @@ public:
     // true after the loop ran, false when it was refused.
     bool StartLoop(MqDataType_e type);
 
-    // Messages a socket queues before it drops (ZeroMQ's receive high-water
-    // mark; 0 = no limit). True when set; set it before connecting.
+    // Messages a socket queues per connection before libzmq stops reading
+    // from that peer (ZeroMQ's receive high-water mark; 0 = no limit), in
+    // place of each endpoint's own mark (MqSock.h). True when set; applies
+    // to the connections made after it.
     [[nodiscard]] bool SetReceiveHighWaterMark(bool binary, int messages);
 
     // Destroys both sockets; the reactor is invalid afterwards and refuses
@@ -172,6 +174,7 @@ private:
     uint32_t mlTopics = 0;
     uint32_t mlMaxTimers = 10;
     uint32_t mlTimers = 0;
+    int mReceiveHwm[2] = {-1, -1}; // string, binary: -1 = the endpoint's own
     pReactorReaderCallback mpReactorReaderCallback = nullptr;
     pReactorReaderCallbackForBinaryData mpReactorReaderCallbackForBinaryData = nullptr;
     std::list<TimerEntry> mTimerEntries; // stable addresses: the loop keeps pointers

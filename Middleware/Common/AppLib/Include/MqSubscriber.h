@@ -20,7 +20,8 @@ class MqSubscriber
 public:
     // One received message: its frames in order, the topic first. The frames
     // are copies owned by the object, valid until the next receive into it;
-    // their storage is reused from message to message.
+    // their storage is reused from message to message, up to what Trim
+    // keeps.
     class Message
     {
     public:
@@ -43,6 +44,14 @@ public:
         [[nodiscard]] bool CopyFrame(size_t i, void* dest, size_t size) const;
 
         void Clear();
+        // Clears the message and gives back the storage a large message left:
+        // frames past kKeepFrames, and any frame grown past kKeepFrameBytes.
+        // Call it after use; what usual messages need stays for reuse.
+        void Trim();
+        static constexpr size_t kKeepFrames = 16;
+        static constexpr size_t kKeepFrameBytes = 16 * 1024;
+        // Storage the frames hold now, in bytes (their capacities).
+        size_t HeldBytes() const;
         // Appends one frame (for the receiver and for tests).
         void Append(const void* data, size_t size);
 
