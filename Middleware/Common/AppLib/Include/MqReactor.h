@@ -112,6 +112,10 @@ public:
     // to the connections made after it.
     [[nodiscard]] bool SetReceiveHighWaterMark(bool binary, int messages);
 
+    // Bytes the readers keep between messages for the texts they hand out
+    // (for tests and diagnostics): small, whatever the last message was.
+    size_t HeldTextBytes() const { return mTopicText.capacity() + mDataText.capacity(); }
+
     // Destroys both sockets; the reactor is invalid afterwards and refuses
     // every operation. The loop itself lives until destruction.
     void CloseMq();

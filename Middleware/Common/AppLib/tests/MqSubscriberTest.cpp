@@ -272,3 +272,131 @@ TEST_F(MqSubscriberTest, ReceivesTheCoresBinaryMessages)
 }
 
 } // namespace
+
+// --- what a peer can make a subscriber hold ----------------------------------
+
+namespace {
+
+// A publisher of our own on `name`, and a subscriber to it, both set up.
+struct PeerAndSubscriber
+{
+    explicit PeerAndSubscriber(const char* name, int sendHwm = 1000)
+    {
+        EXPECT_EQ(zmq_setsockopt(pub.Handle(), ZMQ_SNDHWM, &sendHwm, sizeof sendHwm), 0);
+        EXPECT_TRUE(pub.Bind(MqIpcEndpoint(name)));
+        EXPECT_TRUE(sub.Subscribe(""));
+        EXPECT_TRUE(sub.ConnectIpc(name));
+    }
+    // Sends a new "Ping<n>" until it arrives; the topics other than pings
+    // that came before it in *before.
+    bool PingThrough(Frames* before = nullptr)
+    {
+        const std::string ping = "Ping" + std::to_string(++pings);
+        MqMessage got;
+        return testsupport::ResendUntil([&] { pub.Send({ping}); },
+                                        [&] {
+                                            while (sub.TryReceive(&got)) {
+                                                if (got.Topic() == ping)
+                                                    return true;
+                                                if (before != nullptr && got.Topic().rfind("Ping", 0) != 0)
+                                                    before->push_back(got.Topic());
+                                            }
+                                            return false;
+                                        },
+                                        Millis(5000), Millis(20));
+    }
+    int pings = 0;
+    cRawZmqSocket pub{ZMQ_PUB};
+    MqSubscriber sub;
+};
+
+struct FrameLimitCase
+{
+    const char* endpoint; // the writer is named by the endpoint
+    size_t frameBytes;
+    bool arrives;
+};
+
+class FrameLimitOfTheWriter : public MqSubscriberTest, public ::testing::WithParamInterface<FrameLimitCase>
+{
+};
+
+} // namespace
+
+// The application server's presets may come near a megabyte; every other
+// writer's documents are of a few kilobytes, and a peer sending a frame far
+// past that loses its connection instead of being held (libzmq ends the
+// subscriber's connection to that endpoint; the publisher sees it go).
+TEST_P(FrameLimitOfTheWriter, AFrameOverTheEndpointsLimitIsRefusedWithItsConnection)
+{
+    const FrameLimitCase& c = GetParam();
+    PeerAndSubscriber peer(c.endpoint);
+    cRawZmqSocket events(ZMQ_PAIR);
+    const std::string monitor = "inproc://frame-limit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                c.endpoint + std::to_string(c.frameBytes);
+    ASSERT_EQ(zmq_socket_monitor(peer.pub.Handle(), monitor.c_str(), ZMQ_EVENT_DISCONNECTED), 0);
+    ASSERT_TRUE(events.Connect(monitor));
+    ASSERT_TRUE(peer.PingThrough());
+    ASSERT_TRUE(peer.pub.Send({"Big", std::string(c.frameBytes, 'x')}));
+    if (c.arrives) {
+        Frames before;
+        ASSERT_TRUE(peer.PingThrough(&before));
+        EXPECT_EQ(before, Frames{"Big"}) << c.endpoint;
+    } else {
+        EXPECT_FALSE(events.Recv(Millis(5000)).empty()) << c.endpoint << ": the connection stayed";
+        MqMessage got;
+        EXPECT_FALSE(peer.sub.TryReceive(&got)) << got.Topic();
+    }
+    (void)zmq_socket_monitor(peer.pub.Handle(), nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FrameLimitOfTheWriter,
+    ::testing::Values(FrameLimitCase{"appServer.ipc", 900 * 1024, true},
+                      FrameLimitCase{"appServer.ipc", 2 * 1024 * 1024, false},
+                      FrameLimitCase{"hwmStatesPub.ipc", 200 * 1024, true},
+                      FrameLimitCase{"hwmStatesPub.ipc", 900 * 1024, false},
+                      FrameLimitCase{"TouchdeckPub.ipc", 900 * 1024, false},
+                      FrameLimitCase{"dlbMetadataPub.ipc", 200 * 1024, false}),
+    [](const ::testing::TestParamInfo<FrameLimitCase>& info) { return "Case" + std::to_string(info.index); });
+
+// A peer that sends faster than the program reads fills one connection's
+// queue only up to its high-water mark: libzmq then stops reading from that
+// peer, whose own queue (here one message) drops the rest. Without a mark
+// all 200 documents of 200 KiB (40 MB) would wait in the subscriber.
+TEST_F(MqSubscriberTest, APeerFloodingANonReadingSubscriberQueuesABoundedNumberOfMessages)
+{
+    PeerAndSubscriber peer("hwmStatesPub.ipc", 1);
+    ASSERT_TRUE(peer.PingThrough());
+    constexpr int kSent = 200;
+    const std::string document(200 * 1024, 'd');
+    for (int i = 0; i < kSent; ++i)
+        ASSERT_TRUE(peer.pub.Send({"Doc", document}));
+    Frames queued;
+    ASSERT_TRUE(peer.PingThrough(&queued));
+    // The mark, the peer's one, and what the kernel's socket buffer holds.
+    EXPECT_LT(queued.size(), 100u);
+    EXPECT_GT(queued.size(), 0u);
+}
+
+TEST(MqSubscriberMessage, TrimGivesBackWhatALargeMessageLeftAndKeepsWhatUsualOnesUse)
+{
+    MqMessage message;
+    message.Append("Topic", 5);
+    message.Append(std::string(64, 'a').data(), 64);
+    message.Trim();
+    const size_t usual = message.HeldBytes();
+    EXPECT_EQ(message.FrameCount(), 0u);
+
+    const std::string large(1024 * 1024, 'b');
+    message.Append("Topic", 5);
+    message.Append(large.data(), large.size());
+    for (int i = 0; i < 1000; ++i)
+        message.Append("f", 1);
+    EXPECT_GE(message.HeldBytes(), large.size());
+    message.Trim();
+    EXPECT_EQ(message.FrameCount(), 0u);
+    EXPECT_LE(message.HeldBytes(), MqMessage::kKeepFrames * MqMessage::kKeepFrameBytes);
+    EXPECT_LT(message.HeldBytes(), 64u * 1024u);
+    EXPECT_GE(message.HeldBytes(), usual - 64); // the small frames keep their slots
+}
