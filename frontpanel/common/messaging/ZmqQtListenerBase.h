@@ -44,10 +44,15 @@ public:
     // Stops the timer and closes the socket.
     void CloseSocket();
 
+    // How long one tick may go on taking messages.
+    static constexpr std::chrono::milliseconds kTickBudget{10};
+
     bool IsSocketReady() const { return mbSocketReady; }
     bool AreTopicsAssigned() const { return mbTopicsAssigned; }
     bool IsPolling() const { return mTimer.isActive(); }
     int PollPeriodMs() const { return mTimer.interval(); }
+    // Bytes the reused message keeps between ticks (tests, diagnostics).
+    size_t HeldMessageBytes() const { return mMessage.HeldBytes(); }
 
     // How subclasses connect their slots: in the GUI thread, inside the
     // emission (the message lives only that long), and once however often
@@ -69,9 +74,6 @@ signals:
     // One received message, topic first. It and every pointer into it are
     // valid only during the emission: receivers copy what they keep.
     void sigMessageReceived(const MqMessage* pMessage);
-
-    // How long one tick may go on taking messages.
-    static constexpr std::chrono::milliseconds kTickBudget{10};
 
 public slots:
     // One poll tick: receives the waiting messages without waiting and
