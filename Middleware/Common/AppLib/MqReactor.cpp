@@ -209,7 +209,8 @@ bool MqReactor::ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int
     if (sock == nullptr)
         return false;
     SITE_DEBUG("Tryig to connect %s", endpoint);
-    if (MqConnect(sock, endpoint, mReceiveHwm[binary ? 1 : 0]) != 0) {
+    const int index = binary ? 1 : 0;
+    if (mReconnectors[index].Connect(sock, endpoint, mReceiveHwm[index]) != 0) {
         // The socket keeps its other endpoints and subscriptions.
         SITE_ERROR("Failed to connect to %s", endpoint);
         return false;
@@ -271,6 +272,14 @@ int MqReactor::TimerTrampoline(zloop_t* loop, int timerId, void* arg)
     return Guarded(0, [&] { return entry->callback(loop, timerId, entry->arg); });
 }
 
+int MqReactor::RestoreTimer(zloop_t*, int, void* arg)
+{
+    MqReactor* self = static_cast<MqReactor*>(arg);
+    for (bool binary : {false, true})
+        Guarded(0, [&] { return self->mReconnectors[binary ? 1 : 0].Restore(self->Socket(binary)); });
+    return 0;
+}
+
 int MqReactor::AddTimer(pReactorTimerCallback callback, void* arg, uint32_t delayMs,
                         uint32_t repeat)
 {
@@ -324,8 +333,12 @@ bool MqReactor::StartLoop(MqDataType_e type)
     if (!mbIsValidReactor)
         return false;
     const bool registered = SetMqSubsReader(type);
+    // Before the limit, which then leaves the program its own count.
+    if (mRestoreTimer == -1)
+        mRestoreTimer = zloop_timer(mpLoop.get(), kMqRestoreEvery / std::chrono::milliseconds(1), 0,
+                                    &MqReactor::RestoreTimer, this);
     if (mlTimers != 0)
-        zloop_set_max_timers(mpLoop.get(), mlMaxTimers);
+        zloop_set_max_timers(mpLoop.get(), mlMaxTimers + (mRestoreTimer != -1 ? 1 : 0));
     if (!registered)
         return false;
     zloop_start(mpLoop.get());

@@ -118,7 +118,7 @@ bool MqSubscriber::Connect(const char* endpoint)
 {
     if (mpSock == nullptr || endpoint == nullptr)
         return false;
-    return MqConnect(mpSock, endpoint) == 0;
+    return mReconnector.Connect(mpSock, endpoint) == 0;
 }
 
 bool MqSubscriber::Subscribe(const char* topic)
@@ -151,6 +151,7 @@ bool MqSubscriber::Poll(int timeoutMs)
 {
     if (mpSock == nullptr)
         return false;
+    (void)mReconnector.RestoreIfDue(mpSock);
     zmq_pollitem_t item = {zsock_resolve(mpSock), 0, ZMQ_POLLIN, 0};
     return zmq_poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (item.revents & ZMQ_POLLIN);
 }
@@ -159,6 +160,7 @@ bool MqSubscriber::TryReceive(Message* message)
 {
     if (mpSock == nullptr || message == nullptr)
         return false;
+    (void)mReconnector.RestoreIfDue(mpSock);
     void* handle = zsock_resolve(mpSock);
     Part first;
     if (!first.Recv(handle))

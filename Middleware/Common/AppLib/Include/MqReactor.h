@@ -11,6 +11,7 @@
 
 #include "Logger.h"
 #include "MqFrames.h"
+#include "MqReconnector.h"
 #include "MqSock.h"
 
 #include <cstdint>
@@ -103,7 +104,10 @@ public:
     bool SetMqSubsReader(MqDataType_e type);
     // Registers the readers, applies the timer limit and runs the loop until
     // a reader or timer returns -1 or the process is interrupted. Returns
-    // true after the loop ran, false when it was refused.
+    // true after the loop ran, false when it was refused. The loop also
+    // runs a timer of the reactor's own, every kMqRestoreEvery, that
+    // connects again the endpoints libzmq gave up on (MqReconnector.h); the
+    // limit counts only the program's timers.
     bool StartLoop(MqDataType_e type);
 
     // Messages a socket queues per connection before libzmq stops reading
@@ -155,6 +159,7 @@ private:
     void SubscribeRow(zsock_t* sock, const char* row, int index, bool ipcForm);
     void RegisterReader(zsock_t* sock, bool binary);
     static int TimerTrampoline(zloop_t* loop, int timerId, void* arg);
+    static int RestoreTimer(zloop_t* loop, int timerId, void* arg);
     // The reader's result from the program's callback result.
     static int Finish(int rv);
     // Runs operation; an exception (from a program's callback, or an
@@ -179,6 +184,8 @@ private:
     uint32_t mlMaxTimers = 10;
     uint32_t mlTimers = 0;
     int mReceiveHwm[2] = {-1, -1}; // string, binary: -1 = the endpoint's own
+    MqReconnector mReconnectors[2]; // string, binary
+    int mRestoreTimer = -1;
     pReactorReaderCallback mpReactorReaderCallback = nullptr;
     pReactorReaderCallbackForBinaryData mpReactorReaderCallbackForBinaryData = nullptr;
     std::list<TimerEntry> mTimerEntries; // stable addresses: the loop keeps pointers

@@ -30,10 +30,11 @@ using MqBeforeCloseHook = void (*)(zsock_t* sock);
 void MqSetBeforeCloseHook(MqBeforeCloseHook hook);
 
 // What one connection of a socket may make the program hold. libzmq checks
-// the frame limit per frame (it closes the connection of a peer that sends a
-// bigger frame; the peer may reconnect) and keeps at most `receiveHwm` whole
-// messages of one connection queued: past that it stops reading from the
-// peer, whose own send queue then holds or drops what follows. So a
+// the frame limit per frame (it closes the connection of a peer that sends
+// a bigger frame; a SUB socket's owner connects it again, MqReconnector.h)
+// and keeps at most `receiveHwm` whole messages of one connection queued:
+// past that it stops reading from the peer, whose own send queue then
+// holds or drops what follows. So a
 // connection holds at most (receiveHwm + 1) x maxFrame bytes of frames,
 // except for the frames of one multipart message that never ends: libzmq
 // keeps them all until the last arrives and bounds neither their count nor

@@ -8,6 +8,7 @@
 // success are true on success.
 
 #include "MqReactor.h" // mqTopics_t, kMqTopicRowSize
+#include "MqReconnector.h"
 
 #include <cstddef>
 #include <string>
@@ -87,6 +88,10 @@ public:
     // subscribed.
     [[nodiscard]] bool SubscribeRows(mqTopics_t topics, int rows);
 
+    // Poll and TryReceive also connect again, at most once per
+    // kMqRestoreEvery, the endpoints libzmq gave up on (MqReconnector.h):
+    // the owner's polls keep its subscriptions alive.
+
     // True when a message is waiting, looking for up to timeoutMs (0: just
     // look; negative values count as 0, so this never blocks for ever).
     [[nodiscard]] bool Poll(int timeoutMs);
@@ -96,6 +101,7 @@ public:
 
 private:
     zsock_t* mpSock = nullptr;
+    MqReconnector mReconnector;
 };
 
 using MqMessage = MqSubscriber::Message;

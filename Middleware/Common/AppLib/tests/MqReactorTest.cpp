@@ -789,3 +789,26 @@ TEST_F(MqReactorTest, ALargeDocumentsStorageIsNotKeptAfterItsMessage)
     ASSERT_EQ(mState.received.size(), 1u);
     EXPECT_LT(mReactor->HeldTextBytes(), 128u * 1024u);
 }
+
+// A peer's frame over the endpoint's limit makes libzmq end the connection
+// for good; the reactor connects again, and what the peer sends after that
+// frame arrives.
+TEST_F(MqReactorTest, AConnectionEndedByAFrameOverTheLimitComesBack)
+{
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    bool refused = false;
+    mState.tick = [&] { publisher->Send({refused ? "HwmAfter" : "HwmBefore"}); };
+    mState.verdict = [&](const Received& r, size_t) {
+        if (!refused && r.topic == "HwmBefore") {
+            publisher->Send({"HwmBig", std::string(kMqDocumentLimits.maxFrame + 1, 'x')});
+            refused = true;
+        }
+        return r.topic == "HwmAfter" ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    ASSERT_FALSE(mState.received.empty());
+    EXPECT_EQ(mState.received.back().topic, "HwmAfter");
+    for (const Received& r : mState.received)
+        EXPECT_NE(r.topic, "HwmBig");
+}
