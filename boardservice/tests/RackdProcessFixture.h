@@ -49,6 +49,7 @@ protected:
         std::string profile;            // empty: the healthy default board
         bool optionCard = true;         // fake the option card's publisher
         std::string boardAddress = mqnames::kMainBoardAddress;
+        std::vector<std::string> env;   // added to Rackd's environment
     };
 
     // The default board with the option card's type on its identity lines
@@ -117,6 +118,7 @@ protected:
         argv.insert(argv.end(), options.args.begin(), options.args.end());
         testsupport::cProcess::Options env;
         env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
+        env.env.insert(env.env.end(), options.env.begin(), options.env.end());
         ASSERT_TRUE(rackd.Start(argv, env)) << rackd.StartError();
         mbStarted = true;
         const bool heard = peers.WaitHeard(sink, kStartTimeout, options.optionCard && !IsSlot1(options));

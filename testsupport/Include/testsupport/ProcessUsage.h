@@ -62,4 +62,14 @@ inline long StatusKb(pid_t pid, const std::string& key)
     return -1;
 }
 
+// "ASAN_OPTIONS=..." for a child whose resident memory is measured: this
+// process's options with a small quarantine. The sanitizer would otherwise
+// hold up to 256 MB of freed memory, and resident memory would grow with
+// whatever the program allocates and frees rather than with what it keeps.
+inline std::string MeasuredAsanOptions()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=4";
+}
+
 } // namespace testsupport

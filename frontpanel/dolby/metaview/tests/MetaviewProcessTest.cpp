@@ -19,6 +19,8 @@
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
+#include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/Wait.h"
@@ -28,6 +30,7 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <zmq.h>
 
 #include <csignal>
 #include <cmath>
@@ -132,6 +135,7 @@ protected:
 
         testsupport::cProcess::Options options;
         options.env = {"UNIT_FP_PROBE_DIR=" + mProbeDir, "QT_QPA_PLATFORM=offscreen"};
+        options.env.insert(options.env.end(), mExtraEnv.begin(), mExtraEnv.end());
         options.stdinPipe = true;
         ASSERT_TRUE(mMetaview.Start({METAVIEW_EXE}, options)) << mMetaview.StartError();
         ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "start"; }, Millis(20000)))
@@ -239,6 +243,7 @@ protected:
         return statuses;
     }
 
+    std::vector<std::string> mExtraEnv; // added to Metaview's environment (set before SetUp)
     std::string mProbeDir;
     fptest::cFpFakePublisher mDecoder;
     std::unique_ptr<fptest::cFpFakePublisher> mPresentations = std::make_unique<fptest::cFpFakePublisher>();
@@ -249,6 +254,13 @@ protected:
     testsupport::cFakeHbMon mHbMon;
     fptest::cFpPeerRecorder mPeers;
     testsupport::cProcess mMetaview;
+};
+
+// Metaview's resident memory is measured: a small sanitizer quarantine.
+class MetaviewPeerMemoryTest : public MetaviewProcessTest
+{
+protected:
+    MetaviewPeerMemoryTest() { mExtraEnv = {testsupport::MeasuredAsanOptions()}; }
 };
 
 TEST_F(MetaviewProcessTest, LivePageShowsTheProgrammesValuesAndThePeersGetTheStatus)
@@ -464,6 +476,38 @@ TEST_F(MetaviewProcessTest, TerminateEndsTheLoopCleanly)
 TEST_F(MetaviewProcessTest, InterruptEndsTheLoopCleanly)
 {
     ExpectCleanStopOn(mMetaview, SIGINT);
+}
+
+// A peer Metaview connects to tries to make it hold memory: whoever binds
+// the presentation data's address (TCP 2004 of the local host) sends one
+// message whose frames never end, each of 8 MiB. libzmq keeps every frame of
+// a message until its last arrives, before Metaview sees any; the
+// connection's frame limit (the decoder's records are a few kilobytes) makes
+// it refuse the first frame and end the connection. Metaview's peak resident
+// memory stays where it was, and it shows the same peer's presentations
+// again once its connection is made again.
+TEST_F(MetaviewPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePeerShownAgain)
+{
+    mPresentations.reset();
+    ASSERT_TRUE(testsupport::WaitTcpReleased({kPresentationEndpoint}));
+    testsupport::cRawZmqSocket peer(ZMQ_PUB);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return peer.Bind(kPresentationEndpoint); }, Millis(10000)));
+    EncodedPresentations data;
+    data.presentations.resize(1);
+    data.presentations[0].name = "Sport";
+    data.presentations[0].objects = {{0.2f, -0.2f, 0.5f}};
+    const std::vector<std::string> frames = EncodePresentationMessage(data);
+    ASSERT_TRUE(SendUntilProbe([&] { peer.Send(frames); }, "presentation")) << mMetaview.Describe();
+
+    const long peakBefore = testsupport::StatusKb(mMetaview.Pid(), "VmHWM");
+    ASSERT_TRUE(peer.SendMore({frames.front()}));
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(peer.SendMore({std::string(8 << 20, 'x')}));
+    // The first resend ends the open message; later ones go out on their own.
+    ASSERT_TRUE(SendUntilProbe([&] { peer.Send(frames); }, "presentation", Millis(20000)))
+        << "the peer is not shown again\n" << mMetaview.Describe();
+    const long growth = testsupport::StatusKb(mMetaview.Pid(), "VmHWM") - peakBefore;
+    EXPECT_LT(growth, 16 * 1024) << "peak resident memory grew by " << growth << " kB";
 }
 
 } // namespace
