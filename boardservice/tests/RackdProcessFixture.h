@@ -49,7 +49,7 @@ protected:
         std::string profile;            // empty: the healthy default board
         bool optionCard = true;         // fake the option card's publisher
         std::string boardAddress = mqnames::kMainBoardAddress;
-        std::vector<std::string> env;   // added to Rackd's environment
+        std::vector<std::string> env = {}; // added to Rackd's environment
     };
 
     // The default board with the option card's type on its identity lines
