@@ -50,6 +50,7 @@ protected:
         bool optionCard = true;         // fake the option card's publisher
         std::string boardAddress = mqnames::kMainBoardAddress;
         std::vector<std::string> env = {}; // added to Rackd's environment
+        std::vector<std::string> launcher = {}; // runs Rackd: argv before the program ("prlimit", ...)
     };
 
     // The default board with the option card's type on its identity lines
@@ -114,7 +115,8 @@ protected:
         peerOptions.optionCard = options.optionCard;
         ASSERT_TRUE(peers.Start(peerOptions)) << peers.Error();
         ASSERT_TRUE(observer.Start(harness::RackdEndpoints(options.boardAddress)));
-        std::vector<std::string> argv = {RACKD_PROGRAM};
+        std::vector<std::string> argv = options.launcher;
+        argv.push_back(RACKD_PROGRAM);
         argv.insert(argv.end(), options.args.begin(), options.args.end());
         testsupport::cProcess::Options env;
         env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};

@@ -38,8 +38,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -125,6 +125,21 @@ std::string Endpoint(const std::string& text)
     return text.rfind("ipc:", 0) == 0 && text.rfind("ipc://", 0) != 0 ? MqIpcEndpoint(text.substr(4).c_str()) : text;
 }
 
+// Hands each frame waiting on sock to take, without waiting.
+void Drain(void* sock, const std::function<void(const char* data, size_t size)>& take)
+{
+    for (;;) {
+        zmq_msg_t msg;
+        zmq_msg_init(&msg);
+        if (zmq_msg_recv(&msg, sock, ZMQ_DONTWAIT) < 0) {
+            zmq_msg_close(&msg);
+            return;
+        }
+        take(static_cast<const char*>(zmq_msg_data(&msg)), zmq_msg_size(&msg));
+        zmq_msg_close(&msg);
+    }
+}
+
 // One hostile publisher, on a context of the tool's own.
 class cHostile
 {
@@ -145,7 +160,7 @@ public:
         const std::string monitor = "inproc://peer-attack-" + std::to_string(id);
         if (zmq_socket_monitor(mpSock, monitor.c_str(), ZMQ_EVENT_DISCONNECTED) != 0)
             return false;
-        mpEvents = zmq_socket(zmq_ctx_of(), ZMQ_PAIR);
+        mpEvents = zmq_socket(Context(), ZMQ_PAIR);
         return zmq_connect(mpEvents, monitor.c_str()) == 0;
     }
 
@@ -153,35 +168,21 @@ public:
     bool Learn()
     {
         bool fresh = false;
-        for (;;) {
-            zmq_msg_t msg;
-            zmq_msg_init(&msg);
-            if (zmq_msg_recv(&msg, mpSock, ZMQ_DONTWAIT) < 0) {
-                zmq_msg_close(&msg);
-                return fresh;
-            }
-            const char* data = static_cast<const char*>(zmq_msg_data(&msg));
-            if (zmq_msg_size(&msg) > 0 && data[0] == 1) {
-                mTopics.insert(std::string(data + 1, zmq_msg_size(&msg) - 1));
+        Drain(mpSock, [&](const char* data, size_t size) {
+            if (size > 0 && data[0] == 1) {
+                mTopics.insert(std::string(data + 1, size - 1));
                 fresh = true;
             }
-            zmq_msg_close(&msg);
-        }
+        });
+        return fresh;
     }
-    // True when a subscriber's connection ended since the last call.
+    // True when a subscriber's connection ended since the last call (only
+    // drops are monitored).
     bool Dropped()
     {
         bool dropped = false;
-        for (;;) {
-            zmq_msg_t msg;
-            zmq_msg_init(&msg);
-            if (zmq_msg_recv(&msg, mpEvents, ZMQ_DONTWAIT) < 0) {
-                zmq_msg_close(&msg);
-                return dropped;
-            }
-            dropped = true; // only drops are monitored
-            zmq_msg_close(&msg);
-        }
+        Drain(mpEvents, [&](const char*, size_t) { dropped = true; });
+        return dropped;
     }
     const std::set<std::string>& Topics() const { return mTopics; }
     size_t size = 0; // of its large documents
@@ -192,7 +193,7 @@ public:
         return zmq_send_const(mpSock, bytes.data(), bytes.size(), more ? ZMQ_SNDMORE : 0) >= 0;
     }
 
-    static void*& zmq_ctx_of()
+    static void*& Context()
     {
         static void* ctx = nullptr;
         return ctx;
@@ -215,18 +216,6 @@ struct Sampler
         peak = std::max(peak, rss);
     }
 };
-
-long OpenDescriptors(pid_t pid)
-{
-    DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
-    if (dir == nullptr)
-        return -1;
-    long n = 0;
-    while (readdir(dir) != nullptr)
-        ++n;
-    closedir(dir);
-    return n - 2;
-}
 
 std::string SoftFileLimit(pid_t pid)
 {
@@ -307,7 +296,7 @@ int Run(const Args& a)
     }
     void* ctx = zmq_ctx_new();
     zmq_ctx_set(ctx, ZMQ_MAX_SOCKETS, 8192);
-    cHostile::zmq_ctx_of() = ctx;
+    cHostile::Context() = ctx;
     std::vector<std::unique_ptr<cHostile>> hostile;
     for (const std::string& b : a.binds) {
         hostile.push_back(std::make_unique<cHostile>(ctx));
