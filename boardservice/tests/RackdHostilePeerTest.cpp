@@ -1,13 +1,13 @@
 // Peers that try to make Rackd hold what it cannot.
 //
 // Memory: whoever binds the option card's address (TCP 2000 of
-// 169.254.2.3), where Rackd connects, sends one message whose frames never
-// end, each of 8 MiB. libzmq keeps every frame of a message until its last
-// arrives, before Rackd or its subscriptions see any; the connection's frame
-// limit (the card's states are documents of a few kilobytes) makes it
-// refuse the first frame and end the connection. Rackd's peak resident
-// memory stays where it was, it beats on, and it hears the same peer again
-// once its connection is made again.
+// 169.254.2.3), where Rackd connects, writes the wire itself and sends one
+// message whose frames never end, each of 8 MiB. libzmq keeps every frame of
+// a message until its last arrives, before Rackd or its subscriptions see
+// any; the connection's frame limit (the card's states are documents of a
+// few kilobytes) makes it refuse the first frame and end the connection.
+// Rackd's peak resident memory stays where it was, it beats on, and it
+// hears the same peer again on the connection it makes again.
 //
 // Descriptors: Rackd started under a soft limit far below its hard one, and
 // more peers connected to its TCP states port than the soft limit allows.
@@ -19,6 +19,7 @@
 
 #include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmqSocket.h"
+#include "testsupport/RawZmtpPublisher.h"
 
 #include <zmq.h>
 
@@ -38,7 +39,7 @@ class RackdHostilePeerTest : public cRackdProcessTest
 protected:
     // Sends the ping until Rackd says it did not handle it: its subscription
     // to the peer carries messages.
-    bool Heard(cRawZmqSocket& peer, const std::string& ping)
+    bool Heard(cRawZmtpPublisher& peer, const std::string& ping)
     {
         const std::string line = "Topic " + ping + " not handled";
         return ResendUntil([&] { (void)peer.Send({ping, "{}"}); }, [&] { return Logged(line) > 0; }, kTimeout,
@@ -48,14 +49,15 @@ protected:
 
 TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePeerHeardAgain)
 {
-    cRawZmqSocket peer(ZMQ_PUB);
+    cRawZmtpPublisher peer;
     const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
     // The previous test's peers may still be releasing the fixed port.
-    ASSERT_TRUE(WaitUntil([&] { return peer.Bind(endpoint); }, kTimeout)) << endpoint;
+    ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kTimeout)) << endpoint;
     Options options;
     options.optionCard = false; // this peer stands in its place
     options.env = {MeasuredAsanOptions()};
     ASSERT_NO_FATAL_FAILURE(StartRackd(options));
+    ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
     // Begins with a row Rackd subscribes on that connection and matches no
     // handler: each arrival is one "not handled" line.
     const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
@@ -63,14 +65,12 @@ TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePe
 
     const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
     const size_t beats = peers.supervisor.CountBeats("Rackd");
-    ASSERT_TRUE(peer.SendMore({ping + "-Open"}));
-    for (int i = 0; i < kFrames; ++i)
-        ASSERT_TRUE(peer.SendMore({std::string(kFrameBytes, 'x')}));
-    // The first ping ends the open message; later ones go out on their own.
-    ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
+    const int taken = peer.SendUnending(ping + "-Open", kFrameBytes, kFrames);
     const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    EXPECT_LT(taken, kFrames) << "the connection took every frame";
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
-    EXPECT_EQ(Logged("Topic " + ping + "-Open not handled"), 0u) << "the open message was taken whole";
+    ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
+    ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
     EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
     ASSERT_TRUE(rackd.Running()) << rackd.Describe();
 }

@@ -1,12 +1,12 @@
 // A peer Cardd connects to tries to make it hold memory: whoever binds the
-// main board's application server address (TCP 7000 of 169.254.2.2) sends
-// one message whose frames never end, each of 8 MiB. libzmq keeps every
-// frame of a message until its last arrives, before Cardd or its
-// subscriptions see any; the connection's frame limit (the application
-// server's largest documents, presets, stay far below a megabyte) makes it
-// refuse the first frame and end the connection. Cardd's peak resident
-// memory stays where it was, it beats on, and it takes the same peer's
-// clock reference again once its connection is made again.
+// main board's application server address (TCP 7000 of 169.254.2.2) writes
+// the wire itself and sends one message whose frames never end, each of
+// 8 MiB. libzmq keeps every frame of a message until its last arrives,
+// before Cardd or its subscriptions see any; the connection's frame limit
+// (the application server's largest documents, presets, stay far below a
+// megabyte) makes it refuse the first frame and end the connection. Cardd's
+// peak resident memory stays where it was, it beats on, and it takes the
+// same peer's clock reference again on the connection it makes again.
 
 #include "CardBoardImage.h"
 
@@ -18,13 +18,12 @@
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/ProcessUsage.h"
-#include "testsupport/RawZmqSocket.h"
+#include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
-#include <zmq.h>
 
 #include <string>
 
@@ -65,7 +64,7 @@ protected:
 
     cFakeLogSink mSink;
     cFakeHbMon mSupervisor;
-    cRawZmqSocket mPeer{ZMQ_PUB};
+    cRawZmtpPublisher mPeer;
     cCardBoardImage mBoard;
     cProcess mProgram;
 };
@@ -79,23 +78,23 @@ TEST_F(CarddPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePee
     ASSERT_TRUE(mSupervisor.Start(hb)) << mSupervisor.Error();
     const std::string endpoint = MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort);
     // The previous test's peers may still be releasing the fixed port.
-    ASSERT_TRUE(WaitUntil([&] { return mPeer.Bind(endpoint); }, kTimeout)) << endpoint;
+    ASSERT_TRUE(WaitUntil([&] { return mPeer.Listen(endpoint); }, kTimeout)) << endpoint;
     ASSERT_TRUE(mBoard.Create()) << mBoard.Error();
     cProcess::Options options;
     options.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card", MeasuredAsanOptions()};
     ASSERT_TRUE(mProgram.Start({CARDD_PROGRAM, "-i", "unitcard0"}, options)) << mProgram.StartError();
     ASSERT_TRUE(mSupervisor.WaitForBeat("Cardd", kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(mPeer.Accept(kTimeout)) << mProgram.Describe();
     ASSERT_TRUE(Taken(ClockRef("SFP", 3), 1)) << mProgram.Describe();
 
     const long peakBefore = StatusKb(mProgram.Pid(), "VmHWM");
     const size_t beats = mSupervisor.CountBeats("Cardd");
-    ASSERT_TRUE(mPeer.SendMore({mqnames::kTopicAppVolume}));
-    for (int i = 0; i < kFrames; ++i)
-        ASSERT_TRUE(mPeer.SendMore({std::string(kFrameBytes, 'x')}));
-    // The first resend ends the open message; later ones go out on their own.
-    ASSERT_TRUE(Taken(ClockRef("BNC", 3), 2)) << "the peer is not heard again\n" << mProgram.Describe();
+    const int taken = mPeer.SendUnending(mqnames::kTopicAppVolume, kFrameBytes, kFrames);
     const long growth = StatusKb(mProgram.Pid(), "VmHWM") - peakBefore;
+    EXPECT_LT(taken, kFrames) << "the connection took every frame";
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
+    ASSERT_TRUE(mPeer.Accept(kTimeout)) << "Cardd did not connect again\n" << mProgram.Describe();
+    ASSERT_TRUE(Taken(ClockRef("BNC", 3), 2)) << "the peer is not heard again\n" << mProgram.Describe();
     EXPECT_TRUE(WaitUntil([&] { return mSupervisor.CountBeats("Cardd") >= beats + 2; }, kTimeout));
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
 }

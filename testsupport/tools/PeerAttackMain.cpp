@@ -7,10 +7,11 @@
 // network sandbox (tools/peer-attack-figures.sh runs the usual set).
 //
 // Attacks:
-//   frames       one message whose frames never end: the first subscribed
-//                topic, then --count frames of --size bytes, one every
-//                20 ms, until the program's connection drops or its memory
-//                grew by --cap MiB
+//   frames       one message whose frames never end, written on the wire
+//                at the first endpoint: --count frames of --size bytes, as
+//                fast as the program reads, until it drops the connection
+//                or its memory grew by --cap MiB; then whether it connects
+//                again
 //   documents    --count documents of --size bytes on the first subscribed
 //                topic, sent at once (they queue in the program)
 //   large        one document of --size bytes on every topic subscribed on
@@ -26,6 +27,7 @@
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/ProcessUsage.h"
+#include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/TestRunRoot.h"
 #include "testsupport/Wait.h"
 
@@ -64,6 +66,7 @@ struct Args
     int count = 1;
     int seconds = 10;
     long capMiB = 1024;
+    bool verbose = false;
     std::vector<std::string> env;
     std::vector<std::string> program;
 };
@@ -74,7 +77,7 @@ void Usage()
                  "usage: peer-attack --attack frames|documents|large|connections [--bind ENDPOINT]...\n"
                  "         [--size BYTES] [--count N] [--seconds S] [--cap MIB] [--connect ENDPOINT]\n"
                  "         [--board main|card --simboard PATH] [--hb KEY] [--hb-tcp ADDRESS]\n"
-                 "         [--env NAME=VALUE]... -- PROGRAM [ARGS...]\n"
+                 "         [--env NAME=VALUE]... [--verbose] -- PROGRAM [ARGS...]\n"
                  "ENDPOINT: tcp://ADDRESS:PORT, or ipc:NAME for NAME in the run root's message folder;\n"
                  "ENDPOINT@BYTES: that publisher's documents are of BYTES, not --size.\n");
 }
@@ -86,6 +89,10 @@ bool Parse(int argc, char** argv, Args* a)
         if (o == "--") {
             a->program.assign(argv + i + 1, argv + argc);
             break;
+        }
+        if (o == "--verbose") {
+            a->verbose = true;
+            continue;
         }
         if (i + 1 >= argc)
             return false;
@@ -153,16 +160,7 @@ public:
     }
     ~cHostile() { zmq_close(mpSock); }
 
-    bool Bind(const std::string& endpoint, int id)
-    {
-        if (zmq_bind(mpSock, endpoint.c_str()) != 0)
-            return false;
-        const std::string monitor = "inproc://peer-attack-" + std::to_string(id);
-        if (zmq_socket_monitor(mpSock, monitor.c_str(), ZMQ_EVENT_DISCONNECTED) != 0)
-            return false;
-        mpEvents = zmq_socket(Context(), ZMQ_PAIR);
-        return zmq_connect(mpEvents, monitor.c_str()) == 0;
-    }
+    bool Bind(const std::string& endpoint) { return zmq_bind(mpSock, endpoint.c_str()) == 0; }
 
     // Takes the subscriptions that arrived; true when a new one came.
     bool Learn()
@@ -176,32 +174,17 @@ public:
         });
         return fresh;
     }
-    // True when a subscriber's connection ended since the last call (only
-    // drops are monitored).
-    bool Dropped()
-    {
-        bool dropped = false;
-        Drain(mpEvents, [&](const char*, size_t) { dropped = true; });
-        return dropped;
-    }
     const std::set<std::string>& Topics() const { return mTopics; }
     size_t size = 0; // of its large documents
 
     // Sends bytes that stay valid until the tool ends, without a copy.
     bool Send(const std::string& bytes, bool more)
     {
-        return zmq_send_const(mpSock, bytes.data(), bytes.size(), more ? ZMQ_SNDMORE : 0) >= 0;
-    }
-
-    static void*& Context()
-    {
-        static void* ctx = nullptr;
-        return ctx;
+        return zmq_send(mpSock, bytes.data(), bytes.size(), more ? ZMQ_SNDMORE : 0) >= 0;
     }
 
 private:
     void* mpSock;
-    void* mpEvents = nullptr;
     std::set<std::string> mTopics;
 };
 
@@ -296,14 +279,23 @@ int Run(const Args& a)
     }
     void* ctx = zmq_ctx_new();
     zmq_ctx_set(ctx, ZMQ_MAX_SOCKETS, 8192);
-    cHostile::Context() = ctx;
+    // The frame flood writes the wire itself at the first endpoint: libzmq
+    // would hold an unfinished message in the sender.
+    const bool frames = a.attack == "frames";
+    cRawZmtpPublisher raw;
+    if (frames && (a.binds.empty() || !WaitUntil([&] { return raw.Listen(Endpoint(a.binds.front())); }, Millis(10000)))) {
+        std::fprintf(stderr, "cannot listen on the first endpoint\n");
+        return 2;
+    }
     std::vector<std::unique_ptr<cHostile>> hostile;
     for (const std::string& b : a.binds) {
+        if (frames)
+            break;
         hostile.push_back(std::make_unique<cHostile>(ctx));
         const size_t at = b.find('@');
         const std::string endpoint = Endpoint(b.substr(0, at));
         hostile.back()->size = at == std::string::npos ? a.size : std::strtoull(b.c_str() + at + 1, nullptr, 0);
-        if (!WaitUntil([&] { return hostile.back()->Bind(endpoint, int(hostile.size())); }, Millis(10000))) {
+        if (!WaitUntil([&] { return hostile.back()->Bind(endpoint); }, Millis(10000))) {
             std::fprintf(stderr, "cannot bind %s\n", b.c_str());
             return 2;
         }
@@ -336,13 +328,22 @@ int Run(const Args& a)
         h->Learn();
         topics += h->Topics().size();
     }
+    if (frames && !raw.Accept(Millis(30000))) {
+        std::fprintf(stderr, "the program did not connect\n");
+        return 2;
+    }
     if (hostile.empty() || hostile.front()->Topics().empty()) {
-        if (a.attack != "connections") {
+        if (a.attack != "connections" && !frames) {
             std::fprintf(stderr, "no subscription reached the first hostile publisher\n");
             return 2;
         }
     }
 
+    if (a.verbose) {
+        for (auto& h : hostile)
+            for (const std::string& t : h->Topics())
+                std::fprintf(stderr, "subscribed: %s\n", t.c_str());
+    }
     Sampler s{program.Pid()};
     s.base = StatusKb(program.Pid(), "VmRSS");
     s.peak = s.base;
@@ -350,40 +351,30 @@ int Run(const Args& a)
     std::string figures;
     // Kept until the tool ends: sent without copies.
     static std::string frame;
-    if (a.attack == "frames") {
-        cHostile& h = *hostile.front();
+    if (frames) {
+        // Topic "Hostile": frames are held before any subscription is looked at.
         frame.assign(a.size, 'x');
-        h.Send(*h.Topics().begin(), true);
         int sent = 0;
-        double droppedAt = -1;
-        Clock::time_point next = Clock::now();
-        Watch(&s, 600, [&] {
-            if (h.Dropped() && droppedAt < 0)
-                droppedAt = std::chrono::duration<double>(Clock::now() - start).count();
-            if (droppedAt >= 0 || sent >= a.count || s.peak - s.base > a.capMiB * 1024)
-                return false;
-            if (Clock::now() >= next) {
-                h.Send(frame, true);
-                ++sent;
-                next += std::chrono::milliseconds(20);
-            }
-            return true;
-        });
+        bool dropped = !raw.SendMore({"Hostile"});
+        while (!dropped && sent < a.count && s.peak - s.base <= a.capMiB * 1024) {
+            dropped = !raw.SendMore({frame});
+            sent += dropped ? 0 : 1;
+            s.Sample();
+        }
         const double attackS = std::chrono::duration<double>(Clock::now() - start).count();
-        h.Learn();
-        double backAt = -1;
-        Watch(&s, a.seconds, [&] {
-            if (backAt < 0 && h.Learn())
-                backAt = std::chrono::duration<double>(Clock::now() - start).count();
-            return true;
-        });
-        char line[512];
+        const long attacked = s.peak;
+        // The program's connection again (or, when it took every frame, a
+        // new one after this end closes the old).
+        const bool back = raw.Accept(Millis(a.seconds * 1000));
+        const double backS = std::chrono::duration<double>(Clock::now() - start).count() - attackS;
+        Watch(&s, 2);
+        char line[640];
         std::snprintf(line, sizeof line,
-                      "frames sent %d x %zu B in %.1f s; connection dropped %s; subscription back %s; "
-                      "RSS base %ld kB, peak %ld kB (+%ld kB, %.0f MB/s), end %ld kB",
-                      sent, a.size, attackS, droppedAt < 0 ? "never" : (std::to_string(droppedAt) + " s").c_str(),
-                      backAt < 0 ? "never" : (std::to_string(backAt) + " s").c_str(), s.base, s.peak,
-                      s.peak - s.base, (s.peak - s.base) / 1024.0 / std::max(attackS, 0.001),
+                      "frames sent %d x %zu B in %.1f s (%s); RSS base %ld kB, peak %ld kB (+%ld kB, %.0f MB/s); "
+                      "connected again %s; RSS end %ld kB",
+                      sent, a.size, attackS, dropped ? "then the program dropped the connection" : "all taken",
+                      s.base, attacked, attacked - s.base, (attacked - s.base) / 1024.0 / std::max(attackS, 0.001),
+                      back ? ("after " + std::to_string(backS) + " s").c_str() : "never",
                       StatusKb(program.Pid(), "VmRSS"));
         figures = line;
     } else if (a.attack == "documents" || a.attack == "large") {
@@ -458,6 +449,11 @@ int Run(const Args& a)
         return 2;
     }
     const bool alive = program.Running();
+    if (a.verbose) {
+        for (const SinkRecord& r : sink.Records())
+            std::fprintf(stderr, "log: %s\n", r.message.c_str());
+        std::fprintf(stderr, "%s\n", program.Describe().c_str());
+    }
     std::printf("%s: %s; %s\n", a.program.front().c_str(), figures.c_str(), alive ? "running" : "ENDED");
     std::fflush(stdout);
     program.Stop();

@@ -20,7 +20,7 @@
 #include "testsupport/FreePort.h"
 #include "testsupport/Process.h"
 #include "testsupport/ProcessUsage.h"
-#include "testsupport/RawZmqSocket.h"
+#include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/Wait.h"
@@ -30,7 +30,6 @@
 #include <QString>
 
 #include <gtest/gtest.h>
-#include <zmq.h>
 
 #include <csignal>
 #include <cmath>
@@ -479,19 +478,20 @@ TEST_F(MetaviewProcessTest, InterruptEndsTheLoopCleanly)
 }
 
 // A peer Metaview connects to tries to make it hold memory: whoever binds
-// the presentation data's address (TCP 2004 of the local host) sends one
-// message whose frames never end, each of 8 MiB. libzmq keeps every frame of
-// a message until its last arrives, before Metaview sees any; the
-// connection's frame limit (the decoder's records are a few kilobytes) makes
-// it refuse the first frame and end the connection. Metaview's peak resident
-// memory stays where it was, and it shows the same peer's presentations
-// again once its connection is made again.
+// the presentation data's address (TCP 2004 of the local host) writes the
+// wire itself and sends one message whose frames never end, each of 8 MiB.
+// libzmq keeps every frame of a message until its last arrives, before
+// Metaview sees any; the connection's frame limit (the decoder's records are
+// a few kilobytes) makes it refuse the first frame and end the connection.
+// Metaview's peak resident memory stays where it was, and it shows the same
+// peer's presentations again on the connection it makes again.
 TEST_F(MetaviewPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePeerShownAgain)
 {
     mPresentations.reset();
     ASSERT_TRUE(testsupport::WaitTcpReleased({kPresentationEndpoint}));
-    testsupport::cRawZmqSocket peer(ZMQ_PUB);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return peer.Bind(kPresentationEndpoint); }, Millis(10000)));
+    testsupport::cRawZmtpPublisher peer;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return peer.Listen(kPresentationEndpoint); }, Millis(10000)));
+    ASSERT_TRUE(peer.Accept(Millis(15000))) << mMetaview.Describe();
     EncodedPresentations data;
     data.presentations.resize(1);
     data.presentations[0].name = "Sport";
@@ -500,14 +500,13 @@ TEST_F(MetaviewPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThe
     ASSERT_TRUE(SendUntilProbe([&] { peer.Send(frames); }, "presentation")) << mMetaview.Describe();
 
     const long peakBefore = testsupport::StatusKb(mMetaview.Pid(), "VmHWM");
-    ASSERT_TRUE(peer.SendMore({frames.front()}));
-    for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(peer.SendMore({std::string(8 << 20, 'x')}));
-    // The first resend ends the open message; later ones go out on their own.
-    ASSERT_TRUE(SendUntilProbe([&] { peer.Send(frames); }, "presentation", Millis(20000)))
-        << "the peer is not shown again\n" << mMetaview.Describe();
+    const int taken = peer.SendUnending(frames.front(), 8 << 20, 6);
     const long growth = testsupport::StatusKb(mMetaview.Pid(), "VmHWM") - peakBefore;
+    EXPECT_LT(taken, 6) << "the connection took every frame";
     EXPECT_LT(growth, 16 * 1024) << "peak resident memory grew by " << growth << " kB";
+    ASSERT_TRUE(peer.Accept(Millis(15000))) << "Metaview did not connect again\n" << mMetaview.Describe();
+    ASSERT_TRUE(SendUntilProbe([&] { peer.Send(frames); }, "presentation"))
+        << "the peer is not shown again\n" << mMetaview.Describe();
 }
 
 } // namespace
