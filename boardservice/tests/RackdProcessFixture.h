@@ -51,6 +51,8 @@ protected:
         std::string profile;            // empty: the healthy default board
         bool optionCard = true;         // fake the option card's publisher
         std::string boardAddress = mqnames::kMainBoardAddress;
+        std::vector<std::string> env = {}; // added to Rackd's environment
+        std::vector<std::string> launcher = {}; // runs Rackd: argv before the program ("prlimit", ...)
         // Runs on its own thread beside the wait for Rackd's start-up, once
         // the board and Rackd are up; it ends on its own (bounded wait).
         std::function<void()> duringStartUp;
@@ -118,10 +120,12 @@ protected:
         peerOptions.optionCard = options.optionCard;
         ASSERT_TRUE(peers.Start(peerOptions)) << peers.Error();
         ASSERT_TRUE(observer.Start(harness::RackdEndpoints(options.boardAddress)));
-        std::vector<std::string> argv = {RACKD_PROGRAM};
+        std::vector<std::string> argv = options.launcher;
+        argv.push_back(RACKD_PROGRAM);
         argv.insert(argv.end(), options.args.begin(), options.args.end());
         testsupport::cProcess::Options env;
         env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
+        env.env.insert(env.env.end(), options.env.begin(), options.env.end());
         ASSERT_TRUE(rackd.Start(argv, env)) << rackd.StartError();
         mbStarted = true;
         std::thread during;
