@@ -247,7 +247,7 @@ std::vector<RefusalRow> RefusalRows()
          eMetadataRefusal::Truncated, 3},
         // Beyond what the subscriber socket lets in (no frame that arrives
         // can be).
-        {"one word beyond the socket's limit", digital + std::string(kMqSubscriberMaxMessage + 4 - digital.size(), '\0'),
+        {"one word beyond the socket's limit", digital + std::string(kDolbyMetadataMaxBytes + 4 - digital.size(), '\0'),
          eMetadataRefusal::Oversized, 3},
         {"not whole words", digital + "x", eMetadataRefusal::Inconsistent, 3},
         {"Dolby E with a negative program count", EncodeDolbyE(negativePrograms),
@@ -300,7 +300,7 @@ TEST(DolbyMetadataMessage, PaddedFramesAreReadAsFarAsTheirLayoutGoes)
         ASSERT_TRUE(plain.has_value()) << layout.name;
         for (const auto& padding : paddings) {
             SCOPED_TRACE(std::string(layout.name) + ", padded with " + padding.name);
-            const size_t padded = padding.words == 0 ? static_cast<size_t>(kMqSubscriberMaxMessage)
+            const size_t padded = padding.words == 0 ? static_cast<size_t>(kDolbyMetadataMaxBytes)
                                                      : layout.frame.size() + 4 * padding.words;
             std::string frame = layout.frame;
             frame.resize(padded, padding.fill);
