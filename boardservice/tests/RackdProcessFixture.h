@@ -55,7 +55,7 @@ protected:
         std::vector<std::string> launcher = {}; // runs Rackd: argv before the program ("prlimit", ...)
         // Runs on its own thread beside the wait for Rackd's start-up, once
         // the board and Rackd are up; it ends on its own (bounded wait).
-        std::function<void()> duringStartUp;
+        std::function<void()> duringStartUp = {};
     };
 
     // The default board with the option card's type on its identity lines
