@@ -163,10 +163,15 @@ void cHwVersionInfo::UpdateAndPublish(bool force)
         cSfpManager* sfp = cSfpManager::GetInstance();
         const bool changed =
             (identity != nullptr && identity->IsIdentityChanged()) || (sfp != nullptr && sfp->HasNewData());
-        if (changed)
-            UpdateHwVersionJsonString();
-        else if (!force && !mbPublishPending)
+        if (!changed && !force && !mbPublishPending)
             return;
+        // Due without a document (nothing has reported a change yet, as
+        // when the identity cannot be read): one is built from what is
+        // known. A build that failed is tried again only on a change.
+        if (changed || (msVersionJson.empty() && !mbBuildFailed))
+            UpdateHwVersionJsonString();
+        if (msVersionJson.empty())
+            return; // nothing to say yet: still due, and never an empty text
         mbPublishPending = false;
         PublishOptCardInfo();
         std::fprintf(stdout, "%s\n", msPrintedJson.c_str());
@@ -195,8 +200,12 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
         Value pcb(rapidjson::kObjectType);
         std::string artRev, assyRev;
         bool cardRecordMatched = false;
-        if (identity != nullptr) {
+        if (identity != nullptr)
             identity->ClearIdentityChanged();
+        // Board records and boot id come from the clear area only once it
+        // was read: an unread mirror holds erased bytes, not records.
+        const bool records = identity != nullptr && identity->IsClearAreaAvailable();
+        if (records) {
             for (int i = 0; i < promlayout::kPcbRecords; ++i) {
                 PromPcbInfo_t r;
                 if (identity->GetPcbInfo(i, &r) != 0)
@@ -257,7 +266,7 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
         if (identity != nullptr)
             (void)identity->GetManagementMacString(mac); // empty while the identity is unavailable
         cPubHandler* pub = cPubHandler::GetInstance();
-        doc.AddMember("BootId", identity != nullptr ? identity->GetBootStatus() : 0, a);
+        doc.AddMember("BootId", records ? identity->GetBootStatus() : 0, a);
         doc.AddMember("ManagementMac", Value(mac, a), a);
         doc.AddMember("PcbInfo", pcb, a);
         doc.AddMember("FpgaVersion", SfpJsonText(msFpgaVersion, a), a);
@@ -269,7 +278,9 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
         doc["ManagementMac"].SetString(rapidjson::StringRef(OvrelEepromConfig::kProtectedText));
         msPrintedJson = Write(doc);
         msVersionJson = std::move(published);
+        mbBuildFailed = false;
     } catch (const std::exception& e) {
+        mbBuildFailed = true;
         SITE_ERROR("cHwVersionInfo::UpdateHwVersionJsonString Exception %s", e.what());
     }
 }

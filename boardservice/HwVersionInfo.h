@@ -6,7 +6,10 @@
 // option card is the analysis card). The document is rebuilt when the
 // identity or the SFP information changed; the 1 s step publishes both
 // documents after a rebuild, when forced, or once after a republish request
-// (the first step publishes: a request is pending from creation).
+// (the first step publishes: a request is pending from creation). A step
+// that is due before anything reported a change builds the document from
+// what is known; while no document could be built nothing is published (an
+// empty text is no document) and the publication stays due.
 //
 // Documents go to the installed state sink (the program's states
 // publisher). The printed copy of the document shows the management MAC as
@@ -66,6 +69,7 @@ private:
     static cHwVersionInfo* Make();
 
     bool mbPublishPending = true;
+    bool mbBuildFailed = false; // the last build threw: not retried until a change
     uint32_t muFpgaVersion = 0;
     std::string msFpgaVersion;
     std::string msHwmVersion;

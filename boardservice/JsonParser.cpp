@@ -26,6 +26,7 @@
 #include "JsonParseSysStatus.h"
 #include "LogText.h"
 #include "MqNames.h"
+#include "ProbeDataSwitch.h"
 #include "SfpManager.h"
 #include "Singleton.h"
 
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace rackd {
 
@@ -469,12 +471,12 @@ int cJsonParser::OnStreamInfo(const char* text)
 
 int cJsonParser::OnProbeInputData(const char* text)
 {
-    if (text == nullptr)
+    const std::optional<bool> enabled = cProbeDataSwitch::Read(text);
+    if (!enabled)
         return 0;
-    const bool enabled = std::strstr(text, "true") != nullptr;
-    mpLoudness->mbProbeEnabled = enabled;
+    mpLoudness->mbProbeEnabled = *enabled;
     if (mpMeterData != nullptr)
-        mpMeterData->SetProbeDataEnabled(enabled);
+        mpMeterData->SetProbeDataEnabled(*enabled);
     return 0;
 }
 

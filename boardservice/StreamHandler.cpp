@@ -40,8 +40,10 @@ bool ClockLocked()
 }
 
 // Routes of `count` meters from `first` on: each meter's own channel of the
-// first meter's input; unused routes and channels the logic does not have
-// carry the highest channel found at weight 0.
+// first meter's input, numbered from 0 within the input as the meter
+// routing numbers it (a meter's channel is 1-based, 0 none), so that the
+// stream carries the channel its meter shows; unused routes and channels
+// the logic does not have carry the highest channel found at weight 0.
 void FillRoutes(const cPresetParser& preset, int first, int count, StreamRoute_t routes[cStreamHandler::kRoutes])
 {
     cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
@@ -53,7 +55,7 @@ void FillRoutes(const cPresetParser& preset, int first, int count, StreamRoute_t
         if (i >= count || matrix == nullptr)
             continue;
         const int meter = first + i;
-        in.channel = preset.GetChannel(meter, -1);
+        in.channel = preset.GetChannel(meter, 0) - 1;
         const int channel = matrix->GetFpgaChannelOrderForInput(in);
         if (channel == cFpgaMatrix::kNoChannel)
             continue;
@@ -132,6 +134,20 @@ void cStreamHandler::SystemCheck()
     LogIfChanged();
 }
 
+const cPresetParser* cStreamHandler::StreamedModel(const cHwmRequestState& requests)
+{
+    const int meterSet = requests.mStreamInfo.miMeterSet;
+    if (meterSet == 0)
+        return &requests.mPreset;
+    if (meterSet != 1)
+        return nullptr;
+    // A matrix that ever arrived has a count; the probe mask's bit is no
+    // witness, as the player takes it once it has applied the matrix.
+    cIoMatrix* ioMatrix = cIoMatrix::Existing();
+    const cPresetParser* probe = ioMatrix != nullptr ? ioMatrix->Probe(1) : nullptr;
+    return probe != nullptr && probe->GetCount() != -1 ? probe : nullptr;
+}
+
 bool cStreamHandler::StartRoutes()
 {
     cHwmRequestState* requests = cHwmRequestState::Existing();
@@ -139,18 +155,16 @@ bool cStreamHandler::StartRoutes()
     if (requests == nullptr || matrix == nullptr)
         return false;
     const cJsonParseStreamInfo& info = requests->mStreamInfo;
+    const cPresetParser* preset = StreamedModel(*requests);
+    if (preset == nullptr)
+        return false;
     StreamRoute_t routes[kRoutes];
     if (IsAnalysisCard()) {
-        BuildProbeStreamRoutes(requests->mPreset, routes);
+        BuildProbeStreamRoutes(*preset, routes);
         (void)matrix->SetMultiStreamingRoutes(routes); // always 0: each stream's failure is logged by the matrix
         return true;
     }
-    const cPresetParser* preset = nullptr;
-    if (info.miMeterSet == 0)
-        preset = &requests->mPreset;
-    else if (info.miMeterSet == 1 && cIoMatrix::Existing() != nullptr && (cIoMatrix::Existing()->miProbeMask & 1u))
-        preset = cIoMatrix::Existing()->Probe(1);
-    if (preset == nullptr || !BuildStreamRoutes(*preset, info.miClusterId, routes))
+    if (!BuildStreamRoutes(*preset, info.miClusterId, routes))
         return false;
     return matrix->SetStreamingRoutes(routes) == 0;
 }

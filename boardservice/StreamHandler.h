@@ -28,6 +28,8 @@ class cPresetParser;
 
 namespace rackd {
 
+class cHwmRequestState;
+
 class cStreamHandler
 {
 public:
@@ -92,6 +94,10 @@ private:
     void Step();
     void ProcessCommand();
     bool StartRoutes();
+    // The model the stream information names: meter set 0 the unit's
+    // preset, 1 the probe input matrix once one arrived (with the analysis
+    // card too, whose input matrix the player names); null for none.
+    static const cPresetParser* StreamedModel(const cHwmRequestState& requests);
     void ClearStream();
     void SetState(int32_t state);
     void LogIfChanged();

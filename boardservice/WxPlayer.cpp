@@ -13,7 +13,6 @@
 #include "FpgaLcdControlReg.h"
 #include "FpgaMeters.h"
 #include "FpgaMisc.h"
-#include "FpgaSdi.h"
 #include "HdmiHandler.h"
 #include "JsonParseSysStatus.h"
 #include "MqNames.h"
@@ -300,15 +299,7 @@ void cWxPlayer::StepPostPresetRecall()
     cFpgaLcdControlReg* lcd = cFpgaLcdControlReg::GetInstance();
     if (lcd != nullptr && miVideoXpIndex != -1)
         (void)lcd->VidInputSelect(miVideoXpIndex);
-    if (cFpgaSdi* sdi = cFpgaSdi::GetInstance()) {
-        (void)sdi->ResetSdiAudioMux();
-        const int muxType = Preset().GetSDIOut();
-        if (muxType != 0) {
-            // The multiplexer takes a new type only after it left reset.
-            plat::Clock().SleepNs(100000u);
-            (void)sdi->WriteSdiAudioMux(muxType);
-        }
-    }
+    ApplySdiAudioMux();
     SelectSdiOutputs();
     SelectSfpSlot();
 }

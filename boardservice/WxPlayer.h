@@ -183,6 +183,11 @@ private:
     // 16..31, the mixers (route and step) and the SDI audio multiplexer. The
     // DMA is disabled with dmaValue first when step is set.
     void RoutePresetMeters(bool route, uint32_t dmaValue, bool step);
+    // The SDI output's embedded audio: the multiplexer reset, then the
+    // preset's type ("SDIOut") written once it has left reset. Every pass
+    // that resets it writes the type again, so the output keeps the preset's
+    // audio through later routing passes.
+    void ApplySdiAudioMux();
     // Logic meters 16..31 from the input matrix; true when one changed.
     bool RouteIoMatrixMeters();
     // The output mixers' gains and flags from the preset's output routing.

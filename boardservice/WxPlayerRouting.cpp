@@ -9,6 +9,7 @@
 #include "FpgaMisc.h"
 #include "FpgaSdi.h"
 #include "OutputMixerSet.h"
+#include "PlatClock.h"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ constexpr int kMaxChannelDelayMs = 42; // one byte per channel in the delay regi
 constexpr int kDelayChannels = 16;
 constexpr int kUnitTable = 0; // the meter reader's table of the unit's meters
 constexpr int kProbeTable = 1;
+constexpr uint64_t kSdiAudioMuxSettleNs = 100000; // 100 us out of reset before a type
 
 // Input types 1..9 name a source; 0 is internal and the rest are not inputs.
 bool IsSourceType(int type) { return type >= SIT_MADI && type <= SIT_TOSLINK; }
@@ -103,14 +105,6 @@ bool RouteModel(const MeterTarget_t& to, const cPresetParser& model, const Audio
     return changed;
 }
 
-// The preset's SDI audio multiplexer: reset; the preset model carries no
-// multiplexer type of its own, so nothing further is written.
-void ResetSdiAudioMux()
-{
-    if (cFpgaSdi* sdi = cFpgaSdi::GetInstance())
-        (void)sdi->ResetSdiAudioMux(); // logged by the register layer
-}
-
 // The mixer inputs of one output channel silenced; true when a gain changed.
 bool SilenceChannel(cOutputMixerSet& mixers, const cOutputMixerSet::Output_t& row, int channel)
 {
@@ -164,7 +158,22 @@ void cWxPlayer::RoutePresetMeters(bool route, uint32_t dmaValue, bool step)
         if (step && cOutputMixerSet::GetInstance() != nullptr)
             ApplyOutputRouting();
     }
-    ResetSdiAudioMux();
+    ApplySdiAudioMux();
+}
+
+void cWxPlayer::ApplySdiAudioMux()
+{
+    cFpgaSdi* sdi = cFpgaSdi::GetInstance();
+    cHwmRequestState* requests = cHwmRequestState::Existing();
+    if (sdi == nullptr)
+        return;
+    (void)sdi->ResetSdiAudioMux(); // logged by the register layer
+    const int type = requests != nullptr ? requests->mPreset.GetSDIOut() : 0;
+    if (type == 0)
+        return;
+    // The multiplexer takes a new type only after it left reset.
+    plat::Clock().SleepNs(kSdiAudioMuxSettleNs);
+    (void)sdi->WriteSdiAudioMux(type);
 }
 
 bool cWxPlayer::RouteUnitMeters(bool route, bool decoderPair)

@@ -15,9 +15,11 @@
 #include "JsonParseSysStatus.h"
 #include "LogText.h"
 #include "MqNames.h"
+#include "ProbeDataSwitch.h"
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace cardd {
 
@@ -239,8 +241,8 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     } else if (std::strcmp(topic, kTopicAppPresetConfiguration) == 0) {
         OnPreset(data);
     } else if (std::strcmp(topic, kTopicMXProbeOptInputDataCmd) == 0) {
-        if (data != nullptr)
-            mpMeters->SetEnabled(std::strstr(data, "true") != nullptr);
+        if (const std::optional<bool> enabled = cProbeDataSwitch::Read(data))
+            mpMeters->SetEnabled(*enabled);
     } else if (IsOwnProbeMatrix(topic)) {
         OnProbeMatrix(data);
     }

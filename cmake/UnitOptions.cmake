@@ -15,6 +15,16 @@ if(UNIT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(UNIT_TSAN)
+  if(UNIT_SANITIZE OR UNIT_FUZZ)
+    message(FATAL_ERROR "UNIT_TSAN cannot be combined with UNIT_SANITIZE or UNIT_FUZZ")
+  endif()
+  # -O1 and line tables, as for the other sanitizers: reports keep file and
+  # line at half the compile time.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1 -g1)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(UNIT_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "UNIT_FUZZ needs clang (configure with CXX=clang++)")

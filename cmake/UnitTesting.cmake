@@ -76,6 +76,24 @@ function(unit_add_test name)
   endforeach()
 endfunction()
 
+# unit_thread_tests(<test...>)
+#
+# Tests of the parts that run several threads (the messaging core, the
+# Logger, the streaming publishers): labelled "threads" and built by the
+# target threads_all, which the ThreadSanitizer build (UNIT_TSAN) builds and
+# runs alone. Name test programs, not shards.
+if(NOT TARGET threads_all)
+  add_custom_target(threads_all)
+endif()
+function(unit_thread_tests)
+  foreach(test IN LISTS ARGN)
+    add_dependencies(threads_all ${test})
+    if(TEST ${test})
+      set_property(TEST ${test} APPEND PROPERTY LABELS threads)
+    endif()
+  endforeach()
+endfunction()
+
 # unit_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dir>])
 #
 # Built only with UNIT_FUZZ; registered as a short CTest run labelled "fuzz".

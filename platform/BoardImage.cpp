@@ -381,7 +381,7 @@ void cBoardImage::Lock()
     // the access: the process ends with the reason rather than hang.
     std::fprintf(stderr, "platform: simulated board %s: lock not taken within %d s (%s)\n", msPath.c_str(),
                  kLockBoundSeconds, std::strerror(rc));
-    std::_Exit(70);
+    std::_Exit(kUnusableStatus);
 }
 
 void cBoardImage::Unlock() { pthread_mutex_unlock(&mpImage->header.mutex); }

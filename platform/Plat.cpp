@@ -1,5 +1,6 @@
 #include "Plat.h"
 
+#include "BoardImage.h"
 #include "KernelBackend.h"
 #include "MemWindow.h"
 #include "PlatBackend.h"
@@ -42,8 +43,13 @@ cPlatBackend* Select()
         if (!sim) {
             // Silently touching real hardware instead would be worse than
             // stopping: a simulated run never reaches the kernel's devices.
+            // The board, not the program, is at fault: the program ends
+            // with the reason and a status, as the board's own lock bound
+            // ends it, not with a signal and a core dump. _Exit: this may
+            // run inside any call of any thread, with this selection's
+            // mutex held, where exit handlers must not run.
             std::fprintf(stderr, "platform: simulated board unavailable: %s\n", error.c_str());
-            std::abort();
+            std::_Exit(cBoardImage::kUnusableStatus);
         }
         gBackend = std::move(sim);
     } else {

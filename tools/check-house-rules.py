@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Three house rules of the messaging, checked on the product code.
+"""House rules of the messaging, of reading JSON and of showing outside text,
+checked on the product code.
 
   czmq  Only the messaging core (Middleware/Common/AppLib and
         Middleware/Common/Utility/Logger) includes czmq.h or zmq.h or calls
@@ -21,6 +22,19 @@
             Sys, Si, IOMX, MX, GPI, Probe, Dolby, Lc1, Stream, then a capital
             or digit) passed to a call that sends, publishes or subscribes,
             compared with a topic, or given to a constant named *Topic*.
+  json  Every RapidJSON parse names kParseIterativeFlag among its flags: the
+        recursive parser runs off the stack on a document nested deeply
+        enough, and every text product code parses comes from outside it (a
+        message, a file, a setting). Found on the code without its comments:
+          - a member call Parse<...>, ParseInsitu<...> or ParseStream<...>
+            whose template arguments lack kParseIterativeFlag;
+          - ParseInsitu(...) or ParseStream(...) without template arguments
+            (RapidJSON's default flags);
+          - Parse(...) without template arguments on a name declared in the
+            file or in a file of the same name (its header) as a RapidJSON
+            Document, GenericDocument, Reader or GenericReader (by value,
+            pointer, reference or smart pointer), or on a temporary
+            Document().
 
   shown Text from outside the program reaches a console or a log only through
         LogShownText (Middleware/Common/Utility/Logger/LogText.h), which
@@ -37,7 +51,7 @@
         (...GetString()). Those names stay reserved for outside text in
         logging code: a local text gets a name of its own.
 
-Test code is outside all three rules: tests/, testing/, testkit/ and fuzz/
+Test code is outside every rule: tests/, testing/, testkit/ and fuzz/
 folders, *Bench.cpp and testsupport/ use raw libzmq as the harness (a fake
 peer, a raw subscriber) and spell the names literally as the outside facts
 they check MqNames.h against. tools/house-rules-allow.txt lists the few
@@ -325,6 +339,82 @@ def check_shown(rel, toks, found):
                               f"{toks[idx][1]}() shows {name} raw: pass it through LogShownText (LogText.h)"))
 
 
+JSON_TYPES = {"Document", "GenericDocument", "Reader", "GenericReader"}
+JSON_PARSES = {"Parse", "ParseInsitu", "ParseStream"}
+
+
+def template_end(toks, idx):
+    """The index after the template arguments opening at idx ("<"), or None."""
+    depth = 0
+    for j in range(idx, len(toks)):
+        value = toks[j][1]
+        if value == "<":
+            depth += 1
+        elif value == ">":
+            depth -= 1
+            if depth == 0:
+                return j + 1
+        elif value in (";", "{", "}"):
+            return None
+    return None
+
+
+def json_declarations(toks):
+    """Names declared as RapidJSON documents or readers: the name after a
+    RapidJSON type, past its template arguments, the closing brackets of an
+    enclosing template (std::unique_ptr<...>) and any *, & or const."""
+    names = set()
+    for idx, (kind, value, _) in enumerate(toks):
+        if kind != "id" or value not in JSON_TYPES:
+            continue
+        j = idx + 1
+        if j < len(toks) and toks[j][1] == "<":
+            j = template_end(toks, j) or j
+        while j < len(toks) and toks[j][1] in (">", "*", "&", "const"):
+            j += 1
+        if j < len(toks) and toks[j][0] == "id":
+            names.add(toks[j][1])
+    return names
+
+
+def check_json_parses(root, files, found):
+    """Appends a finding for each RapidJSON parse without the iterative flag."""
+    toks_of, names_of = {}, {}
+    for rel in files:
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            toks_of[rel] = normalise(tokens(f.read()))
+        stem = os.path.splitext(os.path.basename(rel))[0]
+        names_of.setdefault(stem, set()).update(json_declarations(toks_of[rel]))
+    for rel in files:
+        toks = toks_of[rel]
+        names = names_of[os.path.splitext(os.path.basename(rel))[0]]
+        for idx, (kind, value, line) in enumerate(toks):
+            if kind != "id" or value not in JSON_PARSES or idx == 0 or toks[idx - 1][1] not in (".", "->"):
+                continue
+            after = idx + 1
+            flags = None
+            if after < len(toks) and toks[after][1] == "<":
+                end = template_end(toks, after)
+                if end is None:
+                    continue
+                flags = [v for k, v, _ in toks[after:end] if k == "id"]
+                after = end
+            if after >= len(toks) or toks[after][1] != "(":
+                continue
+            if flags is not None:
+                if "kParseIterativeFlag" in flags:
+                    continue
+            elif value == "Parse":
+                receiver = toks[idx - 2] if idx >= 2 else ("", "", 0)
+                temporary = (receiver[1] == ")" and idx >= 4 and toks[idx - 3][1] == "("
+                             and toks[idx - 4][1] in JSON_TYPES)
+                if not (receiver[0] == "id" and receiver[1] in names) and not temporary:
+                    continue
+            found.append(("json", rel, line, value,
+                          f"{value}() without kParseIterativeFlag: deep nesting would run the recursive "
+                          "parser off the stack"))
+
+
 def compared_with_topic(toks, idx):
     """Whether the literal at idx is compared with something named topic
     (topic == "X", strcmp(topic, "X"), msg.Topic() != "X")."""
@@ -386,6 +476,7 @@ def run(root, allow_path):
     for rel in files:
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
             check_file(rel, f.read(), known, found)
+    check_json_parses(root, files, found)
     used = set()
     for finding in found:
         if not allowed(finding, entries, used):
@@ -398,6 +489,52 @@ def run(root, allow_path):
             print(f"note: {allow_path}:{entry[3]}: entry '{entry[0]} | {entry[1]}' matches nothing any more")
     print(f"check-house-rules: {len(files)} product files, {len(problems)} problem(s)")
     return 1 if problems else 0
+
+
+def json_cases(allow):
+    """Self-test cases of the json rule: each file holds the allowed forms
+    beside the one parse the rule must name."""
+    allowed = ('#include <rapidjson/document.h>\n#include <rapidjson/reader.h>\n'
+               'bool F(const char* t, cSimProfile& profile, std::string* e) {\n'
+               '  rapidjson::Document doc; doc.Parse<rapidjson::kParseIterativeFlag>(t);\n'
+               '  auto* d = new rapidjson::Document; d->Parse<kParseIterativeFlag | kParseValidateEncodingFlag>(t);\n'
+               '  rapidjson::Reader reader; reader.Parse<rapidjson::kParseIterativeFlag>(ss, handler);\n'
+               '  doc.ParseInsitu<rapidjson::kParseIterativeFlag>(buf);\n'
+               '  // doc.Parse(t) in a comment\n'
+               '  jsonhelpers::Parse(doc, t); profile.Parse(t, e); options.Parse(argc, argv, "x");\n'
+               '  return !doc.HasParseError(); }\n')
+    planted = {
+        "json default flags": ("void G(const char* t) { rapidjson::Document doc; doc.Parse(t); }\n",
+                               "Parse() without kParseIterativeFlag"),
+        "json other flags": ("void G(const char* t) { rapidjson::Document d; "
+                             "d.Parse<rapidjson::kParseValidateEncodingFlag>(t, 4); }\n",
+                             "Parse() without kParseIterativeFlag"),
+        "json pointer": ("void G(std::unique_ptr<rapidjson::Document> const& doc, const char* t) "
+                         "{ doc->Parse(t); }\n", "Parse() without kParseIterativeFlag"),
+        "json temporary": ("bool G(const char* t) { return rapidjson::Document().Parse(t).IsArray(); }\n",
+                           "Parse() without kParseIterativeFlag"),
+        "json reader": ("void G() { rapidjson::Reader r; r.Parse(ss, handler); }\n",
+                        "Parse() without kParseIterativeFlag"),
+        "json generic reader": ("void G() { rapidjson::GenericReader<UTF8<>, UTF8<>> r; "
+                                "r.Parse<kParseStopWhenDoneFlag>(ss, h); }\n",
+                                "Parse() without kParseIterativeFlag"),
+        "json in situ": ("void G(char* t) { rapidjson::Document d; d.ParseInsitu(t); }\n",
+                         "ParseInsitu() without kParseIterativeFlag"),
+        "json stream": ("void G() { auto d = std::make_unique<rapidjson::Document>(); d->ParseStream(is); }\n",
+                        "ParseStream() without kParseIterativeFlag"),
+    }
+    cases = {"json clean": ({"frontpanel/barview/Parse.cpp": allowed}, allow, None)}
+    for name, (code, expected) in planted.items():
+        cases[name] = ({"frontpanel/barview/Parse.cpp": allowed, "boardservice/Bad.cpp": code}, allow, expected)
+    # A member declared in the header, parsed in its source file.
+    cases["json member of the header"] = (
+        {"cardservice/Holder.h": "class cHolder { rapidjson::Document mDoc; };\n",
+         "cardservice/Holder.cpp": '#include "Holder.h"\nvoid cHolder::F(const char* t) { mDoc.Parse(t); }\n'},
+        allow, "Parse() without kParseIterativeFlag")
+    # Test code is outside the rule.
+    cases["json in a test"] = ({"boardservice/tests/T.cpp": "void T() { rapidjson::Document d; d.Parse(\"[]\"); }\n"},
+                               allow, None)
+    return cases
 
 
 def self_test():
@@ -482,6 +619,7 @@ def self_test():
             {"frontpanel/X.cpp": 'void F(const char* pTopic) { FP_CONSOLE_LIMITED(FpZevError, "%s", pTopic); }\n'},
             allow, "[shown] FP_CONSOLE_LIMITED() shows pTopic raw"),
     }
+    cases.update(json_cases(allow))
     failures = 0
     for name, (extra, allow_text, expected) in cases.items():
         with rulescan.planted_tree({**clean, **extra, "allow.txt": allow_text}, "check-house-rules-") as tree:
@@ -492,6 +630,7 @@ def self_test():
                 if not is_test_code(rel):
                     with open(os.path.join(tree, rel), encoding="utf-8") as f:
                         check_file(rel, f.read(), names_topics(tree), found)
+            check_json_parses(tree, [r for r in rulescan.scan(tree) if not is_test_code(r)], found)
             used = set()
             problems += [f"{r}:{ln}: [{rule}] {msg}" for rule, r, ln, lit, msg in found
                          if not allowed((rule, r, ln, lit, msg), entries, used)]

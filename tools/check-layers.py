@@ -39,6 +39,7 @@ from rulescan import is_test_code, scan
 
 CORE = "messaging core"
 PARSERS = "Middleware/Common/Utility/Parser"
+MEASURE = "Middleware/Common/Utility/Measure"
 ALL_DRIVERS = ["drivers/common", "drivers/timer", "drivers/bus", "drivers/identity", "drivers/fpga",
                "drivers/chips", "drivers/sfp"]
 
@@ -71,6 +72,10 @@ FOLDERS = {
                           "on": [PARSERS + "/" + f for f in ["routing", "dolby", "sfp"]]},
     PARSERS + "/testkit": {"on": [PARSERS + "/json"], "test": True},
     "Middleware/Common/HwmCommon": {"on": [PARSERS]},
+    # Measurement arithmetic both boards' readers share (the channel pair's
+    # correlation): it needs nothing of the tree, so the main board's drivers
+    # and Cardd, which links no main-board driver, can both build on it.
+    MEASURE: {"on": []},
     "platform": {"tests_use": BOARD_KIT, "on": [CORE]},
     "platform/tools": {"on": ["platform"]},
     # Drivers, bottom up: interfaces the programs implement, timers, buses,
@@ -79,7 +84,7 @@ FOLDERS = {
     "drivers/timer": {"tests_use": KIT, "on": ["platform"]},
     "drivers/bus": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer"]},
     "drivers/identity": {"tests_use": KIT, "on": ["drivers/bus"]},
-    "drivers/fpga": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer", PARSERS]},
+    "drivers/fpga": {"tests_use": KIT, "on": ["drivers/common", "drivers/timer", PARSERS, MEASURE]},
     "drivers/chips": {"tests_use": KIT, "on": ["drivers/bus", "drivers/fpga"]},
     "drivers/sfp": {"tests_use": KIT, "on": ["drivers/chips"]},
     "drivers/testkit": {"on": ALL_DRIVERS + BOARD_KIT, "test": True},
@@ -119,7 +124,7 @@ FOLDERS = {
     # Its end-to-end test measures with the real Cardloud against the loudness
     # tests' reference.
     "cardservice": {"qualified": True, "tests_use": ["loudness", "loudness/tools"] + BOARD_KIT,
-                    "on": ["drivers/timer", "Middleware/Common/HwmCommon"]},
+                    "on": ["drivers/timer", MEASURE, "Middleware/Common/HwmCommon"]},
     # The stand-in media server the publishers stream to (the demo's and the
     # tests'): GStreamer, libsoup and OpenSSL only.
     "streaming/peer": {"on": []},

@@ -3,26 +3,39 @@
 # hard-float) and arm64, with Debian 12's cross toolchains and the target's
 # multiarch -dev packages; no sanitizers, tests, benchmarks, fuzzers or
 # front-panel test hooks. Prints a report per architecture: per program
-# whether it was built, its file(1) line and size, and every dependency apt
-# could not install for the architecture, with apt's own message.
+# whether it was built, its file(1) line and size, whether it ran under
+# user-mode emulation (below), and every dependency apt could not install
+# for the architecture, with apt's own message.
 #
 #   tools/cross-build.sh [armhf|arm64|all] [--out DIR] [--jobs N]
+#   tools/cross-build.sh --self-test   (the apt-output check; no root needed)
 #
 # Several of the target's -dev packages cannot be installed beside the build
 # machine's own (CZMQ's, GStreamer's, OpenCV's under them), so each
 # architecture builds inside a Debian 12 chroot of its own made with
 # debootstrap (<repository>/../cross/<arch>-root, or $UNIT_CROSS_DIR/<arch>-root),
 # with the source bind-mounted read-only; the build machine only gains
-# debootstrap. The chroot and its build folder are kept, so a second run
-# installs nothing and builds only what changed. Run as root on Debian 12,
-# with Debian's mirror reachable ($UNIT_CROSS_MIRROR).
+# debootstrap and qemu-user-static (new packages only: the script stops
+# rather than upgrade or remove one). The chroot and its build folder are
+# kept, so a second run installs nothing and builds only what changed. Run
+# as root on Debian 12, with Debian's mirror reachable ($UNIT_CROSS_MIRROR).
+#
+# Then each built program runs briefly under user-mode emulation
+# (qemu-arm-static / qemu-aarch64-static with the chroot as the library
+# root), on a simulated main board of its own run root (UNIT_SIM=1) and in a
+# private network namespace: Bootprom writes its hardware-information file,
+# Regpoke reads register 1, the back-end programs print their usage (-h),
+# the streaming programs their help (--help), fpimagegen draws the
+# front-panel images and each front panel starts its event loop (offscreen)
+# and ends on SIGTERM. The report says per program whether it ran.
 #
 # Not part of CI: a chroot per architecture with its packages and two full
 # builds take far longer than a CI run.
 #
 # Output: DIR/<arch>/bin/<program> (stripped: what goes on a board),
 # DIR/<arch>/report.txt, DIR/<arch>/apt/<package>.txt (apt's message for a
-# package it could not install), DIR/<arch>/build.log.
+# package it could not install), DIR/<arch>/build.log, DIR/<arch>/run/ (the
+# emulated runs' run root and each program's output, <program>.log).
 set -euo pipefail
 
 # The programs of both boards, and fpimagegen, which draws the front panels'
@@ -59,6 +72,39 @@ triplet_of() {
 
 installed() { # installed <package[:arch]>
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# Whether apt's simulation (apt-get -s, on standard input) changes a package
+# that is installed: an upgrade or downgrade reads "Inst NAME [OLD] (NEW ...)",
+# a removal "Remv NAME [OLD]". A new package reads "Inst NAME (VERSION ...
+# [ARCH])": its only brackets are the architecture's.
+changes_installed() {
+  grep -qE '^(Remv |Inst [^ ]+ \[)'
+}
+
+# The check against apt's own lines of each kind (CTest: cross_build_selftest).
+self_test() {
+  local passed=0 failures=0 name expected text got
+  while IFS='|' read -r name expected text; do
+    if printf '%b\n' "$text" | changes_installed; then got=change; else got=none; fi
+    if [ "$got" = "$expected" ]; then
+      echo "ok   $name"
+      passed=$((passed + 1))
+    else
+      echo "FAIL $name: expected $expected, got $got"
+      failures=$((failures + 1))
+    fi
+  done <<'EOF_CASES'
+new package of all architectures|none|Inst debootstrap (1.0.128+nmu2+deb12u2 Debian:12.15/oldstable [all])\nConf debootstrap (1.0.128+nmu2+deb12u2 Debian:12.15/oldstable [all])
+new package of this architecture|none|Inst qemu-user-static (1:7.2+dfsg-7+deb12u18+b3 Debian:12.15/oldstable [amd64])
+new package and new dependencies|none|Inst libfoo1 (1.2-3 Debian:12.15/oldstable [amd64])\nInst foo (1.2-3 Debian:12.15/oldstable [amd64])\nConf libfoo1 (1.2-3 Debian:12.15/oldstable [amd64])\nConf foo (1.2-3 Debian:12.15/oldstable [amd64])
+upgrade of an installed package|change|Inst debootstrap (1.0.128+nmu2+deb12u2 Debian:12.15/oldstable [all])\nInst libc6 [2.36-9+deb12u9] (2.36-9+deb12u10 Debian:12.15/oldstable [amd64])
+downgrade of an installed package|change|Inst libc6 [2.36-9+deb12u10] (2.36-9+deb12u9 Debian:12.11/stable [amd64])
+removal|change|Remv binfmt-support [2.2.2-2]\nInst qemu-user-static (1:7.2+dfsg-7+deb12u18+b3 Debian:12.15/oldstable [amd64])
+nothing to do|none|
+EOF_CASES
+  echo "$passed passed, $failures failed"
+  [ "$failures" -eq 0 ]
 }
 
 # ---- Inside the chroot ------------------------------------------------------
@@ -154,6 +200,152 @@ inner_build() {
   mv -f /out/built.txt.new /out/built.txt 2>/dev/null || : >/out/built.txt
 }
 
+# ---- Emulated runs (on the build machine, in a private network namespace) --
+
+qemu_of() {
+  case $1 in
+    armhf) echo qemu-arm-static ;;
+    arm64) echo qemu-aarch64-static ;;
+    *) return 1 ;;
+  esac
+}
+
+# A subshell that becomes the emulated program (so that $! of a background
+# run is the process to signal): the run's own environment, a bound in
+# seconds, the chroot as the library root.
+emulated() { # emulated <seconds> <program> [arguments...]
+  local seconds=$1 prog=$2
+  shift 2
+  exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$RUN" LANG=C.UTF-8 LC_ALL=C.UTF-8 UNIT_ROOT="$RUN" UNIT_SIM=1 \
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$RUN/xdg" \
+    timeout -k 10 "$seconds" "$QEMU" -L "$ROOT" "$EMU_OUT/bin/$prog" "$@"
+}
+
+ran() { printf '%s|ran|%s\n' "$1" "$2" >>"$EMU_OUT/ran.txt.new"; }
+
+not_ran() { # not_ran <program> <exit status>: with the end of its output
+  local why
+  case $2 in
+    124) why="no end within its time" ;;
+    12[5-7]) why="could not be started under $QEMU (status $2)" ;;
+    *) if [ "$2" -gt 128 ]; then why="ended by signal $(($2 - 128))"; else why="status $2"; fi ;;
+  esac
+  printf '%s|DID NOT RUN|%s: %s\n' "$1" "$why" "$(tail -n 3 "$LOGS/$1.log" | tr '\n' ' ')" >>"$EMU_OUT/ran.txt.new"
+}
+
+run_fpimagegen() { # draws the front panels' images into the run root's image folder
+  local rc=0 images=$RUN/home/tamsk/mainboard/app/bin/Images
+  (emulated 600 fpimagegen) >"$LOGS/fpimagegen.log" 2>&1 || rc=$?
+  if [ $rc -eq 0 ] && [ -n "$(ls -A "$images" 2>/dev/null)" ]; then
+    ran fpimagegen "drew $(find "$images" -type f | wc -l) front-panel images"
+  else
+    not_ran fpimagegen $rc
+  fi
+}
+
+run_bootprom() {
+  local rc=0 file=$RUN/PromHwInfo.json
+  (emulated 300 Bootprom "$file") >"$LOGS/Bootprom.log" 2>&1 || rc=$?
+  if [ $rc -eq 0 ] && [ -s "$file" ]; then
+    ran Bootprom "wrote its hardware-information file: $(head -c 300 "$file")"
+  else
+    not_ran Bootprom $rc
+  fi
+}
+
+run_regpoke() { # menu 1, register 1 (a single read), menu 0
+  local rc=0 line
+  printf '1\n1\n0\n' | (emulated 120 Regpoke) >"$LOGS/Regpoke.log" 2>&1 || rc=$?
+  line=$(grep -o 'reg 0x1 data:0x[0-9a-f]*' "$LOGS/Regpoke.log" | head -n 1 || true)
+  if [ $rc -eq 0 ] && [ -n "$line" ]; then
+    ran Regpoke "read register 1 of the simulated board: $line"
+  else
+    not_ran Regpoke $rc
+  fi
+}
+
+run_usage() { # a back-end program: -h prints the usage and ends with status 1
+  local prog=$1 rc=0 line
+  (emulated 120 "$prog" -h) >"$LOGS/$prog.log" 2>&1 || rc=$?
+  line=$(grep -m 1 '^Usage:' "$LOGS/$prog.log" || true)
+  if [ $rc -eq 1 ] && [ -n "$line" ]; then
+    ran "$prog" "printed its usage (-h, status 1): $line"
+  else
+    not_ran "$prog" $rc
+  fi
+}
+
+run_help() { # a streaming program: --help prints the options and ends with status 0
+  local prog=$1 rc=0 line
+  (emulated 120 "$prog" --help) >"$LOGS/$prog.log" 2>&1 || rc=$?
+  line=$(awk 'found && NF { sub(/^ +/, ""); print; exit } /^Usage:/ { found = 1 }' "$LOGS/$prog.log")
+  if [ $rc -eq 0 ] && [ -n "$line" ]; then
+    ran "$prog" "printed its help (--help, status 0): $line"
+  else
+    not_ran "$prog" $rc
+  fi
+}
+
+run_panel() { # a front panel: starts its event loop offscreen, ends on SIGTERM with status 0
+  local prog=$1 rc=0 waited=0 started="" pid
+  shift
+  (emulated 600 "$prog" "$@") >"$LOGS/$prog.log" 2>&1 &
+  pid=$!
+  while ! grep -q 'Starting event loop\.' "$LOGS/$prog.log" && kill -0 $pid 2>/dev/null && [ $waited -lt 300 ]; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+  if grep -q 'Starting event loop\.' "$LOGS/$prog.log"; then started=1; fi
+  kill -TERM $pid 2>/dev/null || true
+  wait $pid || rc=$?
+  if [ -n "$started" ] && [ $rc -eq 0 ]; then
+    ran "$prog" "started its event loop (offscreen, in ${waited} s) and ended on SIGTERM with status 0"
+  else
+    not_ran "$prog" $rc
+  fi
+}
+
+# Every built program, each on the same simulated main board (made by the
+# first program that touches it); ran.txt gets one line per program.
+emulate() { # emulate <arch> <root> <out>
+  QEMU=$(qemu_of "$1")
+  ROOT=$2
+  EMU_OUT=$3
+  RUN=$EMU_OUT/run
+  LOGS=$RUN/logs
+  rm -rf "$RUN" "$EMU_OUT/ran.txt.new"
+  # The message folder is the board's, as the unit's start-up makes it.
+  mkdir -p "$LOGS" "$RUN/xdg" "$RUN/run/shm/mq"
+  chmod 0700 "$RUN/xdg"
+  ip link set lo up 2>/dev/null || true # the front panels bind 127.0.0.1
+  local prog
+  for prog in "${PROGRAMS[@]}"; do
+    [ -x "$EMU_OUT/bin/$prog" ] || continue
+    case $prog in
+      fpimagegen) run_fpimagegen ;;
+      Bootprom) run_bootprom ;;
+      Regpoke) run_regpoke ;;
+      Rackd | Loudd | Cardd | Cardloud) run_usage "$prog" ;;
+      Audiocast | Cardcast) run_help "$prog" ;;
+      Barview) run_panel Barview LeftMeterDisplay ;;
+      Touchdeck | Codecview | Metaview) run_panel "$prog" ;;
+      *) not_ran "$prog" 0 ;;
+    esac
+  done
+  mv -f "$EMU_OUT/ran.txt.new" "$EMU_OUT/ran.txt" 2>/dev/null || : >"$EMU_OUT/ran.txt"
+}
+
+if [ "${1:-}" = "--emulate" ]; then
+  shift
+  emulate "$@"
+  exit 0
+fi
+
+if [ "${1:-}" = "--self-test" ]; then
+  self_test
+  exit
+fi
+
 if [ "${1:-}" = "--inside" ]; then
   shift
   case $1 in
@@ -188,15 +380,20 @@ fi
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 
-# The build machine gains debootstrap, and nothing it already has changes.
-need_debootstrap() {
-  command -v debootstrap >/dev/null && return 0
+# The build machine gains debootstrap and qemu-user-static, and nothing it
+# already has changes.
+need_tools() {
+  local missing=() pkg
+  for pkg in debootstrap qemu-user-static; do
+    installed "$pkg" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
   apt-get update -qq
-  if apt-get -s install --no-install-recommends debootstrap | grep -q '^Remv\|^Inst .*\['; then
-    echo "cross-build: installing debootstrap would change packages of this machine; install it by hand" >&2
+  if apt-get -s install --no-install-recommends "${missing[@]}" | changes_installed; then
+    echo "cross-build: installing ${missing[*]} would change packages of this machine; install it by hand" >&2
     exit 1
   fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # A finished chroot carries etc/unit-cross-root; an interrupted debootstrap
@@ -204,7 +401,6 @@ need_debootstrap() {
 make_root() {
   local root=$1
   [ -e "$root/etc/unit-cross-root" ] && return 0
-  need_debootstrap
   rm -rf "$root.new"
   mkdir -p "$(dirname "$root")"
   echo "cross-build: debootstrap $SUITE into $root"
@@ -248,7 +444,7 @@ apt_error() {
 }
 
 report() { # report <arch> <out> <seconds>
-  local arch=$1 out=$2 seconds=$3 prog line size desc
+  local arch=$1 out=$2 seconds=$3 prog line size desc ran
   echo "== $arch ($(triplet_of "$arch")): $((seconds / 60)) min $((seconds % 60)) s"
   if [ -e "$out/configure-failed.txt" ]; then
     echo "  configure failed: $out/build.log"
@@ -262,6 +458,13 @@ report() { # report <arch> <out> <seconds>
     IFS='|' read -r _ size desc <<<"$line"
     printf '  %-11s built, %s bytes (stripped %s): %s\n' "$prog" "$size" \
       "$(stat -c %s "$out/bin/$prog")" "$desc"
+    line=$(grep "^$prog|" "$out/ran.txt" 2>/dev/null || true)
+    if [ -z "$line" ]; then
+      printf '  %-11s DID NOT RUN: not tried\n' ""
+    else
+      IFS='|' read -r _ ran desc <<<"$line"
+      printf '  %-11s %s under %s: %s\n' "" "$ran" "$(qemu_of "$arch")" "$desc"
+    fi
   done
   local msg
   for msg in "$out"/apt/*.txt; do
@@ -276,6 +479,7 @@ report() { # report <arch> <out> <seconds>
 }
 
 status=0
+need_tools
 for arch in "${ARCHES[@]}"; do
   root=$CROSS_DIR/$arch-root
   out=$OUT/$arch
@@ -284,7 +488,9 @@ for arch in "${ARCHES[@]}"; do
   make_root "$root"
   in_root "$root" "$out" install "$arch"
   in_root "$root" "$out" build "$arch" "$JOBS"
+  # The programs' own time, apart from the build's.
+  unshare --net -- /bin/bash "$0" --emulate "$arch" "$root" "$out"
   report "$arch" "$out" $(($(date +%s) - start)) | tee "$out/report.txt"
-  grep -q "NOT BUILT\|configure failed" "$out/report.txt" && status=1
+  grep -q "NOT BUILT\|configure failed\|DID NOT RUN" "$out/report.txt" && status=1
 done
 exit $status

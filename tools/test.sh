@@ -3,14 +3,19 @@
 #   1. installs the Debian packages (tools/setup.sh),
 #   2. builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 #      and runs the test suite with CTest,
-#   3. when clang is present, builds the fuzz targets (beside the suite, at
+#   3. builds the tests of the multi-threaded parts (messaging core, Logger,
+#      streaming; label "threads") with ThreadSanitizer, beside the suite at
+#      the lowest priority, and runs them,
+#   4. when clang is present, builds the fuzz targets (beside the suite, at
 #      the lowest priority) and runs each briefly.
-# Exits non-zero when anything fails. UNIT_BUILD_DIR and UNIT_FUZZ_BUILD_DIR
-# choose the two build folders (default build/test and build/fuzz),
-# UNIT_JOBS the parallel jobs, UNIT_SKIP_FUZZ=1 leaves out step 3.
+# Exits non-zero when anything fails. UNIT_BUILD_DIR, UNIT_TSAN_BUILD_DIR and
+# UNIT_FUZZ_BUILD_DIR choose the three build folders (default build/test,
+# build/tsan and build/fuzz), UNIT_JOBS the parallel jobs, UNIT_SKIP_TSAN=1
+# leaves out step 3, UNIT_SKIP_FUZZ=1 step 4.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${UNIT_BUILD_DIR:-$top/build/test}
+tsan=${UNIT_TSAN_BUILD_DIR:-$top/build/tsan}
 fuzz=${UNIT_FUZZ_BUILD_DIR:-$top/build/fuzz}
 jobs=${UNIT_JOBS:-$(nproc)}
 
@@ -22,8 +27,27 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_SANITIZE=ON
 cmake --build "$build" -j "$jobs"
 
-# The fuzz targets build while the suite runs, at the lowest priority: the
-# suite's process tests mostly wait, and leave about half of the CPU idle.
+# The ThreadSanitizer and fuzz builds run while the suite runs, at the
+# lowest priority: the suite's process tests mostly wait, and leave about
+# half of the CPU idle. Each in its own process group, so a failed suite
+# stops the whole build.
+background=()
+trap 'for group in "${background[@]}"; do kill -- -"$group" 2>/dev/null || true; done' EXIT
+
+tsanning=0
+if [ "${UNIT_SKIP_TSAN:-0}" != 1 ]; then
+  tsanning=1
+  mkdir -p "$tsan"
+  nice -n 19 setsid bash -c 'cmake -S "$1" -B "$2" "${@:4}" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON -DUNIT_BENCH=OFF &&
+    cmake --build "$2" -j "$3" --target threads_all' tsan-build "$top" "$tsan" "$jobs" "${generator[@]}" \
+    > "$tsan/build.log" 2>&1 &
+  tsan_build=$!
+  background+=("$tsan_build")
+else
+  echo "test: UNIT_SKIP_TSAN=1, the ThreadSanitizer build not run"
+fi
+
 fuzzing=0
 if command -v clang++ >/dev/null && [ "${UNIT_SKIP_FUZZ:-0}" != 1 ]; then
   fuzzing=1
@@ -34,7 +58,7 @@ if command -v clang++ >/dev/null && [ "${UNIT_SKIP_FUZZ:-0}" != 1 ]; then
     cmake --build "$2" -j "$3" --target fuzz_all' fuzz-build "$top" "$fuzz" "$jobs" "${generator[@]}" \
     > "$fuzz/build.log" 2>&1 &
   fuzz_build=$!
-  trap 'kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
+  background+=("$fuzz_build")
 else
   echo "test: clang not found or UNIT_SKIP_FUZZ=1, fuzz targets not run"
 fi
@@ -43,10 +67,20 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$top/tools/ubsan.supp}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE 'fuzz|nightly'
 
+if [ $tsanning -eq 1 ]; then
+  built=0
+  wait "$tsan_build" || built=$?
+  cat "$tsan/build.log"
+  [ $built -eq 0 ] || { echo "test: the ThreadSanitizer build did not succeed"; exit $built; }
+  # GLib's and GStreamer's own synchronisation is not instrumented: the
+  # suppressions name what TSan cannot see there (tools/tsan.supp).
+  TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1:suppressions=$top/tools/tsan.supp} \
+    ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threads
+fi
+
 if [ $fuzzing -eq 1 ]; then
   built=0
   wait "$fuzz_build" || built=$?
-  trap - EXIT
   cat "$fuzz/build.log"
   [ $built -eq 0 ] || { echo "test: the fuzz targets did not build"; exit $built; }
   ctest --test-dir "$fuzz" --output-on-failure -j "$jobs" -L fuzz

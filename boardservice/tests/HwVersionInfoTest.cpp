@@ -1,12 +1,14 @@
 // The version documents on the simulated board: "HwmVersionInfo" per option
 // card type (part numbers and capabilities of the card catalogue), the board
-// identity's records, the SFP cages, when the 1 s step publishes, and the
-// option card record's revisions.
+// identity's records, the SFP cages, when the 1 s step publishes, the
+// option card record's revisions, and never a document that does not parse
+// (a board whose identity cannot be read, a first build that fails).
 
 #include "boardservice/HwVersionInfo.h"
 #include "OvrelEepromConfig.h"
 #include "RecordingStateSink.h"
 #include "ServiceFixture.h"
+#include "SfpManager.h"
 #include "testsupport/CaptureStd.h"
 #include "testsupport/LogCapture.h"
 
@@ -235,6 +237,75 @@ TEST_F(HwVersionInfoTest, ARecordThatIsNoTextKeepsThePreviousDocument)
     const std::string out = Logged([&] { (void)Step(info); });
     EXPECT_NE(out.find("cHwVersionInfo::UpdateHwVersionJsonString Exception"), std::string::npos) << out;
     EXPECT_EQ(info->GetVersionJson(), before);
+}
+
+// The identity EEPROM does not answer and the SFP manager has nothing new:
+// nothing reports a change, yet the first step is due. It publishes a
+// document that parses, from what is known (the versions, the option card,
+// the cages), with no identity in it; later steps have nothing more to say.
+TEST_F(HwVersionInfoTest, WithoutTheBoardIdentityTheFirstDocumentStillParses)
+{
+    mBoard.SetAbsent("/dev/i2c-0", 0x54, true);
+    cHwVersionInfo* info = Info();
+    ASSERT_NE(info, nullptr);
+    OvrelEepromConfig* identity = OvrelEepromConfig::Existing();
+    ASSERT_TRUE(identity == nullptr || !identity->IsIdentityChanged()) << "the identity was read";
+    cSfpManager* sfp = cSfpManager::GetInstance();
+    ASSERT_NE(sfp, nullptr);
+    ASSERT_FALSE(sfp->HasNewData());
+    const auto sent = Step(info);
+    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent[1].first, "HwmVersionInfo");
+    const rapidjson::Document d = Parse(sent[1].second);
+    ASSERT_TRUE(d.IsObject()) << sent[1].second;
+    EXPECT_EQ(Keys(d), (std::vector<std::string>{"BootId", "ManagementMac", "PcbInfo", "FpgaVersion", "HwmVersion",
+                                                 "SfpInfo", "ModulePresent", "Slot"}));
+    EXPECT_EQ(d["BootId"].GetInt(), 0);
+    EXPECT_EQ(d["ManagementMac"].GetString(), std::string());
+    EXPECT_FALSE(d["PcbInfo"].HasMember("Motherboard")) << "no board records from a memory that was not read";
+    EXPECT_EQ(d["FpgaVersion"].GetString(), info->GetFpgaVersionText());
+    EXPECT_EQ(d["HwmVersion"].GetString(), std::string("KespOne-v1.7.0"));
+    EXPECT_EQ(d["SfpInfo"].Size(), 4u);
+    EXPECT_TRUE(Step(info).empty()) << "nothing changed";
+}
+
+// The first build fails (a PCB record whose name is no text): nothing is
+// published while there is no document - never an empty text - and the
+// failure is logged once, not every second; the mended record is a change
+// that brings the first document.
+TEST_F(HwVersionInfoTest, NoDocumentYetPublishesNothingUntilOneIsBuilt)
+{
+    OvrelEepromConfig* identity = OvrelEepromConfig::GetInstance();
+    ASSERT_NE(identity, nullptr);
+    PromPcbInfo_t good;
+    ASSERT_EQ(identity->GetPcbInfo(1, &good), 0);
+    PromPcbInfo_t bad = good;
+    std::memcpy(bad.name, "LCD \xFF\xFE", 7);
+    ASSERT_EQ(identity->SetPcbInfo(1, bad), 0);
+    cHwVersionInfo* info = Info();
+    ASSERT_NE(info, nullptr);
+    std::vector<cRecordingStateSink::Message_t> sent;
+    const std::string out = Logged([&] {
+        for (int i = 0; i < 5; ++i)
+            for (auto& m : Step(info))
+                sent.push_back(m);
+    });
+    for (const auto& m : sent)
+        EXPECT_NE(m.first, "HwmVersionInfo") << m.second;
+    size_t failures = 0;
+    for (size_t at = out.find("UpdateHwVersionJsonString Exception"); at != std::string::npos;
+         at = out.find("UpdateHwVersionJsonString Exception", at + 1))
+        ++failures;
+    EXPECT_EQ(failures, 1u) << out;
+
+    ASSERT_EQ(identity->SetPcbInfo(1, good), 0);
+    sent = Step(info);
+    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent[1].first, "HwmVersionInfo");
+    const rapidjson::Document d = Parse(sent[1].second);
+    ASSERT_TRUE(d.IsObject());
+    EXPECT_TRUE(d["PcbInfo"].HasMember("Motherboard"));
+    EXPECT_TRUE(Step(info).empty()) << "published once";
 }
 
 } // namespace

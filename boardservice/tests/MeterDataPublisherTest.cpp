@@ -134,9 +134,10 @@ TEST_F(MeterDataPublisherTest, BeforeTheClockLocksEveryMeterIsSilentWithThePrese
 
 TEST_F(MeterDataPublisherTest, LockedMetersCarryTheLogicLevelsSourcesAndPhasePairs)
 {
-    // Display meters 0-5 on logic meters 10-15; meter 3 near -60 dB.
-    const uint32_t peaks[6] = {32767, 16384, 8192, 33, 3277, 1000};
-    const uint32_t averages[6] = {30000, 12000, 4096, 33, 2000, 500};
+    // Display meters 0-5 on logic meters 10-15; meter 3 near -60 dB; meter
+    // 5 peaks at -20 dB over a -50.3 dB average.
+    const uint32_t peaks[6] = {32767, 16384, 8192, 33, 3277, 3277};
+    const uint32_t averages[6] = {30000, 12000, 4096, 33, 2000, 100};
     for (int i = 0; i < 6; ++i) {
         Input({"meter", std::to_string(10 + i), std::to_string(peaks[i]), std::to_string(averages[i])});
         Route(0, i, 10 + i);
@@ -157,9 +158,10 @@ TEST_F(MeterDataPublisherTest, LockedMetersCarryTheLogicLevelsSourcesAndPhasePai
         EXPECT_EQ(d.peak[i], kNoSignal) << i;
         EXPECT_EQ(d.average[i], kNoSignal) << i;
     }
-    // Pairs (0,1) and (4,5) are loud; (2,3) has a channel below -50 dB;
-    // pairs without sources are cleared.
-    EXPECT_EQ(d.words[0], 0x5u);
+    // Pair (0,1) is loud; (2,3) and (4,5) each have a channel averaging
+    // below -50 dB (the peak does not count); pairs without sources are
+    // cleared.
+    EXPECT_EQ(d.words[0], 0x1u);
     EXPECT_EQ(d.words[1], 1u);
     EXPECT_EQ(d.words[2], 0x3Fu);
     EXPECT_EQ(d.words[3], 21u);

@@ -1,10 +1,15 @@
 // The streaming state on the simulated board: the state machine through the
 // system status, the stream information and the audio clock's lock (lost and
 // found again), "HwmStreamingStatus" member by member, the routes of a
-// cluster, the refused cluster numbers, and texts that need escaping.
+// cluster, the refused cluster numbers, and texts that need escaping. The
+// streamed channels are the metered ones: every input type's first and last
+// channel streams the logic channel the meter routing of the same preset
+// meters, and the analysis card's four stereo streams take the model the
+// stream information names (its probe input matrix).
 
-#include "DispatcherFixture.h"
 #include "SimGpioSysfs.h"
+#include "WxPlayerFixture.h"
+#include "boardservice/WxPlayerStates.h"
 
 #include <rapidjson/document.h>
 
@@ -83,7 +88,7 @@ protected:
 };
 
 // Cluster 1 = meters 1-3 on MADI channels 10, 11 and 99 (no such MADI
-// channel), speakers left, right, centre, volumes -1, -2, -3 dB; cluster 2
+// channel: there are 64), speakers left, right, centre, volumes -1, -2, -3 dB; cluster 2
 // has no meters.
 std::string StreamPreset()
 {
@@ -104,10 +109,12 @@ TEST_F(StreamHandlerTest, RoutesOfAClusterFillUnusedEntriesWithTheHighestChannel
     ASSERT_EQ(Dispatch("AppPresetConfiguration", StreamPreset()), 0);
     StreamRoute_t routes[8];
     ASSERT_TRUE(cStreamHandler::BuildStreamRoutes(mpRequests->mPreset, 1, routes));
-    const StreamRoute_t expected[8] = {{AST_SPEAKER_LEFT, 10, -1},  {AST_SPEAKER_RIGHT, 11, -2},
-                                       {AST_SPEAKER_LFE, 11, -61},  {AST_SPEAKER_LFE, 11, -61},
-                                       {AST_SPEAKER_LFE, 11, -61},  {AST_SPEAKER_LFE, 11, -61},
-                                       {AST_SPEAKER_LFE, 11, -61},  {AST_SPEAKER_LFE, 11, -61}};
+    // MADI channels 10 and 11 are the logic's channels 9 and 10 (MADI
+    // channel c is logic channel c - 1, as the meters take them).
+    const StreamRoute_t expected[8] = {{AST_SPEAKER_LEFT, 9, -1},  {AST_SPEAKER_RIGHT, 10, -2},
+                                       {AST_SPEAKER_LFE, 10, -61}, {AST_SPEAKER_LFE, 10, -61},
+                                       {AST_SPEAKER_LFE, 10, -61}, {AST_SPEAKER_LFE, 10, -61},
+                                       {AST_SPEAKER_LFE, 10, -61}, {AST_SPEAKER_LFE, 10, -61}};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(routes[i].speakerType, expected[i].speakerType);
@@ -291,6 +298,109 @@ TEST_F(StreamHandlerTest, ChangedPairFieldsArePublishedWhileProcessing)
     EXPECT_EQ(Step().size(), 1u) << "odd step, the pair mask changed";
     EXPECT_EQ(Step().size(), 1u) << "even step";
     EXPECT_TRUE(Step().empty()) << "odd step, nothing changed";
+}
+
+// The analysis card streams meters 1-8 of the model the stream information
+// names as four stereo streams (each stream's left and right in bytes 0 and
+// 1 of its channel word: MAP 26 for stream 0, 256, 258 and 260 for streams
+// 1-3). The unit's preset is on MADI, the probe input matrix on AES (AES
+// channel c is logic channel 216 + c - 1, MADI channel c is c - 1). The
+// player, once it has applied the input matrix, names the matrix (meter
+// set 1); an application server's stream information may name the preset.
+TEST_F(StreamHandlerTest, AnalysisCardStreamsTheModelTheStreamInformationNames)
+{
+    UseCard(cOptionCard::kAnalysisCard);
+    cJsonParseSysStatus::SetSysStatusTo(true);
+    auto model = [](int count, const char* type, const char* connector) {
+        std::string meters;
+        for (int m = 1; m <= 8; ++m)
+            meters += std::string(m > 1 ? "," : "") + "\"" + std::to_string(m) + "\":{\"Speaker\":\"" +
+                      (m % 2 == 1 ? "Left" : "Right") + "\",\"Source\":{\"Channel\":" + std::to_string(m) +
+                      ",\"ConnectorType\":\"" + connector + "\",\"Cage\":1,\"Slot\":0,\"InputNo\":1,\"Type\":\"" +
+                      type + "\"}}";
+        return "{\"Count\":" + std::to_string(count) +
+               ",\"Clusters\":[{\"FirstMeter\":1,\"NumberOfMeters\":8,\"MuteOnPresetRecall\":false,\"Type\":"
+               "\"Stereo\",\"Name\":\"Main\"}],\"MeterSet\":{" +
+               meters + "},\"SystemClockSource\":{}}";
+    };
+    auto expectStreams = [&](uint32_t firstLeft) {
+        ASSERT_EQ(mpStream->GetState(), cStreamHandler::kProcessing);
+        EXPECT_TRUE(mpStream->IsStreamingEnabled());
+        const uint32_t maps[4] = {26, 256, 258, 260};
+        for (uint32_t s = 0; s < 4; ++s) {
+            const uint32_t left = firstLeft + 2 * s;
+            EXPECT_EQ(Reg(maps[s]), (left + 1) << 8 | left) << "stream " << s;
+        }
+    };
+    ASSERT_EQ(Dispatch("AppPresetConfiguration", model(3, "MADI", "BNC")), 0);
+    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", model(4, "AES", "HD15")), 0);
+    RequestClock(SCT_INTERNAL);
+    rackd::cWxPlayer* player = rackd::cWxPlayer::GetInstance();
+    ASSERT_NE(player, nullptr);
+    player->InitHwRevision();
+    // The reactor's 100 ms steps, the stream's once a second.
+    for (int i = 0; i < 40; ++i) {
+        player->ProcessPreset();
+        player->ProcessIoMatrix();
+        mpClock->Process();
+        if (i % 10 == 9)
+            mpStream->Process();
+        mClock.Advance(100000000u);
+    }
+    ASSERT_EQ(player->GetIoMatrixState(), rackd::MX_PS_MONITOR_CLOCK);
+    ASSERT_EQ(mpRequests->mStreamInfo.miMeterSet, 1) << "the player names the input matrix";
+    {
+        SCOPED_TRACE("the player's stream information: the probe matrix, AES 1..8");
+        expectStreams(216);
+    }
+    ASSERT_EQ(Dispatch("AppStreamInfo", R"({"Start":true,"ClusterId":1,"MeterSet":0,"CmdTS":6})"), 0);
+    for (int i = 0; i < 2; ++i)
+        (void)Step();
+    SCOPED_TRACE("meter set 0: the unit's preset, MADI 1..8");
+    expectStreams(0);
+}
+
+// For every input type, a cluster of its first and last channel: the stream
+// routes carry the logic channels the meter routing of the same preset puts
+// on logic meters 0 and 1, which are those the logic numbers the input's
+// channels by (a channel's offset in its input from 0).
+class StreamRoutesTest : public cWxPlayerFixture
+{
+};
+
+struct ChannelRow_t {
+    const char* name;
+    TestMeter_t first;
+    TestMeter_t last;
+    int firstLogic;
+    int lastLogic;
+};
+
+TEST_F(StreamRoutesTest, EveryInputsFirstAndLastChannelStreamWhatItsMetersMeter)
+{
+    ASSERT_EQ(HwRevision(), 0); // fixed crosspoints: BNC cages 1, 2, 3 -> blocks 0, 1, 3
+    const ChannelRow_t rows[] = {
+        {"MADI", {"MADI", "BNC", 1, 1, 1}, {"MADI", "BNC", 1, 1, 64}, 0, 63},
+        {"AoIP", {"AoIP", "RJ-45", 1, 1, 1}, {"AoIP", "RJ-45", 1, 1, 64}, 64, 127},
+        {"SDI cage 1", {"SDI", "BNC", 1, 1, 1}, {"SDI", "BNC", 1, 1, 16}, 128, 143},
+        {"SDI cage 3", {"SDI", "BNC", 3, 1, 1}, {"SDI", "BNC", 3, 1, 16}, 176, 191},
+        {"Dolby decoder", {"Dolby", "DolbyDecoder", 1, 1, 1}, {"Dolby", "DolbyDecoder", 1, 1, 16}, 192, 207},
+        {"Analog DB25", {"Analog", "DB25", 1, 1, 1}, {"Analog", "DB25", 1, 1, 8}, 208, 215},
+        {"AES", {"AES", "HD15", 1, 1, 1}, {"AES", "HD15", 1, 1, 8}, 216, 223},
+        {"TOSLINK", {"TOSLINK", "Optical", 1, 1, 1}, {"TOSLINK", "Optical", 1, 1, 2}, 224, 225},
+    };
+    for (const ChannelRow_t& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recall({row.first, row.last});
+        Player().RoutePresetMeters(true, 0, false);
+        StreamRoute_t routes[cStreamHandler::kRoutes];
+        ASSERT_TRUE(cStreamHandler::BuildStreamRoutes(mpRequests->mPreset, 1, routes));
+        EXPECT_EQ(routes[0].channel, MatrixChannel(0)) << "first channel";
+        EXPECT_EQ(routes[1].channel, MatrixChannel(1)) << "last channel";
+        EXPECT_EQ(routes[0].channel, row.firstLogic);
+        EXPECT_EQ(routes[1].channel, row.lastLogic);
+        EXPECT_EQ(routes[1].gainDb, 0) << "streamed at the meter's volume, not as the filler";
+    }
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // state) for a recall with the clock locked, a recall that waits for the
 // lock, the lock lost and found during playback, the system status lost, a
 // mute request during the lock wait, and an unknown hardware revision; and
-// tables of the crosspoint slots, the MADI input, the video blank bit and
-// the unit status without a lock.
+// tables of the crosspoint slots, the MADI input, the video blank bit,
+// the unit status without a lock, and the SDI output's audio multiplexer
+// through a recall and the routing passes after it, per multiplexer type.
 //
 // The expected traces follow the machines' transition tables: a preset
 // waits for the system, then for the clock to lock to its source, applies
@@ -21,6 +22,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -585,5 +587,124 @@ TEST_F(WxPlayerTest, ClockLostForcesTheStatusWordToZeroAndTheTextsToUnlocked)
     WX::PublishSignalAndDolbyStatus(*mpPlayer, false);
     EXPECT_TRUE(Published("HwmSignalStatus").empty());
 }
+
+// --- SDI output audio ---
+
+// The preset's SDI output audio type ("SDIOut") and what the logic's SDI
+// audio multiplexer (MAP 38) takes for it: type 1 0xB, type 2 0x3, none 0.
+struct MuxRow_t {
+    const char* name;
+    int type;
+    uint32_t value;
+};
+
+class WxPlayerSdiMuxTest : public WxPlayerTest, public ::testing::WithParamInterface<MuxRow_t>
+{
+protected:
+    static constexpr uint32_t kMapSdiAudioMux = 38;
+    static constexpr uint64_t kMuxSettleNs = 100000; // the multiplexer leaves reset before it takes a type
+
+    // The multiplexer writes since the last Mark, with their times.
+    std::vector<RegAccess_t> MuxWrites()
+    {
+        std::vector<RegAccess_t> out;
+        for (const RegAccess_t& w : Writes())
+            if (w.map == kMapSdiAudioMux)
+                out.push_back(w);
+        return out;
+    }
+
+    // One pass of the multiplexer: a reset, then (for a type) the type at
+    // least 100 us later.
+    std::vector<uint32_t> Passes(size_t n) const
+    {
+        std::vector<uint32_t> out;
+        for (size_t i = 0; i < n; ++i) {
+            out.push_back(0);
+            if (GetParam().value != 0)
+                out.push_back(GetParam().value);
+        }
+        return out;
+    }
+
+    // The writes since the last Mark are whole passes (at least one) that
+    // leave the preset's type in the logic.
+    void ExpectPasses(const char* what, size_t exactly = 0)
+    {
+        SCOPED_TRACE(what);
+        const std::vector<RegAccess_t> writes = MuxWrites();
+        std::vector<uint32_t> values;
+        for (const RegAccess_t& w : writes)
+            values.push_back(w.value);
+        const size_t perPass = GetParam().value != 0 ? 2 : 1;
+        const size_t n = exactly != 0 ? exactly : std::max<size_t>(1, values.size() / perPass);
+        EXPECT_EQ(values, Passes(n));
+        for (size_t i = 1; i < writes.size(); ++i) {
+            if (writes[i].value != 0) {
+                EXPECT_GE(writes[i].timeNs - writes[i - 1].timeNs, kMuxSettleNs) << "write " << i;
+            }
+        }
+        EXPECT_EQ(Reg(kMapSdiAudioMux) & 0xFu, GetParam().value);
+    }
+};
+
+// A recall sets the type in its post-recall step and again after the
+// routing; each later routing pass (a mute request, an input matrix, a Dolby
+// word on the decoder's zoom source) resets the multiplexer and must write
+// the preset's type again.
+TEST_P(WxPlayerSdiMuxTest, SdiOutputAudioFollowsThePresetAfterEveryRoutingPass)
+{
+    MadiLock(true);
+    const std::string sdiOut = std::string(R"("SDIOut":)") + std::to_string(GetParam().type);
+    Mark();
+    ASSERT_EQ(Dispatch("AppPresetConfiguration", Preset(1, kMadiClock, sdiOut)), 0);
+    ASSERT_EQ(mpRequests->mPreset.GetSDIOut(), GetParam().type);
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    ExpectPasses("recall: after the post-recall step and after the routing", 2);
+
+    Mark();
+    mpRequests->mbMuteRequest = true; // as "FpReqMuteSettings" leaves it
+    Step();
+    ASSERT_FALSE(mpRequests->mbMuteRequest);
+    ExpectPasses("mute request");
+
+    Mark();
+    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", Preset(7, kMadiClock)), 0);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    ASSERT_EQ(mpPlayer->GetIoMatrixState(), rackd::MX_PS_MONITOR_CLOCK);
+    ExpectPasses("input matrix");
+
+    // Meter 16 on the Dolby decoder, whose input is SDI pair 1 of BNC cage 1:
+    // the decoder's source is the zoom source.
+    std::string decoder = Preset(2, kMadiClock,
+                                 sdiOut + R"(,"DolbyInputSource":{"Type":"SDI","ConnectorType":"BNC","Cage":1,)"
+                                          R"("Slot":0,"InputNo":1,"Pair":1})");
+    const std::string sdi16 = R"("Channel":16,"ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1,"Type":"SDI")";
+    const size_t at = decoder.find(sdi16);
+    ASSERT_NE(at, std::string::npos);
+    decoder.replace(at, sdi16.size(),
+                    R"("Channel":1,"ConnectorType":"DolbyDecoder","Cage":1,"Slot":0,"InputNo":1,"Type":"Dolby")");
+    Mark();
+    ASSERT_EQ(Dispatch("AppPresetConfiguration", decoder), 0);
+    Step(); // leaves monitoring for the recall
+    ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK));
+    ASSERT_TRUE(mpPlayer->IsZoomDecoderInput());
+    ExpectPasses("recall with the decoder's input", 2);
+    // A Dolby word (data type 21) on the zoom source's preamble statistics
+    // (either crosspoint slot): the next zoom step routes the preset again.
+    Mark();
+    SetReg(20, 21);
+    SetReg(21, 21);
+    for (int i = 0; i < 30; ++i)
+        Step();
+    ASSERT_EQ(mpPlayer->GetPresetState(), rackd::WX_PS_MONITOR_CLOCK);
+    ExpectPasses("zoom on a Dolby word");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, WxPlayerSdiMuxTest,
+                         ::testing::Values(MuxRow_t{"None", 0, 0x0}, MuxRow_t{"Type1", 1, 0xB},
+                                           MuxRow_t{"Type2", 2, 0x3}),
+                         [](const ::testing::TestParamInfo<MuxRow_t>& info) { return std::string(info.param.name); });
 
 } // namespace

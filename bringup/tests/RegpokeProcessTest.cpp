@@ -80,7 +80,10 @@ SimAccess_t W(uint32_t map, uint32_t value, int err = 0) { return SimAccess_t{'W
 const std::string kBadDecimal = "Invalid input: expected a decimal number";
 
 // Register 1 holds the logic's version (0x24031500 on the default board) and
-// register 16 was preset to 0xffff8000.
+// register 16 was preset to 0xffff8000. In every row the tool reads its
+// input to the end (or to choice 0), so it is still there when the whole
+// input is written after its start; a tool that ends before it reads a
+// line is tested on its own below.
 const PipeCase kPipeCases[] = {
     {"single read at address 1: one line, no count asked", nullptr, "1\n1\n0\n",
      {kMenu + "\nEnter Register addr. \nreg 0x1 data:0x24031500 : 16 bit signed[0-15] 5376, 16 bit signed[16-32] 9219 "
@@ -113,8 +116,6 @@ const PipeCase kPipeCases[] = {
      [](cSimBoard& b) { EXPECT_TRUE(b.Fault("/dev/zynq_fpga", -1, 20, 2, 1, 5)); }, "2\n20\n1\n0\n",
      {"Writing 0x00000001 data on register_no 20\n"}, {"Write Successful"}, {"Error in write ioctl: Input/output error\n"},
      {W(20, 1, 5)}, 255},
-    {"no register driver", [](cSimBoard& b) { b.SetAbsent("/dev/zynq_fpga", -1, true); }, "0\n", {}, {"0: Exit"},
-     {"Error in opening device: No such file or directory\n"}, {}, 255},
 };
 
 TEST_F(RegpokeProcessTest, AnswersThroughAPipe)
@@ -122,7 +123,6 @@ TEST_F(RegpokeProcessTest, AnswersThroughAPipe)
     for (const PipeCase& c : kPipeCases) {
         SCOPED_TRACE(c.name);
         mBoard.Image().ClearFaults();
-        mBoard.SetAbsent("/dev/zynq_fpga", -1, false);
         if (c.setup)
             c.setup(mBoard);
         const uint64_t since = mBoard.Image().NextSeq();
@@ -141,6 +141,23 @@ TEST_F(RegpokeProcessTest, AnswersThroughAPipe)
             EXPECT_NE(p.Stderr().find(text), std::string::npos) << "missing: " << text << "\n" << p.Describe();
         EXPECT_EQ(mBoard.RegisterOps(since), c.requests);
     }
+}
+
+// Without the register driver the tool ends at once, before it reads a
+// line: it shows no menu and waits for nothing, and nothing typed can reach
+// it (it may be gone before anything is typed, so nothing is).
+TEST_F(RegpokeProcessTest, WithoutTheRegisterDriverItEndsBeforeAskingAnything)
+{
+    mBoard.SetAbsent("/dev/zynq_fpga", -1, true);
+    cProcess p;
+    ASSERT_TRUE(StartRegpoke(p)) << p.StartError();
+    const auto status = p.WaitExit(Millis(10000));
+    ASSERT_TRUE(status && status->exited) << p.Describe();
+    EXPECT_EQ(status->code, 255) << p.Describe();
+    EXPECT_NE(p.Stderr().find("Error in opening device: No such file or directory\n"), std::string::npos)
+        << p.Describe();
+    EXPECT_EQ(p.Stdout().find("0: Exit"), std::string::npos) << p.Describe();
+    EXPECT_TRUE(mBoard.RegisterOps().empty());
 }
 
 // A block read is read again every second until a line arrives; meanwhile

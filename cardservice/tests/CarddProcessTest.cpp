@@ -239,8 +239,9 @@ TEST_F(CarddProcessTest, ProbeMeterDataCarriesTheMappedMetersAfterAMeterMap)
 TEST_F(CarddProcessTest, EchoedMeterMapIsABoundedVisiblePartOfTheDocument)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));
-    // A megabyte of terminal escapes inside a map that is no array of integers.
-    const std::string body = R"([3,5,")" + std::string(1 << 20, '\x1B') + "\"]";
+    // 200 KiB of terminal escapes inside a map that is no array of integers
+    // (within the frame limit of the hardware manager's states, MqSock.h).
+    const std::string body = R"([3,5,")" + std::string(200 << 10, '\x1B') + "\"]";
     ASSERT_TRUE(Until(mRackd, "DispMtrs2FpgaMtrs-1", body, [&] { return Printed("no_meters 0", Millis(0)); }))
         << mProgram.Describe();
     const std::string out = mProgram.Stdout();

@@ -1,8 +1,8 @@
-// The card's phase reader: the running correlation of a channel pair over
-// four blocks (sum of cross products over the geometric mean of the squared
-// sums), the page each phase write pointer designates, the display pairs'
-// out-of-phase mask through the main board's map, and the gate that keeps
-// the reader still until the unit's system status is "Okay".
+// The card's phase reader: the page each phase write pointer designates, the
+// display pairs' out-of-phase mask through the main board's map, and the gate
+// that keeps the reader still until the unit's system status is "Okay". The
+// correlation arithmetic it shares with the main board is tested once, with
+// PairCorrelation.h.
 
 #include "CardBoard.h"
 #include "testsupport/CaptureStd.h"
@@ -10,7 +10,6 @@
 #include "cardservice/FpgaMeters.h"
 #include "cardservice/FpgaPhase.h"
 #include "cardservice/Phase.h"
-#include "cardservice/PhaseCorrelation.h"
 #include "JsonParseSysStatus.h"
 
 #include <cmath>
@@ -18,56 +17,6 @@
 using namespace cardd;
 
 namespace {
-
-TEST(PhaseCorrelation, FourBlocksOfOppositeSignalsCorrelateMinusOne)
-{
-    cPhaseCorrelation c;
-    for (int i = 0; i < 3; ++i) {
-        c.Add(100.0, -200.0, 400.0);
-        EXPECT_EQ(c.Correlation(), 0.0) << "fewer than four blocks";
-    }
-    c.Add(100.0, -200.0, 400.0);
-    EXPECT_DOUBLE_EQ(c.Correlation(), -1.0);
-}
-
-struct CorrelationCase {
-    const char* name;
-    double first, cross, second; // each of four blocks
-    double expected;
-};
-
-const CorrelationCase kCorrelations[] = {
-    {"identical signals", 250.0, 250.0, 250.0, 1.0},
-    {"half as correlated", 100.0, 50.0, 100.0, 0.5},
-    {"silent first channel", 0.0, 0.0, 400.0, 0.0},
-    {"silent second channel", 9.0, -3.0, 0.0, 0.0},
-    {"cross beyond the mean is limited", 1.0, 5.0, 1.0, 1.0},
-    {"and below", 1.0, -7.0, 1.0, -1.0},
-};
-
-TEST(PhaseCorrelation, CorrelationOfSteadyBlocks)
-{
-    for (const CorrelationCase& c : kCorrelations) {
-        cPhaseCorrelation pc;
-        for (int i = 0; i < 4; ++i)
-            pc.Add(c.first, c.cross, c.second);
-        EXPECT_DOUBLE_EQ(pc.Correlation(), c.expected) << c.name;
-    }
-}
-
-TEST(PhaseCorrelation, TheOldestBlockGivesWayAndResetEmptiesTheRing)
-{
-    cPhaseCorrelation c;
-    for (int i = 0; i < 4; ++i)
-        c.Add(100.0, 100.0, 100.0);
-    for (int i = 0; i < 3; ++i)
-        c.Add(100.0, -100.0, 100.0);
-    EXPECT_DOUBLE_EQ(c.Correlation(), -0.5) << "one in-phase block left of four";
-    c.Add(100.0, -100.0, 100.0);
-    EXPECT_DOUBLE_EQ(c.Correlation(), -1.0);
-    c.Reset();
-    EXPECT_EQ(c.Correlation(), 0.0);
-}
 
 struct BaseCase {
     uint32_t writePointer;

@@ -95,7 +95,10 @@ const FpgaMeterData_t& cFpgaMeters::GetMeterData(uint32_t phaseMask, uint32_t pr
             continue;
         }
         r.channelMask |= 1u << i;
-        if (even && (r.peak[i] < -5000 || r.peak[i + 1] < -5000))
+        // The pair's negative-phase warning needs programme on both channels:
+        // their average levels (a quiet channel's transient peaks do not
+        // count), as the meter message defines its pair bits.
+        if (even && (r.average[i] < kPhaseFloor || r.average[i + 1] < kPhaseFloor))
             r.pairMask &= ~(1u << (i / 2));
     }
     return r;

@@ -25,6 +25,7 @@ public:
     static constexpr int kSlots = 16;
     static constexpr int kMeters = 80;
     static constexpr int16_t kNoSignal = -9900;
+    static constexpr int16_t kPhaseFloor = -5000; // -50.00 dB
 
     cFpgaMeters();
     // Every program record's levels to -9900.
@@ -34,7 +35,9 @@ public:
     // The display meters of every program from the logic meters last read.
     void CopyMeters();
     // The program's record filled for publishing, or the default record (no
-    // signal) when program > 4 or the meters are not valid.
+    // signal) when program > 4 or the meters are not valid. A pair's bit of
+    // phaseMask is kept only while both of its slots have a source and
+    // average at least kPhaseFloor.
     const FpgaMeterData_t& GetMeterData(uint32_t phaseMask, uint32_t program, uint32_t presetCount);
 
     // hundredths of a dB of a 16-bit level word (32767 = 0 dB, floor -9030).

@@ -1,21 +1,13 @@
 #pragma once
-// Running correlation of one channel pair over its last four blocks of
-// products (x.x, x.y, y.y).
+// The phase reader's correlator of one channel pair, under the main board's
+// names: the shared running correlation over the last four blocks of
+// products (x.x, x.y, y.y), PairCorrelation.h, which says what it returns.
 
-#include <cstdint>
+#include "PairCorrelation.h"
 
-class cPhaseCorrelation
+class cPhaseCorrelation : public cPairCorrelation
 {
 public:
-    void Reset();
-    void AddSample(double xx, double xy, double yy);
-    // 0 until four blocks are in, or when a channel is silent; else
-    // Sxy / sqrt(Sxx * Syy) limited to -1 .. 1.
-    double GetCorrelation() const;
-
-    double mdXX[4] = {};
-    double mdXY[4] = {};
-    double mdYY[4] = {};
-    int32_t miNextSlot = 0;
-    int32_t miSampleCount = 0;
+    void AddSample(double xx, double xy, double yy) { Add(xx, xy, yy); }
+    double GetCorrelation() const { return Correlation(); }
 };

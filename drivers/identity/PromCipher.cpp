@@ -2,15 +2,13 @@
 
 #include "HexDigit.h"
 #include "RunRoot.h"
+#include "SettingFile.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #define PROM_CRITICAL(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, "EE_CONFIG ERR: ", format, ##__VA_ARGS__)
 
@@ -18,6 +16,9 @@ Logger* cPromCipher::mpLogger = nullptr;
 LogLevel_e cPromCipher::mLogLevel = MsgLevel_Warn;
 
 namespace {
+
+// 64 hexadecimal digits and the blanks and line ends around them.
+constexpr size_t kMaxKeyFileBytes = 128;
 
 // 64 hexadecimal digits, blanks and line ends around them allowed.
 bool ParseKey(const char* text, size_t len, uint8_t key[32])
@@ -47,16 +48,14 @@ int cPromCipher::LoadKey()
     OPENSSL_cleanse(mKey, sizeof mKey);
     mbHasKey = false;
     const std::string path = KeyFilePath();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        PROM_CRITICAL("No key for the protected area: %s: %s", path.c_str(), std::strerror(errno));
+    std::string text;
+    const int error = ReadSettingFile(path, kMaxKeyFileBytes, &text);
+    if (error != 0) {
+        PROM_CRITICAL("No key for the protected area: %s: %s", path.c_str(), SettingFileError(error));
         return 1;
     }
-    char text[128];
-    const ssize_t n = read(fd, text, sizeof text);
-    close(fd);
-    mbHasKey = n > 0 && ParseKey(text, size_t(n), mKey);
-    OPENSSL_cleanse(text, sizeof text);
+    mbHasKey = ParseKey(text.data(), text.size(), mKey);
+    OPENSSL_cleanse(&text[0], text.size());
     if (!mbHasKey) {
         OPENSSL_cleanse(mKey, sizeof mKey);
         PROM_CRITICAL("The key file %s does not hold 64 hexadecimal digits", path.c_str());

@@ -4,7 +4,8 @@
 // own key. The key is read from the unit's key file: 64 hexadecimal digits,
 // at the path the setting UNIT_EEPROM_KEY_FILE names (an absolute path of the
 // unit; default "/etc/unit/eeprom-identity.key"), looked up under the run
-// root. No key is built in; the key and what it deciphers are never logged.
+// root; a regular file of at most 128 bytes (anything else there is refused
+// unread: SettingFile.h). No key is built in; the key and what it deciphers are never logged.
 
 #include "LogSite.h"
 

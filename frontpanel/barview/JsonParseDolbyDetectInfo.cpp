@@ -1,5 +1,7 @@
 #include "JsonParseDolbyDetectInfo.h"
 
+#include "JsonHelpers.h"
+
 #include <rapidjson/document.h>
 
 int cJsonParseDolbyDetectInfo::ParseDolbyDetectInfo(const char* data, std::string* texts) const
@@ -10,9 +12,10 @@ int cJsonParseDolbyDetectInfo::ParseDolbyDetectInfo(const char* data, std::strin
         texts[i].clear();
     if (data == nullptr)
         return -1;
+    // The document comes from another program: the iterative parser keeps
+    // a deeply nested one off the stack.
     rapidjson::Document doc;
-    doc.Parse(data);
-    if (doc.HasParseError() || !doc.IsArray())
+    if (!jsonhelpers::Parse(doc, data) || !doc.IsArray())
         return -1;
     int meter = 0;
     for (const rapidjson::Value& element : doc.GetArray()) {

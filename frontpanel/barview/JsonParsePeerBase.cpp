@@ -52,7 +52,7 @@ void cJsonParsePeerBase::sltSystemTopicSwitch(const char* pTopic, const char* pD
         return;
     auto is = [pTopic](const char* topic) { return std::strcmp(pTopic, topic) == 0; };
     if (is(kTopicSwitch)) {
-        if (mAppSwitch.ParseAppMessage(pData) != 0 && mAppSwitch.msAppName == kAppBarview)
+        if (mAppSwitch.ParseAppSwitch(pData) != 0 && mAppSwitch.msAppName == kAppBarview)
             emit sigShowApp(mAppSwitch.mbShow);
     } else if (is(kTopicMeterScale)) {
         if (mScale.ParseMeterScaleInfo(pData) != 0)

@@ -25,6 +25,7 @@
 #include "widgets/BalanceSlider.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/FontFit.h"
+#include "widgets/TextFit.h"
 #include "widgets/VolumeSlider.h"
 
 #include <QLabel>
@@ -316,27 +317,17 @@ void cPageAudioMeter::sltDolbyDetectInfo(uint8_t* codes)
 // ---------------------------------------------------------------------------
 // Source label
 
-void cPageAudioMeter::FitLabel(const QString& text)
-{
-    SetFontPoints(mpSourceLabel, kFontPoints);
-    const int fitting = GetFontSizeForLabel(text, mpSourceLabel);
-    if (fitting != kFontPoints)
-        SetFontPoints(mpSourceLabel, std::max(fitting - 3, kSmallestFontPoints));
-}
-
 void cPageAudioMeter::ShowLabelText()
 {
     if (mSourceText.isEmpty())
         return;
-    mpSourceLabel->setText(mSourceText);
-    FitLabel(mSourceText);
+    KeepFitted(mpSourceLabel, mSourceText);
 }
 
 void cPageAudioMeter::ShowFittedOnLeft(const QString& text)
 {
-    FitLabel(text);
     if (IsLeft())
-        mpSourceLabel->setText(text);
+        KeepFitted(mpSourceLabel, text);
 }
 
 void cPageAudioMeter::sltSourceRecalled(const PresetRecall_s* recall)
@@ -364,8 +355,7 @@ void cPageAudioMeter::sltSetParamRotarySourceName(const char* name)
     miLabelMode = LABEL_ROTARY_NAME;
     const QString text = QString::fromUtf8(name);
     if (!text.isEmpty()) {
-        mpSourceLabel->setText(text);
-        FitLabel(text);
+        KeepFitted(mpSourceLabel, text);
     }
     mSourceModeTimer.start(kSourceModeMs);
 }
@@ -449,7 +439,7 @@ bool cPageAudioMeter::event(QEvent* e)
     case QEvent::MouseButtonPress:
         mPressPosition = static_cast<QMouseEvent*>(e)->pos();
         if (mbLoudnessMode)
-            mLoudnessTimer.start(kLoudnessResetMs);
+            mLoudnessTimer.start(miLoudnessResetMs);
         mHoldTimer.start(kHoldMs);
         e->accept();
         return true;
@@ -488,7 +478,7 @@ void cPageAudioMeter::sltRightBottomRotEncEvt(RotaryEncEvent_t* event)
     if (event->CountChange == 0 && event->SwitchChange != 2)
         return;
     if (mbLoudnessMode) {
-        mLoudnessTimer.start(kLoudnessResetMs);
+        mLoudnessTimer.start(miLoudnessResetMs);
         return;
     }
     if (mpMeter->ParseRotaryEvent(event->CountChange) != 0)
@@ -692,6 +682,8 @@ void cPageAudioMeter::sltUpdateChannelGainFlag(bool flag, int value)
 void cPageAudioMeter::sltSetLoudnessMode(bool on)
 {
     mbLoudnessMode = on;
+    if (!on)
+        mLoudnessTimer.stop();
     mpMeter->SetLoudnessMode(on);
     Redraw();
 }
@@ -749,16 +741,16 @@ void cPageAudioMeter::sltSetLoudnessData(LoudnessRawData_t* data)
         reading = data->Integrated;
     const double value = reading / 10.0;
     const QString text = QStringLiteral("%1 : %2 ").arg(mLoudnessLabel).arg(value, 0, 'f', 1);
-    mpLoudnessButton->setText(text);
     // A long label with a low reading ("LKFS-M : -20.5") is wider than the
     // button at 16 points: smaller type rather than both ends cut off.
-    const int room = mpLoudnessButton->width() - 2 * kLoudnessButtonBorder;
-    SetFontPoints(mpLoudnessButton, PointsToFitWidth(text, mpLoudnessButton->font(), kFontPoints, room));
+    ShowFitted(mpLoudnessButton, text);
 }
 
 void cPageAudioMeter::SetLoudness(bool on, bool publish)
 {
     mbLoudnessMode = on;
+    if (!on)
+        mLoudnessTimer.stop();
     mpLoudnessButton->setChecked(on);
     mpLoudnessButton2->setChecked(on);
     mpMeter->SetLoudnessMode(on);
@@ -768,14 +760,13 @@ void cPageAudioMeter::SetLoudness(bool on, bool publish)
 
 void cPageAudioMeter::sltPublishLoudnessMode()
 {
-    mLoudnessTimer.start(kLoudnessResetMs);
+    mLoudnessTimer.start(miLoudnessResetMs);
     SetLoudness(!mbLoudnessMode, true);
     Redraw();
 }
 
 void cPageAudioMeter::sltResetLoudness()
 {
-    mLoudnessTimer.stop();
     SetLoudness(false, true);
     Redraw();
 }

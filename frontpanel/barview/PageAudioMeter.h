@@ -57,8 +57,6 @@ public:
     static constexpr int kLabelBackMs = 5000;
     static constexpr int kSourceModeMs = 1000;
     static constexpr int kFontPoints = 16;
-    // The loudness button's border width in its style ("OrangeGreen").
-    static constexpr int kLoudnessButtonBorder = 3;
 
     // Decoder status: 0 waiting, 1 timed out, 2 running, 3 not yet reported.
     enum DecoderStatus_e : int { DECODER_WAITING = 0, DECODER_TIMEOUT = 1, DECODER_OKAY = 2, DECODER_UNKNOWN = 3 };
@@ -96,6 +94,10 @@ public:
     bool IsChannelSoloActive() const { return mbChannelSoloActive; }
     bool IsPageHidden() const { return mbHidden; }
     bool IsLoudnessTimerRunning() const { return mLoudnessTimer.isActive(); }
+    // The loudness reset interval: kLoudnessResetMs unless a test shortens
+    // it. The timer runs only while loudness mode is on; whatever ends the
+    // mode stops it, so it never ends a later mode.
+    void SetLoudnessResetMs(int ms) { miLoudnessResetMs = ms; }
 
 signals:
     void sigSubscribeMeterData();
@@ -178,10 +180,9 @@ private:
     void Redraw();
     // The source text on the label, fitted (nothing for an empty text).
     void ShowLabelText();
-    // A gain text or speaker name fitted to the label; shown on the left
-    // display only.
+    // A gain text or speaker name fitted to the label, on the left display
+    // only.
     void ShowFittedOnLeft(const QString& text);
-    void FitLabel(const QString& text);
     void ShowGainFlagLabel(bool flag, int value);
     void SetLoudness(bool on, bool publish);
     void RaiseNotification(const char* text);
@@ -200,6 +201,7 @@ private:
     int miLabelMode = LABEL_SOURCE;
 
     bool mbLoudnessMode = false;
+    int miLoudnessResetMs = kLoudnessResetMs;
     int miLoudnessWindow = 0;
     QString mLoudnessUnit;
     QString mLoudnessLabel;

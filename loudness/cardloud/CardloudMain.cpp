@@ -2,17 +2,18 @@
 // and cluster. It weights its cluster's meters in the card hardware
 // manager's raw loudness blocks, measures them (EBU R128 / ITU-R BS.1770-4)
 // and publishes the readings every 100 ms, with its command and
-// configuration states.
+// configuration states. The start-up is the loudness programs' shared one
+// (LoudnessProgram.h); what is Cardloud's own is here.
 //
 //   Cardloud -c <cluster 1..8> [-m <meter set, 1>] [-s <slot 0|1, 1>] [-i <interface, lo>]
 
-#include "BackendProgram.h"
+#include "LoudnessProgram.h"
 #include "HeartBeater.h"
-#include "cardloud/JsonParser.h"
 #include "LcReactor.h"
 #include "LogSite.h"
-#include "cardloud/LoudCalc.h"
 #include "MqNames.h"
+#include "cardloud/JsonParser.h"
+#include "cardloud/LoudCalc.h"
 #include "cardloud/PubHandler.h"
 #include "cardloud/PublishLoudness.h"
 
@@ -33,7 +34,6 @@ constexpr uint32_t kRepubEverySeconds = 5;
 
 Logger* mpLogger = nullptr;
 LogLevel_e mLogLevel = MsgLevel_Debug;
-uint32_t glMeterSet = 1;
 uint32_t glCluster = 0;
 
 int CheckCluster()
@@ -46,18 +46,6 @@ int CheckCluster()
     return 0;
 }
 
-int mqReader(const char* topic, const char* data)
-{
-    cJsonParser* parser = cJsonParser::GetInstance();
-    return parser != nullptr ? parser->ParseMessage(topic, data) : -1;
-}
-
-int mqReaderForBinaryData(const char* topic, const MqFrames& message)
-{
-    cJsonParser* parser = cJsonParser::GetInstance();
-    return parser != nullptr ? parser->ParseBinaryMessage(topic, message) : -1;
-}
-
 // After the beat: every 5 s the command and configuration states again.
 void EverySecond()
 {
@@ -67,29 +55,16 @@ void EverySecond()
         calc->UpdateLoudnessStateAndConf();
 }
 
-int LuDataUpdateCallback(zloop_t*, int, void*)
+void Prepare(uint32_t meterSet)
 {
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc != nullptr)
-        calc->SendLoudnessData();
-    return 0;
-}
-
-// False when a publisher socket could not be bound: the program would
-// measure for no one while it looked healthy.
-bool SetUpPublisher(int slot, const char* address, uint32_t meterSet, uint32_t cluster)
-{
+    std::printf("initReactorLoop %d\n", static_cast<int>(meterSet));
+    cLcReactor::SetClusterNo(glCluster);
+    cJsonParser::SetMeterSetNo(meterSet);
+    cJsonParser::SetClusterNo(glCluster);
     cPubHandler::SetMeterSetNo(meterSet);
-    cPubHandler::SetClusterNo(cluster);
-    cPubHandler* pub = cPubHandler::GetInstance();
-    const bool bound = pub != nullptr && pub->Init(address);
-    if (!bound)
-        SITE_CRITICAL("Failed to initialize HWM Pubs.");
-    if (pub != nullptr)
-        pub->SetSlot(slot);
-    cPubHandler::SetLogLevel(MsgLevel_Info);
+    cPubHandler::SetClusterNo(glCluster);
+    cHeartBeater::SetLogLevel(MsgLevel_Debug);
     PublishLoudnessInit();
-    return bound;
 }
 
 // The per-set application-server topics of meter sets 0 and 1.
@@ -131,44 +106,11 @@ bool Subscribe(MqReactor* reactor, uint32_t meterSet)
            reactor->AddMqSubsOverTcp(kOptionCardAddress, kAppServerPort, {kTopicMXProbeOptInputDataCmd}, false);
 }
 
-// The program's part of the start-up, between the reactor and the loop.
-bool SetUp()
-{
-    cBackendProgram* program = cBackendProgram::GetInstance();
-    std::printf("initReactorLoop %d\n", static_cast<int>(glMeterSet));
-    cLcReactor::SetMeterSetNo(glMeterSet);
-    cLcReactor::SetClusterNo(glCluster);
-    cJsonParser::SetMeterSetNo(glMeterSet);
-    cJsonParser::SetClusterNo(glCluster);
-    if (cJsonParser::GetInstance() == nullptr)
-        return false;
-    cJsonParser::SetLogLevel(MsgLevel_Info);
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc == nullptr || calc->LoudCalcInit() != 0)
-        return false;
-    cHeartBeater::SetLogLevel(MsgLevel_Debug);
-    return SetUpPublisher(program->Slot(), program->Address(), glMeterSet, glCluster) &&
-           Subscribe(program->Reactor(), glMeterSet) && program->AddTimer(LuDataUpdateCallback, 100) != -1;
-}
-
-void CleanUp()
-{
-    cPubHandler* pub = cPubHandler::GetInstance();
-    if (pub != nullptr) {
-        pub->DestroyLuDataPubMq();
-        pub->DestroyLuStatePubMq();
-    }
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc != nullptr)
-        calc->LoudCalcCleanup();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     cBackendOptions options(1, SlotRule::Strict);
-    options.AddOption('m', [](const char* a) { return ParseDecimal(a, glMeterSet); });
     // A cluster that is no number reads 0 and is refused by CheckCluster.
     options.AddOption('c', [](const char* a) {
         if (!ParseDecimal(a, glCluster))
@@ -176,21 +118,19 @@ int main(int argc, char** argv)
         return true;
     });
 
-    BackendSettings s;
-    s.name = kProgram;
-    s.usage = kUsage;
-    s.defaultSlot = 1;
-    s.retryAddress = false;
-    s.reactor = [] { return static_cast<MqReactor*>(cLcReactor::GetInstance()); };
-    s.reader = mqReader;
-    s.binaryReader = mqReaderForBinaryData;
-    s.afterOptions = CheckCluster;
-    s.setUp = SetUp;
-    s.cleanUp = CleanUp;
-    s.exitLine = "LoudCalc exiting...";
-    s.hbKey = [] { return glMeterSet == 0 ? std::string(kProgram) : kProgram + std::to_string(glMeterSet); };
-    s.version = kVersion;
-    s.hbLink = HbLink::MainBoardTcp;
-    s.everySecond = EverySecond;
-    return cBackendProgram::GetInstance()->Run(s, options, argc, argv);
+    LoudnessProgramSettings s;
+    s.backend.name = kProgram;
+    s.backend.usage = kUsage;
+    s.backend.defaultSlot = 1;
+    s.backend.retryAddress = false;
+    s.backend.afterOptions = CheckCluster;
+    s.backend.exitLine = "LoudCalc exiting...";
+    s.backend.version = kVersion;
+    s.backend.hbLink = HbLink::MainBoardTcp;
+    s.backend.everySecond = EverySecond;
+    s.defaultMeterSet = 1;
+    s.UseParts<cJsonParser, cLoudCalc, cPubHandler>();
+    s.prepare = Prepare;
+    s.subscribe = Subscribe;
+    return cLoudnessProgram::GetInstance()->Run(s, options, argc, argv);
 }

@@ -6,20 +6,20 @@
 #include "cardloud/LoudCalc.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
+#include "ProbeDataSwitch.h"
 #include "cardloud/RawLoudnessBlock.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace cardloud {
 
 uint32_t cJsonParser::mlMeterSetNo = 1;
 uint32_t cJsonParser::mlClusterNo = 1;
-Logger* cJsonParser::mpLogger = nullptr;
-LogLevel_e cJsonParser::mLogLevel = MsgLevel_Info;
 
 namespace {
 
@@ -70,26 +70,24 @@ bool cJsonParser::IsPerSetTopic(const char* topic, const char* prefix, uint32_t 
     return std::strncmp(topic, expected, kMqTopicRowSize) == 0;
 }
 
-int cJsonParser::ParseMessage(const char* topic, const char* data)
+cLoudnessCalc* cJsonParser::Calculation() const
 {
-    if (topic == nullptr)
-        return -1;
-    if (std::strstr(topic, mqnames::kTopicAppIOMXLoudnessCmdPrefix) != nullptr) {
+    return cLoudCalc::GetInstance();
+}
+
+bool cJsonParser::OnProgramTopic(const char* topic, const char* data)
+{
+    if (std::strstr(topic, mqnames::kTopicAppIOMXLoudnessCmdPrefix) != nullptr)
         OnLoudnessCommand(topic, data);
-    } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
-        cJsonParseSysStatus::ParseSysStatus(data, true, false);
-    } else if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr) {
+    else if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr)
         OnConfiguration(topic, data);
-    } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) == 0) {
-        // The hardware manager's requests are not for this program.
-    } else if (std::strcmp(topic, mqnames::kTopicMXProbeOptInputDataCmd) == 0) {
+    else if (std::strcmp(topic, mqnames::kTopicMXProbeOptInputDataCmd) == 0)
         OnProbeEnable(topic, data);
-    } else if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) != nullptr) {
+    else if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) != nullptr)
         OnPreset(topic, data);
-    } else {
-        SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic).c_str());
-    }
-    return 0;
+    else
+        return false;
+    return true;
 }
 
 void cJsonParser::OnLoudnessCommand(const char* topic, const char* data)
@@ -103,17 +101,14 @@ void cJsonParser::OnLoudnessCommand(const char* topic, const char* data)
                        mlClusterNo, cluster);
         return;
     }
-    PrintLuCmd();
     uint32_t userId = cLuCmd::GetUserId();
     if (userId == 0 && cLcReactor::GetConfUserId() != 0)
         userId = cLcReactor::GetConfUserId();
     cLcReactor::SetCmdUserId(userId);
     cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc != nullptr) {
+    if (calc != nullptr)
         calc->SetLastCmdTimeStamp(GetCmdTS());
-        calc->ApplyCommand(GetLuCmd(), topic);
-    }
-    ::SetOriginFromFP4Cmd(IsCmdOriginFromFp());
+    TakeCommand(topic);
 }
 
 void cJsonParser::OnConfiguration(const char* topic, const char* data)
@@ -148,9 +143,10 @@ void cJsonParser::OnConfiguration(const char* topic, const char* data)
 
 void cJsonParser::OnProbeEnable(const char* topic, const char* data)
 {
-    if (data == nullptr)
+    const std::optional<bool> switched = cProbeDataSwitch::Read(data);
+    if (!switched)
         return;
-    const bool enable = std::strstr(data, "true") != nullptr;
+    const bool enable = *switched;
     cLoudCalc* calc = cLoudCalc::GetInstance();
     if (calc != nullptr)
         calc->SetEnableProbeData(enable);
@@ -225,30 +221,23 @@ void cJsonParser::ResetLu()
     mlMetersInProgram = 0;
 }
 
-int cJsonParser::ParseBinaryMessage(const char* topic, const MqFrames& data)
+const char* cJsonParser::RawBlockTopic() const
 {
-    if (topic == nullptr)
-        return -1;
-    if (std::strstr(topic, mqnames::kTopicProbeLuRawDataPrefix) != nullptr)
-        OnRawBlock(data);
-    else
-        SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic).c_str());
-    return 0;
+    return mqnames::kTopicProbeLuRawDataPrefix;
 }
 
-void cJsonParser::OnRawBlock(const MqFrames& data)
+bool cJsonParser::ReadRawBlock(const MqFrames& frames, LoudnessBlock_s& block, const char*& dropped)
 {
     if (mlMetersInProgram == 0)
-        return;
-    cRawLoudnessBlock block;
-    if (!block.Read(data)) {
-        SITE_WARN_LIMITED("Raw loudness block dropped: %s", block.Error());
-        return;
+        return false;
+    cRawLoudnessBlock raw;
+    if (!raw.Read(frames)) {
+        dropped = raw.Error();
+        return false;
     }
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc != nullptr)
-        calc->LoudCalcUpdate(block.WeightedPower(mlMetersInProgram, mChannelWeights),
-                             block.TruePeak(mlMetersInProgram));
+    block.power = raw.WeightedPower(mlMetersInProgram, mChannelWeights);
+    block.truePeak = raw.TruePeak(mlMetersInProgram);
+    return true;
 }
 
 } // namespace cardloud

@@ -2,6 +2,7 @@
 
 #include "JsonCreateLuMessages.h"
 #include "LcReactor.h"
+#include "LogRate.h"
 #include "LogText.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
@@ -22,18 +23,8 @@ void cLoudCalc::DeleteInstance()
     cSingleton<cLoudCalc>::Delete();
 }
 
-cLoudCalc::cLoudCalc() : mEngine(cPowerScale::Card(), LoudConfigUser)
+cLoudCalc::cLoudCalc() : cLoudnessCalc(cPowerScale::Card())
 {
-}
-
-int cLoudCalc::LoudCalcInit()
-{
-    return mEngine.LoudCalcInit();
-}
-
-void cLoudCalc::LoudCalcCleanup()
-{
-    mEngine.LoudCalcCleanup();
 }
 
 int16_t cLoudCalc::ClusterId()
@@ -60,12 +51,10 @@ void cLoudCalc::SetInvalidSource(bool invalid)
     glInvalidSrcCount = 0;
 }
 
-bool cLoudCalc::ApplyCommand(LuCmd_e cmd, const char* topic)
+void cLoudCalc::ApplyCommand(LuCmd_e cmd, const char* topic)
 {
-    if (mActions.ApplyCardCommand(cmd, mLastCmdExecuted, GetLuMode()))
-        return true;
-    std::printf("Topic %s :: Unknown commad %d\n", LogShownText(topic).c_str(), static_cast<int>(cmd));
-    return false;
+    if (!mActions.ApplyCardCommand(cmd, mLastCmdExecuted, GetLuMode()))
+        PRINTF_LIMITED("Topic %s :: Unknown commad %d\n", LogShownText(topic).c_str(), static_cast<int>(cmd));
 }
 
 void cLoudCalc::Publish(const LoudnessData_t& data)
@@ -83,30 +72,25 @@ void cLoudCalc::PublishInvalidSource()
     ++glInvalidSrcCount;
 }
 
-void cLoudCalc::SendLoudnessData()
+bool cLoudCalc::Measuring()
 {
-    if (glEnableProbeData == 0)
-        return;
-    if (gbIsInvalidSrc) {
-        PublishInvalidSource();
-        return;
-    }
-    const uint32_t before = mActions.GetWord();
-    if (mActions.IsRunningOnly()) {
-        const bool frozen = mLastCmdExecuted == LU_CMD_STOP || mLastCmdExecuted == LU_CMD_PAUSE;
-        Publish(frozen ? LuPausedData : mEngine.GetLuData());
-    } else {
-        CarryOutPending();
-    }
-    mActions.PrintChange(before);
+    if (!gbIsInvalidSrc)
+        return true;
+    PublishInvalidSource();
+    return false;
 }
 
-void cLoudCalc::CarryOutPending()
+const LoudnessData_t& cLoudCalc::RunningRecord() const
 {
-    switch (mActions.TakeNextPending()) {
+    const bool frozen = mLastCmdExecuted == LU_CMD_STOP || mLastCmdExecuted == LU_CMD_PAUSE;
+    return frozen ? LuPausedData : mEngine.GetLuData();
+}
+
+void cLoudCalc::CarryOut(uint32_t action)
+{
+    switch (action) {
     case LU_ACTION_RESET:
-        mEngine.LoudCalcReset();
-        Publish(mEngine.GetLuData());
+        cLoudnessCalc::CarryOut(action);
         SendCommand(LU_CMD_RESET, false);
         break;
     case LU_ACTION_PAUSE:

@@ -1,7 +1,6 @@
 #include "cardloud/PubHandler.h"
 
 #include "LogSite.h"
-#include "LoudnessFrames.h"
 #include "MqNames.h"
 
 #include <cstdio>
@@ -12,8 +11,6 @@ namespace cardloud {
 
 uint32_t cPubHandler::mlMeterSetNo = 1;
 uint32_t cPubHandler::mlClusterNo = 1;
-Logger* cPubHandler::mpLogger = nullptr;
-LogLevel_e cPubHandler::mLogLevel = MsgLevel_Debug;
 
 namespace {
 
@@ -90,17 +87,6 @@ bool cPubHandler::BindLuStatePubMq()
             SITE_ERROR("Failed to bind %s", name.c_str());
     }
     return mpLuStatePubSocket != nullptr;
-}
-
-bool cPubHandler::SendLoudnessData(const LoudnessData_t& Lu_in, int16_t is_valid_src_in, int16_t cmd_in,
-                                   int16_t cluster_id)
-{
-    const int16_t values[] = {Lu_in.MaxMomentary, Lu_in.Momentary,   Lu_in.ShortTerm,
-                              Lu_in.Integrated,   Lu_in.Lra,         Lu_in.Program,
-                              Lu_in.MaxTruePeak,  Lu_in.TruePeak,    is_valid_src_in,
-                              cmd_in,             cluster_id};
-    return SendInt16Frames(mpLuDataPubSocket.get(), mqnames::kTopicLoudnessData, values,
-                           sizeof(values) / sizeof(values[0]));
 }
 
 bool cPubHandler::SendJson(const char* cpTopic_in, const char* cpMessage_in)

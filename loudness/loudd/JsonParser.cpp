@@ -1,24 +1,19 @@
 #include "loudd/JsonParser.h"
 
-#include "LogSite.h"
-#include "LogText.h"
-#include "loudd/LoudCalc.h"
 #include "LoudConfigUser.h"
+#include "LoudnessFrames.h"
+#include "MqFrames.h"
 #include "MqNames.h"
 #include "MqReactor.h"
-
-#include "LoudnessFrames.h"
+#include "ProbeDataSwitch.h"
+#include "loudd/LoudCalc.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace loudd {
 
 uint32_t cJsonParser::mlMeterSetNo = 0;
-Logger* cJsonParser::mpLogger = nullptr;
-LogLevel_e cJsonParser::mLogLevel = MsgLevel_Info;
 
 namespace {
 
@@ -42,6 +37,11 @@ void cJsonParser::DeleteInstance()
     cSingleton<cJsonParser>::Delete();
 }
 
+cLoudnessCalc* cJsonParser::Calculation() const
+{
+    return cLoudCalc::GetInstance();
+}
+
 bool cJsonParser::IsOwnProbeTopic(const char* topic, const char* base) const
 {
     char expected[kMqTopicRowSize];
@@ -49,11 +49,9 @@ bool cJsonParser::IsOwnProbeTopic(const char* topic, const char* base) const
     return std::strcmp(topic, expected) == 0;
 }
 
-int cJsonParser::ParseMessage(const char* topic, const char* data)
+bool cJsonParser::OnProgramTopic(const char* topic, const char* data)
 {
-    if (topic == nullptr)
-        return -1;
-    cLoudCalc* calc = cLoudCalc::GetInstance();
+    cLoudnessCalc* calc = Calculation();
     if (mlMeterSetNo == 0 && calc != nullptr)
         calc->SetEnableProbeData(true);
     if (std::strcmp(topic, mqnames::kTopicHwmSetLoudnessCluster) == 0) {
@@ -62,25 +60,25 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
         if (IsOwnProbeTopic(topic, mqnames::kTopicHwmSetLoudnessCluster))
             OnCluster(data, false);
     } else if (std::strcmp(topic, mqnames::kTopicHwmLoudnessCmd) == 0) {
-        OnCommand(data, true);
+        OnCommand(topic, data, true);
     } else if (std::strstr(topic, mqnames::kTopicHwmLoudnessCmd) != nullptr) {
         if (IsOwnProbeTopic(topic, mqnames::kTopicHwmLoudnessCmd))
-            OnCommand(data, false);
+            OnCommand(topic, data, false);
     } else if (std::strcmp(topic, mqnames::kTopicHwmSetLoudnessConfiguration) == 0) {
         if (mlMeterSetNo == 0)
             OnConfiguration(data);
     } else if (std::strcmp(topic, mqnames::kTopicMXProbeInputDataCmd) == 0) {
+        // Meter set 0 measures whatever the switch says; the others follow
+        // it, and a message without a text turns them off.
         if (calc != nullptr)
-            calc->SetEnableProbeData(mlMeterSetNo == 0 || (data != nullptr && std::strstr(data, "true") != nullptr));
+            calc->SetEnableProbeData(mlMeterSetNo == 0 || cProbeDataSwitch::Read(data).value_or(false));
     } else if (std::strstr(topic, mqnames::kTopicHwmSetLoudnessConfiguration) != nullptr) {
         if (IsOwnProbeTopic(topic, mqnames::kTopicHwmSetLoudnessConfiguration))
             OnConfiguration(data);
-    } else if (std::strcmp(topic, mqnames::kTopicHbSysStatusEvent) == 0) {
-        cJsonParseSysStatus::ParseSysStatus(data, true, false);
-    } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) != 0) {
-        SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic).c_str());
+    } else {
+        return false;
     }
-    return 0;
+    return true;
 }
 
 void cJsonParser::OnCluster(const char* data, bool compareMeterSet)
@@ -96,7 +94,7 @@ void cJsonParser::OnCluster(const char* data, bool compareMeterSet)
     ::SetOriginFromFP4Prog(IsCmdOriginFromFp());
 }
 
-void cJsonParser::OnCommand(const char* data, bool compareMeterSet)
+void cJsonParser::OnCommand(const char* topic, const char* data, bool compareMeterSet)
 {
     uint32_t meterSet = 0;
     uint32_t cluster = 0;
@@ -104,11 +102,7 @@ void cJsonParser::OnCommand(const char* data, bool compareMeterSet)
         return;
     if (compareMeterSet && meterSet != mlMeterSetNo)
         return;
-    PrintLuCmd();
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc != nullptr)
-        calc->ApplyCommand(GetLuCmd());
-    ::SetOriginFromFP4Cmd(IsCmdOriginFromFp());
+    TakeCommand(topic);
 }
 
 void cJsonParser::OnConfiguration(const char* data)
@@ -118,30 +112,22 @@ void cJsonParser::OnConfiguration(const char* data)
     ::SetLoudConfigUserFrom(*this, IsConfOriginFromFp());
 }
 
-int cJsonParser::ParseBinaryMessage(const char* topic, const MqFrames& data)
+const char* cJsonParser::RawBlockTopic() const
 {
-    if (topic == nullptr)
-        return -1;
-    if (std::strstr(topic, mqnames::kTopicLoudnessDspData) != nullptr)
-        OnRawBlock(data);
-    else
-        SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic).c_str());
-    return 0;
+    return mqnames::kTopicLoudnessDspData;
 }
 
-void cJsonParser::OnRawBlock(const MqFrames& data)
+bool cJsonParser::ReadRawBlock(const MqFrames& frames, LoudnessBlock_s& block, const char*& dropped)
 {
     uint8_t peakBytes[kPeakBytes];
     uint8_t powerBytes[kPowerBytes];
-    if (!data.Copy(0, peakBytes, kPeakBytes) || !data.Copy(1, powerBytes, kPowerBytes)) {
-        SITE_WARN_LIMITED("Raw loudness block dropped: %s", "frame missing or short");
-        return;
+    if (!frames.Copy(0, peakBytes, kPeakBytes) || !frames.Copy(1, powerBytes, kPowerBytes)) {
+        dropped = "frame missing or short";
+        return false;
     }
-    const uint16_t peak = static_cast<uint16_t>(ReadLittleEndian(peakBytes, kPeakBytes));
-    const uint64_t power = ReadLittleEndian(powerBytes, kPowerBytes);
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc != nullptr)
-        calc->LoudCalcUpdate(power == 0 ? 1 : power, peak == 0 ? 1 : peak);
+    block.truePeak = static_cast<uint16_t>(ReadLittleEndian(peakBytes, kPeakBytes));
+    block.power = ReadLittleEndian(powerBytes, kPowerBytes);
+    return true;
 }
 
 } // namespace loudd

@@ -16,29 +16,15 @@ void cLoudCalc::DeleteInstance()
     cSingleton<cLoudCalc>::Delete();
 }
 
-cLoudCalc::cLoudCalc() : mEngine(cPowerScale::MainBoard(), LoudConfigUser)
+cLoudCalc::cLoudCalc() : cLoudnessCalc(cPowerScale::MainBoard())
 {
 }
 
-void cLoudCalc::Publish()
+void cLoudCalc::Publish(const LoudnessData_t& data)
 {
     cPubHandler* pub = cPubHandler::GetInstance();
     if (pub != nullptr)
-        pub->SendLoudnessData(mEngine.GetLuData(), static_cast<int16_t>(GetClusterId()));
-}
-
-void cLoudCalc::SendLoudnessData()
-{
-    if (glEnableProbeData == 0)
-        return;
-    const uint32_t before = mActions.GetWord();
-    if (mActions.IsRunningOnly()) {
-        Publish();
-    } else if (mActions.TakeNextPending() == LU_ACTION_RESET) {
-        mEngine.LoudCalcReset();
-        Publish();
-    }
-    mActions.PrintChange(before);
+        pub->SendLoudnessData(data, static_cast<int16_t>(GetClusterId()));
 }
 
 } // namespace loudd

@@ -2,16 +2,17 @@
 // main-board hardware manager has already weighted and summed the
 // programme's channels, so each 100 ms block arrives as one power and one
 // true peak; Loudd measures them (EBU R128 / ITU-R BS.1770-4) and publishes
-// the readings every 100 ms.
+// the readings every 100 ms. The start-up is the loudness programs' shared
+// one (LoudnessProgram.h); what is Loudd's own is here.
 //
 //   Loudd [-m <meter set, 0>] [-s <slot 0|1, 0>] [-i <interface, lo>]
 
-#include "BackendProgram.h"
-#include "loudd/JsonParser.h"
+#include "LoudnessProgram.h"
 #include "LcReactor.h"
 #include "LogSite.h"
-#include "loudd/LoudCalc.h"
 #include "MqNames.h"
+#include "loudd/JsonParser.h"
+#include "loudd/LoudCalc.h"
 #include "loudd/PubHandler.h"
 
 #include <cstdio>
@@ -28,34 +29,13 @@ constexpr const char* kUsage = "Usage: %s -s <slot number>[0], 0-> Mainboard, 1-
 
 Logger* mpLogger = nullptr;
 LogLevel_e mLogLevel = MsgLevel_Debug;
-uint32_t glMeterSet = 0;
-
-int mqReader(const char* topic, const char* data)
-{
-    cJsonParser* parser = cJsonParser::GetInstance();
-    return parser != nullptr ? parser->ParseMessage(topic, data) : -1;
-}
-
-int mqReaderForBinaryData(const char* topic, const MqFrames& message)
-{
-    cJsonParser* parser = cJsonParser::GetInstance();
-    return parser != nullptr ? parser->ParseBinaryMessage(topic, message) : -1;
-}
 
 // The beat goes out for meter set 0, and for the others only while their
 // publisher does not exist (the start-up makes it, so it is there unless
 // memory ran out, and a bind that fails ends the program).
 bool BeatAllowed()
 {
-    return glMeterSet == 0 || cSingleton<cPubHandler>::Existing() == nullptr;
-}
-
-int LuDataUpdateCallback(zloop_t*, int, void*)
-{
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc != nullptr)
-        calc->SendLoudnessData();
-    return 0;
+    return cLoudnessProgram::GetInstance()->MeterSet() == 0 || cSingleton<cPubHandler>::Existing() == nullptr;
 }
 
 void LogError(const char* what)
@@ -63,19 +43,10 @@ void LogError(const char* what)
     SITE_ERROR("%s", what);
 }
 
-// False when the result socket could not be bound: a program without it
-// would look healthy and measure for no one.
-bool SetUpPublisher(int slot, const char* address, uint32_t meterSet)
+void Prepare(uint32_t meterSet)
 {
+    cJsonParser::SetMeterSetNo(meterSet);
     cPubHandler::SetMeterSetNo(meterSet);
-    cPubHandler* pub = cPubHandler::GetInstance();
-    const bool bound = pub != nullptr && pub->Init(address);
-    if (!bound)
-        SITE_CRITICAL("Failed to initialize HWM Pubs.");
-    if (pub != nullptr)
-        pub->SetSlot(slot);
-    cPubHandler::SetLogLevel(MsgLevel_Info);
-    return bound;
 }
 
 // Topic rows "IOMX<base>_<n>" for meter set n.
@@ -134,56 +105,27 @@ bool Subscribe(MqReactor* reactor, uint32_t meterSet)
     return app && hwm && raw;
 }
 
-// The program's part of the start-up, between the reactor and the loop.
-bool SetUp()
-{
-    cBackendProgram* program = cBackendProgram::GetInstance();
-    if (cJsonParser::GetInstance() == nullptr)
-        return false;
-    cJsonParser::SetMeterSetNo(glMeterSet);
-    cLcReactor::SetMeterSetNo(glMeterSet);
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc == nullptr || calc->LoudCalcInit() != 0)
-        return false;
-    const bool published = SetUpPublisher(program->Slot(), program->Address(), glMeterSet);
-    const bool subscribed = Subscribe(program->Reactor(), glMeterSet);
-    return published && subscribed && program->AddTimer(LuDataUpdateCallback, 100) != -1;
-}
-
-void CleanUp()
-{
-    cPubHandler* pub = cPubHandler::GetInstance();
-    if (pub != nullptr)
-        pub->DestroyLuDataPubMq();
-    cLoudCalc* calc = cLoudCalc::GetInstance();
-    if (calc != nullptr)
-        calc->LoudCalcCleanup();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     cBackendOptions options(0, SlotRule::Strict);
-    options.AddOption('m', [](const char* a) { return ParseDecimal(a, glMeterSet); });
 
-    BackendSettings s;
-    s.name = kProgram;
-    s.usage = kUsage;
-    s.defaultSlot = 0;
-    s.retryAddress = true;
-    s.reactor = [] { return static_cast<MqReactor*>(cLcReactor::GetInstance()); };
-    s.reader = mqReader;
-    s.binaryReader = mqReaderForBinaryData;
-    s.afterOptions = [] {
+    LoudnessProgramSettings s;
+    s.backend.name = kProgram;
+    s.backend.usage = kUsage;
+    s.backend.defaultSlot = 0;
+    s.backend.retryAddress = true;
+    s.backend.afterOptions = [] {
         mpLogger = Logger::GetInstance();
         return 0;
     };
-    s.setUp = SetUp;
-    s.cleanUp = CleanUp;
-    s.hbKey = [] { return glMeterSet == 0 ? std::string(kProgram) : kProgram + std::to_string(glMeterSet); };
-    s.version = kVersion;
-    s.hbLink = HbLink::Local;
-    s.beatAllowed = BeatAllowed;
-    return cBackendProgram::GetInstance()->Run(s, options, argc, argv);
+    s.backend.version = kVersion;
+    s.backend.hbLink = HbLink::Local;
+    s.backend.beatAllowed = BeatAllowed;
+    s.defaultMeterSet = 0;
+    s.UseParts<cJsonParser, cLoudCalc, cPubHandler>();
+    s.prepare = Prepare;
+    s.subscribe = Subscribe;
+    return cLoudnessProgram::GetInstance()->Run(s, options, argc, argv);
 }

@@ -1,21 +1,12 @@
 // Cardloud for meter set 1 in the network sandbox against documents no
-// application server of ours sends: a probe-enable message of a megabyte
-// full of terminal escapes, and a loudness configuration far beyond what its
-// members need. The first leaves one short, visible console line; the second
-// is refused, so it is neither kept nor republished.
+// application server of ours sends: a probe-enable message of half a
+// megabyte full of terminal escapes, and a loudness configuration far beyond
+// what its members need. The first leaves one short, visible console line;
+// the second is refused, so it is neither kept nor republished. Both stay
+// within the application server's frame limit (MqSock.h): a larger document
+// never reaches the program.
 
-#include "RawBlockSource.h"
-
-#include "testsupport/FakeHbMon.h"
-#include "testsupport/FakeLogSink.h"
-#include "testsupport/Process.h"
-#include "testsupport/RunRootTest.h"
-#include "testsupport/Sandbox.h"
-#include "testsupport/SubRecorder.h"
-#include "testsupport/TopicPublisher.h"
-
-#include "MqEndpoint.h"
-#include "MqNames.h"
+#include "CardloudFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +17,6 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(10000);
-constexpr const char* kStateName = "ProbeLc1LoudnessStatePub-m1c1.ipc";
 constexpr const char* kConfTopic = "IOMXHwmSetLoudnessConfiguration_1";
 constexpr const char* kRepubTopic = "IOMXHwmSetLoudnessConfiguration_Repub_1";
 
@@ -50,33 +40,9 @@ const char* kPreset = R"({"Clusters":[
  "SystemClockSource":{"Type":"AES","ConnectorType":"XLR","Pair":1,"InputNo":1,"Cage":0,"Slot":0},
  "Count":2})";
 
-class CardloudHostileTest : public cRunRootTest
+class CardloudHostileTest : public cCardloudFixture
 {
 protected:
-    void SetUp() override
-    {
-        cRunRootTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        UNIT_REQUIRE_SANDBOX();
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = mqnames::kMainBoardAddress;
-        ASSERT_TRUE(mMon.Start(hb)) << mMon.Error();
-        ASSERT_TRUE(mAppServers.Bind({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort),
-                                      MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kAppServerPort)}))
-            << mAppServers.Error();
-        ASSERT_TRUE(mState.Start({MqIpcEndpoint(kStateName)}, {""}));
-        ASSERT_TRUE(mProgram.Start({CARDLOUD_PROGRAM, "-m", "1", "-c", "1"})) << mProgram.StartError();
-        ASSERT_TRUE(mMon.WaitForBeat("Cardloud1", kTimeout)) << mProgram.Describe();
-    }
-
-    void TearDown() override
-    {
-        mProgram.Stop();
-        mState.Stop();
-    }
-
     bool ConfigurationState(unsigned userId)
     {
         const std::string uid = R"("UID":)" + std::to_string(userId) + ",";
@@ -85,16 +51,11 @@ protected:
                }) > 0;
     }
 
-    cFakeLogSink mSink;
-    cFakeHbMon mMon;
-    cTopicPublisher mAppServers;
-    cSubRecorder mState;
-    cProcess mProgram;
 };
 
 TEST_F(CardloudHostileTest, ProbeEnableLineShowsABoundedVisiblePartOfTheDocument)
 {
-    const std::string body = R"({"Enable":true,"x":")" + std::string(1 << 20, '\x1B') + "\"}";
+    const std::string body = R"({"Enable":true,"x":")" + std::string(512 << 10, '\x1B') + "\"}";
     ASSERT_TRUE(ResendUntil([&] { mAppServers.PublishJson(mqnames::kTopicMXProbeOptInputDataCmd, body); },
                             [&] { return mProgram.WaitForOutput("enable true", Millis(0), cProcess::Stream::Stdout); },
                             kTimeout, Millis(500)))
@@ -124,8 +85,8 @@ TEST_F(CardloudHostileTest, OversizedConfigurationIsRefusedAndNeverRepublished)
         },
         [&] { return ConfigurationState(7); }, kTimeout, Millis(1500)))
         << mProgram.Describe();
-    // Ten megabytes of blanks, then one of ours: in order on one connection.
-    mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(8, 10u << 20));
+    // Half a megabyte of blanks, then one of ours: in order on one connection.
+    mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(8, 512u << 10));
     mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(9));
     ASSERT_TRUE(WaitUntil([&] { return ConfigurationState(9); }, kTimeout)) << mProgram.Describe();
     // Past a republication (every 5 s) of the configuration in force.

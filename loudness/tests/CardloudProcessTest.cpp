@@ -6,20 +6,9 @@
 // log sink are fakes; the program's readings are checked against the power
 // scale's definition L = 10*log10(P) - C - 0.6974.
 
+#include "CardloudFixture.h"
 #include "RawBlockSource.h"
 #include "RecordedLoudness.h"
-
-
-#include "testsupport/FakeHbMon.h"
-#include "testsupport/FakeLogSink.h"
-#include "testsupport/Process.h"
-#include "testsupport/RunRootTest.h"
-#include "testsupport/Sandbox.h"
-#include "testsupport/SubRecorder.h"
-#include "testsupport/TopicPublisher.h"
-
-#include "MqEndpoint.h"
-#include "MqNames.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +21,6 @@ namespace {
 
 constexpr Millis kTimeout(10000);
 constexpr const char* kDataName = "ProbeLc1LoudnessDataPub-m1c1.ipc";
-constexpr const char* kStateName = "ProbeLc1LoudnessStatePub-m1c1.ipc";
 
 // The analysis card's power scale as its logic is designed:
 // L = 10*log10(P) - 152.6905962 - 0.6974. Written out here rather than taken
@@ -86,35 +74,19 @@ CardBlock_t Block(double loudness)
 // 20*log10(20000/32768) in hundredths of a dB.
 constexpr int16_t kLfePeak = -429;
 
-class CardloudProcessTest : public cRunRootTest
+class CardloudProcessTest : public cCardloudFixture
 {
 protected:
-    void SetUp() override
+    void StartPeers() override
     {
-        cRunRootTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        UNIT_REQUIRE_SANDBOX();
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = mqnames::kMainBoardAddress;
-        ASSERT_TRUE(mMon.Start(hb)) << mMon.Error();
-        ASSERT_TRUE(mAppServers.Bind({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort),
-                                      MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kAppServerPort)}))
-            << mAppServers.Error();
         ASSERT_TRUE(mRaw.Start("hwmProbeLuRawDataPub-1.ipc", "ProbeLuRawData-1"));
         ASSERT_TRUE(mData.Start({MqIpcEndpoint(kDataName)}, {mqnames::kTopicLoudnessData}));
-        ASSERT_TRUE(mState.Start({MqIpcEndpoint(kStateName)}, {""}));
-        ASSERT_TRUE(mProgram.Start({CARDLOUD_PROGRAM, "-m", "1", "-c", "1"})) << mProgram.StartError();
-        ASSERT_TRUE(mMon.WaitForBeat("Cardloud1", kTimeout)) << mProgram.Describe();
     }
 
-    void TearDown() override
+    void StopPeers() override
     {
-        mProgram.Stop();
         mRaw.Stop();
         mData.Stop();
-        mState.Stop();
     }
 
     std::vector<LoudnessMessage_t> Records(size_t from = 0) const { return DecodeAll(mData, from); }
@@ -190,13 +162,8 @@ protected:
         return std::string(R"({"Command":")") + command + R"(","ClusterId":)" + std::to_string(cluster) + "}";
     }
 
-    cFakeLogSink mSink;
-    cFakeHbMon mMon;
-    cTopicPublisher mAppServers;
     cRawBlockSource mRaw;
     cSubRecorder mData;
-    cSubRecorder mState;
-    cProcess mProgram;
 };
 
 TEST_F(CardloudProcessTest, WithoutASourceItPublishesTenInvalidRecordsThenNothing)

@@ -42,10 +42,16 @@ public:
     cBoardImage(const cBoardImage&) = delete;
     cBoardImage& operator=(const cBoardImage&) = delete;
 
+    // The exit status of a program that cannot go on with its simulated
+    // board (damaged, stuck or unusable): EX_SOFTWARE of sysexits.h. Such a
+    // program ends with the reason on standard error and this status, never
+    // with a signal or a core dump.
+    static constexpr int kUnusableStatus = 70;
+
     // Holds the board's lock (robust: a process that died holding it does not
     // block the board). A lock not taken within 5 s ends the process with
-    // status 70 and the reason on standard error: it is never waited on for
-    // ever.
+    // kUnusableStatus and the reason on standard error: it is never waited on
+    // for ever.
     class cLock
     {
     public:

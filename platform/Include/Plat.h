@@ -12,7 +12,11 @@
 //   UNIT_SIM unset or "0": the kernel (the code that runs on the board);
 //   UNIT_SIM=1: the simulated board named by UNIT_SIM_BOARD ("main" when
 //   unset), whose state lives in a file under the run root that every process
-//   of that board maps (see platform/README.md).
+//   of that board maps (see platform/README.md). When that board cannot be
+//   used (a bad name, a damaged image, a lock nobody releases), the first
+//   call ends the process with status 70 and "platform: simulated board
+//   unavailable: <why>" on standard error; it never falls back to the
+//   kernel.
 
 #include <cstddef>
 #include <cstdint>

@@ -103,6 +103,21 @@ bool Init(void* state, const rapidjson::Value* config, std::string* error)
             }
             clockReady = ready->value.GetBool();
         }
+        if (config->HasMember("sdiClockReadyAfterMs")) {
+            int64_t after = 0;
+            if (!SimJsonMemberInt(*config, "sdiClockReadyAfterMs", &after) || after < 0 || after > 600000) {
+                *error = "sdiClockReadyAfterMs must be 0..600000";
+                return false;
+            }
+            if (!clockReady) {
+                *error = "sdiClockReady false never lets the clocks come up: no sdiClockReadyAfterMs with it";
+                return false;
+            }
+            if (after > 0) {
+                clockReady = false;
+                s.clockReadyAtNs = plat::MonotonicNs() + uint64_t(after) * 1000000ull;
+            }
+        }
     }
     s.regs[kMapVersion] = uint32_t(version);
     s.regs[kMapControl] = uint32_t(revision) << 12 | (clockReady ? kStrobe : 0);
@@ -254,6 +269,12 @@ double cSimFpgaMain::PllInputHz(State& s)
 uint32_t cSimFpgaMain::ReadRegister(State& s, uint32_t map)
 {
     switch (map) {
+    case kMapControl:
+        if (s.clockReadyAtNs != 0 && plat::MonotonicNs() >= s.clockReadyAtNs) {
+            s.regs[kMapControl] |= kStrobe; // bit 31: SDI clocks ready
+            s.clockReadyAtNs = 0;
+        }
+        return s.regs[kMapControl];
     case kMapSourceStatus:
         if (s.pendingLocks != 0 && plat::MonotonicNs() >= s.pendingLockAtNs) {
             s.regs[kMapSourceStatus] |= s.pendingLocks;
@@ -424,6 +445,11 @@ int cSimFpgaMain::SetInput(cSimContext& ctx, const std::vector<std::string>& arg
         s.regs[kMapControl] = (s.regs[kMapControl] & ~0x3000u) | uint32_t(a) << 12;
     } else if (what == "sdi-clock-ready" && Arg(args, 1, 0, 1, &a)) {
         SetBits(s, kMapControl, kStrobe, a != 0);
+        s.clockReadyAtNs = 0;
+    } else if (what == "sdi-clock-ready-in" && Arg(args, 1, 1, 600000, &a)) {
+        // The clock generator restarts: not ready now, ready a MS later.
+        SetBits(s, kMapControl, kStrobe, false);
+        s.clockReadyAtNs = plat::MonotonicNs() + uint64_t(a) * 1000000ull;
     } else if (what == "sfp-present" && Arg(args, 1, 0, 1, &a)) {
         SetBits(s, kMapSfpDetect, 0x10000u, a == 0); // the detect line is low when present
     } else {
@@ -444,7 +470,7 @@ std::string cSimFpgaMain::Describe(cSimContext& ctx)
                   "inputs: reg MAP VALUE | meter I PEAK AVG | meters PEAK AVG | mem ADDR VALUE |\n"
                   "  sample-wp N | phase-wp N | lock-sdi N 0/1 | lock-madi 0/1 | aes WORD | dolby 0/1 WORD |\n"
                   "  sdi-status N WORD | sdi-word GROUP N WORD | encoder N POS [COUNTS] | hdr WORD |\n"
-                  "  revision R | sdi-clock-ready 0/1 | sfp-present 0/1 | lock-delay MS |\n"
+                  "  revision R | sdi-clock-ready 0/1 | sdi-clock-ready-in MS | sfp-present 0/1 | lock-delay MS |\n"
                   "  turn N STEPS | press N | release N | knob volume|balance LEVEL | gpio-irq\n",
                   s.regs[kMapVersion], (s.regs[kMapControl] >> 12) & 3u, s.regs[kMapControl],
                   s.regs[kMapSourceStatus], s.regs[kMapVolume], s.volumeStrobes, s.regs[kMapBalance],

@@ -25,6 +25,12 @@
 //   settable time after a source locks (lock-delay MS, config lockDelayMs;
 //   0 at once), as the receivers take time to lock; a lost lock clears its
 //   bit at once.
+// - MAP 48 bit 31 reads 1 while the SDI clocks (the Si5340's outputs the
+//   logic's SDI transceivers take) are ready: at once on a healthy board,
+//   never with config sdiClockReady false, or a settable time after the
+//   board powered up (config sdiClockReadyAfterMs; input sdi-clock-ready-in
+//   MS: from now), as the clock generator takes time to come up after power
+//   and after a restart.
 // - MAP 48 bits 22-26 select the source whose clock the logic routes to the
 //   audio PLL's input (the CS2000's CLK_IN): 0 the logic's own 48 kHz word
 //   clock, 2 audio over IP (its media clock, always present), 1 MADI, 3-6
@@ -61,6 +67,7 @@ struct SimFpgaMainState_t {
     uint32_t lockDelayMs;     // how long a source takes to lock
     uint32_t pendingLocks;    // MAP 11 bits that lock when the delay has passed
     uint64_t pendingLockAtNs; // monotonic time they lock
+    uint64_t clockReadyAtNs;  // monotonic time the SDI clocks become ready; 0 none pending
 };
 
 class cBoardImage;

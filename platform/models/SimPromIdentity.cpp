@@ -2,7 +2,9 @@
 
 #include "HexDigit.h"
 #include "RunRoot.h"
+#include "SettingFile.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -87,19 +89,19 @@ bool HexKey(const std::string& text, uint8_t key[32])
 
 bool ReadKey(const std::string& path, uint8_t key[32], std::string* why)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        *why = "cannot read key file " + path + ": " + std::strerror(errno);
+    // The key file the programs' cipher reads: 64 digits and blanks.
+    constexpr size_t kMaxKeyFileBytes = 256;
+    std::string text;
+    const int error = ReadSettingFile(path, kMaxKeyFileBytes, &text);
+    if (error != 0) {
+        *why = "cannot read key file " + path + ": " + SettingFileError(error);
         return false;
     }
-    char buf[256];
-    ssize_t n = read(fd, buf, sizeof buf);
-    close(fd);
-    if (n <= 0 || !HexKey(std::string(buf, size_t(n)), key)) {
+    const bool ok = HexKey(text, key);
+    OPENSSL_cleanse(&text[0], text.size());
+    if (!ok)
         *why = "key file " + path + " does not hold 64 hexadecimal digits";
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 bool CreateKey(const std::string& path, std::string* why)

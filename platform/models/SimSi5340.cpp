@@ -67,11 +67,12 @@ bool Exported(cSimContext& ctx)
     return false;
 }
 
-// The logic's control word; 0 (clocks not ready) on a board without it.
+// The logic's control word as the logic reads it now; 0 (clocks not ready)
+// on a board without it.
 uint32_t ControlRegister(cSimContext& ctx)
 {
-    const SimFpgaMainState_t* logic = cSimFpgaMain::Find(ctx.Image());
-    return logic != nullptr ? logic->regs[kMapControl] : 0;
+    SimFpgaMainState_t* logic = cSimFpgaMain::Find(ctx.Image());
+    return logic != nullptr ? cSimFpgaMain::ReadRegister(*logic, kMapControl) : 0;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The main logic model's source locks read through the driver's ioctl: a
 // source set locked shows its MAP 11 bit only once the lock delay has
 // passed (at once without a delay), a lost lock clears it at once, and a
-// lock lost before the delay passed never shows.
+// lock lost before the delay passed never shows. The SDI clocks' ready bit
+// (MAP 48 bit 31) likewise rises a set time after power-up or a restart.
 
 #include "testsupport/SimBoardTest.h"
 
@@ -36,15 +37,25 @@ protected:
         plat::Close(mFd);
         testsupport::cSimBoardTest::TearDown();
     }
-    // MAP 11 as the driver reads it.
-    uint32_t SourceStatus()
+    // A register as the driver reads it.
+    uint32_t Read(uint32_t map)
     {
         struct {
             int32_t map;
             uint32_t value;
-        } rec{int32_t(kMapSourceStatus), 0};
+        } rec{int32_t(map), 0};
         EXPECT_EQ(plat::Ioctl(mFd, cSimFpgaMain::kRequestRead, &rec), 0);
         return rec.value;
+    }
+    uint32_t SourceStatus() { return Read(kMapSourceStatus); }
+    // A new board of the profile, opened again.
+    void Remake(const std::string& profile)
+    {
+        plat::Close(mFd);
+        UseBoard(profile);
+        miSlot = Slot("/dev/zynq_fpga");
+        mFd = plat::Open("/dev/zynq_fpga", O_RDWR);
+        ASSERT_GE(mFd, 0);
     }
     void AdvanceMs(uint64_t ms) { mClock.Advance(ms * 1000000ull); }
     int miSlot = -1;
@@ -85,6 +96,34 @@ TEST_F(SimFpgaMainLockTest, HeldLockIsNotDelayedAgainAndNoDelayLocksAtOnce)
     ChipInput(miSlot, {"lock-delay", "0"});
     ChipInput(miSlot, {"lock-madi", "1"});
     EXPECT_EQ(SourceStatus() & kMadiLock, kMadiLock);
+}
+
+// A board whose SDI clocks take 1.5 s to come up after power-up: bit 31 of
+// MAP 48 reads 0 until then, 1 from then on; a restart of the clock
+// generator drops it for the time given. A profile cannot both keep them
+// down for ever and let them come up.
+TEST_F(SimFpgaMainLockTest, SdiClocksBecomeReadyTheirStartUpTimeAfterPowerUp)
+{
+    constexpr uint32_t kMapControl = 48;
+    constexpr uint32_t kClocksReady = 1u << 31;
+    Remake(R"({"board": "main", "devices": [
+      {"node": "/dev/zynq_fpga", "model": "zynq-main", "config": {"sdiClockReadyAfterMs": 1500}}]})");
+    EXPECT_EQ(Read(kMapControl) & kClocksReady, 0u) << "not ready at power-up";
+    AdvanceMs(1499);
+    EXPECT_EQ(Read(kMapControl) & kClocksReady, 0u);
+    AdvanceMs(1);
+    EXPECT_EQ(Read(kMapControl) & kClocksReady, kClocksReady) << "ready 1.5 s after power-up";
+    ChipInput(miSlot, {"sdi-clock-ready-in", "200"});
+    EXPECT_EQ(Read(kMapControl) & kClocksReady, 0u) << "restarted";
+    AdvanceMs(200);
+    EXPECT_EQ(Read(kMapControl) & kClocksReady, kClocksReady);
+
+    std::string error;
+    testsupport::cSimBoard refused;
+    EXPECT_FALSE(refused.Create(mRunRoot.Under("/refused.board"), R"({"board": "main", "devices": [
+      {"node": "/dev/zynq_fpga", "model": "zynq-main",
+       "config": {"sdiClockReady": false, "sdiClockReadyAfterMs": 100}}]})", &error));
+    EXPECT_NE(error.find("sdiClockReadyAfterMs"), std::string::npos) << error;
 }
 
 } // namespace

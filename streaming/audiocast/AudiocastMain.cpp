@@ -5,6 +5,7 @@
 #include "AudiocastOptions.h"
 #include "LaunchElements.h"
 #include "Logger.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "NetworkUtils.h"
 #include "PublisherSignals.h"
@@ -120,6 +121,7 @@ int Run(const AudiocastOptions& options)
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    (void)MqPrepareProcess(); // before any socket
     MqDisableCzmqSignalHandler();
     InstallSignals();
     AudiocastOptions options;

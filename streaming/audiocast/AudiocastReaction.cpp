@@ -9,8 +9,9 @@ Reaction StreamMessage(const signalling::ServerMessage& m)
     const std::string& command = *m.command;
     if (command == "takeCandidate")
         return m.candidate && m.label ? Reaction::AddCandidate : Reaction::EndBadCandidate;
-    if (command == "takeConfiguration")
-        return m.type && *m.type == "answer" && m.sdp ? Reaction::SetAnswer : Reaction::EndBadAnswer;
+    if (command == "takeConfiguration") // an empty SDP never reaches GStreamer's parser
+        return m.type && *m.type == "answer" && m.sdp && !m.sdp->empty() ? Reaction::SetAnswer
+                                                                         : Reaction::EndBadAnswer;
     if (command == "notification")
         return m.definition && *m.definition == "publish_finished" ? Reaction::PublishFinished : Reaction::Ignore;
     return Reaction::Ignore;

@@ -22,7 +22,7 @@ enum class Reaction {
     AddCandidate,    // a remote ICE candidate
     EndBadCandidate, // a candidate without label or text
     SetAnswer,       // the SDP answer
-    EndBadAnswer,    // takeConfiguration without type or SDP, or not an answer
+    EndBadAnswer,    // takeConfiguration without type or SDP (or an empty one), or not an answer
     PublishFinished, // notification "publish_finished"
 };
 

@@ -18,7 +18,6 @@ namespace audiocast {
 namespace {
 
 constexpr int kMonitorPeriodMs = 3000;
-constexpr size_t kMaxCandidate = 1534;
 
 // Runs fn once on the default context from an idle callback.
 void Later(std::function<void()> fn)
@@ -171,8 +170,10 @@ void WebRTCPublisher::Carry(const Decision& d)
     case Reaction::SetAnswer:
         if (!entry || mEntry.session->SetRemoteAnswer(*d.message.sdp))
             return;
+        // An answer that is no SDP is a message the protocol does not allow.
         fprintf(stderr, "Could not parse SDP string\n");
-        break;
+        End(true);
+        return;
     case Reaction::EndBadCandidate:
         if (!entry)
             return; // ignored until the pipeline exists
@@ -300,7 +301,18 @@ gboolean WebRTCPublisher::BusCall(GstBus*, GstMessage* message, gpointer self)
 
 void WebRTCPublisher::TakeCandidate(unsigned label, const std::string& candidate)
 {
-    mCandidates.emplace_back(label, candidate);
+    switch (mCandidates.Take(label, candidate)) {
+    case cRemoteCandidates::Verdict::Kept:
+        break;
+    case cRemoteCandidates::Verdict::TooMany:
+        fprintf(stderr, "More than %zu candidates from the server\n", cRemoteCandidates::kMaxPerStream);
+        End(true);
+        return;
+    case cRemoteCandidates::Verdict::TooLong:
+        fprintf(stderr, "Candidate of %zu characters from the server\n", candidate.size());
+        End(true);
+        return;
+    }
     if (config.HostIsAddress() || !msHostAddress.empty()) {
         AddCandidates();
         return;
@@ -316,11 +328,11 @@ void WebRTCPublisher::TakeCandidate(unsigned label, const std::string& candidate
 
 void WebRTCPublisher::AddCandidates()
 {
-    for (const auto& [label, candidate] : mCandidates) {
+    for (const auto& [label, candidate] : mCandidates.Drain()) {
         std::string text = candidate;
         if (!config.HostIsAddress() && msHostAddress != config.Host()) {
             const std::string rewritten = signalling::ReplaceAll(candidate, config.Host(), msHostAddress, true);
-            if (rewritten.size() > kMaxCandidate)
+            if (rewritten.size() > cRemoteCandidates::kMaxText)
                 fprintf(stderr, "new_candidate_buf_size error %zu\n", rewritten.size() + 1);
             else
                 text = rewritten;
@@ -328,7 +340,6 @@ void WebRTCPublisher::AddCandidates()
         if (mEntry.session != nullptr)
             mEntry.session->AddCandidate(label, text);
     }
-    mCandidates.clear();
 }
 
 bool WebRTCPublisher::MonitorTick()

@@ -17,6 +17,7 @@
 #include "ReceiverEntry.h"
 #include "HostResolver.h"
 #include "PublisherConfig.h"
+#include "RemoteCandidates.h"
 #include "StatusPublisher.h"
 #include "WebRtcSession.h"
 #include "WebSocketClient.h"
@@ -25,8 +26,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 template <class T>
 class cSingleton;
@@ -96,7 +95,7 @@ private:
     // Candidates wait for the host's address when the host is a name.
     cHostResolver mResolver;
     std::string msHostAddress;
-    std::vector<std::pair<unsigned, std::string>> mCandidates;
+    cRemoteCandidates mCandidates;
 
     bool mbFault = false;
     bool mbEnding = false;

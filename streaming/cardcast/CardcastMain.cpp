@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "LaunchTexts.h"
 #include "MqNames.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "PublishStream.h"
 #include "PublisherSignals.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
     // Console lines leave line by line, also into a pipe or a log collector.
     setvbuf(stdout, nullptr, _IOLBF, 0);
     atexit(AtEnd);
+    (void)MqPrepareProcess(); // before any socket
     MqDisableCzmqSignalHandler();
     InstallSignals();
 

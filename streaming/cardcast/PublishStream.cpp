@@ -151,9 +151,11 @@ void cPublishStream::Carry(const ServerDecision& d, const std::string& text)
     case Reaction::SetAnswer:
         if (mEntry.session != nullptr && mEntry.session->SetRemoteAnswer(*d.message.sdp))
             return;
+        // An answer that is no SDP is a message the protocol does not allow.
         CONSOLE("\n[[%s]] :::: Error -> Could not parse SDP string", id);
         CARD_LOG(Error, "Answer not usable for stream %s. Terminating application.", id);
-        break;
+        End(true);
+        return;
     case Reaction::EndBadAnswer:
         CONSOLE("\n[[%s]] :::: Error -> Received SDP message without SDP string", id);
         CARD_LOG(Error, "Answer without SDP for stream %s. Terminating application.", id);
@@ -473,7 +475,20 @@ void cPublishStream::TakeCandidate(unsigned label, const std::string& candidate)
 {
     if (mEntry.session == nullptr)
         return; // no pipeline yet: nothing to add it to
-    mCandidates.emplace_back(label, candidate);
+    switch (mCandidates.Take(label, candidate)) {
+    case cRemoteCandidates::Verdict::Kept:
+        break;
+    case cRemoteCandidates::Verdict::TooMany:
+        CARD_LOG(Error, "More than %zu candidates from the server for stream %s. Terminating application.",
+                 cRemoteCandidates::kMaxPerStream, msId.c_str());
+        End(true);
+        return;
+    case cRemoteCandidates::Verdict::TooLong:
+        CARD_LOG(Error, "Candidate of %zu characters from the server for stream %s. Terminating application.",
+                 candidate.size(), msId.c_str());
+        End(true);
+        return;
+    }
     if (!msHostAddress.empty())
         AddCandidates();
     else
@@ -497,12 +512,11 @@ void cPublishStream::ResolveHost()
 void cPublishStream::AddCandidates()
 {
     const std::string& host = cCardcast::GetInstance()->config.Host();
-    for (const auto& [label, candidate] : mCandidates) {
+    for (const auto& [label, candidate] : mCandidates.Drain()) {
         const std::string rewritten = signalling::ReplaceAll(candidate, host, msHostAddress);
         if (!rewritten.empty() && mEntry.session != nullptr)
             mEntry.session->AddCandidate(label, rewritten);
     }
-    mCandidates.clear();
 }
 
 void cPublishStream::StartMonitor()

@@ -14,6 +14,7 @@
 #include "ConnectionMonitor.h"
 #include "ReceiverEntry.h"
 #include "HostResolver.h"
+#include "RemoteCandidates.h"
 #include "Secret.h"
 #include "ServerReaction.h"
 #include "VideoCapture.h"
@@ -24,8 +25,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
 
@@ -101,7 +100,7 @@ private:
 
     // Candidates wait for the host's address (looked up once, without
     // blocking).
-    std::vector<std::pair<unsigned, std::string>> mCandidates;
+    cRemoteCandidates mCandidates;
     std::string msHostAddress;
     cHostResolver mResolver;
 

@@ -43,7 +43,8 @@ ServerDecision DecideOnServerMessage(const std::string& payload, bool isVideoStr
         else
             d.reaction = Reaction::Notification;
     } else if (m.type && *m.type == "answer") {
-        d.reaction = m.sdp ? Reaction::SetAnswer : Reaction::EndBadAnswer;
+        // An empty SDP never reaches GStreamer's parser (which asserts on it).
+        d.reaction = m.sdp && !m.sdp->empty() ? Reaction::SetAnswer : Reaction::EndBadAnswer;
     } else if (command == "takeCandidate") {
         d.reaction = m.label && m.candidate ? Reaction::AddCandidate : Reaction::EndBadCandidate;
     } else if (command == "pong") {

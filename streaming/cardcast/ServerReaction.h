@@ -17,7 +17,7 @@ enum class Reaction {
     EndNoCommand,       // no "command"
     Start,              // build the stream's pipelines
     SetAnswer,          // the SDP answer
-    EndBadAnswer,       // an answer without its SDP
+    EndBadAnswer,       // an answer without its SDP, or with an empty one
     AddCandidate,       // a remote ICE candidate
     EndBadCandidate,    // a candidate without label or text
     Pong,               // the answer to our ping

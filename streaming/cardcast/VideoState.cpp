@@ -113,7 +113,7 @@ bool cVideoState::VideoOn() const
 
 bool cVideoState::VideoReady() const
 {
-    return miVideoEnabled.load() == 1 && mbBitrateKnown && mbResolutionKnown;
+    return miVideoEnabled.load() == 1 && mbBitrateKnown.load() && mbResolutionKnown.load();
 }
 
 records::SignalStatus cVideoState::Status() const

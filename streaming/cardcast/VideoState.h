@@ -9,7 +9,11 @@
 // serves once a second.
 //
 // Called on the GLib context (the data stream's reader and the video
-// stream's timer); the flags the main thread waits on are atomic. Without
+// stream's timer). The main thread reads only VideoIdentified, VideoEnabled
+// and VideoReady, while a stream thread handles the reports: what they read
+// is atomic (the first report fixes the video-enabled value and the two
+// "known" flags only ever turn on, so VideoReady's three reads one after
+// another are consistent). Without
 // hardware (SetHardware) the set-up and register steps do nothing.
 
 #include "DataRecords.h"
@@ -59,7 +63,8 @@ public:
     // The IsVideoEnabled of the report that ended the run (*endRun); -1
     // before one did.
     int ToggledTo() const { return miToggledTo.load(); }
-    // Video runs: enabled, with bitrate, width and height all known.
+    // Video runs: enabled, with bitrate, width and height all known. Any
+    // thread.
     bool VideoReady() const;
 
     int Bitrate() const { return mStatus.bitrate; }
@@ -103,8 +108,8 @@ private:
     std::atomic<bool> mbVideoIdentified{false};
     bool mbSetupDone = false;
     records::SignalStatus mStatus;
-    bool mbBitrateKnown = false;
-    bool mbResolutionKnown = false;
+    std::atomic<bool> mbBitrateKnown{false};
+    std::atomic<bool> mbResolutionKnown{false};
     int64_t mLastWord = -1; // the status word the SDI set-up was made for; -1 before the first
     bool mRequests[4] = {false, false, false, false}; // by Request
     int mAttempts = 0;

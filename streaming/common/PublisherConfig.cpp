@@ -2,22 +2,19 @@
 
 #include "LogText.h"
 #include "NetworkUtils.h"
+#include "SettingFile.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // A configuration file is a few hundred bytes; anything near this is not one.
-constexpr off_t kMaxFileSize = 64 * 1024;
+constexpr size_t kMaxFileSize = 64 * 1024;
 
 bool IsControl(unsigned char c)
 {
@@ -92,31 +89,6 @@ bool SafeEndpoint(const rapidjson::Value& v)
     return true;
 }
 
-bool ReadFile(const char* path, std::string* text)
-{
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
-        close(fd);
-        return false;
-    }
-    text->assign(static_cast<size_t>(st.st_size), '\0');
-    size_t done = 0;
-    while (done < text->size()) {
-        const ssize_t n = read(fd, &(*text)[done], text->size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    text->resize(done);
-    return true;
-}
-
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
 {
     const auto it = object.FindMember(name);
@@ -178,7 +150,7 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
 {
     Reset();
     std::string text;
-    if (path == nullptr || !ReadFile(path, &text))
+    if (path == nullptr || ReadSettingFile(path, kMaxFileSize, &text) != 0)
         return false;
     rapidjson::Document doc;
     try {

@@ -1,6 +1,45 @@
 #include "ServerTrust.h"
 
+#include "SettingFile.h"
+
 #include <libsoup/soup.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// A CA file holds a few certificates; the whole system bundle is about
+// 200 KiB.
+constexpr size_t kMaxCaFileBytes = 1024 * 1024;
+
+// A sealed in-memory copy of text (nobody can change it once made), or -1.
+int SealedCopy(const std::string& text)
+{
+    const int fd = memfd_create("ca-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    if (done != text.size() ||
+        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
 
 cServerTrust::~cServerTrust()
 {
@@ -15,9 +54,20 @@ bool cServerTrust::Load(const std::string& caFile)
     mpPrivateCa = nullptr;
     if (caFile.empty())
         return true;
+    // The file is read once, safely (SettingFile.h); GLib makes a database
+    // only from a path, so it is given the path of a sealed copy of exactly
+    // what was read, which it loads while it is made.
+    std::string pem;
+    if (ReadSettingFile(caFile, kMaxCaFileBytes, &pem) != 0)
+        return false;
+    const int copy = SealedCopy(pem);
+    if (copy < 0)
+        return false;
+    const std::string path = "/proc/self/fd/" + std::to_string(copy);
     GError* error = nullptr;
-    mpPrivateCa = g_tls_file_database_new(caFile.c_str(), &error);
+    mpPrivateCa = g_tls_file_database_new(path.c_str(), &error);
     g_clear_error(&error);
+    close(copy);
     return mpPrivateCa != nullptr;
 }
 

@@ -196,6 +196,10 @@ void cWebRtcSession::WatchDataChannel(GstWebRTCDataChannel* channel)
 
 bool cWebRtcSession::SetRemoteAnswer(const std::string& sdp)
 {
+    // GStreamer's parser takes an empty text for a programming error (a
+    // critical warning), not for an SDP that does not parse.
+    if (sdp.empty())
+        return false;
     GstSDPMessage* message = nullptr;
     if (gst_sdp_message_new_from_text(sdp.c_str(), &message) != GST_SDP_OK || message == nullptr) {
         if (message != nullptr)

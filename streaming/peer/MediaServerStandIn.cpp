@@ -11,6 +11,9 @@ namespace streampeer {
 namespace {
 
 constexpr const char* kRestPrefix = "/WebRTCAppEE/rest/v2/broadcasts/";
+// A flooding server's pace: 2000 candidates a second.
+constexpr guint kFloodPeriodMs = 5;
+constexpr unsigned kFloodBurst = 10;
 
 bool EndsWith(const std::string& text, const std::string& suffix)
 {
@@ -51,7 +54,46 @@ std::string Message(const char* command, const std::string& streamId, const char
     return result;
 }
 
+std::string CandidateMessage(const std::string& streamId, unsigned label, const std::string& candidate)
+{
+    JsonBuilder* builder = json_builder_new();
+    json_builder_begin_object(builder);
+    json_builder_set_member_name(builder, "command");
+    json_builder_add_string_value(builder, "takeCandidate");
+    json_builder_set_member_name(builder, "streamId");
+    json_builder_add_string_value(builder, streamId.c_str());
+    json_builder_set_member_name(builder, "label");
+    json_builder_add_int_value(builder, label);
+    json_builder_set_member_name(builder, "id");
+    json_builder_add_int_value(builder, label);
+    json_builder_set_member_name(builder, "candidate");
+    json_builder_add_string_value(builder, candidate.c_str());
+    json_builder_end_object(builder);
+    JsonNode* root = json_builder_get_root(builder);
+    gchar* text = json_to_string(root, FALSE);
+    std::string result(text);
+    g_free(text);
+    json_node_unref(root);
+    g_object_unref(builder);
+    return result;
+}
+
+void DestroySource(GMainContext* context, guint* id)
+{
+    GSource* source = *id != 0 ? g_main_context_find_source_by_id(context, *id) : nullptr;
+    if (source != nullptr)
+        g_source_destroy(source);
+    *id = 0;
+}
+
 } // namespace
+
+struct cMediaServerStandIn::Flood
+{
+    cMediaServerStandIn* server;
+    Connection* connection;
+    unsigned sent;
+};
 
 cMediaServerStandIn::~cMediaServerStandIn()
 {
@@ -88,6 +130,7 @@ void cMediaServerStandIn::Run(const Options& options)
         connections.swap(mConnections);
     }
     for (auto& c : connections) {
+        DestroySource(mpContext, &c->floodTimer);
         c->peer.reset();
         if (c->ws != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN)
             soup_websocket_connection_close(c->ws, SOUP_WEBSOCKET_CLOSE_GOING_AWAY, nullptr);
@@ -222,6 +265,18 @@ void cMediaServerStandIn::SetDeleteStatus(unsigned status)
     mDeleteStatus = status;
 }
 
+void cMediaServerStandIn::SetGetsBeforeGone(unsigned gets)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mGetsBeforeGone = gets;
+}
+
+size_t cMediaServerStandIn::FloodedCandidates() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mFlooded;
+}
+
 StreamScript cMediaServerStandIn::ScriptFor(const std::string& streamId) const
 {
     std::lock_guard<std::mutex> lock(mLock);
@@ -312,6 +367,23 @@ bool cMediaServerStandIn::Send(const std::string& idSuffix, const std::string& t
         }
     });
     return sent;
+}
+
+bool cMediaServerStandIn::FloodCandidates(const std::string& idSuffix)
+{
+    bool started = false;
+    OnServer([&] {
+        Connection* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            c = Find(idSuffix);
+        }
+        if (c != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN) {
+            StartFlood(c);
+            started = true;
+        }
+    });
+    return started;
 }
 
 bool cMediaServerStandIn::Close(const std::string& idSuffix, unsigned short code)
@@ -478,6 +550,36 @@ void cMediaServerStandIn::HandleText(Connection* c, const std::string& text)
     g_object_unref(parser);
 }
 
+void cMediaServerStandIn::StartFlood(Connection* c)
+{
+    if (c->floodTimer != 0)
+        return;
+    GSource* source = g_timeout_source_new(kFloodPeriodMs);
+    g_source_set_callback(source, FloodTick, new Flood{this, c, 0},
+                          [](gpointer data) { delete static_cast<Flood*>(data); });
+    c->floodTimer = g_source_attach(source, mpContext);
+    g_source_unref(source);
+}
+
+gboolean cMediaServerStandIn::FloodTick(gpointer data)
+{
+    auto* flood = static_cast<Flood*>(data);
+    Connection* c = flood->connection;
+    if (c->ws == nullptr || soup_websocket_connection_get_state(c->ws) != SOUP_WEBSOCKET_STATE_OPEN) {
+        c->floodTimer = 0;
+        return G_SOURCE_REMOVE;
+    }
+    for (unsigned i = 0; i < kFloodBurst; ++i) {
+        const unsigned n = flood->sent++;
+        const std::string candidate = "candidate:" + std::to_string(n) + " 1 UDP 2015363327 169.254.2.2 " +
+                                      std::to_string(10000 + n % 50000) + " typ host";
+        flood->server->SendOn(c, CandidateMessage(c->record.streamId, 0, candidate));
+    }
+    std::lock_guard<std::mutex> lock(flood->server->mLock);
+    flood->server->mFlooded += kFloodBurst;
+    return G_SOURCE_CONTINUE;
+}
+
 void cMediaServerStandIn::HandlePublish(Connection* c, const std::string& streamId, const std::string& token)
 {
     const bool valid = !streamId.empty() && token == ExpectedToken(streamId);
@@ -511,6 +613,7 @@ void cMediaServerStandIn::OnRest(SoupServer*, SoupServerMessage* msg, const char
 {
     auto* server = static_cast<cMediaServerStandIn*>(self);
     RestRequest request;
+    request.at = g_get_monotonic_time();
     request.method = soup_server_message_get_method(msg);
     request.path = g_uri_get_path(soup_server_message_get_uri(msg));
     const char* accept =
@@ -537,7 +640,9 @@ void cMediaServerStandIn::OnRest(SoupServer*, SoupServerMessage* msg, const char
         if (request.status == SOUP_STATUS_OK)
             server->mDeleted.push_back(id);
     } else if (request.method == "GET") {
-        request.status = known && !deleted ? SOUP_STATUS_OK : SOUP_STATUS_NOT_FOUND;
+        request.status = known ? SOUP_STATUS_OK : SOUP_STATUS_NOT_FOUND;
+        if (known && deleted && server->mGetsAfterDelete[id]++ >= server->mGetsBeforeGone)
+            request.status = SOUP_STATUS_NOT_FOUND;
     } else {
         request.status = SOUP_STATUS_METHOD_NOT_ALLOWED;
     }

@@ -5,8 +5,10 @@
 // answers "start", answers the offer through a real webrtcbin
 // (cAnsweringPeer), trades candidates, answers "ping" with "pong", and
 // serves the REST delete and get of a broadcast. Its user scripts each
-// stream (answer, stay silent, drop pongs, send an error), sends any text to
-// a stream, closes it, and reads back everything that arrived.
+// stream (answer, stay silent, drop pongs, send an error) and the REST
+// answers (a failing DELETE, a broadcast slow to go), sends any text to a
+// stream, floods it with candidates, closes it, and reads back everything
+// that arrived.
 //
 // The publish token is checked with the server's own SHA-256 (GLib's
 // checksum), not with the publishers' code.
@@ -17,6 +19,7 @@
 #include <libsoup/soup.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,6 +77,7 @@ public:
         std::string path; // as sent, percent-encoding kept
         std::string accept;
         unsigned status = 0;
+        int64_t at = 0; // arrival, g_get_monotonic_time
     };
 
     cMediaServerStandIn() = default;
@@ -93,6 +97,12 @@ public:
     void SetScript(const std::string& idSuffix, const StreamScript& script);
     // Status the REST DELETE answers with (200 by default).
     void SetDeleteStatus(unsigned status);
+    // GETs of a broadcast answered 200 after its first successful DELETE,
+    // before the first 404 (0 by default: gone at once); a server slow to
+    // drop it, or one that never does.
+    void SetGetsBeforeGone(unsigned gets);
+    // Candidates sent so far by FloodCandidates.
+    size_t FloodedCandidates() const;
 
     std::vector<StreamRecord> Streams() const;
     // The stream whose identifier ends with idSuffix.
@@ -105,6 +115,10 @@ public:
 
     // Sends a text to the stream's connection; false when there is none open.
     bool Send(const std::string& idSuffix, const std::string& text);
+    // Sends the stream "takeCandidate" after "takeCandidate" (each a new
+    // host candidate, 2000 a second) until its connection closes: a hostile
+    // server. False when none is open.
+    bool FloodCandidates(const std::string& idSuffix);
     // Closes the stream's connection with the code; false when none is open.
     bool Close(const std::string& idSuffix, unsigned short code);
     // Closes every open connection (the server going away mid-stream).
@@ -117,6 +131,7 @@ private:
         StreamRecord record;
         std::shared_ptr<cAnsweringPeer> peer;
         std::vector<std::pair<unsigned, std::string>> pendingCandidates;
+        guint floodTimer = 0;
     };
 
     void Run(const Options& options);
@@ -133,6 +148,9 @@ private:
     // Queued from any thread onto the server thread.
     void SendLater(const std::string& streamId, const std::string& text);
     std::string ExpectedToken(const std::string& streamId) const;
+    struct Flood;
+    void StartFlood(Connection* c);
+    static gboolean FloodTick(gpointer flood);
 
     static void OnWebSocket(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* ws,
                             gpointer self);
@@ -154,6 +172,9 @@ private:
     StreamScript mDefaultScript;
     std::map<std::string, StreamScript> mScripts;
     unsigned mDeleteStatus = 200;
+    unsigned mGetsBeforeGone = 0;
+    std::map<std::string, unsigned> mGetsAfterDelete; // by stream identifier
+    size_t mFlooded = 0;
     std::vector<std::unique_ptr<Connection>> mConnections;
     std::vector<RestRequest> mRest;
     std::vector<std::string> mDeleted;

@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -123,7 +126,9 @@ protected:
                                   {mqnames::kTopicStreamConnStatus, mqnames::kTopicStreamCmdStatus}));
     }
 
-    void StartAudiocast(const std::string& sourceExtra = "")
+    void StartAudiocast(const std::string& sourceExtra = "") { StartAudiocastAs(mProgram, sourceExtra); }
+
+    void StartAudiocastAs(cProcess& program, const std::string& sourceExtra = "")
     {
         cProcess::Options options;
         options.env = {"UNIT_SIM=1",
@@ -131,7 +136,7 @@ protected:
                            std::to_string(kAmplitudes[1]) + sourceExtra,
                        GstPluginPathEntry(), GstRegistryEntry()};
         options.workDir = mRunRoot.Path();
-        ASSERT_TRUE(mProgram.Start({AUDIOCAST_PROGRAM, "-c", mConfig, "-i", "1"}, options)) << mProgram.StartError();
+        ASSERT_TRUE(program.Start({AUDIOCAST_PROGRAM, "-c", mConfig, "-i", "1"}, options)) << program.StartError();
     }
 
     std::vector<std::string> Records(const std::string& type)
@@ -309,6 +314,35 @@ TEST_F(AudiocastProcessTest, ASourceFailureEndsTheStreamWithAFault)
     EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
     EXPECT_NE(mProgram.Stderr().find("Pipeline error"), std::string::npos) << mProgram.Stderr();
     EXPECT_TRUE(WaitUntil([&] { return mServer.AllClosed(); }, kTimeout));
+}
+
+// "Ca_File" naming what is not a CA file: a FIFO nobody writes (a blocking
+// open waits for a writer, and the program with it, deaf to SIGTERM), an
+// endless device (read into memory without end) or a link. Each is refused
+// before a byte is read: the server cannot be verified, so the program ends
+// with a fault, as with any CA file it cannot use, and publishes nothing.
+TEST_F(AudiocastProcessTest, ACaFileThatIsNotARegularFileIsRefusedUnread)
+{
+    const std::string fifo = mRunRoot.Path() + "/ca-fifo.pem";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = mRunRoot.Path() + "/ca-link.pem";
+    ASSERT_EQ(symlink(mCerts.CaFile().c_str(), link.c_str()), 0);
+    const struct
+    {
+        const char* name;
+        std::string caFile;
+    } cases[] = {{"a FIFO nobody writes", fifo}, {"an endless device", "/dev/zero"}, {"a link to the CA file", link}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBedConfig(mConfig, ProcessTestConfig(mServer.Port(), c.caFile));
+        cProcess program;
+        ASSERT_NO_FATAL_FAILURE(StartAudiocastAs(program));
+        const auto status = program.WaitExit(kTimeout);
+        EXPECT_TRUE(status && status->exited && status->code == 1) << program.Describe();
+        EXPECT_NE(program.Stderr().find("WebSocket URL or CA file not usable"), std::string::npos)
+            << program.Describe();
+        EXPECT_EQ(mServer.Peer("_1_astream"), nullptr) << "a stream reached the server";
+    }
 }
 
 } // namespace

@@ -101,6 +101,8 @@ TEST(AudiocastReactionTest, EachServerMessage)
         {R"({"command":"takeConfiguration","streamId":"s","type":"offer","sdp":"v=0"})", Reaction::EndBadAnswer,
          true, true},
         {R"({"command":"takeConfiguration","streamId":"s","type":"answer"})", Reaction::EndBadAnswer, true, true},
+        {R"({"command":"takeConfiguration","streamId":"s","type":"answer","sdp":""})", Reaction::EndBadAnswer, true,
+         true},
         {R"({"command":"notification","streamId":"s","definition":"publish_finished"})",
          Reaction::PublishFinished, true, false},
         {R"({"command":"notification","streamId":"s","definition":"publish_started"})", Reaction::Ignore, false,

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using namespace cardcast;
 using namespace testsupport;
@@ -816,6 +817,27 @@ TEST(VideoStateTest, TheFirstReportFixesVideoAndALaterChangeEndsTheRun)
             EXPECT_EQ(endRun, s.endRun) << s.text;
         }
     }
+}
+
+// The main thread decides on video from VideoReady while the data stream's
+// thread handles the reports (the ThreadSanitizer build checks the sharing).
+TEST(VideoStateTest, TheMainThreadReadsReadinessWhileAStreamThreadHandlesReports)
+{
+    cVideoState video;
+    std::atomic<bool> seenReady{false};
+    std::thread mainThread([&] {
+        seenReady.store(WaitUntil([&] { return video.VideoReady(); }, Millis(10000), Millis(1)));
+    });
+    bool endRun = false;
+    EXPECT_TRUE(video.HandleStreamingStatus(R"({"IsVideoEnabled":1,"VidSignalStatusStr":"1080p50",)"
+                                            R"("VidEncodedStatus":597,"OutStreamBitRate":"800",)"
+                                            R"("OutStreamResolution":"640x360"})",
+                                            false, &endRun));
+    mainThread.join();
+    EXPECT_TRUE(seenReady.load());
+    EXPECT_EQ(video.Bitrate(), 800);
+    EXPECT_EQ(video.Width(), 640);
+    EXPECT_EQ(video.Height(), 360);
 }
 
 TEST(VideoStateTest, TheStatusRecordTakesTheReportsMembers)

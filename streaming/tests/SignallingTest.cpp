@@ -1,8 +1,10 @@
 // The media-server protocol: what the publishers send (each a JSON object
 // with its members in the protocol's order, texts escaped), how a server
 // message is read, what a Cardcast stream does with each server message,
-// and the host name's replacement in candidates.
+// the host name's replacement in candidates, and how many candidates of
+// what length a stream takes.
 
+#include "RemoteCandidates.h"
 #include "ServerReaction.h"
 #include "SignalMessages.h"
 
@@ -140,6 +142,8 @@ TEST(ServerReactionTest, EachServerMessageHasItsReaction)
         {"{\"command\":\"takeConfiguration\",\"type\":\"answer\",\"sdp\":\"v=0\"}", false, Reaction::SetAnswer, false,
          false},
         {"{\"command\":\"takeConfiguration\",\"type\":\"answer\"}", false, Reaction::EndBadAnswer, true, true},
+        {"{\"command\":\"takeConfiguration\",\"type\":\"answer\",\"sdp\":\"\"}", false, Reaction::EndBadAnswer, true,
+         true},
         {"{\"command\":\"takeCandidate\",\"label\":0,\"candidate\":\"c\"}", false, Reaction::AddCandidate, false,
          false},
         {"{\"command\":\"takeCandidate\",\"candidate\":\"c\"}", false, Reaction::EndBadCandidate, true, true},
@@ -180,6 +184,56 @@ TEST(ServerReactionTest, ServerErrorsAndNotificationsAreRelayedAsErrorRecords)
         EXPECT_TRUE(cardcast::SendsErrorRecord(r));
     for (Reaction r : {Reaction::Start, Reaction::Stop, Reaction::Pong, Reaction::AddCandidate})
         EXPECT_FALSE(cardcast::SendsErrorRecord(r));
+}
+
+} // namespace
+
+namespace {
+
+// The candidates a media server sends: a real one tens, a hostile one
+// without end or of any length.
+TEST(RemoteCandidatesTest, AStreamTakesTensOfCandidatesButNotWithoutEnd)
+{
+    const std::string line = "candidate:1 1 UDP 2015363327 169.254.2.2 40000 typ host";
+    cRemoteCandidates candidates;
+    for (size_t i = 0; i < cRemoteCandidates::kMaxPerStream; ++i)
+        ASSERT_EQ(candidates.Take(0, line), cRemoteCandidates::Verdict::Kept) << i;
+    EXPECT_EQ(candidates.Drain().size(), cRemoteCandidates::kMaxPerStream);
+    // Drained or not, the stream has had its share.
+    EXPECT_EQ(candidates.Take(0, line), cRemoteCandidates::Verdict::TooMany);
+    EXPECT_EQ(candidates.Take(0, line), cRemoteCandidates::Verdict::TooMany);
+    EXPECT_TRUE(candidates.Drain().empty());
+    EXPECT_EQ(candidates.Taken(), cRemoteCandidates::kMaxPerStream);
+}
+
+TEST(RemoteCandidatesTest, CandidatesWaitInOrderAndAnOverlongOneEndsTheTaking)
+{
+    const struct
+    {
+        size_t length;
+        cRemoteCandidates::Verdict verdict;
+    } cases[] = {
+        {0, cRemoteCandidates::Verdict::Kept},
+        {cRemoteCandidates::kMaxText, cRemoteCandidates::Verdict::Kept},
+        {cRemoteCandidates::kMaxText + 1, cRemoteCandidates::Verdict::TooLong},
+        {128 * 1024, cRemoteCandidates::Verdict::TooLong}, // a whole WebSocket message
+    };
+    for (const auto& c : cases) {
+        cRemoteCandidates candidates;
+        ASSERT_EQ(candidates.Take(3, "first"), cRemoteCandidates::Verdict::Kept);
+        EXPECT_EQ(candidates.Take(1, std::string(c.length, 'a')), c.verdict) << c.length;
+        const auto pending = candidates.Drain();
+        const bool kept = c.verdict == cRemoteCandidates::Verdict::Kept;
+        ASSERT_EQ(pending.size(), kept ? 2u : 1u) << c.length;
+        EXPECT_EQ(pending[0].mline, 3u);
+        EXPECT_EQ(pending[0].text, "first");
+        if (kept) {
+            EXPECT_EQ(pending[1].text.size(), c.length);
+        }
+        // After a refusal nothing more is taken.
+        EXPECT_EQ(candidates.Take(0, "next"), kept ? cRemoteCandidates::Verdict::Kept
+                                                   : cRemoteCandidates::Verdict::TooMany);
+    }
 }
 
 } // namespace

@@ -168,7 +168,7 @@ int cAdv7511::ParseEdid()
     ReleaseParser();
     if (!mbEdidReceived)
         return 1;
-    mpParser = std::make_unique<EdidV14>();
+    mpParser = cEdidReader::NewParser(mEdid.data(), mEdid.size());
     const int rc = cEdidReader::Parse(*mpParser, mEdid.data(), mEdid.size());
     mMonitorVics = mpParser->GetVics();
     return rc;

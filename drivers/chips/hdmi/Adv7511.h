@@ -14,7 +14,7 @@
 // and info-frame steps, up to 6 s of monitor sense, 1 s per EDID try) run on
 // the plat clock.
 
-#include "EdidV14.h"
+#include "EdidGeneric.h"
 #include "I2cDevice.h"
 #include "VideoModeTables.h"
 
@@ -106,7 +106,7 @@ public:
     bool GetYCbCr422() const { return mbYCbCr422; }
     bool EdidReceived() const { return mbEdidReceived; }
     bool ParserHeld() const { return mpParser != nullptr; }
-    const EdidV14* Parser() const { return mpParser.get(); }
+    const EdidGeneric* Parser() const { return mpParser.get(); }
     const std::array<uint8_t, kEdidSize>& Edid() const { return mEdid; }
     const std::vector<uint8_t>& MonitorVics() const { return mMonitorVics; }
     const cVideoModeTables& Tables() const { return mTables; }
@@ -131,6 +131,6 @@ private:
     bool mbYCbCr444 = false;
     bool mbRgb = false;
     std::array<uint8_t, kEdidSize> mEdid{};
-    std::unique_ptr<EdidV14> mpParser;
+    std::unique_ptr<EdidGeneric> mpParser; // of the EDID's version
     std::vector<uint8_t> mMonitorVics;
 };

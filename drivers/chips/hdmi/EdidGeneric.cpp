@@ -17,6 +17,16 @@ int EdidGeneric::ParseFeatureSupport(uint8_t byte)
     return 0;
 }
 
+void EdidGeneric::ParseCommonFeatures(uint8_t byte)
+{
+    mbStandby = (byte & 0x80) != 0;
+    mbSuspend = (byte & 0x40) != 0;
+    mbActiveOff = (byte & 0x20) != 0;
+    mbSrgb = (byte & 0x04) != 0;
+    mbPreferredNative = (byte & 0x02) != 0;
+    mbContinuousFrequency = (byte & 0x01) != 0;
+}
+
 bool EdidGeneric::ChecksumOk(const EdidBlock_t& block)
 {
     unsigned sum = 0;

@@ -77,11 +77,23 @@ public:
     bool IsSrgb() const { return mbSrgb; }
     bool PreferredIsNative() const { return mbPreferredNative; }
     bool IsContinuousFrequency() const { return mbContinuousFrequency; }
+    // The colour encodings the base block states (EDID 1.4, digital input);
+    // none where it states a display colour type instead.
     bool SupportsRgb444() const { return mbRgb444; }
     bool SupportsYCbCr444() const { return mbYCbCr444; }
     bool SupportsYCbCr422() const { return mbYCbCr422; }
+    // The display colour type the base block states (bits 4-3 of byte 0x18
+    // where they mean one: every EDID 1.3, an analogue EDID 1.4): 0
+    // monochrome or grayscale, 1 RGB colour, 2 non-RGB colour, 3 undefined;
+    // -1 where they state colour encodings (or before the byte was read).
+    int GetDisplayColorType() const { return miDisplayColorType; }
 
 protected:
+    // The bits of byte 0x18 every version reads alike: power management
+    // (7-5), sRGB (2), preferred timing (1), and bit 0 (continuous
+    // frequency; GTF timings before EDID 1.4).
+    void ParseCommonFeatures(uint8_t byte);
+
     int miExtensionCount = 0;
     std::vector<EdidDetailedTiming_t> mDetailedTimings;
     // CEA-861 extension.
@@ -109,4 +121,5 @@ protected:
     bool mbRgb444 = false;
     bool mbYCbCr444 = false;
     bool mbYCbCr422 = false;
+    int miDisplayColorType = -1;
 };

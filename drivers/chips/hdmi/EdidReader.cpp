@@ -1,6 +1,8 @@
 #include "EdidReader.h"
 
 #include "Cea861Extension.h"
+#include "EdidV13.h"
+#include "EdidV14.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,16 @@ constexpr uint8_t cEdidReader::kHeader[8];
 bool cEdidReader::HasHeader(const uint8_t* edid, size_t len)
 {
     return edid != nullptr && len >= sizeof kHeader && std::memcmp(edid, kHeader, sizeof kHeader) == 0;
+}
+
+std::unique_ptr<EdidGeneric> cEdidReader::NewParser(const uint8_t* edid, size_t len)
+{
+    // EDID 1.0 to 1.3 give bytes 0x14, 0x15/0x16 and 0x18 their older
+    // meanings; 1.4, a later revision (which keeps 1.4's) and bytes that
+    // name no version 1 are read as 1.4.
+    if (edid != nullptr && len > kRevisionByte && edid[kVersionByte] == 1 && edid[kRevisionByte] <= 3)
+        return std::make_unique<EdidV13>();
+    return std::make_unique<EdidV14>();
 }
 
 int cEdidReader::Parse(EdidGeneric& parser, const uint8_t* edid, size_t len)

@@ -58,12 +58,7 @@ int EdidV14::ParseScreenSize(uint8_t horizontalCm, uint8_t verticalCm)
 
 int EdidV14::ParseFeatureSupport(uint8_t byte)
 {
-    mbStandby = (byte & 0x80) != 0;
-    mbSuspend = (byte & 0x40) != 0;
-    mbActiveOff = (byte & 0x20) != 0;
-    mbSrgb = (byte & 0x04) != 0;
-    mbPreferredNative = (byte & 0x02) != 0;
-    mbContinuousFrequency = (byte & 0x01) != 0;
+    ParseCommonFeatures(byte);
     const unsigned formats = (byte >> 3) & 0x03;
     if (mbDigital) {
         // Bits 4-3 of a digital input: 00 RGB 4:4:4, 01 + YCbCr 4:4:4,
@@ -71,8 +66,13 @@ int EdidV14::ParseFeatureSupport(uint8_t byte)
         mbRgb444 = true;
         mbYCbCr444 = (formats & 0x01) != 0;
         mbYCbCr422 = (formats & 0x02) != 0;
-    } else if (formats == 0) {
-        std::fprintf(stderr, "Monochrome...display\n");
+        miDisplayColorType = -1;
+    } else {
+        // An analogue input states its display colour type instead.
+        mbRgb444 = mbYCbCr444 = mbYCbCr422 = false;
+        miDisplayColorType = int(formats);
+        if (formats == 0)
+            std::fprintf(stderr, "Monochrome...display\n");
     }
     std::fprintf(stderr, "sRGB CS support..%u NativePixFormat is in Preferred Timing Mode..%u\n", unsigned(mbSrgb),
                  unsigned(mbPreferredNative));

@@ -181,8 +181,8 @@ TEST_F(FpgaMeasurementTest, FailedPhasePairIsSkippedAndCounted)
     Fault(34, SimFault_Read, 1); // the first data read (pair 0, x.x) fails
     EXPECT_EQ(phase.Poll(), 0);
     EXPECT_EQ(phase.muErrors, 1u);
-    EXPECT_EQ(phase.mCorrelators[0].miSampleCount, 0); // skipped, no zeros fed
-    EXPECT_EQ(phase.mCorrelators[1].miSampleCount, 1);
+    EXPECT_EQ(phase.mCorrelators[0].Filled(), 0); // skipped, no zeros fed
+    EXPECT_EQ(phase.mCorrelators[1].Filled(), 1);
 }
 
 TEST_F(FpgaMeasurementTest, MeterRecordPerProgram)
@@ -192,8 +192,9 @@ TEST_F(FpgaMeasurementTest, MeterRecordPerProgram)
         m->miPeak[i] = int16_t(-100 * i);
         m->miAverage[i] = int16_t(-100 * i - 50);
     }
+    m->miPeak[51] = -2000; // a loud peak over a quiet average: the average decides
     DispMtrs2FpgaMtrs()[16 * 2 + 0] = 3;   // program 2 slot 0
-    DispMtrs2FpgaMtrs()[16 * 2 + 1] = 51;  // -51.00 dB peak: below -50.00
+    DispMtrs2FpgaMtrs()[16 * 2 + 1] = 51;  // -51.50 dB average: below -50.00
     DispMtrs2FpgaMtrs()[16 * 2 + 2] = 4;
     DispMtrs2FpgaMtrs()[16 * 2 + 3] = 5;
     DispMtrs2FpgaMtrs()[16 * 2 + 4] = 255; // keeps its previous levels
@@ -209,18 +210,53 @@ TEST_F(FpgaMeasurementTest, MeterRecordPerProgram)
     const FpgaMeterData_t& r = m->GetMeterData(0xFF, 2, 3);
     EXPECT_EQ(r.peak[0], -300);
     EXPECT_EQ(r.average[0], -350);
-    EXPECT_EQ(r.peak[1], -5100);
+    EXPECT_EQ(r.peak[1], -2000);
+    EXPECT_EQ(r.average[1], -5150);
     EXPECT_EQ(r.peak[4], -1234);
     EXPECT_EQ(r.peak[5], -9900); // disabled slot
     EXPECT_EQ(r.channelMask, 0x1Fu);
     EXPECT_EQ(r.one, 1u);
     EXPECT_EQ(r.presetCount, 3u);
-    // pair 0 cleared (second peak below -50 dB), pair 1 kept, pair 2 cleared
+    // pair 0 cleared (second average below -50 dB), pair 1 kept, pair 2 cleared
     // (its disabled second slot reads -99.00 dB), pairs 3..7 disabled
     EXPECT_EQ(r.pairMask, 0x02u);
     const FpgaMeterData_t& none = m->GetMeterData(0xFF, 5, 4);
     EXPECT_EQ(none.peak[0], -9900);
     EXPECT_EQ(none.presetCount, 4u);
+}
+
+// A pair's negative-phase bit survives only while both of its channels
+// average at least -50.00 dB: the meter message's pair bits follow the
+// average levels, whatever the peaks say (a quiet channel with loud
+// transients has no phase to show).
+TEST_F(FpgaMeasurementTest, PhaseBitOfAPairFollowsTheAverageLevelsNotThePeaks)
+{
+    const struct {
+        const char* what;
+        int16_t peak0, average0, peak1, average1;
+        bool kept;
+    } rows[] = {
+        {"both loud", -2000, -2400, -1000, -1300, true},
+        {"first average -60 dB under a -20 dB peak", -2000, -6000, -1000, -1300, false},
+        {"second average -60 dB under a -20 dB peak", -2000, -2400, -2000, -6000, false},
+        {"peaks below -50 dB over averages above", -6000, -4000, -5500, -4500, true},
+        {"averages exactly -50.00 dB", -4000, -5000, -4000, -5000, true},
+        {"second average -50.01 dB", -4000, -4000, -4000, -5001, false},
+    };
+    cFpgaMeters* m = cFpgaMeters::GetInstance();
+    DispMtrs2FpgaMtrs()[0] = 20;
+    DispMtrs2FpgaMtrs()[1] = 21;
+    m->muSlotEnabled[0][0] = m->muSlotEnabled[0][1] = 1;
+    m->mbValid = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m->miPeak[20] = row.peak0;
+        m->miAverage[20] = row.average0;
+        m->miPeak[21] = row.peak1;
+        m->miAverage[21] = row.average1;
+        const FpgaMeterData_t& r = m->GetMeterData(0x1, 0, 1);
+        EXPECT_EQ(r.pairMask, row.kept ? 0x1u : 0x0u);
+    }
 }
 
 } // namespace

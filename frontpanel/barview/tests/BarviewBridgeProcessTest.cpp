@@ -332,4 +332,39 @@ TEST_F(BarviewBridge, SigtermAndSigintEndWithStatusZero)
     EXPECT_TRUE(right->CleanExit()) << right->Describe() << mRight.process.Stderr();
 }
 
+// The hardware manager's Dolby detection status nested 200 000 arrays deep
+// (within the connection's frame limit):
+// a recursive parser runs off the stack on it. Each display refuses it as
+// the not-a-list-of-texts it is, says so on its console and goes on beating.
+TEST_F(BarviewBridge, ADeeplyNestedDolbyDetectionStatusIsRefusedAndBothDisplaysGoOn)
+{
+    const char* refused = "Dolby Detect does not contain Anything.";
+    const std::string nested(200000, '[');
+    struct Watch
+    {
+        Display* display;
+        size_t stdoutFrom;
+        size_t beatsFrom;
+    };
+    std::vector<Watch> watches;
+    for (Display* d : {&mLeft, &mRight})
+        watches.push_back({d, d->process.Stdout().size(), mHbMon.CountBeats(d == &mLeft ? kBarviewRightBeat
+                                                                                        : kBarviewLeftBeat)});
+    auto refusedByBoth = [&] {
+        for (const Watch& w : watches)
+            if (w.display->process.Stdout().find(refused, w.stdoutFrom) == std::string::npos)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(testsupport::ResendUntil([&] { mHwm.Publish(kTopicHwmDolbyDetectionStatus, nested); },
+                                         refusedByBoth, kEffect, Millis(1000)))
+        << mLeft.process.Describe() << "\n" << mRight.process.Describe();
+    for (const Watch& w : watches) {
+        const char* key = w.display == &mLeft ? kBarviewRightBeat : kBarviewLeftBeat;
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return mHbMon.CountBeats(key) >= w.beatsFrom + 2; }, kEffect))
+            << w.display->process.Describe();
+        EXPECT_TRUE(w.display->process.Running()) << w.display->process.Describe();
+    }
+}
+
 } // namespace

@@ -85,6 +85,9 @@ TEST_F(PeerListenerTest, EachTopicToItsSignal)
         // Only "Barview", exactly, shows or hides the meter displays.
         {"Switch", R"({"AppName":"Touchdeck","Show":false,"SourceAppName":"Barview"})", {}},
         {"Switch", R"({"AppName":"barview","Show":false,"SourceAppName":""})", {}},
+        // The marker before each row names Barview: a Switch that names no
+        // program is for none.
+        {"Switch", R"({"Show":false,"SourceAppName":"Touchdeck"})", {}},
         {"MeterScale", R"({"Scale":3})", {"scale 3"}},
         {"FpReqMuteSettings", R"({"MuteSettings":[1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})",
          {"mute FpReqMuteSettings {\"MuteSettings\":[1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}"}},

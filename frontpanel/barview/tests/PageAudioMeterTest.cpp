@@ -24,12 +24,17 @@
 #include "UnitRecords.h"
 #include "DolbyDecoderSettings.h"
 #include "meters/AudioMeter.h"
+#include "meters/CompositeMeter.h"
 #include "meters/MeterSoloState.h"
 #include "widgets/ButtonMain.h"
+#include "style/SystemColor.h"
+#include "widgets/BalanceSlider.h"
+#include "widgets/TextFit.h"
 #include "widgets/VolumeSlider.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -38,8 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +134,21 @@ MeterData_s Silence()
     return data;
 }
 
+struct KnobRow
+{
+    Display display;
+    int channel;      // the soloed channel's index, 0..15
+    const char* range; // "StartIndex" .. "EndIndex" of this display
+    bool gainOnSolo;  // the solo's gain goes out with DoPublish false
+};
+
+struct DolbyPairRow
+{
+    Display display;
+    int firstChannel; // the pair's first channel index
+    int pair;
+};
+
 class PageAudioMeterTest : public cFpMessagingTest
 {
 protected:
@@ -174,6 +197,7 @@ protected:
         std::string topic;
         std::string body;
         bool operator==(const RecordedMessage& o) const { return topic == o.topic && body == o.body; }
+        friend void PrintTo(const RecordedMessage& m, std::ostream* os) { *os << m.topic << " " << m.body; }
     };
 
     // Messages published after the last one taken, until `quiet` passes
@@ -204,11 +228,39 @@ protected:
         QCoreApplication::sendEvent(mPage.get(), &release);
     }
 
+    static RotaryEncEvent_t Knob(int countChange, int switchChange = 0)
+    {
+        RotaryEncEvent_t e{};
+        e.CountChange = int16_t(countChange);
+        e.SwitchChange = int16_t(switchChange);
+        return e;
+    }
+    void RightKnob(int countChange, int switchChange = 0)
+    {
+        RotaryEncEvent_t e = Knob(countChange, switchChange);
+        mPage->sltRightBottomRotEncEvt(&e);
+    }
+    void LeftKnob(int countChange, int switchChange = 0)
+    {
+        RotaryEncEvent_t e = Knob(countChange, switchChange);
+        mPage->sltLeftBottomRotEncEvt(&e);
+    }
+    void DecoderRunning()
+    {
+        DolbyDecoderSettings_s settings{};
+        settings.IsDDModulePresent = true;
+        std::strcpy(settings.DDModStatus, "Okay");
+        mPage->sltSetDolbyDecoderSettings(&settings);
+    }
+
     QPoint InsideCluster(int index) const
     {
         const ChannelCluster& c = mPage->Meter()->Cluster(index);
         return QPoint((c.miLeftX + c.miRightX) / 2, (c.miTopY + c.miBottomY) / 2);
     }
+
+    void CheckKnobs(const KnobRow& row);
+    void CheckDolbyPair(const DolbyPairRow& row);
 
     std::unique_ptr<cPageAudioMeter> mPage;
     std::vector<DisplaySlotConfig_t> mSlots;
@@ -504,8 +556,8 @@ TEST_F(PageAudioMeterTest, TheLoudnessReadingFitsItsButton)
         const QPushButton* button = mPage->LoudnessButton();
         const int width = QFontMetrics(button->font()).horizontalAdvance(button->text());
         EXPECT_LE(width, button->width() - 6) << button->text().toStdString();
-        EXPECT_LE(button->font().pointSize(), 16);
-        EXPECT_GE(button->font().pointSize(), 8) << button->text().toStdString();
+        EXPECT_LE(QFontInfo(button->font()).pointSize(), 16);
+        EXPECT_GE(QFontInfo(button->font()).pixelSize(), kReadablePixels) << button->text().toStdString();
     }
 }
 
@@ -529,6 +581,308 @@ TEST_F(PageAudioMeterTest, TheLoudnessButtonTogglesTheModeForBothDisplays)
     messages = Drain();
     ASSERT_EQ(Topics(messages), (std::vector<std::string>{"EventLoudnessCluster"}));
     EXPECT_EQ(messages[0].body, R"({"LoudnessActivate":false})");
+}
+
+// The reset timer (shortened here) belongs to a loudness mode: whatever
+// ends the mode stops it, so it never sends a second "off" that ends a mode
+// the other display turned on afterwards.
+TEST_F(PageAudioMeterTest, TheLoudnessTimerNeverEndsALaterMode)
+{
+    constexpr int kShortMs = 100;
+    Make(kRight);
+    Configure(Pairs(16));
+    mPage->SetLoudnessResetMs(kShortMs);
+    mPage->show();
+    Drain();
+    const auto timerDone = [&] {
+        return WaitWithEvents([&] { return !mPage->IsLoudnessTimerRunning(); }, Ms(5000));
+    };
+    // Its own mode: ended by the timer after the interval.
+    mPage->LoudnessButton()->click();
+    ASSERT_TRUE(timerDone());
+    EXPECT_FALSE(mPage->IsLoudnessMode());
+    EXPECT_EQ(Drain(), (std::vector<RecordedMessage>{{"EventLoudnessCluster", R"({"LoudnessActivate":true})"},
+                                                     {"EventLoudnessCluster", R"({"LoudnessActivate":false})"}}));
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> end;
+    } ways[] = {
+        {"a touch in the other display's mode, then a new channel configuration",
+         [&] {
+             mPage->sltSetLoudnessMode(true);
+             Tap(QPoint(2, 230));
+         },
+         [&] { Configure(Pairs(16)); }},
+        {"a click, then a new channel configuration", [&] { mPage->LoudnessButton()->click(); },
+         [&] { Configure(Pairs(12)); }},
+        {"a click, then a second click", [&] { mPage->LoudnessButton()->click(); },
+         [&] { mPage->LoudnessButton()->click(); }},
+        {"a click, then the other display ends it", [&] { mPage->LoudnessButton()->click(); },
+         [&] { mPage->sltSetLoudnessMode(false); }},
+    };
+    for (const auto& way : ways) {
+        way.start();
+        ASSERT_TRUE(mPage->IsLoudnessMode()) << way.name;
+        ASSERT_TRUE(mPage->IsLoudnessTimerRunning()) << way.name;
+        way.end();
+        EXPECT_FALSE(mPage->IsLoudnessMode()) << way.name;
+        Drain();
+        // The other display turns loudness on; this display's old timer
+        // has nothing to end.
+        mPage->sltSetLoudnessMode(true);
+        ASSERT_TRUE(timerDone()) << way.name;
+        EXPECT_TRUE(Drain().empty()) << way.name;
+        EXPECT_TRUE(mPage->IsLoudnessMode()) << way.name;
+        mPage->sltSetLoudnessMode(false);
+    }
+}
+
+// --- Encoders --------------------------------------------------------------------------
+
+// The focus knob (right bottom) moves the highlight and solos the channel
+// under it; the value knob (left bottom) then edits that channel's gain or
+// speaker route, its push switching between them. What each display
+// publishes, with its half of the channels. The meter widget names a meter
+// by its column: with eight meters the first stands in column 1, so the
+// second meter of a display is column 2; the route array holds the types
+// of the display's own meters.
+
+std::string Gains(int channel, int gain)
+{
+    std::string text = "[";
+    for (int i = 0; i < 16; ++i)
+        text += (i ? "," : "") + std::to_string(i == channel ? gain : 0);
+    return text + "]";
+}
+
+std::string Routes(int channel, int type)
+{
+    const int first = channel < 8 ? 0 : 8;
+    std::string text = "[";
+    for (int i = 0; i < 16; ++i) {
+        const int own = i < first || i >= first + 8 ? 0 : (i % 2 == 0 ? 1 : 2);
+        text += (i ? "," : "") + std::to_string(i == channel ? type : own);
+    }
+    return text + "]";
+}
+
+void PageAudioMeterTest::CheckKnobs(const KnobRow& row)
+{
+    {
+        SCOPED_TRACE(NameOf(row.display));
+        Make(row.display);
+        Configure(Pairs(16));
+        mPage->show();
+        Drain();
+        const std::string meter = R"("MeterNumber":2)"; // the second meter's column
+        // A turn only moves the highlight; the value knob does nothing
+        // without a soloed channel.
+        RightKnob(1);
+        LeftKnob(1);
+        EXPECT_TRUE(Drain().empty());
+        EXPECT_FALSE(mPage->IsChannelSoloActive());
+
+        // A push solos the highlighted channel: the second of the display.
+        RightKnob(0, 2);
+        std::vector<RecordedMessage> expected{{"SoloChannel", R"({"ChannelId":2,"ChannelSolo":true})"}};
+        if (row.gainOnSolo)
+            expected.push_back({"FpChannelGainDb", R"({"ChannelGain":)" + Gains(row.channel, 0) + "," + row.range +
+                                                       "," + meter + R"(,"ChannelGainDB":0,"DoPublish":false})"});
+        auto messages = Drain();
+        ASSERT_EQ(messages.size(), expected.size() + 1);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(messages[i], expected[i]);
+        EXPECT_EQ(messages.back().topic, "FpReqMuteSettings");
+        EXPECT_EQ(MuteRange(messages.back().body), std::string("10111111 ") + (row.display == kLeft ? "0..8" : "8..16"));
+        EXPECT_TRUE(mPage->IsChannelSoloActive());
+
+        // Gain mode: one step up.
+        LeftKnob(1);
+        EXPECT_EQ(Drain(), (std::vector<RecordedMessage>{
+                               {"FpChannelGainDb", R"({"ChannelGain":)" + Gains(row.channel, 1) + "," + row.range + "," +
+                                                       meter + R"(,"ChannelGainDB":1,"DoPublish":true})"}}));
+        if (row.display == kLeft) {
+            EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("Channel Gain  1 dB"));
+        }
+        // The push turns to the route: the channel's "Right" (2).
+        LeftKnob(0, 2);
+        EXPECT_EQ(Drain(), (std::vector<RecordedMessage>{
+                               {"FpChannelGainFlag", R"({"ChannelGainFlag":false,"ChannelGainDB":2})"}}));
+        LeftKnob(0, 4);
+        if (row.display == kLeft) {
+            EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("Right"));
+        }
+        // One step down: "Left" (1).
+        LeftKnob(-1);
+        EXPECT_EQ(Drain(), (std::vector<RecordedMessage>{
+                               {"FpSpeakerRoute", R"({"SpeakerRoutes":)" + Routes(row.channel, 1) + "," + row.range +
+                                                      "," + meter + R"(,"SpeakerCurAssignment":1,"DoPublish":true})"}}));
+        if (row.display == kLeft) {
+            EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("Left"));
+        }
+        // Back to the gain, which kept its step.
+        LeftKnob(0, 2);
+        EXPECT_EQ(Drain(), (std::vector<RecordedMessage>{
+                               {"FpChannelGainFlag", R"({"ChannelGainFlag":true,"ChannelGainDB":1})"}}));
+        LeftKnob(0, 4);
+
+        // A second push of the focus knob releases the solo.
+        RightKnob(0, 2);
+        messages = Drain();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.front(), (RecordedMessage{"SoloChannel", R"({"ChannelId":2,"ChannelSolo":false})"}));
+        EXPECT_FALSE(mPage->IsChannelSoloActive());
+        if (row.display == kLeft) {
+            EXPECT_EQ(mPage->SourceLabel()->text(), QStringLiteral("No Source or Presets"));
+        }
+    }
+}
+
+TEST_F(PageAudioMeterTest, TheKnobsSoloAChannelAndEditItsGainAndRouteOnTheLeft)
+{
+    CheckKnobs({kLeft, 1, R"("StartIndex":0,"EndIndex":8)", false});
+}
+
+TEST_F(PageAudioMeterTest, TheKnobsSoloAChannelAndEditItsGainAndRouteOnTheRight)
+{
+    CheckKnobs({kRight, 9, R"("StartIndex":8,"EndIndex":16)", true});
+}
+
+TEST_F(PageAudioMeterTest, TheKnobsAreIgnoredWhileHiddenAndTheFocusKnobOnlyKeepsLoudnessAlive)
+{
+    Make(kRight);
+    Configure(Pairs(16));
+    Drain();
+    RightKnob(0, 2); // hidden: no solo
+    EXPECT_TRUE(Drain().empty());
+    mPage->show();
+    RightKnob(0, 4); // a release alone is no action
+    EXPECT_TRUE(Drain().empty());
+    mPage->LoudnessButton()->click();
+    Drain();
+    RightKnob(1);
+    RightKnob(0, 2);
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_FALSE(mPage->IsChannelSoloActive());
+    EXPECT_TRUE(mPage->IsLoudnessTimerRunning());
+    EXPECT_TRUE(mPage->IsLoudnessMode());
+}
+
+// --- Dolby detection, meter scale, balance -----------------------------------------
+
+// The detection codes mark a Dolby pair over its two meters; a push of the
+// focus knob on it hands the screen to the Dolby programs with that pair.
+void PageAudioMeterTest::CheckDolbyPair(const DolbyPairRow& row)
+{
+    {
+        SCOPED_TRACE(NameOf(row.display));
+        Make(row.display);
+        Configure(Pairs(16));
+        DecoderRunning();
+        mPage->show();
+        Drain();
+        const int x = ColumnX(row.firstChannel + 1);
+        const QRect header(x - mPage->Meter()->ColumnWidth() / 2, 27, 2 * mPage->Meter()->ColumnWidth(), 32);
+        const QColor red = cSysColor::GetColor(QStringLiteral("Red"));
+        const int redBefore = CountColour(Grab(mPage.get()), header, red);
+        uint8_t codes[16];
+        std::fill(std::begin(codes), std::end(codes), uint8_t(8));
+        codes[row.firstChannel] = codes[row.firstChannel + 1] = 7;
+        mPage->sltDolbyDetectInfo(codes);
+        const QImage marked = Grab(mPage.get());
+        EXPECT_GT(CountColour(marked, header, red), redBefore + 10) << Describe(marked, x, 40).toStdString();
+        SaveScreenshot(marked, QStringLiteral("barview-%1-dolby-pair").arg(row.display == kLeft ? "left" : "right"));
+        QSignalSpy exits(mPage.get(), &cPageBase::sigExitToMainMenu);
+        RightKnob(0, 2); // the focus starts on the display's first meter
+        EXPECT_EQ(exits.count(), 1);
+        const auto messages = Drain();
+        ASSERT_GE(messages.size(), 3u);
+        const std::vector<RecordedMessage> last(messages.end() - 3, messages.end());
+        EXPECT_EQ(last, (std::vector<RecordedMessage>{
+                            {"DolbyZoomPair", R"({"Pair":)" + std::to_string(row.pair) + "}"},
+                            {"Switch", R"({"AppName":"Codecview","Show":true,"SourceAppName":"Barview"})"},
+                            {"Switch", R"({"AppName":"Metaview","Show":true,"SourceAppName":"Barview"})"}}));
+    }
+}
+
+TEST_F(PageAudioMeterTest, ADetectedDolbyPairIsMarkedAndZoomedByTheFocusKnobOnTheLeft)
+{
+    CheckDolbyPair({kLeft, 0, 1});
+}
+
+TEST_F(PageAudioMeterTest, ADetectedDolbyPairIsMarkedAndZoomedByTheFocusKnobOnTheRight)
+{
+    CheckDolbyPair({kRight, 8, 5});
+}
+
+// A meter scale with its boundaries from the application server: the bars
+// take the scale's rows and the new colour zones. EBU with yellow from
+// -6 dB (row 113) and red from +2 dB (row 65): a bar at +9 dB (row 23; +12
+// is row 6, +8 row 29) is green below 44 rows, yellow to 92, red above.
+// On the AES scale before it, -9 dBFS stands at row 13 and is green below
+// row 74 (-30 dB), yellow to row 44 (-20 dB).
+TEST_F(PageAudioMeterTest, AnAppliedMeterScaleRedrawsTheBarsOnItsRowsAndColours)
+{
+    Make(kLeft, false);
+    Configure(Pairs(16));
+    mPage->show();
+    MeterData_s data = Silence();
+    data.Ave[0] = data.Peak[0] = -900; // -9 dBFS: +9 on the EBU scale
+    mPage->sltPullMeterData(&data);
+    const QColor kRed(255, 0, 0);
+    const int x = ColumnX(1);
+    const QImage aes = Grab(mPage.get());
+    EXPECT_EQ(LitRunUp(aes, x), 157 - 13);
+    EXPECT_TRUE(IsColour(aes, x, kBarBottom - 60, kGreen)) << Describe(aes, x, kBarBottom - 60).toStdString();
+    EXPECT_TRUE(IsColour(aes, x, kBarBottom - 100, kYellow)) << Describe(aes, x, kBarBottom - 100).toStdString();
+    ScaleInfo_t scale{};
+    std::strcpy(scale.Scale, "EBU");
+    scale.RedBouandry = 2;
+    scale.YellowBouandry = -6;
+    mPage->sltSetMeterScale(&scale);
+    mPage->sltPullMeterData(&data);
+    const QImage image = Grab(mPage.get());
+    EXPECT_EQ(LitRunUp(image, x), 157 - 23);
+    const struct
+    {
+        int height;
+        QColor colour;
+    } probes[] = {{30, kGreen}, {60, kYellow}, {85, kYellow}, {100, kRed}, {125, kRed}};
+    for (const auto& probe : probes)
+        EXPECT_TRUE(IsColour(image, x, kBarBottom - probe.height, probe.colour))
+            << probe.height << ": " << Describe(image, x, kBarBottom - probe.height).toStdString();
+    SaveScreenshot(image, QStringLiteral("barview-left-ebu-scale"));
+}
+
+// The right display shows a balance change for five seconds in place of the
+// volume; the marker's left edge at travel.left + travel width x left / 100
+// - 5 (travel 30..108 in the 134-pixel slider).
+TEST_F(PageAudioMeterTest, TheBalanceShowsOnTheRightWithItsMarker)
+{
+    Make(kRight, false);
+    Configure(Pairs(16));
+    mPage->show();
+    mPage->sltSetVolume(40, 25);
+    mPage->sltSetBalance(20, 80);
+    EXPECT_FALSE(mPage->Balance()->isHidden());
+    EXPECT_TRUE(mPage->Volume()->isHidden());
+    EXPECT_EQ(mPage->Balance()->MarkerRect().left(), 40);
+    mPage->sltSetBalance(80, 20);
+    EXPECT_EQ(mPage->Balance()->MarkerRect().left(), 88);
+    const QImage image = Grab(mPage.get());
+    const QPoint marker = mPage->Balance()->geometry().topLeft() + QPoint(88 + 5, 12);
+    EXPECT_TRUE(IsColour(image, marker.x(), marker.y(), cSysColor::GetColor(QStringLiteral("Orange")), 30))
+        << Describe(image, marker.x(), marker.y()).toStdString();
+    SaveScreenshot(image, QStringLiteral("barview-right-balance"));
+    mPage->sltShowLblPresets(); // the 5000 ms timer
+    EXPECT_TRUE(mPage->Balance()->isHidden());
+
+    Make(kLeft, false);
+    mPage->sltSetBalance(20, 80);
+    EXPECT_TRUE(mPage->Balance()->isHidden());
 }
 
 // --- Volume, labels ---------------------------------------------------------------------
@@ -662,6 +1016,60 @@ TEST_F(PageAudioMeterTest, ScreenshotsOfBothDisplaysWithEightAndSixteenMeters)
         mPage->sltPullMeterData(&data);
         EXPECT_EQ(Shown().size(), 16u);
         SaveScreenshot(mPage.get(), QStringLiteral("barview-%1-16-meters").arg(name));
+    }
+}
+
+// Sixteen meters on one display stand 11 pixels apart: every channel
+// number must still be readable type and keep at least a blank pixel to
+// every other number, in where it is laid out and in the grabbed picture.
+TEST_F(PageAudioMeterTest, SixteenMetersKeepTheirChannelNumbersApart)
+{
+    for (Display display : {kLeft, kRight}) {
+        Make(display, false);
+        Configure(Pairs(16));
+        mPage->sltSetNumMeters(16);
+        mPage->show();
+        const QImage image = Grab(mPage.get()); // the paint sets the header texts
+        struct Header
+        {
+            QString text;
+            QRect ink;
+        };
+        std::vector<Header> headers;
+        const cAudioMeter* meter = mPage->Meter();
+        for (int column = 0; column < cAudioMeter::kColumns; ++column) {
+            const CompositeMeter* m = meter->MeterOf(meter->ColumnMeterNumber(column));
+            if (meter->ColumnMeterNumber(column) == 0 || m == nullptr || m->msHeaderText.isEmpty())
+                continue;
+            const QFont font = m->mBar.ChannelTextFont(m->msHeaderText);
+            EXPECT_GE(QFontInfo(font).pixelSize(), kReadablePixels) << m->msHeaderText.toStdString();
+            const QFontMetrics metrics(font);
+            const QRect line = metrics.boundingRect(m->mBar.ChannelTextBox(), m->miHeaderAlignment, m->msHeaderText);
+            const QRect ink =
+                metrics.tightBoundingRect(m->msHeaderText).translated(line.left(), line.top() + metrics.ascent());
+            headers.push_back({m->msHeaderText, ink});
+        }
+        ASSERT_EQ(headers.size(), 16u);
+        for (size_t i = 0; i < headers.size(); ++i) {
+            for (size_t j = i + 1; j < headers.size(); ++j) {
+                const QRect& a = headers[i].ink;
+                const QRect& b = headers[j].ink;
+                EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(b))
+                    << headers[i].text.toStdString() << " touches " << headers[j].text.toStdString();
+                // Side by side on the same rows: a column of background
+                // between them in the picture.
+                const int top = std::max(a.top(), b.top());
+                const int bottom = std::min(a.bottom(), b.bottom());
+                if (j != i + 1 || top > bottom || b.left() <= a.right())
+                    continue;
+                bool gap = false;
+                for (int x = a.right() + 1; x < b.left() && !gap; ++x)
+                    gap = CountColour(image, QRect(x, top, 1, bottom - top + 1), Qt::black, 60) == bottom - top + 1;
+                EXPECT_TRUE(gap) << "no background between " << headers[i].text.toStdString() << " and "
+                                 << headers[j].text.toStdString();
+            }
+        }
+        SaveScreenshot(image, QStringLiteral("barview-%1-16-channel-numbers").arg(display == kLeft ? "left" : "right"));
     }
 }
 

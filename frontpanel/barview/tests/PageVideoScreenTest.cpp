@@ -6,6 +6,7 @@
 #include "barview/PageVideoScreen.h"
 
 #include "FakeWindowSystem.h"
+#include "PanelImages.h"
 #include "FpMessagingTest.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonParseWebRecall.h"
@@ -15,8 +16,6 @@
 #include "UnitRecords.h"
 #include "widgets/LabelMenu.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -44,11 +43,8 @@ protected:
     // The pictures the page loads, under this test's run root.
     void CopyImages()
     {
-        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
-        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
-        QDir().mkpath(to);
-        for (const QString& file : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + "/" + file, to + "/" + file);
+        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
+                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
     }
 
     void Mode(int mode)

@@ -4,6 +4,8 @@
 #include "LogText.h"
 #include "MqEndpoint.h"
 
+#include <chrono>
+
 cZmqQtListenerBase::cZmqQtListenerBase(QObject* parent) : QObject(parent)
 {
     // Connected once here, so the timer drives exactly one tick per period
@@ -97,9 +99,33 @@ void cZmqQtListenerBase::CloseSocket()
     mbTopicsAssigned = false;
 }
 
-void cZmqQtListenerBase::PollMyListener()
+bool cZmqQtListenerBase::TakeOne()
 {
     if (mpSubscriber == nullptr || !mpSubscriber->TryReceive(&mMessage))
-        return;
+        return false;
     emit sigMessageReceived(&mMessage);
+    // A large message's storage goes back now, not at the next message.
+    mMessage.Trim();
+    return true;
+}
+
+bool cZmqQtListenerBase::MoreComing(int taken)
+{
+    // In a burst libzmq's I/O thread refills the socket's queue (a few dozen
+    // messages, MqSock.h) while this reads it; a moment's wait for the
+    // refill keeps the burst within this tick. A lone message waits for
+    // nothing.
+    return taken >= kBurstMessages && mpSubscriber != nullptr && mpSubscriber->Poll(kRefillWaitMs);
+}
+
+void cZmqQtListenerBase::PollMyListener()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kTickBudget;
+    int taken = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (TakeOne())
+            ++taken;
+        else if (!MoreComing(taken))
+            return;
+    }
 }

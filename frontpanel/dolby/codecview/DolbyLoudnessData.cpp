@@ -4,6 +4,7 @@
 
 #include "style/ButtonStyle.h"
 #include "widgets/FontFit.h"
+#include "widgets/TextFit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,20 +22,24 @@ constexpr int kLabelHeight = 23;
 constexpr int kNamePoints = 9;
 // A further pair sits this much lower, as far as six rows fit the tab.
 constexpr int kRowSpacing = 2;
+// A name takes two lines of the smallest readable type (25 pixels): the
+// label gives up its padding above and below for them (23 pixels with 3 of
+// padding each way held one line, and the longer names lost their second).
+constexpr int kNameHeight = 25;
+const char kNameSheet[] = "QLabel{padding-top: 0px;padding-bottom: 0px;}";
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const char* style, int points, int width)
+QLabel* MakeLabel(QWidget* parent, const QString& sheet, int points, int width, int height)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(cButtonStyle::Get(QString::fromLatin1(style)));
+    label->setStyleSheet(sheet);
     SetFontPoints(label, points);
     label->setAlignment(Qt::AlignCenter);
     label->setMaximumWidth(width);
-    label->setFixedHeight(kLabelHeight);
+    label->setFixedHeight(height);
     // Two pairs share a 320-pixel row: the labels take what the grid gives
-    // them and the names wrap and shrink to fit (resizeEvent).
+    // them.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -47,9 +52,14 @@ cDolbyLoudnessData::cDolbyLoudnessData(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(kRowSpacing);
+    const QString nameSheet = cButtonStyle::Get(QStringLiteral("Maroon")) + QLatin1String(kNameSheet);
     for (int i = 0; i < kReadouts; ++i) {
-        mpNames[i] = MakeLabel(this, QString::fromLatin1(kReadoutNames[i]), "Maroon", kNamePoints, 220);
-        mpValues[i] = MakeLabel(this, QStringLiteral("-0.0"), "GrayBlack", 12, 200);
+        mpNames[i] = MakeLabel(this, nameSheet, kNamePoints, 220, kNameHeight);
+        mpNames[i]->setWordWrap(true);
+        // The names shrink and wrap to whatever width the grid gives them.
+        KeepFitted(mpNames[i], QString::fromLatin1(kReadoutNames[i]));
+        mpValues[i] = MakeLabel(this, cButtonStyle::Get(QStringLiteral("GrayBlack")), 12, 200, kLabelHeight);
+        mpValues[i]->setText(QStringLiteral("-0.0"));
         const int row = i / 2;
         const int column = (i % 2) * 2;
         grid->addWidget(mpNames[i], row, column);
@@ -59,15 +69,6 @@ cDolbyLoudnessData::cDolbyLoudnessData(QWidget* parent)
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 5);
     grid->setColumnStretch(3, 2);
-}
-
-void cDolbyLoudnessData::resizeEvent(QResizeEvent* event)
-{
-    QFrame::resizeEvent(event);
-    for (QLabel* name : mpNames) {
-        SetFontPoints(name, kNamePoints);
-        SetFontPoints(name, ShrinkFontToFit(name->text(), name));
-    }
 }
 
 void cDolbyLoudnessData::SetLoudness(const dlb_pwk_m_loud_meter_callback_data& data)

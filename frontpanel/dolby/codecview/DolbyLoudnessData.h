@@ -25,9 +25,6 @@ public:
     QLabel* NameLabel(int i) const { return mpNames[i]; }
     QLabel* ValueLabel(int i) const { return mpValues[i]; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QLabel* mpNames[kReadouts] = {};
     QLabel* mpValues[kReadouts] = {};

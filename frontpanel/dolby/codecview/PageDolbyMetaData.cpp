@@ -10,6 +10,7 @@
 #include "JsonPublishFpAppSettings.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 #include "MqNames.h"
 
 #include <QFontMetrics>
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr const char* kProgramName = mqnames::kAppCodecview;
-constexpr int kTitlePixels = 16;
 const char kTabSheet[] = "QTabWidget::pane{border-top: 2px solid #C2C7CB;}"
                          "QTabBar::tab{background: #F7BA00;color: black;padding: 3px;}"
                          "QTabBar::tab:selected{background: #F7BA00;color: black;}";
@@ -36,10 +36,11 @@ cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent)
     : cPageBase(parent)
 {
     mpTitle = new cLabelMenu(this);
-    mpTitle->setText(QStringLiteral("Dolby MetaData"));
     // The row must fit 320 pixels with the 140-pixel "Back": the title
-    // gives way.
+    // gives way, and is fitted to the room it gets whenever that changes
+    // (the "Atmos 3D" button comes and goes).
     mpTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    KeepFitted(mpTitle, QStringLiteral("Dolby MetaData"));
     mpAtmosButton = new cButtonMain(this);
     mpAtmosButton->setText(QStringLiteral("Atmos 3D"));
     mpAtmosButton->setFixedHeight(30);
@@ -202,6 +203,7 @@ void cPageDolbyMetaData::sltSetDolbyData(DolbyMetaData_s* record)
     if (mStreamText == QLatin1String(kDolbyEd2StreamText)) {
         if (mbPresentationTabRemoved) {
             mpTabs->insertTab(miPresentationTabIndex, mpPresentation, mPresentationTabText);
+            FitTabTitles(mpTabs->tabBar());
             mbPresentationTabRemoved = false;
             videoShown = true;
         }
@@ -211,6 +213,7 @@ void cPageDolbyMetaData::sltSetDolbyData(DolbyMetaData_s* record)
     } else {
         if (!mbPresentationTabRemoved) {
             mpTabs->removeTab(mpTabs->indexOf(mpPresentation));
+            FitTabTitles(mpTabs->tabBar());
             mpPresentation->hide();
             mbPresentationTabRemoved = true;
             videoShown = true;
@@ -265,12 +268,7 @@ void cPageDolbyMetaData::resizeEvent(QResizeEvent* event)
 {
     cPageBase::resizeEvent(event);
     layout()->activate();
-    int pixels = kTitlePixels;
-    for (; pixels > 1; --pixels) {
-        mpTitle->AdjustFont(pixels, FONT_STYLE_ITALIC);
-        if (QFontMetrics(mpTitle->font()).horizontalAdvance(mpTitle->text()) <= mpTitle->contentsRect().width())
-            break;
-    }
+    FitTabTitles(mpTabs->tabBar());
 }
 
 void cPageDolbyMetaData::hideEvent(QHideEvent* event)

@@ -13,6 +13,7 @@
 #include "widgets/BalanceSlider.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/FontFit.h"
+#include "widgets/TextFit.h"
 #include "widgets/LabelStyled.h"
 #include "widgets/VolumeSlider.h"
 #include "MqNames.h"
@@ -441,11 +442,8 @@ void cPageDolbyMeter::ShowSourceText(const QString& text)
 {
     if (text.isEmpty())
         return;
-    mpSourceLabel->setText(text);
     SetFontPoints(mpSourceLabel, kPageFontPoints);
-    const int fitting = GetFontSizeForLabel(text, mpSourceLabel);
-    if (fitting != kPageFontPoints)
-        SetFontPoints(mpSourceLabel, std::min(fitting, kPageFontPoints));
+    ShowFitted(mpSourceLabel, text);
 }
 
 void cPageDolbyMeter::SetSourceMode(int mode)

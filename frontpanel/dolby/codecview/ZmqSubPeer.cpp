@@ -94,7 +94,7 @@ void cZmqSubPeer::sltSystemTopicSwitch(const char* pTopic, const char* pData)
 
 void cZmqSubPeer::PreparseShowApp(const char* data)
 {
-    if (mpAppParser == nullptr || mpAppParser->ParseAppMessage(data) == 0)
+    if (mpAppParser == nullptr || mpAppParser->ParseAppSwitch(data) == 0)
         return;
     if (mpAppParser->msAppName == kProgramName)
         emit sigShowApp(mpAppParser->mbShow);

@@ -2,6 +2,8 @@
 
 #include "LittleEndian.h"
 
+#include <algorithm>
+
 namespace metaview {
 
 namespace {
@@ -162,12 +164,12 @@ std::optional<DolbyEBody_t> ReadDolbyE(const cWordView& w, eMetadataRefusal* rea
     e.SubSegmentId = w.At(kDeSubSegmentId);
     e.NumPrograms = w.At(kDeNumPrograms);
     e.CurrentProgram = w.At(kDeCurrentProgram);
-    // The message has room for eight program records; a count beyond them
-    // (or below zero) describes a stream this message cannot hold.
-    if (e.NumPrograms < 0 || e.NumPrograms > kDolbyERecords) {
+    if (e.NumPrograms < 0) {
         *reason = eMetadataRefusal::Inconsistent;
         return std::nullopt;
     }
+    // The programmes the message holds records for (see the header).
+    e.NumPrograms = std::min<int32_t>(e.NumPrograms, kDolbyERecords);
     e.RecordIndex = DolbyERecordIndex(e.CurrentProgram);
     const cMsgWord start = DolbyERecordStart(e.RecordIndex);
     if (!w.Holds(start.n + kDolbyERecordWords)) {
@@ -209,7 +211,7 @@ std::optional<DolbyMetadata_t> ParseDolbyMetadataMessage(const uint8_t* bytes, s
         return Refuse(refusal, eMetadataRefusal::Inconsistent, words, size);
     if (!words.Holds(kHeaderWords))
         return Refuse(refusal, eMetadataRefusal::Truncated, words, size);
-    if (words.Words() > kDolbyMetadataMaxWords)
+    if (size > kDolbyMetadataMaxBytes)
         return Refuse(refusal, eMetadataRefusal::Oversized, words, size);
     if (words.At(kVersion) != kDolbyMetadataVersion)
         return Refuse(refusal, eMetadataRefusal::Version, words, size);

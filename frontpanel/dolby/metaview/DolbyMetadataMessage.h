@@ -11,11 +11,22 @@
 //   only the record of the current program (word 7, 1..8; record 0
 //   otherwise) is read, so the frame must reach that record's end.
 // The message carries no length field: the parser works from the size of the
-// frame as received, and nothing outside it is read.
+// frame as received, and nothing outside it is read. A frame longer than its
+// layout needs (a decoder that pads its record) is read as far as the
+// layout goes; the words after it are ignored. The only upper bound is the
+// subscriber socket's size limit, which no frame that arrives can pass.
+//
+// Dolby E carries at most eight programmes (its largest configuration is
+// 8x1) and the message has room for eight program records. A programme
+// count above eight is taken as eight: the display offers the programmes
+// whose records the message can hold, and a current programme beyond them
+// shows record 0, as any current programme outside 1..8 does.
 //
 // Two kinds of word number are kept apart by type: cMsgWord counts from the
 // start of the message, cRecordWord from the start of a Dolby E program
 // record (record word k of record i is message word 9 + 55 i + k).
+
+#include "MqSock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +44,8 @@ constexpr size_t kDolbyDigitalWords = 25;
 constexpr size_t kDolbyEFirstRecordWord = 9;
 constexpr size_t kDolbyERecordWords = 55;
 constexpr int kDolbyERecords = 8;
-// The largest layout: a Dolby E message with all eight records.
-constexpr size_t kDolbyMetadataMaxWords = kDolbyEFirstRecordWord + kDolbyERecords * kDolbyERecordWords;
+// The longest frame taken: the frame limit of the decoder's connection.
+constexpr size_t kDolbyMetadataMaxBytes = static_cast<size_t>(kMqDolbyDecoderLimits.maxFrame);
 
 // A word number counted from the start of the message.
 struct cMsgWord
@@ -114,7 +125,7 @@ struct DolbyEBody_t
     int32_t FrameRateCode;         // word 3, 0..5
     int32_t OriginalFrameRateCode; // word 4, 0..5
     int32_t SubSegmentId;          // word 5; 1: extended program fields present
-    int32_t NumPrograms;           // word 6, 0..8
+    int32_t NumPrograms;           // word 6, taken as at most 8
     int32_t CurrentProgram;        // word 7, 1-based
     int RecordIndex;               // the record read: CurrentProgram - 1, or 0
     DolbyEProgram_t Program;
@@ -134,8 +145,8 @@ struct DolbyMetadata_t
 enum class eMetadataRefusal {
     Version,      // word 0 is not 3
     Truncated,    // shorter than its layout needs
-    Oversized,    // longer than the largest layout
-    Inconsistent, // not whole words, or a Dolby E program count above 8
+    Oversized,    // longer than the subscriber socket takes
+    Inconsistent, // not whole words, or a negative Dolby E program count
 };
 
 struct MetadataRefusal_t

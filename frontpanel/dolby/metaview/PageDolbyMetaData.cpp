@@ -8,7 +8,7 @@
 #include "JsonPublishFpAppSettings.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonMain.h"
-#include "widgets/FontFit.h"
+#include "widgets/TextFit.h"
 #include "widgets/LabelMenu.h"
 
 #include <QDebug>
@@ -55,6 +55,7 @@ cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent) : cPageBase(parent)
     mpTitle = new cLabelMenu(this);
     mpTitle->setAlignment(Qt::AlignCenter);
     mpTitle->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlueSky")));
+    mpTitle->setMargin(kTitleMargin);
     miTitlePixels = mpTitle->font().pixelSize();
     mpExit = new cButtonMain(this);
     mpExit->setText(QStringLiteral("Exit Dolby"));
@@ -121,18 +122,12 @@ void cPageDolbyMetaData::sltKespSDobytatus(DecoderStatus_t* pStatus)
 
 void cPageDolbyMetaData::ShowTitle(const QString& text)
 {
-    // A centred text wider than the box loses both ends, and the italic
-    // title's first capital has no side bearing to spare: "Dolby Digital
-    // Plus" at the full size lost part of its "D". The margin keeps the
-    // italic lean off the border.
-    mpTitle->ensurePolished();
-    const int room = mpTitle->contentsRect().width() - 2 * (mpTitle->margin() + kTitleMargin);
+    // A centred text wider than the box loses both ends: the title is set
+    // smaller from its own size (the label's margin keeps the italic lean
+    // off the border: "Dolby Digital Plus" at the full size lost part of its
+    // "D").
     mpTitle->AdjustFont(miTitlePixels, FONT_STYLE_ITALIC);
-    const int full = PointSizeOf(mpTitle->font());
-    const int points = PointsToFitWidth(text, mpTitle->font(), full, room);
-    if (points < full)
-        SetFontPoints(mpTitle, points);
-    mpTitle->setText(text);
+    ShowFitted(mpTitle, text);
 }
 
 void cPageDolbyMetaData::sltCancelExit()

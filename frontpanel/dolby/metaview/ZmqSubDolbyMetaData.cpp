@@ -74,7 +74,7 @@ void cZmqSubDolbyMetaData::Report(const MetadataRefusal_t& refusal) const
         return;
     case eMetadataRefusal::Oversized:
         FpZevError("Dolby MetaData - message of %zu bytes dropped: longer than %zu bytes.\n",
-                   refusal.SizeBytes, kDolbyMetadataMaxWords * kDolbyMetadataWordBytes);
+                   refusal.SizeBytes, kDolbyMetadataMaxBytes);
         return;
     case eMetadataRefusal::Inconsistent:
         FpZevError("Dolby MetaData - message of %zu bytes dropped: inconsistent layout.\n",

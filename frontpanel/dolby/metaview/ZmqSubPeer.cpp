@@ -87,10 +87,7 @@ void cZmqSubPeer::PreparseShowApp(const char* data)
     qDebug() << "Got Parse ZMT MESSAGE to show ";
     if (mpAppParser == nullptr)
         return;
-    // The parser keeps members a document leaves out: a switch without a
-    // name must not inherit the previous one.
-    mpAppParser->msAppName.clear();
-    if (mpAppParser->ParseAppMessage(data) == 0)
+    if (mpAppParser->ParseAppSwitch(data) == 0)
         return;
     qDebug().noquote() << "Showing App : " << QString::fromStdString(mpAppParser->msAppName);
     if (mpAppParser->msAppName == kProgramName)

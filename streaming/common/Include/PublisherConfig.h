@@ -35,10 +35,11 @@ public:
     static constexpr int kDefaultPort = 443;
     static constexpr int kMaxUnitText = 127;
 
-    // Reads the file at path; the console lines (one per value read, never
-    // a secret) go to lines. True when it was read and every required key
-    // is valid; false (values reset) otherwise. Every failed rule is found
-    // in one pass.
+    // Reads the file at path (a regular file of at most 64 KiB: a FIFO, a
+    // device or a link there is refused unread, SettingFile.h); the console
+    // lines (one per value read, never a secret) go to lines. True when it
+    // was read and every required key is valid; false (values reset)
+    // otherwise. Every failed rule is found in one pass.
     [[nodiscard]] bool Load(const char* path, const LineSink& lines = LineSink());
     void Reset();
 

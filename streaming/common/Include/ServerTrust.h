@@ -19,7 +19,8 @@ public:
     cServerTrust& operator=(const cServerTrust&) = delete;
 
     // caFile empty: the system's CAs alone. False when the file cannot be
-    // read as CA certificates.
+    // read as CA certificates, or is not a regular file of at most 1 MiB
+    // (a FIFO, a device or a link is refused unread: SettingFile.h).
     [[nodiscard]] bool Load(const std::string& caFile);
     // Watches msg's certificate check for host (the object must outlive
     // the message's handshake or Detach it first).

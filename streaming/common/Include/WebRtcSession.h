@@ -49,7 +49,8 @@ public:
     // Connects "on-open", "on-close", "on-error" and "on-message-string".
     void WatchDataChannel(GstWebRTCDataChannel* channel);
 
-    // The server's answer as SDP text; false when it does not parse.
+    // The server's answer as SDP text; false when it is empty or does not
+    // parse.
     [[nodiscard]] bool SetRemoteAnswer(const std::string& sdp);
     void AddCandidate(unsigned mline, const std::string& candidate);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Builds the EDIDs of typical monitors and TVs byte by byte as VESA E-EDID
-// 1.4 and CTA-861 lay them out, for the parser tests and the simulated
+// 1.3 and 1.4 and CTA-861 lay them out, for the parser tests and the simulated
 // monitor: base block, detailed timings, display descriptors, CEA-861
 // extension with its data blocks, checksums.
 
@@ -89,6 +89,7 @@ struct Base_t {
     uint8_t features;     // byte 0x18
     std::vector<Dtd_t> dtds; // first is the preferred timing; at most 4
     std::string name;
+    uint8_t revision = 4; // byte 0x13: EDID 1.<revision>
 };
 
 inline std::vector<uint8_t> BaseBlock(const Base_t& b, int extensions)
@@ -104,8 +105,8 @@ inline std::vector<uint8_t> BaseBlock(const Base_t& b, int extensions)
     e[12] = 1;    // serial number
     e[16] = 10;   // week 10 of 2020
     e[17] = 30;
-    e[18] = 1;    // EDID 1.4
-    e[19] = 4;
+    e[18] = 1;    // EDID 1.<revision>
+    e[19] = b.revision;
     e[20] = b.input;
     e[21] = b.hCm;
     e[22] = b.vCm;

@@ -1,13 +1,15 @@
 // The EDID parsers against Debian's independent decoder, edid-decode, on the
 // same bytes: typical monitors and TVs built byte by byte (DVI-only, HDMI TV
 // with a CEA-861 extension and audio, DisplayPort, analogue, 4K TV with
-// YCbCr 4:2:0 blocks, a corrupt checksum, truncated extensions). Then the
-// parsers' own rules: input definition, screen size, features, and the
-// refusals of malformed blocks.
+// YCbCr 4:2:0 blocks, EDID 1.3 digital and analogue displays, a corrupt
+// checksum, truncated extensions), the base block's colour formats and
+// display colour type included. Then the parsers' own rules: input
+// definition, screen size, features, and the refusals of malformed blocks.
 
 #include "Cea861Extension.h"
 #include "EdidBuilder.h"
 #include "EdidReader.h"
+#include "EdidV13.h"
 #include "EdidV14.h"
 
 #include "testsupport/CaptureStd.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -41,6 +44,9 @@ struct Decoded_t {
     };
     std::vector<Dtd> dtds;
     std::vector<int> vics;            // of the Video Data Blocks
+    std::string colorFormats;         // "RGB 4:4:4, YCrCb 4:4:4", ...; empty when none is stated
+    std::string colorType;            // "RGB color display", ...; empty when none is stated
+    bool sizeVariable = false;        // "Image size is variable"
     bool checksumBad = false;
     bool refused = false;             // edid-decode would not decode it
 };
@@ -69,6 +75,15 @@ Decoded_t EdidDecode(const std::string& file)
             d.hCm = a;
             d.vCm = b;
         }
+        const std::string formats = "    Supported color formats: ";
+        if (line.rfind(formats, 0) == 0)
+            d.colorFormats = line.substr(formats.size());
+        for (const char* type : {"Monochrome or grayscale display", "RGB color display", "Non-RGB color display",
+                                 "Undefined display color type"})
+            if (line == std::string("    ") + type)
+                d.colorType = type;
+        if (line == "    Image size is variable")
+            d.sizeVariable = true;
         if (line.find("Checksum:") == 0 && line.find("should be") != std::string::npos)
             d.checksumBad = true;
         Decoded_t::Dtd t{};
@@ -98,16 +113,38 @@ Decoded_t EdidDecode(const std::string& file)
 }
 
 struct Ours_t {
-    EdidV14 parser;
+    std::unique_ptr<EdidGeneric> parser;
     int rc = -1;
     std::string err;
 };
 
+// As the transmitter reads a monitor: the parser of the EDID's version.
 void ParseOurs(const std::vector<uint8_t>& edid, Ours_t* out)
 {
+    out->parser = cEdidReader::NewParser(edid.data(), edid.size());
     const testsupport::CapturedOutput o =
-        testsupport::CaptureStdStreams([&] { out->rc = cEdidReader::Parse(out->parser, edid.data(), edid.size()); });
+        testsupport::CaptureStdStreams([&] { out->rc = cEdidReader::Parse(*out->parser, edid.data(), edid.size()); });
     out->err = o.err;
+}
+
+// The base block's colour formats and display colour type in edid-decode's
+// words.
+std::string ColorFormats(const EdidGeneric& p)
+{
+    std::string out;
+    for (const auto& [supported, name] : {std::pair<bool, const char*>{p.SupportsRgb444(), "RGB 4:4:4"},
+                                          {p.SupportsYCbCr444(), "YCrCb 4:4:4"},
+                                          {p.SupportsYCbCr422(), "YCrCb 4:2:2"}})
+        if (supported)
+            out += std::string(out.empty() ? "" : ", ") + name;
+    return out;
+}
+std::string ColorType(const EdidGeneric& p)
+{
+    const char* const names[] = {"Monochrome or grayscale display", "RGB color display", "Non-RGB color display",
+                                 "Undefined display color type"};
+    const int type = p.GetDisplayColorType();
+    return type >= 0 && type <= 3 ? names[type] : "";
 }
 
 struct Case_t {
@@ -124,6 +161,14 @@ std::vector<Case_t> Cases()
     const Base_t dpBase{0xB5, 60, 34, 0xEE, {k1440pRb}, "UNIT DP"};
     const Base_t analogBase{0x0E, 38, 30, 0xEA, {k1024p60}, "UNIT VGA"};
     const Base_t uhdBase{0xB2, 121, 68, 0x0A | 0x18, {k2160p60, k1080p60}, "UNIT 4K"};
+    // EDID 1.3: byte 0x14 of a digital input holds only the DFP bit (bit
+    // 0), bits 4-3 of byte 0x18 the display colour type (01 RGB colour, 10
+    // non-RGB colour) whatever the input, and a zero size is undefined.
+    const Base_t dvi13Base{0x80, 52, 32, 0x0A | 0x08, {k1200pRb}, "UNIT DVI 1.3", 3};
+    const Base_t dfp13Base{0x81, 47, 30, 0xE0 | 0x10 | 0x02, {k1024p60}, "UNIT DFP 1.3", 3};
+    const Base_t analog13Base{0x0E, 38, 30, 0xEA, {k1024p60}, "UNIT VGA 1.3", 3};
+    const Base_t projector13Base{0x80, 0, 0, 0x1A, {k720p60}, "UNIT PJ 1.3", 3};
+    const Base_t analogNonRgbBase{0x0E, 38, 30, 0xF2, {k1024p60}, "UNIT VGA YUV"};
     const std::vector<uint8_t> tvCea = CeaBlock(
         0x70 | 1, {AudioBlock(), DataBlock(2, {0x90, 0x04, 0x05, 0x13, 0x02, 0x03, 0x11, 0x14}), HdmiVendorBlock(),
                    SpeakerBlock()},
@@ -143,6 +188,11 @@ std::vector<Case_t> Cases()
         {"HdmiTvWithAudio", tv, 0, 4, 8},
         {"DisplayPort", BaseBlock(dpBase, 0), 0, 1, 0},
         {"Analogue", BaseBlock(analogBase, 0), 0, 1, 0},
+        {"AnalogueNonRgb", BaseBlock(analogNonRgbBase, 0), 0, 1, 0},
+        {"DigitalEdid13", BaseBlock(dvi13Base, 0), 0, 1, 0},
+        {"DigitalEdid13DfpNonRgb", BaseBlock(dfp13Base, 0), 0, 1, 0},
+        {"AnalogueEdid13", BaseBlock(analog13Base, 0), 0, 1, 0},
+        {"ProjectorEdid13HdmiTv", Join(BaseBlock(projector13Base, 1), tvCea), 0, 4, 8},
         {"UhdTvWith420", Join(BaseBlock(uhdBase, 1), uhdCea), 0, 3, 9},
         {"CorruptChecksum", badChecksum, 1, 4, 8},
         {"ExtensionMissing", truncated, 1, 1, 0},
@@ -154,7 +204,7 @@ class EdidAgainstEdidDecode : public ::testing::TestWithParam<Case_t>
 {
 };
 
-TEST_P(EdidAgainstEdidDecode, SameTimingsSizeInputDepthAndVics)
+TEST_P(EdidAgainstEdidDecode, SameTimingsSizeInputDepthColourFormatsAndVics)
 {
     const Case_t& c = GetParam();
     testsupport::cTestRunRoot root;
@@ -167,7 +217,7 @@ TEST_P(EdidAgainstEdidDecode, SameTimingsSizeInputDepthAndVics)
     Ours_t ours;
     ParseOurs(c.edid, &ours);
     EXPECT_EQ(ours.rc, c.rc) << ours.err;
-    const EdidV14& p = ours.parser;
+    const EdidGeneric& p = *ours.parser;
     if (ref.refused) {
         // edid-decode takes no EDID whose length is not whole blocks; ours
         // reads the base block and refuses the cut extension.
@@ -180,16 +230,24 @@ TEST_P(EdidAgainstEdidDecode, SameTimingsSizeInputDepthAndVics)
     EXPECT_EQ(p.IsDigital(), ref.digital);
     EXPECT_NE(ref.digital, ref.analog);
     if (ref.digital) {
+        // EDID 1.3 states neither: depth 0, interface 0 (undefined).
         EXPECT_EQ(int(p.GetBitsPerComponent()), ref.bitsPerColor);
         const char* names[] = {"", "DVI", "HDMI-a", "HDMI-b", "MDDI", "DisplayPort"};
-        ASSERT_GE(p.GetInterface(), 1);
+        ASSERT_GE(p.GetInterface(), 0);
         ASSERT_LE(p.GetInterface(), 5);
         EXPECT_EQ(names[p.GetInterface()], ref.interface);
         EXPECT_EQ(p.IsDvi(), ref.interface == "DVI");
     }
+    EXPECT_EQ(ColorFormats(p), ref.colorFormats);
+    EXPECT_EQ(ColorType(p), ref.colorType);
+    EXPECT_NE(ref.colorFormats.empty(), ref.colorType.empty()) << "one or the other is stated";
     EXPECT_EQ(p.GetHorizontalCm(), ref.hCm);
     EXPECT_EQ(p.GetVerticalCm(), ref.vCm);
-    EXPECT_FLOAT_EQ(p.GetAspectRatio(), float(ref.hCm) / float(ref.vCm));
+    if (ref.sizeVariable) {
+        EXPECT_FLOAT_EQ(p.GetAspectRatio(), 0.0f) << "no size, no aspect ratio";
+    } else {
+        EXPECT_FLOAT_EQ(p.GetAspectRatio(), float(ref.hCm) / float(ref.vCm));
+    }
     EXPECT_EQ(ours.err.find("EEDID Block is CheckSum verified") == std::string::npos, ref.checksumBad);
     ASSERT_EQ(p.GetDetailedTimings().size(), ref.dtds.size());
     for (size_t i = 0; i < ref.dtds.size(); ++i) {
@@ -422,6 +480,33 @@ TEST(EdidReaderTest, ExtensionCountIsCheckedAgainstTheBytesHeld)
                   std::string::npos,
               true);
     EXPECT_TRUE(r.GetDetailedTimings().empty());
+}
+
+// The parser follows the version bytes (0x12 version, 0x13 revision): EDID
+// 1.0 to 1.3 take the 1.3 readings; 1.4, later revisions (which keep 1.4's
+// meanings), a version other than 1 and bytes too short to say are read as
+// 1.4.
+TEST(EdidReaderTest, ParserFollowsTheVersionBytes)
+{
+    const Base_t base{0x80, 52, 32, 0x0A, {k1080p60}, "UNIT"};
+    const struct {
+        uint8_t version, revision;
+        size_t len;
+        bool v13;
+    } rows[] = {{1, 0, 128, true},  {1, 1, 128, true},  {1, 2, 128, true},  {1, 3, 128, true},
+                {1, 4, 128, false}, {1, 5, 128, false}, {2, 0, 128, false}, {1, 3, 19, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + "." + std::to_string(row.revision) + " in " +
+                     std::to_string(row.len) + " bytes");
+        std::vector<uint8_t> edid = BaseBlock(base, 0);
+        edid[0x12] = row.version;
+        edid[0x13] = row.revision;
+        const std::unique_ptr<EdidGeneric> p = cEdidReader::NewParser(edid.data(), row.len);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(dynamic_cast<EdidV13*>(p.get()) != nullptr, row.v13);
+        EXPECT_EQ(dynamic_cast<EdidV14*>(p.get()) != nullptr, !row.v13);
+    }
+    EXPECT_NE(dynamic_cast<EdidV14*>(cEdidReader::NewParser(nullptr, 0).get()), nullptr);
 }
 
 } // namespace

@@ -32,9 +32,18 @@ public:
     // Topic and one text frame.
     bool Publish(const std::string& topic, const std::string& body);
 
+    // True once a subscriber has subscribed a prefix of topic (now or
+    // before), within the timeout. A message of that topic published
+    // afterwards reaches it: no resending against slow joiners, whose
+    // repeats would arrive as messages of their own.
+    bool WaitForSubscriber(const std::string& topic, testsupport::Millis timeout);
+
 private:
+    bool Subscribed(const std::string& topic) const;
+
     std::mutex mMutex;
-    testsupport::cRawZmqSocket mSocket;
+    testsupport::cRawZmqSocket mSocket; // XPUB: it hears the subscriptions
+    std::vector<std::string> mSubscriptions;
 };
 
 } // namespace fptest

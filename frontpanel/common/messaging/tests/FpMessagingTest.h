@@ -119,10 +119,14 @@ public:
         const bool through =
             testsupport::ResendUntil([&] { publisher.sltZmqPublish("FpHarnessSync", "{}"); },
                                      [&] { return recorder.Size() > 0; }, Ms(5000), Ms(20));
-        // Let the resends' echoes in, then start after them.
-        testsupport::WaitUntil([] { return false; }, Ms(100));
+        if (!through)
+            return false;
+        // Resends made once the connection was up are still on their way; a
+        // fence sent after them on the same socket arrives after all of them.
+        publisher.sltZmqPublish("FpHarnessFence", "{}");
+        const auto fence = recorder.WaitFor("FpHarnessFence", Ms(5000));
         mNext = recorder.Size();
-        return through;
+        return fence.has_value();
     }
 
     // The next message sent after the ones already taken.

@@ -7,6 +7,7 @@
 #include "style/SystemColor.h"
 
 #include <QPainter>
+#include <QStringList>
 #include <QPen>
 
 #include <algorithm>
@@ -358,10 +359,35 @@ bool cAudioMeter::SetMeterData(const MeterData_s* data)
     return changed;
 }
 
+void cAudioMeter::LayOutHeaders()
+{
+    QStringList texts;
+    for (int k = 0; k < kColumns; ++k)
+        if (CompositeMeter* meter = ShownMeter(k))
+            texts << meter->HeaderText();
+    // Fitted again only when texts or columns changed; given to the meters
+    // on every paint (a new configuration resets them).
+    const QString key = texts.join(QLatin1Char('|')) + QLatin1Char('@') + QString::number(miColumnWidth);
+    if (key != msHeaderKey) {
+        msHeaderKey = key;
+        mHeader = LayOutMeterHeader(texts, miColumnWidth);
+    }
+    // On two rows the shown meters alternate from the left, the first up:
+    // a box two columns wide then never meets its row's next one.
+    MeterHeader_s header = mHeader;
+    int shown = 0;
+    for (int k = 0; k < kColumns; ++k)
+        if (CompositeMeter* meter = ShownMeter(k)) {
+            header.row = shown++ % 2;
+            meter->mBar.mHeader = header;
+        }
+}
+
 void cAudioMeter::UpdateDisplayContent(QPainter* painter)
 {
     if (painter == nullptr)
         return;
+    LayOutHeaders();
     CompositeMeter* lastDrawn = &mMeters[miColumnMeter[0]];
     for (int k = 0; k < kColumns; ++k) {
         CompositeMeter* meter = ShownMeter(k);

@@ -195,6 +195,9 @@ private:
     void MuteAllButChannel(int meterNumber);
     void SetCurrentScale();
     void PlaceClusterEdges(ChannelCluster& cluster) const;
+    // Every shown meter's header laid out for the texts it shows now (again
+    // only when texts or column width changed).
+    void LayOutHeaders();
     void DrawClusterFrames(QPainter& painter);
     void DrawLoudnessBar(QPainter& painter);
     int TapCluster(int index);
@@ -207,6 +210,8 @@ private:
     int miColumnWidth = 0;
     int miBarBottom = 216;
     int miMargin = 7;
+    QString msHeaderKey; // the texts and column width of the last header layout
+    MeterHeader_s mHeader = DesignedMeterHeader();
 
     CompositeMeter mMeters[kMeterObjects];
     int miColumnMeter[kColumns] = {};       // meter object shown in the column

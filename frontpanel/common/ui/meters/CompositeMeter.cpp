@@ -74,11 +74,17 @@ void CompositeMeter::DrawMark(QPainter& painter, const QPainterPath& mark, const
     painter.fillPath(mark, cSysColor::GetColor(QString::fromLatin1(colour)));
 }
 
+QString CompositeMeter::HeaderText() const
+{
+    if (!mbShowChannelNumber)
+        return msHeaderText;
+    return miChannelNumber == -1 ? QString() : QString::number(miChannelNumber);
+}
+
 void CompositeMeter::DrawChannelRouteInfo(QPainter& painter)
 {
     painter.setPen(Qt::NoPen);
-    if (mbShowChannelNumber)
-        msHeaderText = miChannelNumber == -1 ? QString() : QString::number(miChannelNumber);
+    msHeaderText = HeaderText();
     const QColor black = cSysColor::GetColor(QStringLiteral("Black"));
     const QColor white = cSysColor::GetColor(QStringLiteral("White"));
     mBar.DrawChannelText(painter, msHeaderText, black, miHeaderAlignment);

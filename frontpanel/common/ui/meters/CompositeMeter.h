@@ -45,6 +45,9 @@ public:
     // The header: the text in black, then the Dolby or route mark with the
     // text again over it.
     void DrawChannelRouteInfo(QPainter& painter);
+    // The header text: the channel number (empty for none) while the
+    // channel number is shown, else the route text.
+    QString HeaderText() const;
     // The selection frame while highlighted or soloed.
     void DrawMeterSelection(QPainter& painter) const;
     // A scale line at the row (gray) with its text (white) across the area.

@@ -1,10 +1,14 @@
 #include "meters/MeterBar.h"
 
 #include "style/SystemColor.h"
-#include "widgets/FontFit.h"
+#include "widgets/TextFit.h"
 
 #include <QPainter>
 #include <QPen>
+#include <QSize>
+#include <QStringList>
+
+#include <algorithm>
 
 MeterBar::MeterBar()
     : mWhite(cSysColor::GetColor(QStringLiteral("White")))
@@ -54,27 +58,57 @@ namespace {
 constexpr int kChannelTextPoints = 10;
 constexpr int kChannelTextWidth = 18;
 constexpr int kChannelTextGap = 2;
+constexpr int kHeaderTop = 30;
+constexpr int kHeaderHeight = 30;
 
 } // namespace
 
-const QFont& MeterBar::ChannelTextFont(const QString& text) const
+MeterHeader_s DesignedMeterHeader()
 {
-    if (mbFitted && text == msFittedText)
-        return mFittedFont;
     QFont font(QStringLiteral("Serif"), kChannelTextPoints);
     font.setWeight(QFont::Normal);
-    font.setPointSize(PointsToFitWidth(text, font, kChannelTextPoints, kChannelTextWidth - kChannelTextGap));
-    mFittedFont = font;
-    msFittedText = text;
-    mbFitted = true;
-    return mFittedFont;
+    return {font, kChannelTextWidth, false, 0};
+}
+
+MeterHeader_s LayOutMeterHeader(const QStringList& texts, int columnWidth)
+{
+    MeterHeader_s header = DesignedMeterHeader();
+    if (columnWidth <= kChannelTextGap)
+        return header; // not laid out yet
+    // Between two boxes a gap, and inside each the text leaves another, so
+    // that neighbouring numbers read apart.
+    header.width = std::min(kChannelTextWidth, columnWidth - kChannelTextGap);
+    if (FitFontToBox(&header.font, texts, QSize(header.width - kChannelTextGap, kHeaderHeight)))
+        return header;
+    // Sixteen meters on a display leave 11-pixel columns: two-digit channel
+    // numbers side by side ran into each other.
+    header = DesignedMeterHeader();
+    header.twoRows = true;
+    header.width = 2 * columnWidth - kChannelTextGap;
+    FitFontToBox(&header.font, texts, QSize(header.width - kChannelTextGap, kHeaderHeight / 2));
+    return header;
+}
+
+QRect MeterBar::ChannelTextBox() const
+{
+    if (!mHeader.twoRows)
+        return QRect(miX + 2, kHeaderTop, mHeader.width, kHeaderHeight);
+    const int single = std::max(1, miWidth - kChannelTextGap);
+    const int centre = miX + 2 + single / 2;
+    return QRect(centre - mHeader.width / 2, kHeaderTop + mHeader.row * kHeaderHeight / 2, mHeader.width,
+                 kHeaderHeight / 2);
+}
+
+const QFont& MeterBar::ChannelTextFont(const QString&) const
+{
+    return mHeader.font;
 }
 
 void MeterBar::DrawChannelText(QPainter& painter, const QString& text, const QColor& colour, int alignment) const
 {
-    painter.setFont(ChannelTextFont(text));
+    painter.setFont(mHeader.font);
     painter.setPen(colour);
-    painter.drawText(QRect(miX + 2, 30, kChannelTextWidth, 30), alignment, text);
+    painter.drawText(ChannelTextBox(), alignment, text);
 }
 
 void MeterBar::DrawDolbyRoute(QPainter& painter, const QRect& box, const QPainterPath* left, const QPainterPath* right,

@@ -10,12 +10,37 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
 
 class QPainter;
-class QRect;
+class QStringList;
+
+// How a meter widget sets its meters' header texts, decided for all of them
+// at once so that neighbours agree: the font, the width of each text's box,
+// and whether the texts stand in two rows because one row has no room for
+// them (the meters from the left alternating up and down: row is 0 for the
+// upper, 1 for the lower).
+struct MeterHeader_s
+{
+    QFont font;
+    int width;
+    bool twoRows;
+    int row;
+};
+
+// The designed header: "Serif", normal weight, 10 points, in 18 x 30 boxes
+// from x + 2, one row.
+MeterHeader_s DesignedMeterHeader();
+
+// The header for the texts over columns of that width: one row when every
+// text fits a box of the column less a 2-pixel gap, with another 2 pixels to
+// spare, in readable type; otherwise two rows, where a box may take two
+// columns less the gap (the meters beside it stand in the other row); in
+// both, the designed font at the largest size that fits (TextFit.h).
+MeterHeader_s LayOutMeterHeader(const QStringList& texts, int columnWidth);
 
 class MeterBar : public meterDraw
 {
@@ -30,12 +55,13 @@ public:
     void Draw(QPainter& painter) const;
     // The selection frame around the bar, in the selection colour.
     void DrawMeterSelection(QPainter& painter) const;
-    // A header text in the box x + 2, 30, 18 x 30, in ChannelTextFont.
+    // A header text in its box (ChannelTextBox), in ChannelTextFont.
     void DrawChannelText(QPainter& painter, const QString& text, const QColor& colour, int alignment) const;
-    // "Serif", normal weight, 10 points, or the largest smaller size at which
-    // the text leaves a 2-pixel gap to the end of its box: a route label such
-    // as "LFE" would otherwise run into the next meter's header, whose box
-    // starts where this one ends on the tightest meter layouts.
+    // Where a header text is drawn, by the header layout: from x + 2, 30,
+    // the layout's width x 30 on one row; on two rows half that height in
+    // the header's row, centred where the one-row box would be.
+    QRect ChannelTextBox() const;
+    // The header layout's font (every header of a widget has the same).
     const QFont& ChannelTextFont(const QString& text) const;
     // The Dolby mark: the box in the colour, then the two halves in white.
     void DrawDolbyRoute(QPainter& painter, const QRect& box, const QPainterPath* left, const QPainterPath* right,
@@ -52,13 +78,11 @@ public:
     bool mbSolo = false;
     uint16_t muRows = 157;
     ColorBoundList mZones;
+    // The header layout, set by the meter widget before it draws.
+    MeterHeader_s mHeader = DesignedMeterHeader();
 
 private:
     QColor mWhite;
     QColor mBlue;
     bool mbSelectionBlue = false;
-    // The header font is fitted once per text, not on every repaint.
-    mutable QString msFittedText;
-    mutable QFont mFittedFont;
-    mutable bool mbFitted = false;
 };

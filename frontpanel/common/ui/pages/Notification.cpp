@@ -6,6 +6,7 @@
 #include "style/SystemColor.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,7 +14,6 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -22,8 +22,6 @@ constexpr int kLevelWarn = 30;
 constexpr int kLevelError = 40;
 constexpr int kLevelCritical = 50;
 constexpr int kNotificationPoints = 16;
-// Titles longer than this many bytes get their font refitted.
-constexpr size_t kTitleFitLength = 30;
 
 struct LevelLook
 {
@@ -96,12 +94,11 @@ void Notification::SetNotification(int level, const char* title, const char* mes
 {
     if (mbCritical && level != kLevelCritical)
         return;
-    const char* titleText = title == nullptr ? "" : title;
-    const QString titleString = QString::fromUtf8(titleText);
-    mpTitle->SetElidedText(titleString);
-    if (std::strlen(titleText) > kTitleFitLength)
-        CheckTitleLabelFont(titleString);
-    mpMessage->setText(QString::fromUtf8(message == nullptr ? "" : message));
+    // Smaller type, then a second line, before anything is cut: a long
+    // title elided first and only then made smaller left its line half
+    // empty in small type.
+    ShowFitted(mpTitle, QString::fromUtf8(title == nullptr ? "" : title));
+    ShowFitted(mpMessage, QString::fromUtf8(message == nullptr ? "" : message));
     miPreviousPage = previousPage;
 
     const LevelLook look = LookOf(level);
@@ -135,6 +132,15 @@ void Notification::CheckTitleLabelFont(const QString& title)
 
 void Notification::sltExitToPage()
 {
+    Dismiss();
+}
+
+void Notification::Dismiss()
+{
+    if (mbCritical) {
+        mbCritical = false;
+        mpBack->show();
+    }
     emit sigExitToPreviousPage();
 }
 
@@ -156,7 +162,7 @@ void Notification::showEvent(QShowEvent* event)
 bool Notification::event(QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonRelease) {
-        emit sigExitToPreviousPage();
+        Dismiss();
         return true;
     }
     return QWidget::event(e);

@@ -1,9 +1,12 @@
 #pragma once
 // The full-screen notification page: a title, a message and an icon whose
 // colours follow the level (20 information, 30 and 40 warning, 50 critical).
-// After the first critical notification only critical ones replace the
-// content and the page can be left only by touching it. Title and message
-// come from outside and are shown as plain text.
+// A critical notification stands until the operator dismisses it by
+// touching the page (it has no Back button): while it stands only critical
+// ones replace the content, so the page shows either the notification that
+// arrived last or a critical one still standing. Once dismissed, the next
+// notification of any level shows. Title and message come from outside and
+// are shown as plain text.
 
 #include "pages/PageBase.h"
 
@@ -23,7 +26,8 @@ public:
     explicit Notification(QWidget* parent = nullptr);
 
     // Shows one notification; previousPage is where the page returns to.
-    // Null texts are shown as empty ones.
+    // Null texts are shown as empty ones. While a critical notification
+    // stands, one that is not critical changes nothing.
     void SetNotification(int level, const char* title, const char* message, int previousPage);
     void SetPreviousPage(int page);
     int PreviousPage() const { return miPreviousPage; }
@@ -47,6 +51,9 @@ protected:
 
 private:
     void ApplyBackground();
+    // The operator leaves the page: a standing critical notification is
+    // dismissed with it.
+    void Dismiss();
 
     cLabelMenu* mpTitle = nullptr;
     cLabelMenu* mpMessage = nullptr;

@@ -2,6 +2,7 @@
 
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonStyled.h"
+#include "widgets/TextFit.h"
 #include "widgets/LabelMenu.h"
 
 #include <QGridLayout>
@@ -29,11 +30,16 @@ cMainMenuPage::cMainMenuPage(QWidget* parent)
 void cMainMenuPage::AddButton(const char* text, uint8_t pageIndex, const char* imagePath)
 {
     auto* button = new cButtonStyled(this);
-    button->setText(QString::fromUtf8(text == nullptr ? "" : text));
     button->setStyleSheet(cButtonStyle::Get(QStringLiteral("GreenWhiteGreen")));
     button->AdjustFontSize(20);
     button->SetBackgroundImage(imagePath);
+    // The grid gives both columns the same width, whatever the names (a
+    // button's own width would follow its fitted name and shrink it again);
+    // the name is fitted to the cell ("Dolby Visualiser" at 20 pixels is
+    // wider than half the page).
+    button->setSizePolicy(QSizePolicy::Ignored, button->sizePolicy().verticalPolicy());
     mpGrid->addWidget(button, muNextRow, muNextColumn);
+    KeepFitted(button, QString::fromUtf8(text == nullptr ? "" : text));
     if (++muNextColumn == 2) {
         muNextColumn = 0;
         ++muNextRow;

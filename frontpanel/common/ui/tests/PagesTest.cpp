@@ -10,11 +10,14 @@
 #include "widgets/ButtonStyled.h"
 #include "widgets/FontFit.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 
 #include "PixelProbe.h"
 #include "QtWait.h"
 #include "Screenshot.h"
+#include "TextFitCheck.h"
 
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -122,11 +125,21 @@ TEST_F(PagesTest, MainMenuButtonsFillTwoColumnsAndSwitchScreens)
         auto* button = qobject_cast<cButtonStyled*>(item->widget());
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QString::fromLatin1(names[i]));
-        EXPECT_EQ(button->font().pixelSize(), 20);
+        // 20 pixels, or smaller where the name is wider than its cell.
+        EXPECT_LE(QFontInfo(button->font()).pixelSize(), 20);
+        EXPECT_GE(QFontInfo(button->font()).pixelSize(), kReadablePixels);
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_EQ(spy.count(), i + 1);
         EXPECT_EQ(spy.last().at(0).toInt(), i + 2);
     }
+    // The short names keep the designed size; every name is whole.
+    for (int i : {3, 4})
+        EXPECT_EQ(static_cast<QPushButton*>(page.Grid()->itemAtPosition(cells[i].x(), cells[i].y())->widget())
+                      ->font()
+                      .pixelSize(),
+                  20)
+            << names[i];
+    EXPECT_TRUE(MisfitTexts(&page).empty()) << Describe(QStringLiteral("Dolby Menu"), MisfitTexts(&page)).toStdString();
     SaveScreenshot(&page, QStringLiteral("page-main-menu"));
 }
 
@@ -179,17 +192,58 @@ TEST_F(PagesTest, AfterACriticalNotificationOnlyCriticalOnesReplaceIt)
     EXPECT_FALSE(page.BackButton()->isVisible());
 }
 
-TEST_F(PagesTest, LongTitlesAreRefittedFromThirtyOneBytes)
+// A critical notification stands until the operator touches it away; the
+// next notification of any level then shows, with its Back button.
+TEST_F(PagesTest, ADismissedCriticalNotificationGivesWayToTheNextOne)
 {
     Notification page;
     page.show();
-    const std::string thirty(30, 'W');
-    page.SetNotification(20, thirty.c_str(), "m", 0);
-    EXPECT_EQ(page.TitleLabel()->font().pointSize(), 16);
-    const std::string thirtyOne(31, 'W');
-    page.SetNotification(20, thirtyOne.c_str(), "m", 0);
-    EXPECT_LT(page.TitleLabel()->font().pointSize(), 16);
-    EXPECT_GE(page.TitleLabel()->font().pointSize(), 1);
+    page.SetNotification(50, "Power supply 2 failed", "The unit runs on one supply.", 4);
+    QSignalSpy exits(&page, &cPageBase::sigExitToPreviousPage);
+    QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(300, 220));
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_FALSE(page.IsCritical());
+    page.SetNotification(30, "Fan slow", "Fan 1 turns below its rated speed.", 4);
+    EXPECT_EQ(page.TitleLabel()->text(), QStringLiteral("Fan slow"));
+    EXPECT_EQ(page.MessageLabel()->text(), QStringLiteral("Fan 1 turns below its rated speed."));
+    EXPECT_TRUE(page.BackButton()->isVisible());
+    const QImage image = Grab(&page);
+    EXPECT_TRUE(IsColour(image, 3, 230, QColor(255, 128, 0))) << Describe(image, 3, 230).toStdString();
+    SaveScreenshot(image, QStringLiteral("page-notification-after-dismissed-critical"));
+}
+
+// A title is set smaller, then on two lines, and cut (ending in "...") only
+// when it fits the title box at no readable size: a title that fits at
+// some size shows whole, one that fits as designed keeps its 16 points, and
+// the letters stay inside the box.
+TEST_F(PagesTest, LongTitlesShrinkAndWrapBeforeTheyAreCut)
+{
+    Notification page;
+    page.show();
+    const struct
+    {
+        std::string title;
+        bool whole;
+        bool designed;
+    } rows[] = {
+        {"Fan failure", true, true},
+        {"Reference clock lost on SDI input 3 now", true, false}, // 39 bytes, the most a title has
+        {std::string(39, 'W'), false, false},                      // fits at no readable size
+    };
+    for (const auto& r : rows) {
+        page.SetNotification(20, r.title.c_str(), "m", 0);
+        const cLabelMenu* title = page.TitleLabel();
+        if (r.whole) {
+            EXPECT_EQ(title->text().simplified(), QString::fromStdString(r.title)) << r.title;
+        } else {
+            EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << r.title;
+        }
+        if (r.designed) {
+            EXPECT_EQ(title->font().pointSize(), 16) << r.title;
+        }
+        EXPECT_GE(QFontInfo(title->font()).pixelSize(), kReadablePixels) << r.title;
+        EXPECT_TRUE(title->rect().contains(LabelTextRect(title))) << r.title;
+    }
 }
 
 TEST_F(PagesTest, NotificationTextIsShownAsPlainText)

@@ -26,18 +26,6 @@ int ShrinkFontToFit(const QString& text, const QLabel* label)
     return points;
 }
 
-int PointsToFitWidth(const QString& text, const QFont& shown, int maxPoints, int width)
-{
-    QFont font = shown;
-    int points = std::max(maxPoints, kSmallestFontPoints);
-    for (; points > kSmallestFontPoints; --points) {
-        font.setPointSize(points);
-        if (QFontMetrics(font).horizontalAdvance(text) <= width)
-            break;
-    }
-    return points;
-}
-
 void SetPanelFont(QWidget* widget, int pixelSize, bool italic)
 {
     QFont font = widget->font();

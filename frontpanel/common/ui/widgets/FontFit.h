@@ -1,7 +1,10 @@
 #pragma once
-// Fitting a text to a label by its font size. Sizes never go below 1 point:
-// Qt ignores sizes of 0 and below, so a search without that floor would not
-// end for a text that fits at no size.
+// Font sizes of the widgets, and the measure the styled label and the
+// loudness box name (the largest point size at which a text fits a label).
+// That measure never goes below 1 point: Qt ignores sizes of 0 and below,
+// so a search without that floor would not end for a text that fits at no
+// size. Pages show their texts by the panels' rule (TextFit.h), which keeps
+// a readable floor.
 
 #include <QFont>
 #include <QString>
@@ -19,10 +22,6 @@ int PointSizeOf(const QFont& font);
 // no wider and no taller than the label; 1 when it fits at no size. The label
 // is not changed.
 int ShrinkFontToFit(const QString& text, const QLabel* label);
-
-// The largest point size, at most maxPoints, at which the text on one line
-// is no wider than width; 1 when it fits at no size.
-int PointsToFitWidth(const QString& text, const QFont& font, int maxPoints, int width);
 
 // The front panel's text font on the widget: pixel size, anti-aliasing
 // preferred, fixed pitch, italic when asked.

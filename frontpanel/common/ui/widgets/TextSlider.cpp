@@ -3,6 +3,7 @@
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
 #include "widgets/PanelSetup.h"
+#include "widgets/TextFit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -26,12 +27,12 @@ TextSlider::TextSlider(const QPoint& position, const QSize& size, const QColor& 
     labelFont.setPointSize(16);
     mpLabel->setFont(labelFont);
     mpLabel->setAlignment(Qt::AlignCenter);
-    mpLabel->setText(QStringLiteral("Undefined"));
 
     mpLeft = MakeArrow("<");
     mpLeft->setGeometry(0, 0, a, h);
     mpRight = MakeArrow(">");
     mpRight->setGeometry(a + b, 0, a, h);
+    Refit();
     const bool connected = connect(mpLeft, &QPushButton::clicked, this, &TextSlider::sltLeftBtnClicked) &&
                            connect(mpRight, &QPushButton::clicked, this, &TextSlider::sltRightBtnClicked);
     if (!connected)
@@ -69,6 +70,7 @@ void TextSlider::AddExtraScrollBtns(int step)
     mpLabel->setGeometry(2 * f, 0, g, h);
     mpRight->setGeometry(2 * f + g, 0, f, h);
     mpRightExtra->setGeometry(3 * f + g, 0, f, h);
+    Refit();
 }
 
 int TextSlider::SetData(const QMap<int, QString>& items)
@@ -92,20 +94,34 @@ int TextSlider::SetIndexValue(int index)
 
 QString TextSlider::Text() const
 {
-    return mpLabel->text();
+    return msText;
 }
 
 void TextSlider::ShowIndex(int index)
 {
     // An index without an item shows an empty text (and gets that item).
-    mpLabel->setText(mItems[index]);
+    msText = mItems[index];
+    ShowFitted(mpLabel, msText);
+}
+
+void TextSlider::Refit()
+{
+    ShowFitted(mpLabel, msText);
+    const struct
+    {
+        QPushButton* button;
+        const char* text;
+    } arrows[] = {{mpLeft, "<"}, {mpRight, ">"}, {mpLeftExtra, "<<"}, {mpRightExtra, ">>"}};
+    for (const auto& arrow : arrows)
+        if (arrow.button != nullptr)
+            ShowFitted(arrow.button, QString::fromLatin1(arrow.text));
 }
 
 void TextSlider::ShowAndEmit()
 {
     if (!mItems.isEmpty())
         ShowIndex(miIndex);
-    emit sigButtonClicked(miIndex, mpLabel->text());
+    emit sigButtonClicked(miIndex, msText);
 }
 
 void TextSlider::sltRightBtnClicked()
@@ -143,18 +159,21 @@ void TextSlider::SetSliderTextFontSize(int points)
     QFont font = mpLabel->font();
     font.setPointSize(points);
     mpLabel->setFont(font);
+    Refit();
 }
 
 void TextSlider::SetStyleSheetLabel(const QString& sheet)
 {
     mLabelSheet = sheet;
     mpLabel->setStyleSheet(sheet);
+    Refit();
 }
 
 void TextSlider::SetStyleSheetArrows(const QString& sheet)
 {
     mpLeft->setStyleSheet(sheet);
     mpRight->setStyleSheet(sheet);
+    Refit();
 }
 
 void TextSlider::SetStyleSheetExtraArrows(const QString& sheet)
@@ -163,6 +182,7 @@ void TextSlider::SetStyleSheetExtraArrows(const QString& sheet)
         return;
     mpLeftExtra->setStyleSheet(sheet);
     mpRightExtra->setStyleSheet(sheet);
+    Refit();
 }
 
 void TextSlider::changeEvent(QEvent* event)
@@ -172,4 +192,5 @@ void TextSlider::changeEvent(QEvent* event)
         return;
     mpLabel->setEnabled(isEnabled());
     mpLabel->setStyleSheet(isEnabled() ? mLabelSheet : cButtonStyle::Get(QStringLiteral("LightGrayBlack")));
+    Refit();
 }

@@ -2,7 +2,9 @@
 // A value picker: a text between "<" and ">" buttons (optionally also "<<"
 // and ">>", which move by a step) that steps through a list of texts keyed
 // 0..n-1. Every arrow press emits sigButtonClicked with the new index and the
-// text shown. Texts are shown as plain text.
+// text shown. Texts are shown as plain text, fitted to the label (and the
+// arrows to their buttons) by the panels' rule (TextFit.h); Text() and the
+// signal give the whole text.
 
 #include <QColor>
 #include <QMap>
@@ -56,12 +58,16 @@ protected:
 private:
     QPushButton* MakeArrow(const char* text);
     void ShowIndex(int index);
+    // The text and the arrows fitted again (after a change of size, font or
+    // style).
+    void Refit();
     void ShowAndEmit();
 
     int miIndex = 0;
     int miStep = 1;
     QSize mSize;
     QString mLabelSheet;
+    QString msText = QStringLiteral("Undefined");
     QLabel* mpLabel = nullptr;
     QPushButton* mpLeft = nullptr;
     QPushButton* mpRight = nullptr;

@@ -31,12 +31,7 @@ namespace {
 
 cvtest::StatusFields DolbyE4()
 {
-    cvtest::StatusFields f;
-    f.codec = "E";
-    f.codecMode = 1;
-    f.programs = 4;
-    f.programConfig = 3;
-    return f;
+    return cvtest::DolbyE(4, 3);
 }
 
 std::string Encoder(int countChange, int switchChange)

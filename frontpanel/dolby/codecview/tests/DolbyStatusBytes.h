@@ -5,6 +5,8 @@
 // program configuration at 52; integers little-endian), so the tests do not
 // lean on the encoder of the code under test.
 
+#include "DecoderStatus.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,6 +33,30 @@ inline void PutLe32(std::string& bytes, size_t at, int32_t value)
         bytes[at + size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// A Dolby E stream of that many programs in that program configuration.
+inline StatusFields DolbyE(uint8_t programs, int32_t config)
+{
+    StatusFields f;
+    f.codec = "E";
+    f.codecMode = 1;
+    f.programs = programs;
+    f.programConfig = config;
+    return f;
+}
+
+// A Dolby Digital stream of one program: its codec text and mode, its audio
+// coding mode and the Dolby Digital Plus flag.
+inline StatusFields DolbyDigital(const char* codec, int32_t mode, int32_t acmod, uint8_t ddPlus)
+{
+    StatusFields f;
+    f.codec = codec;
+    f.codecMode = mode;
+    f.programs = 1;
+    f.ddPlus = ddPlus;
+    f.acmod = acmod;
+    return f;
+}
+
 inline std::string StatusFrame(const StatusFields& f)
 {
     std::string bytes(56, '\0');
@@ -44,6 +70,13 @@ inline std::string StatusFrame(const StatusFields& f)
     PutLe32(bytes, 48, f.acmod);
     PutLe32(bytes, 52, f.programConfig);
     return bytes;
+}
+
+// The record the front panels read from the frame; false when they refuse it.
+inline bool Decoded(const StatusFields& f, DecoderStatus_t* status)
+{
+    const std::string bytes = StatusFrame(f);
+    return DecodeDecoderStatus(bytes.data(), bytes.size(), status);
 }
 
 } // namespace cvtest

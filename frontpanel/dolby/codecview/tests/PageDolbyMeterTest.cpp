@@ -39,32 +39,13 @@ namespace {
 
 DecoderStatus_t Decode(const cvtest::StatusFields& f)
 {
-    const std::string bytes = cvtest::StatusFrame(f);
     DecoderStatus_t status{};
-    EXPECT_TRUE(DecodeDecoderStatus(bytes.data(), bytes.size(), &status));
+    EXPECT_TRUE(cvtest::Decoded(f, &status));
     return status;
 }
 
-cvtest::StatusFields DolbyE(uint8_t programs, int32_t config)
-{
-    cvtest::StatusFields f;
-    f.codec = "E";
-    f.codecMode = 1;
-    f.programs = programs;
-    f.programConfig = config;
-    return f;
-}
-
-cvtest::StatusFields DolbyDigital(const char* codec, int32_t mode, int32_t acmod, uint8_t ddPlus)
-{
-    cvtest::StatusFields f;
-    f.codec = codec;
-    f.codecMode = mode;
-    f.programs = 1;
-    f.ddPlus = ddPlus;
-    f.acmod = acmod;
-    return f;
-}
+using cvtest::DolbyDigital;
+using cvtest::DolbyE;
 
 MeterData_s Levels()
 {
@@ -245,9 +226,9 @@ TEST_F(PageDolbyMeterTest, DolbyDigitalPlusOffersTheMixModes)
 }
 
 // The route labels of neighbouring meters stand one meter pitch apart, each
-// left-aligned from its meter's x + 2: every label, laid out in the font it
-// is drawn in, must end before the next label starts, and the grabbed page
-// must show no ink in the pixel column just before the next label.
+// left-aligned in its box: every label, laid out in the font it is drawn
+// in, must end before the next label on its row starts, and the grabbed
+// page must show no ink in the pixel column just before the next label.
 TEST_F(PageDolbyMeterTest, RouteLabelsOfTheFiveOneClusterStayInTheirColumns)
 {
     Status(DolbyDigital("DPlus", 4, 7, 1));
@@ -270,11 +251,12 @@ TEST_F(PageDolbyMeterTest, RouteLabelsOfTheFiveOneClusterStayInTheirColumns)
               (std::vector<QString>{"L", "R", "C", "LFE", "Ls", "Rs"}));
     for (size_t i = 0; i + 1 < labelled.size(); ++i) {
         const CompositeMeter& m = *labelled[i];
-        const int nextStart = labelled[i + 1]->miX + 2;
-        if (nextStart <= m.miX + 2)
+        const QRect box = m.mBar.ChannelTextBox();
+        const QRect next = labelled[i + 1]->mBar.ChannelTextBox();
+        const int nextStart = next.left();
+        if (nextStart <= box.left() || next.bottom() < box.top() || next.top() > box.bottom())
             continue; // not neighbours on one row
         const QFontMetrics metrics(m.mBar.ChannelTextFont(m.msHeaderText));
-        const QRect box(m.miX + 2, 30, 18, 30);
         const QRect laidOut = metrics.boundingRect(box, m.miHeaderAlignment, m.msHeaderText);
         const int inkEnd = box.left() + metrics.boundingRect(m.msHeaderText).right();
         EXPECT_LT(std::max(laidOut.right(), inkEnd), nextStart - 1)

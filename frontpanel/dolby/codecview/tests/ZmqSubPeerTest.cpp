@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"SwitchForAnotherProgram", {"Switch", R"({"AppName":"Touchdeck","Show":true})"}, {}},
         Case{"SwitchHidesCodecview", {"Switch", R"({"AppName":"Codecview","Show":false})"}, {"show 0"}},
+        // The marker before it named Codecview: a Switch that names no
+        // program is for none.
+        Case{"SwitchWithoutAppName", {"Switch", R"({"Show":false})"}, {}},
         Case{"MeterScale", {"MeterScale", R"({"Scale":4})"}, {"scale 4"}},
         Case{"ZoomPairWithoutPairBeforeAny", {"DolbyZoomPair", R"({})"}, {}},
         Case{"ZoomPair", {"DolbyZoomPair", R"({"Pair":3})"}, {"pair 3"}},

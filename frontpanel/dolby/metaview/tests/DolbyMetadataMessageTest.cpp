@@ -1,15 +1,20 @@
 // The metadata message parser against frames built by the test encoder from
 // the message description: every field of each data type comes back from
 // its word, the program record of the current Dolby E program is the one
-// read, and truncated, oversized and inconsistent frames are refused without
-// a read past their end (the sanitizers watch the copies made exactly as
-// long as the frame).
+// read, padded frames are read as far as their layout goes, and truncated,
+// oversized and inconsistent frames are refused without a read past their
+// end (the sanitizers watch the copies made exactly as long as the frame).
 
 #include "metaview/DolbyMetadataMessage.h"
 
 #include "DolbyMetadataEncoder.h"
 
+#include "MqSock.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -226,8 +231,6 @@ std::vector<RefusalRow> RefusalRows()
     shortE.recordCount = 2; // record 2 is selected but missing
     DolbyEFields noRecords = DistinctDolbyE(1);
     noRecords.recordCount = 0;
-    DolbyEFields tooManyPrograms = DistinctDolbyE(1);
-    tooManyPrograms.programs = 9;
     DolbyEFields negativePrograms = DistinctDolbyE(1);
     negativePrograms.programs = -1;
     const std::string digital = EncodeDigital(16, DistinctDigital());
@@ -242,10 +245,11 @@ std::vector<RefusalRow> RefusalRows()
         {"Dolby E selected record missing", EncodeDolbyE(shortE), eMetadataRefusal::Truncated, 3},
         {"Dolby E selected record cut by a word", dolbyE.substr(0, (9 + 55 - 1) * 4),
          eMetadataRefusal::Truncated, 3},
-        {"one word beyond the largest layout", dolbyE + std::string(4, '\0'), eMetadataRefusal::Oversized, 3},
-        {"far beyond it", digital + std::string(64 * 1024, '\x01'), eMetadataRefusal::Oversized, 3},
+        // Beyond what the subscriber socket lets in (no frame that arrives
+        // can be).
+        {"one word beyond the socket's limit", digital + std::string(kDolbyMetadataMaxBytes + 4 - digital.size(), '\0'),
+         eMetadataRefusal::Oversized, 3},
         {"not whole words", digital + "x", eMetadataRefusal::Inconsistent, 3},
-        {"Dolby E with nine programs", EncodeDolbyE(tooManyPrograms), eMetadataRefusal::Inconsistent, 3},
         {"Dolby E with a negative program count", EncodeDolbyE(negativePrograms),
          eMetadataRefusal::Inconsistent, 3},
         {"version 2", EncodeDigital(16, DistinctDigital(), 2), eMetadataRefusal::Version, 2},
@@ -265,14 +269,77 @@ TEST(DolbyMetadataMessage, TruncatedOversizedInconsistentAndForeignFramesAreRefu
     }
 }
 
-TEST(DolbyMetadataMessage, TheLargestLayoutIsAccepted)
+// A decoder that pads its record: the words after the layout are ignored,
+// whatever they hold and however many there are, up to the socket's limit.
+TEST(DolbyMetadataMessage, PaddedFramesAreReadAsFarAsTheirLayoutGoes)
 {
-    EXPECT_EQ(kDolbyMetadataMaxWords, 449u);
-    // A Dolby Digital Plus frame padded to the size of the largest layout
-    // (a decoder that always sends its whole record).
-    std::string frame = EncodeDigital(16, DistinctDigital());
-    frame.resize(449 * 4, '\0');
-    EXPECT_TRUE(Parse(frame).has_value());
+    DolbyEFields twoRecords = DistinctDolbyE(2);
+    twoRecords.recordCount = 2;
+    const struct
+    {
+        const char* name;
+        std::string frame;
+    } layouts[] = {
+        {"Dolby Digital", EncodeDigital(1, DistinctDigital())},
+        {"Dolby Digital Plus", EncodeDigital(16, DistinctDigital())},
+        {"Dolby E, all eight records", EncodeDolbyE(DistinctDolbyE(5))},
+        {"Dolby E, up to the record read", EncodeDolbyE(twoRecords)},
+        {"PCM", EncodeHeaderOnly(0)},
+    };
+    const struct
+    {
+        const char* name;
+        size_t words;
+        char fill;
+    } paddings[] = {{"one zero word", 1, '\0'},
+                    {"to the largest layout and one beyond", 450, '\x7f'},
+                    {"64 KiB of ones", 16 * 1024, '\x01'},
+                    {"up to the socket's limit", 0, '\xff'}};
+    for (const auto& layout : layouts) {
+        const std::optional<DolbyMetadata_t> plain = Parse(layout.frame);
+        ASSERT_TRUE(plain.has_value()) << layout.name;
+        for (const auto& padding : paddings) {
+            SCOPED_TRACE(std::string(layout.name) + ", padded with " + padding.name);
+            const size_t padded = padding.words == 0 ? static_cast<size_t>(kDolbyMetadataMaxBytes)
+                                                     : layout.frame.size() + 4 * padding.words;
+            std::string frame = layout.frame;
+            frame.resize(padded, padding.fill);
+            const std::optional<DolbyMetadata_t> m = Parse(frame);
+            ASSERT_TRUE(m.has_value());
+            EXPECT_EQ(m->DataType, plain->DataType);
+            EXPECT_EQ(m->Stream, plain->Stream);
+            EXPECT_EQ(std::memcmp(&m->Digital, &plain->Digital, sizeof m->Digital), 0);
+            EXPECT_EQ(m->DolbyE.NumPrograms, plain->DolbyE.NumPrograms);
+            EXPECT_EQ(m->DolbyE.CurrentProgram, plain->DolbyE.CurrentProgram);
+            EXPECT_EQ(m->DolbyE.RecordIndex, plain->DolbyE.RecordIndex);
+            EXPECT_EQ(std::memcmp(&m->DolbyE.Program, &plain->DolbyE.Program, sizeof m->DolbyE.Program), 0);
+        }
+    }
+}
+
+// Dolby E carries at most eight programmes and the message holds eight
+// records: a larger count is taken as eight; the current programme picks
+// its record as ever (beyond eight: record 0).
+TEST(DolbyMetadataMessage, ADolbyECountAboveEightIsTakenAsTheEightTheMessageHolds)
+{
+    const struct
+    {
+        int32_t programs;
+        int32_t current;
+        int32_t programsTaken;
+        int record;
+    } rows[] = {{9, 8, 8, 7}, {12, 3, 8, 2}, {12, 10, 8, 0}, {INT32_MAX, 1, 8, 0}, {8, 8, 8, 7}, {0, 1, 0, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.programs) + " programmes, current " + std::to_string(row.current));
+        DolbyEFields sent = DistinctDolbyE(row.current);
+        sent.programs = row.programs;
+        const std::optional<DolbyMetadata_t> m = Parse(EncodeDolbyE(sent));
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(m->DolbyE.NumPrograms, row.programsTaken);
+        EXPECT_EQ(m->DolbyE.CurrentProgram, row.current);
+        EXPECT_EQ(m->DolbyE.RecordIndex, row.record);
+        ExpectProgram(m->DolbyE.Program, sent.records[row.record]);
+    }
 }
 
 TEST(DolbyMetadataMessage, ANullFrameIsRefusedAsTruncated)

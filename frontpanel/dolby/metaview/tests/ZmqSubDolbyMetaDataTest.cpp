@@ -137,6 +137,32 @@ TEST_F(MetadataSubscriberTest, DolbyEMessageStartsWithTheProgramPosition)
     EXPECT_NE(trace.find("Program id 0, data rate 320,"), std::string::npos) << trace;
 }
 
+// A decoder that pads its record, and a Dolby E stream that claims more
+// programmes than the message holds records for: both are shown, the
+// second with the eight programmes the message can hold.
+TEST_F(MetadataSubscriberTest, PaddedFramesAndDolbyECountsAboveEightAreShown)
+{
+    DigitalFields f;
+    f.programs = 2;
+    std::string padded = EncodeDigital(16, f);
+    padded.resize(padded.size() + 2000 * 4, '\x55');
+    EXPECT_EQ(Exchange(padded), (std::vector<std::string>{"type:Dolby Digital Plus", "lines:10", "status:DPlus:1"}));
+    EXPECT_EQ(mLines.back(), QStringLiteral("Dialnorm (dB)\n-27"));
+    EXPECT_EQ(mStatus.NumPrograms, 2);
+
+    DolbyEFields e;
+    e.programs = 12;
+    e.currentProgram = 3;
+    e.records[2].dataRate = 448;
+    std::vector<std::string> events;
+    testsupport::StdoutOf([&] { events = Exchange(EncodeDolbyE(e) + std::string(64, '\0')); });
+    EXPECT_EQ(events, (std::vector<std::string>{"programs:3/8", "type:Dolby E", "lines:15", "status:E:1"}));
+    EXPECT_TRUE(mLines.contains(QStringLiteral("No. of program/s \n 8")));
+    EXPECT_TRUE(mLines.contains(QStringLiteral("Data Rate \n448 (kbps)")));
+    EXPECT_EQ(mStatus.NumPrograms, 8);
+    EXPECT_EQ(mStatus.CurrentProgram, 3);
+}
+
 TEST_F(MetadataSubscriberTest, RefusedMessagesAreReportedAndChangeNothing)
 {
     ASSERT_EQ(Exchange(EncodeDigital(1, DigitalFields())).size(), 3u);
@@ -153,8 +179,6 @@ TEST_F(MetadataSubscriberTest, RefusedMessagesAreReportedAndChangeNothing)
         {EncodeDigital(16, DigitalFields(), 4), "ZEV_ERROR : Dolby MetaData - Protocol version mismatched 4, 3\n"},
         {EncodeDolbyE(shortE),
          "ZEV_ERROR : Dolby MetaData - message of 256 bytes dropped: shorter than its layout.\n"},
-        {EncodeDigital(16, DigitalFields()) + std::string(2000, '\0'),
-         "ZEV_ERROR : Dolby MetaData - message of 2100 bytes dropped: longer than 1796 bytes.\n"},
         {EncodeDigital(16, DigitalFields()) + "xy",
          "ZEV_ERROR : Dolby MetaData - message of 102 bytes dropped: inconsistent layout.\n"},
     };

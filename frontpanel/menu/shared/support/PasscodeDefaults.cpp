@@ -3,10 +3,10 @@
 #include "FpJsonWriter.h"
 #include "JsonHelpers.h"
 #include "RunRoot.h"
+#include "SettingFile.h"
 
 #include <cerrno>
 #include <exception>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,30 +83,24 @@ PasscodeDefaults_t cPasscodeDefaults::Load()
 PasscodeDefaults_t cPasscodeDefaults::Load(const std::string& path)
 {
     PasscodeDefaults_t values = BuiltIn();
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            SITE_WARN("Passcode settings %s cannot be read (%s); the built-in defaults apply.",
-                      path.c_str(), strerror(errno));
-        else if (!CreateWithDefaults(path))
-            SITE_WARN("Passcode settings %s could not be created; the built-in defaults apply.",
-                      path.c_str());
+    std::string text;
+    struct stat st {};
+    const int error = ReadSettingFile(path, kMaxFileBytes, &text, &st);
+    if (error == ENOENT) {
+        if (!CreateWithDefaults(path))
+            SITE_WARN("Passcode settings %s could not be created; the built-in defaults apply.", path.c_str());
         return values;
     }
-    struct stat st {};
-    std::string text;
-    const bool safe = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-                      (st.st_mode & 077) == 0 && static_cast<size_t>(st.st_size) <= kMaxFileBytes;
-    if (safe) {
-        text.resize(kMaxFileBytes);
-        const ssize_t n = read(fd, &text[0], text.size());
-        text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    }
-    close(fd);
-    if (!safe) {
+    if (error == EINVAL || error == EFBIG ||
+        (error == 0 && (st.st_uid != geteuid() || (st.st_mode & 077) != 0))) {
         SITE_WARN("Passcode settings %s must be a small regular file of this user that nobody else "
                   "can read or write; the built-in defaults apply.",
                   path.c_str());
+        return values;
+    }
+    if (error != 0) {
+        SITE_WARN("Passcode settings %s cannot be read (%s); the built-in defaults apply.", path.c_str(),
+                  SettingFileError(error));
         return values;
     }
     rapidjson::Document doc;

@@ -9,10 +9,11 @@
 //
 // which the program writes with these defaults (mode 0600) when it is
 // missing. The file is used only when it is a regular file of the
-// program's user that nobody else can read or write; otherwise, and for
-// every value that is not a text of digits of the allowed length, the
-// default applies and a warning is logged. No passcode is ever printed or
-// logged.
+// program's user that nobody else can read or write (a FIFO, a device or a
+// link under its name is refused without waiting: SettingFile.h);
+// otherwise, and for every value that is not a text of digits of the
+// allowed length, the default applies and a warning is logged. No passcode
+// is ever printed or logged.
 
 #include "LogSite.h"
 

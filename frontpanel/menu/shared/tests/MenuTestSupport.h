@@ -3,6 +3,8 @@
 // and deep documents a recursive reader would not survive.
 
 #include "FpPeerRecorder.h"
+#include "JsonPublishWeb.h"
+#include "ZmqQtPublisher.h"
 
 #include <gtest/gtest.h>
 #include "testsupport/Wait.h"
@@ -49,21 +51,55 @@ inline std::vector<BadText> NonObjectTexts()
     };
 }
 
+// One socket to get through before a test counts messages: a send of the
+// test's own, repeated until the recorder takes something new, and how to
+// put a message of any topic on the same socket.
+struct Through
+{
+    std::function<void()> send;
+    std::function<void(const char* topic, const std::string& text)> fence;
+};
+
+inline std::function<void(const char*, const std::string&)> FenceOn(cZmqQtPublisher& pub)
+{
+    return [&pub](const char* topic, const std::string& text) { pub.sltZmqPublish(topic, text.c_str()); };
+}
+
+// The application server's request socket, which the menu's writers share.
+struct WebSocketFence : cJsonPublishWeb
+{
+    static void Put(const char* topic, const std::string& text) { EXPECT_TRUE(Send(topic, text)); }
+};
+
 // Against ZeroMQ's slow joiners, before a test counts messages: repeats
-// each send until the recorder has taken something new, then lets the
-// repeats' echoes in. Returns the recorder's size to count from; 0 (with a
-// test failure) when a send never got through.
-inline size_t ThroughEach(fptest::cFpPeerRecorder& recorder, const std::vector<std::function<void()>>& sends)
+// each send until the recorder has taken something new. Repeats sent once
+// the connection was up are still on their way then; a fence sent after
+// them on the same socket arrives after all of them, so once it is in,
+// nothing more of the set-up can arrive. Returns the recorder's size to
+// count from; 0 (with a test failure) when a send or a fence never got
+// through.
+inline size_t ThroughEach(fptest::cFpPeerRecorder& recorder, const std::vector<Through>& throughs)
 {
     using testsupport::Millis;
-    for (const std::function<void()>& send : sends) {
+    static const char* const kFenceTopic = "TestFence";
+    static unsigned serial = 0;
+    for (const Through& through : throughs) {
         const size_t before = recorder.Size();
-        if (!testsupport::ResendUntil(send, [&] { return recorder.Size() > before; }, Millis(5000), Millis(20))) {
+        if (!testsupport::ResendUntil(through.send, [&] { return recorder.Size() > before; }, Millis(5000),
+                                      Millis(20))) {
             ADD_FAILURE() << "a send never reached the recorder";
             return 0;
         }
+        const std::string token = std::to_string(++serial);
+        through.fence(kFenceTopic, token);
+        const auto fence = recorder.WaitFor(
+            [&](const fptest::FpRecordedMessage& m) { return m.topic == kFenceTopic && m.body == token; },
+            Millis(5000), before);
+        if (!fence) {
+            ADD_FAILURE() << "the fence after a send never reached the recorder";
+            return 0;
+        }
     }
-    testsupport::WaitUntil([] { return false; }, Millis(150));
     return recorder.Size();
 }
 

@@ -72,9 +72,10 @@ protected:
         mP.zoom.pPub = &mP.zoomPub;
         ASSERT_TRUE(mRecorder.StartIpc({mqnames::kFpRequest, mqnames::kFpMeterPub, kZoomUnderTest}));
         // Through on all three endpoints before anything counts.
-        mNext = menutest::ThroughEach(mRecorder, {[&] { mP.sysCommands.PublishPhasePairs(7); },
-                                                  [&] { mP.hwm.PublishSwitchVideo(true); },
-                                                  [&] { mP.zoom.PublishDolbyZoomPair(7); }});
+        mNext = menutest::ThroughEach(
+            mRecorder, {{[&] { mP.sysCommands.PublishPhasePairs(7); }, menutest::WebSocketFence::Put},
+                        {[&] { mP.hwm.PublishSwitchVideo(true); }, menutest::FenceOn(mP.hwmPub)},
+                        {[&] { mP.zoom.PublishDolbyZoomPair(7); }, menutest::FenceOn(mP.zoomPub)}});
         ASSERT_GT(mNext, 0u);
     }
     void TearDown() override { SingletonRegistry::ResetAll(); }

@@ -76,6 +76,16 @@ void cOptionButtonGroup::SetChecked(int n)
         button->setChecked(true);
 }
 
+void cOptionButtonGroup::ClearChecked()
+{
+    // An exclusive group keeps one button checked; it lets go only while
+    // it is not exclusive.
+    mpGroup->setExclusive(false);
+    for (QAbstractButton* button : mpGroup->buttons())
+        button->setChecked(false);
+    mpGroup->setExclusive(true);
+}
+
 void cOptionButtonGroup::SetTitle(const char* title)
 {
     mpTitle->setText(QString::fromUtf8(title != nullptr ? title : ""));

@@ -1,8 +1,8 @@
 #pragma once
 // A titled row (or column) of exclusive checkable push buttons with ids
 // 0..count-1. buttonClicked(id) tells the operator's press; SetChecked
-// checks a button without a signal. Operations on an id without a button
-// do nothing.
+// checks a button, ClearChecked unchecks them all, neither with a signal.
+// Operations on an id without a button do nothing.
 
 #include <QFrame>
 
@@ -24,6 +24,7 @@ public:
     void SetButtonText(const char* text, int n);
     void SetButtonSize(QSize size, int n);
     void SetChecked(int n);
+    void ClearChecked();
     void SetTitle(const char* title);
 
     QPushButton* Button(int n) const;

@@ -9,6 +9,7 @@
 #include "style/SystemColor.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 
 #include <QDebug>
 #include <QFont>
@@ -70,14 +71,16 @@ cDolbyExit::cDolbyExit(QWidget* parent)
     mpTitle->setGeometry(5, 5, 150, 42);
     mpTitle->setText(QString::fromLatin1(kTitle));
     mpStatus = new QLabel(GridArea());
-    mpStatus->setGeometry(0, 52, 320, 136);
+    // The whole grid area (which lies at 52 on the page): placed 52 px
+    // down inside it, the label's lower half was cut off by the area's edge.
+    mpStatus->setGeometry(0, 0, 320, 136);
     mpStatus->setAlignment(Qt::AlignCenter);
     mpStatus->setStyleSheet(cButtonStyle::Get(QStringLiteral("PinkRedSm")));
     mpStatus->setWordWrap(true); // the 21-point text is wider than the page
     QFont font = mpStatus->font();
     font.setPointSize(21);
     mpStatus->setFont(font);
-    mpStatus->setText(QStringLiteral("Please wait..."));
+    ShowFitted(mpStatus, QStringLiteral("Please wait..."));
     Paint(GridArea(), "TransParentBlack");
     for (int b = 0; b < 5; ++b)
         PagingButton(static_cast<PagingButton_e>(b))->hide();
@@ -126,7 +129,7 @@ void cDolbyExit::sltSetDecoderData(DecoderStatus_t* pStatus)
     mbChanged = status.Changed != 0;
     ClearCollection();
     Paint(GridArea(), "TransParentBlack");
-    mpStatus->setText(QStringLiteral("There are no programs."));
+    ShowFitted(mpStatus, QStringLiteral("There are no programs."));
     mpStatus->setAlignment(Qt::AlignCenter);
     mpStatus->show();
     if (mbChanged)

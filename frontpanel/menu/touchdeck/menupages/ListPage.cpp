@@ -7,6 +7,7 @@
 #include "style/ButtonStyle.h"
 #include "style/SystemColor.h"
 #include "widgets/ButtonStyled.h"
+#include "widgets/TextFit.h"
 
 #include <QButtonGroup>
 #include <QPalette>
@@ -128,7 +129,7 @@ void cListPage::FillGrid()
         const int i = page * PageSize() + k;
         cButtonStyled* button = mGrid[static_cast<size_t>(k)];
         if (i >= 0 && i < names.size()) {
-            button->setText(names.at(i));
+            ShowFitted(button, names.at(i));
             button->setChecked(i == selected);
             button->show();
         } else {

@@ -24,6 +24,20 @@ namespace {
 const char* const kAlarms[] = {"Over", "Under", "Both", "Off"};
 const char* const kModes[] = {"Manual", "Continuous"};
 
+// The button of the text is checked; a text the page does not know checks
+// none, rather than leaving the previous choice looking current.
+template <size_t N>
+void ShowChoice(cOptionButtonGroup* group, const char* const (&texts)[N], const std::string& text)
+{
+    for (size_t id = 0; id < N; ++id) {
+        if (text == texts[id]) {
+            group->SetChecked(int(id));
+            return;
+        }
+    }
+    group->ClearChecked();
+}
+
 QLabel* StyledLabel(QWidget* parent, const QString& text, int points, const char* style)
 {
     auto* label = new QLabel(text, parent);
@@ -153,15 +167,10 @@ void cLoudnessSettings::ShowConfig()
     mValues[kWindow]->setText(window != "Custom"
                                   ? QString::fromStdString(window)
                                   : QStringLiteral("Custom/") + WindowTimeText(mConfig.LoudnessWindowTime));
-    const std::string mode = FieldText(mConfig.Mode);
-    for (int id = 0; id < 2; ++id)
-        if (mode == kModes[id])
-            mpMode->SetChecked(id);
-    const std::string alarm = FieldText(mConfig.Alarm);
-    for (int id = 0; id < 4; ++id)
-        if (alarm == kAlarms[id])
-            mpAlarm->SetChecked(id);
+    ShowChoice(mpMode, kModes, FieldText(mConfig.Mode));
+    ShowChoice(mpAlarm, kAlarms, FieldText(mConfig.Alarm));
 }
+
 
 void cLoudnessSettings::SendConfig()
 {

@@ -3,6 +3,7 @@
 #include "FieldText.h"
 #include "FpConsole.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 
 namespace touchdeck {
 
@@ -14,8 +15,10 @@ ListGridGeometry_s FavouritesGrid()
     g.area = QRect(0, 45, 320, 150);
     g.bar = QRect(0, 195, 320, 45);
     g.columnsX = {5, 160};
-    g.rowsY = {5, 48, 91, 134};
-    g.button = QSize(150, 38);
+    // Four rows inside the 150-pixel area: 38-pixel buttons 43 apart put
+    // the last row at 134 to 172, and the paging bar covered its lower half.
+    g.rowsY = {5, 41, 77, 113};
+    g.button = QSize(150, 32);
     g.buttonFont = 16;
     g.pagingY = 3;
     g.pagingHeight = 40;
@@ -33,12 +36,16 @@ constexpr int kFavouritesMode = 2;
 cPageFavourites::cPageFavourites(QWidget* parent)
     : cPresetTreePage(parent, FavouritesGrid(),
                       QStringLiteral("No favorite presets have been created.  \n You can create favorite presets \n"
-                                     "using the KespOne web interface."))
+                                     "using the KespOne web interface."),
+                      true)
 {
     auto* title = new cLabelMenu(Header());
-    title->setText(QStringLiteral("Preset Favorites"));
-    title->setGeometry(5, 5, 170, 35);
-    PlaceMenu(QRect(145, 5, 170, 35), 20);
+    // The "Menu" button lies over the title's right end: the title's text
+    // has what the button leaves of it.
+    const QRect menu(145, 5, 170, 35);
+    title->setGeometry(5, 5, menu.left() - 5, 35);
+    ShowFitted(title, QStringLiteral("Preset Favorites"));
+    PlaceMenu(menu, 20);
     miMode = 0;
     ShowGridAndBar(false);
     hide();

@@ -8,6 +8,7 @@
 #include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelStyled.h"
+#include "widgets/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -96,7 +97,7 @@ void cPageSysInfo::ShowState()
     if (msBootMode != QLatin1String("Normal"))
         style = msAbnormalStyle;
     mpValues[ROW_STATE]->setStyleSheet(style);
-    mpValues[ROW_STATE]->setText(msValidity + QStringLiteral(" / ") + msBootMode);
+    ShowFitted(mpValues[ROW_STATE], msValidity + QStringLiteral(" / ") + msBootMode);
 }
 
 void cPageSysInfo::sltSystemInfo(const SystemInfo_s* pInfo)
@@ -105,8 +106,8 @@ void cPageSysInfo::sltSystemInfo(const SystemInfo_s* pInfo)
         return;
     msValidity = pInfo->ValidState != 0 ? QStringLiteral("Valid") : QStringLiteral("InValid");
     ShowState();
-    mpValues[ROW_IP]->setText(Text(pInfo->IpAddress));
-    mpValues[ROW_VERSION]->setText(Text(pInfo->SystemVersion));
+    ShowFitted(mpValues[ROW_IP], Text(pInfo->IpAddress));
+    ShowFitted(mpValues[ROW_VERSION], Text(pInfo->SystemVersion));
 }
 
 void cPageSysInfo::sltHwInfo(const HardwareInfo_s* pHwInfo)
@@ -114,12 +115,12 @@ void cPageSysInfo::sltHwInfo(const HardwareInfo_s* pHwInfo)
     if (pHwInfo == nullptr)
         return;
     emit sigProbeNote(QStringLiteral("cPageSysInfo::sltHwInfo"));
-    mpValues[ROW_SERIAL]->setText(Text(pHwInfo->SerialNumber));
-    mpValues[ROW_MAC]->setText(Text(pHwInfo->ManagementMac));
+    ShowFitted(mpValues[ROW_SERIAL], Text(pHwInfo->SerialNumber));
+    ShowFitted(mpValues[ROW_MAC], Text(pHwInfo->ManagementMac));
     msBootMode = BootModeText(pHwInfo->BootId);
     msAbnormalStyle = cButtonStyle::Get(QString::fromLatin1(pHwInfo->BootId != 1 ? "RedWhite" : "Gray"));
     ShowState();
-    mpValues[ROW_CARD]->setText(OptionCardName(Text(pHwInfo->Qpn)));
+    ShowFitted(mpValues[ROW_CARD], OptionCardName(Text(pHwInfo->Qpn)));
 }
 
 void cPageSysInfo::sltCancelExit()

@@ -3,8 +3,8 @@
 // enabled, the main window's background turns transparent so the video
 // plane behind the graphics shows through, with small labels over it (the
 // recalled source or preset, the SDI signal status and, for two seconds,
-// the name of a source chosen with the knob). Without video it shows a
-// placeholder picture. The OSD mode (from the unit settings) decides how
+// the name of a source chosen with the knob). Without video it shows its
+// no-video picture. The OSD mode (from the unit settings) decides how
 // long the labels stay: 0 always, 1 never while video shows, 2 five
 // seconds, 3 ten seconds; a touch shows them again. While the page is
 // hidden, updates change texts only and the background stays black.

@@ -7,6 +7,7 @@
 #include "FpConsole.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonStyled.h"
+#include "widgets/TextFit.h"
 
 #include <QLabel>
 
@@ -48,7 +49,8 @@ QString Latin(const char* text)
 cPresetSelect::cPresetSelect(QWidget* parent)
     : cPresetTreePage(parent, PresetGrid(),
                       QStringLiteral("No presets have been created.  \n You can use source select \n OR \n "
-                                     "Create presets using the \nKespOne web interface."))
+                                     "Create presets using the \nKespOne web interface."),
+                      false) // its lines are set by hand
 {
     mpGroups = new cButtonStyled(Header());
     mpGroups->setText(QStringLiteral("Groups"));
@@ -61,7 +63,6 @@ cPresetSelect::cPresetSelect(QWidget* parent)
     mpTitle->setGeometry(100, 5, 120, 35);
     mpTitle->setText(QStringLiteral("No Presets"));
     PlaceMenu(QRect(225, 5, 90, 35), 16);
-    MessageLabel()->setWordWrap(false); // its lines are set by hand
     miMode = 1;
     ShowGridAndBar(false);
     hide();
@@ -152,7 +153,7 @@ void cPresetSelect::UpdateTitle()
     } else {
         title = msActive;
     }
-    mpTitle->setText(title);
+    ShowFitted(mpTitle, title);
     mpTitle->setEnabled(!title.contains(QStringLiteral("<empty>")));
 }
 

@@ -5,6 +5,7 @@
 #include "JsonParseWebRecall.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonStyled.h"
+#include "widgets/TextFit.h"
 
 #include <QFont>
 #include <QLabel>
@@ -19,18 +20,21 @@ constexpr const char* kEmptyName = "<empty>";
 
 } // namespace
 
-cPresetTreePage::cPresetTreePage(QWidget* parent, const ListGridGeometry_s& geometry, const QString& message)
+cPresetTreePage::cPresetTreePage(QWidget* parent, const ListGridGeometry_s& geometry, const QString& message,
+                                 bool wrapMessage)
     : cListPage(parent, geometry)
 {
     mpMessage = new QLabel(this);
     mpMessage->setGeometry(10, 60, 300, 130);
     mpMessage->setAlignment(Qt::AlignCenter);
-    mpMessage->setWordWrap(true);
+    mpMessage->setWordWrap(wrapMessage);
     mpMessage->setStyleSheet(cButtonStyle::Get(QStringLiteral("PinkRedSm")));
     QFont font = mpMessage->font();
     font.setPointSize(18);
     mpMessage->setFont(font);
-    mpMessage->setText(message);
+    // 18 points need more than the 300 x 130 box on a screen of more than
+    // 72 dpi: the message is set smaller rather than cut on every side.
+    ShowFitted(mpMessage, message);
     mpMessage->lower(); // under the grid area: shows when that is hidden
     mpHeader = new QWidget(this);
     mpHeader->setGeometry(0, 0, 320, 45);

@@ -25,7 +25,9 @@ public:
     cButtonStyled* MenuButton() const { return mpMenu; }
 
 protected:
-    cPresetTreePage(QWidget* parent, const ListGridGeometry_s& geometry, const QString& message);
+    // The message is shown fitted to its label, on the lines it is given
+    // unless wrapMessage.
+    cPresetTreePage(QWidget* parent, const ListGridGeometry_s& geometry, const QString& message, bool wrapMessage);
 
     // Copies the tree; false (and no tree kept) for null.
     bool TakeTree(const NamedList_s* pRoot);

@@ -11,6 +11,7 @@
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -90,8 +91,8 @@ void cSourceSelect::BuildHeader()
     mpHeader = new QWidget(this);
     mpHeader->setGeometry(0, 0, 320, 40);
     mpTitle = new cLabelMenu(mpHeader);
-    mpTitle->setText(QStringLiteral("Source Select"));
     mpTitle->setGeometry(5, 5, 126, 30);
+    ShowFitted(mpTitle, QStringLiteral("Source Select"));
     mpBack = new cButtonStyled(mpHeader);
     mpBack->setText(QStringLiteral("Back"));
     mpBack->setGeometry(5, 5, 113, 30);
@@ -187,8 +188,11 @@ void cSourceSelect::sltSwitchMode(int m)
         mpBack->show();
         mpTitle->hide();
     }
-    if (!members)
+    // Empty, the label would only hide the end of the title it overlaps.
+    if (!members) {
         mpGroupLabel->clear();
+        mpGroupLabel->hide();
+    }
     ApplyLook(kLooks[m]);
     FillGrid();
     UpdatePageBar(true, QStringLiteral("%1 of %2").arg(CurrentPage(m) + 1).arg(PageCount(m)));
@@ -232,8 +236,12 @@ void cSourceSelect::NameSelected(int button)
     if (miMode == 2 || miMode == 3) {
         const int groupType = group->Type; // the group node survives the mode switch by value
         sltSwitchMode(3);
-        if (groupType >= 1 && groupType <= kInputGroupCount)
-            mpGroupLabel->setText(QString::fromLatin1(arrInputSources[groupType - 1].Name).left(8));
+        if (groupType >= 1 && groupType <= kInputGroupCount) {
+            // 14 points of eight capitals ("MADI BNC") are wider than the
+            // label: smaller type rather than both ends cut off.
+            mpGroupLabel->show();
+            ShowFitted(mpGroupLabel, QString::fromLatin1(arrInputSources[groupType - 1].Name).left(8));
+        }
     }
 }
 

@@ -30,8 +30,6 @@
 #include "menupages/SystemReboot.h"
 #include "menupages/SystemUpdate.h"
 
-#include "placeholders/PlaceholderPage.h"
-
 #include "FieldText.h"
 #include "FpConsole.h"
 #include "JpnIpSet.h"
@@ -260,9 +258,7 @@ void MainWindow::AddPage(const QString& title, cPageBase* page, bool button)
     Wire(ok, page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage);
     Wire(ok, this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit);
     Wire(ok, page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification);
-    if (auto* placeholder = qobject_cast<cPlaceholderPage*>(page))
-        Wire(ok, placeholder, &cPlaceholderPage::sigPlaceholderCall, mpProbe, &cPageProbe::sltNote);
-    // Real pages that tell what they were asked do so to the probe as well.
+    // Pages that tell what they were asked do so to the probe.
     if (page->metaObject()->indexOfSignal("sigProbeNote(QString)") >= 0)
         ok = static_cast<bool>(connect(page, SIGNAL(sigProbeNote(QString)), mpProbe, SLOT(sltNote(QString)))) && ok;
     if (!ok)

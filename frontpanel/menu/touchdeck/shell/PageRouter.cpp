@@ -14,6 +14,12 @@ bool IsValidPage(int page)
     return page >= 0 && page < PAGE_COUNT;
 }
 
+// Pages shown over the page the operator is on.
+bool IsOverlay(int page)
+{
+    return page == PAGE_NOTIFICATION || page == PAGE_PASSCODE;
+}
+
 } // namespace
 
 bool cPageRouter::IsLocked(int page) const
@@ -34,9 +40,17 @@ bool cPageRouter::IsGated(int page) const
     return mbLock && IsLocked(page);
 }
 
+int cPageRouter::Origin() const
+{
+    int page = miCurrent == PAGE_NOTIFICATION ? miNotificationReturn : miCurrent;
+    if (IsOverlay(page))
+        page = miPrevious;
+    return IsValidPage(page) && !IsOverlay(page) ? page : PAGE_MAIN_MENU;
+}
+
 int cPageRouter::GateFor(int page)
 {
-    miPrevious = miCurrent;
+    miPrevious = Origin();
     miRequested = page;
     miCurrent = PAGE_PASSCODE;
     return miCurrent;
@@ -71,7 +85,7 @@ int cPageRouter::SwitchPage(int page)
 {
     if (!IsValidPage(page))
         return Show(PAGE_MAIN_MENU);
-    miPrevious = miCurrent;
+    miPrevious = Origin();
     miRequested = page;
     if (IsGated(page)) {
         miCurrent = PAGE_PASSCODE;
@@ -97,9 +111,21 @@ int cPageRouter::ExitToPreviousPage()
 {
     if (miPrevious == PAGE_NONE)
         return miCurrent;
-    if (miCurrent == PAGE_VIDEO || miCurrent == PAGE_NOTIFICATION)
+    if (miCurrent == PAGE_NOTIFICATION)
+        return Show(miNotificationReturn == PAGE_NOTIFICATION ? PAGE_MAIN_MENU : miNotificationReturn);
+    if (miCurrent == PAGE_PASSCODE)
+        return LeaveGate();
+    if (miCurrent == PAGE_VIDEO)
         return Show(miPrevious);
     return ExitToPage(miPrevious);
+}
+
+int cPageRouter::LeaveGate()
+{
+    int back = miPrevious;
+    if (!IsValidPage(back) || IsOverlay(back) || (IsGated(back) && !IsOpened(back)))
+        back = PAGE_MAIN_MENU;
+    return Show(back);
 }
 
 int cPageRouter::PassCodeAccepted()
@@ -117,10 +143,17 @@ int cPageRouter::GateOrShow(int page)
 
 int cPageRouter::NotificationReturnPage()
 {
+    if (miCurrent != PAGE_NOTIFICATION)
+        miNotificationReturn = miCurrent;
+    return miNotificationReturn;
+}
+
+void cPageRouter::SetPrevious(int page)
+{
     if (miCurrent == PAGE_NOTIFICATION)
-        return miPrevious;
-    miPrevious = miCurrent;
-    return miCurrent;
+        miNotificationReturn = page;
+    else
+        miPrevious = page;
 }
 
 int cPageRouter::Enforce()

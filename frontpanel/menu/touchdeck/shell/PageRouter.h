@@ -18,6 +18,12 @@
 // falls on the page in front sends the operator to its gate, with the main
 // menu as the way back.
 //
+// The gate and the notification page are shown over the page the operator
+// is on and are never a page to return to. The gate is always left without
+// the code (Cancel, the keypad's exit): to the page the operator came from
+// when that page shows without a code, else to the main menu. The
+// notification page returns to the page it covered, which may be the gate.
+//
 // Logic only, no widgets; GUI thread only.
 
 #include "PageIndex.h"
@@ -63,11 +69,15 @@ public:
     // gate). The notification page's and the video page's route.
     int Show(int page);
     // The notification page shows over the page in front: returns the page
-    // it is to return to (the page in front, which becomes the previous
-    // one; or, when the notification page is in front already, the
-    // previous one).
+    // it is to return to (the page in front; or, when the notification
+    // page is in front already, the one it returns to). The page to return
+    // to from the page under it stays as it was: a notification over the
+    // gate leaves the gate's way out alone.
     int NotificationReturnPage();
-    void SetPrevious(int page) { miPrevious = page; }
+    int NotificationReturn() const { return miNotificationReturn; }
+    // Where the page in front returns to (the notification page: the page
+    // it goes back to).
+    void SetPrevious(int page);
 
     // The lock from the menu information or the settings page.
     int ApplyLock(bool on);
@@ -84,10 +94,16 @@ public:
 private:
     int GateFor(int page);
     int Enforce();
+    // The page the operator is on, looked at through the pages shown over
+    // it: under the notification page the page it covers, under the gate
+    // the page the operator came from.
+    int Origin() const;
+    int LeaveGate();
 
     int miCurrent = 0;
     int miPrevious = PAGE_NONE;
     int miRequested = PAGE_NONE;
+    int miNotificationReturn = PAGE_MAIN_MENU;
     bool mbLock = true;
     bool mbMenuInfoArrived = false;
     std::map<int, bool> mLocked;

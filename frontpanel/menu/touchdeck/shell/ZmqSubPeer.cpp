@@ -104,7 +104,7 @@ void cZmqSubPeer::sltSystemTopicSwitch(const char* pTopic, const char* pData)
 
 void cZmqSubPeer::HandleSwitch(const char* data)
 {
-    if (mpAppMessages->ParseAppMessage(data) == 0)
+    if (mpAppMessages->ParseAppSwitch(data) == 0)
         return;
     const std::string& app = mpAppMessages->msAppName;
     if (app == "Touchdeck")

@@ -121,8 +121,8 @@ const MatrixRow kMatrix[] = {
      PAGE_NETWORK, PAGE_NONE},
     {"ReturnFromNotificationToAGatedPageNeedsItsCode", kNetworkLocked,
      [](cPageRouter& r) {
-         r.SetPrevious(PAGE_NETWORK);
          r.Show(PAGE_NOTIFICATION);
+         r.SetPrevious(PAGE_NETWORK);
          return r.ExitToPreviousPage();
      },
      PAGE_PASSCODE, PAGE_NETWORK},
@@ -314,6 +314,163 @@ TEST(PageRouter, NoGatedPageWithoutItsCodeOverEveryPathPageAndLockState)
         }
     }
     EXPECT_EQ(cases, 10 * 29 * 5);
+}
+
+// The other half of the rule: the gate never traps the operator. From
+// every state the operator and the unit's messages can bring the router
+// to, the gate is left without the code (Cancel, "Cancel and Exit", the
+// keypad's exit) to a page that is neither the gate nor the notification
+// page and needs no code, and no way back leads a page to itself.
+struct OperatorEvent
+{
+    const char* name;
+    std::function<bool(const cPageRouter&)> possible;
+    std::function<void(cPageRouter&)> act;
+};
+
+bool IsOverlay(int page)
+{
+    return page == PAGE_NOTIFICATION || page == PAGE_PASSCODE;
+}
+
+std::vector<OperatorEvent> OperatorEvents()
+{
+    std::vector<OperatorEvent> events;
+    for (int page = PAGE_LOUDNESS_MENU; page <= PAGE_SYSTEM_OPTIONS; ++page)
+        events.push_back({"main menu button", [](const cPageRouter& r) { return r.Current() == PAGE_MAIN_MENU; },
+                          [page](cPageRouter& r) { r.SwitchPage(page); }});
+    // Pages the menu's pages send to, one of each kind: the sub-menus, a
+    // settings page, the pages the lock states below gate, the audio
+    // meters (which a chosen video input leaves in front), and one beyond
+    // the stack.
+    for (int page : {1, 5, 6, 9, 11, 14, 22, 26, 27})
+        events.push_back({"page exit",
+                          [](const cPageRouter& r) { return r.Current() != PAGE_MAIN_MENU && !IsOverlay(r.Current()); },
+                          [page](cPageRouter& r) { r.ExitToPage(page); }});
+    const auto anywhere = [](const cPageRouter&) { return true; };
+    const auto onOverlay = [](const cPageRouter& r) { return IsOverlay(r.Current()); };
+    events.push_back({"menu button", [](const cPageRouter& r) { return !IsOverlay(r.Current()); },
+                      [](cPageRouter& r) { r.MainPage(); }});
+    events.push_back({"Back, Cancel or Cancel and Exit", onOverlay, [](cPageRouter& r) { r.ExitToPreviousPage(); }});
+    events.push_back({"code accepted", [](const cPageRouter& r) { return r.Current() == PAGE_PASSCODE; },
+                      [](cPageRouter& r) { r.PassCodeAccepted(); }});
+    events.push_back({"information notification", anywhere, [](cPageRouter& r) { r.NotificationReturnPage(); }});
+    events.push_back({"warning, error or critical notification, or the notification button", anywhere,
+                      [](cPageRouter& r) {
+                          r.NotificationReturnPage();
+                          r.Show(PAGE_NOTIFICATION);
+                      }});
+    events.push_back({"upgrade message", [](const cPageRouter& r) { return r.Current() != PAGE_SYSTEM_UPDATE; },
+                      [](cPageRouter& r) { r.GateOrShow(PAGE_SYSTEM_UPDATE); }});
+    events.push_back({"Dolby zoom", anywhere, [](cPageRouter& r) { r.GateOrShow(PAGE_DOLBY_PROGRAMS); }});
+    events.push_back({"preset recalled", anywhere, [](cPageRouter& r) { r.SetPrevious(PAGE_MAIN_MENU); }});
+    events.push_back({"video input chosen", anywhere, [](cPageRouter& r) {
+                          r.SetPrevious(PAGE_MAIN_MENU);
+                          if (r.Current() != PAGE_AUDIO_METERS)
+                              r.MainPage();
+                      }});
+    events.push_back({"lock off", anywhere, [](cPageRouter& r) { r.ApplyLock(false); }});
+    events.push_back({"lock on", anywhere, [](cPageRouter& r) { r.ApplyLock(true); }});
+    events.push_back({"menu information locks the page in front", anywhere, [](cPageRouter& r) {
+                          r.BeginMenuInfo(true);
+                          r.SetLocked(r.Current(), true);
+                          r.EndMenuInfo();
+                      }});
+    return events;
+}
+
+// What the router holds, as far as it routes by it: one character per
+// value (pages and PAGE_NONE fit in one).
+std::string StateKey(const cPageRouter& r)
+{
+    std::string key;
+    key.reserve(6 + 2 * PAGE_COUNT);
+    for (int value : {r.Current(), r.Previous(), r.Requested(), r.NotificationReturn()})
+        key += static_cast<char>('A' + value);
+    key += r.IsLockOn() ? 'L' : '-';
+    key += r.MenuInfoArrived() ? 'M' : '-';
+    for (int page = 0; page < PAGE_COUNT; ++page) {
+        key += r.IsLocked(page) ? 'l' : '.';
+        key += r.IsOpened(page) ? 'o' : '.';
+    }
+    return key;
+}
+
+// The ways back of the page in front, checked from a copy of the state;
+// false when one fails.
+bool WaysBackHold(const cPageRouter& state)
+{
+    const int from = state.Current();
+    if (!IsOverlay(from))
+        return true;
+    cPageRouter r = state;
+    const int to = r.ExitToPreviousPage();
+    if (to == from)
+        return false;
+    return from != PAGE_PASSCODE || (to != PAGE_NOTIFICATION && (!r.IsGated(to) || r.IsOpened(to)));
+}
+
+// One reached state, with the step that reached it.
+struct Reached
+{
+    cPageRouter router;
+    int parent;     // index in the list of reached states; -1 for the start
+    int event;      // the event from the parent
+    int frontBefore; // the parent's page in front
+};
+
+std::string HowReached(const std::vector<Reached>& reached, int index, const std::vector<OperatorEvent>& events)
+{
+    std::string how;
+    for (int i = index; reached[i].parent >= 0; i = reached[i].parent)
+        how = ", " + std::string(events[reached[i].event].name) + " (page " +
+              std::to_string(reached[i].frontBefore) + " -> " + std::to_string(reached[i].router.Current()) + ")" +
+              how;
+    return how;
+}
+
+TEST(PageRouter, TheGateIsAlwaysLeftWithoutItsCodeAndNoWayBackLeadsToItself)
+{
+    const std::vector<OperatorEvent> events = OperatorEvents();
+    const LockState starts[] = {
+        {"no menu information", false, true, {}},
+        {"lock on, Network locked", true, true, {PAGE_NETWORK}},
+        {"lock on, System Options and Network locked", true, true, {PAGE_SYSTEM_OPTIONS, PAGE_NETWORK}},
+        {"lock on, every page locked", true, true,
+         {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21, 24, 26}},
+        {"lock off, Network locked", true, false, {PAGE_NETWORK}},
+    };
+    // Breadth first, to a depth that covers a gate opened over a
+    // notification over a gate.
+    constexpr int kDepth = 5;
+    for (const LockState& start : starts) {
+        std::vector<Reached> reached;
+        reached.push_back({cPageRouter(), -1, -1, PAGE_NONE});
+        reached.back().router.Start();
+        Apply(reached.back().router, start);
+        std::set<std::string> seen{StateKey(reached.back().router)};
+        size_t levelBegin = 0;
+        for (int depth = 0; depth <= kDepth; ++depth) {
+            const size_t levelEnd = reached.size();
+            for (size_t i = levelBegin; i < levelEnd; ++i) {
+                ASSERT_TRUE(WaysBackHold(reached[i].router))
+                    << start.name << HowReached(reached, int(i), events) << ": the way back from page "
+                    << reached[i].router.Current() << " leads to itself, to the notification page or to a page "
+                    << "that needs a code";
+                if (depth == kDepth)
+                    continue;
+                for (size_t e = 0; e < events.size(); ++e) {
+                    if (!events[e].possible(reached[i].router))
+                        continue;
+                    cPageRouter after = reached[i].router;
+                    events[e].act(after);
+                    if (seen.insert(StateKey(after)).second)
+                        reached.push_back({after, int(i), int(e), reached[i].router.Current()});
+                }
+            }
+            levelBegin = levelEnd;
+        }
+    }
 }
 
 TEST(PageRouter, NoGatedPageWithoutItsCodeOverRandomWalks)

@@ -36,12 +36,13 @@ protected:
         mHandler.InitDolbyZoomPublisher(&mZoomPub);
         ASSERT_TRUE(mRecorder.StartIpc({mqnames::kFpRequest, mqnames::kFpMeterPub, kZoom}));
         // Through on all three endpoints before anything counts.
-        mNext = menutest::ThroughEach(mRecorder, {[&] { mHandler.sltShowVideo(true); },
-                                                  [&] { mHandler.sltPublishDolbyPair(9); },
-                                                  [&] {
-                                                      UnitSettings_s unit = InitialUnitSettings();
-                                                      mHandler.sltSetUnitSettings(&unit, PAGE_HDMI_SETTINGS);
-                                                  }});
+        mNext = menutest::ThroughEach(mRecorder, {{[&] { mHandler.sltShowVideo(true); }, menutest::FenceOn(mHwmPub)},
+                                                  {[&] { mHandler.sltPublishDolbyPair(9); }, menutest::FenceOn(mZoomPub)},
+                                                  {[&] {
+                                                       UnitSettings_s unit = InitialUnitSettings();
+                                                       mHandler.sltSetUnitSettings(&unit, PAGE_HDMI_SETTINGS);
+                                                   },
+                                                   menutest::WebSocketFence::Put}});
         ASSERT_GT(mNext, 0u);
     }
     void TearDown() override { SingletonRegistry::ResetAll(); }

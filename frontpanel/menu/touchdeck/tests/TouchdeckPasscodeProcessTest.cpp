@@ -35,6 +35,7 @@
 #include "menupages/PagePasscodeSettings.h"
 #include "menupages/PasswordKeyboard.h"
 #include "menupages/SystemReboot.h"
+#include "pages/Notification.h"
 #include "shell/PageIndex.h"
 #include "shell/SysOptions.h"
 #include "testsupport/FakeLogSink.h"
@@ -110,6 +111,9 @@ struct TapPoints
     QPoint systemReboot;     // System Options
     QPoint passcodeSettings; // System Options
     Keypad gate;
+    QPoint gateCancel;       // the gate keypad's "Cancel" (over "Cancel and Exit")
+    QPoint notificationBack; // the notification page's "Back"
+    QPoint notificationPage; // a part of the notification page no child takes
     QPoint setPasscode; // Passcode Settings
     QPoint save;        // Passcode Settings
     Keypad newPasscode; // Passcode Settings' keypad
@@ -153,6 +157,12 @@ TapPoints Measure()
         touchdeck::cPagePasscode gate;
         LayOut(gate);
         t.gate = KeypadOf(gate.Keypad(), &gate);
+        t.gateCancel = Centre(gate.Keypad()->FunctionButton(QStringLiteral("Cancel")), &gate);
+        Notification notification;
+        LayOut(notification);
+        t.notificationBack = Centre(notification.BackButton(), &notification);
+        t.notificationPage = QPoint(notification.width() - 10, notification.height() - 12);
+        EXPECT_EQ(notification.childAt(t.notificationPage), nullptr);
         touchdeck::cPagePasscodeSettings settings;
         LayOut(settings);
         t.setPasscode = Centre(settings.Button(QStringLiteral("Set Passcode")), &settings);
@@ -461,6 +471,45 @@ TEST_F(TouchdeckPasscodeProcess, LockedRebootLeavesOnlyAfterTheRightCode)
     EXPECT_EQ(sent[0].topic, kTopicFpCommandRequest);
     EXPECT_EQ(sent[0].body, R"({"Action":"Reboot"})");
     EXPECT_TRUE(sent[0].formOk) << sent[0].formWhy;
+}
+
+// At the gate a notification from the unit's notification service comes
+// to the front; once it is left (Back for a warning, a touch for a
+// critical one) the gate is there again, and its Cancel still leads back
+// to System Options without the code.
+TEST_F(TouchdeckPasscodeProcess, TheGateIsLeftWithoutTheCodeAfterANotification)
+{
+    const TapPoints& t = *mTaps;
+    fptest::cFpFakePublisher notifications;
+    ASSERT_TRUE(notifications.BindIpc(kNotificationPub));
+    const struct
+    {
+        int level;
+        const char* title;
+        QPoint leave;
+        const char* screenshot;
+    } rows[] = {{30, "Fan slow", t.notificationBack, "touchdeck-process-warning-over-the-gate"},
+                {50, "Power supply 2 failed", t.notificationPage, "touchdeck-process-critical-over-the-gate"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        OpenGateFrom(t.systemReboot, row.level == 30 ? "touchdeck-process-gate-before-a-notification" : nullptr);
+        const std::string body = R"({"Level":)" + std::to_string(row.level) + R"(,"Title":")" + row.title +
+                                 R"(","Msg":"As the unit reported it.","ShortMessage":"","OnMetersPage":false,)"
+                                 R"("DisplayTimeSecs":5})";
+        // Sent once: a repeat arriving late would bring the notification
+        // back over the gate.
+        ASSERT_TRUE(notifications.WaitForSubscriber(kTopicAppNotification, kEffect)) << mTouchdeck.Describe();
+        const size_t from = mProbe.Size();
+        ASSERT_TRUE(notifications.Publish(kTopicAppNotification, body));
+        const auto note = mProbe.WaitFor(PageShown(touchdeck::PAGE_NOTIFICATION), kEffect, from);
+        ASSERT_TRUE(note) << mTouchdeck.Describe();
+        Screenshot(*note, row.screenshot);
+        const auto gate = Shows([&] { Tap(row.leave); }, touchdeck::PAGE_PASSCODE);
+        ASSERT_TRUE(gate) << mTouchdeck.Describe();
+        Screenshot(*gate, row.level == 30 ? "touchdeck-process-gate-after-a-notification" : "touchdeck-process-gate-after-a-critical");
+        const auto left = Shows([&] { Tap(t.gateCancel); }, touchdeck::PAGE_SYSTEM_OPTIONS);
+        ASSERT_TRUE(left) << "the gate kept the operator: " << mTouchdeck.Describe();
+    }
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "FpFakePublisher.h"
 #include "FpPeerRecorder.h"
 #include "MqNames.h"
+#include "PasscodeDefaults.h"
 #include "ProbeMessages.h"
+#include "RunRoot.h"
 #include "shell/PageIndex.h"
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
@@ -25,6 +27,8 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -84,6 +88,7 @@ protected:
         ASSERT_TRUE(mProbe.StartIpc({kTouchdeckProbe}));
         ASSERT_TRUE(mForHwm.Start({"ipc://" + mRoot->Under("/run/shm/mq/") + kFpMeterPub,
                                    "tcp://" + std::string(kDolbyZoomAddress) + ":" + std::to_string(kDolbyZoomPort)}));
+        ASSERT_NO_FATAL_FAILURE(PrepareRunRoot());
         Start({});
         // The probe's own subscriber is through once a page call is seen:
         // a page change published before that could be lost, and a page in
@@ -99,6 +104,9 @@ protected:
         if (mTouchdeck.Pid() > 0 && mTouchdeck.Running())
             mTouchdeck.Stop(Millis(5000));
     }
+
+    // What a test puts in the run root before the program starts.
+    virtual void PrepareRunRoot() {}
 
     void Start(const std::vector<std::string>& args)
     {
@@ -217,6 +225,31 @@ TEST_F(TouchdeckProcess, HostileTopicsAndDocumentsReachTheConsoleBoundedAndVisib
         EXPECT_GE(shown, 1u) << line;
         EXPECT_LE(shown, most) << line << ": one line per message";
     }
+}
+
+// The passcode settings file replaced by a FIFO that nobody writes: opening
+// it for reading the usual way waits for a writer for ever, before the
+// program's first beat.
+class TouchdeckPasscodeFifo : public TouchdeckProcess
+{
+protected:
+    void PrepareRunRoot() override
+    {
+        const std::string path = mRoot->Under(cPasscodeDefaults::kFile);
+        ASSERT_EQ(MakeFolderPath(path.substr(0, path.rfind('/')), 0755), 0);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    }
+};
+
+TEST_F(TouchdeckPasscodeFifo, StartsAndBeatsWithTheDefaultsAndSaysWhy)
+{
+    EXPECT_TRUE(mHbMon.WaitForBeat("Touchdeck", Millis(5000))) << mTouchdeck.Describe();
+    const auto warning = mSink.WaitFor(
+        [](const testsupport::SinkRecord& r) {
+            return r.valid && r.message.find("must be a small regular file") != std::string::npos;
+        },
+        Millis(5000));
+    EXPECT_TRUE(warning) << mTouchdeck.Describe();
 }
 
 // One subscription per row: a message on the endpoint and what it does.

@@ -19,12 +19,13 @@
 #include "menupages/PageSysInfo.h"
 #include "menupages/PageToneMeters.h"
 #include "menupages/PageVideoScreen.h"
+#include "menupages/PasswordKeyboard.h"
 #include "menupages/PresetSelect.h"
 #include "menupages/SourceSelect.h"
 #include "menupages/SystemUpdate.h"
-#include "placeholders/PlaceholderPage.h"
 
 #include "FakeWindowSystem.h"
+#include "PanelImages.h"
 #include "ZmqSubHwStatus.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonParseNotifMessages.h"
@@ -42,15 +43,15 @@
 #include "style/SystemColor.h"
 #include "testsupport/CaptureStd.h"
 #include "testsupport/RunRootTest.h"
+#include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,6 @@ protected:
         mWindow = std::make_unique<MainWindow>();
         ASSERT_TRUE(mWindow->MainConnectSignals());
         mWindows->SetInFront(mWindow.get(), true);
-        for (int i = 0; i < PAGE_COUNT; ++i)
-            if (auto* page = qobject_cast<cPlaceholderPage*>(mWindow->Page(i)))
-                QObject::connect(page, &cPlaceholderPage::sigPlaceholderCall,
-                                 [this](const QString& call) { mCalls.push_back(call.toStdString()); });
         for (int i = 0; i < PAGE_COUNT; ++i) {
             ListenTo<cPageSysInfo>(i);
             ListenTo<cPageNetwork>(i);
@@ -119,11 +116,8 @@ protected:
     // The pictures the pages load, under this test's run root.
     void CopyImages()
     {
-        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
-        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
-        QDir().mkpath(to);
-        for (const QString& file : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + "/" + file, to + "/" + file);
+        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
+                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
     }
 
     int Front() const
@@ -139,7 +133,7 @@ protected:
 
     fptest::cFakeWindowSystem* mWindows = nullptr;
     std::unique_ptr<MainWindow> mWindow;
-    // The real pages' notes join the placeholders' calls.
+    // What the pages were asked, as they note it.
     template <class P>
     void ListenTo(int i)
     {
@@ -293,6 +287,119 @@ TEST_F(TouchdeckWindowTest, NotificationsBelowWarnAreOnlyStoredCriticalShowsRed)
     mWindows->SetInFront(mWindow.get(), false);
     mWindow->sltSetShowNotification(&n);
     EXPECT_EQ(Front(), PAGE_ALL_PRESETS);
+}
+
+// The operator on System Options taps the locked "Network Settings"; at
+// the gate a notification of any level arrives and is left again; the
+// gate's Cancel ("Cancel and Exit", or the keypad's Cancel) still leads
+// back to System Options, without the code.
+TEST_F(TouchdeckWindowTest, TheGateIsLeftWithoutTheCodeAfterANotification)
+{
+    const MenuInfo_s m = Info(true, false, "4711", {{"Network Settings", true}});
+    const struct
+    {
+        const char* name;
+        std::function<void(cPagePasscode*)> cancel;
+    } ways[] = {
+        {"Cancel and Exit", [](cPagePasscode* gate) { gate->CancelButton()->click(); }},
+        {"the keypad's Cancel",
+         [](cPagePasscode* gate) { gate->Keypad()->FunctionButton(QStringLiteral("Cancel"))->click(); }},
+    };
+    for (const auto& way : ways) {
+        for (int level : {20, 30, 40, 50}) {
+            mWindow = std::make_unique<MainWindow>();
+            ASSERT_TRUE(mWindow->MainConnectSignals());
+            mWindows->SetInFront(mWindow.get(), true);
+            mWindow->show();
+            testsupport::StdoutOf([&] { mWindow->sltMenuInfo(&m); });
+            mWindow->MainMenu()->Button(PAGE_SYSTEM_OPTIONS)->click();
+            SubMenuButton(PAGE_SYSTEM_OPTIONS, PAGE_NETWORK)->click();
+            ASSERT_EQ(Front(), PAGE_PASSCODE);
+            Notification_s n{};
+            n.Level = level;
+            std::strcpy(n.Title, "Fan slow");
+            std::strcpy(n.Msg, "Fan 1 turns below its rated speed.");
+            mWindow->sltSetShowNotification(&n);
+            if (Front() == PAGE_NOTIFICATION) {
+                Notification* page = mWindow->NotificationPage();
+                if (!page->BackButton()->isHidden())
+                    page->BackButton()->click();
+                else
+                    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 220));
+            }
+            ASSERT_EQ(Front(), PAGE_PASSCODE) << way.name << ", level " << level;
+            way.cancel(mWindow->PasscodePage());
+            EXPECT_EQ(Front(), PAGE_SYSTEM_OPTIONS) << way.name << ", level " << level;
+        }
+    }
+}
+
+// What the notification page shows after a sequence of notifications and
+// the operator's touches: the notification that arrived last, or a
+// critical one still standing; never an older one in place of a newer one.
+struct NotifyStep
+{
+    int level; // kTouch: the operator touches the page; kElsewhere: a route shows the main menu
+    const char* title;
+};
+constexpr int kTouch = -1;
+constexpr int kElsewhere = -2;
+
+struct NotifySequence
+{
+    const char* name;
+    std::vector<NotifyStep> steps;
+    int front;
+    const char* title;
+    bool back;
+};
+
+const NotifySequence kNotifySequences[] = {
+    {"critical, dismissed, warning",
+     {{50, "Power supply 2 failed"}, {kTouch, nullptr}, {30, "Fan slow"}}, PAGE_NOTIFICATION, "Fan slow", true},
+    {"warning, critical, warning: the critical stands",
+     {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}}, PAGE_NOTIFICATION,
+     "Power supply 2 failed", false},
+    {"warning, critical, warning, dismissed: back where the operator was",
+     {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}, {kTouch, nullptr}}, PAGE_ALL_PRESETS,
+     "Power supply 2 failed", true},
+    {"warning, critical, warning, dismissed, warning",
+     {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}, {kTouch, nullptr}, {40, "Clock lost"}},
+     PAGE_NOTIFICATION, "Clock lost", true},
+    {"critical, dismissed, information: stored, not shown",
+     {{50, "Power supply 2 failed"}, {kTouch, nullptr}, {20, "Preset recalled"}}, PAGE_ALL_PRESETS, "Preset recalled",
+     true},
+    {"critical, another page, warning: the critical still stands",
+     {{50, "Power supply 2 failed"}, {kElsewhere, nullptr}, {30, "Fan slow"}}, PAGE_NOTIFICATION,
+     "Power supply 2 failed", false},
+};
+
+TEST_F(TouchdeckWindowTest, TheNotificationShownIsTheLastOneOrAStandingCritical)
+{
+    for (const NotifySequence& sequence : kNotifySequences) {
+        mWindow = std::make_unique<MainWindow>();
+        ASSERT_TRUE(mWindow->MainConnectSignals());
+        mWindows->SetInFront(mWindow.get(), true);
+        mWindow->show();
+        mWindow->sltSwitchPage(PAGE_ALL_PRESETS);
+        for (const NotifyStep& step : sequence.steps) {
+            if (step.level == kTouch) {
+                QTest::mouseClick(mWindow->NotificationPage(), Qt::LeftButton, {}, QPoint(300, 220));
+            } else if (step.level == kElsewhere) {
+                mWindow->sltVidInputSelectFromWeb(static_cast<VideoInputIndices_e>(1));
+            } else {
+                Notification_s n{};
+                n.Level = step.level;
+                std::strcpy(n.Title, step.title);
+                std::strcpy(n.Msg, "as it happened");
+                mWindow->sltSetShowNotification(&n);
+            }
+        }
+        EXPECT_EQ(Front(), sequence.front) << sequence.name;
+        EXPECT_EQ(mWindow->NotificationPage()->TitleLabel()->text().toStdString(), sequence.title)
+            << sequence.name;
+        EXPECT_EQ(!mWindow->NotificationPage()->BackButton()->isHidden(), sequence.back) << sequence.name;
+    }
 }
 
 RotaryEncEvent_t Turn(int16_t count, int16_t switchChange = 0)
@@ -682,7 +789,7 @@ TEST_F(TouchdeckWindowTest, ShellPagesScreenshots)
         const char* name;
     } shots[] = {{PAGE_MAIN_MENU, "touchdeck-main-menu"},         {PAGE_LOUDNESS_MENU, "touchdeck-loudness-menu"},
                  {PAGE_UNIT_SETTINGS, "touchdeck-unit-settings"},  {PAGE_SYSTEM_OPTIONS, "touchdeck-system-options"},
-                 {PAGE_PASSCODE, "touchdeck-passcode-gate"},      {PAGE_SOURCE_SELECT, "touchdeck-placeholder"}};
+                 {PAGE_PASSCODE, "touchdeck-passcode-gate"},      {PAGE_SOURCE_SELECT, "touchdeck-source-select"}};
     for (const auto& shot : shots) {
         mWindow->PageStack()->setCurrentIndex(shot.page);
         fptest::SaveScreenshot(mWindow->PageStack(), QString::fromLatin1(shot.name));

@@ -142,6 +142,18 @@ TEST_P(PeerRows, MessageToSignal)
 INSTANTIATE_TEST_SUITE_P(Table, PeerRows, testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A Switch that names no program is for none, whatever the one before it
+// named.
+TEST_F(PeerTest, ASwitchWithoutAppNameIsForNoProgram)
+{
+    mSub.SetDualMode(true);
+    for (const char* before : {"Touchdeck", "Codecview", "Barview"}) {
+        const std::string named = std::string(R"({"AppName":")") + before + R"(","Show":true})";
+        EXPECT_EQ(Exchange({"Switch", named}).size(), 1u) << before;
+        EXPECT_TRUE(Exchange({"Switch", R"({"Show":false,"SourceAppName":"x"})"}).empty()) << "after " << before;
+    }
+}
+
 TEST_F(PeerTest, DualModeHandsTheScreenBetweenTheDolbyMeterAndTheMeterDisplays)
 {
     mSub.SetDualMode(true);

@@ -31,6 +31,12 @@ int cJsonParseFpAppMessages::ParseAppMessage(const char* text)
     return 0;
 }
 
+int cJsonParseFpAppMessages::ParseAppSwitch(const char* text)
+{
+    msAppName.clear();
+    return ParseAppMessage(text);
+}
+
 int cJsonParseMeterScaleInfo::ParseMeterScaleInfo(const char* text)
 {
     rapidjson::Document doc;

@@ -25,6 +25,9 @@ public:
     // absent leaves its member; an "AppName" that is not a text fails.
     // Failure: show flag true.
     int ParseAppMessage(const char* text);
+    // The same for a "Switch", which names its program itself: without
+    // "AppName" (or on failure) the name is empty, never an earlier one.
+    int ParseAppSwitch(const char* text);
 
     bool mbShow = true;
     std::string msAppName;

@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(mDolby.StartIpc({mqnames::kCodecviewRequest}));
         cJsonPublishDolbyControl marker;
         marker.pPub = mDolbyPub.get();
-        mDolbyNext = menutest::ThroughEach(mDolby, {[&] { marker.SetDolbyEPrgSel(99); }});
+        mDolbyNext = menutest::ThroughEach(mDolby, {{[&] { marker.SetDolbyEPrgSel(99); }, menutest::FenceOn(*mDolbyPub)}});
         ASSERT_GT(mDolbyNext, 0u) << "Dolby control socket";
         mPage = std::make_unique<cDolbyExit>();
         mPage->InitAppMsgsPublisher(mPeerPub.get());
@@ -236,8 +236,10 @@ TEST_P(DolbyExitNoList, ShowsThereAreNoPrograms)
     if (row.console != nullptr) {
         EXPECT_NE(out.find(std::string("ZEV_ERROR : ") + row.console), std::string::npos) << out;
     }
+    // The status label fills the grid area from its top (its "PinkRedSm"
+    // ground, colour "PinkSand").
     const QImage none = fptest::Grab(mPage.get());
-    EXPECT_TRUE(fptest::IsColour(none, 3, 60, QColor(Qt::black))) << fptest::Describe(none, 3, 60).toStdString();
+    EXPECT_TRUE(fptest::IsColour(none, 3, 60, cSysColor::GetColor("PinkSand"))) << fptest::Describe(none, 3, 60).toStdString();
     if (std::string(row.name) == "DolbyDigitalPlus")
         fptest::SaveScreenshot(none, "menupages_dolby_no_programs");
 }

@@ -121,8 +121,12 @@ TEST_F(LoudnessSettingsPage, ConfigurationShowsItsValues)
         {"ITU BS1770-3", -24, 3600, "Short Term", 0, "Over", "Manual", "-24 LKFS", "1 Hour", "Short Term", 0, 0},
         {"EBU R128 (+18)", -18, 5400, "Momentary", 7200, "Both", "Manual", "-18 LUFS", "", "Momentary", 2, 0},
         {"EBU R128", -23, 1, "Custom", 7200, "Off", "Continuous", "", "1 Sec", "Custom/2 Hrs", 3, 1},
-        // Unknown alarm and mode texts check nothing new.
-        {"ITU BS1770-3", 0, 10800, "Custom", 1, "Loud", "Auto", "0 LKFS", "3 Hours", "Custom/1 Sec", 3, 1},
+        // Unknown alarm and mode texts check none: the previous choice
+        // ("Off", "Continuous") must not look current.
+        {"ITU BS1770-3", 0, 10800, "Custom", 1, "Loud", "Auto", "0 LKFS", "3 Hours", "Custom/1 Sec", -1, -1},
+        {"ITU BS1770-3", 0, 10800, "Custom", 1, "", "", "0 LKFS", "3 Hours", "Custom/1 Sec", -1, -1},
+        // A known text afterwards checks its button again.
+        {"ITU BS1770-3", -24, 10800, "Custom", 1, "Both", "Manual", "-24 LKFS", "3 Hours", "Custom/1 Sec", 2, 0},
     };
     for (const auto& r : rows) {
         LoudnessConfig_t c = Config(r.standard, r.alarm, r.mode, r.window, 2, r.reference);
@@ -138,6 +142,8 @@ TEST_F(LoudnessSettingsPage, ConfigurationShowsItsValues)
     }
     mPage->show();
     fptest::SaveScreenshot(mPage.get(), "loudness_settings_itu");
+    Apply(Config("ITU BS1770-3", "Loud", "Auto", "Momentary", 2, -24));
+    fptest::SaveScreenshot(mPage.get(), "loudness_settings_unknown_alarm_and_mode");
     // Everything fits the 320 x 240 screen.
     EXPECT_EQ(mPage->size(), QSize(320, 240));
     const QSize needed = mPage->layout()->minimumSize();

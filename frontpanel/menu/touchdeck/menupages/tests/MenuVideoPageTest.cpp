@@ -1,5 +1,5 @@
 // The menu's Show Video page: SDI and video states, unit settings, knob
-// names, recalls and touches in -> the labels shown, the placeholder
+// names, recalls and touches in -> the labels shown, the no-video
 // picture, the OSD and name timers, the main window's style sheet and the
 // display background (through the recording window system). A screenshot
 // without video.
@@ -7,6 +7,7 @@
 #include "menupages/PageVideoScreen.h"
 
 #include "FakeWindowSystem.h"
+#include "PanelImages.h"
 #include "FpMessagingTest.h"
 #include "PixelProbe.h"
 #include "QtWait.h"
@@ -15,8 +16,6 @@
 #include "widgets/LabelMenu.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -37,11 +36,8 @@ protected:
     void SetUp() override
     {
         cFpMessagingTest::SetUp();
-        const QString from = QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images");
-        const QString to = QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images"));
-        QDir().mkpath(to);
-        for (const QString& file : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + "/" + file, to + "/" + file);
+        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
+                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
         mWindows = fptest::cFakeWindowSystem::Install();
         mMain = std::make_unique<QWidget>();
         mMain->setGeometry(0, 0, 320, 240);
@@ -90,7 +86,7 @@ TEST_F(MenuVideoPageTest, StartsWithoutSourceUnlockedAndThePicture)
     EXPECT_TRUE(LabelsShown());
     EXPECT_EQ(mMain->styleSheet(), QString::fromLatin1(kBlack));
     EXPECT_EQ(Background(), QColor(Qt::black));
-    // The picture is the placeholder image, drawn from its top left.
+    // The picture is the no-video image, drawn from its top left.
     const QImage picture(FpImagePath("VideoInout.jpg"));
     ASSERT_FALSE(picture.isNull());
     const QImage grab = fptest::Grab(mPage);

@@ -34,9 +34,12 @@ protected:
         mPeerPub->InitSocket(mqnames::kTouchdeckPub);
         mMarker.pPub = mPeerPub.get();
         ASSERT_TRUE(mRecorder.StartIpc({mqnames::kFpRequest, mqnames::kTouchdeckPub}));
-        ASSERT_GT(menutest::ThroughEach(mRecorder, {[&] { mMarkerSource.PublishSourceSelect("x", 0, "y", 0, 0, 0); }}), 0u)
+        ASSERT_GT(menutest::ThroughEach(
+                      mRecorder, {{[&] { mMarkerSource.PublishSourceSelect("x", 0, "y", 0, 0, 0); },
+                                   menutest::WebSocketFence::Put}}), 0u)
             << "request socket";
-        mNext = menutest::ThroughEach(mRecorder, {[&] { mMarker.PublishSetSourceName("marker"); }});
+        mNext = menutest::ThroughEach(
+            mRecorder, {{[&] { mMarker.PublishSetSourceName("marker"); }, menutest::FenceOn(*mPeerPub)}});
         ASSERT_GT(mNext, 0u) << "peer socket";
     }
     // Every socket closes before the registry ends the messaging context.

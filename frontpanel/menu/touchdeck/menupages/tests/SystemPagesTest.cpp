@@ -20,12 +20,14 @@
 #include "FakeWindowSystem.h"
 #include "PagesTestSupport.h"
 #include "Screenshot.h"
+#include "TextFitCheck.h"
 #include "SwitchButton.h"
 #include "shell/PageIndex.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelStyled.h"
+#include "widgets/TextFit.h"
 
 #include <QSignalSpy>
 #include <QLayout>
@@ -225,7 +227,8 @@ TEST_F(SystemPagesTest, SystemDetailsRows)
     std::memset(full.SystemVersion, 'V', sizeof(full.SystemVersion));
     std::memset(full.IpAddress, '9', sizeof(full.IpAddress));
     page.sltSystemInfo(&full);
-    EXPECT_EQ(page.Value(cPageSysInfo::ROW_VERSION)->text().size(), 32) << "read up to the field's end";
+    // The whole text: 32 characters are more than the value's box shows.
+    EXPECT_EQ(WholeText(page.Value(cPageSysInfo::ROW_VERSION)).size(), 32) << "read up to the field's end";
     page.sltSystemInfo(nullptr);
     page.sltHwInfo(nullptr);
     page.sltSystemInfo(&sys);
@@ -237,31 +240,40 @@ TEST_F(SystemPagesTest, SystemDetailsRows)
     ExpectNothingMore();
 }
 
-// The page stack grows to its largest page: every page must leave the
-// panel at 320 x 240.
-TEST_F(SystemPagesTest, RebootQuestionEndsAboveTheAnswers)
+// Both confirmation pages, laid out where their label lays them out: the
+// question ends above the answers, the wait text inside the page, every
+// text in readable type.
+TEST_F(SystemPagesTest, QuestionsEndAboveTheAnswersAndWaitTextsInsideThePage)
 {
+    cResetFactory reset;
     cSystemReboot reboot;
-    reboot.resize(320, 240);
-    reboot.show();
-    cLabelStyled* question = nullptr;
-    for (cLabelStyled* label : reboot.findChildren<cLabelStyled*>())
-        if (label->text().contains("Reboot the"))
-            question = label;
-    auto* yes = ButtonWithText<cButtonStyled>(reboot.findChildren<cButtonStyled*>(), "Yes");
-    ASSERT_NE(question, nullptr);
-    ASSERT_NE(yes, nullptr);
-    // Where the laid-out text ends in its label, by the label's vertical
-    // alignment: it must end before the "Yes" button's top.
-    const int textHeight = question->heightForWidth(question->width());
-    int textTop = question->y();
-    if (question->alignment() & Qt::AlignVCenter)
-        textTop += (question->height() - textHeight) / 2;
-    else if (question->alignment() & Qt::AlignBottom)
-        textTop += question->height() - textHeight;
-    EXPECT_LE(textTop + textHeight, yes->y());
+    const struct
+    {
+        cConfirmPage* page;
+        const char* name;
+        std::function<void()> wait;
+    } pages[] = {
+        {&reset, "Factory Reset", [&] { reset.slotWebFactoryReset(); }},
+        {&reboot, "System Reboot", [&] { reboot.slotWebSystemReboot(); }},
+    };
+    for (const auto& p : pages) {
+        p.page->resize(320, 240);
+        p.page->show();
+        const cLabelStyled* message = p.page->Message();
+        const QRect question = fptest::LabelTextRect(message).translated(message->pos());
+        EXPECT_LE(question.bottom(), p.page->YesButton()->y()) << p.name;
+        EXPECT_TRUE(fptest::MisfitTexts(p.page).empty())
+            << fptest::Describe(QString::fromLatin1(p.name), fptest::MisfitTexts(p.page)).toStdString();
+        p.wait();
+        const QRect wait = fptest::LabelTextRect(message).translated(message->pos());
+        EXPECT_TRUE(p.page->rect().contains(wait)) << p.name << " wait text ends at " << wait.bottom();
+        EXPECT_TRUE(fptest::MisfitTexts(p.page).empty())
+            << fptest::Describe(QString::fromLatin1(p.name), fptest::MisfitTexts(p.page)).toStdString();
+    }
 }
 
+// The page stack grows to its largest page: every page must leave the
+// panel at 320 x 240.
 TEST_F(SystemPagesTest, EveryPageFitsThePanel)
 {
     QStackedWidget stack;

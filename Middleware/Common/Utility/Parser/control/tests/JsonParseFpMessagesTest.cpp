@@ -47,6 +47,20 @@ TEST_F(FpMessages, SwitchKeepsAbsentKeysAndCountsOnlyJsonTrue)
     EXPECT_EQ(parser.msAppName, "Metaview");
 }
 
+TEST_F(FpMessages, ASwitchNamesItsProgramItself)
+{
+    cJsonParseFpAppMessages parser;
+    EXPECT_EQ(parser.ParseAppSwitch(R"({"AppName": "Codecview", "Show": true})"), 1);
+    EXPECT_EQ(parser.msAppName, "Codecview");
+    EXPECT_EQ(parser.ParseAppSwitch(R"({"Show": false})"), 1);
+    EXPECT_EQ(parser.msAppName, "");
+    EXPECT_FALSE(parser.mbShow);
+    parser.msAppName = "Barview";
+    LogCapture log;
+    EXPECT_EQ(parser.ParseAppSwitch(R"({"AppName": 12})"), 0);
+    EXPECT_EQ(parser.msAppName, "");
+}
+
 TEST_F(FpMessages, SwitchWithANonTextAppNameFails)
 {
     cJsonParseFpAppMessages parser;

@@ -1,0 +1,381 @@
+#include "TextFitCheck.h"
+
+#include "JsonParseNotifMessages.h"
+#include "Screenshot.h"
+#include "pages/Notification.h"
+#include "widgets/TextFit.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRegion>
+#include <QStyle>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fptest {
+
+namespace {
+
+// A text as drawn: the box its widget leaves for it, the size of its
+// lines (as Qt lays them out) and the rectangle its letters cover.
+struct Drawn
+{
+    QRect box;
+    QSize lines;
+    QRect ink;
+};
+
+bool IsRichText(const QLabel* label)
+{
+    return label->textFormat() == Qt::RichText ||
+           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
+// Plain text laid out as QPainter::drawText lays it out in the box (line
+// breaks kept, wrapped at the box's width when asked, lines aligned), and
+// the letters' own extent on each line.
+Drawn LayOutPlain(const QString& text, const QFont& font, const QRect& box, int alignment, bool wrap)
+{
+    const QFontMetrics metrics(font);
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    qreal width = 0;
+    // As QPainter::drawText stacks lines: the font's leading between two
+    // lines (DejaVu Sans has it negative).
+    const qreal leading = metrics.leading();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wrap ? box.width() : 1e6);
+        if (line.lineNumber() > 0)
+            height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+
+    qreal top = box.top();
+    if (alignment & Qt::AlignVCenter)
+        top += (box.height() - height) / 2;
+    else if (alignment & Qt::AlignBottom)
+        top += box.height() - height;
+    QRect ink;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QString words = shown.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+        if (words.trimmed().isEmpty())
+            continue;
+        qreal left = box.left();
+        if (alignment & Qt::AlignHCenter)
+            left += (box.width() - line.naturalTextWidth()) / 2;
+        else if (alignment & Qt::AlignRight)
+            left += box.width() - line.naturalTextWidth();
+        const QPoint baseline(int(std::floor(left)), int(std::floor(top + line.y() + line.ascent())));
+        ink |= metrics.tightBoundingRect(words).translated(baseline);
+    }
+    return {box, QSize(int(std::ceil(width)), int(std::ceil(height))), ink};
+}
+
+// A rich text (our own constant texts only) as the label lays it out: Qt's
+// own height for the label's width, the widest line, placed by alignment.
+Drawn LayOutRich(const QLabel* label)
+{
+    const QRect box = LabelTextBox(label);
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    document.setHtml(label->text());
+    if (label->wordWrap())
+        document.setTextWidth(box.width());
+    const QSize size(int(std::ceil(document.idealWidth())),
+                     label->heightForWidth(label->width()) - (label->height() - box.height()));
+    return {box, size, QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, box)};
+}
+
+Drawn LayOutLabel(const QLabel* label)
+{
+    if (IsRichText(label))
+        return LayOutRich(label);
+    return LayOutPlain(label->text(), label->font(), LabelTextBox(label), int(label->alignment()), label->wordWrap());
+}
+
+// The smallest pixel size of the type the label's text is set in.
+int SmallestLabelPixels(const QLabel* label)
+{
+    int smallest = QFontInfo(label->font()).pixelSize();
+    if (!IsRichText(label))
+        return smallest;
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setHtml(label->text());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && !fragment.text().trimmed().isEmpty())
+                smallest = std::min(smallest, QFontInfo(fragment.charFormat().font()).pixelSize());
+        }
+    return smallest;
+}
+
+// A push button's label as its style draws it: icon and text side by side,
+// centred in the contents the style leaves inside border and padding.
+Drawn LayOutButton(const QAbstractButton* button)
+{
+    const QRect box = ButtonLabelBox(button);
+    // "&&" shows as "&"; a single "&" marks a shortcut and is not shown.
+    QString shown = button->text();
+    shown.replace(QLatin1String("&&"), QString(QChar(0x1))).remove(QLatin1Char('&')).replace(QChar(0x1), QLatin1Char('&'));
+    Drawn drawn = LayOutPlain(shown, button->font(), box, Qt::AlignCenter, false);
+    if (!button->icon().isNull()) {
+        const int shift = button->iconSize().width() + 4;
+        drawn.lines.rwidth() += shift;
+        drawn.ink.translate(shift / 2, 0);
+    }
+    return drawn;
+}
+
+QString Name(const QWidget* widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(widget->objectName());
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        name += QStringLiteral(" \"%1\"").arg(label->text());
+    else if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        name += QStringLiteral(" \"%1\"").arg(button->text());
+    return name;
+}
+
+// Whether the widget paints over what lies under it.
+bool PaintsOver(const QWidget* widget)
+{
+    if (widget->autoFillBackground())
+        return true;
+    // A background of its own style sheet: frames, labels and buttons draw
+    // it, plain widgets when their style made them styled.
+    const QString sheet = widget->styleSheet().simplified().remove(QLatin1Char(' '));
+    const bool background = sheet.contains(QLatin1String("background")) &&
+                            !sheet.contains(QLatin1String("rgba(0,0,0,0)")) &&
+                            !sheet.contains(QLatin1String("transparent"));
+    if (background && (widget->testAttribute(Qt::WA_StyledBackground) || widget->inherits("QFrame") ||
+                       widget->inherits("QAbstractButton")))
+        return true;
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return !button->text().isEmpty() || !button->icon().isNull();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return !label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull();
+    return false;
+}
+
+// The visible widgets in `widget` or below it that paint over part of the
+// area (in the coordinates of widget's parent), added to `covers` in those
+// coordinates; the first is named.
+void Covers(const QWidget* widget, const QRect& area, QRegion* covers, const QWidget** first)
+{
+    if (!widget->isVisible() || widget->isWindow() || !widget->geometry().intersects(area))
+        return;
+    if (PaintsOver(widget)) {
+        *covers += widget->geometry();
+        if (*first == nullptr)
+            *first = widget;
+        return;
+    }
+    QRegion inside;
+    const QRect within = area.translated(-widget->pos());
+    for (const QObject* child : widget->children())
+        if (child->isWidgetType())
+            Covers(static_cast<const QWidget*>(child), within, &inside, first);
+    *covers += inside.translated(widget->pos()) & widget->geometry();
+}
+
+QString RectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What hides part of the letters' rectangle (widget coordinates) on the
+// way up to the page: the edge of a widget around it, or widgets stacked
+// above it. `whole` tells that nothing of it can be seen (under an open
+// keypad, for instance): such a text is not judged.
+struct Hiding
+{
+    QString why;
+    bool whole = false;
+};
+
+Hiding Hidden(const QWidget* widget, const QWidget* page, QRect ink)
+{
+    QRegion covers;
+    QRegion shown(ink); // what the widgets around it leave of the letters
+    const QWidget* first = nullptr;
+    QString cut;
+    for (const QWidget* w = widget; w != page && w->parentWidget() != nullptr; w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        ink.translate(w->pos());
+        covers.translate(w->pos());
+        shown.translate(w->pos());
+        shown &= parent->rect();
+        if (cut.isEmpty() && !parent->rect().contains(ink))
+            cut = QStringLiteral("runs past the edge of %1 (letters at %2 in its %3 x %4)")
+                      .arg(Name(parent), RectText(ink))
+                      .arg(parent->width())
+                      .arg(parent->height());
+        // Siblings later in the parent's list are stacked above.
+        const QObjectList& siblings = parent->children();
+        for (int i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i)
+            if (siblings.at(i)->isWidgetType())
+                Covers(static_cast<const QWidget*>(siblings.at(i)), ink, &covers, &first);
+    }
+    const QRegion hidden = covers & shown;
+    if (shown.isEmpty() || hidden == shown)
+        return {QString(), true};
+    if (!cut.isEmpty())
+        return {cut, false};
+    if (!hidden.isEmpty())
+        return {QStringLiteral("lies partly behind %1 (letters at %2, hidden %3)")
+                    .arg(Name(first), RectText(ink), RectText(hidden.boundingRect())),
+                false};
+    return {};
+}
+
+// Centring rounds to whole pixels one way in Qt's layout and another here:
+// letters may reach this far into the padding around the box.
+constexpr int kRoundingPixels = 1;
+
+QString CheckDrawn(const Drawn& drawn, int pixels)
+{
+    const int r = kRoundingPixels;
+    if (!drawn.box.adjusted(-r, -r, r, r).contains(drawn.ink))
+        return QStringLiteral("does not fit its box: letters at %1 in the box at %2 (its lines %3 x %4)")
+            .arg(RectText(drawn.ink), RectText(drawn.box))
+            .arg(drawn.lines.width())
+            .arg(drawn.lines.height());
+    if (pixels < kReadablePixels)
+        return QStringLiteral("set in %1 px type, below the %2 px floor").arg(pixels).arg(kReadablePixels);
+    return QString();
+}
+
+QString CheckWidget(QWidget* widget, const QWidget* page, QString* text)
+{
+    Drawn drawn;
+    int pixels = 0;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        *text = label->text();
+        if (text->isEmpty())
+            return QString();
+        drawn = LayOutLabel(label);
+        pixels = SmallestLabelPixels(label);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        *text = button->text();
+        if (text->isEmpty())
+            return QString();
+        drawn = LayOutButton(button);
+        pixels = QFontInfo(button->font()).pixelSize();
+    } else {
+        return QString();
+    }
+    const Hiding hiding = Hidden(widget, page, drawn.ink);
+    if (hiding.whole)
+        return QString();
+    const QString why = CheckDrawn(drawn, pixels);
+    return why.isEmpty() ? hiding.why : why;
+}
+
+// The tabs' titles on one line each: a tab bar narrower than its own size
+// for its tabs squeezes them, and shows their titles elided.
+void CheckTabs(const QTabBar* bar, std::vector<TextMisfit>* misfits)
+{
+    QStringList titles;
+    for (int i = 0; i < bar->count(); ++i)
+        titles << bar->tabText(i);
+    const int pixels = QFontInfo(bar->font()).pixelSize();
+    QString why;
+    if (bar->sizeHint().width() > bar->width())
+        why = QStringLiteral("are cut short: the tab bar is %1 px wide, its titles need %2 px")
+                  .arg(bar->width())
+                  .arg(bar->sizeHint().width());
+    else if (pixels < kReadablePixels)
+        why = QStringLiteral("set in %1 px type, below the %2 px floor").arg(pixels).arg(kReadablePixels);
+    if (!why.isEmpty())
+        misfits->push_back({QStringLiteral("QTabBar tabs \"%1\"").arg(titles.join(QStringLiteral("\", \""))),
+                            titles.join(QLatin1Char('|')), why});
+}
+
+} // namespace
+
+QRect LabelTextRect(const QLabel* label)
+{
+    label->ensurePolished();
+    return LayOutLabel(label).ink;
+}
+
+std::vector<TextMisfit> MisfitTexts(QWidget* page, const std::function<bool(const QWidget*)>& excused)
+{
+    std::vector<TextMisfit> misfits;
+    QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    widgets.prepend(page);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible() || (excused && excused(widget)))
+            continue;
+        widget->ensurePolished();
+        if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+            CheckTabs(bar, &misfits);
+            continue;
+        }
+        QString text;
+        const QString why = CheckWidget(widget, page, &text);
+        if (!why.isEmpty())
+            misfits.push_back({Name(widget), text, why});
+    }
+    return misfits;
+}
+
+QString CheckPageTexts(QWidget* page, const QString& program, const QString& state,
+                       const std::function<bool(const QWidget*)>& excused)
+{
+    // The layout and resize events the last change posted, and those they
+    // post in turn.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    SaveScreenshot(page, QStringLiteral("fit-%1-%2").arg(program, QString(state).replace(QLatin1Char(' '), QLatin1Char('-')).toLower()));
+    return Describe(program + QStringLiteral(" ") + state, MisfitTexts(page, excused));
+}
+
+QString Describe(const QString& page, const std::vector<TextMisfit>& misfits)
+{
+    QString out;
+    for (const TextMisfit& m : misfits)
+        out += QStringLiteral("%1: %2 %3\n").arg(page, m.widget, m.why);
+    return out;
+}
+
+static_assert(sizeof(kLongestTitle) == sizeof(Notification_s::Title), "a title as long as the record holds");
+static_assert(sizeof(kLongestMessage) == sizeof(Notification_s::Msg), "a message as long as the record holds");
+
+void ForEachNotification(Notification* page, int previousPage, const std::function<void(const QString&)>& check)
+{
+    for (int level : {20, 30, 40, 10, 50}) {
+        page->SetNotification(level, "Input lost", "SDI input 1 has lost its signal.", previousPage);
+        check(QStringLiteral("Notification %1 short").arg(level));
+        page->SetNotification(level, kLongestTitle, kLongestMessage, previousPage);
+        check(QStringLiteral("Notification %1 longest").arg(level));
+    }
+}
+
+} // namespace fptest

@@ -1,0 +1,114 @@
+// Every page of the Dolby meter program, in its main states: each text on a
+// label, button or picker must be whole and readable where it is drawn
+// (fptest::MisfitTexts). Every state is saved as a screenshot
+// ("fit-codecview-...").
+
+#include "codecview/DolbyMetaDataRecord.h"
+#include "codecview/MainWindow.h"
+#include "codecview/PageDolbyMetaData.h"
+#include "codecview/PageDolbyMeter.h"
+
+#include "DolbyStatusBytes.h"
+#include "FakeWindowSystem.h"
+#include "FpMessagingTest.h"
+#include "JsonParseWebRecall.h"
+#include "TextFitCheck.h"
+#include "meters/MeterSoloState.h"
+#include "pages/Notification.h"
+
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+DecoderStatus_t Decode(const cvtest::StatusFields& f)
+{
+    DecoderStatus_t status{};
+    EXPECT_TRUE(cvtest::Decoded(f, &status));
+    return status;
+}
+
+class CodecviewTextFitTest : public fptest::cFpMessagingTest
+{
+protected:
+    void SetUp() override
+    {
+        cFpMessagingTest::SetUp();
+        cMeterSoloState::GetInstance()->Reset();
+        mWindowSystem = fptest::cFakeWindowSystem::Install();
+        mWindow = std::make_unique<MainWindow>();
+        mWindow->Init();
+        mWindow->show();
+    }
+    void TearDown() override { mWindow.reset(); }
+
+    void Check(int index, const QString& state)
+    {
+        mWindow->Pages()->setCurrentIndex(index);
+        mFound += fptest::CheckPageTexts(mWindow->Pages()->widget(index), QStringLiteral("codecview"), state);
+    }
+
+    void Status(const cvtest::StatusFields& f)
+    {
+        DecoderStatus_t status = Decode(f);
+        mWindow->DolbyMeterPage()->sltSetDecoderData(&status);
+    }
+
+    fptest::cFakeWindowSystem* mWindowSystem = nullptr;
+    std::unique_ptr<MainWindow> mWindow;
+    QString mFound;
+};
+
+TEST_F(CodecviewTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
+{
+    Check(MainWindow::kPageMenu, QStringLiteral("Menu"));
+    Check(MainWindow::kPageAudioMeters, QStringLiteral("Audio Meters"));
+    Check(MainWindow::kPageDolbyGrid, QStringLiteral("Dolby Grid"));
+
+    // The meter page: as started, a preset of the longest names, then each
+    // layout of the decoder's statuses.
+    Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter"));
+    PresetRecall_s recall{};
+    std::strncpy(recall.Group, fptest::kLongestGroupName, sizeof(recall.Group) - 1);
+    std::strncpy(recall.Preset, fptest::kLongestPresetName, sizeof(recall.Preset) - 1);
+    mWindow->DolbyMeterPage()->sltPresetRecalled(&recall);
+    Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter long preset"));
+    const struct
+    {
+        const char* name;
+        cvtest::StatusFields fields;
+    } layouts[] = {
+        {"Dolby E 4 programs", cvtest::DolbyE(4, 3)},
+        {"Dolby E 2 programs", cvtest::DolbyE(2, 19)},
+        {"Dolby Digital Plus", cvtest::DolbyDigital("DPlus", 4, 7, 1)},
+    };
+    for (const auto& l : layouts) {
+        Status(l.fields);
+        Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter ") + QString::fromLatin1(l.name));
+    }
+
+    // The metadata page: each tab, the presentation tab of an ED2 stream
+    // with both of its choices.
+    cPageDolbyMetaData* metadata = mWindow->MetaDataPage();
+    DolbyMetaData_s ed2{};
+    std::strcpy(ed2.StreamType, kDolbyEd2StreamText);
+    metadata->sltSetDolbyData(&ed2);
+    QTabWidget* tabs = metadata->Tabs();
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        Check(MainWindow::kPageDolbyMetaData, QStringLiteral("Metadata ") + tabs->tabText(t));
+    }
+
+    fptest::ForEachNotification(mWindow->NotificationPage(), MainWindow::kPageDolbyMeter,
+                                [&](const QString& state) { Check(MainWindow::kPageNotification, state); });
+
+    EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+// Both publishers against a media server that misbehaves, end to end in the
+// sandbox's veth mode: the stand-in server's scripts answer the offer with an
+// empty SDP, flood a stream with candidates, stop answering pings, never let
+// the data channel open, or (Cardcast, whose REST client removes a
+// broadcast) restore a session whose broadcast is slow to go. Each run is
+// judged from outside: the exit status, the last "StreamConnStatus" on the
+// status socket, the requests the server saw, and the program's memory.
+//
+// Cardcast runs with fakes of the main board's manager (video off, clock
+// locked) and of the card's manager's meter data; whether the meters report
+// a valid source decides whether its audio streams start besides the data
+// stream.
+
+#include "MediaServerStandIn.h"
+#include "ServerCertificates.h"
+
+#include "testbed/GstTestEnv.h"
+#include "testbed/PeriodicPublisher.h"
+#include "testbed/StreamBed.h"
+
+#include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/SubRecorder.h"
+#include "testsupport/Wait.h"
+
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+using namespace streamtest;
+using namespace streampeer;
+using namespace testsupport;
+
+namespace {
+
+constexpr Millis kTimeout(30000);
+
+struct Publisher_t
+{
+    const char* name;
+    const char* program;
+    const char* scripted; // the stream a test scripts the server for
+    const char* streamId;
+};
+
+void PrintTo(const Publisher_t& publisher, std::ostream* out)
+{
+    *out << publisher.name;
+}
+
+const Publisher_t kAudiocast{"Audiocast", AUDIOCAST_PROGRAM, "_1_astream", "C7_U1_1_astream"};
+// Its data stream: the one that starts first, and the one whose data
+// channel every other stream waits for.
+const Publisher_t kCardcast{"Cardcast", CARDCAST_PROGRAM, "_5_dstream", "C7_U1_5_dstream"};
+
+class cPublisherRun : public cRunRootTest
+{
+protected:
+    void SetUpFor(const Publisher_t& publisher)
+    {
+        mPublisher = publisher;
+        cRunRootTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UNIT_REQUIRE_VETH_SANDBOX();
+        std::string error;
+        ASSERT_TRUE(StartBed(mRunRoot.Path(), kBedToken, kBedPath, &mCerts, &mServer, &error)) << error;
+        mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
+        WriteBedConfig(mConfig, ProcessTestConfig(mServer.Port(), mCerts.CaFile()));
+        if (IsCardcast()) {
+            ASSERT_TRUE(mRackd.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)}, Millis(200)));
+            mRackd.SetMessages(
+                {{mqnames::kTopicHwmStreamingStatus, {R"({"IsVideoEnabled":0,"ClockSignalStatus":1})"}}});
+            ASSERT_TRUE(mCardd.Start({MqIpcEndpoint("hwmProbeMeterDataPub-1.ipc")}, Millis(100)));
+            ASSERT_TRUE(mStatus.Start(
+                {MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kStreamStatusPortBase + 1)},
+                {mqnames::kTopicStreamConnStatus}));
+        } else {
+            ASSERT_TRUE(mStatus.Start(
+                {MqIpcEndpoint(mqnames::MeterSetIpcName(mqnames::kWebRtcAppPubPrefix, 1).c_str())},
+                {mqnames::kTopicStreamConnStatus}));
+        }
+    }
+
+    void TearDown() override
+    {
+        mProgram.Stop(Millis(10000));
+        mStatus.Stop();
+        mCardd.Stop();
+        mRackd.Stop();
+        mServer.Stop();
+    }
+
+    bool IsCardcast() const { return std::string(mPublisher.name) == "Cardcast"; }
+
+    // cardSignal: the card's meters report valid sources, so Cardcast starts
+    // its four audio streams once its data channel is open.
+    void Start(bool cardSignal = false)
+    {
+        cProcess::Options options;
+        if (IsCardcast()) {
+            int16_t levels[16];
+            std::fill(levels, levels + 16, static_cast<int16_t>(-2000));
+            mCardd.SetMessages({CardMeterMessage(levels, levels, 0, cardSignal ? 0xff : 0)});
+            options.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card", "UNIT_SIM_CARD_AUDIO=amplitudes=0.5"};
+        } else {
+            options.env = {"UNIT_SIM=1", "UNIT_SIM_DMA_AUDIO=amplitudes=0.5,0.5"};
+        }
+        // AddressSanitizer keeps freed memory in quarantine (256 MB): held
+        // small, the resident size follows what the program keeps.
+        const char* asan = getenv("ASAN_OPTIONS");
+        options.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                              ":quarantine_size_mb=8");
+        options.env.push_back(GstPluginPathEntry());
+        options.env.push_back(GstRegistryEntry());
+        options.workDir = mRunRoot.Path();
+        ASSERT_TRUE(mProgram.Start({mPublisher.program, "-c", mConfig, "-i", "1"}, options))
+            << mProgram.StartError();
+    }
+
+    std::optional<ExitStatus> WaitEnd(Millis timeout = kTimeout)
+    {
+        const auto status = mProgram.WaitExit(timeout);
+        if (!status)
+            ADD_FAILURE() << mPublisher.name << " still runs\n" << mProgram.Describe();
+        return status;
+    }
+
+    // The texts of every "StreamConnStatus" received, in order.
+    std::vector<std::string> ConnStatuses() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : mStatus.Messages())
+            if (m.frames.size() == 2)
+                texts.push_back(m.frames[1]);
+        return texts;
+    }
+
+    // The status socket's last word says not connected (it may still be on
+    // its way when the program has ended).
+    bool LastStatusSaysNotConnected()
+    {
+        return WaitUntil(
+            [&] {
+                const auto texts = ConnStatuses();
+                return !texts.empty() && texts.back().find("\"ConnStatus\":0") != std::string::npos;
+            },
+            Millis(5000));
+    }
+
+    bool EverConnected() const
+    {
+        for (const std::string& text : ConnStatuses())
+            if (text.find("\"ConnStatus\":1") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // The server received a text of the stream containing `part`.
+    bool Received(const std::string& suffix, const std::string& part) const
+    {
+        const auto stream = mServer.Stream(suffix);
+        if (!stream)
+            return false;
+        for (const std::string& text : stream->texts)
+            if (text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // Standard streams and Cardcast's file log.
+    std::string AllOutput()
+    {
+        std::ifstream file(mRunRoot.Under("/run/shm/logger/Cardcast.log"));
+        std::stringstream log;
+        log << file.rdbuf();
+        return mProgram.Stdout() + mProgram.Stderr() + log.str();
+    }
+
+    Publisher_t mPublisher{};
+    cServerCertificates mCerts;
+    cMediaServerStandIn mServer;
+    cPeriodicPublisher mRackd;
+    cPeriodicPublisher mCardd;
+    cSubRecorder mStatus;
+    std::string mConfig;
+    cProcess mProgram;
+};
+
+class StreamFaultProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Publisher_t>
+{
+protected:
+    void SetUp() override { SetUpFor(GetParam()); }
+};
+
+TEST_P(StreamFaultProcessTest, AnAnswerWithAnEmptySdpEndsTheRunWithAFault)
+{
+    StreamScript script;
+    script.answerOffer = false;
+    mServer.SetScript(mPublisher.scripted, script);
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
+        << mProgram.Describe();
+    ASSERT_TRUE(mServer.Send(mPublisher.scripted, std::string(R"({"command":"takeConfiguration","streamId":")") +
+                                                      mPublisher.streamId + R"(","type":"answer","sdp":""})"));
+    const auto status = WaitEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited && status->code == 1) << "a message the protocol does not allow\n"
+                                                     << mProgram.Describe();
+    // Nothing handed GStreamer's parser the empty text.
+    EXPECT_EQ(mProgram.Stderr().find("CRITICAL"), std::string::npos) << mProgram.Stderr();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// A hostile server sends candidates without end into a running stream: the
+// stream takes a real server's share and ends as a fault, before the flood
+// raised the program's peak memory.
+TEST_P(StreamFaultProcessTest, ACandidateFloodEndsTheRunWithAFaultBeforeItCostsMemory)
+{
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    const long startKb = StatusKb(mProgram.Pid(), "VmHWM");
+    const double startCpu = CpuSeconds(mProgram.Pid());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mServer.FloodCandidates(mPublisher.scripted));
+    long peakKb = startKb;
+    double cpu = startCpu;
+    std::optional<ExitStatus> status;
+    const bool ended = WaitUntil(
+        [&] {
+            peakKb = std::max(peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
+            cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
+            return (status = mProgram.Status()).has_value();
+        },
+        kTimeout, Millis(20));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The figures, not a goal: a sanitized build's own bookkeeping is in them.
+    printf("%s: peak resident %ld kB before the flood, %ld kB after %.1f s of it (%zu candidates sent), "
+           "%.0f %% of a core meanwhile\n",
+           mPublisher.name, startKb, peakKb, seconds, mServer.FloodedCandidates(),
+           100.0 * (cpu - startCpu) / seconds);
+    ASSERT_TRUE(ended) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    EXPECT_GT(mServer.FloodedCandidates(), 100u) << "the server sent less than the bound";
+    EXPECT_NE(AllOutput().find("More than 100 candidates"), std::string::npos) << AllOutput();
+    EXPECT_LT(peakKb - startKb, 64 * 1024) << "the flood cost memory";
+    EXPECT_EQ(mProgram.Stderr().find("LeakSanitizer"), std::string::npos) << mProgram.Stderr();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// The server stops answering pings: the stream ends at the fifth ping
+// after the last pong, once its data channel is open.
+TEST_P(StreamFaultProcessTest, UnansweredPingsEndTheRunWithAFaultAtTheFifthPing)
+{
+    StreamScript script;
+    script.answerPings = false;
+    mServer.SetDefaultScript(script);
+    Start(true);
+    const auto status = WaitEnd(Millis(120000));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    size_t most = 0;
+    for (const auto& stream : mServer.Streams())
+        most = std::max(most, static_cast<size_t>(std::count(stream.texts.begin(), stream.texts.end(),
+                                                             std::string(R"({"command":"ping"})"))));
+    EXPECT_EQ(most, 5u) << "pings of the stream that gave up";
+    EXPECT_TRUE(EverConnected());
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// The server never answers the offer, so no data channel opens. Audiocast's
+// monitor gives up after 21 checks (about a minute), a fault. Cardcast's
+// data stream carries the readers that learn the card's signal, so its wait
+// for a valid signal gives up first (16 checks, 45 s): no fault of a
+// stream, status 0 as for a card without signal.
+TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
+{
+    StreamScript script;
+    script.answerOffer = false;
+    mServer.SetDefaultScript(script);
+    Start(true);
+    const auto status = WaitEnd(Millis(150000));
+    ASSERT_TRUE(status.has_value());
+    if (IsCardcast()) {
+        EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+        EXPECT_NE(AllOutput().find("Could not get valid signal"), std::string::npos) << AllOutput();
+    } else {
+        EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+        EXPECT_NE(mProgram.Stderr().find("Data channel not opened after 21 checks"), std::string::npos)
+            << mProgram.Stderr();
+    }
+    EXPECT_FALSE(EverConnected());
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+    EXPECT_TRUE(WaitUntil([&] { return mServer.AllClosed(); }, kTimeout));
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishers, StreamFaultProcessTest, ::testing::Values(kAudiocast, kCardcast),
+                         [](const ::testing::TestParamInfo<Publisher_t>& info) { return info.param.name; });
+
+// Cardcast after "session_restored": one DELETE of the broadcast, then GETs
+// two seconds apart until the server answers 404; five GETs without it
+// start a second DELETE, and two such attempts are all. The run ends in
+// order (the server asked for it), the status no longer connected.
+struct Restore_t
+{
+    const char* what;
+    unsigned deleteStatus;
+    unsigned getsBeforeGone;
+    std::vector<std::string> methods; // the requests the server sees, in order
+    const char* line;                 // what Cardcast says at the end
+};
+
+void PrintTo(const Restore_t& restore, std::ostream* out)
+{
+    *out << restore.what;
+}
+
+class SessionRestoredProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Restore_t>
+{
+protected:
+    void SetUp() override { SetUpFor(kCardcast); }
+};
+
+TEST_P(SessionRestoredProcessTest, TheBroadcastIsDeletedAndWatchedUntilGone)
+{
+    const Restore_t& c = GetParam();
+    mServer.SetDeleteStatus(c.deleteStatus);
+    mServer.SetGetsBeforeGone(c.getsBeforeGone);
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Received(kCardcast.scripted, "\"takeConfiguration\""); }, kTimeout))
+        << mProgram.Describe();
+    ASSERT_TRUE(mServer.Send(kCardcast.scripted, std::string(R"({"command":"notification","streamId":")") +
+                                                     kCardcast.streamId + R"(","definition":"session_restored"})"));
+    const auto status = WaitEnd(Millis(60000));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+
+    const auto rest = mServer.RestRequests();
+    std::vector<std::string> methods;
+    for (const auto& r : rest) {
+        methods.push_back(r.method);
+        EXPECT_EQ(r.path, std::string("/WebRTCAppEE/rest/v2/broadcasts/") + kCardcast.streamId);
+        EXPECT_EQ(r.accept, "application/json");
+    }
+    EXPECT_EQ(methods, c.methods);
+    // A GET follows the one before it two seconds later at the earliest.
+    for (size_t i = 1; i < rest.size(); ++i)
+        if (rest[i].method == "GET" && rest[i - 1].method == "GET") {
+            EXPECT_GE(rest[i].at - rest[i - 1].at, 1950000) << "GET " << i;
+        }
+    EXPECT_NE(mProgram.Stdout().find(c.line), std::string::npos) << mProgram.Stdout();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+const std::vector<std::string> kTwoFullAttempts = {"DELETE", "GET", "GET", "GET", "GET", "GET",
+                                                   "DELETE", "GET", "GET", "GET", "GET", "GET"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cardcast, SessionRestoredProcessTest,
+    ::testing::Values(
+        Restore_t{"GoneAtTheThirdGet", 200, 2, {"DELETE", "GET", "GET", "GET"}, "Received 404 - Not Found"},
+        Restore_t{"NeverGone", 200, 1000, kTwoFullAttempts, "Maximum DELETE attempts reached"},
+        Restore_t{"DeleteRefused", 500, 0, {"DELETE"}, "Stream DELETE request failed: 500"}),
+    [](const ::testing::TestParamInfo<Restore_t>& info) { return info.param.what; });
+
+} // namespace
