@@ -108,6 +108,8 @@ private:
 // away. Through the level's own writer below.
 #define CARD_LOG_LIMITED(level, format, ...) \
     LOG_LIMITED_THROUGH(CARD_LOG_##level, LOG_HELD_BACK_TEXT, format, ##__VA_ARGS__)
+#define CARD_LOG_LIMITED_KIND(kind, level, format, ...) \
+    LOG_LIMITED_KIND_THROUGH(kind, CARD_LOG_##level, LOG_HELD_BACK_TEXT, format, ##__VA_ARGS__)
 #define CARD_LOG_Debug(format, ...) CARD_LOG(Debug, format, ##__VA_ARGS__)
 #define CARD_LOG_Info(format, ...) CARD_LOG(Info, format, ##__VA_ARGS__)
 #define CARD_LOG_Warning(format, ...) CARD_LOG(Warning, format, ##__VA_ARGS__)

@@ -13,3 +13,5 @@
 // first line at once and later ones at most once per interval, each after a
 // line counting those held back.
 #define CONSOLE_LIMITED(format, ...) LOG_LIMITED_THROUGH(CONSOLE, LOG_HELD_BACK_TEXT, format, ##__VA_ARGS__)
+#define CONSOLE_LIMITED_KIND(kind, format, ...) \
+    LOG_LIMITED_KIND_THROUGH(kind, CONSOLE, LOG_HELD_BACK_TEXT, format, ##__VA_ARGS__)

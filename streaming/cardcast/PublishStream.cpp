@@ -231,8 +231,10 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
     const char* id = msId.c_str();
     // Notifications keep the stream: a server may send them without end.
     const std::string shown = LogShownText(text);
-    CONSOLE_LIMITED("[[%s]] :::: Notifcation -> from Server %s", id, shown.c_str());
-    CARD_LOG_LIMITED(Debug, "%s %s", id, shown.c_str());
+    // Each stream's at its own rate: one stream's flood holds back none of
+    // another's.
+    CONSOLE_LIMITED_KIND(&mNotificationKinds[0], "[[%s]] :::: Notifcation -> from Server %s", id, shown.c_str());
+    CARD_LOG_LIMITED_KIND(&mNotificationKinds[1], Debug, "%s %s", id, shown.c_str());
     switch (d.reaction) {
     case Reaction::PublishFinished:
         CARD_LOG(Info, "Publish finished notification received for stream %s. Terminating application.", id);

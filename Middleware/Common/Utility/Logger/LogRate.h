@@ -88,10 +88,16 @@ bool LogRateAdmits(const void* kind, unsigned* held);
 // writer(heldFormat, count) when lines were held back. Each output family
 // names its own form: PRINTF_LIMITED below, the front panels'
 // FP_CONSOLE_LIMITED, Cardcast's CONSOLE_LIMITED and CARD_LOG_LIMITED.
-#define LOG_LIMITED_THROUGH(writer, heldFormat, format, ...)                             \
+#define LOG_LIMITED_THROUGH(writer, heldFormat, format, ...) \
+    LOG_LIMITED_KIND_THROUGH(LOG_SITE_KIND(), writer, heldFormat, format, ##__VA_ARGS__)
+
+// The same with the kind given: for a call site that serves several sources
+// of its own (one gate per stream, say), the address of something each
+// source owns for as long as it lives.
+#define LOG_LIMITED_KIND_THROUGH(kind, writer, heldFormat, format, ...)                 \
     do {                                                                                 \
         unsigned logHeld_ = 0;                                                           \
-        if (LogRateAdmits(LOG_SITE_KIND(), &logHeld_)) {                                 \
+        if (LogRateAdmits((kind), &logHeld_)) {                                          \
             if (logHeld_ != 0)                                                           \
                 writer(heldFormat, logHeld_);                                            \
             writer(format, ##__VA_ARGS__);                                               \
