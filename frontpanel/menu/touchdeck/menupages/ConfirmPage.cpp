@@ -6,7 +6,6 @@
 #include "JsonPublishSysCommands.h"
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
-#include "style/ConsoleLine.h"
 #include "style/SystemColor.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
