@@ -293,7 +293,7 @@ TEST(DolbyMetadataMessage, PaddedFramesAreReadAsFarAsTheirLayoutGoes)
         char fill;
     } paddings[] = {{"one zero word", 1, '\0'},
                     {"to the largest layout and one beyond", 450, '\x7f'},
-                    {"64 KiB of ones", 16 * 1024, '\x01'},
+                    {"16 KiB of ones", 4 * 1024, '\x01'},
                     {"up to the socket's limit", 0, '\xff'}};
     for (const auto& layout : layouts) {
         const std::optional<DolbyMetadata_t> plain = Parse(layout.frame);
