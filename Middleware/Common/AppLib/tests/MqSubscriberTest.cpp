@@ -408,6 +408,11 @@ INSTANTIATE_TEST_SUITE_P(Endpoints, ADroppedConnection,
 // all 200 documents of 200 KiB (40 MB) would wait in the subscriber.
 TEST_F(MqSubscriberTest, APeerFloodingANonReadingSubscriberQueuesABoundedNumberOfMessages)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Not a question of threads, and minutes of CPU under ThreadSanitizer's
+    // instrumented copies; the other builds run it.
+    GTEST_SKIP() << "a 40 MB flood is left to the builds without ThreadSanitizer";
+#endif
     PeerAndSubscriber peer(MqIpcEndpoint("hwmStatesPub.ipc"), 1);
     ASSERT_TRUE(peer.PingThrough());
     constexpr int kSent = 200;
