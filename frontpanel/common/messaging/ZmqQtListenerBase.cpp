@@ -34,12 +34,8 @@ bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic
         return true;
     // A peer may send such messages without end: the line (its text is the
     // kind) at the rate LogRate.h allows, the topic as outside text.
-    unsigned held = 0;
-    if (LogRateAdmits(missingLine, &held)) {
-        if (held != 0)
-            FpZuzError(LOG_HELD_BACK_TEXT, held);
-        FpZuzError(missingLine, *topic != nullptr ? LogShownText(*topic).c_str() : "(null)", FpShown(*data));
-    }
+    LOG_LIMITED_KIND_THROUGH(missingLine, FpZuzError, LOG_HELD_BACK_TEXT, missingLine,
+                             *topic != nullptr ? LogShownText(*topic).c_str() : "(null)", FpShown(*data));
     return false;
 }
 

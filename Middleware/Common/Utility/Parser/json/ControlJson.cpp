@@ -70,12 +70,7 @@ void PrintFailure(const char* message)
 {
     // The message is the reason, and the reason the kind: the documents
     // refused come from outside, as often as a peer likes.
-    unsigned held = 0;
-    if (!LogRateAdmits(message, &held))
-        return;
-    if (held != 0)
-        printf("ZUZ ERROR : " LOG_HELD_BACK_TEXT "\n", held);
-    printf("ZUZ ERROR : %s\n", message);
+    LOG_LIMITED_KIND_THROUGH(message, printf, "ZUZ ERROR : " LOG_HELD_BACK_TEXT "\n", "ZUZ ERROR : %s\n", message);
 }
 
 } // namespace controljson
