@@ -15,8 +15,8 @@ cFpgaLcdControlReg* cHdmiHandler::mpLcdControl = nullptr;
 cHdmiHandler::cHdmiHandler()
 {
     mpLogger = Logger::GetInstance();
-    mpFpgaMisc = cFpgaMisc::GetInstance();
-    mpLcdControl = cFpgaLcdControlReg::GetInstance();
+    mpFpgaMisc = cFpgaMisc::Existing();
+    mpLcdControl = cFpgaLcdControlReg::Existing();
 }
 
 cHdmiHandler::~cHdmiHandler() = default;

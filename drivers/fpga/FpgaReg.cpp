@@ -2,7 +2,7 @@
 
 #include "FpgaCore.h"
 
-cFpgaReg::cFpgaReg() { cFpgaCore::GetInstance(); }
+cFpgaReg::cFpgaReg() = default;
 
 int cFpgaReg::RegRead(FpgaRegister* reg)
 {
