@@ -30,7 +30,7 @@ struct ProbeShared_t {
     int probeId = 1;
 };
 
-ProbeShared_t& Shared() { return *cSingleton<ProbeShared_t>::Get(); }
+ProbeShared_t& Shared() { return *cStaticState<ProbeShared_t>::Get(); }
 
 constexpr size_t kTopicRow = 128;
 

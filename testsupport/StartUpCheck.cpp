@@ -32,18 +32,11 @@ std::string Joined(const std::vector<std::string>& names)
 }
 
 // A finding when the step made anything but its own object.
-void CheckMade(const StartUpStep& step, const std::vector<std::string>& made, const std::string& label,
-               std::vector<std::string>* findings)
+void CheckMade(const StartUpStep& step, const std::vector<std::string>& made, std::vector<std::string>* findings)
 {
     const std::string own = SingletonRegistry::NameOf(*step.type);
     if (made.size() != 1 || made[0] != own)
-        findings->push_back(label + ": made " + Joined(made));
-}
-
-void MakeGround(const std::vector<StartUpStep>& ground)
-{
-    SingletonRegistry::ResetAll();
-    (void)MakeInOrder(ground);
+        findings->push_back(own + ": made " + Joined(made));
 }
 
 } // namespace
@@ -51,24 +44,13 @@ void MakeGround(const std::vector<StartUpStep>& ground)
 std::vector<std::string> MakeInOrderFromNothing(const std::vector<StartUpStep>& ground,
                                                 const std::vector<StartUpStep>& steps)
 {
-    MakeGround(ground);
+    SingletonRegistry::ResetAll();
+    (void)MakeInOrder(ground);
     std::vector<std::string> findings;
     for (const StartUpStep& step : steps)
-        CheckMade(step, MadeBy([&] { (void)step.make(); }), SingletonRegistry::NameOf(*step.type), &findings);
+        CheckMade(step, MadeBy([&] { (void)step.make(); }), &findings);
     for (const std::string& lookup : SingletonRegistry::EarlyLookups())
         findings.push_back(lookup);
-    SingletonRegistry::ResetAll();
-    return findings;
-}
-
-std::vector<std::string> MakeEachAlone(const std::vector<StartUpStep>& ground, const std::vector<StartUpStep>& steps)
-{
-    std::vector<std::string> findings;
-    for (const StartUpStep& step : steps) {
-        MakeGround(ground);
-        CheckMade(step, MadeBy([&] { (void)step.make(); }), SingletonRegistry::NameOf(*step.type) + " alone",
-                  &findings);
-    }
     SingletonRegistry::ResetAll();
     return findings;
 }

@@ -45,6 +45,7 @@ cSysAudioClock::cSysAudioClock()
     mpMadi = cFpgaMadi::Existing();
     mpLcdControl = cFpgaLcdControlReg::Existing();
     mpSdi = cFpgaSdi::Existing();
+    mpRequest = &cClockSourceRequest::Instance(); // plain data, made by its first user
     mpPll = std::make_unique<cPllCs2k>(0x4F, 1, "CS2KOvrel", kMasterClockHz, kCs2kSetup, 9, kCs2kRefDivisor);
     mPllLockTimer.SetTimeout(kPllLockTimeoutMs);
 }

@@ -9,10 +9,10 @@ LogLevel_e cAesStatus::mLogLevel = MsgLevel_Warn;
 cAesStatus::cAesStatus()
 {
     mpLogger = Logger::GetInstance();
-    cFpgaAes::GetInstance();
 }
 
 cAesStatus* cAesStatus::GetInstance() { return cSingleton<cAesStatus>::Get(); }
+cAesStatus* cAesStatus::Existing() { return cSingleton<cAesStatus>::Existing(); }
 
 void cAesStatus::DeleteInstance() { cSingleton<cAesStatus>::Delete(); }
 

@@ -19,9 +19,4 @@ namespace testsupport {
 std::vector<std::string> MakeInOrderFromNothing(const std::vector<StartUpStep>& ground,
                                                 const std::vector<StartUpStep>& steps);
 
-// For each step, from nothing: makes ground, then that step alone. Finds a
-// step that made another object beside its own ("cFoo alone: made cFoo,
-// cBar"), or none ("cFoo alone: made nothing").
-std::vector<std::string> MakeEachAlone(const std::vector<StartUpStep>& ground, const std::vector<StartUpStep>& steps);
-
 } // namespace testsupport

@@ -170,8 +170,8 @@ private:
     static void DeleteRegistered() { delete Take(); }
 
     static std::atomic<T*> sInstance;
-    // Recursive: a make may use a class's static state that looks at this
-    // one's, and a destructor may call DeleteInstance.
+    // Recursive: a constructor may ask for another singleton that asks for
+    // this one's Existing(), and a destructor may call DeleteInstance.
     static std::recursive_mutex sMutex;
 };
 
