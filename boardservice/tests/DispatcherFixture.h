@@ -17,6 +17,7 @@
 #include "boardservice/SpeakersMute.h"
 #include "boardservice/StreamHandler.h"
 #include "boardservice/WxPlayer.h"
+#include "boardservice/rackd/StartUpObjects.h"
 #include "ClockSourceRequest.h"
 #include "SysAudioClock.h"
 
@@ -30,10 +31,23 @@ protected:
         cPanelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mpParser = rackd::cJsonParser::GetInstance();
+        mpParser = MakeDispatcher();
         ASSERT_NE(mpParser, nullptr);
         mpRequests = rackd::cHwmRequestState::Existing();
         ASSERT_NE(mpRequests, nullptr);
+    }
+
+    // The dispatcher as Rackd's reactor set-up makes it: after the logic's
+    // registers, the preset player and what it drives, the publisher and
+    // every object whose rows the dispatcher changes (it only looks them
+    // up). What exists is kept.
+    static rackd::cJsonParser* MakeDispatcher()
+    {
+        using rackd::StartUpStage;
+        for (StartUpStage stage :
+             {StartUpStage::Logic, StartUpStage::Player, StartUpStage::Publisher, StartUpStage::Service})
+            (void)rackd::MakeStartUpStage(stage);
+        return rackd::cJsonParser::Existing();
     }
 
     // One 100 ms pass of the reactor: the player's steps, then the clock's.
