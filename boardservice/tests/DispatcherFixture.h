@@ -25,18 +25,7 @@
 
 class cDispatcherFixture : public cPanelFixture
 {
-protected:
-    void SetUp() override
-    {
-        cPanelFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        mpParser = MakeDispatcher();
-        ASSERT_NE(mpParser, nullptr);
-        mpRequests = rackd::cHwmRequestState::Existing();
-        ASSERT_NE(mpRequests, nullptr);
-    }
-
+public:
     // The dispatcher as Rackd's reactor set-up makes it: after the logic's
     // registers, the preset player and what it drives, the publisher and
     // every object whose rows the dispatcher changes (it only looks them
@@ -48,6 +37,18 @@ protected:
              {StartUpStage::Logic, StartUpStage::Player, StartUpStage::Publisher, StartUpStage::Service})
             (void)rackd::MakeStartUpStage(stage);
         return rackd::cJsonParser::Existing();
+    }
+
+protected:
+    void SetUp() override
+    {
+        cPanelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mpParser = MakeDispatcher();
+        ASSERT_NE(mpParser, nullptr);
+        mpRequests = rackd::cHwmRequestState::Existing();
+        ASSERT_NE(mpRequests, nullptr);
     }
 
     // One 100 ms pass of the reactor: the player's steps, then the clock's.
