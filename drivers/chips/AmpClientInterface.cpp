@@ -54,7 +54,7 @@ cAmpClientInterface::cAmpClientInterface()
     mpLogger = Logger::GetInstance();
     mpResetLine = std::make_unique<cGpioProc>(GPIO_PROC_MODULE_890, GPIO_PROC_PIN_12, "SpkrResetn", GPIO_TYPE_OUTPUT);
     mpHeadPhonePin = std::make_unique<cGpioExpTca5555>(0x21, 1, 0, 6, "Headphone Gpio", GPIO_TYPE_INPUT);
-    mpFpgaMisc = cFpgaMisc::Existing();
+    mpFpgaMisc = cFpgaMisc::GetInstance();
     mpAmp = std::make_unique<cAmpSta350>(0x1C, 0, "Sta350 ClassDAmp A", kAmpRegisters, kRegisterCount,
                                          kAmpCoefficients, kCoefficientCount, mpResetLine.get());
 }

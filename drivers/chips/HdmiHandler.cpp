@@ -15,8 +15,8 @@ cFpgaLcdControlReg* cHdmiHandler::mpLcdControl = nullptr;
 cHdmiHandler::cHdmiHandler()
 {
     mpLogger = Logger::GetInstance();
-    mpFpgaMisc = cFpgaMisc::Existing();
-    mpLcdControl = cFpgaLcdControlReg::Existing();
+    mpFpgaMisc = cFpgaMisc::GetInstance();
+    mpLcdControl = cFpgaLcdControlReg::GetInstance();
 }
 
 cHdmiHandler::~cHdmiHandler() = default;

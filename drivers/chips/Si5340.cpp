@@ -11,7 +11,7 @@ cSi5340::cSi5340()
 {
     mpLogger = Logger::GetInstance();
     mpLolLine = std::make_unique<cGpioProc>(GPIO_PROC_MODULE_874, GPIO_PROC_PIN_4, "Si5340LOLn", GPIO_TYPE_INPUT);
-    mpControl = cFpgaLcdControlReg::Existing();
+    mpControl = cFpgaLcdControlReg::GetInstance();
     mbError = mpControl == nullptr;
 }
 

@@ -40,12 +40,12 @@ bool SysClockSource_s::operator==(const SysClockSource_s& o) const
 cSysAudioClock::cSysAudioClock()
 {
     mpLogger = Logger::GetInstance();
-    mpXp = cFpgaCrossPointSwitch::Existing();
-    mpAes = cAesStatus::Existing();
-    mpMadi = cFpgaMadi::Existing();
-    mpLcdControl = cFpgaLcdControlReg::Existing();
-    mpSdi = cFpgaSdi::Existing();
-    mpRequest = &cClockSourceRequest::Instance(); // plain data, made by its first user
+    mpXp = cFpgaCrossPointSwitch::GetInstance();
+    mpAes = cAesStatus::GetInstance();
+    mpMadi = cFpgaMadi::GetInstance();
+    mpLcdControl = cFpgaLcdControlReg::GetInstance();
+    mpSdi = cFpgaSdi::GetInstance();
+    mpRequest = &cClockSourceRequest::Instance();
     mpPll = std::make_unique<cPllCs2k>(0x4F, 1, "CS2KOvrel", kMasterClockHz, kCs2kSetup, 9, kCs2kRefDivisor);
     mPllLockTimer.SetTimeout(kPllLockTimeoutMs);
 }

@@ -9,6 +9,7 @@ LogLevel_e cAesStatus::mLogLevel = MsgLevel_Warn;
 cAesStatus::cAesStatus()
 {
     mpLogger = Logger::GetInstance();
+    cFpgaAes::GetInstance();
 }
 
 cAesStatus* cAesStatus::GetInstance() { return cSingleton<cAesStatus>::Get(); }

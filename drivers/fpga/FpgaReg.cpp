@@ -2,7 +2,7 @@
 
 #include "FpgaCore.h"
 
-cFpgaReg::cFpgaReg() = default;
+cFpgaReg::cFpgaReg() { cFpgaCore::GetInstance(); }
 
 int cFpgaReg::RegRead(FpgaRegister* reg)
 {

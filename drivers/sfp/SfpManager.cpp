@@ -64,7 +64,7 @@ cSfpManager::cSfpManager()
         SfpZero(mInfo[i]);
         mContext[i] = Context_t{i, this};
     }
-    mpFpgaMisc = cFpgaMisc::Existing();
+    mpFpgaMisc = cFpgaMisc::GetInstance();
     if (mpFpgaMisc == nullptr)
         mbCreationFailed = true;
     SetUpCages();
@@ -79,7 +79,7 @@ cSfpManager::~cSfpManager()
 
 void cSfpManager::SetUpCages()
 {
-    cOptionCard* card = cOptionCard::Existing();
+    cOptionCard* card = cOptionCard::GetInstance();
     const bool sfpCard = card != nullptr && card->GetCardType() == cOptionCard::kSfpCard;
     (void)CreateI2cBusXps(sfpCard);
     for (int i = 0; i < kSfpCages; ++i) {
