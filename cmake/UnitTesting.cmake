@@ -152,8 +152,9 @@ function(unit_add_benchmark name)
   endif()
   list(JOIN cmd " " full)
   list(JOIN B_ARGS " " args)
+  list(JOIN B_GOAL "; " goal) # a goal's own semicolons
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/benchmarks/${name}
-       CONTENT "goal ${B_GOAL}\nrun ${full} ${args}\n")
+       CONTENT "goal ${goal}\nrun ${full} ${args}\n")
   if(NOT UNIT_TESTS)
     return()
   endif()

@@ -27,7 +27,7 @@ logs=$build/bench-logs
 mkdir -p "$logs"
 # The lines a benchmark states its ratios and goals in: its own summary
 # lines, or the counters of Google Benchmark's table.
-figures='ratio|goal| / [A-Za-z_]+ = |x_[a-z_]+=|x the baseline|_of_goal='
+figures='\bratio\b|\bgoal\b| / [A-Za-z0-9_]+ = |x_[a-z_]+=|x the baseline|_of_goal='
 
 failed=()
 for manifest in "$build"/benchmarks/*; do

@@ -11,12 +11,16 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace testsupport {
 
 class cRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Coloured on a terminal only: a log or CTest's output stays plain text.
+    cRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
