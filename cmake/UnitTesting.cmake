@@ -152,7 +152,7 @@ function(unit_add_benchmark name)
   endif()
   list(JOIN cmd " " full)
   list(JOIN B_ARGS " " args)
-  list(JOIN B_GOAL "; " goal) # a goal's own semicolons
+  list(JOIN B_GOAL ";" goal) # a goal's own semicolons
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/benchmarks/${name}
        CONTENT "goal ${goal}\nrun ${full} ${args}\n")
   if(NOT UNIT_TESTS)
