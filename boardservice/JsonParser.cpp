@@ -94,26 +94,22 @@ cJsonParser::cJsonParser()
 {
     cJsonParseSysStatus::ResetStatusFlags();
     mpLogger = Logger::GetInstance();
-    mpRequests = cHwmRequestState::GetInstance();
-    mpIoMatrix = cIoMatrix::GetInstance();
-    mpSpeakersMute = cSpeakersMute::GetInstance();
-    mpVersionInfo = cHwVersionInfo::GetInstance();
-    mpAmp = cAmpClientInterface::GetInstance();
-    mpLeds = cLedController::GetInstance();
-    (void)cAesStatus::GetInstance(); // before the audio clock, which reads it
-    (void)cAesTermination::GetInstance();
-    mpLcd = cLcdManagement::GetInstance();
-    mpVolume = cVolume::GetInstance();
-    mpBalance = cBalance::GetInstance();
-    mpLoudness = cLoudness::GetInstance();
-    mpMeterData = cMeterDataPublisher::GetInstance();
-    mpHdmi = cHdmiHandler::GetInstance();
-    mpPub = cPubHandler::GetInstance();
+    mpRequests = cHwmRequestState::Existing();
+    mpIoMatrix = cIoMatrix::Existing();
+    mpSpeakersMute = cSpeakersMute::Existing();
+    mpVersionInfo = cHwVersionInfo::Existing();
+    mpAmp = cAmpClientInterface::Existing();
+    mpLeds = cLedController::Existing();
+    mpLcd = cLcdManagement::Existing();
+    mpVolume = cVolume::Existing();
+    mpBalance = cBalance::Existing();
+    mpLoudness = cLoudness::Existing();
+    mpMeterData = cMeterDataPublisher::Existing();
+    mpHdmi = cHdmiHandler::Existing();
+    mpPub = cPubHandler::Existing();
     mpClockRequest = &cClockSourceRequest::Instance();
-    mpEmsetConf = cEmsetConfParser::GetInstance();
-    mpSfp = cSfpManager::GetInstance();
-    (void)cSdiSetStatus::GetInstance();
-    (void)cDolbyDetect::GetInstance();
+    mpEmsetConf = cEmsetConfParser::Existing();
+    mpSfp = cSfpManager::Existing();
 }
 
 cJsonParser* cJsonParser::GetInstance()

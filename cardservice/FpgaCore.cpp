@@ -34,6 +34,15 @@ cFpgaCore* cFpgaCore::GetInstance(uint64_t physBase)
     return nullptr;
 }
 
+const std::type_info& cFpgaCore::WindowType(uint64_t physBase)
+{
+    if (physBase == kMeasurementBase)
+        return typeid(cWindowAt<kMeasurementBase>);
+    if (physBase == kSdiBase)
+        return typeid(cWindowAt<kSdiBase>);
+    return typeid(void);
+}
+
 void cFpgaCore::DeleteInstance(uint64_t physBase)
 {
     if (physBase == kMeasurementBase)

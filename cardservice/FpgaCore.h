@@ -6,6 +6,7 @@
 #include "cardservice/FpgaDev.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 namespace cardd {
 
@@ -18,6 +19,9 @@ public:
     // The window at one of the two bases (null for any other base, or when
     // it could not be created).
     static cFpgaCore* GetInstance(uint64_t physBase);
+    // The class the window at physBase is registered as (the start-up order
+    // names it); void's for any other base.
+    static const std::type_info& WindowType(uint64_t physBase);
     // Safe to call twice.
     static void DeleteInstance(uint64_t physBase);
 

@@ -12,7 +12,7 @@ struct LoudnessShared_t {
     bool signalValid = false;
 };
 
-LoudnessShared_t& Shared() { return *cSingleton<LoudnessShared_t>::Get(); }
+LoudnessShared_t& Shared() { return *cStaticState<LoudnessShared_t>::Get(); }
 
 } // namespace
 

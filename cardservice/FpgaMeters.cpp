@@ -38,7 +38,7 @@ struct MeterShared_t {
     MeterData_s defaultRecord;
 };
 
-MeterShared_t& Shared() { return *cSingleton<MeterShared_t>::Get(); }
+MeterShared_t& Shared() { return *cStaticState<MeterShared_t>::Get(); }
 
 } // namespace
 

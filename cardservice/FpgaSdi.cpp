@@ -13,7 +13,7 @@ struct SdiShared_t {
     uint64_t sourceStatus = 0;
 };
 
-SdiShared_t& Shared() { return *cSingleton<SdiShared_t>::Get(); }
+SdiShared_t& Shared() { return *cStaticState<SdiShared_t>::Get(); }
 
 } // namespace
 

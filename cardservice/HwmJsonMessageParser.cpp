@@ -11,6 +11,8 @@ cHwmJsonMessageParser* cHwmJsonMessageParser::GetInstance()
                                                           PrintCreationException);
 }
 
+cHwmJsonMessageParser* cHwmJsonMessageParser::Existing() { return cSingleton<cHwmJsonMessageParser>::Existing(); }
+
 void cHwmJsonMessageParser::DeleteInstance() { cSingleton<cHwmJsonMessageParser>::Delete(); }
 
 namespace {

@@ -20,6 +20,8 @@ public:
     static constexpr int kMaxMeters = 16;
 
     static cHwmJsonMessageParser* GetInstance();
+    // The instance or null; never creates.
+    static cHwmJsonMessageParser* Existing();
     static void DeleteInstance();
 
     // The object's unsigned (32-bit) "ClockSignalStatus".

@@ -30,7 +30,7 @@ struct ProbeShared_t {
     int probeId = 1;
 };
 
-ProbeShared_t& Shared() { return *cSingleton<ProbeShared_t>::Get(); }
+ProbeShared_t& Shared() { return *cStaticState<ProbeShared_t>::Get(); }
 
 constexpr size_t kTopicRow = 128;
 
@@ -76,10 +76,10 @@ cJsonParser* cJsonParser::Existing() { return cSingleton<cJsonParser>::Existing(
 void cJsonParser::DeleteInstance() { cSingleton<cJsonParser>::Delete(); }
 
 cJsonParser::cJsonParser()
-    : mpPreset(cPreset::GetInstance()), mpHwmParser(cHwmJsonMessageParser::GetInstance()),
-      mpProbeMatrix(cProbeMatrixConfSet::GetInstance()), mpClockRef(cSysAudioClockRef::GetInstance()),
-      mpFpgaSdi(cFpgaSdi::GetInstance()), mpMeters(cMeters::GetInstance()), mpLoudness(cLoudness::GetInstance()),
-      mpPub(cPubHandler::GetInstance())
+    : mpPreset(cPreset::Existing()), mpHwmParser(cHwmJsonMessageParser::Existing()),
+      mpProbeMatrix(cProbeMatrixConfSet::Existing()), mpClockRef(cSysAudioClockRef::Existing()),
+      mpFpgaSdi(cFpgaSdi::Existing()), mpMeters(cMeters::Existing()), mpLoudness(cLoudness::Existing()),
+      mpPub(cPubHandler::Existing())
 {
     mpLogger = Logger::GetInstance();
     cJsonParseSysStatus::mpLogger = mpLogger;

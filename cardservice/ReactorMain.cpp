@@ -15,6 +15,7 @@
 #include "cardservice/Phase.h"
 #include "cardservice/PubHandler.h"
 #include "cardservice/SdiSetStatus.h"
+#include "cardservice/StartUpObjects.h"
 
 #include "BackendProgram.h"
 #include "HeartBeater.h"
@@ -102,10 +103,10 @@ int UpdateSdiStatus(zloop_t*, int, void*)
 
 bool InitDeviceStates()
 {
-    if (cMeters::GetInstance() == nullptr || cPhase::GetInstance() == nullptr ||
-        cFpgaLoudness::GetInstance() == nullptr || cLoudness::GetInstance() == nullptr)
+    if (cMeters::Existing() == nullptr || cPhase::Existing() == nullptr || cFpgaLoudness::Existing() == nullptr ||
+        cLoudness::Existing() == nullptr)
         return StartUpFailed("meter, phase or loudness reader");
-    cSdiSetStatus* sdi = cSdiSetStatus::GetInstance();
+    cSdiSetStatus* sdi = cSdiSetStatus::Existing();
     if (sdi == nullptr)
         return StartUpFailed("SDI status");
     sdi->Init(0);
@@ -114,7 +115,7 @@ bool InitDeviceStates()
 
 bool InitPubs(int slot, const char* address)
 {
-    cPubHandler* pub = cPubHandler::GetInstance();
+    cPubHandler* pub = cPubHandler::Existing();
     if (pub == nullptr)
         return StartUpFailed("publisher");
     std::printf("Slot %d, IP %s\n", slot, address);
@@ -197,7 +198,9 @@ bool SetUp()
 {
     cBackendProgram* program = cBackendProgram::GetInstance();
     MqReactor* reactor = program->Reactor();
-    if (cJsonParser::GetInstance() == nullptr)
+    // A missing object is reported where it is first needed.
+    (void)MakeInOrder(StartUpOrder());
+    if (cJsonParser::Existing() == nullptr)
         return StartUpFailed("dispatcher and the objects it calls");
     reactor->SetProbeId(giProbeId);
     cJsonParser::SetProbeId(giProbeId);

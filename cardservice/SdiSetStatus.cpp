@@ -13,7 +13,7 @@ struct SdiSelectShared_t {
     int videoSource = 0;
 };
 
-SdiSelectShared_t& Shared() { return *cSingleton<SdiSelectShared_t>::Get(); }
+SdiSelectShared_t& Shared() { return *cStaticState<SdiSelectShared_t>::Get(); }
 
 } // namespace
 

@@ -127,12 +127,41 @@ function(unit_add_fuzzer name)
   set_tests_properties(${name}_quiet PROPERTIES LABELS "fuzz" TIMEOUT 120)
 endfunction()
 
-# unit_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# unit_add_benchmark(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH]
+#                    [ARGS <args...>] [QUICK <args...>] [GOAL <text>] [TIMEOUT <s>])
+#
+# A measurement, built with the tests while UNIT_BENCH is on. So that it never
+# rots, CTest runs it once with its shortest setting (ARGS, then QUICK),
+# labelled "bench": it must run to its end and print its ratios, and no
+# figure of it is judged. Its full run (ARGS alone, inside the network
+# sandbox for SANDBOX, on its veth pair for VETH) is written with its GOAL to
+# <build>/benchmarks/<name>, one file each, which tools/bench.sh runs in a
+# Release build.
 function(unit_add_benchmark name)
   if(NOT UNIT_BENCH)
     return()
   endif()
-  cmake_parse_arguments(B "SANDBOX" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "SANDBOX;VETH" "TIMEOUT" "SOURCES;LIBS;ARGS;QUICK;GOAL" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  set(cmd $<TARGET_FILE:${name}>)
+  if(B_VETH)
+    set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run --veth ${cmd})
+  elseif(B_SANDBOX)
+    set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run ${cmd})
+  endif()
+  list(JOIN cmd " " full)
+  list(JOIN B_ARGS " " args)
+  list(JOIN B_GOAL ";" goal) # a goal's own semicolons
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/benchmarks/${name}
+       CONTENT "goal ${goal}\nrun ${full} ${args}\n")
+  if(NOT UNIT_TESTS)
+    return()
+  endif()
+  if(NOT B_TIMEOUT)
+    set(B_TIMEOUT 120)
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd} ${B_ARGS} ${B_QUICK})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${B_TIMEOUT} LABELS "bench"
+                       ENVIRONMENT "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

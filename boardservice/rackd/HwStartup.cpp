@@ -1,6 +1,7 @@
 #include "boardservice/rackd/HwStartup.h"
 
 #include "boardservice/WxPlayer.h"
+#include "boardservice/rackd/StartUpObjects.h"
 #include "DeviceManager.h"
 #include "FpgaInit.h"
 #include "FpgaLcdControlReg.h"
@@ -47,13 +48,13 @@ bool ProgramRound(cSi5340* si, bool select, bool* notReady)
 // Step 3: false when the SDI clocks could not be made ready.
 bool BringUpSdiClocks(Logger* logger)
 {
-    cFpgaLcdControlReg* control = cFpgaLcdControlReg::GetInstance();
+    cFpgaLcdControlReg* control = cFpgaLcdControlReg::Existing();
     int revision = -1;
     if (control != nullptr && control->GetHwRevision(&revision) == 0 && revision == kRevisionWithoutSi5340) {
         HW_LOG(logger, Warn, "HW Revision %u ignoring si5340 configuration", static_cast<unsigned>(revision));
         return true;
     }
-    cSi5340* si = cSi5340::GetInstance();
+    cSi5340* si = MakeStartUpStage(StartUpStage::SdiClocks) ? cSi5340::Existing() : nullptr;
     if (si == nullptr) {
         HW_LOG(logger, Critical, "Error in getting Si5340 Instance");
         return false;
@@ -86,7 +87,7 @@ void SetUpOptionCard(cOptionCard* card)
         (void)card->InitSfpCard(); // logged by the card
         break;
     case cOptionCard::kAoipJackCard:
-        if (cFpgaLcdControlReg* control = cFpgaLcdControlReg::GetInstance(); control != nullptr)
+        if (cFpgaLcdControlReg* control = cFpgaLcdControlReg::Existing(); control != nullptr)
             (void)control->WriteBit14(true); // logged by the register layer
         break;
     default:
@@ -98,23 +99,26 @@ void SetUpOptionCard(cOptionCard* card)
 
 int HwInit(Logger* logger)
 {
-    const bool buses = DeviceManagerInit() == 0;
+    const bool buses = MakeStartUpStage(StartUpStage::Buses);
     if (!buses)
         HW_LOG(logger, Critical, "Device Manager initialization falied ");
-    cOptionCard* card = cOptionCard::GetInstance();
+    (void)MakeStartUpStage(StartUpStage::Devices); // each logs its own failure
+    cOptionCard* card = cOptionCard::Existing();
     if (card != nullptr && IsAoipCard(card->GetCardType())) {
         HW_LOG(logger, Critical, "Detected AOIP Option card, sleep for 5 seconds before proceeding.");
         plat::SleepMs(kAoipSettleMs);
     }
     if (!BringUpSdiClocks(logger) || !buses)
         return 1;
+    (void)MakeStartUpStage(StartUpStage::Logic);
     if (FpgaInit() != 0) {
         HW_LOG(logger, Critical, "Error in InitSequence");
         return 1;
     }
     if (cWxPlayer::Existing() != nullptr)
         return 0;
-    cWxPlayer* player = cWxPlayer::GetInstance();
+    (void)MakeStartUpStage(StartUpStage::Player);
+    cWxPlayer* player = cWxPlayer::Existing();
     if (player != nullptr)
         player->InitHwRevision();
     SetUpOptionCard(card);

@@ -15,6 +15,7 @@
 #include "boardservice/Volume.h"
 #include "boardservice/WxPlayer.h"
 #include "boardservice/rackd/HwmReactor.h"
+#include "boardservice/rackd/StartUpObjects.h"
 #include "BackendProgram.h"
 #include "FpgaMisc.h"
 #include "FpgaReader.h"
@@ -138,41 +139,35 @@ int DoPhaseMeters(zloop_t*, int, void*)
 
 void LogError(const char* what) { SITE_ERROR("%s", what); }
 
-// The publisher first: it is the drivers' state sink from the start, and
-// it goes last at exit, after everything that might still publish.
+// The objects of the stages HwInit did not reach, then the publisher
+// (StartUpObjects.h): the drivers' state sink from the start of the service
+// objects on.
 cPubHandler* SetUpStateSink()
 {
-    cPubHandler* pub = cPubHandler::GetInstance();
+    (void)MakeStartUpStage(StartUpStage::Logic);
+    (void)MakeStartUpStage(StartUpStage::Player);
+    (void)MakeStartUpStage(StartUpStage::Publisher);
+    cPubHandler* pub = cPubHandler::Existing();
     if (pub != nullptr)
         (void)cStateSink::Install(pub);
     // The audio clock and the HDMI handler read the followed SDI input.
-    if (cSdiSignalHandler* sdi = cSdiSignalHandler::GetInstance())
+    if (cSdiSignalHandler* sdi = cSdiSignalHandler::Existing())
         (void)cSdiTimingSource::Install(sdi);
     return pub;
 }
 
 void SetUpObjects(int slot)
 {
-    if (cEncoderSet* encoders = cEncoderSet::GetInstance())
+    if (cEncoderSet* encoders = cEncoderSet::Existing())
         encoders->SetCallbacks(OnEncoderReleased, OnEncoderTurned);
-    (void)cMeterDataPublisher::GetInstance();
-    (void)cWxPlayer::GetInstance();
-    if (cSysAudioClock* clock = cSysAudioClock::GetInstance())
+    if (cSysAudioClock* clock = cSysAudioClock::Existing())
         clock->SetSlot(slot);
-    (void)cHwVersionInfo::GetInstance();
-    (void)cSfpManager::GetInstance();
-    // Both again, whether made here or by the dispatcher: the unit starts
-    // silent and centred.
-    if (cVolume* volume = cVolume::GetInstance())
+    // The unit starts silent and centred.
+    if (cVolume* volume = cVolume::Existing())
         volume->Init();
-    if (cBalance* balance = cBalance::GetInstance())
+    if (cBalance* balance = cBalance::Existing())
         balance->Init();
-    (void)cFpgaMisc::GetInstance();
-    (void)cFpgaReader::GetInstance();
-    (void)cLoudness::GetInstance();
-    (void)cPhaseMeters::GetInstance();
-    (void)cStreamHandler::GetInstance();
-    if (cSdiSetStatus* sdi = cSdiSetStatus::GetInstance())
+    if (cSdiSetStatus* sdi = cSdiSetStatus::Existing())
         sdi->Init(0);
     cHeartBeater::SetLogLevel(MsgLevel_Debug);
 }
@@ -272,7 +267,8 @@ bool InitReactorLoop(int slot, const char* address)
     mpLogger = Logger::GetInstance();
     MqReactor* reactor = cHwmReactor::Existing();
     cPubHandler* pub = SetUpStateSink();
-    if (cJsonParser::GetInstance() == nullptr)
+    (void)MakeStartUpStage(StartUpStage::Service);
+    if (cJsonParser::Existing() == nullptr)
         SITE_CRITICAL("No dispatcher: every message ends the loop");
     if (reactor == nullptr)
         return false;

@@ -17,6 +17,7 @@
 #include "boardservice/SpeakersMute.h"
 #include "boardservice/StreamHandler.h"
 #include "boardservice/WxPlayer.h"
+#include "boardservice/rackd/StartUpObjects.h"
 #include "ClockSourceRequest.h"
 #include "LogRate.h"
 #include "SysAudioClock.h"
@@ -25,13 +26,27 @@
 
 class cDispatcherFixture : public cPanelFixture
 {
+public:
+    // The dispatcher as Rackd's reactor set-up makes it: after the logic's
+    // registers, the preset player and what it drives, the publisher and
+    // every object whose rows the dispatcher changes (it only looks them
+    // up). What exists is kept.
+    static rackd::cJsonParser* MakeDispatcher()
+    {
+        using rackd::StartUpStage;
+        for (StartUpStage stage :
+             {StartUpStage::Logic, StartUpStage::Player, StartUpStage::Publisher, StartUpStage::Service})
+            (void)rackd::MakeStartUpStage(stage);
+        return rackd::cJsonParser::Existing();
+    }
+
 protected:
     void SetUp() override
     {
         cPanelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mpParser = rackd::cJsonParser::GetInstance();
+        mpParser = MakeDispatcher();
         ASSERT_NE(mpParser, nullptr);
         mpRequests = rackd::cHwmRequestState::Existing();
         ASSERT_NE(mpRequests, nullptr);

@@ -442,7 +442,7 @@ TEST_F(LoudnessRowsTest, ClusterAndCommandGoToTheirMeterSet)
 TEST_F(LoudnessRowsTest, WithoutTheAnalysisCardTheProbesMeterSetsAreTaken)
 {
     UseBoard(Board("", 2)); // the analogue card; every object starts afresh on it
-    mpParser = cJsonParser::GetInstance();
+    mpParser = MakeDispatcher();
     ASSERT_NE(mpParser, nullptr);
     ASSERT_EQ(Dispatch("AppSetLoudnessCluster", R"({"ClusterId":4,"MeterSet":3})"), 0);
     EXPECT_EQ(Set(3).GetClusterId(), 4u);
@@ -608,7 +608,7 @@ TYPED_TEST(FixtureResetTest, EverySingletonIsGoneBeforeSetUpEndsAndAfterTearDown
     ASSERT_FALSE(this->HasFatalFailure());
     EXPECT_FALSE(cThrowAway::Alive()) << "an earlier test's object lives on";
     cThrowAway::Make();
-    ASSERT_NE(cJsonParser::GetInstance(), nullptr); // the dispatcher and every object it steps
+    ASSERT_NE(cDispatcherFixture::MakeDispatcher(), nullptr); // the dispatcher and every object it steps
     run.Stop();
     EXPECT_FALSE(cThrowAway::Alive());
     EXPECT_EQ(cJsonParser::Existing(), nullptr);

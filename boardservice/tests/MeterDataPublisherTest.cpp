@@ -202,7 +202,7 @@ protected:
                                                   MqTcpEndpoint(mqnames::kMainBoardAddress, 2101)}));
         UseBoard(Board("", 2)); // the analogue card
         ASSERT_TRUE(cPubHandler::GetInstance()->Init(mqnames::kMainBoardAddress));
-        ASSERT_NE(cJsonParser::GetInstance(), nullptr);
+        ASSERT_NE(MakeDispatcher(), nullptr);
     }
 };
 

@@ -66,7 +66,7 @@ protected:
         UseBoard(Board("", cardType));
         (void)cStateSink::Install(mpSink.get());
         Input({"revision", "0"}); // BNC cages 1, 2, 3 on inputs 0, 1, 3
-        mpParser = rackd::cJsonParser::GetInstance();
+        mpParser = MakeDispatcher();
         ASSERT_NE(mpParser, nullptr);
         mpRequests = rackd::cHwmRequestState::Existing();
         ASSERT_NE(mpRequests, nullptr);

@@ -7,6 +7,9 @@
 
 #include "testsupport/SimBoardTest.h"
 
+#include "cardservice/JsonParser.h"
+#include "cardservice/StartUpObjects.h"
+
 #include "MqSignals.h"
 #include "Plat.h"
 #include "Singleton.h"
@@ -41,6 +44,13 @@ protected:
     }
 
     void Card(const std::vector<std::string>& input) { ChipInput(mCard, input); }
+    // Cardd's objects as its set-up makes them (the dispatcher only looks
+    // up the others); what exists is kept. The dispatcher, or null.
+    static cardd::cJsonParser* MakeProgramObjects()
+    {
+        (void)MakeInOrder(cardd::StartUpOrder());
+        return cardd::cJsonParser::Existing();
+    }
     SimFpgaCardState_t& Logic() { return State<SimFpgaCardState_t>(mCard); }
     uint64_t Mark() { return mBoard.Mark(); }
     std::vector<SimLogEntry_t> LogSince(uint64_t mark) { return mBoard.Image().LogSince(mark); }

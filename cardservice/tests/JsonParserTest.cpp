@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         cCardBoard::SetUp();
-        mpParser = cJsonParser::GetInstance();
+        mpParser = MakeProgramObjects();
         ASSERT_NE(mpParser, nullptr);
     }
     // Dispatches and returns what the program printed.
@@ -265,7 +265,7 @@ TEST_F(JsonParserTest, TheRegistryResetLeavesTheNextTestTheProgramsStartValues)
         EXPECT_TRUE(record.Peak[i] == -9900 && record.Ave[i] == -9900) << i;
 
     // The dispatcher made afresh takes probe 1's input matrix again.
-    mpParser = cJsonParser::GetInstance();
+    mpParser = MakeProgramObjects();
     ASSERT_NE(mpParser, nullptr);
     Send("DispMtrs2FpgaMtrs-1", std::string("[4]"));
     Send("AppProbeIOMatrixStream-1", Preset(kAes));

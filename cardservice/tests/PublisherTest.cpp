@@ -140,7 +140,7 @@ TEST_F(PublisherTest, RawLoudnessIsFourFramesOf64And128And4Bytes)
 
 TEST_F(PublisherTest, TheTimersPublishWhatTheLogicHoldsForTheMappedChannels)
 {
-    ASSERT_NE(cJsonParser::GetInstance(), nullptr);
+    ASSERT_NE(MakeProgramObjects(), nullptr);
     cMeters* meters = cMeters::GetInstance();
     cLoudness* loudness = cLoudness::GetInstance();
     cFpgaLoudness* block = cFpgaLoudness::GetInstance();

@@ -28,6 +28,8 @@ cHdmiHandler* cHdmiHandler::GetInstance()
     });
 }
 
+cHdmiHandler* cHdmiHandler::Existing() { return cSingleton<cHdmiHandler>::Existing(); }
+
 void cHdmiHandler::DeleteInstance() { cSingleton<cHdmiHandler>::Delete(); }
 
 void cHdmiHandler::Reset(int displayMode)

@@ -45,6 +45,8 @@ public:
     using TransmitterFactory = std::function<std::unique_ptr<cAdv7511>()>;
 
     static cHdmiHandler* GetInstance();
+    // The instance or null; never creates.
+    static cHdmiHandler* Existing();
     static void DeleteInstance();
 
     cHdmiHandler(const cHdmiHandler&) = delete;

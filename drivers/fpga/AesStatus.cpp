@@ -13,6 +13,7 @@ cAesStatus::cAesStatus()
 }
 
 cAesStatus* cAesStatus::GetInstance() { return cSingleton<cAesStatus>::Get(); }
+cAesStatus* cAesStatus::Existing() { return cSingleton<cAesStatus>::Existing(); }
 
 void cAesStatus::DeleteInstance() { cSingleton<cAesStatus>::Delete(); }
 

@@ -13,6 +13,8 @@ class cAesStatus
 {
 public:
     static cAesStatus* GetInstance();
+    // The instance or null; never creates.
+    static cAesStatus* Existing();
     static void DeleteInstance();
 
     // Reads the word (0 when the register object is missing or the read

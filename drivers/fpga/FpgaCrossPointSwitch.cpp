@@ -14,7 +14,7 @@ struct HwRevision_t {
 };
 } // namespace
 
-int32_t& HwRevision() { return cSingleton<HwRevision_t>::Get()->revision; }
+int32_t& HwRevision() { return cStaticState<HwRevision_t>::Get()->revision; }
 
 cFpgaCrossPointSwitch::cFpgaCrossPointSwitch() { mpLogger = Logger::GetInstance(); }
 

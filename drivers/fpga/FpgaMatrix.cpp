@@ -36,7 +36,7 @@ bool Within(int c, int count) { return c >= 0 && c < count; }
 
 cFpgaMatrix::cFpgaMatrix() { mpLogger = Logger::GetInstance(); }
 
-int32_t (&DispMtrs2FpgaMtrs())[80] { return cSingleton<DisplayMeterMap_t>::Get()->meters; }
+int32_t (&DispMtrs2FpgaMtrs())[80] { return cStaticState<DisplayMeterMap_t>::Get()->meters; }
 
 cFpgaMatrix* cFpgaMatrix::GetInstance()
 {

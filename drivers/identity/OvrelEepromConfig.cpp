@@ -37,8 +37,7 @@ OvrelEepromConfig* OvrelEepromConfig::GetInstance()
         mpLogger = Logger::GetInstance();
     return cSingleton<OvrelEepromConfig>::GetOrCreate(
         []() -> OvrelEepromConfig* {
-            // The EEPROM is made first, so it outlives the identity.
-            cPromM24512xx* prom = cPromM24512xx::GetInstance(kPromAddress, kPromBus, kWpModule, kWpPin);
+            cPromM24512xx* prom = GetEeprom();
             if (prom == nullptr) {
                 CFG_CRITICAL("Error while creating OvrelEepromConfig Instance.");
                 return nullptr;
@@ -52,6 +51,11 @@ OvrelEepromConfig* OvrelEepromConfig::GetInstance()
             return config.release();
         },
         [](const char* what) { CFG_CRITICAL("Exception in OvrelEepromConfig::GetInstance%s.", what); });
+}
+
+cPromM24512xx* OvrelEepromConfig::GetEeprom()
+{
+    return cPromM24512xx::GetInstance(kPromAddress, kPromBus, kWpModule, kWpPin);
 }
 
 OvrelEepromConfig* OvrelEepromConfig::Existing() { return cSingleton<OvrelEepromConfig>::Existing(); }

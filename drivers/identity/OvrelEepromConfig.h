@@ -32,6 +32,9 @@ public:
     static OvrelEepromConfig* GetInstance();
     // The instance or null; never reads the chip.
     static OvrelEepromConfig* Existing();
+    // The identity's EEPROM (0x54 on bus 0, write protect on sysfs 906 + 9),
+    // made on the first call: before the identity, which it outlives.
+    static cPromM24512xx* GetEeprom();
     static void DeleteInstance();
 
     ~OvrelEepromConfig();

@@ -17,7 +17,7 @@ struct BusXps_t {
 
 int CreateI2cBusXps(bool optionCard)
 {
-    BusXps_t* set = cSingleton<BusXps_t>::Get();
+    BusXps_t* set = cStaticState<BusXps_t>::Get();
     if (set == nullptr)
         return 1;
     if (!set->xps[0])
@@ -46,8 +46,8 @@ int SelectI2cBusXpChannel(int index, uint32_t channel)
 
 cI2cBusSwitchPCA9564A* GetI2cBusXp(int index)
 {
-    BusXps_t* set = cSingleton<BusXps_t>::Existing();
+    BusXps_t* set = cStaticState<BusXps_t>::Existing();
     return set != nullptr && (index == 0 || index == 1) ? set->xps[index].get() : nullptr;
 }
 
-void DeleteI2cBusXps() { cSingleton<BusXps_t>::Delete(); }
+void DeleteI2cBusXps() { cStaticState<BusXps_t>::Delete(); }

@@ -16,12 +16,12 @@
 #include "PowerScale.h"
 #include "conformance/LogicStandIn.h"
 #include "conformance/TestSignal.h"
+#include "testsupport/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <czmq.h>
 #include <ebur128.h>
 
-#include <map>
 #include <string>
 
 namespace {
@@ -129,41 +129,14 @@ void Libebur128Block(benchmark::State& state)
 }
 BENCHMARK(Libebur128Block);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            mNs[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        const auto reference = mNs.find("Libebur128Block");
-        if (reference == mNs.end() || reference->second <= 0.0)
-            return;
-        for (const char* name : {"EngineBlockUpdate", "EnginePublishedReading"}) {
-            const auto it = mNs.find(name);
-            if (it != mNs.end())
-                std::printf("%s / Libebur128Block = %.4f\n", name, it->second / reference->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> mNs;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    testsupport::cRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatios("Libebur128Block", {"EngineBlockUpdate", "EnginePublishedReading"});
     benchmark::Shutdown();
     return 0;
 }

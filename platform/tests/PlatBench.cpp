@@ -1,10 +1,12 @@
 // Cost of one logic register read through the seam on the simulated board,
 // against a plain memory read and a plain system call (the floor under one
-// real ioctl on the board), and of a whole 100 ms meter+phase poll.
+// real ioctl on the board), and of a whole 100 ms meter+phase poll. The
+// ratios to the system-call floor are printed after the table.
 #include "BoardImage.h"
 #include "Plat.h"
 #include "SimBackend.h"
 #include "SimProfile.h"
+#include "testsupport/RatioReporter.h"
 #include "testsupport/TestRunRoot.h"
 
 #include <benchmark/benchmark.h>
@@ -121,4 +123,12 @@ BENCHMARK(BM_SimMeterPhasePoll)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    testsupport::cRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios("BM_SyscallFloor", {"BM_PlainMemoryRead", "BM_SimRegisterRead", "BM_SimMeterPhasePoll"});
+    benchmark::Shutdown();
+    return 0;
+}

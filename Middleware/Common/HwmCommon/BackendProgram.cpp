@@ -1,6 +1,7 @@
 #include "BackendProgram.h"
 
 #include "HeartBeater.h"
+#include "MqDropWatch.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
 #include "MqProcess.h"
@@ -19,6 +20,19 @@ cBackendProgram* cBackendProgram::GetInstance()
 void cBackendProgram::DeleteInstance()
 {
     cSingleton<cBackendProgram>::Delete();
+}
+
+const std::vector<StartUpStep>& cBackendProgram::FirstObjects()
+{
+    static const std::vector<StartUpStep> steps = {MakeStep<cBackendProgram>(), MakeStep<Logger>(),
+                                                   MakeStep<cMqDropWatch>()};
+    return steps;
+}
+
+const std::vector<StartUpStep>& cBackendProgram::LastObjects()
+{
+    static const std::vector<StartUpStep> steps = {MakeStep<cHeartBeater>()};
+    return steps;
 }
 
 void cBackendProgram::Use(const BackendSettings& settings, cBackendOptions* options)
@@ -101,6 +115,7 @@ int cBackendProgram::AddTimer(pReactorTimerCallback callback, uint32_t periodMs)
 
 bool cBackendProgram::SetUp()
 {
+    (void)MakeInOrder(FirstObjects()); // a socket without the drop watch still works
     mpReactor = mSettings.reactor ? mSettings.reactor() : nullptr;
     if (mpReactor == nullptr)
         return false;
@@ -115,6 +130,7 @@ bool cBackendProgram::SetUp()
 void cBackendProgram::SetUpHeartBeat()
 {
     const bool local = mSettings.hbLink == HbLink::Local;
+    (void)MakeInOrder(LastObjects());
     cHeartBeater* hb = cHeartBeater::GetInstance();
     const std::string key = mSettings.hbKey ? mSettings.hbKey() : std::string(mSettings.name);
     // A failed connect is logged; the program runs on without beats.

@@ -14,6 +14,19 @@
 // newest first, and a test deletes every one of them with a single
 // SingletonRegistry::ResetAll() instead of a hand-kept list.
 //
+// A program's start-up makes its objects itself, in one written order
+// (StartUpOrder.h), so that the order of their making, and thus of their
+// deletion at exit, is the program's and not whichever constructor ran
+// first. A constructor therefore never makes another object: it looks up
+// (Existing) what start-up made before it, or looks it up where it uses it.
+// The registry watches this: it names the live objects in the order they
+// were made, and notes each look-up by a constructor (or a GetOrCreate's
+// make) that found nothing, a dependency the start-up had not made yet.
+//
+// A class's static state may also live here (cStaticState<T>): plain data
+// that needs no other object, made where first used and renewed by ResetAll
+// like the objects; it is no object of a start-up order.
+//
 // Exit order with CZMQ: a class that owns sockets starts CZMQ (zsys_init)
 // before its instance is registered, so its deletion runs before CZMQ's own
 // shutdown (each registration adds one exit handler; handlers and instances
@@ -22,21 +35,46 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 class SingletonRegistry
 {
 public:
     using Deleter = void (*)();
 
-    // Records the deleter of an instance that was just created.
-    static void Register(Deleter deleter);
+    // Records the deleter of an instance of type that was just created; an
+    // object (false: a class's static state).
+    static void Register(Deleter deleter, const std::type_info& type, bool object);
     // Forgets the deleter (the instance was deleted by its DeleteInstance).
     static void Unregister(Deleter deleter);
-    // Deletes every registered instance, newest first. For tests and exit.
+    // Deletes every registered instance, newest first, and forgets the
+    // notes of look-ups. For tests and exit.
     static void ResetAll();
     // Number of live registered instances (for tests of the registry).
     static int Count();
+
+    // The live objects (not static state), oldest first, by class name
+    // ("rackd::cPubHandler").
+    static std::vector<std::string> LiveObjects();
+    // The look-ups that found nothing while an object was being made, since
+    // the last ResetAll or ForgetLookups, oldest first, each as
+    // "<maker> looked for <wanted>".
+    static std::vector<std::string> EarlyLookups();
+    static void ForgetLookups();
+
+    // For cSingleton: the making of an object of type begins or ends on this
+    // thread (they nest); a look-up of type found nothing.
+    static void BeginMaking(const std::type_info& type);
+    static void EndMaking();
+    static void NoteMissing(const std::type_info& type);
+
+    // The readable name of a class ("rackd::cPubHandler").
+    static std::string NameOf(const std::type_info& type);
 };
+
+template <class T> class cStaticState;
 
 template <class T>
 class cSingleton
@@ -55,29 +93,18 @@ public:
     template <class Make>
     static T* GetOrCreate(Make make, void (*onError)(const char* what))
     {
-        T* p = sInstance.load(std::memory_order_acquire);
-        if (p != nullptr)
-            return p;
-        std::lock_guard<std::recursive_mutex> lock(sMutex);
-        p = sInstance.load(std::memory_order_relaxed);
-        if (p != nullptr)
-            return p;
-        try {
-            p = make();
-        } catch (const std::exception& e) {
-            p = nullptr;
-            if (onError != nullptr)
-                onError(e.what());
-        }
-        if (p != nullptr) {
-            sInstance.store(p, std::memory_order_release);
-            SingletonRegistry::Register(&cSingleton<T>::DeleteRegistered);
-        }
-        return p;
+        return Create(make, onError, true);
     }
 
-    // The instance or null; never creates.
-    static T* Existing() { return sInstance.load(std::memory_order_acquire); }
+    // The instance or null; never creates. Null while an object is being
+    // made is noted (SingletonRegistry::EarlyLookups).
+    static T* Existing()
+    {
+        T* p = sInstance.load(std::memory_order_acquire);
+        if (p == nullptr)
+            SingletonRegistry::NoteMissing(typeid(T));
+        return p;
+    }
 
     static void Delete()
     {
@@ -89,6 +116,51 @@ public:
     }
 
 private:
+    friend class cStaticState<T>;
+
+    // While make runs, the registry knows an object of T is being made.
+    struct Making
+    {
+        explicit Making(bool object) : mbObject(object)
+        {
+            if (mbObject)
+                SingletonRegistry::BeginMaking(typeid(T));
+        }
+        ~Making()
+        {
+            if (mbObject)
+                SingletonRegistry::EndMaking();
+        }
+        Making(const Making&) = delete;
+        Making& operator=(const Making&) = delete;
+        bool mbObject;
+    };
+
+    template <class Make>
+    static T* Create(Make make, void (*onError)(const char* what), bool object)
+    {
+        T* p = sInstance.load(std::memory_order_acquire);
+        if (p != nullptr)
+            return p;
+        std::lock_guard<std::recursive_mutex> lock(sMutex);
+        p = sInstance.load(std::memory_order_relaxed);
+        if (p != nullptr)
+            return p;
+        try {
+            Making making(object);
+            p = make();
+        } catch (const std::exception& e) {
+            p = nullptr;
+            if (onError != nullptr)
+                onError(e.what());
+        }
+        if (p != nullptr) {
+            sInstance.store(p, std::memory_order_release);
+            SingletonRegistry::Register(&cSingleton<T>::DeleteRegistered, typeid(T), object);
+        }
+        return p;
+    }
+
     static T* Take()
     {
         std::lock_guard<std::recursive_mutex> lock(sMutex);
@@ -101,6 +173,22 @@ private:
     // Recursive: a constructor may ask for another singleton that asks for
     // this one's Existing(), and a destructor may call DeleteInstance.
     static std::recursive_mutex sMutex;
+};
+
+// A class's static state in the registry: made with `new T()` where first
+// used, renewed by ResetAll, deleted at exit like the objects. Plain data
+// that needs no other object: its making is no step of a start-up order.
+template <class T>
+class cStaticState
+{
+public:
+    static T* Get()
+    {
+        return cSingleton<T>::Create([] { return new T(); }, nullptr, false);
+    }
+    // The state or null; never makes it (and notes nothing).
+    static T* Existing() { return cSingleton<T>::sInstance.load(std::memory_order_acquire); }
+    static void Delete() { cSingleton<T>::Delete(); }
 };
 
 template <class T> std::atomic<T*> cSingleton<T>::sInstance{nullptr};

@@ -42,6 +42,24 @@ private:
     ~cUser() { gEvents.push_back("delete user"); }
 };
 
+// Its constructor only looks another singleton up: a start-up order makes
+// that one first.
+class cLooker
+{
+public:
+    static cLooker* GetInstance() { return cSingleton<cLooker>::Get(); }
+    cProbe<8>* mpFound = nullptr;
+
+private:
+    friend class cSingleton<cLooker>;
+    cLooker() : mpFound(cSingleton<cProbe<8>>::Existing()) {}
+};
+
+struct Counters_t
+{
+    int value = 7;
+};
+
 class SingletonTest : public ::testing::Test
 {
 protected:
@@ -136,6 +154,31 @@ TEST_F(SingletonTest, ExitDeletesLiveInstancesNewestFirst)
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ("BA", got);
+}
+
+// What a start-up order's check reads: the objects in the order they were
+// made (a constructor's own Get makes its singleton first), not a class's
+// static state, and each look-up that found nothing while an object was
+// being made, once.
+TEST_F(SingletonTest, TheRegistryNamesObjectsInOrderAndNotesEarlyLookUps)
+{
+    EXPECT_EQ(cStaticState<Counters_t>::Get()->value, 7);
+    (void)cUser::GetInstance();
+    (void)cLooker::GetInstance();
+    EXPECT_EQ(cSingleton<cLooker>::Existing()->mpFound, nullptr);
+    (void)cSingleton<cProbe<8>>::Existing(); // outside any making: not a note
+    const std::vector<std::string> live = SingletonRegistry::LiveObjects();
+    ASSERT_EQ(live.size(), 3u);
+    EXPECT_EQ(live[0], "(anonymous namespace)::cProbe<9>");
+    EXPECT_EQ(live[1], "(anonymous namespace)::cUser");
+    EXPECT_EQ(live[2], "(anonymous namespace)::cLooker");
+    EXPECT_EQ(SingletonRegistry::EarlyLookups(),
+              std::vector<std::string>{"(anonymous namespace)::cLooker looked for (anonymous namespace)::cProbe<8>"});
+
+    SingletonRegistry::ResetAll();
+    EXPECT_TRUE(SingletonRegistry::LiveObjects().empty());
+    EXPECT_TRUE(SingletonRegistry::EarlyLookups().empty());
+    EXPECT_EQ(cStaticState<Counters_t>::Existing(), nullptr) << "renewed by ResetAll like the objects";
 }
 
 } // namespace

@@ -9,10 +9,15 @@
 //
 // Run, in this order: stop signals (CZMQ's handler off), logger, options
 // (usage and status 1 on an error), afterOptions, board address ("Got IP for
-// %s : %s @ slot %d"), set-up (reactor, message folder, slot, the program's
-// setUp, heartbeat and its monitor's topics, one-second timer), the loop,
-// clean-up, the exit line, logger detached. Status 0 when the loop ran (or a
-// stop arrived before it), setUpFailureStatus when set-up failed.
+// %s : %s @ slot %d"), set-up (the first objects, reactor, message folder,
+// slot, the program's setUp, heartbeat and its monitor's topics, one-second
+// timer), the loop, clean-up, the exit line, logger detached. Status 0 when
+// the loop ran (or a stop arrived before it), setUpFailureStatus when set-up
+// failed.
+//
+// A program's start-up order (StartUpOrder.h) is framed by the skeleton's:
+// FirstObjects, made before the program's reactor, and LastObjects, made
+// after the program's setUp.
 //
 // Process-wide (cSingleton); main thread only.
 
@@ -21,6 +26,7 @@
 #include "LogSite.h"
 #include "MqReactor.h"
 #include "Singleton.h"
+#include "StartUpOrder.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,6 +94,13 @@ public:
 
     static cBackendProgram* GetInstance();
     static void DeleteInstance();
+
+    // The skeleton itself, the logger (made as Run starts, before the
+    // options) and the messaging core's drop watch (before the first
+    // socket): every later object may use them from anywhere.
+    static const std::vector<StartUpStep>& FirstObjects();
+    // The heartbeat, made after the program's setUp.
+    static const std::vector<StartUpStep>& LastObjects();
 
     [[nodiscard]] int Run(const BackendSettings& settings, cBackendOptions& options, int argc, char** argv);
 

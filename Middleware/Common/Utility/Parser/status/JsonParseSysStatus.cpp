@@ -24,7 +24,7 @@ struct StatusFlags_t {
     std::atomic<bool> dolbyDecoder{false};
 };
 
-StatusFlags_t& Flags() { return *cSingleton<StatusFlags_t>::Get(); }
+StatusFlags_t& Flags() { return *cStaticState<StatusFlags_t>::Get(); }
 
 bool BeginsWith(const rapidjson::Value& text, const char* prefix)
 {
