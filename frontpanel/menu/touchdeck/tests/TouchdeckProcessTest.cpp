@@ -233,7 +233,7 @@ TEST_P(TouchdeckSubscriptions, MessageReachesItsPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endpoints, TouchdeckSubscriptions, ::testing::ValuesIn(kSubscriptions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TouchdeckProcess, MeterDisplaysRequestsGoOnToTheHardwareManager)
 {
@@ -343,7 +343,7 @@ TEST_P(TouchdeckUpgrade, SoftwareUpgradeMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lock, TouchdeckUpgrade, ::testing::ValuesIn(kUpgrades),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TouchdeckProcess, CriticalNotificationShowsTheNotificationPageInRed)
 {
@@ -522,6 +522,6 @@ TEST_P(TouchdeckStop, SignalEndsWithStatusZeroWithinASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TouchdeckStop, ::testing::Values(Stop{"SIGTERM", SIGTERM}, Stop{"SIGINT", SIGINT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
