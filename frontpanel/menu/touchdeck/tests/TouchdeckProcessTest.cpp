@@ -392,9 +392,9 @@ protected:
                 mAppServer.Publish("AppUnitSettings", "{\"RotarySourceSelect\":" + std::to_string(m) + "}");
                 mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn);
             },
-            [prefix](const fptest::FpRecordedMessage& m) {
-                return m.topic == "ParamSourceName" &&
-                       m.body.find("{\"SourceAppName\":\"" + prefix) == 0;
+            [prefix](const fptest::FpRecordedMessage& message) {
+                return message.topic == "ParamSourceName" &&
+                       message.body.find("{\"SourceAppName\":\"" + prefix) == 0;
             },
             mOut);
     }
