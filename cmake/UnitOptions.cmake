@@ -1,5 +1,11 @@
 # Warnings and sanitizers applied to every target of the project.
-add_compile_options(-Wall -Wextra)
+# -Wformat=2 also flags a printf-style format that is not a literal (its
+# arguments cannot be checked); -Wshadow catches a local or parameter
+# that hides a member or an outer variable; -Wnon-virtual-dtor a polymorphic
+# class whose public destructor is not virtual.
+set(UNIT_WARNINGS -Wall -Wextra -Wformat=2 -Wshadow
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
+add_compile_options(${UNIT_WARNINGS})
 # On 32-bit ARM, GCC notes at every std::vector growth that the passing of
 # some arguments changed in GCC 7.1; one compiler builds all of the board's code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")

@@ -74,7 +74,7 @@ TEST_P(BalanceScenarioTest, LevelsAndDocumentsPerStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, BalanceScenarioTest, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario_t>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Scenario_t>& row) { return row.param.name; });
 
 using BalanceTest = cPanelFixture;
 

@@ -97,7 +97,7 @@ TEST_P(EncoderScenarioTest, DocumentsPerPoll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EncoderScenarioTest, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario_t>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Scenario_t>& row) { return row.param.name; });
 
 class EncoderTest : public cPanelFixture
 {

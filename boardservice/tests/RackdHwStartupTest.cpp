@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupRow{"AoipJackCard4", 4, -1, false, false, true, true, true, true},
         StartupRow{"AnalogueCard2", 2, -1, false, false, true, false, false, true},
         StartupRow{"WithoutI2cBus5", -1, -1, true, false, true, false, false, false}),
-    [](const ::testing::TestParamInfo<StartupRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StartupRow>& row) { return std::string(row.param.name); });
 
 class RackdSdiClockStartupTest : public cRackdProcessTest
 {

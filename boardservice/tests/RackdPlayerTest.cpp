@@ -26,11 +26,11 @@ constexpr uint32_t kVideoSelectMask = 0x000C0000u; // bits 18-19: the video cros
 // revisions 0 and 2); two SDI meters on BNC cage 1 (crosspoint 0).
 std::string PresetText(int count)
 {
-    const std::string meter = R"({"VolumeDb":0,"Source":{"Channel":%d,"ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1,"Type":"SDI"}})";
+    const char meter[] = R"({"VolumeDb":0,"Source":{"Channel":%d,"ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1,"Type":"SDI"}})";
     std::string meters;
     for (int m = 1; m <= 2; ++m) {
         char text[256];
-        std::snprintf(text, sizeof text, meter.c_str(), m);
+        std::snprintf(text, sizeof text, meter, m);
         meters += std::string(m > 1 ? "," : "") + "\"" + std::to_string(m) + "\":" + text;
     }
     return "{\"Count\":" + std::to_string(count) +

@@ -144,7 +144,7 @@ TEST_P(VolumeScenarioTest, LevelsAndDocumentsPerStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, VolumeScenarioTest, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario_t>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Scenario_t>& row) { return row.param.name; });
 
 using VolumeTest = cPanelFixture;
 

@@ -179,8 +179,8 @@ TEST_F(WxPlayerRoutingTest, SpeakerEntryWithTwoSourcesSetsBothInputsAndSilencesT
     Player().ApplyOutputRouting();
     const std::map<uint32_t, uint32_t> words = MixerWords();
     const int base = 16 * cOutputMixerSet::GetMixerIndex(SIOCT_6_35mm, SOT_SPEAKERS, 1);
-    auto gainOf = [&](int base, int input) {
-        auto it = words.find(uint32_t(base + input));
+    auto gainOf = [&](int mixerBase, int input) {
+        auto it = words.find(uint32_t(mixerBase + input));
         return it == words.end() ? 0u : it->second & 0xFFFFu;
     };
     EXPECT_EQ(gainOf(base, 0), Gain(-1)) << "meter 1 at its volume";

@@ -705,6 +705,6 @@ TEST_P(WxPlayerSdiMuxTest, SdiOutputAudioFollowsThePresetAfterEveryRoutingPass)
 INSTANTIATE_TEST_SUITE_P(Types, WxPlayerSdiMuxTest,
                          ::testing::Values(MuxRow_t{"None", 0, 0x0}, MuxRow_t{"Type1", 1, 0xB},
                                            MuxRow_t{"Type2", 2, 0x3}),
-                         [](const ::testing::TestParamInfo<MuxRow_t>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MuxRow_t>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -128,8 +128,8 @@ TEST_P(FpgaDevContractTest, MisalignedWordsAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, FpgaDevContractTest,
                          ::testing::Values(BackEnd::MappedFile, BackEnd::SimulatedCard),
-                         [](const auto& info) {
-                             return std::string(info.param == BackEnd::MappedFile ? "MappedFile" : "SimulatedCard");
+                         [](const auto& row) {
+                             return std::string(row.param == BackEnd::MappedFile ? "MappedFile" : "SimulatedCard");
                          });
 
 // ---------------------------------------------------------------------------

@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         VideoCase{"ClockReferenceNoneIsNotAsked", std::nullopt, Source("None", "BNC", 3), std::nullopt, 0,
                   "IOMX/Prst indexes (0xffffffff, 0xffffffff) , 0xffffffff, (0xffffffff,0xffffffff)\n"},
         VideoCase{"NoSdiAnywhere", Preset(kAes), kAes, Preset(kAes), 0, "Setting VidSrc to 0x0\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(JsonParserTest, AClockReferenceOfUnknownTypeIsIgnored)
 {

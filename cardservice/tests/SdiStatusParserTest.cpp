@@ -96,7 +96,7 @@ TEST_P(SdiDecodeTest, DecodesTheWordAndBuildsTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, SdiDecodeTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SdiDecode, ExactFrameRatesOfTheFractionalFamily)
 {

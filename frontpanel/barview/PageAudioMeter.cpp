@@ -287,12 +287,12 @@ void cPageAudioMeter::sltSetUnitSettings(UnitSettings_s* settings, uint)
         miMetersToShow = settings->EightMetersMode != 0 ? kHalf : kMaxSlots;
 }
 
-void cPageAudioMeter::sltPullMeterData(MeterData_s* data)
+void cPageAudioMeter::sltPullMeterData(MeterData_s* levels)
 {
-    if (mbHidden || data == nullptr)
+    if (mbHidden || levels == nullptr)
         return;
     // Levels that leave every shown bar where it stands need no repaint.
-    if (mpMeter->SetMeterData(data))
+    if (mpMeter->SetMeterData(levels))
         Redraw();
 }
 
@@ -730,15 +730,15 @@ void cPageAudioMeter::sltSetLoudnessConfig(LoudnessConfig_t* config)
     }
 }
 
-void cPageAudioMeter::sltSetLoudnessData(LoudnessRawData_t* data)
+void cPageAudioMeter::sltSetLoudnessData(LoudnessRawData_t* loudness)
 {
-    if (mbHidden || data == nullptr)
+    if (mbHidden || loudness == nullptr)
         return;
-    int16_t reading = data->Momentary;
+    int16_t reading = loudness->Momentary;
     if (miLoudnessWindow == 1)
-        reading = data->ShortTerm;
+        reading = loudness->ShortTerm;
     else if (miLoudnessWindow == 2)
-        reading = data->Integrated;
+        reading = loudness->Integrated;
     const double value = reading / 10.0;
     const QString text = QStringLiteral("%1 : %2 ").arg(mLoudnessLabel).arg(value, 0, 'f', 1);
     // A long label with a low reading ("LKFS-M : -20.5") is wider than the
@@ -774,18 +774,18 @@ void cPageAudioMeter::sltResetLoudness()
 // ---------------------------------------------------------------------------
 // Relays and Dolby settings
 
-void cPageAudioMeter::sltSendPeerAppMsgs(const char* topic, const char* data)
+void cPageAudioMeter::sltSendPeerAppMsgs(const char* topic, const char* payload)
 {
-    if (topic == nullptr || data == nullptr || mpAppMsgs == nullptr)
+    if (topic == nullptr || payload == nullptr || mpAppMsgs == nullptr)
         return;
-    mpAppMsgs->PublishPeerMsgs(topic, data);
+    mpAppMsgs->PublishPeerMsgs(topic, payload);
 }
 
-void cPageAudioMeter::sltSendDolbyControlMessages(const char* topic, const char* data)
+void cPageAudioMeter::sltSendDolbyControlMessages(const char* topic, const char* payload)
 {
-    if (topic == nullptr || data == nullptr || mpDolbyZoom == nullptr)
+    if (topic == nullptr || payload == nullptr || mpDolbyZoom == nullptr)
         return;
-    mpDolbyZoom->PublishPeerMsgs(topic, data);
+    mpDolbyZoom->PublishPeerMsgs(topic, payload);
 }
 
 void cPageAudioMeter::sltSetDolbyDecoderSettings(DolbyDecoderSettings_s* settings)

@@ -109,7 +109,7 @@ public slots:
     void sltSetSourceMeterSetNum(int meterSet, bool apply);
     void sltSetNumMeters(int count);
     void sltSetUnitSettings(UnitSettings_s* settings, uint page);
-    void sltPullMeterData(MeterData_s* data);
+    void sltPullMeterData(MeterData_s* levels);
     void sltSetMeterScale(ScaleInfo_t* scale);
     void sltDolbyDetectInfo(uint8_t* codes);
 
@@ -153,13 +153,13 @@ public slots:
     // Loudness
     void sltSetLoudnessCluster(int cluster, bool fromFrontPanel);
     void sltSetLoudnessConfig(LoudnessConfig_t* config);
-    void sltSetLoudnessData(LoudnessRawData_t* data);
+    void sltSetLoudnessData(LoudnessRawData_t* loudness);
     void sltPublishLoudnessMode();
     void sltResetLoudness();
 
     // Relays and Dolby settings
-    void sltSendPeerAppMsgs(const char* topic, const char* data);
-    void sltSendDolbyControlMessages(const char* topic, const char* data);
+    void sltSendPeerAppMsgs(const char* topic, const char* payload);
+    void sltSendDolbyControlMessages(const char* topic, const char* payload);
     void sltSetDolbyDecoderSettings(DolbyDecoderSettings_s* settings);
     void sltShowVideo(bool show);
     void sltSetShowNotification(Notification_s* notification);

@@ -261,6 +261,6 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostileTrafficRun, ::testing::ValuesIn(Programs()),
-                         [](const ::testing::TestParamInfo<ProgramSpec>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ProgramSpec>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_P(Step, FollowsTheSwitchAndTheActionWord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, Step, ::testing::ValuesIn(kSteps),
-                         [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<StepCase>& row) { return row.param.name; });
 
 TEST_F(LoudnessCalcTest, RunningPublishesTheEngineReadings)
 {

@@ -152,7 +152,7 @@ TEST_P(Text, GoesWhereItsTopicSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Topics, Text, ::testing::ValuesIn(kTexts),
-                         [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TextCase>& row) { return row.param.name; });
 
 TEST_F(LoudnessParserTest, TheSystemStatusIsRead)
 {
@@ -220,7 +220,7 @@ TEST_P(Drop, LeavesTheMeasurementAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, Drop, ::testing::ValuesIn(kDrops),
-                         [](const ::testing::TestParamInfo<DropCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DropCase>& row) { return row.param.name; });
 
 TEST_F(LoudnessParserTest, AnAcceptedCommandIsAppliedAndItsOriginKept)
 {

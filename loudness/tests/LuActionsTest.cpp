@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"ResetAfterStopInContinuousMode", kRunning, LU_CMD_RESET, LU_CMD_STOP, kContinuous,
                  kRunning | kReset},
         CardCase{"PrintChangesNothing", kRunning, LU_CMD_PRINT, LU_CMD_START, kContinuous, kRunning}),
-    [](const ::testing::TestParamInfo<CardCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CardCase>& row) { return row.param.name; });
 
 TEST(CardCommandTest, UnknownCommandIsRefusedAndChangesNothing)
 {

@@ -12,10 +12,11 @@ namespace {
 
 enum { kMeterSub = 0, kLoudnessSub = 1, kStatesSub = 2 };
 
-std::string Row(const char* format, const char* topic, int streamId)
+// Stream streamId's row of a topic, its republished one when repub.
+std::string Row(bool repub, const char* topic, int streamId)
 {
     char row[kMqTopicRowSize + 32];
-    snprintf(row, sizeof(row), format, topic, streamId);
+    snprintf(row, sizeof(row), repub ? mqnames::kIomxRepubTopicFormat : mqnames::kIomxTopicFormat, topic, streamId);
     return row;
 }
 
@@ -56,9 +57,9 @@ std::vector<std::string> cAudiocastFeed::StateTopics(int streamId)
     for (const auto& r : kRows) {
         // Stream 0 takes the plain topics (its republished row repeats the
         // plain one).
-        rows.push_back(streamId == 0 ? r.topic : Row(mqnames::kIomxTopicFormat, r.topic, streamId));
+        rows.push_back(streamId == 0 ? r.topic : Row(false, r.topic, streamId));
         if (r.repub)
-            rows.push_back(streamId == 0 ? r.topic : Row(mqnames::kIomxRepubTopicFormat, r.topic, streamId));
+            rows.push_back(streamId == 0 ? r.topic : Row(true, r.topic, streamId));
     }
     return rows;
 }

@@ -212,13 +212,13 @@ void cPublishStream::CarryError(const ServerDecision& d, const std::string& text
     const cPublisherConfig& config = program->config;
     mpRest = std::make_unique<cBroadcastRest>(config.Host(), config.Port(), config.CaFile());
     mpRest->DeleteOnce(msId, [this](unsigned status, const std::string& reason) {
-        const char* id = msId.c_str();
+        const char* stream = msId.c_str();
         if (status == 200) {
-            CONSOLE("[[%s]] :::: stream delete request successful", id);
-            CARD_LOG(Info, "Stream delete request successful for stream %s. Terminating application.", id);
+            CONSOLE("[[%s]] :::: stream delete request successful", stream);
+            CARD_LOG(Info, "Stream delete request successful for stream %s. Terminating application.", stream);
         } else {
-            CONSOLE("[[%s]] :::: Stream delete request failed: %u %s", id, status, LogShownText(reason).c_str());
-            CARD_LOG(Error, "Stream delete request failed for stream %s: %u %s. Terminating application.", id,
+            CONSOLE("[[%s]] :::: Stream delete request failed: %u %s", stream, status, LogShownText(reason).c_str());
+            CARD_LOG(Error, "Stream delete request failed for stream %s: %u %s. Terminating application.", stream,
                      status, LogShownText(reason).c_str());
         }
         End(true);

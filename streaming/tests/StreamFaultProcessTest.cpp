@@ -305,7 +305,7 @@ TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Publishers, StreamFaultProcessTest, ::testing::Values(kAudiocast, kCardcast),
-                         [](const ::testing::TestParamInfo<Publisher_t>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
 
 // Cardcast after "session_restored": one DELETE of the broadcast, then GETs
 // two seconds apart until the server answers 404; five GETs without it
@@ -371,6 +371,6 @@ INSTANTIATE_TEST_SUITE_P(
         Restore_t{"GoneAtTheThirdGet", 200, 2, {"DELETE", "GET", "GET", "GET"}, "Received 404 - Not Found"},
         Restore_t{"NeverGone", 200, 1000, kTwoFullAttempts, "Maximum DELETE attempts reached"},
         Restore_t{"DeleteRefused", 500, 0, {"DELETE"}, "Stream DELETE request failed: 500"}),
-    [](const ::testing::TestParamInfo<Restore_t>& info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<Restore_t>& row) { return row.param.what; });
 
 } // namespace

@@ -75,6 +75,10 @@ int cBackendOptions::Parse(int argc, char** argv, const char* usageFormat)
     }
     if (ok)
         return 0;
+    // The usage text is each program's own constant, passed in at run time.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::fprintf(stderr, usageFormat, argc > 0 ? argv[0] : "");
+#pragma GCC diagnostic pop
     return 1;
 }

@@ -71,13 +71,13 @@ cDolbyLoudnessData::cDolbyLoudnessData(QWidget* parent)
     grid->setColumnStretch(3, 2);
 }
 
-void cDolbyLoudnessData::SetLoudness(const dlb_pwk_m_loud_meter_callback_data& data)
+void cDolbyLoudnessData::SetLoudness(const dlb_pwk_m_loud_meter_callback_data& meter)
 {
     const double values[kReadouts] = {
-        data.integrated_ungated,      data.short_term_10s_ungated, data.integrated_level_gated,
-        data.short_term_10s_gated,    data.integrated_speech_gated, data.short_term_3s_ungated,
-        data.loudness_range,          data.momentary,              data.speech_percentage,
-        data.sample_peak,             data.true_peak,              double(data.dialnorm),
+        meter.integrated_ungated,      meter.short_term_10s_ungated, meter.integrated_level_gated,
+        meter.short_term_10s_gated,    meter.integrated_speech_gated, meter.short_term_3s_ungated,
+        meter.loudness_range,          meter.momentary,              meter.speech_percentage,
+        meter.sample_peak,             meter.true_peak,              double(meter.dialnorm),
     };
     for (int i = 0; i < kReadouts; ++i)
         mpValues[i]->setText(TwoDecimals(values[i]));

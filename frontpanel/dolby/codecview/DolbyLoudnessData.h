@@ -20,7 +20,7 @@ public:
 
     // Every value with two decimals, in the readouts' order (the dialnorm,
     // a whole number, too).
-    void SetLoudness(const dlb_pwk_m_loud_meter_callback_data& data);
+    void SetLoudness(const dlb_pwk_m_loud_meter_callback_data& meter);
 
     QLabel* NameLabel(int i) const { return mpNames[i]; }
     QLabel* ValueLabel(int i) const { return mpValues[i]; }

@@ -229,10 +229,10 @@ void cPageDolbyMetaData::sltSetDolbyData(DolbyMetaData_s* record)
     SetDolbyGridButton(videoShown);
 }
 
-void cPageDolbyMetaData::sltSetDolbyLoudnessData(dlb_pwk_m_loud_meter_callback_data* data)
+void cPageDolbyMetaData::sltSetDolbyLoudnessData(dlb_pwk_m_loud_meter_callback_data* meter)
 {
-    if (data != nullptr)
-        mpLoudness->SetLoudness(*data);
+    if (meter != nullptr)
+        mpLoudness->SetLoudness(*meter);
 }
 
 void cPageDolbyMetaData::sltSetDolbyED2Data(dlb_pwk_pa_status* status)

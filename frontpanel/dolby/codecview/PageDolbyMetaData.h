@@ -65,7 +65,7 @@ public slots:
     void sltSetDolbyMetaData(QList<QString>* lines);
     void sltRightBottomRotEncEvt(RotaryEncEvent_t* event);
     void sltSetDolbyData(DolbyMetaData_s* record);
-    void sltSetDolbyLoudnessData(dlb_pwk_m_loud_meter_callback_data* data);
+    void sltSetDolbyLoudnessData(dlb_pwk_m_loud_meter_callback_data* meter);
     void sltDolbyZoomPair(uint32_t pair);
     void sltSetDolbyED2Data(dlb_pwk_pa_status* status);
     void sltSetDolbyDecoderMode(DolbyDecoderSettings_s* settings);

@@ -555,20 +555,20 @@ void cPageDolbyMeter::sltHideLoudnessReset()
     mpLoudnessResetLabel->hide();
 }
 
-void cPageDolbyMeter::sltSetDolbyLoudnessData(dlb_pwk_m_loud_meter_callback_data* data)
+void cPageDolbyMeter::sltSetDolbyLoudnessData(dlb_pwk_m_loud_meter_callback_data* meter)
 {
-    mpLayouts->SetLoudnessData(data);
+    mpLayouts->SetLoudnessData(meter);
 }
 
 // ---------------------------------------------------------------------------
 // Meters, encoders, touch
 
-void cPageDolbyMeter::sltPullMeterData(MeterData_s* data)
+void cPageDolbyMeter::sltPullMeterData(MeterData_s* levels)
 {
-    if (mbHidden || data == nullptr)
+    if (mbHidden || levels == nullptr)
         return;
     // Levels that leave every shown bar where it stands need no repaint.
-    if (mpMeter->SetMeterData(data))
+    if (mpMeter->SetMeterData(levels))
         RequestRepaint();
 }
 

@@ -107,7 +107,7 @@ public slots:
     void sltPresetRecalled(const PresetRecall_s* recall);
     void sltSourceRecalled(const PresetRecall_s* recall);
     void sltSetChanConfig(uint8_t count, DisplaySlotConfig_t* slotSet);
-    void sltPullMeterData(MeterData_s* data);
+    void sltPullMeterData(MeterData_s* levels);
     void sltRightBottomRotEncEvt(RotaryEncEvent_t* event);
     void sltLeftBottomRotEncEvt(RotaryEncEvent_t* event);
     void sltEventHeldMouse();
@@ -132,7 +132,7 @@ public slots:
     void sltDolbyDetectInfo(uint8_t* states);
     void sltSetDolbyStreamType(const char* text);
     void sltSetDolbyDecoderMode(DolbyDecoderSettings_s* settings);
-    void sltSetDolbyLoudnessData(dlb_pwk_m_loud_meter_callback_data* data);
+    void sltSetDolbyLoudnessData(dlb_pwk_m_loud_meter_callback_data* meter);
     void sltSetDolbyData(DolbyMetaData_s* record);
     void sltHideLoudnessReset();
     void sltSetDolbyED2Data(dlb_pwk_pa_status* status);

@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"ThreeFrames", {"HwmMute", "{\"Mute\":true}", "extra"}, "HwmMute",
                    "{\"Mute\":true}"},
         FramesCase{"EmptyData", {"HwmEmpty", ""}, "HwmEmpty", ""}),
-    [](const ::testing::TestParamInfo<FramesCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FramesCase>& row) { return row.param.name; });
 
 TEST_F(MqReactorTest, MinusTwoKeepsLoopAndMinusOneEndsItWithOneErrorLine)
 {

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CopyCase{"Exact", 1, 4, true}, CopyCase{"Prefix", 1, 2, true},
                       CopyCase{"LongerThanFrame", 1, 5, false},
                       CopyCase{"NoSuchFrame", 2, 1, false}, CopyCase{"Empty", 1, 0, true}),
-    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CopyCase>& row) { return std::string(row.param.name); });
 
 TEST(MqSubscriberMessage, FramesBeyondTheLimitAreDroppedAndReported)
 {

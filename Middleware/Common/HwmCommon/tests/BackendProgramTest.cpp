@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressRule::Interface},
         AddressCase{"InterfaceRuleZerosAreLinkLocal", 0, false, {{false, "0.0.0.0"}}, "169.254.2.2", 0,
                     AddressRule::Interface}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(BackendProgramTest, StopWhileWaitingForTheAddressEndsTheWait)
 {

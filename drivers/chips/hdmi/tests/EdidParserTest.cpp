@@ -304,17 +304,17 @@ TEST(EdidV14Test, InputDefinitionGivesDepthAndInterface)
 
 TEST(EdidV14Test, ScreenSizeOrAspectRatio)
 {
-    struct Case_t {
+    struct ScreenCase_t {
         uint8_t h, v;
         float aspect;
         const char* line;
     };
     // EDID 1.4: a landscape ratio is stored as ratio x 100 - 99, a portrait
     // one as 100 / ratio - 99.
-    const Case_t cases[] = {{160, 90, 160.0f / 90.0f, "Asp Ratio"},
-                            {79, 0, 1.78f, "Lanscape Scr\n"},
-                            {0, 34, 100.0f / 133.0f, "Portrait Scr\n"}};
-    for (const Case_t& c : cases) {
+    const ScreenCase_t cases[] = {{160, 90, 160.0f / 90.0f, "Asp Ratio"},
+                                  {79, 0, 1.78f, "Lanscape Scr\n"},
+                                  {0, 34, 100.0f / 133.0f, "Portrait Scr\n"}};
+    for (const ScreenCase_t& c : cases) {
         EdidV14 p;
         const std::string err = Err([&] { (void)p.ParseScreenSize(c.h, c.v); });
         EXPECT_FLOAT_EQ(p.GetAspectRatio(), c.aspect);
@@ -360,13 +360,13 @@ TEST(Cea861ExtensionTest, MalformedBlocksAreRefusedWithTheirLine)
 {
     const EdidBlock_t good =
         Block(CeaBlock(0x40, {DataBlock(2, {0x90, 0x04}), AudioBlock()}, {k720p60}));
-    struct Case_t {
+    struct BlockCase_t {
         const char* name;
         int index;
         std::function<void(EdidBlock_t&)> change;
         const char* line;
     };
-    const Case_t cases[] = {
+    const BlockCase_t cases[] = {
         {"second segment", 2, [](EdidBlock_t&) {}, "Need to receive Segment 1 of EDID..WIP..\n"},
         {"not CEA", 1, [](EdidBlock_t& b) { b[0] = 0x70; Resum(b); }, "Not an CEA861DExt\n..."},
         {"revision 1", 1, [](EdidBlock_t& b) { b[1] = 1; Resum(b); },
@@ -377,7 +377,7 @@ TEST(Cea861ExtensionTest, MalformedBlocksAreRefusedWithTheirLine)
         // The video block claims 31 bytes: past the DTD offset.
         {"data block overruns", 1, [](EdidBlock_t& b) { b[4] = 0x5F; Resum(b); }, "runs past the DTD offset"},
     };
-    for (const Case_t& c : cases) {
+    for (const BlockCase_t& c : cases) {
         SCOPED_TRACE(c.name);
         EdidBlock_t b = good;
         c.change(b);

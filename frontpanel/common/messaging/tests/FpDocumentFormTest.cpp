@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"BytesShort", "$bytes:4", std::string("\0\0\0", 3), false},
         MatchCase{"BytesLong", "$bytes:4", std::string(5, 'x'), false},
         MatchCase{"Any", "$any", "anything at all", true}),
-    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MatchCase>& row) { return std::string(row.param.name); });
 
 TEST(FpFillForm, PlaceholdersTakeTheValuesInDocumentOrder)
 {

@@ -83,10 +83,10 @@ public:
         mpMeter->SetChanConfig(16, slotSet.data(), 0, 16);
     }
 
-    void Show(const MeterData_s* data)
+    void Show(const MeterData_s* levels)
     {
-        (void)mpMeter->SetMeterData(data); // the latency is measured to a paint either way
-        miPending = data->Peak[0];
+        (void)mpMeter->SetMeterData(levels); // the latency is measured to a paint either way
+        miPending = levels->Peak[0];
         update();
     }
 

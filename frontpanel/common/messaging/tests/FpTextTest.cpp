@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyUtf8,
                                                    5, "\xF0\x9D\x84\x9E"},
                                            CutCase{"Null", nullptr, 8, ""},
                                            CutCase{"SizeOne", "abc", 1, ""}),
-                         [](const ::testing::TestParamInfo<CutCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<CutCase>& row) {
+                             return std::string(row.param.name);
                          });
 
 TEST(CopyUtf8Prefix, SizeZeroWritesNothing)

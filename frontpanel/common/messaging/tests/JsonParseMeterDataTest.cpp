@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortCase{"PhaseShort", {"MeterData", Levels({}), Levels({}), std::string(3, '\0')}},
         ShortCase{"NoPhaseFrame", {"MeterData", Levels({}), Levels({})}},
         ShortCase{"TopicOnly", {"MeterData"}}),
-    [](const ::testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShortCase>& row) { return std::string(row.param.name); });
 
 TEST_F(MeterDataTest, SubscriptionIsDroppedAndRetakenOnlyWhenNeeded)
 {

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"TitleAsNumber", R"({"Title":5,"Msg":["x"]})"},
                       TypeCase{"FlagAsNumber", R"({"OnMetersPage":1,"DisplayTimeSecs":"9"})"},
                       TypeCase{"Empty", "{}"}),
-    [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TypeCase>& row) { return std::string(row.param.name); });
 
 TEST(JsonParseNotifMessages, TextThatIsNotAnObjectKeepsTheRecord)
 {

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](auto& w) { w.PublishDolbyZoomPair(3); },
              {"DolbyZoomPair", R"({"Pair":3})"}},
         Case{"DolbyExit", [](auto& w) { w.PublishDolbyExit(true); }, {"DolbyExit", "{}"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 TEST_F(AppMsgsTest, PeerMessagesPassUnchanged)
 {

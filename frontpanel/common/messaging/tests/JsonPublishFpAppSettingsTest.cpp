@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"FpSetDolbyVisualView", R"({"VisualiserView":"Front View"})"}},
         Case{"DolbyExitTrue", [](auto& w) { w.PublishDolbyExit(true); }, {"DolbyExit", "{}"}},
         Case{"DolbyExitFalse", [](auto& w) { w.PublishDolbyExit(false); }, {"DolbyExit", "{}"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 TEST_F(FpAppSettingsTest, NullSourceNameAndNullStatusSendNothing)
 {

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"Value":0,"ValueInPrcntForLeft":2550})",
              {"balancevalue:25,75"}},
         Case{"BalanceIncomplete", "HwmBalance", R"({"Value":0})", {}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 TEST_F(HwStatusTest, TopicThatOnlyBeginsWithASubscriptionIsReported)
 {

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"VideoLinesLong", {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0\0\0", 5)}, {}},
         // A fourth encoder is not subscribed.
         Case{"LeftTopNotSubscribed", {"HwmEncoderState_Left-Top", kTurn}, {}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 TEST_F(RotaryEncTest, LeftBottomAndRightTopShareOneRecord)
 {

@@ -333,9 +333,9 @@ void cAudioMeter::SetScalesForMeter(CompositeMeter* meter)
 // ---------------------------------------------------------------------------
 // Levels and drawing
 
-bool cAudioMeter::SetMeterData(const MeterData_s* data)
+bool cAudioMeter::SetMeterData(const MeterData_s* levels)
 {
-    if (data == nullptr)
+    if (levels == nullptr)
         return false;
     bool changed = false;
     int channel = miStartIndex;
@@ -343,12 +343,12 @@ bool cAudioMeter::SetMeterData(const MeterData_s* data)
         CompositeMeter* meter = ShownMeter(k);
         if (meter == nullptr)
             continue;
-        int16_t ave = int16_t(data->Ave[channel] / 100);
-        int16_t peak = int16_t(data->Peak[channel] / 100);
+        int16_t ave = int16_t(levels->Ave[channel] / 100);
+        int16_t peak = int16_t(levels->Peak[channel] / 100);
         mTables.GetMeterHeightPixels(&ave, &peak);
         const float barRow = float(mbBallistic ? peak : ave);
         const float peakRow = float(peak);
-        const bool inPhase = ((data->PhaseIndicator >> (channel / 2)) & 1u) == 0;
+        const bool inPhase = ((levels->PhaseIndicator >> (channel / 2)) & 1u) == 0;
         changed = changed || barRow != meter->mBar.mfLevelRow || peakRow != meter->mPeak.mfLevelRow ||
                   inPhase != meter->mPhase.mbInPhase;
         meter->mBar.mfLevelRow = barRow;

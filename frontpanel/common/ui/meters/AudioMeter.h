@@ -84,7 +84,7 @@ public:
     // Levels and drawing
     // True when a shown meter's bar, peak marker or phase strip changed:
     // otherwise a repaint would draw the same picture again.
-    [[nodiscard]] bool SetMeterData(const MeterData_s* data);
+    [[nodiscard]] bool SetMeterData(const MeterData_s* levels);
     void UpdateDisplayContent(QPainter* painter);
     void SetDolbyIconColor(const QString& colourName);
     // Header texts (at most 4 characters each) instead of channel numbers,

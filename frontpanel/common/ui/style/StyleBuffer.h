@@ -15,7 +15,11 @@ template <int bufferSize, class... Args>
 QString FormatStyleSheet(const char* styleName, const char* sheetTemplate, Args... args)
 {
     char buffer[bufferSize];
+    // The template is a style table's constant, passed in by the caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     const int needed = std::snprintf(buffer, sizeof buffer, sheetTemplate, args...);
+#pragma GCC diagnostic pop
     if (needed < 0 || needed >= bufferSize) {
         FpZevError("Style sheet %s does not fit into %d bytes.\n", styleName, bufferSize);
         return QString();

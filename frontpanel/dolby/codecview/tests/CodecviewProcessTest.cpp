@@ -306,7 +306,7 @@ TEST_P(CodecviewEnding, LeavesItsLoopAndExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(Signals, CodecviewEnding,
                          ::testing::Values(Ending{"Interrupt", SIGINT}, Ending{"Terminate", SIGTERM}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CodecviewProcessTest, TheUpgradeCommandEndsTheProgram)
 {

@@ -169,7 +169,7 @@ TEST_P(DolbyLayouts, EverySlotAsTheFormatDefinesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLayouts, DolbyLayouts, ::testing::ValuesIn(Layouts()),
-                         [](const auto& info) { return "Layout" + std::to_string(info.index); });
+                         [](const auto& row) { return "Layout" + std::to_string(row.index); });
 
 TEST(DolbyClusterHelper, Acmod2GivesStereoNoAudioDownmix)
 {

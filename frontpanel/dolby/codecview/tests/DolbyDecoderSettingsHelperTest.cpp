@@ -101,7 +101,7 @@ TEST_P(SpeakerLayouts, SlotsLabelsAndClusters)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllConfigurations, SpeakerLayouts, ::testing::ValuesIn(Layouts()),
-                         [](const auto& info) { return "Index" + std::to_string(info.param.index); });
+                         [](const auto& row) { return "Index" + std::to_string(row.param.index); });
 
 TEST(SpeakerLayoutIndex, AnyOtherTextOrIndexGivesTheGeneralLayout)
 {

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ShortStatusIsRefused", {"DolbyDecoderStatus", cvtest::StatusFrame(DolbyE()).substr(0, 55)}, {}},
         Case{"TopicWithoutData", {"DolbyExit"}, {}},
         Case{"UnhandledTopicUnderASubscribedPrefix", {"SwitchOver", R"({"AppName":"Codecview","Show":true})"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ZmqSubPeerTest, TheLastPairStaysWhenADocumentHasNone)
 {

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"LoudnessResetTrue",
                            [](auto& w) { w.ResetDolbyLoudness(true); },
                            {"DolbyFpLoudness", R"({"LoudnessReset":true})"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 TEST_F(DolbyControlTest, UseWithoutAPublisherStopsTheProgram)
 {

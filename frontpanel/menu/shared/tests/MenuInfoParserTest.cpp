@@ -61,7 +61,7 @@ TEST_P(MenuInfoTrees, NumbersPagesParentFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuInfoTrees, testing::ValuesIn(kTrees),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MenuInfoParser, StartsWithTheSettingsPasscodeGateOffAndDisabledPagesOn)
 {
@@ -111,7 +111,7 @@ TEST_P(MenuInfoRefused, ChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MenuInfoRefused, testing::ValuesIn(menutest::NonObjectTexts()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MenuInfoParser, NullTextAndOversizedTextAreRefused)
 {

@@ -286,7 +286,7 @@ TEST_P(RequestRows, ByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RequestRows, testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(RequestsTest, PresetIdsBeyondInt32AreRefusedNotCut)
 {

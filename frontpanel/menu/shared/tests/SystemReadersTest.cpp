@@ -65,7 +65,7 @@ TEST_P(HwInfo, FillsTheMainBoardEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HwInfo, testing::ValuesIn(kHwCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct NetCase
 {
@@ -128,7 +128,7 @@ TEST_P(SysNetwork, ReadsTextsWithTheirFallbacks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SysNetwork, testing::ValuesIn(kNetCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 std::string Card(int i)
 {

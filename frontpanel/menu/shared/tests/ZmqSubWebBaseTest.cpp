@@ -217,7 +217,7 @@ TEST_P(WebBaseRows, DocumentToRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WebBaseRows, testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WebBaseTest, MenuInformationStartsFromTheSettingsAndKeepsPages)
 {

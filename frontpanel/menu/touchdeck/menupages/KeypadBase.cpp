@@ -46,11 +46,11 @@ void cKeypadBase::Connect()
     cWindowSystem::GetInstance()->SetBackground(QBrush(Qt::black));
 }
 
-void cKeypadBase::TakeData(const KeyboardData_s& data, uint8_t maxLength)
+void cKeypadBase::TakeData(const KeyboardData_s& keyboard, uint8_t maxLength)
 {
-    mpTitle->setText(data.title);
-    mValidator = data.validator != nullptr ? data.validator : &AcceptAllTexts;
-    mLimit = std::min(data.maximumLength, maxLength);
+    mpTitle->setText(keyboard.title);
+    mValidator = keyboard.validator != nullptr ? keyboard.validator : &AcceptAllTexts;
+    mLimit = std::min(keyboard.maximumLength, maxLength);
 }
 
 void cKeypadBase::ResetCommon(uint8_t maxLength)

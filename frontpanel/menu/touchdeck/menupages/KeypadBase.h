@@ -46,7 +46,7 @@ protected:
     void Connect();
     // The record's title, validator (null: every text) and limit (at most
     // maxLength).
-    void TakeData(const KeyboardData_s& data, uint8_t maxLength);
+    void TakeData(const KeyboardData_s& keyboard, uint8_t maxLength);
     // Title "Name", every text accepted, limit maxLength.
     void ResetCommon(uint8_t maxLength);
 

@@ -161,9 +161,10 @@ void cPageNetwork::CloseKeypad()
 
 void cPageNetwork::OpenKeypad(int row)
 {
-    const KeyboardData_s data{mNames.at(row)->text(), mValues.at(row)->text(), nullptr, cNumericKeyboard::kMaxLength};
+    const KeyboardData_s keyboard{mNames.at(row)->text(), mValues.at(row)->text(), nullptr,
+                                  cNumericKeyboard::kMaxLength};
     mpEdited = mValues.at(row);
-    mpKeypad->SetData(&data);
+    mpKeypad->SetData(&keyboard);
     mpKeypad->setVisible(true);
     mpKeypad->raise();
 }

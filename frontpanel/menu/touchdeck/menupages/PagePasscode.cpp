@@ -58,8 +58,8 @@ bool cPagePasscode::Submit(const QString& entry)
 
 void cPagePasscode::OpenKeypad()
 {
-    const KeyboardData_s data{QStringLiteral("Enter Passcode"), QString(), nullptr, cPasswordKeyboard::kMaxLength};
-    mpKeypad->SetData(&data);
+    const KeyboardData_s keyboard{QStringLiteral("Enter Passcode"), QString(), nullptr, cPasswordKeyboard::kMaxLength};
+    mpKeypad->SetData(&keyboard);
     mpKeypad->setVisible(true);
 }
 

@@ -140,9 +140,9 @@ void cPagePasscodeSettings::sltPasscodeTypeChange(int index, QString)
 
 void cPagePasscodeSettings::sltSetPasscode()
 {
-    const KeyboardData_s data{QStringLiteral("Set Passcode"), QString(), &ExactlyFourCharacters,
-                              cPasswordKeyboard::kMaxLength};
-    mpKeypad->SetData(&data);
+    const KeyboardData_s keyboard{QStringLiteral("Set Passcode"), QString(), &ExactlyFourCharacters,
+                                  cPasswordKeyboard::kMaxLength};
+    mpKeypad->SetData(&keyboard);
     mpKeypad->setVisible(true);
 }
 

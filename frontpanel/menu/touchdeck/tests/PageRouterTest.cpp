@@ -173,7 +173,7 @@ TEST_P(RoutingMatrix, PageInFront)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoutingMatrix, testing::ValuesIn(kMatrix),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PageRouter, BeforeTheStackExistsThereIsNoPreviousPage)
 {

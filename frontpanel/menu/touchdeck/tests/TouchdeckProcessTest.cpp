@@ -282,7 +282,7 @@ TEST_P(TouchdeckSubscriptions, MessageReachesItsPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endpoints, TouchdeckSubscriptions, ::testing::ValuesIn(kSubscriptions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TouchdeckProcess, MeterDisplaysRequestsGoOnToTheHardwareManager)
 {
@@ -392,7 +392,7 @@ TEST_P(TouchdeckUpgrade, SoftwareUpgradeMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lock, TouchdeckUpgrade, ::testing::ValuesIn(kUpgrades),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TouchdeckProcess, CriticalNotificationShowsTheNotificationPageInRed)
 {
@@ -441,9 +441,9 @@ protected:
                 mAppServer.Publish("AppUnitSettings", "{\"RotarySourceSelect\":" + std::to_string(m) + "}");
                 mHwm.Publish("HwmEncoderState_Left-Bottom", kKnobTurn);
             },
-            [prefix](const fptest::FpRecordedMessage& m) {
-                return m.topic == "ParamSourceName" &&
-                       m.body.find("{\"SourceAppName\":\"" + prefix) == 0;
+            [prefix](const fptest::FpRecordedMessage& message) {
+                return message.topic == "ParamSourceName" &&
+                       message.body.find("{\"SourceAppName\":\"" + prefix) == 0;
             },
             mOut);
     }
@@ -571,6 +571,6 @@ TEST_P(TouchdeckStop, SignalEndsWithStatusZeroWithinASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TouchdeckStop, ::testing::Values(Stop{"SIGTERM", SIGTERM}, Stop{"SIGINT", SIGINT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

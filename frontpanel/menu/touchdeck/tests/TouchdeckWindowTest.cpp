@@ -749,8 +749,8 @@ TEST_P(TouchdeckGateTest, NoGatedPageWithoutItsCodeOverEveryPageAndLockState)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, TouchdeckGateTest, ::testing::Range<size_t>(0, std::size(kWindowPaths)),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                             std::string name = kWindowPaths[info.param].name;
+                         [](const ::testing::TestParamInfo<size_t>& row) {
+                             std::string name = kWindowPaths[row.param].name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

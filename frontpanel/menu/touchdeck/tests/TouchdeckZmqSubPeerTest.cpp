@@ -140,7 +140,7 @@ TEST_P(PeerRows, MessageToSignal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PeerRows, testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A Switch that names no program is for none, whatever the one before it
 // named.

@@ -48,7 +48,7 @@ TEST_P(SteadyBlocks, CorrelateOnlyOnceFourAreIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SteadyBlocks, testing::ValuesIn(kSteady),
-                         [](const testing::TestParamInfo<SteadyCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SteadyCase>& row) { return row.param.name; });
 
 TEST(PairCorrelation, TheOldestBlockGivesWay)
 {

@@ -245,7 +245,7 @@ TEST_P(DolbyExitNoList, ShowsThereAreNoPrograms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, DolbyExitNoList, ::testing::ValuesIn(kNoLists),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DolbyExitTest, ARecallLeavesThePageOnlyWhileItIsShown)
 {

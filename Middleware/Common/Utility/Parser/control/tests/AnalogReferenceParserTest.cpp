@@ -52,7 +52,7 @@ TEST_P(AnalogReference, ReadsNestedLevels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnalogReference, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class AnalogReferenceMalformed : public testing::TestWithParam<MalformedText> {};
 

@@ -59,7 +59,7 @@ TEST_P(VolumeSettings, TakesOnlyUnsignedValuesAndNeedsAllThreeKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VolumeSettings, testing::ValuesIn(kVolumeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(VolumeSettings, NullTextChangesNothing)
 {
@@ -295,7 +295,7 @@ TEST_P(MeterScales, Table)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MeterScales, testing::ValuesIn(kMeterScaleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MeterScales, NullTextStillResetsTheMembers)
 {

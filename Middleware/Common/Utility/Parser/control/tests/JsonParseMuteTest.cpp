@@ -55,7 +55,7 @@ TEST_P(MuteTable, MaskFromTheArray)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MuteTable, testing::ValuesIn(kMuteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Mute, IndicesTakenFromAnyObject)
 {

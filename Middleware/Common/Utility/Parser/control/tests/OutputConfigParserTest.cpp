@@ -51,7 +51,7 @@ TEST_P(OutputConfig, ReadsModesAndReportsTheRequiredKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputConfig, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class OutputConfigMalformed : public testing::TestWithParam<MalformedText> {};
 

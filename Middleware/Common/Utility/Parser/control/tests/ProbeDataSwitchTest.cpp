@@ -39,6 +39,6 @@ TEST_P(ProbeDataSwitch, FollowsTheTextContainsTrueRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ProbeDataSwitch, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SwitchCase>& row) { return row.param.name; });
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_P(SpeakerOptions, ReadsClampsAndReportsTheRequiredKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpeakerOptions, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class SpeakerOptionsMalformed : public testing::TestWithParam<MalformedText> {};
 

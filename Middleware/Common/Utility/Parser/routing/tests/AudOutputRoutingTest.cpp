@@ -145,7 +145,7 @@ TEST(AudOutputRouting, MissingOrWrongTypedValuesCarryFromThePreviousChannel)
 TEST(AudOutputRouting, SameKeyTwiceKeepsTheSecondChannel)
 {
     cAudOutputRouting r;
-    const char* pair = R"({"Pair":1,"SpeakerMix":false,"SoloMute":false,"HeadphoneMute":false,
+    const char pair[] = R"({"Pair":1,"SpeakerMix":false,"SoloMute":false,"HeadphoneMute":false,
         "VolumeControl":false,"OutputChannels":[{"OutputTrimDb":%d,"Speaker":"Left",
         "MeterSources":[%d]}]})";
     char a[512], b[512];

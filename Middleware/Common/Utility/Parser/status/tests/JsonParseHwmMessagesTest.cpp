@@ -48,7 +48,7 @@ TEST_P(RotaryEncoder, Event)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RotaryEncoder, testing::ValuesIn(kEncoderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class HwmMalformed : public testing::TestWithParam<parsertest::MalformedText> {};
 

@@ -73,7 +73,7 @@ TEST_P(SdiStatusMessage, StartsFromTheStartValuesEveryTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SdiStatusMessage, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class SdiStatusMalformed : public testing::TestWithParam<parsertest::MalformedText> {};
 

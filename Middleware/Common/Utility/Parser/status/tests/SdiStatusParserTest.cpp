@@ -210,7 +210,7 @@ TEST_P(Smpte352Sources, DecodesWhatTheStandardsDefine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Smpte352Sources, testing::ValuesIn(kSources),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Smpte352Payload, TwelveGRateComesFromThePayloadWhenTheWordHasNone)
 {
