@@ -503,6 +503,8 @@ def self_test():
                                        allow, 'topic "ProbeMeterData-1"'),
         "topic constant": ({"frontpanel/X.cpp": 'constexpr const char* kTopicPreset = "AppPreset";\n'}, allow,
                            'topic "AppPreset"'),
+        "endpoint name in a stand-in of the demo": ({"tools/unit/X.cpp": 'void F(){ Watch(kPrefix + "1.ipc"); }\n'},
+                                                   allow, 'endpoint name "1.ipc"'),
         "allow entry without reason": ({}, allow + "drivers/*.cpp | *.ipc |\n", "each part given"),
     }
     cases.update(json_cases(allow))
