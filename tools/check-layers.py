@@ -340,6 +340,8 @@ def check_links(graph, problems):
         return is_test_code(folder + "/x") or any(d in TEST_LIBRARIES for d in deps)
 
     for target, (folder, deps) in sorted(graph.items()):
+        if not folder:
+            continue  # the build's own (cmake/): wrappers of outside libraries, aggregate targets
         mine = layers_of(folder, prefixes, table)
         if not mine:
             problems.append(f"target {target} ({folder}): its folder is not in the layer table of "
