@@ -26,7 +26,8 @@ headers of one name. It fails when
   - with --link-graph (written by CMake at configure time): a target links a
     target of a folder its folder does not build on, or targets link each
     other in a cycle, or a program reaches a library in FORBIDDEN_LINKS, or
-    a stand-in of the demo (DEMO_STAND_INS) reaches test code.
+    a stand-in of the demo (DEMO_STAND_INS) reaches test code;
+  - tools/run-unit.sh starts a stand-in that DEMO_STAND_INS lacks.
 
 FOLDERS must itself be free of cycles, so passing the check means there is no
 include cycle between folders.
@@ -400,11 +401,32 @@ def reachable(start, graph):
     return seen
 
 
+HELPERS = re.compile(r"^helpers=\(([^)]*)\)", re.M)
+
+
+def check_demo_helpers(root, problems):
+    """Every stand-in the demo starts (helpers=(...) in tools/run-unit.sh) is
+    in DEMO_STAND_INS, so none escapes the check that they link no test
+    code."""
+    script = os.path.join(root, "tools", "run-unit.sh")
+    if not os.path.exists(script):
+        return
+    with open(script, encoding="utf-8") as f:
+        found = HELPERS.search(f.read())
+    if found is None:
+        problems.append("tools/run-unit.sh: no helpers=(...) list of the demo's stand-ins to check")
+        return
+    for name in found.group(1).split():
+        if name not in DEMO_STAND_INS:
+            problems.append(f"tools/run-unit.sh starts {name}, which DEMO_STAND_INS of tools/check-layers.py lacks")
+
+
 def run(root, link_graph):
     problems = []
     for cycle in table_cycles(FOLDERS):
         problems.append("the layer table has a cycle: " + " -> ".join(cycle))
     files = check_includes(root, problems)
+    check_demo_helpers(root, problems)
     if link_graph:
         check_links(read_link_graph(link_graph), problems)
     for p in problems:
@@ -432,6 +454,8 @@ def self_test():
         "a stand-in of the demo includes a program's code": (
             {"tools/unit/W.cpp": '#include "boardservice/PubHandler.h"\n'}, "which tools/unit does not build on"),
         "a target outside the table": ({}, "target Loose (newfolder): its folder is not in the layer table"),
+        "a stand-in of the demo outside the list": ({"tools/run-unit.sh": "helpers=(simboard\n  unit-new)\n"},
+                                                     "starts unit-new, which DEMO_STAND_INS"),
         "Bootprom links the publisher": ({}, "Bootprom reaches boardcore"),
         "link against the layers": ({}, "links boardcore (boardservice), which drivers"),
         "a stand-in of the demo on the test harness": ({}, "fake-logsink, a stand-in of the demo, links test code"),
@@ -465,6 +489,7 @@ def self_test():
         with rulescan.planted_tree({**base, **extra, **graph}, "check-layers-") as tree:
             problems = []
             check_includes(tree, problems)
+            check_demo_helpers(tree, problems)
             check_links(read_link_graph(os.path.join(tree, "links.txt")), problems)
             ok = not problems if expected is None else any(expected in p for p in problems)
             failures += rulescan.report_case(name, ok, problems)
