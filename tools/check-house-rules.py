@@ -596,6 +596,8 @@ def self_test():
                                        allow, 'topic "ProbeMeterData-1"'),
         "topic constant": ({"frontpanel/X.cpp": 'constexpr const char* kTopicPreset = "AppPreset";\n'}, allow,
                            'topic "AppPreset"'),
+        "endpoint name in a stand-in of the demo": ({"tools/unit/X.cpp": 'void F(){ Watch(kPrefix + "1.ipc"); }\n'},
+                                                   allow, 'endpoint name "1.ipc"'),
         "allow entry without reason": ({}, allow + "drivers/*.cpp | *.ipc |\n", "each part given"),
         "topic on a front panel's console": (
             {"frontpanel/X.cpp": 'void F(const char* topic) { FpZuzError("unhandled %s\\n", topic); }\n'}, allow,

@@ -3,13 +3,19 @@
 
 Layers run one way: programs -> service objects -> drivers -> platform ->
 messaging core. FOLDERS below says, for every folder, which folders it builds
-on; what those build on is allowed too. The check fails when
+on; what those build on is allowed too. The build enforces most of it: each
+library exports only its own headers and links only the layers below it, so
+a wrong-way include does not compile. This check keeps what the compiler
+cannot see: the table itself, the tree's every folder (the demo's stand-ins
+in tools/ included) in it, test code kept out of products and stand-ins,
+headers of one name. It fails when
 
   - a source file includes a header of a folder its own folder does not build
     on (test code - tests/, testing/, fuzz/, testkit/ - may also include the
     folders inside its own, the test code of the folders it may include, and
     testsupport/);
-  - a folder of the tree is missing from FOLDERS;
+  - a folder of the tree holding sources, or the folder of a target of the
+    link graph, is missing from FOLDERS;
   - a header named without a path ("X.h") is not in the including file's own
     folder and more than one header of that name could be meant, or a
     qualified name ("loudd/X.h") matches more than one header: two headers
@@ -20,7 +26,8 @@ on; what those build on is allowed too. The check fails when
   - with --link-graph (written by CMake at configure time): a target links a
     target of a folder its folder does not build on, or targets link each
     other in a cycle, or a program reaches a library in FORBIDDEN_LINKS, or
-    a stand-in of the demo (DEMO_STAND_INS) reaches test code.
+    a stand-in of the demo (DEMO_STAND_INS) reaches test code;
+  - tools/run-unit.sh starts a stand-in that DEMO_STAND_INS lacks.
 
 FOLDERS must itself be free of cycles, so passing the check means there is no
 include cycle between folders.
@@ -98,16 +105,16 @@ FOLDERS = {
     "testsupport": {"on": [CORE]},
     "testsupport/tools": {"on": ["testsupport"]},
     "testsupport/board": {"on": ["platform", "testsupport"], "test": True},
-    # Folders of the programs still to come, as the architecture lays them
-    # out.
     "frontpanel/common": {"on": [PARSERS]},
-    # Its loudness page is tested on the real Loudd, fed by the loudness
-    # tools' raw-block source.
-    "frontpanel/menu": {"tests_use": ["loudness/tools"], "on": ["frontpanel/common", "frontpanel/dolby/common"]},
-    "frontpanel/meters": {"on": ["frontpanel/menu"]},
+    # What the menu program shares with the meter displays: a library below
+    # both programs.
+    "frontpanel/menu/shared": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
+    # The menu program Touchdeck. Its loudness page is tested on the real
+    # Loudd, fed by the loudness tools' raw-block source.
+    "frontpanel/menu/touchdeck": {"tests_use": ["loudness/tools"], "on": ["frontpanel/menu/shared"]},
     # The meter displays' program: a program of its own on the menu's shared
     # library, its headers included as "barview/X.h" from outside.
-    "frontpanel/barview": {"qualified": True, "on": ["frontpanel/menu"]},
+    "frontpanel/barview": {"qualified": True, "on": ["frontpanel/menu/shared"]},
     # The Dolby records every front panel shares (the menu hands the decoder
     # settings on), below the Dolby programs.
     "frontpanel/dolby/common": {"on": ["frontpanel/common"]},
@@ -128,7 +135,23 @@ FOLDERS = {
     # The stand-in media server the publishers stream to (the demo's and the
     # tests'): GStreamer, libsoup and OpenSSL only.
     "streaming/peer": {"on": []},
-    "streaming": {"on": ["cardservice", PARSERS] + ALL_DRIVERS},
+    # The simulated boards' capture elements, a GStreamer plugin.
+    "streaming/simelements": {"on": []},
+    # What both publishers share: sessions, signalling, configuration.
+    "streaming/common": {"on": [CORE]},
+    # The two publishers, neither including the other's code.
+    "streaming/audiocast": {"on": ["streaming/common"]},
+    "streaming/cardcast": {"on": ["streaming/common", "cardservice", "drivers/bus"]},
+    # The publishers' tests and their test bed.
+    "streaming": {"tests_use": ["streaming/peer", "cardservice"], "on": []},
+    # The demo's stand-ins and the programme generator (tools/run-unit.sh):
+    # what sits outside the unit and what reaches its inputs. They drive the
+    # programs from outside, through their messages and the simulated
+    # boards, and never include a program's own code; their tests check what
+    # they send against the real readers of the front panels.
+    "tools/unit": {"tests_use": ["frontpanel/menu/shared", "frontpanel/dolby/codecview", "frontpanel/dolby/metaview"],
+                   "on": ["loudness/tools", "platform", "drivers/fpga", "frontpanel/dolby/producers",
+                          "streaming/peer"]},
 }
 
 # (program or library, library it must never reach through its links).
@@ -318,7 +341,13 @@ def check_links(graph, problems):
         return is_test_code(folder + "/x") or any(d in TEST_LIBRARIES for d in deps)
 
     for target, (folder, deps) in sorted(graph.items()):
+        if not folder:
+            continue  # the build's own (cmake/): wrappers of outside libraries, aggregate targets
         mine = layers_of(folder, prefixes, table)
+        if not mine:
+            problems.append(f"target {target} ({folder}): its folder is not in the layer table of "
+                            f"tools/check-layers.py")
+            continue
         test = is_test_target(target)
         for dep in deps:
             if dep not in graph or graph[dep][0] == folder:
@@ -327,7 +356,7 @@ def check_links(graph, problems):
             if set(theirs) <= set(mine):
                 continue  # within one folder
             dep_test = is_test_target(dep)
-            if mine and not all(any(may_use(m, test, t, dep_test, table, prefixes) for m in mine) for t in theirs):
+            if not all(any(may_use(m, test, t, dep_test, table, prefixes) for m in mine) for t in theirs):
                 problems.append(f"target {target} ({folder}) links {dep} ({graph[dep][0]}), "
                                 f"which {folder} does not build on")
     # Cycles among the targets.
@@ -372,11 +401,32 @@ def reachable(start, graph):
     return seen
 
 
+HELPERS = re.compile(r"^helpers=\(([^)]*)\)", re.M)
+
+
+def check_demo_helpers(root, problems):
+    """Every stand-in the demo starts (helpers=(...) in tools/run-unit.sh) is
+    in DEMO_STAND_INS, so none escapes the check that they link no test
+    code."""
+    script = os.path.join(root, "tools", "run-unit.sh")
+    if not os.path.exists(script):
+        return
+    with open(script, encoding="utf-8") as f:
+        found = HELPERS.search(f.read())
+    if found is None:
+        problems.append("tools/run-unit.sh: no helpers=(...) list of the demo's stand-ins to check")
+        return
+    for name in found.group(1).split():
+        if name not in DEMO_STAND_INS:
+            problems.append(f"tools/run-unit.sh starts {name}, which DEMO_STAND_INS of tools/check-layers.py lacks")
+
+
 def run(root, link_graph):
     problems = []
     for cycle in table_cycles(FOLDERS):
         problems.append("the layer table has a cycle: " + " -> ".join(cycle))
     files = check_includes(root, problems)
+    check_demo_helpers(root, problems)
     if link_graph:
         check_links(read_link_graph(link_graph), problems)
     for p in problems:
@@ -401,6 +451,11 @@ def self_test():
         "a program's own header named bare": (
             {"bringup/Y.cpp": '#include "PubHandler.h"\n'}, "include it by its qualified path"),
         "folder outside the table": ({"newfolder/A.cpp": ""}, "not in the layer table"),
+        "a stand-in of the demo includes a program's code": (
+            {"tools/unit/W.cpp": '#include "boardservice/PubHandler.h"\n'}, "which tools/unit does not build on"),
+        "a target outside the table": ({}, "target Loose (newfolder): its folder is not in the layer table"),
+        "a stand-in of the demo outside the list": ({"tools/run-unit.sh": "helpers=(simboard\n  unit-new)\n"},
+                                                     "starts unit-new, which DEMO_STAND_INS"),
         "Bootprom links the publisher": ({}, "Bootprom reaches boardcore"),
         "link against the layers": ({}, "links boardcore (boardservice), which drivers"),
         "a stand-in of the demo on the test harness": ({}, "fake-logsink, a stand-in of the demo, links test code"),
@@ -423,6 +478,7 @@ def self_test():
         "clean, a harness inside testsupport": "testsupport|testsupport|GTest::gtest\n"
                                                "harness|testsupport/harness|testsupport\n",
         "link against the layers": "drivers|drivers|boardcore\nboardcore|boardservice|drivers\n",
+        "a target outside the table": "drivers|drivers|\nLoose|newfolder|drivers\n",
         "a stand-in of the demo on the test harness": "servicefakes|testsupport|\n"
                                                       "testsupport|testsupport|servicefakes;GTest::gtest\n"
                                                       "fake-logsink|testsupport/tools|testsupport\n",
@@ -433,6 +489,7 @@ def self_test():
         with rulescan.planted_tree({**base, **extra, **graph}, "check-layers-") as tree:
             problems = []
             check_includes(tree, problems)
+            check_demo_helpers(tree, problems)
             check_links(read_link_graph(os.path.join(tree, "links.txt")), problems)
             ok = not problems if expected is None else any(expected in p for p in problems)
             failures += rulescan.report_case(name, ok, problems)

@@ -9,7 +9,7 @@ import tempfile
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 # Top-level folders that hold no product sources (build folders too: build*).
-SKIP_DIRS = {".git", "build", "docs", "cmake", "tools"}
+SKIP_DIRS = {".git", "build", "docs", "cmake"}
 # Folders whose files are test code, wherever they stand.
 TEST_PARTS = {"tests", "testing", "fuzz", "testkit"}
 

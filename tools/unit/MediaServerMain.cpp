@@ -18,6 +18,7 @@
 #include "StreamReport.h"
 
 #include "MediaServerStandIn.h"
+#include "MqNames.h"
 #include "ReplaceFile.h"
 #include "ServerCertificates.h"
 
@@ -78,7 +79,7 @@ std::string Configuration(unsigned port, const std::string& token, const std::st
 int main(int argc, char** argv)
 {
     std::string folder;
-    unsigned port = 5443;
+    unsigned port = mqnames::kMediaServerPort;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--folder") == 0)
             folder = argv[i + 1];

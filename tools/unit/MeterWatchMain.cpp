@@ -80,6 +80,6 @@ int main(int argc, char** argv)
     MqInstallStopSignals();
     if (main)
         return Watch("[main] Rackd MeterData", MqIpcEndpoint(mqnames::kHwmMeterDataPub), mqnames::kTopicMeterData);
-    const std::string probe = std::string(mqnames::kHwmProbeMeterDataPubPrefix) + "1.ipc";
+    const std::string probe = mqnames::MeterSetIpcName(mqnames::kHwmProbeMeterDataPubPrefix, 1);
     return Watch("[card] Cardd ProbeMeterData-1", MqIpcEndpoint(probe.c_str()), mqnames::kTopicProbeMeterData1);
 }

@@ -34,7 +34,7 @@ std::string SignalState(const MqMessage& message)
 {
     rapidjson::Document d;
     const std::string text = Document(message);
-    d.Parse(text.c_str(), text.size());
+    d.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (d.HasParseError() || !d.IsObject() || !d.HasMember("PresetCount") || !d["PresetCount"].IsInt64() ||
         !d.HasMember("ClkSrcLockStatus") || !d["ClkSrcLockStatus"].IsInt64())
         return "Rackd signal: malformed";
@@ -46,7 +46,7 @@ std::string VolumeState(const MqMessage& message)
 {
     rapidjson::Document d;
     const std::string text = Document(message);
-    d.Parse(text.c_str(), text.size());
+    d.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (d.HasParseError() || !d.IsObject() || !d.HasMember("Value") || !d["Value"].IsInt64() ||
         !d.HasMember("Mute") || !d["Mute"].IsBool())
         return "Rackd volume: malformed";

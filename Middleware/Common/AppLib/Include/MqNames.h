@@ -246,6 +246,10 @@ constexpr unsigned kStreamStatusPortBase = 21000;                          // + 
 constexpr const char* kHwmProbeMeterDataPubPrefix = "hwmProbeMeterDataPub-"; // + probe + ".ipc"
 constexpr const char* kTopicProbeMeterDataPrefix = "ProbeMeterData-";      // + probe
 constexpr unsigned kProbeMeterDataPortBase = 2100;                         // + probe (main board)
+// The media server the publishers stream to, on the main board's address in
+// the demo: its HTTPS and WebSocket port, which the publishers' configuration
+// names.
+constexpr unsigned kMediaServerPort = 5443;
 // "HwmStreamingStatus" (main board's states socket): MeterSet, ClusterId,
 // NoPairs, Start, ClockSignalStatus, CmdTS, StateVal, UID, fup, Streaming,
 // IsVideoEnabled, StreamIndices3210, StreamIndices7654, EncodedStatus,
