@@ -29,10 +29,12 @@ else()
 endif()
 unit_status("Benchmarks" UNIT_BENCH "${bench_why}" "${bench_why}")
 unit_status("Front-panel test input" UNIT_FP_TEST_INPUT
-  "the front panels read page and tap commands on standard input under UNIT_FP_INPUT=1; the process tests that touch the screen are registered"
-  "the front panels are built without their test input hook; the process tests that touch the screen are not registered")
+  "page and tap commands on standard input; the process tests that touch the screen are registered"
+  "the panels have no test input hook; the process tests that touch the screen are not registered")
 if(CMAKE_CROSSCOMPILING)
-  message(STATUS "Cross-build: ON (${CMAKE_SYSTEM_PROCESSOR} through ${CMAKE_TOOLCHAIN_FILE}; front-panel images drawn on the board)")
+  message(STATUS "Cross-build: ON (${CMAKE_SYSTEM_PROCESSOR} through ${CMAKE_TOOLCHAIN_FILE}; "
+                 "the front-panel images are drawn on the board)")
 else()
-  message(STATUS "Cross-build: OFF (native ${CMAKE_HOST_SYSTEM_PROCESSOR}; tools/cross-build.sh builds the boards' armhf and arm64 programs)")
+  message(STATUS "Cross-build: OFF (native ${CMAKE_HOST_SYSTEM_PROCESSOR}; "
+                 "tools/cross-build.sh builds the boards' armhf and arm64 programs)")
 endif()

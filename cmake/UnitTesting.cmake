@@ -44,7 +44,8 @@ endfunction()
 # UNIT_TESTS the program is still defined (folders set its properties) but
 # neither built by default nor registered.
 function(unit_add_test name)
-  cmake_parse_arguments(T "SANDBOX;VETH" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION" ${ARGN})
+  cmake_parse_arguments(T "SANDBOX;VETH" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION"
+                        ${ARGN})
   add_executable(${name} ${T_SOURCES})
   unit_test_program_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
