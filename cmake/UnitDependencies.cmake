@@ -9,16 +9,20 @@ target_include_directories(rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
 # Forced first include: RapidJSON's internal checks throw instead of aborting.
 target_compile_options(rapidjson INTERFACE
   "SHELL:-include ${CMAKE_SOURCE_DIR}/Middleware/Common/AppLib/Include/RapidJsonConfig.h")
+# The tests need GoogleTest, QtTest and libebur128 (the loudness conformance
+# test's reference; no program links it).
 if(UNIT_TESTS)
   find_package(GTest REQUIRED)
   find_package(Qt5 COMPONENTS Widgets Test REQUIRED)
+  pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 else()
   # The test kits still name the test frameworks; where they are absent, empty
   # stand-ins keep those names resolvable. Nothing built by default uses them.
   find_package(GTest QUIET)
   find_package(Qt5 COMPONENTS Widgets REQUIRED)
   find_package(Qt5Test QUIET)
-  foreach(name GTest::gtest GTest::gmock GTest::gtest_main Qt5::Test)
+  pkg_check_modules(EBUR128 QUIET IMPORTED_TARGET libebur128)
+  foreach(name GTest::gtest GTest::gmock GTest::gtest_main Qt5::Test PkgConfig::EBUR128)
     if(NOT TARGET ${name})
       add_library(${name} INTERFACE IMPORTED)
     endif()
@@ -27,10 +31,8 @@ endif()
 if(UNIT_BENCH)
   find_package(benchmark QUIET)
   if(NOT benchmark_FOUND)
-    set(UNIT_BENCH OFF)
-    message(STATUS "Benchmarks: not built (UNIT_BENCH is on, but libbenchmark-dev is missing: tools/setup.sh)")
-  else()
-    message(STATUS "Benchmarks: built, each run once at its shortest setting by CTest (label bench)")
+    message(FATAL_ERROR "UNIT_BENCH needs Google Benchmark (tools/setup.sh installs libbenchmark-dev); "
+                        "configure with -DUNIT_BENCH=OFF to build without the benchmarks")
   endif()
 else()
   message(STATUS "Benchmarks: not built (UNIT_BENCH=OFF)")

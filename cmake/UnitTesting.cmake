@@ -29,19 +29,23 @@ function(unit_long_test name seconds)
   endif()
 endfunction()
 
-# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX] [LABELS <l...>]
-#               [TIMEOUT <s>] [SHARDS <n>])
+# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH] [LABELS <l...>]
+#               [TIMEOUT <s>] [SHARDS <n>] [ENVIRONMENT_MODIFICATION <op...>])
 #
 # One test program per class or behaviour, registered as one CTest entry so a
 # failure names it. SANDBOX runs the program inside a private network
 # namespace that holds the unit's board addresses (testsupport/sandbox-run);
-# exit status 77 means "skipped" everywhere. SHARDS splits a long program's
-# tests into <n> entries <name>_<i>of<n> (GoogleTest's own sharding), which
-# CTest runs side by side like any short test. Without UNIT_TESTS the program
-# is still defined (folders set its properties) but neither built by default
-# nor registered.
+# VETH in the sandbox's veth mode (WebRTC gathers no candidates on a loopback
+# interface); exit status 77 means "skipped" everywhere. SHARDS splits a long
+# program's tests into <n> entries <name>_<i>of<n> (GoogleTest's own
+# sharding), which CTest runs side by side like any short test.
+# ENVIRONMENT_MODIFICATION is CTest's property of that name (e.g. the
+# sanitizer options a folder's tests need beside the run's own). Without
+# UNIT_TESTS the program is still defined (folders set its properties) but
+# neither built by default nor registered.
 function(unit_add_test name)
-  cmake_parse_arguments(T "SANDBOX" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SANDBOX;VETH" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION"
+                        ${ARGN})
   add_executable(${name} ${T_SOURCES})
   unit_test_program_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
@@ -52,7 +56,9 @@ function(unit_add_test name)
     return()
   endif()
   set(cmd $<TARGET_FILE:${name}>)
-  if(T_SANDBOX)
+  if(T_VETH)
+    set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run --veth ${cmd})
+  elseif(T_SANDBOX)
     set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run ${cmd})
   endif()
   if(NOT T_TIMEOUT)
@@ -60,19 +66,26 @@ function(unit_add_test name)
   endif()
   set(env "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(NOT T_SHARDS)
-    add_test(NAME ${name} COMMAND ${cmd})
-    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
-                         LABELS "unit;${T_LABELS}" ENVIRONMENT "${env}")
-    return()
+    set(tests ${name})
+  else()
+    set(tests "")
+    foreach(shard RANGE 1 ${T_SHARDS})
+      list(APPEND tests ${name}_${shard}of${T_SHARDS})
+    endforeach()
   endif()
-  math(EXPR last "${T_SHARDS} - 1")
-  foreach(index RANGE ${last})
-    math(EXPR shard "${index} + 1")
-    set(test ${name}_${shard}of${T_SHARDS})
+  set(index 0)
+  foreach(test IN LISTS tests)
+    set(test_env ${env})
+    if(T_SHARDS)
+      list(APPEND test_env GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=${index})
+      math(EXPR index "${index} + 1")
+    endif()
     add_test(NAME ${test} COMMAND ${cmd})
     set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
-                         LABELS "unit;${T_LABELS}"
-                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+                         LABELS "unit;${T_LABELS}" ENVIRONMENT "${test_env}")
+    if(T_ENVIRONMENT_MODIFICATION)
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION "${T_ENVIRONMENT_MODIFICATION}")
+    endif()
   endforeach()
 endfunction()
 
@@ -82,9 +95,7 @@ endfunction()
 # Logger, the streaming publishers): labelled "threads" and built by the
 # target threads_all, which the ThreadSanitizer build (UNIT_TSAN) builds and
 # runs alone. Name test programs, not shards.
-if(NOT TARGET threads_all)
-  add_custom_target(threads_all)
-endif()
+add_custom_target(threads_all)
 function(unit_thread_tests)
   foreach(test IN LISTS ARGN)
     add_dependencies(threads_all ${test})
@@ -97,9 +108,7 @@ endfunction()
 # unit_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dir>])
 #
 # Built only with UNIT_FUZZ; registered as a short CTest run labelled "fuzz".
-if(NOT TARGET fuzz_all)
-  add_custom_target(fuzz_all)
-endif()
+add_custom_target(fuzz_all)
 function(unit_add_fuzzer name)
   if(NOT UNIT_FUZZ)
     return()
@@ -128,7 +137,8 @@ function(unit_add_fuzzer name)
 endfunction()
 
 # unit_add_benchmark(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH]
-#                    [ARGS <args...>] [QUICK <args...>] [GOAL <text>] [TIMEOUT <s>])
+#                    [ARGS <args...>] [QUICK <args...>] [GOAL <text>] [TIMEOUT <s>]
+#                    [ENVIRONMENT_MODIFICATION <op...>])
 #
 # A measurement, built with the tests while UNIT_BENCH is on. So that it never
 # rots, CTest runs it once with its shortest setting (ARGS, then QUICK),
@@ -141,7 +151,7 @@ function(unit_add_benchmark name)
   if(NOT UNIT_BENCH)
     return()
   endif()
-  cmake_parse_arguments(B "SANDBOX;VETH" "TIMEOUT" "SOURCES;LIBS;ARGS;QUICK;GOAL" ${ARGN})
+  cmake_parse_arguments(B "SANDBOX;VETH" "TIMEOUT" "SOURCES;LIBS;ARGS;QUICK;GOAL;ENVIRONMENT_MODIFICATION" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   set(cmd $<TARGET_FILE:${name}>)
@@ -164,4 +174,7 @@ function(unit_add_benchmark name)
   add_test(NAME ${name} COMMAND ${cmd} ${B_ARGS} ${B_QUICK})
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${B_TIMEOUT} LABELS "bench"
                        ENVIRONMENT "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(B_ENVIRONMENT_MODIFICATION)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${B_ENVIRONMENT_MODIFICATION}")
+  endif()
 endfunction()

@@ -24,11 +24,11 @@
 
 namespace {
 
-int Watch(const char* label, const std::string& endpoint, const char* topic)
+int Watch(const char* label, const std::string& endpoint, const char* meterTopic)
 {
     MqSubscriber sub;
-    if (!sub.Subscribe(topic) || !sub.Connect(endpoint.c_str())) {
-        std::fprintf(stderr, "unit-meterwatch: cannot subscribe %s at %s\n", topic, endpoint.c_str());
+    if (!sub.Subscribe(meterTopic) || !sub.Connect(endpoint.c_str())) {
+        std::fprintf(stderr, "unit-meterwatch: cannot subscribe %s at %s\n", meterTopic, endpoint.c_str());
         return 1;
     }
     std::printf("%s: meters from %s\n", label, endpoint.c_str());

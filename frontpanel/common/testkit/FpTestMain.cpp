@@ -1,4 +1,5 @@
 #include "FpTestMain.h"
+#include "QtLeakSuppressions.h"
 
 #include "style/ButtonStyle.h"
 #include "style/LabelStyle.h"
@@ -15,16 +16,6 @@
 
 namespace {
 
-// Qt's offscreen platform never frees its screen objects; those allocations
-// are not ours to mend. A leak of our own still shows: its stack starts in
-// our code.
-const char kQtLeaks[] = "leak:libqoffscreen.so\n"
-                        "leak:QScreen::QScreen\n"
-                        "leak:QPlatformScreen::QPlatformScreen\n"
-                        "leak:QWindowSystemInterface::handleScreenAdded\n"
-                        "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-                        "leak:QObject::QObject\n";
-
 std::string gRuntimeDir;
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
@@ -40,7 +31,7 @@ void PassLeakSuppressionsToChildren()
     FILE* out = std::fopen(file.c_str(), "w");
     if (out == nullptr)
         return;
-    std::fputs(kQtLeaks, out);
+    std::fputs(__lsan_default_suppressions(), out);
     std::fclose(out);
     const char* previous = std::getenv("LSAN_OPTIONS");
     std::string options = "suppressions=" + file;
@@ -66,11 +57,6 @@ void PrepareEnvironment()
 }
 
 } // namespace
-
-extern "C" const char* __lsan_default_suppressions()
-{
-    return kQtLeaks;
-}
 
 const char* fptest::RuntimeDir()
 {
