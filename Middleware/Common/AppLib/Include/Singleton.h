@@ -15,11 +15,11 @@
 // SingletonRegistry::ResetAll() instead of a hand-kept list.
 //
 // A program's start-up makes its objects itself, in one written order
-// (StartUpOrder.h), so that the order of their making, and thus of their
-// deletion at exit, is the program's and not whichever constructor ran
-// first. A constructor therefore never makes another object: it looks up
-// (Existing) what start-up made before it, or looks it up where it uses it.
-// The registry watches this: it names the live objects in the order they
+// (StartUpOrder.h), so that the order of their making and deletion is the
+// program's, not whichever constructor ran first. A constructor never makes
+// another object: it looks up what start-up made before it (Existing, or a
+// driver's GetInstance that then only finds it) or looks it up where it uses
+// it. The registry watches this: it names the live objects in the order they
 // were made, and notes each look-up by a constructor (or a GetOrCreate's
 // make) that found nothing, a dependency the start-up had not made yet.
 //
