@@ -58,7 +58,7 @@ TEST_P(RawZmtpPublisherEndpoints, ASubscriberTakesWholeMessagesAndWaitsForTheLas
 
 INSTANTIATE_TEST_SUITE_P(Transports, RawZmtpPublisherEndpoints,
                          ::testing::Values(EndpointCase{"Ipc", false}, EndpointCase{"Tcp", true}),
-                         [](const ::testing::TestParamInfo<EndpointCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EndpointCase>& row) { return row.param.name; });
 
 TEST_F(RawZmtpPublisherTest, AFrameOverTheSubscribersLimitEndsTheConnection)
 {

@@ -166,9 +166,9 @@ public:
     bool Learn()
     {
         bool fresh = false;
-        Drain(mpSock, [&](const char* data, size_t size) {
-            if (size > 0 && data[0] == 1) {
-                mTopics.insert(std::string(data + 1, size - 1));
+        Drain(mpSock, [&](const char* data, size_t length) {
+            if (length > 0 && data[0] == 1) {
+                mTopics.insert(std::string(data + 1, length - 1));
                 fresh = true;
             }
         });

@@ -33,9 +33,13 @@ bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic
     if (frames >= 2)
         return true;
     // A peer may send such messages without end: the line (its text is the
-    // kind) at the rate LogRate.h allows, the topic as outside text.
+    // kind) at the rate LogRate.h allows, the topic as outside text. The line
+    // is each caller's literal, with at most two %s (the topic and the data).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     LOG_LIMITED_KIND_THROUGH(missingLine, FpZuzError, LOG_HELD_BACK_TEXT, missingLine,
                              *topic != nullptr ? LogShownText(*topic).c_str() : "(null)", FpShown(*data));
+#pragma GCC diagnostic pop
     return false;
 }
 

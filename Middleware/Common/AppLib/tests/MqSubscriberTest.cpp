@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameLimitCase{"hwmStatesPub.ipc", 900 * 1024, false},
                       FrameLimitCase{"TouchdeckPub.ipc", 900 * 1024, false},
                       FrameLimitCase{"dlbMetadataPub.ipc", 200 * 1024, false}),
-    [](const ::testing::TestParamInfo<FrameLimitCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<FrameLimitCase>& row) { return "Case" + std::to_string(row.index); });
 
 struct DroppedCase
 {
@@ -400,7 +400,7 @@ TEST_P(ADroppedConnection, ComesBackAfterAFrameOverTheLimit)
 
 INSTANTIATE_TEST_SUITE_P(Endpoints, ADroppedConnection,
                          ::testing::Values(DroppedCase{"Ipc", false}, DroppedCase{"Tcp", true}),
-                         [](const ::testing::TestParamInfo<DroppedCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DroppedCase>& row) { return row.param.name; });
 
 // A peer that sends faster than the program reads fills one connection's
 // queue only up to its high-water mark: libzmq then stops reading from that
