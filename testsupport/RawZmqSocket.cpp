@@ -2,6 +2,10 @@
 
 #include <zmq.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 namespace testsupport {
 
 namespace {
@@ -30,7 +34,19 @@ cRawZmqSocket::~cRawZmqSocket()
 
 bool cRawZmqSocket::Bind(const std::string& endpoint)
 {
-    return mpSock != nullptr && zmq_bind(mpSock, endpoint.c_str()) == 0;
+    if (mpSock == nullptr)
+        return false;
+    // zmq_close hands a listener to the context's I/O thread, which lets its
+    // port go a moment later: a test that binds the port of the socket its
+    // previous test closed may find it still taken on a loaded machine.
+    // A port held elsewhere stays refused once the wait is over.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (zmq_bind(mpSock, endpoint.c_str()) != 0) {
+        if (zmq_errno() != EADDRINUSE || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool cRawZmqSocket::Connect(const std::string& endpoint)

@@ -22,6 +22,8 @@ public:
     cRawZmqSocket& operator=(const cRawZmqSocket&) = delete;
 
     void* Handle() const { return mpSock; } // for zmq_setsockopt and zmq_poll
+    // Waits up to 5 s for a port that a socket of this context closed just
+    // before still holds; false at once for any other failure.
     bool Bind(const std::string& endpoint);
     bool Connect(const std::string& endpoint);
     bool Subscribe(const std::string& prefix); // SUB sockets
