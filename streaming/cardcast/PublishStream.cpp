@@ -4,7 +4,6 @@
 #include "Cardcast.h"
 #include "Console.h"
 #include "LaunchTexts.h"
-#include "PublishToken.h"
 #include "PublisherConfig.h"
 #include "PublisherSignals.h"
 #include "SignalMessages.h"
@@ -23,15 +22,15 @@ constexpr guint kMonitorPeriodMs = 5000;
 cPublishSession::Policy StreamPolicy(int number)
 {
     return {
-        "webrtcbin",          // webrtcbinName
+        "webrtcbin",            // webrtcbinName
         number == kVideoStream, // video
-        false,                // textFramesOnly: every frame is read as text
-        false,                // candidateIdAsText
+        false,                  // textFramesOnly: every frame is read as text
+        false,                  // candidateIdAsText
         number == kDataStream ? cPublishSession::DataChannel::Optional : cPublishSession::DataChannel::None,
-        false,                // ownChannelOnly
-        true,                 // lookupFailureEnds
-        false,                // rewriteAnyCase
-        true,                 // dropEmptyCandidates
+        false,                  // ownChannelOnly: any channel's close ends the stream
+        true,                   // lookupFailureEnds
+        false,                  // rewriteAnyCase
+        true,                   // dropEmptyCandidates
     };
 }
 
