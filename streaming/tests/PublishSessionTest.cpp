@@ -1,7 +1,7 @@
 // The publish session both publishers share, driven directly through a
 // program of its own: the server's candidates bounded (100 per stream, 1534
 // characters each, a fault past either), an empty answer a fault, the host
-// rewrite as each publisher was specified, the monitor's verdicts, and the
+// rewrite as each publisher does it, the monitor's verdicts, and the
 // end run once, in order, whatever asks for it.
 
 #include "PublishSession.h"
@@ -281,7 +281,7 @@ struct RewriteCase
     std::optional<std::string> expected;
 };
 
-TEST(CandidateRewriteTest, TheHostBecomesTheAddressAsEachPublisherWasSpecified)
+TEST(CandidateRewriteTest, TheHostBecomesTheAddressAsEachPublisherRewritesIt)
 {
     const std::string address = "203.0.113.7";
     // 1534 characters whose rewrite is 1540.
