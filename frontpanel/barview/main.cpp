@@ -15,6 +15,7 @@
 #include "JsonParseHbMonCommand.h"
 #include "Logger.h"
 #include "MqNames.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "QtStopSignals.h"
 #include "style/ButtonStyle.h"
@@ -67,6 +68,7 @@ void Say(const char* line)
 
 int main(int argc, char** argv)
 {
+    (void)MqPrepareProcess(); // before any socket
     // The Qt loop handles SIGINT and SIGTERM: CZMQ must not install its own.
     MqDisableCzmqSignalHandler();
     Logger* logger = ConfigureLogger();

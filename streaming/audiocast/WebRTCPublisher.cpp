@@ -1,6 +1,7 @@
 #include "WebRTCPublisher.h"
 
 #include "AudiocastLaunch.h"
+#include "LogText.h"
 #include "PublisherSignals.h"
 #include "RelaySettings.h"
 #include "Singleton.h"
@@ -154,7 +155,7 @@ void WebRTCPublisher::Carry(const Decision& d)
             fprintf(stderr, "Received SDP message without SDP string\n");
         break;
     case Reaction::PublishFinished:
-        printf("notification definition %s\n", d.message.definition->c_str());
+        printf("notification definition %s\n", LogShownText(*d.message.definition).c_str());
         break;
     }
     End(IsFault(d.reaction));

@@ -98,6 +98,9 @@ private:
     guint mReconfigureTimer = 0;
 
     std::unique_ptr<cBroadcastRest> mpRest;
+    // The log-rate kinds of this stream's notification lines, console and
+    // file log (LogRate.h).
+    char mNotificationKinds[2] = {};
 };
 
 } // namespace cardcast

@@ -11,6 +11,7 @@
 
 #include "Logger.h"
 #include "MqNames.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "display/WindowSystem.h"
 #include "style/ButtonStyle.h"
@@ -36,6 +37,7 @@ void Print(const char* line)
 
 int main(int argc, char* argv[])
 {
+    (void)MqPrepareProcess(); // before any socket
     // Before any socket: CZMQ must not take SIGINT/SIGTERM from Qt's loop.
     MqDisableCzmqSignalHandler();
     if (Logger* logger = Logger::GetInstance())

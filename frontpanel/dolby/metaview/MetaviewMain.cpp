@@ -3,6 +3,7 @@
 
 #include "Logger.h"
 #include "MainWindow.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "ScreenProbe.h"
 #include "SignalPipe.h"
@@ -32,6 +33,7 @@ void Say(const char* line)
 
 int main(int argc, char** argv)
 {
+    (void)MqPrepareProcess(); // before any socket
     // Before anything touches ZeroMQ: the Qt loop handles the signals.
     MqDisableCzmqSignalHandler();
     if (Logger* logger = Logger::GetInstance()) {

@@ -12,6 +12,7 @@
 #include "JsonParseMute.h"
 #include "AvailablePresetGroups.h"
 #include "Logger.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "PasscodeDefaults.h"
 #include "QtStopSignals.h"
@@ -61,6 +62,7 @@ void Say(const char* line)
 
 int main(int argc, char** argv)
 {
+    (void)MqPrepareProcess(); // before any socket
     // The Qt loop handles SIGINT and SIGTERM: CZMQ must not install its own.
     MqDisableCzmqSignalHandler();
     Logger* logger = ConfigureLogger();

@@ -1,7 +1,7 @@
 #include "KeypadBase.h"
 
 #include "display/WindowSystem.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonStyled.h"
 
 #include <QBrush>
@@ -42,7 +42,7 @@ void cKeypadBase::Connect()
     ok &= static_cast<bool>(connect(mFunctions.at(2), &cButtonStyled::clicked, this, &cKeypadBase::sltExit));
     ok &= static_cast<bool>(connect(mpEnter, &cButtonStyled::clicked, this, [this] { Enter(); }));
     if (!ok)
-        PrintZevError("Sig/Slot connect failed in Numeric keyboard.");
+        FpZevError("Sig/Slot connect failed in Numeric keyboard.");
     cWindowSystem::GetInstance()->SetBackground(QBrush(Qt::black));
 }
 

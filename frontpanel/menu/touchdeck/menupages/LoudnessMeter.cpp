@@ -10,7 +10,7 @@
 #include "FieldText.h"
 #include "JsonHelpers.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/PanelSetup.h"
 
@@ -63,7 +63,7 @@ cLoudnessMeter::cLoudnessMeter(QWidget* parent)
     ok = connect(mpButtons, &AreaLoudnessButtons::LoudButtonClicked, this, &cLoudnessMeter::sltLoudnessBtnClicked) && ok;
     ok = connect(mpBack, &QPushButton::clicked, this, &cLoudnessMeter::sltCancelExit) && ok;
     if (!ok)
-        PrintZevError("Could not make sig/slot connect in Loudness Meter Page.\n");
+        FpZevError("Could not make sig/slot connect in Loudness Meter Page.\n");
 }
 
 int cLoudnessMeter::ClusterId(int index) const

@@ -7,7 +7,7 @@
 #include "JsonHelpers.h"
 #include "OptionButtonGroup.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 
@@ -63,7 +63,7 @@ cLoudnessSettings::cLoudnessSettings(QWidget* parent)
     ok = connect(mpMode, &cOptionButtonGroup::buttonClicked, this, &cLoudnessSettings::sltRecordingBtnClicked) && ok;
     ok = connect(mpBack, &QPushButton::clicked, this, &cLoudnessSettings::sltCancelExit) && ok;
     if (!ok)
-        PrintZevError("Could not make sig/slot connect in Loudness Settings Page.\n");
+        FpZevError("Could not make sig/slot connect in Loudness Settings Page.\n");
 }
 
 void cLoudnessSettings::BuildWidgets()

@@ -6,7 +6,7 @@
 #include "JpnIpSet.h"
 #include "NetworkUtils.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
@@ -73,7 +73,7 @@ cPageNetwork::cPageNetwork(QWidget* parent)
     ok &= static_cast<bool>(connect(mpDhcp, &cButtonStyled::clicked, this, &cPageNetwork::sltToggleDhcpMode));
     ok &= static_cast<bool>(connect(mpKeypad, &cNumericKeyboard::sigNewValue, this, &cPageNetwork::sltReceiveValue));
     if (!ok)
-        PrintZevError("sig/slot connect failed in PageNetwork.");
+        FpZevError("sig/slot connect failed in PageNetwork.");
     UpdateWidgets();
 }
 
@@ -232,7 +232,7 @@ void cPageNetwork::sltSaveExit()
     if (mpIpSet != nullptr)
         mpIpSet->PublishNetworkSettings(&mRecord);
     else
-        PrintZevError("PageNetwork : no network request publisher; nothing sent.\n");
+        FpZevError("PageNetwork : no network request publisher; nothing sent.\n");
     emit sigExitToMainMenu();
 }
 

@@ -4,7 +4,7 @@
 
 #include "PasscodeDefaults.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
 
@@ -41,7 +41,7 @@ cPagePasscode::cPagePasscode(QWidget* parent)
         connect(mpKeypad, &cPasswordKeyboard::sigNewValueEntered, this, &cPagePasscode::sltReceiveValue));
     ok &= static_cast<bool>(connect(mpKeypad, &cPasswordKeyboard::sigExitKeyboard, this, &cPagePasscode::sltExitKeyboard));
     if (!ok)
-        PrintZevError("sig/slot connect failed in PageNetwork.");
+        FpZevError("sig/slot connect failed in PageNetwork.");
 }
 
 bool cPagePasscode::Submit(const QString& entry)

@@ -5,7 +5,7 @@
 #include "OptionButton.h"
 #include "Slider.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 #include "widgets/LabelStyled.h"
@@ -59,7 +59,7 @@ cPageToneMeters::cPageToneMeters(QWidget* parent)
     ok &= static_cast<bool>(connect(mpBass, &cSlider::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed));
     ok &= static_cast<bool>(connect(mpMute, &cOptionButton::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed));
     if (!ok)
-        PrintZevError("Sig/slot connections in Page Tone Meters.");
+        FpZevError("Sig/slot connections in Page Tone Meters.");
 }
 
 void cPageToneMeters::BuildLayout()

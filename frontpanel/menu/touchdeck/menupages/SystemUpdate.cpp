@@ -7,7 +7,7 @@
 #include "JsonPublishSysUpdate.h"
 #include "SUDataModel.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 
@@ -76,7 +76,7 @@ cSystemUpdate::cSystemUpdate(QWidget* parent)
     ok &= static_cast<bool>(connect(mpRefresh, &cButtonMain::clicked, this, &cSystemUpdate::sltRefreshSU));
     ok &= static_cast<bool>(connect(mpTable, &QTableView::clicked, this, &cSystemUpdate::sltSUTableClicked));
     if (!ok)
-        PrintZevError("Could not make sig/slot connect in System Options Page.");
+        FpZevError("Could not make sig/slot connect in System Options Page.");
     connect(mpConfirm, &QMessageBox::finished, this, &cSystemUpdate::sltConfirmed);
     mpRefresh->hide();
     mpTable->hide();
