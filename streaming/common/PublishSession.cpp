@@ -111,16 +111,16 @@ void cPublishSession::OnClosed()
 
 bool cPublishSession::CreateReceiverEntry()
 {
-    const std::string text = LaunchText();
+    const std::string launch = LaunchText();
     GError* error = nullptr;
-    mEntry.pipeline = gst_parse_launch(text.c_str(), &error);
+    mEntry.pipeline = gst_parse_launch(launch.c_str(), &error);
     if (mEntry.pipeline == nullptr || error != nullptr) {
         SayLaunchFailed(error != nullptr ? error->message : "?");
         g_clear_error(&error);
         return false;
     }
     mEntry.webrtcbin = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), mPolicy.webrtcbinName);
-    OnPipelineLaunched(text);
+    OnPipelineLaunched(launch);
     if (mEntry.webrtcbin == nullptr) {
         SayNoWebrtcbin();
         return false;

@@ -12,6 +12,12 @@
 // line a program writes stays in the program's own file). What the two
 // programs do differently inside the shared steps is the Policy.
 //
+// The outside's texts reach the program as they came (the server's message
+// in OnServerMessage, a viewer's in OnChannelText): a line that shows one
+// passes it through LogShownText (LogText.h), and a line the outside can
+// repeat at will goes out at its gate's rate (LogRate.h). Both are the
+// program's doing, as every line is: the session itself writes nothing.
+//
 // Every member runs on the GLib context of the loop given to SetLoop, one
 // handler at a time. A session ends by End(), which finishes it from an
 // idle callback (never inside a WebSocket or GStreamer callback): the
@@ -122,7 +128,7 @@ protected:
     // webrtcbin is found: relays, bundle policy.
     virtual void ConfigureWebrtcbin(GstElement* webrtcbin) = 0;
     // Right after the launch, before webrtcbin is checked.
-    virtual void OnPipelineLaunched(const std::string& /*text*/) {}
+    virtual void OnPipelineLaunched(const std::string& /*launch*/) {}
     // The pipeline is PLAYING; false fails the entry.
     virtual bool OnPipelinePlaying() { return true; }
     virtual void BeforeEntryRelease() {}
