@@ -2,14 +2,11 @@
 
 #include "AudiocastLaunch.h"
 #include "LogText.h"
-#include "PublishToken.h"
 #include "PublisherSignals.h"
 #include "RelaySettings.h"
-#include "SignalMessages.h"
 #include "Singleton.h"
 
 #include <glib-unix.h>
-#include <gst/webrtc/webrtc.h>
 
 #include <cstdio>
 
@@ -17,20 +14,20 @@ namespace audiocast {
 
 namespace {
 
-constexpr int kMonitorPeriodMs = 3000;
+constexpr guint kMonitorPeriodMs = 3000;
 
-// Runs fn once on the default context from an idle callback.
-void Later(std::function<void()> fn)
-{
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(fn)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+// What Audiocast does its own way in the shared session steps.
+constexpr cPublishSession::Policy kPolicy{
+    "sendrecv", // webrtcbinName
+    false,      // video
+    true,       // textFramesOnly
+    true,       // candidateIdAsText
+    cPublishSession::DataChannel::Required,
+    true,       // ownChannelOnly: the viewer's channel may talk, not end the stream
+    false,      // lookupFailureEnds: the candidates go unchanged
+    true,       // rewriteAnyCase
+    false,      // dropEmptyCandidates
+};
 
 } // namespace
 
@@ -44,11 +41,14 @@ void WebRTCPublisher::DeleteInstance()
     cSingleton<WebRTCPublisher>::Delete();
 }
 
-WebRTCPublisher::WebRTCPublisher() : mStatus([](const std::string& line) { printf("%s\n", line.c_str()); }) {}
+WebRTCPublisher::WebRTCPublisher()
+    : cPublishSession(kPolicy), mStatus([](const std::string& line) { printf("%s\n", line.c_str()); })
+{
+}
 
 WebRTCPublisher::~WebRTCPublisher()
 {
-    ResetReceiverEntry();
+    ReleaseEntry();
     DestroyMqSockets();
 }
 
@@ -65,7 +65,8 @@ void WebRTCPublisher::DestroyMqSockets()
 
 void WebRTCPublisher::Start()
 {
-    mpLoop = g_main_loop_new(nullptr, FALSE);
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    SetLoop(loop);
     mWakeWatch = g_unix_fd_add(
         publishersignals::WakeFd(), G_IO_IN,
         [](gint, GIOCondition, gpointer self) -> gboolean {
@@ -75,36 +76,15 @@ void WebRTCPublisher::Start()
             return G_SOURCE_REMOVE;
         },
         this);
-    // Every run uses TLS: the option can only switch it on.
-    const std::string url = "wss://" + config.Host() + ":" + std::to_string(config.Port()) + config.Endpoint();
-    mpWs = std::make_unique<cWebSocketClient>(cWebSocketClient::Handlers{
-        [this](bool ok, const std::string& error) { OnConnected(ok, error); },
-        [this](const std::string& payload, bool binary) {
-            if (!binary) // only text messages are the server's
-                OnMessage(payload);
-        },
-        [this] {
-            if (!mbEnding)
-                fprintf(stderr, "WebSocket connection closed\n");
-            End(!mbEnding);
-        }});
-    if (url.size() > 255 || !mpWs->Connect(url, config.CaFile())) {
-        fprintf(stderr, "WebSocket URL or CA file not usable\n");
-        End(true);
-    }
-    mMonitorTimer = g_timeout_add(kMonitorPeriodMs, [](gpointer self) -> gboolean {
-        auto* publisher = static_cast<WebRTCPublisher*>(self);
-        if (publisher->MonitorTick())
-            return G_SOURCE_CONTINUE;
-        publisher->mMonitorTimer = 0;
-        return G_SOURCE_REMOVE;
-    }, this);
+    Bind(config, streamId, config.StreamToken());
+    Connect();
+    ScheduleMonitor(0, kMonitorPeriodMs);
     mFeed.Start(options.streamId, streamId, periods,
-                {[this](const std::string& record) { return SendRecord(record); }, [this] { return mbChannelOpen; },
+                {[this](const std::string& record) { return SendOnDataChannel(record); }, [this] { return mbChannelOpen; },
                  [this] { End(false); }});
-    g_main_loop_run(mpLoop);
-    g_main_loop_unref(mpLoop);
-    mpLoop = nullptr;
+    g_main_loop_run(loop);
+    SetLoop(nullptr);
+    g_main_loop_unref(loop);
     // The WebSocket ends its close handshake here; libsoup gives a server
     // that does not answer five seconds.
     GMainContext* context = g_main_context_default();
@@ -117,28 +97,14 @@ void WebRTCPublisher::Start()
     }
 }
 
-void WebRTCPublisher::OnConnected(bool ok, const std::string& error)
+void WebRTCPublisher::OnServerMessage(const std::string& payload)
 {
-    if (!ok) {
-        fprintf(stderr, "WebSocket handshake failed: %s\n", error.c_str());
-        End(true);
-        return;
-    }
-    // The token and the publish text are secrets: neither is printed.
-    const cSecret token = PublishToken(PublishTokenInput(streamId, config.StreamToken()));
-    printf("SHA256 Hash: computed\n");
-    mpWs->SendText(signalling::PublishMessage(streamId, token, false, true));
-}
-
-void WebRTCPublisher::OnMessage(const std::string& payload)
-{
-    if (!mbEnding)
-        Carry(DecideOnServerMessage(payload));
+    Carry(DecideOnServerMessage(payload));
 }
 
 void WebRTCPublisher::Carry(const Decision& d)
 {
-    const bool entry = mEntry.webrtcbin != nullptr;
+    const bool entry = Entry().webrtcbin != nullptr;
     switch (d.reaction) {
     case Reaction::Ignore:
         return;
@@ -154,25 +120,24 @@ void WebRTCPublisher::Carry(const Decision& d)
     case Reaction::Start:
         if (entry)
             return; // a second "start": the pipeline runs already
-        if (CreateReceiverEntry(*d.message.streamId))
+        msEntryId = *d.message.streamId;
+        if (CreateReceiverEntry())
             return;
+        ReleaseEntry();
         break;
     case Reaction::Stop:
         printf("Stop from server\n");
         break;
     case Reaction::Pong:
-        mMonitor.PongSeen();
+        PongSeen();
         return;
     case Reaction::AddCandidate:
         if (entry)
             TakeCandidate(*d.message.label, *d.message.candidate);
         return;
     case Reaction::SetAnswer:
-        if (!entry || mEntry.session->SetRemoteAnswer(*d.message.sdp))
-            return;
-        // An answer that is no SDP is a message the protocol does not allow.
-        fprintf(stderr, "Could not parse SDP string\n");
-        End(true);
+        if (entry)
+            SetAnswer(*d.message.sdp);
         return;
     case Reaction::EndBadCandidate:
         if (!entry)
@@ -196,170 +161,123 @@ void WebRTCPublisher::Carry(const Decision& d)
     End(IsFault(d.reaction));
 }
 
-bool WebRTCPublisher::CreateReceiverEntry(const std::string& id)
+std::string WebRTCPublisher::LaunchText()
 {
-    msEntryId = id;
-    GError* error = nullptr;
-    mEntry.pipeline = gst_parse_launch(LaunchText().c_str(), &error);
-    if (mEntry.pipeline == nullptr || error != nullptr) {
-        fprintf(stderr, "Could not create WebRTC pipeline: %s\n", error != nullptr ? error->message : "?");
-        g_clear_error(&error);
-        ResetReceiverEntry();
-        return false;
-    }
-    mEntry.webrtcbin = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "sendrecv");
-    if (mEntry.webrtcbin == nullptr) {
-        fprintf(stderr, "receiver_entry->webrtcbin != NULL\n");
-        ResetReceiverEntry();
-        return false;
-    }
-    ApplyRelays(mEntry.webrtcbin, config);
-    mEntry.session = std::make_unique<cWebRtcSession>(mEntry.webrtcbin, nullptr, SessionHandlers());
-    GstBus* bus = gst_element_get_bus(mEntry.pipeline);
-    mEntry.busWatch = gst_bus_add_watch(bus, BusCall, this);
-    gst_object_unref(bus);
-    gst_element_set_state(mEntry.pipeline, GST_STATE_READY);
-    mEntry.localChannel = mEntry.session->CreateDataChannel("channel");
-    if (mEntry.localChannel == nullptr)
-        fprintf(stderr, "Could not create data channel\n");
-    if (mEntry.localChannel == nullptr || gst_element_set_state(mEntry.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        ResetReceiverEntry();
-        return false;
-    }
-    return true;
+    return audiocast::LaunchText();
 }
 
-void WebRTCPublisher::ResetReceiverEntry()
+void WebRTCPublisher::ConfigureWebrtcbin(GstElement* webrtcbin)
 {
-    mEntry.Release();
+    ApplyRelays(webrtcbin, config);
 }
 
-cWebRtcSession::Handlers WebRTCPublisher::SessionHandlers()
+// Only our own channel carries the records; the viewer's may talk too.
+void WebRTCPublisher::OnChannelOpened()
 {
-    cWebRtcSession::Handlers h;
-    h.onOffer = [this](const std::string& sdp) {
-        if (mpWs != nullptr)
-            mpWs->SendText(signalling::OfferMessage(streamId, sdp));
-    };
-    h.onOfferFailed = [] { fprintf(stderr, "Failed to get session description\n"); };
-    h.onCandidate = [this](unsigned mline, const std::string& candidate) {
-        if (mpWs != nullptr)
-            mpWs->SendText(signalling::CandidateMessage(streamId, mline, candidate, true));
-    };
-    h.onRemoteDataChannel = [this](GstWebRTCDataChannel* channel) { mEntry.KeepRemoteChannel(channel); };
-    // Only our own channel carries the records; the viewer's may talk too.
-    h.onChannelOpen = [this](GstWebRTCDataChannel* channel) {
-        if (channel != mEntry.localChannel || mbEnding)
-            return;
-        printf("Data channel opened\n");
-        mbChannelOpen = true;
-        SendConnStatus();
-    };
-    h.onChannelClose = [this](GstWebRTCDataChannel* channel) {
-        if (channel == mEntry.localChannel)
-            OnChannelGone(false);
-    };
-    h.onChannelError = [this](GstWebRTCDataChannel* channel) {
-        if (channel == mEntry.localChannel)
-            OnChannelGone(true);
-    };
-    h.onChannelText = [this](const std::string& text) {
-        if (!mStatus.SendCmdStatus(text))
-            fprintf(stderr, "Failed to send back response\n");
-    };
-    return h;
+    printf("Data channel opened\n");
+    mbChannelOpen = true;
+    SendConnStatus();
 }
 
-gboolean WebRTCPublisher::BusCall(GstBus*, GstMessage* message, gpointer self)
+void WebRTCPublisher::OnChannelLost(bool error)
 {
-    auto* publisher = static_cast<WebRTCPublisher*>(self);
-    switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ERROR: {
-        GError* error = nullptr;
-        gchar* debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        fprintf(stderr, "Pipeline error: %s (%s)\n", error != nullptr ? error->message : "?",
-                debug != nullptr ? debug : "none");
-        g_clear_error(&error);
-        g_free(debug);
-        publisher->End(true); // nothing streams any more
-        break;
-    }
-    case GST_MESSAGE_EOS:
-        fprintf(stderr, "Pipeline end of stream\n");
-        publisher->End(true);
-        break;
-    case GST_MESSAGE_LATENCY:
-        if (publisher->mEntry.pipeline != nullptr)
-            gst_bin_recalculate_latency(GST_BIN(publisher->mEntry.pipeline));
-        break;
-    default:
-        break;
-    }
-    return TRUE;
+    mbChannelOpen = false;
+    fprintf(stderr, error ? "Data channel error\n" : "Data channel closed\n");
 }
 
-void WebRTCPublisher::TakeCandidate(unsigned label, const std::string& candidate)
+void WebRTCPublisher::OnChannelText(const std::string& text)
 {
-    switch (mCandidates.Take(label, candidate)) {
-    case cRemoteCandidates::Verdict::Kept:
-        break;
-    case cRemoteCandidates::Verdict::TooMany:
+    if (!mStatus.SendCmdStatus(text))
+        fprintf(stderr, "Failed to send back response\n");
+}
+
+void WebRTCPublisher::OnWebSocketClosed(bool byServer)
+{
+    if (byServer)
+        fprintf(stderr, "WebSocket connection closed\n");
+}
+
+void WebRTCPublisher::OnFinishing()
+{
+    mFeed.Stop();
+    if (mWakeWatch != 0)
+        g_source_remove(mWakeWatch);
+    mWakeWatch = 0;
+    mbChannelOpen = false;
+    SendConnStatus();
+}
+
+void WebRTCPublisher::SayUrlUnusable()
+{
+    fprintf(stderr, "WebSocket URL or CA file not usable\n");
+}
+
+void WebRTCPublisher::SayHandshakeFailed(const std::string& error)
+{
+    fprintf(stderr, "WebSocket handshake failed: %s\n", error.c_str());
+}
+
+void WebRTCPublisher::SayTokenComputed()
+{
+    printf("SHA256 Hash: computed\n");
+}
+
+void WebRTCPublisher::SayOfferFailed()
+{
+    fprintf(stderr, "Failed to get session description\n");
+}
+
+void WebRTCPublisher::SayLaunchFailed(const char* error)
+{
+    fprintf(stderr, "Could not create WebRTC pipeline: %s\n", error);
+}
+
+void WebRTCPublisher::SayNoWebrtcbin()
+{
+    fprintf(stderr, "receiver_entry->webrtcbin != NULL\n");
+}
+
+void WebRTCPublisher::SayNoDataChannel()
+{
+    fprintf(stderr, "Could not create data channel\n");
+}
+
+void WebRTCPublisher::SayPipelineError(const std::string& error, const char* debug)
+{
+    fprintf(stderr, "Pipeline error: %s (%s)\n", error.c_str(), debug != nullptr ? debug : "none");
+}
+
+void WebRTCPublisher::SayEndOfStream()
+{
+    fprintf(stderr, "Pipeline end of stream\n");
+}
+
+void WebRTCPublisher::SayCandidateRefused(cRemoteCandidates::Verdict verdict, size_t size)
+{
+    if (verdict == cRemoteCandidates::Verdict::TooMany)
         fprintf(stderr, "More than %zu candidates from the server\n", cRemoteCandidates::kMaxPerStream);
-        End(true);
-        return;
-    case cRemoteCandidates::Verdict::TooLong:
-        fprintf(stderr, "Candidate of %zu characters from the server\n", candidate.size());
-        End(true);
-        return;
-    }
-    if (config.HostIsAddress() || !msHostAddress.empty()) {
-        AddCandidates();
-        return;
-    }
-    mResolver.Resolve(config.Host(), [this](const std::string& address) {
-        if (address.empty())
-            fprintf(stderr, "Error: Failed to get IP of domain\n");
-        // A failed lookup leaves the candidates as they are.
-        msHostAddress = address.empty() ? config.Host() : address;
-        AddCandidates();
-    });
+    else
+        fprintf(stderr, "Candidate of %zu characters from the server\n", size);
 }
 
-void WebRTCPublisher::AddCandidates()
+void WebRTCPublisher::SayLookupFailed()
 {
-    for (const auto& [label, candidate] : mCandidates.Drain()) {
-        std::string text = candidate;
-        if (!config.HostIsAddress() && msHostAddress != config.Host()) {
-            const std::string rewritten = signalling::ReplaceAll(candidate, config.Host(), msHostAddress, true);
-            if (rewritten.size() > cRemoteCandidates::kMaxText)
-                fprintf(stderr, "new_candidate_buf_size error %zu\n", rewritten.size() + 1);
-            else
-                text = rewritten;
-        }
-        if (mEntry.session != nullptr)
-            mEntry.session->AddCandidate(label, text);
-    }
+    fprintf(stderr, "Error: Failed to get IP of domain\n");
 }
 
-bool WebRTCPublisher::MonitorTick()
+void WebRTCPublisher::SayRewriteTooLong(size_t size)
 {
-    cConnectionMonitor::Inputs in;
-    in.interrupted = publishersignals::InterruptCount() != 0;
-    in.dataChannelOpen = mbChannelOpen;
-    in.hasConnection = mpWs != nullptr && mpWs->HasConnection();
-    in.webSocketOpen = mpWs != nullptr && mpWs->IsOpen();
-    const cConnectionMonitor::Result r = mMonitor.Tick(in, mMonitorShared);
-    if (r.sendPing)
-        mpWs->SendText(signalling::PingMessage());
+    fprintf(stderr, "new_candidate_buf_size error %zu\n", size + 1);
+}
+
+void WebRTCPublisher::SayAnswerUnusable()
+{
+    fprintf(stderr, "Could not parse SDP string\n");
+}
+
+void WebRTCPublisher::SayMonitorEnd(const cConnectionMonitor::Result& r)
+{
     switch (r.verdict) {
-    case cConnectionMonitor::Verdict::Continue:
-        if (r.sendStatus)
-            SendConnStatus();
-        return true;
-    case cConnectionMonitor::Verdict::Interrupted:
-        End(false);
-        return false;
     case cConnectionMonitor::Verdict::DataChannelNeverOpened:
         fprintf(stderr, "Data channel not opened after %d checks\n", r.count);
         break;
@@ -372,57 +290,9 @@ bool WebRTCPublisher::MonitorTick()
     case cConnectionMonitor::Verdict::PongTimeout:
         fprintf(stderr, "No pong after %d pings\n", r.count);
         break;
+    default:
+        break;
     }
-    End(true);
-    return false;
-}
-
-void WebRTCPublisher::OnChannelGone(bool error)
-{
-    if (mbEnding)
-        return;
-    mbChannelOpen = false;
-    fprintf(stderr, error ? "Data channel error\n" : "Data channel closed\n");
-    End(true);
-}
-
-bool WebRTCPublisher::SendRecord(const std::string& record)
-{
-    if (!mbChannelOpen || mEntry.localChannel == nullptr || record.empty())
-        return false;
-    gst_webrtc_data_channel_send_string(mEntry.localChannel, record.c_str());
-    return true;
-}
-
-void WebRTCPublisher::End(bool fault)
-{
-    mbFault = mbFault || fault;
-    if (mbEnding)
-        return;
-    mbEnding = true;
-    Later([this] { Finish(); });
-}
-
-void WebRTCPublisher::Finish()
-{
-    if (mbFinished)
-        return;
-    mbFinished = true;
-    mFeed.Stop();
-    if (mMonitorTimer != 0)
-        g_source_remove(mMonitorTimer);
-    mMonitorTimer = 0;
-    if (mWakeWatch != 0)
-        g_source_remove(mWakeWatch);
-    mWakeWatch = 0;
-    mResolver.Cancel();
-    // Nothing streams any more: the status must not say connected.
-    mbChannelOpen = false;
-    SendConnStatus();
-    ResetReceiverEntry();
-    mpWs.reset(); // closes an open connection with 1000
-    if (mpLoop != nullptr)
-        g_main_loop_quit(mpLoop);
 }
 
 } // namespace audiocast

@@ -1,7 +1,10 @@
 #pragma once
 // Audiocast's publisher: one WebSocket to the media server, one WebRTC
 // pipeline (the receiver entry) with its data channel, the data feed and
-// the connection monitor, all on one GLib main loop in the main thread.
+// the connection monitor, all on one GLib main loop in the main thread. The
+// publish session itself is the shared one (cPublishSession); this class
+// adds Audiocast's reading of the server's messages, its launch text, its
+// feed and status, and its log lines.
 //
 // The stream ends - and Start returns - when the server stops it, its data
 // channel closes or fails, its pipeline errors, the monitor gives up, the
@@ -14,13 +17,9 @@
 #include "AudiocastOptions.h"
 #include "AudiocastReaction.h"
 #include "ConnectionMonitor.h"
-#include "ReceiverEntry.h"
-#include "HostResolver.h"
+#include "PublishSession.h"
 #include "PublisherConfig.h"
-#include "RemoteCandidates.h"
 #include "StatusPublisher.h"
-#include "WebRtcSession.h"
-#include "WebSocketClient.h"
 
 #include <gst/gst.h>
 
@@ -32,7 +31,7 @@ class cSingleton;
 
 namespace audiocast {
 
-class WebRTCPublisher
+class WebRTCPublisher : public cPublishSession
 {
 public:
     static WebRTCPublisher* GetInstance();
@@ -46,13 +45,11 @@ public:
 
     cStatusPublisher& Status() { return mStatus; }
     // StreamConnStatus in the main board's form. Any thread.
-    void SendConnStatus();
+    void SendConnStatus() override;
 
-    // Runs the stream until it ends. Call on the main thread.
+    // Runs the stream until it ends (End, from the loop). Call on the main
+    // thread. Faulted() then says whether the exit status is non-zero.
     void Start();
-    bool Faulted() const { return mbFault; }
-    // Ends the stream from the loop (an interrupt).
-    void End(bool fault);
 
     // The status socket and every subscription.
     void DestroyMqSockets();
@@ -60,46 +57,46 @@ public:
 private:
     friend class cSingleton<WebRTCPublisher>;
     WebRTCPublisher();
-    ~WebRTCPublisher();
+    ~WebRTCPublisher() override;
     WebRTCPublisher(const WebRTCPublisher&) = delete;
     WebRTCPublisher& operator=(const WebRTCPublisher&) = delete;
 
-    void OnConnected(bool ok, const std::string& error);
-    void OnMessage(const std::string& payload);
     void Carry(const Decision& d);
-    bool CreateReceiverEntry(const std::string& id);
-    void ResetReceiverEntry();
-    cWebRtcSession::Handlers SessionHandlers();
-    static gboolean BusCall(GstBus*, GstMessage* message, gpointer self);
-    void TakeCandidate(unsigned label, const std::string& candidate);
-    void AddCandidates();
-    bool MonitorTick();
-    void OnChannelGone(bool error);
-    bool SendRecord(const std::string& record);
-    void Finish();
+
+    // cPublishSession
+    void OnServerMessage(const std::string& payload) override;
+    std::string LaunchText() override;
+    void ConfigureWebrtcbin(GstElement* webrtcbin) override;
+    bool ChannelOpen() const override { return mbChannelOpen; }
+    MonitorShared& MonitorCounts() override { return mMonitorShared; }
+    void OnChannelOpened() override;
+    void OnChannelLost(bool error) override;
+    void OnChannelText(const std::string& text) override;
+    void OnWebSocketClosed(bool byServer) override;
+    void OnFinishing() override;
+
+    void SayUrlUnusable() override;
+    void SayHandshakeFailed(const std::string& error) override;
+    void SayTokenComputed() override;
+    void SayOfferFailed() override;
+    void SayLaunchFailed(const char* error) override;
+    void SayNoWebrtcbin() override;
+    void SayNoDataChannel() override;
+    void SayPipelineError(const std::string& error, const char* debug) override;
+    void SayEndOfStream() override;
+    void SayCandidateRefused(cRemoteCandidates::Verdict verdict, size_t size) override;
+    void SayLookupFailed() override;
+    void SayRewriteTooLong(size_t size) override;
+    void SayAnswerUnusable() override;
+    void SayMonitorEnd(const cConnectionMonitor::Result& result) override;
 
     cStatusPublisher mStatus;
-    GMainLoop* mpLoop = nullptr;
-    std::unique_ptr<cWebSocketClient> mpWs;
-    // The receiver entry.
-    ReceiverEntry mEntry;
     std::string msEntryId; // the identifier "start" named
     bool mbChannelOpen = false;
 
     cAudiocastFeed mFeed;
-    cConnectionMonitor mMonitor;
     MonitorShared mMonitorShared;
-    guint mMonitorTimer = 0;
     guint mWakeWatch = 0;
-
-    // Candidates wait for the host's address when the host is a name.
-    cHostResolver mResolver;
-    std::string msHostAddress;
-    cRemoteCandidates mCandidates;
-
-    bool mbFault = false;
-    bool mbEnding = false;
-    bool mbFinished = false;
 };
 
 } // namespace audiocast

@@ -5,7 +5,6 @@
 #include "Console.h"
 #include "LaunchTexts.h"
 #include "LogText.h"
-#include "PublishToken.h"
 #include "PublisherConfig.h"
 #include "PublisherSignals.h"
 #include "SignalMessages.h"
@@ -17,17 +16,23 @@ namespace cardcast {
 
 namespace {
 
-// Runs fn once on the default context from an idle callback.
-void Later(std::function<void()> fn)
+constexpr guint kMonitorDelayMs = 1000;
+constexpr guint kMonitorPeriodMs = 5000;
+
+// What Cardcast does its own way in the shared session steps.
+cPublishSession::Policy StreamPolicy(int number)
 {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(fn)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    return {
+        "webrtcbin",            // webrtcbinName
+        number == kVideoStream, // video
+        false,                  // textFramesOnly: every frame is read as text
+        false,                  // candidateIdAsText
+        number == kDataStream ? cPublishSession::DataChannel::Optional : cPublishSession::DataChannel::None,
+        false,                  // ownChannelOnly: any channel's close ends the stream
+        true,                   // lookupFailureEnds
+        false,                  // rewriteAnyCase
+        true,                   // dropEmptyCandidates
+    };
 }
 
 const char* Definition(const signalling::ServerMessage& m)
@@ -46,7 +51,13 @@ void cPublishStream::Run(int number, const cSecret* streamToken)
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     auto* stream = new cPublishStream(number, *streamToken, loop);
     CONSOLE("[[%s]] :::: %s publish BEGIN APP", stream->msId.c_str(), stream->msId.c_str());
-    Later([stream] { stream->Begin(); });
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer self) -> gboolean {
+            static_cast<cPublishStream*>(self)->Begin();
+            return G_SOURCE_REMOVE;
+        },
+        stream, nullptr);
     g_main_loop_run(loop);
     // Finish ran on the context before the loop quit; nothing of the stream
     // is reachable from a callback any more.
@@ -59,11 +70,12 @@ void cPublishStream::Run(int number, const cSecret* streamToken)
 }
 
 cPublishStream::cPublishStream(int number, const cSecret& token, GMainLoop* loop)
-    : miNumber(number),
+    : cPublishSession(StreamPolicy(number)), miNumber(number),
       msId(GenerateStreamId(cCardcast::GetInstance()->config.CustomerId(), cCardcast::GetInstance()->config.Unit(),
                             number)),
-      mToken(token), mpLoop(loop)
+      mToken(token)
 {
+    SetLoop(loop);
 }
 
 cPublishStream::~cPublishStream() = default;
@@ -81,37 +93,29 @@ void cPublishStream::Begin()
         End(true);
         return;
     }
-    const cPublisherConfig& config = program->config;
-    const std::string url = "wss://" + config.Host() + ":" + std::to_string(config.Port()) + config.Endpoint();
-    mpWs = std::make_unique<cWebSocketClient>(cWebSocketClient::Handlers{
-        [this](bool ok, const std::string& error) { OnConnected(ok, error); },
-        [this](const std::string& payload, bool) { OnMessage(payload); }, [this] { OnClosed(); }});
-    if (url.size() > 255 || !mpWs->Connect(url, config.CaFile())) {
-        CONSOLE("\n[[%s]] :::: Error: %s", msId.c_str(), "WebSocket URL or CA file not usable");
-        End(true);
-    }
+    Bind(program->config, msId, mToken);
+    Connect();
 }
 
-void cPublishStream::OnConnected(bool ok, const std::string& error)
+void cPublishStream::SayUrlUnusable()
 {
-    if (!ok) {
-        CONSOLE("\n[[%s]] :::: Error: %s", msId.c_str(), error.c_str());
-        CARD_LOG(Error, "WebSocket handshake failed for stream %s: %s. Terminating application.", msId.c_str(),
-                 error.c_str());
-        End(true);
-        return;
-    }
-    // The token and the publish text are secrets: neither is printed.
-    const cSecret token = PublishToken(PublishTokenInput(msId, mToken));
+    CONSOLE("\n[[%s]] :::: Error: %s", msId.c_str(), "WebSocket URL or CA file not usable");
+}
+
+void cPublishStream::SayHandshakeFailed(const std::string& error)
+{
+    CONSOLE("\n[[%s]] :::: Error: %s", msId.c_str(), error.c_str());
+    CARD_LOG(Error, "WebSocket handshake failed for stream %s: %s. Terminating application.", msId.c_str(),
+             error.c_str());
+}
+
+void cPublishStream::SayTokenComputed()
+{
     CONSOLE("[[%s]] :::: SHA256 Hash: computed", msId.c_str());
-    const bool video = miNumber == kVideoStream;
-    mpWs->SendText(signalling::PublishMessage(msId, token, video, !video));
 }
 
-void cPublishStream::OnMessage(const std::string& payload)
+void cPublishStream::OnServerMessage(const std::string& payload)
 {
-    if (mbEnding)
-        return;
     const ServerDecision decision = DecideOnServerMessage(payload, miNumber == kVideoStream);
     Carry(decision, payload);
 }
@@ -138,23 +142,16 @@ void cPublishStream::Carry(const ServerDecision& d, const std::string& text)
         CARD_LOG(Error, "Message without command field for stream %s. Terminating application.", id);
         break;
     case Reaction::Start:
-        if (!CreateReceiverEntry()) {
+        // A second "start" fails as a failed pipeline does.
+        if (Entry().pipeline != nullptr || !CreateReceiverEntry()) {
             CONSOLE("[[%s]] :::: Error -> create_receiver_entry failed", id);
             CARD_LOG(Error, "Failed to create receiver entry for stream %s. Terminating application.", id);
             break;
         }
-        mMonitorStart = g_timeout_add(1000, [](gpointer self) -> gboolean {
-            static_cast<cPublishStream*>(self)->StartMonitor();
-            return G_SOURCE_REMOVE;
-        }, this);
+        ScheduleMonitor(kMonitorDelayMs, kMonitorPeriodMs);
         return;
     case Reaction::SetAnswer:
-        if (mEntry.session != nullptr && mEntry.session->SetRemoteAnswer(*d.message.sdp))
-            return;
-        // An answer that is no SDP is a message the protocol does not allow.
-        CONSOLE("\n[[%s]] :::: Error -> Could not parse SDP string", id);
-        CARD_LOG(Error, "Answer not usable for stream %s. Terminating application.", id);
-        End(true);
+        SetAnswer(*d.message.sdp);
         return;
     case Reaction::EndBadAnswer:
         CONSOLE("\n[[%s]] :::: Error -> Received SDP message without SDP string", id);
@@ -171,7 +168,7 @@ void cPublishStream::Carry(const ServerDecision& d, const std::string& text)
         CARD_LOG(Error, "Incomplete candidate for stream %s. Terminating application.", id);
         break;
     case Reaction::Pong:
-        mMonitor.PongSeen();
+        PongSeen();
         return;
     case Reaction::ErrorDelete:
     case Reaction::Error:
@@ -208,7 +205,7 @@ void cPublishStream::CarryError(const ServerDecision& d, const std::string& text
         return;
     }
     printf("\n[[%s]] :::: Error -> from Server %s\n", id, shown.c_str());
-    mbEnding = true; // no further server message is acted on
+    StopActing(); // no further server message is acted on
     const cPublisherConfig& config = program->config;
     mpRest = std::make_unique<cBroadcastRest>(config.Host(), config.Port(), config.CaFile());
     mpRest->DeleteOnce(msId, [this](unsigned status, const std::string& reason) {
@@ -249,7 +246,7 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
                  id);
         program->Video().SetPublishStarted(false);
         program->dataChannelOpen.store(false);
-        mbEnding = true;
+        StopActing();
         const cPublisherConfig& config = program->config;
         mpRest = std::make_unique<cBroadcastRest>(config.Host(), config.Port(), config.CaFile());
         mpRest->DeleteUntilGone(msId, [this](bool) { End(false); });
@@ -263,74 +260,61 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
     }
 }
 
-cWebRtcSession::Handlers cPublishStream::SessionHandlers()
+void cPublishStream::SayOfferFailed()
 {
-    cWebRtcSession::Handlers h;
-    h.onOffer = [this](const std::string& sdp) {
-        if (mpWs != nullptr)
-            mpWs->SendText(signalling::OfferMessage(msId, sdp));
-    };
-    h.onOfferFailed = [this] { CONSOLE("[[%s]] :::: Failed to get session description", msId.c_str()); };
-    h.onCandidate = [this](unsigned mline, const std::string& candidate) {
-        if (mpWs != nullptr)
-            mpWs->SendText(signalling::CandidateMessage(msId, mline, candidate));
-    };
-    h.onRemoteDataChannel = [this](GstWebRTCDataChannel* channel) { mEntry.KeepRemoteChannel(channel); };
-    h.onChannelOpen = [this](GstWebRTCDataChannel*) { OnChannelOpen(); };
-    h.onChannelClose = [this](GstWebRTCDataChannel*) { OnChannelGone(false); };
-    h.onChannelError = [this](GstWebRTCDataChannel*) { OnChannelGone(true); };
-    h.onChannelText = [this](const std::string& text) {
-        // The peer's data-channel texts come as often as it likes.
-        if (cCardcast::GetInstance()->Status().SendCmdStatus(text))
-            CONSOLE_LIMITED(" Sent back response");
-        else
-            CONSOLE_LIMITED(" Failed to send back response");
-    };
-    return h;
+    CONSOLE("[[%s]] :::: Failed to get session description", msId.c_str());
 }
 
-bool cPublishStream::CreateReceiverEntry()
+void cPublishStream::OnChannelText(const std::string& text)
 {
-    cCardcast* program = cCardcast::GetInstance();
-    if (mEntry.pipeline != nullptr)
-        return false; // a second "start"
-    const std::string launch = WebRtcText(miNumber);
-    GError* error = nullptr;
-    mEntry.pipeline = gst_parse_launch(launch.c_str(), &error);
-    if (mEntry.pipeline == nullptr || error != nullptr) {
-        CONSOLE("\n[[%s]] :::: Error -> Could not create WebRTC pipeline: %s", msId.c_str(),
-                error != nullptr ? error->message : "?");
-        g_clear_error(&error);
-        return false;
-    }
-    mEntry.webrtcbin = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "webrtcbin");
+    // The peer's data-channel texts come as often as it likes.
+    if (cCardcast::GetInstance()->Status().SendCmdStatus(text))
+        CONSOLE_LIMITED(" Sent back response");
+    else
+        CONSOLE_LIMITED(" Failed to send back response");
+}
+
+std::string cPublishStream::LaunchText()
+{
+    return WebRtcText(miNumber);
+}
+
+void cPublishStream::SayLaunchFailed(const char* error)
+{
+    CONSOLE("\n[[%s]] :::: Error -> Could not create WebRTC pipeline: %s", msId.c_str(), error);
+}
+
+void cPublishStream::OnPipelineLaunched(const std::string& launch)
+{
     CONSOLE("[[%s]] :::: Pipeline %d ->  %s", msId.c_str(), miNumber, launch.c_str());
     if (miNumber == 1)
-        program->Video().WriteStreamWord();
+        cCardcast::GetInstance()->Video().WriteStreamWord();
     if (miNumber == kDataStream)
-        PaceSilentTrack(mEntry.pipeline);
-    if (mEntry.webrtcbin == nullptr) {
-        CONSOLE("'receiver_entry->webrtcbin' should not be nullptr");
-        return false;
-    }
-    g_object_set(mEntry.webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
-    mEntry.session = std::make_unique<cWebRtcSession>(mEntry.webrtcbin, nullptr, SessionHandlers());
-    GstBus* bus = gst_element_get_bus(mEntry.pipeline);
-    mEntry.busWatch = gst_bus_add_watch(bus, BusCall, this);
-    gst_object_unref(bus);
-    if (miNumber == kDataStream) {
-        gst_element_set_state(mEntry.pipeline, GST_STATE_READY);
-        mEntry.localChannel = mEntry.session->CreateDataChannel("channel");
-        if (mEntry.localChannel == nullptr)
-            CONSOLE("[[%s]] :::: Could not create data channel ", msId.c_str());
-    }
-    if (gst_element_set_state(mEntry.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return false;
+        PaceSilentTrack(Entry().pipeline);
+}
+
+void cPublishStream::SayNoWebrtcbin()
+{
+    CONSOLE("'receiver_entry->webrtcbin' should not be nullptr");
+}
+
+void cPublishStream::ConfigureWebrtcbin(GstElement* webrtcbin)
+{
+    g_object_set(webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+}
+
+void cPublishStream::SayNoDataChannel()
+{
+    CONSOLE("[[%s]] :::: Could not create data channel ", msId.c_str());
+}
+
+bool cPublishStream::OnPipelinePlaying()
+{
     if (miNumber == kVideoStream)
         return StartVideoCapture();
     if (miNumber != kDataStream) {
-        GstElement* src = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "src");
-        program->Capture().SetSource(miNumber, src);
+        GstElement* src = gst_bin_get_by_name(GST_BIN(Entry().pipeline), "src");
+        cCardcast::GetInstance()->Capture().SetSource(miNumber, src);
         if (src != nullptr)
             gst_object_unref(src);
     }
@@ -356,7 +340,7 @@ bool cPublishStream::StartVideoCapture()
         CONSOLE("[[%s]] :::: Video capture not started: %s", msId.c_str(), error.c_str());
         return false;
     }
-    GstElement* src = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "video_appsrc");
+    GstElement* src = gst_bin_get_by_name(GST_BIN(Entry().pipeline), "video_appsrc");
     mpVideo->SetSource(src);
     if (src != nullptr)
         gst_object_unref(src);
@@ -416,7 +400,7 @@ bool cPublishStream::ReconfigureVideo()
     return false;
 }
 
-void cPublishStream::DestroyReceiverEntry()
+void cPublishStream::BeforeEntryRelease()
 {
     if (miNumber >= 1 && miNumber <= 4)
         cCardcast::GetInstance()->Capture().ClearSource(miNumber);
@@ -424,138 +408,79 @@ void cPublishStream::DestroyReceiverEntry()
         g_source_remove(mReconfigureTimer);
     mReconfigureTimer = 0;
     mpVideo.reset(); // its source is cleared before the pipeline stops
-    mEntry.Release();
 }
 
-gboolean cPublishStream::BusCall(GstBus*, GstMessage* message, gpointer self)
+void cPublishStream::SayEndOfStream()
 {
-    static_cast<cPublishStream*>(self)->OnBus(message);
-    return TRUE;
+    CARD_LOG(Info, "GStreamer End of Stream (EOS) received for stream %s. Terminating application.", msId.c_str());
 }
 
-void cPublishStream::OnBus(GstMessage* message)
+void cPublishStream::SayPipelineError(const std::string& failure, const char* debug)
 {
-    const char* id = msId.c_str();
-    switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_EOS:
-        CARD_LOG(Info, "GStreamer End of Stream (EOS) received for stream %s. Terminating application.", id);
-        End(true);
-        break;
-    case GST_MESSAGE_ERROR: {
-        GError* error = nullptr;
-        gchar* debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        const std::string failure = error != nullptr ? error->message : "?";
-        CONSOLE("Error: %s \n Debug Info: %s", failure.c_str(), debug != nullptr ? debug : "None");
-        CARD_LOG(Error, "%s \t Debug Info: %s", failure.c_str(), debug != nullptr ? debug : "None");
-        cCardcast::GetInstance()->SendErrorRecord(msId, failure, debug != nullptr ? debug : "none");
-        CARD_LOG(Error, "GStreamer pipeline error for stream %s. Terminating application.", id);
-        g_clear_error(&error);
-        g_free(debug);
-        End(true);
-        break;
-    }
-    case GST_MESSAGE_WARNING: {
-        GError* warning = nullptr;
-        gst_message_parse_warning(message, &warning, nullptr);
-        // Network input can make the pipeline warn at its own pace.
-        CARD_LOG_LIMITED(Warning, "GStreamer warning for stream %s: %s", id,
-                         warning != nullptr ? warning->message : "?");
-        g_clear_error(&warning);
-        break;
-    }
-    case GST_MESSAGE_LATENCY:
-        if (mEntry.pipeline != nullptr)
-            gst_bin_recalculate_latency(GST_BIN(mEntry.pipeline));
-        break;
-    default:
-        break;
-    }
+    CONSOLE("Error: %s \n Debug Info: %s", failure.c_str(), debug != nullptr ? debug : "None");
+    CARD_LOG(Error, "%s \t Debug Info: %s", failure.c_str(), debug != nullptr ? debug : "None");
+    cCardcast::GetInstance()->SendErrorRecord(msId, failure, debug != nullptr ? debug : "none");
+    CARD_LOG(Error, "GStreamer pipeline error for stream %s. Terminating application.", msId.c_str());
 }
 
-void cPublishStream::TakeCandidate(unsigned label, const std::string& candidate)
+void cPublishStream::SayPipelineWarning(const char* warning)
 {
-    if (mEntry.session == nullptr)
-        return; // no pipeline yet: nothing to add it to
-    switch (mCandidates.Take(label, candidate)) {
-    case cRemoteCandidates::Verdict::Kept:
-        break;
-    case cRemoteCandidates::Verdict::TooMany:
+    // Network input can make the pipeline warn at its own pace.
+    CARD_LOG_LIMITED(Warning, "GStreamer warning for stream %s: %s", msId.c_str(), warning);
+}
+
+void cPublishStream::SayCandidateRefused(cRemoteCandidates::Verdict verdict, size_t size)
+{
+    if (verdict == cRemoteCandidates::Verdict::TooMany)
         CARD_LOG(Error, "More than %zu candidates from the server for stream %s. Terminating application.",
                  cRemoteCandidates::kMaxPerStream, msId.c_str());
-        End(true);
-        return;
-    case cRemoteCandidates::Verdict::TooLong:
-        CARD_LOG(Error, "Candidate of %zu characters from the server for stream %s. Terminating application.",
-                 candidate.size(), msId.c_str());
-        End(true);
-        return;
-    }
-    if (!msHostAddress.empty())
-        AddCandidates();
     else
-        ResolveHost(); // once: a pending lookup is not started again
+        CARD_LOG(Error, "Candidate of %zu characters from the server for stream %s. Terminating application.",
+                 size, msId.c_str());
 }
 
-void cPublishStream::ResolveHost()
+void cPublishStream::SayLookupFailed()
 {
-    mResolver.Resolve(cCardcast::GetInstance()->config.Host(), [this](const std::string& address) {
-        if (address.empty()) {
-            CONSOLE("\n[[%s]] :::: Error -> Failed to get IP of domain", msId.c_str());
-            CARD_LOG(Error, "Host lookup failed for stream %s. Terminating application.", msId.c_str());
-            End(true);
-            return;
-        }
-        msHostAddress = address;
-        AddCandidates();
-    });
+    CONSOLE("\n[[%s]] :::: Error -> Failed to get IP of domain", msId.c_str());
+    CARD_LOG(Error, "Host lookup failed for stream %s. Terminating application.", msId.c_str());
 }
 
-void cPublishStream::AddCandidates()
+// Cardcast keeps a rewrite whatever its length.
+void cPublishStream::SayRewriteTooLong(size_t) {}
+
+void cPublishStream::SayAnswerUnusable()
 {
-    const std::string& host = cCardcast::GetInstance()->config.Host();
-    for (const auto& [label, candidate] : mCandidates.Drain()) {
-        const std::string rewritten = signalling::ReplaceAll(candidate, host, msHostAddress);
-        if (!rewritten.empty() && mEntry.session != nullptr)
-            mEntry.session->AddCandidate(label, rewritten);
-    }
+    CONSOLE("\n[[%s]] :::: Error -> Could not parse SDP string", msId.c_str());
+    CARD_LOG(Error, "Answer not usable for stream %s. Terminating application.", msId.c_str());
 }
 
-void cPublishStream::StartMonitor()
+bool cPublishStream::ChannelOpen() const
 {
-    mMonitorStart = 0;
-    mMonitorTimer = g_timeout_add(5000, [](gpointer self) -> gboolean {
-        auto* stream = static_cast<cPublishStream*>(self);
-        if (stream->MonitorTick())
-            return G_SOURCE_CONTINUE;
-        stream->mMonitorTimer = 0;
-        return G_SOURCE_REMOVE;
-    }, this);
+    return cCardcast::GetInstance()->dataChannelOpen.load();
 }
 
-bool cPublishStream::MonitorTick()
+MonitorShared& cPublishStream::MonitorCounts()
 {
-    cCardcast* program = cCardcast::GetInstance();
+    return cCardcast::GetInstance()->monitorShared;
+}
+
+void cPublishStream::SendConnStatus()
+{
+    cCardcast::GetInstance()->SendConnStatus();
+}
+
+void cPublishStream::OnMonitorInterrupted()
+{
+    CONSOLE("[[]] :::: %s exiting", "ConnectionStatusMonitorTimerLoop");
+    CARD_LOG(Info, "ConnectionStatusMonitorTimerLoop exiting for stream %s: s_interrupted=%d, zctx_interrupted=%d",
+             msId.c_str(), publishersignals::InterruptCount(), 0);
+    Interrupt();
+}
+
+void cPublishStream::SayMonitorEnd(const cConnectionMonitor::Result& r)
+{
     const char* id = msId.c_str();
-    cConnectionMonitor::Inputs in;
-    in.interrupted = publishersignals::InterruptCount() != 0;
-    in.dataChannelOpen = program->dataChannelOpen.load();
-    in.hasConnection = mpWs != nullptr && mpWs->HasConnection();
-    in.webSocketOpen = mpWs != nullptr && mpWs->IsOpen();
-    const cConnectionMonitor::Result r = mMonitor.Tick(in, program->monitorShared);
-    if (r.sendPing)
-        mpWs->SendText(signalling::PingMessage());
     switch (r.verdict) {
-    case cConnectionMonitor::Verdict::Continue:
-        if (r.sendStatus)
-            program->SendConnStatus();
-        return true;
-    case cConnectionMonitor::Verdict::Interrupted:
-        CONSOLE("[[]] :::: %s exiting", "ConnectionStatusMonitorTimerLoop");
-        CARD_LOG(Info, "ConnectionStatusMonitorTimerLoop exiting for stream %s: s_interrupted=%d, zctx_interrupted=%d",
-                 id, publishersignals::InterruptCount(), 0);
-        Interrupt();
-        return false;
     case cConnectionMonitor::Verdict::DataChannelNeverOpened:
         CONSOLE("[[]] :::: Error -> Connection Error. %s exiting.", id);
         CARD_LOG(Error, "Data channel not opened after %d attempts for stream %s. Terminating application.", r.count,
@@ -575,16 +500,16 @@ bool cPublishStream::MonitorTick()
         CARD_LOG(Error, "Ping/Pong timeout exceeded (%d attempts) for stream %s. Terminating application.", r.count,
                  id);
         break;
+    default:
+        break;
     }
-    End(true);
-    return false;
 }
 
-void cPublishStream::OnChannelOpen()
+void cPublishStream::OnChannelOpened()
 {
     cCardcast* program = cCardcast::GetInstance();
     // A second channel (one the viewer opened) feeds nothing new.
-    if (miNumber != kDataStream || mbEnding || program->dataChannelOpen.load())
+    if (miNumber != kDataStream || program->dataChannelOpen.load())
         return;
     program->dataStream = this;
     CONSOLE("[[%s]] :::: Data channel opened", msId.c_str());
@@ -593,11 +518,9 @@ void cPublishStream::OnChannelOpen()
     program->Feed().Start(msId, program->options.zmqId, program->meterPeriodMs, program->loudnessPeriodMs);
 }
 
-void cPublishStream::OnChannelGone(bool error)
+void cPublishStream::OnChannelLost(bool error)
 {
     cCardcast* program = cCardcast::GetInstance();
-    if (mbEnding || mbFinished)
-        return;
     program->dataChannelOpen.store(false);
     if (error) {
         CONSOLE("Data channel error");
@@ -607,60 +530,30 @@ void cPublishStream::OnChannelGone(bool error)
         CARD_LOG(Info, "Data channel closed for stream %s. Terminating application.", msId.c_str());
     }
     program->DestroyMqSockets();
-    End(true);
 }
 
-bool cPublishStream::SendOnDataChannel(const std::string& text)
+void cPublishStream::OnWebSocketClosed(bool)
 {
-    if (mEntry.localChannel == nullptr || !cCardcast::GetInstance()->dataChannelOpen.load() || text.empty())
-        return false;
-    gst_webrtc_data_channel_send_string(mEntry.localChannel, text.c_str());
-    return true;
-}
-
-void cPublishStream::OnClosed()
-{
-    if (mbFinished)
-        return;
     CARD_LOG(Info, "WebSocket connection closed for stream %s. Cleaning up and terminating application.",
              msId.c_str());
     cCardcast::GetInstance()->dataChannelOpen.store(false);
-    // The server closing a stream it was serving is a fault; a close that
-    // follows our own ending is not.
-    End(!mbEnding);
 }
 
 void cPublishStream::Interrupt()
 {
-    if (mEntry.localChannel != nullptr)
-        gst_webrtc_data_channel_close(mEntry.localChannel);
+    if (Entry().localChannel != nullptr)
+        gst_webrtc_data_channel_close(Entry().localChannel);
     End(false);
 }
 
-void cPublishStream::End(bool fault)
+void cPublishStream::OnFault()
 {
-    if (fault)
-        cCardcast::GetInstance()->RecordFault();
-    mbEnding = true;
-    if (mbFinishQueued)
-        return;
-    mbFinishQueued = true;
-    Later([this] { Finish(); });
+    cCardcast::GetInstance()->RecordFault();
 }
 
-void cPublishStream::Finish()
+void cPublishStream::OnFinishing()
 {
-    if (mbFinished)
-        return;
-    mbFinished = true;
-    mbEnding = true;
     cCardcast* program = cCardcast::GetInstance();
-    if (mMonitorStart != 0)
-        g_source_remove(mMonitorStart);
-    if (mMonitorTimer != 0)
-        g_source_remove(mMonitorTimer);
-    mMonitorStart = mMonitorTimer = 0;
-    mResolver.Cancel();
     mpRest.reset();
     if (program->dataStream == this) {
         program->Feed().Stop();
@@ -669,11 +562,13 @@ void cPublishStream::Finish()
     // The program is ending: the status must not say connected any more.
     program->dataChannelOpen.store(false);
     program->SendConnStatus();
-    DestroyReceiverEntry();
-    mpWs.reset(); // closes an open connection with 1000
+}
+
+void cPublishStream::OnFinished()
+{
+    cCardcast* program = cCardcast::GetInstance();
     program->DestroyMqSockets();
     program->RemoveStream(this);
-    g_main_loop_quit(mpLoop);
 }
 
 } // namespace cardcast

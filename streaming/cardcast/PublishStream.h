@@ -1,7 +1,11 @@
 #pragma once
 // One Cardcast stream (0 video, 1..4 audio, 5 data): its WebSocket to the
 // media server, its WebRTC pipeline with webrtcbin, its connection monitor,
-// and for the data stream the data channel and the record feed.
+// and for the data stream the data channel and the record feed. The
+// publish session itself is the shared one (cPublishSession); this class
+// adds Cardcast's reading of the server's messages (with the REST removal
+// of a broadcast), its launch texts, the capture and video of its stream,
+// and its console and file-log lines.
 //
 // Run (the stream thread's body) runs the stream's main loop on the
 // process's default context; every member function below runs on that
@@ -11,28 +15,21 @@
 // the WebSocket closes with 1000, the ZeroMQ sockets are destroyed and the
 // loop quits.
 
-#include "ConnectionMonitor.h"
-#include "ReceiverEntry.h"
-#include "HostResolver.h"
-#include "RemoteCandidates.h"
+#include "PublishSession.h"
 #include "Secret.h"
 #include "ServerReaction.h"
 #include "VideoCapture.h"
-#include "WebRtcSession.h"
-#include "WebSocketClient.h"
 
 #include <gst/gst.h>
 
 #include <memory>
 #include <string>
 
-typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
-
 namespace cardcast {
 
 class cBroadcastRest;
 
-class cPublishStream
+class cPublishStream : public cPublishSession
 {
 public:
     // The stream thread: runs stream `number` until it ends.
@@ -41,76 +38,69 @@ public:
     int Number() const { return miNumber; }
     const std::string& Id() const { return msId; }
 
-    // Ends the stream; fault makes the program's exit status non-zero.
-    void End(bool fault);
-    // The data stream's records (false when its channel is not open).
-    bool SendOnDataChannel(const std::string& text);
-
     // The program is ending: closes the data channel and ends the stream.
     void Interrupt();
 
 private:
     cPublishStream(int number, const cSecret& token, GMainLoop* loop);
-    ~cPublishStream();
+    ~cPublishStream() override;
     cPublishStream(const cPublishStream&) = delete;
     cPublishStream& operator=(const cPublishStream&) = delete;
 
     void Begin();
-    void OnConnected(bool ok, const std::string& error);
-    void OnMessage(const std::string& payload);
-    void OnClosed();
     void Carry(const ServerDecision& decision, const std::string& text);
     void CarryError(const ServerDecision& decision, const std::string& text);
     void CarryNotification(const ServerDecision& decision, const std::string& text);
 
-    bool CreateReceiverEntry();
-    void DestroyReceiverEntry();
-    cWebRtcSession::Handlers SessionHandlers();
-    void OnBus(GstMessage* message);
-    static gboolean BusCall(GstBus* bus, GstMessage* message, gpointer self);
-
-    void TakeCandidate(unsigned label, const std::string& candidate);
-    void ResolveHost();
-    void AddCandidates();
-
     bool StartVideoCapture();
     bool ReconfigureVideo();
-    void StartMonitor();
-    bool MonitorTick();
 
-    void OnChannelOpen();
-    void OnChannelGone(bool error);
-    void Finish();
+    // cPublishSession
+    void OnServerMessage(const std::string& payload) override;
+    std::string LaunchText() override;
+    void ConfigureWebrtcbin(GstElement* webrtcbin) override;
+    void OnPipelineLaunched(const std::string& text) override;
+    bool OnPipelinePlaying() override;
+    void BeforeEntryRelease() override;
+    bool ChannelOpen() const override;
+    MonitorShared& MonitorCounts() override;
+    void SendConnStatus() override;
+    void OnChannelOpened() override;
+    void OnChannelLost(bool error) override;
+    void OnChannelText(const std::string& text) override;
+    void OnWebSocketClosed(bool byServer) override;
+    void OnMonitorInterrupted() override;
+    void OnFault() override;
+    void OnFinishing() override;
+    void OnFinished() override;
+
+    void SayUrlUnusable() override;
+    void SayHandshakeFailed(const std::string& error) override;
+    void SayTokenComputed() override;
+    void SayOfferFailed() override;
+    void SayLaunchFailed(const char* error) override;
+    void SayNoWebrtcbin() override;
+    void SayNoDataChannel() override;
+    void SayPipelineError(const std::string& error, const char* debug) override;
+    void SayEndOfStream() override;
+    void SayPipelineWarning(const char* warning) override;
+    void SayCandidateRefused(cRemoteCandidates::Verdict verdict, size_t size) override;
+    void SayLookupFailed() override;
+    void SayRewriteTooLong(size_t size) override;
+    void SayAnswerUnusable() override;
+    void SayMonitorEnd(const cConnectionMonitor::Result& result) override;
 
     const int miNumber;
     const std::string msId;
     const cSecret& mToken;
-    GMainLoop* mpLoop;
-
-    std::unique_ptr<cWebSocketClient> mpWs;
-    // The receiver entry.
-    ReceiverEntry mEntry;
 
     std::unique_ptr<cVideoCapture> mpVideo; // stream 0
     guint mReconfigureTimer = 0;
-
-    cConnectionMonitor mMonitor;
-    guint mMonitorStart = 0;
-    guint mMonitorTimer = 0;
-
-    // Candidates wait for the host's address (looked up once, without
-    // blocking).
-    cRemoteCandidates mCandidates;
-    std::string msHostAddress;
-    cHostResolver mResolver;
 
     std::unique_ptr<cBroadcastRest> mpRest;
     // The log-rate kinds of this stream's notification lines, console and
     // file log (LogRate.h).
     char mNotificationKinds[2] = {};
-    bool mbEnding = false;      // no server message is acted on any more
-    bool mbFinishQueued = false;
-    bool mbFinished = false;
 };
 
 } // namespace cardcast
