@@ -9,6 +9,9 @@
 //     FpConnect(ok, timer, &QTimer::timeout, this, [this] { Tick(); });
 //     if (!ok)
 //         std::printf("ZEV_ERROR : Could not make sig/slot connect in ...\n");
+//
+// FpConnectDirect makes a direct connection: for wiring whose signals pass
+// pointers into their sender, which must be used before the sender goes on.
 
 #include <QObject>
 
@@ -18,4 +21,10 @@ template <typename... Args>
 void FpConnect(bool& ok, Args&&... args)
 {
     ok = static_cast<bool>(QObject::connect(std::forward<Args>(args)...)) && ok;
+}
+
+template <typename Sender, typename Signal, typename Receiver, typename Slot>
+void FpConnectDirect(bool& ok, Sender* sender, Signal signal, Receiver* receiver, Slot slot)
+{
+    FpConnect(ok, sender, signal, receiver, slot, Qt::DirectConnection);
 }

@@ -80,7 +80,8 @@ MainWindow::MainWindow(QWidget* parent)
     mpHwStatus = new cZmqSubHwStatus(this);
 
     SetPageStack();
-    mpProbe = new cFpProbe(QString::fromLatin1(kProgramName), mpStack, this);
+    mpProbe = new cFpProbe(this);
+    mpProbe->Watch(this, mpStack);
     mpStack->setCurrentIndex(kPageDolbyMeter);
 }
 
@@ -284,13 +285,13 @@ void MainWindow::sltSetShowNotification(Notification_s* notification)
 void MainWindow::sltMinimizeApp()
 {
     cWindowSystem::GetInstance()->Minimise(this);
-    mpProbe->WindowMinimised();
+    mpProbe->Note("minimise");
 }
 
 void MainWindow::sltMaximizeApp()
 {
     cWindowSystem::GetInstance()->BringToFront(this);
-    mpProbe->WindowFront();
+    mpProbe->Note("raise");
 }
 
 void MainWindow::sltShowMeters()

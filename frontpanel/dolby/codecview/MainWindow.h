@@ -52,6 +52,8 @@ public:
     ~MainWindow() override;
 
     void Init();
+    // The opt-in test probe (cFpProbe).
+    cFpProbe* Probe() const { return mpProbe; }
     void SetPageStack();
     void AddPage(const char* title, cPageBase* page, bool addButton);
     void ConnectSignals();

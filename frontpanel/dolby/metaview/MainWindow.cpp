@@ -7,7 +7,7 @@
 #include "MqNames.h"
 #include "PageDolbyMetaData.h"
 #include "PageDolbyVisualiser.h"
-#include "ScreenProbe.h"
+#include "FpProbe.h"
 #include "ZevHeartbeater.h"
 #include "ZmqQtPublisher.h"
 #include "ZmqSubDolby.h"
@@ -78,8 +78,9 @@ MainWindow::MainWindow(bool dual, QWidget* parent) : QMainWindow(parent), mbDual
     mpVisualiserPage = new cPageDolbyVisualiser(this);
     mpMetadataPage = new cPageDolbyMetaData(this);
     SetPageStack();
-    mpProbe = new cScreenProbe(this, mpStack, this);
+    mpProbe = new cFpProbe(this);
     mpStack->setCurrentIndex(kMetadataPage);
+    mpProbe->Watch(this, mpStack);
 }
 
 MainWindow::~MainWindow()
@@ -208,10 +209,9 @@ void MainWindow::ConnectSignals()
 // the event.
 void MainWindow::ConnectProbe()
 {
-    if (!mpProbe->IsActive())
+    if (!mpProbe->IsOn())
         return;
-    cScreenProbe* probe = mpProbe;
-    connect(mpStack, &QStackedWidget::currentChanged, probe, [probe] { probe->Note("page"); });
+    cFpProbe* probe = mpProbe;
     connect(mpMetadata, &cZmqSubDolbyMetaData::sigKespDolbyStatus, probe, [probe] { probe->Note("metadata"); });
     connect(mpPresentations, &cZmqSubDolbyED2PaData::sigDolbyED2PaData, probe,
             [probe] { probe->Note("presentation"); });

@@ -26,11 +26,12 @@ class Notification;
 struct Notification_s;
 struct PresetRecall_s;
 
+class cFpProbe;
+
 namespace metaview {
 
 class cPageDolbyMetaData;
 class cPageDolbyVisualiser;
-class cScreenProbe;
 class cZmqSubDolby;
 class cZmqSubDolbyED2PaData;
 class cZmqSubDolbyMetaData;
@@ -61,7 +62,7 @@ public:
     cPageDolbyVisualiser* VisualiserPage() const { return mpVisualiserPage; }
     Notification* NotificationPage() const { return mpNotificationPage; }
     cMainMenuPage* MenuPage() const { return mpMenuPage; }
-    cScreenProbe* Probe() const { return mpProbe; }
+    cFpProbe* Probe() const { return mpProbe; }
 
 signals:
     void sigForceCancelExit();
@@ -113,7 +114,7 @@ private:
     cPageDolbyVisualiser* mpVisualiserPage = nullptr;
     cPageDolbyMetaData* mpMetadataPage = nullptr;
     QStackedWidget* mpStack = nullptr;
-    cScreenProbe* mpProbe = nullptr;
+    cFpProbe* mpProbe = nullptr;
 };
 
 } // namespace metaview

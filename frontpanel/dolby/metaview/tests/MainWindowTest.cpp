@@ -6,7 +6,7 @@
 #include "metaview/MainWindow.h"
 #include "metaview/PageDolbyMetaData.h"
 #include "metaview/PageDolbyVisualiser.h"
-#include "metaview/ScreenProbe.h"
+#include "FpProbe.h"
 #include "metaview/ZmqSubDolby.h"
 #include "metaview/ZmqSubDolbyED2PaData.h"
 #include "metaview/ZmqSubDolbyMetaData.h"
@@ -199,10 +199,10 @@ TEST_F(MainWindowTest, ProbeGrabsThePageStackWhenAsked)
 {
     const std::string folder = mRunRoot.Path() + "/probe";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    ::setenv(metaview::cScreenProbe::kFolderVariable, folder.c_str(), 1);
+    ::setenv(cFpProbe::kVariable, folder.c_str(), 1);
     MainWindow window;
-    ::unsetenv(metaview::cScreenProbe::kFolderVariable);
-    ASSERT_TRUE(window.Probe()->IsActive());
+    ::unsetenv(cFpProbe::kVariable);
+    ASSERT_TRUE(window.Probe()->IsOn());
     window.show();
     const std::string out = testsupport::StdoutOf([&] { window.Probe()->Note("test"); });
     const std::string grab = folder + "/grab-1.png";
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ProbeGrabsThePageStackWhenAsked)
     EXPECT_EQ(file.readAll(), QByteArray("Dolby Metadata\nExit Dolby\nError \\n Dolby Metadata not present.\n"));
     // Without the variable the probe is off and writes nothing.
     MainWindow quiet;
-    EXPECT_FALSE(quiet.Probe()->IsActive());
+    EXPECT_FALSE(quiet.Probe()->IsOn());
     EXPECT_EQ(testsupport::StdoutOf([&] { quiet.Probe()->Note("test"); }), "");
 }
 
