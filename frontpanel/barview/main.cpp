@@ -6,12 +6,10 @@
 #include "MainWindow.h"
 
 #include "FpProgram.h"
-#include "JsonParseAudioSpeakerRoutes.h"
-#include "JsonParseChannelGain.h"
-#include "JsonParseCodecviewZoom.h"
 #include "JsonParseFpMessages.h"
 #include "JsonParseHbMonCommand.h"
 #include "MqNames.h"
+#include "PanelReaderLoggers.h"
 
 int main(int argc, char** argv)
 {
@@ -19,16 +17,10 @@ int main(int argc, char** argv)
     settings.name = mqnames::kAppBarview;
     settings.logToSink = true;
     settings.shareLogger = [](Logger* logger) {
-        cJsonParseAudioSpeakerRoutes::mpLogger = logger;
-        cJsonParseChannelGain::mpLogger = logger;
-        cJsonParseCodecviewZoom::mpLogger = logger;
-        cJsonParseFpAppMessages::mpLogger = logger;
+        SharePanelReaderLoggers(logger);
         cJsonParseLoudnessActivated::mpLogger = logger;
-        cJsonParseLuClusterSelected::mpLogger = logger;
         cJsonParseMeterNumbers::mpLogger = logger;
         cJsonParseMeterScaleInfo::mpLogger = logger;
-        cJsonParsePeerChannelSolo::mpLogger = logger;
-        cJsonParsePeerClusterSolo::mpLogger = logger;
         cJsonParseSourceMeterSetNum::mpLogger = logger;
         cJsonParseSourceName::mpLogger = logger;
         cJsonParseHbMonCommand::mpLogger = logger;

@@ -40,8 +40,8 @@ struct FpWindow
 };
 
 // The usual window: Init(), sltSwitchPage(int), Probe(); shown by `show`.
-template <class Window>
-FpWindow FpWindowOf(std::unique_ptr<Window> window, std::function<void(Window&)> show)
+template <class Window, class Show>
+FpWindow FpWindowOf(std::unique_ptr<Window> window, Show show)
 {
     Window* w = window.get();
     FpWindow result;

@@ -4,11 +4,8 @@
 
 #include "AvailablePresetGroups.h"
 #include "FpProgram.h"
-#include "JsonParseAudioSpeakerRoutes.h"
-#include "JsonParseChannelGain.h"
-#include "JsonParseCodecviewZoom.h"
-#include "JsonParseFpMessages.h"
 #include "JsonParseMute.h"
+#include "PanelReaderLoggers.h"
 #include "PasscodeDefaults.h"
 
 int main(int argc, char** argv)
@@ -17,14 +14,8 @@ int main(int argc, char** argv)
     settings.name = "Touchdeck";
     settings.logToSink = true;
     settings.shareLogger = [](Logger* logger) {
+        SharePanelReaderLoggers(logger);
         cJsonParseMute::mpLogger = logger;
-        cJsonParseAudioSpeakerRoutes::mpLogger = logger;
-        cJsonParseChannelGain::mpLogger = logger;
-        cJsonParseCodecviewZoom::mpLogger = logger;
-        cJsonParseFpAppMessages::mpLogger = logger;
-        cJsonParseLuClusterSelected::mpLogger = logger;
-        cJsonParsePeerChannelSolo::mpLogger = logger;
-        cJsonParsePeerClusterSolo::mpLogger = logger;
         cAvailablePresetGroups::mpLogger = logger;
         cPasscodeDefaults::mpLogger = logger;
     };

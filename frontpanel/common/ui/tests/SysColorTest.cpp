@@ -272,15 +272,18 @@ TEST(ButtonStyleTest, EveryButtonStylePaintsItsColoursBorderAndCorners)
         // The border: b.border pixels of the outset frame, then the face.
         EXPECT_TRUE(fptest::IsColour(normal, b.border, kMid, background, kTolerance))
             << "x " << b.border << ": " << fptest::Describe(normal, b.border, kMid).toStdString();
-        if (b.border > 0)
+        if (b.border > 0) {
             EXPECT_FALSE(fptest::IsColour(normal, b.border - 1, kMid, background, kTolerance)) << "no frame";
+        }
         // Square corners are face (or frame) up to the corner pixel; a
         // rounded one leaves the corner pixel unpainted.
         const bool visibleFace = cSysColor::GetColor(QString::fromLatin1(b.background)).alpha() > 0;
-        if (b.radius == 0 && b.border == 0)
+        if (b.radius == 0 && b.border == 0) {
             EXPECT_TRUE(fptest::IsColour(normal, 0, 0, background, kTolerance)) << "square corner";
-        if (b.radius > 0 && visibleFace)
+        }
+        if (b.radius > 0 && visibleFace) {
             EXPECT_FALSE(fptest::IsColour(normal, 0, 0, background, 8)) << "rounded corner";
+        }
         // The text colour of the normal look.
         QPushButton button;
         button.setStyleSheet(cButtonStyle::Get(QString::fromLatin1(b.name)));
