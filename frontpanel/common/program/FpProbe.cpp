@@ -148,8 +148,11 @@ void cFpProbe::Event(const char* event, const QString& note)
     if (!IsOn())
         return;
     ++muSequence;
-    const QString grab = WriteGrab();
-    const QString texts = WriteTexts();
+    // A note only tells what a page was asked; it comes often and costs no
+    // grab, so the program keeps its pace with the probe on.
+    const bool shot = note.isNull();
+    const QString grab = shot ? WriteGrab() : QString();
+    const QString texts = shot ? WriteTexts() : QString();
     mbFront = InFront();
     QByteArray line = "FpProbe " + QByteArray::number(muSequence) + ' ' + event +
                       " page=" + QByteArray::number(mpStack != nullptr ? mpStack->currentIndex() : -1) +

@@ -4,15 +4,15 @@
 // watches nothing, writes nothing and prints nothing. Process tests see
 // through it what the program shows; the program never depends on it.
 //
-// When on, every event grabs the watched page stack into
+// When on, every event but a note grabs the watched page stack into
 // <folder>/grab-<n>.png and the texts the current page shows into
 // <folder>/texts-<n>.txt (labels, buttons and list rows in widget order,
 // one per line, a line break within a text written as "\n"; both files
 // written to a temporary file, renamed, never through a link) and prints
 // one line on standard output:
 //   FpProbe <n> <event> page=<index> front=<0|1> grab=<file> texts=<file>
-// followed by " note=<text>" for a note; a file that could not be written
-// is "-". <n> counts the events from 1. Events:
+// followed by " note=<text>" for a note; a file not written (a note's, or
+// one that could not be written) is "-". <n> counts the events from 1. Events:
 //   start      the program's event loop runs (cFpProgram)
 //   page       the stack shows another page
 //   front      the window came to the front or left it (as the window

@@ -1,6 +1,7 @@
 // The program probe: off without UNIT_FP_PROBE; when on, one line per
 // event on standard output with the page, the place in front, a grab of
-// the page stack and the texts of the page, and notes with their text.
+// the page stack and the texts of the page, and notes with their text
+// (without a grab).
 
 #include "FpProbe.h"
 
@@ -87,7 +88,6 @@ TEST_F(FpProbeTest, EachEventIsOneLineWithTheGrabAndTheTextsOfThePage)
     probe.Watch(&mWindow, mpStack);
     const std::string g1 = mFolder + "/grab-1.png", t1 = mFolder + "/texts-1.txt";
     const std::string g2 = mFolder + "/grab-2.png", t2 = mFolder + "/texts-2.txt";
-    const std::string g3 = mFolder + "/grab-3.png", t3 = mFolder + "/texts-3.txt";
     const std::string out = testsupport::StdoutOf([&] {
         probe.Note("start");
         mpStack->setCurrentIndex(1);
@@ -95,8 +95,7 @@ TEST_F(FpProbeTest, EachEventIsOneLineWithTheGrabAndTheTextsOfThePage)
     });
     EXPECT_EQ(out, "FpProbe 1 start page=0 front=0 grab=" + g1 + " texts=" + t1 + "\n" +
                        "FpProbe 2 page page=1 front=0 grab=" + g2 + " texts=" + t2 + "\n" +
-                       "FpProbe 3 note page=1 front=0 grab=" + g3 + " texts=" + t3 +
-                       " note=cPage::sltAsked two words\n");
+                       "FpProbe 3 note page=1 front=0 grab=- texts=- note=cPage::sltAsked two words\n");
     const QImage red(QString::fromStdString(g1));
     ASSERT_EQ(red.size(), QSize(320, 240));
     EXPECT_EQ(QColor(red.pixel(160, 200)), QColor(Qt::red));
