@@ -156,6 +156,15 @@ protected:
         return fptest::SendUntilSeen(send, match, probe, timeout);
     }
 
+    // Waits until the display's probe has been quiet for kQuiet.
+    static void Settle(Display& d)
+    {
+        for (size_t seen = ~size_t(0); seen != d.probe.Size();) {
+            seen = d.probe.Size();
+            testsupport::WaitUntil([&] { return d.probe.Size() != seen; }, kQuiet);
+        }
+    }
+
     // Every message recorded from index `from` on has a table form.
     static void ExpectTableForms(const fptest::cFpPeerRecorder& recorder, size_t from = 0)
     {
@@ -252,6 +261,10 @@ TEST_F(BarviewBridge, SwitchForBarviewHidesAndShowsBothOthersNeither)
                           d->probe))
             << d->process.Describe();
     }
+    // The resends above reach each display over two sockets, read in no
+    // fixed order between them: the last ones are handled before the count.
+    Settle(mLeft);
+    Settle(mRight);
     const size_t leftFrom = mLeft.probe.Size();
     const size_t rightFrom = mRight.probe.Size();
     mMenu.Publish(kTopicSwitch, Switch("Touchdeck", false));
