@@ -95,7 +95,7 @@ TEST_P(FpProgramStopTest, TheSignalEndsTheLoopWithStatusZero)
 {
     Start({});
     ASSERT_TRUE(mProgram.Signal(GetParam().signal));
-    const auto status = mProgram.WaitExit(kEffect);
+    const auto status = mProgram.WaitExit(kStart); // the exit includes the leak check
     ASSERT_TRUE(status) << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
     EXPECT_NE(mProgram.Stderr().find("Bye :)"), std::string::npos) << mProgram.Describe();
