@@ -1,10 +1,10 @@
 #include "MainWindow.h"
 
 #include "FpConsole.h"
+#include "FpProbe.h"
 #include "JsonParseNotifMessages.h"
 #include "JsonParseWebRecall.h"
 #include "Logger.h"
-#include "FpProbe.h"
 #include "MqNames.h"
 #include "PageDolbyMetaData.h"
 #include "PageDolbyVisualiser.h"
