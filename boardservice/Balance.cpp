@@ -49,7 +49,7 @@ void cBalance::Init()
 bool cBalance::RequestBalance(uint32_t value)
 {
     if (value > kMaxLevel) {
-        SITE_WARN("Balance request %u refused: the balance is 0 to %u", value, kMaxLevel);
+        SITE_WARN_LIMITED("Balance request %u refused: the balance is 0 to %u", value, kMaxLevel);
         return false;
     }
     muReqBalance = value;

@@ -24,6 +24,7 @@
 #include "HeartBeater.h"
 #include "JsonHelpers.h"
 #include "JsonParseSysStatus.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "ProbeDataSwitch.h"
 #include "SfpManager.h"
@@ -45,8 +46,10 @@ namespace {
 constexpr size_t kTopicCompare = 128; // topics are rows of 128 characters
 constexpr int kLcdChannel = 1;        // the unit settings' backlight
 
-// A document shown in a log line is cut here: it comes from outside.
-constexpr int kShownText = 200;
+// Outside text shown in a log line is cut here (LogShownText): a topic has
+// at most 127 characters, each shown in at most 6.
+constexpr size_t kShownText = 200;
+constexpr size_t kShownTopic = 127 * 6;
 
 } // namespace
 
@@ -134,7 +137,7 @@ int cJsonParser::ParseMessage(const char* topic, const char* text)
         return self->Dispatch(topic, text);
     } catch (const std::exception& e) {
         // A row's allocation failed; the message is lost, the program goes on.
-        SITE_ERROR("Exception %s", e.what());
+        SITE_ERROR_LIMITED("Exception %s", e.what());
         return 0;
     }
 }
@@ -155,7 +158,7 @@ int cJsonParser::DispatchProbeTopic(const char* topic, const char* text)
         std::snprintf(probeTopic, sizeof probeTopic, "%s%d", mqnames::kTopicAppProbeIOMatrixStreamPrefix, kProbe);
         if (std::strncmp(topic, probeTopic, kTopicCompare) == 0)
             return OnIoMatrix(text);
-        SITE_WARN("Topic %.127s not handled!", topic);
+        SITE_WARN_LIMITED("Topic %s not handled!", LogShownText(topic, kShownTopic).c_str());
         return 0;
     }
     if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr) {
@@ -164,13 +167,13 @@ int cJsonParser::DispatchProbeTopic(const char* topic, const char* text)
             return OnProbeLoudnessConfiguration(text);
         return 0; // another probe's configuration is not ours to report
     }
-    SITE_WARN("Topic %.127s not handled", topic);
+    SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic, kShownTopic).c_str());
     return 0;
 }
 
-void cJsonParser::Refused(const char* topic, const char* why)
+void cJsonParser::Refused(const char* rowTopic, const char* why, const void* kind)
 {
-    SITE_WARN("%s refused: %s", topic, why);
+    SITE_LOG_GATED(kind, MsgLevel_Warn, Warn, "%s refused: %s", rowTopic, why);
 }
 
 // GPI requests are made by the topic alone; the document is not read.
@@ -190,7 +193,7 @@ int cJsonParser::ForVolume(Request request)
 int cJsonParser::OnVolume(const char* text)
 {
     if (!mVolumeSettings.ParseVolumeSettings(text)) {
-        Refused("Volume settings", "\"Value\", \"ValueInPrcnt\" and \"Mute\" are needed");
+        Refused("Volume settings", "\"Value\", \"ValueInPrcnt\" and \"Mute\" are needed", LOG_SITE_KIND());
         return 0;
     }
     // Only the register value counts; the volume refuses (and logs) one
@@ -203,7 +206,7 @@ int cJsonParser::OnVolume(const char* text)
 int cJsonParser::OnBalance(const char* text)
 {
     if (!mBalanceSettings.ParseBalanceSettings(text)) {
-        Refused(mqnames::kTopicAppBalance, "\"Value\" and \"ValueInPrcntForLeft\" are needed");
+        Refused(mqnames::kTopicAppBalance, "\"Value\" and \"ValueInPrcntForLeft\" are needed", LOG_SITE_KIND());
         return 0;
     }
     if (mpBalance != nullptr)
@@ -216,7 +219,7 @@ int cJsonParser::OnSpeakerOptions(const char* text)
     // Applied whatever the parse gave: the record then holds the defaults
     // or what the document carried, which is also what the panels show.
     if (!mpRequests->mSpeakerOptions.ParseSpeakerOptions(text))
-        Refused(mqnames::kTopicAppSpeakerOptions, "incomplete; the speaker options read are applied");
+        Refused(mqnames::kTopicAppSpeakerOptions, "incomplete; the speaker options read are applied", LOG_SITE_KIND());
     if (mpAmp != nullptr)
         cAudioOutputSettings::ApplySpeakerOptions(mpRequests->mSpeakerOptions);
     return 0;
@@ -226,7 +229,7 @@ int cJsonParser::OnUnitSettings(const char* text)
 {
     cUnitSettingsParser settings;
     if (!settings.ParseUnitSettings(text)) {
-        Refused(mqnames::kTopicAppUnitSettings, "not a JSON object");
+        Refused(mqnames::kTopicAppUnitSettings, "not a JSON object", LOG_SITE_KIND());
         return 0;
     }
     if (mpLcd != nullptr)
@@ -245,7 +248,8 @@ int cJsonParser::OnUnitSettings(const char* text)
 int cJsonParser::OnOutputConfiguration(const char* text)
 {
     if (!mpRequests->mOutputConfig.ParseOutputConfig(text))
-        Refused(mqnames::kTopicAppAudioOutputConfiguration, "\"DB25\", \"XLR\" and \"OriginFromFp\" are needed");
+        Refused(mqnames::kTopicAppAudioOutputConfiguration, "\"DB25\", \"XLR\" and \"OriginFromFp\" are needed",
+                LOG_SITE_KIND());
     return 0;
 }
 
@@ -255,7 +259,7 @@ int cJsonParser::OnOptSdiStatus(const char* text)
     uint32_t status = 0;
     int slot = 0, cage = 0, connector = 0;
     if (reader.ParseOptSdiStatus(text, &status, &slot, &cage, &connector) != 1) {
-        Refused(mqnames::kTopicMXOptSDIStatus, "no unsigned \"Status\"");
+        Refused(mqnames::kTopicMXOptSDIStatus, "no unsigned \"Status\"", LOG_SITE_KIND());
         return 0;
     }
     if (cSdiSetStatus* sdi = cSdiSetStatus::GetInstance(); sdi != nullptr)
@@ -266,7 +270,7 @@ int cJsonParser::OnOptSdiStatus(const char* text)
 int cJsonParser::OnAnalogReference(const char* text)
 {
     if (!mpRequests->mAnalogReference.ParseAnalogReference(text)) {
-        Refused(mqnames::kTopicAppAnalogReference, "no \"ReferenceLevel\" with \"Analog\"");
+        Refused(mqnames::kTopicAppAnalogReference, "no \"ReferenceLevel\" with \"Analog\"", LOG_SITE_KIND());
         return 0;
     }
     cAudioOutputSettings::ApplyAnalogReference(mpRequests->mAnalogReference);
@@ -277,7 +281,7 @@ int cJsonParser::OnAppCommand(const char* text)
 {
     const int command = cHeartBeater::ParseAppCommand(text);
     if (command == -1) {
-        SITE_ERROR("Failed to parse application.");
+        SITE_ERROR_LIMITED("Failed to parse application.");
         return 0;
     }
     if (command != mqnames::kAppCmdReboot && command != mqnames::kAppCmdSwUpgrade)
@@ -293,7 +297,7 @@ int cJsonParser::OnVolumeScale(const char* text)
     if (mpVolume == nullptr)
         return 0;
     if (!ParseVolumeScaleConf(text)) {
-        Refused(mqnames::kTopicAppVolumeScaleType, "no \"ScaleType\"");
+        Refused(mqnames::kTopicAppVolumeScaleType, "no \"ScaleType\"", LOG_SITE_KIND());
         return 0;
     }
     std::printf("\nVolume Scale Conf::\n\tType: %d\n\tDim on press: %d\n\tDim: %u (%.2f)\n\tVBass: %u (%.2f)\n",
@@ -311,7 +315,7 @@ int cJsonParser::OnNaInputSignal(const char* text)
     rapidjson::Document doc;
     bool mute = false;
     if (!jsonhelpers::ParseObject(doc, text) || !jsonhelpers::ReadBool(doc, "MuteNA", mute)) {
-        SITE_WARN("Failed to parse NA input signal config");
+        SITE_WARN_LIMITED("Failed to parse NA input signal config");
         return 0;
     }
     SITE_INFO("Received NA input signal config: MuteNA=%d", mute ? 1 : 0);
@@ -323,7 +327,8 @@ int cJsonParser::OnNaInputSignal(const char* text)
 int cJsonParser::OnSysStatus(const char* text)
 {
     if (!cJsonParseSysStatus::ParseSysStatus(text, true, false))
-        Refused(mqnames::kTopicHbSysStatusEvent, "no \"SystemStatus\"; the system counts as not healthy");
+        Refused(mqnames::kTopicHbSysStatusEvent, "no \"SystemStatus\"; the system counts as not healthy",
+                LOG_SITE_KIND());
     if (mpVersionInfo != nullptr)
         mpVersionInfo->RequestRepublish();
     if (mpLeds != nullptr)
@@ -343,7 +348,7 @@ void cJsonParser::ApplyMeterStates()
 int cJsonParser::OnSpeakerAssign(const char* text)
 {
     if (mpRequests->mSpeakerAssignment.ParseAudioSpeakerTypes(text, AST_NONE) != 1) {
-        Refused(mqnames::kTopicFpSpeakerAssign, "no \"SpeakerRoutes\" array");
+        Refused(mqnames::kTopicFpSpeakerAssign, "no \"SpeakerRoutes\" array", LOG_SITE_KIND());
         return 0;
     }
     ApplyMeterStates();
@@ -355,7 +360,7 @@ int cJsonParser::OnSpeakerAssign(const char* text)
 int cJsonParser::OnMuteSettings(const char* text)
 {
     if (mpRequests->mUserMutes.ParseMutes(text, static_cast<unsigned long>(-1)) != 1) {
-        Refused(mqnames::kTopicFpReqMuteSettings, "no \"MuteSettings\" array; every meter muted");
+        Refused(mqnames::kTopicFpReqMuteSettings, "no \"MuteSettings\" array; every meter muted", LOG_SITE_KIND());
         return 0;
     }
     ApplyMeterStates();
@@ -366,7 +371,7 @@ int cJsonParser::OnMuteSettings(const char* text)
 int cJsonParser::OnChannelGain(const char* text)
 {
     if (mpRequests->mChannelGains.ParseChannelGain(text) != 1) {
-        Refused(mqnames::kTopicFpChannelGainDb, "not a JSON object");
+        Refused(mqnames::kTopicFpChannelGainDb, "not a JSON object", LOG_SITE_KIND());
         return 0;
     }
     for (int m = 0; m < kMeters; ++m)
@@ -377,7 +382,7 @@ int cJsonParser::OnChannelGain(const char* text)
 int cJsonParser::OnSwitchVideo(const char* text)
 {
     if (mpRequests->mUserMutes.ParseSwitchVideo(text, false) != 1) {
-        Refused(mqnames::kTopicFpSwitchVideo, "no boolean \"ShowVideo\"");
+        Refused(mqnames::kTopicFpSwitchVideo, "no boolean \"ShowVideo\"", LOG_SITE_KIND());
         return 0;
     }
     mpRequests->mbSwitchVideo = true;
@@ -388,11 +393,11 @@ int cJsonParser::OnDolbyZoom(const char* text)
 {
     cJsonParseCodecviewZoom& zoom = mpRequests->mDolbyZoom;
     if (zoom.ParseDolbyZoom(text, static_cast<unsigned long>(-1)) != 1) {
-        Refused(mqnames::kTopicDolbyZoomPair, "no \"Pair\"");
+        Refused(mqnames::kTopicDolbyZoomPair, "no \"Pair\"", LOG_SITE_KIND());
         return 0;
     }
     if (zoom.miPair < 1) { // pair 0 would mute every meter and watch no source
-        Refused(mqnames::kTopicDolbyZoomPair, "the pair is not one of the meter pairs");
+        Refused(mqnames::kTopicDolbyZoomPair, "the pair is not one of the meter pairs", LOG_SITE_KIND());
         return 0;
     }
     mpRequests->mbZoomPairRequest = true;
@@ -400,18 +405,18 @@ int cJsonParser::OnDolbyZoom(const char* text)
     return 0;
 }
 
-bool cJsonParser::AcceptedCage(const char* topic, int cage)
+bool cJsonParser::AcceptedCage(const char* rowTopic, int cage)
 {
     if (cage >= 1 && cage <= kSfpCages)
         return true;
-    SITE_WARN("%s refused: cage %d is not 1..%d", topic, cage, kSfpCages);
+    SITE_WARN_LIMITED("%s refused: cage %d is not 1..%d", rowTopic, cage, kSfpCages);
     return false;
 }
 
 int cJsonParser::OnSfpIpSettings(const char* text)
 {
     if (!mSfpIpSettings.ParseSfpIpSettings(text)) {
-        Refused(mqnames::kTopicAppSfpIpSettings, "not a JSON object");
+        Refused(mqnames::kTopicAppSfpIpSettings, "not a JSON object", LOG_SITE_KIND());
         return 0;
     }
     const int cage = mSfpIpSettings.GetSfpCageNo();
@@ -424,7 +429,7 @@ int cJsonParser::OnSfpIpSettings(const char* text)
 int cJsonParser::OnSfpFirmware(const char* text)
 {
     if (!mSfpFirmware.ParseSfpFirmwareLoadOptions(text)) {
-        Refused(mqnames::kTopicAppSfpLoadFirmWare, "not a JSON object");
+        Refused(mqnames::kTopicAppSfpLoadFirmWare, "not a JSON object", LOG_SITE_KIND());
         return 0;
     }
     const int cage = mSfpFirmware.GetSfpCageNo();
@@ -442,7 +447,7 @@ int cJsonParser::OnSfpPtpSettings(const char*)
 int cJsonParser::OnSfpModuleStatus(const char* text)
 {
     if (mpEmsetConf == nullptr || !mpEmsetConf->ParseSfpModuleStatus(text)) {
-        Refused(mqnames::kTopicAppSfpModuleConfStatus, "not a JSON object");
+        Refused(mqnames::kTopicAppSfpModuleConfStatus, "not a JSON object", LOG_SITE_KIND());
         return 0;
     }
     if (mpSfp != nullptr)
@@ -457,9 +462,9 @@ int cJsonParser::OnStreamInfo(const char* text)
     if (parsed)
         mpRequests->mbStreamInfo = true;
     else
-        Refused(mqnames::kTopicAppStreamInfo, "no boolean \"Start\"");
-    SITE_INFO("Stream Info %.*s Start %d, MeterSet %u, ClusterID %u, New Cmd %d, TS %u", kShownText,
-              text != nullptr ? text : "", info.mbStart ? 1 : 0, static_cast<unsigned>(info.miMeterSet),
+        Refused(mqnames::kTopicAppStreamInfo, "no boolean \"Start\"", LOG_SITE_KIND());
+    SITE_INFO("Stream Info %s Start %d, MeterSet %u, ClusterID %u, New Cmd %d, TS %u",
+              LogShownText(text, kShownText).c_str(), info.mbStart ? 1 : 0, static_cast<unsigned>(info.miMeterSet),
               static_cast<unsigned>(info.miClusterId), mpRequests->mbStreamInfo ? 1 : 0, info.muCmdTS);
     return 0;
 }

@@ -84,8 +84,10 @@ private:
 
     int Dispatch(const char* topic, const char* text);
     int DispatchProbeTopic(const char* topic, const char* text);
-    // One Warn line for a document a row refused.
-    void Refused(const char* topic, const char* why);
+    // One Warn line for a document a row refused; the kind (LogRate.h) is
+    // the calling row's own (LOG_SITE_KIND()), so a flood of one refusal
+    // hides no other.
+    void Refused(const char* rowTopic, const char* why, const void* kind);
 
     int OnClockReference(const char* text);
     int OnPresetRecall(const char* text);
@@ -136,7 +138,7 @@ private:
     // The configuration document into loudness set n.
     int ApplyLoudnessConfiguration(uint32_t set, const char* text, const char* topic);
     // The SFP cage of a request (1..4); false, logged, for any other.
-    bool AcceptedCage(const char* topic, int cage);
+    bool AcceptedCage(const char* rowTopic, int cage);
 
     cHwmRequestState* mpRequests = nullptr;
     cIoMatrix* mpIoMatrix = nullptr;

@@ -33,12 +33,13 @@ int cJsonParser::OnLoudnessCluster(const char* text)
     cLuSettingsParser& request = mpRequests->mLoudness;
     uint32_t meterSet = 0;
     if (!request.ParseLuClusterJsonStr(text, meterSet)) {
-        Refused(mqnames::kTopicAppSetLoudnessCluster, "no unsigned \"ClusterId\"");
+        Refused(mqnames::kTopicAppSetLoudnessCluster, "no unsigned \"ClusterId\"", LOG_SITE_KIND());
         return 0;
     }
     cLoudnessSet* set = AcceptedLoudnessSet(meterSet);
     if (set == nullptr) {
-        SITE_WARN("%s refused: meter set %u is not measured here", mqnames::kTopicAppSetLoudnessCluster, meterSet);
+        SITE_WARN_LIMITED("%s refused: meter set %u is not measured here", mqnames::kTopicAppSetLoudnessCluster,
+                          meterSet);
         return 0;
     }
     set->SetClusterId(request.GetClusterId());
@@ -56,12 +57,12 @@ int cJsonParser::OnLoudnessCommand(const char* text)
     uint32_t meterSet = 0;
     uint32_t clusterId = 0;
     if (!request.ParseLuCmdJsonStr(text, meterSet, clusterId, 0)) {
-        Refused(mqnames::kTopicAppLoudnessCmd, "no \"Command\" text");
+        Refused(mqnames::kTopicAppLoudnessCmd, "no \"Command\" text", LOG_SITE_KIND());
         return 0;
     }
     cLoudnessSet* set = AcceptedLoudnessSet(meterSet);
     if (set == nullptr) {
-        SITE_WARN("%s refused: meter set %u is not measured here", mqnames::kTopicAppLoudnessCmd, meterSet);
+        SITE_WARN_LIMITED("%s refused: meter set %u is not measured here", mqnames::kTopicAppLoudnessCmd, meterSet);
         return 0;
     }
     set->SetLuCmd(request.GetLuCmd());
@@ -76,7 +77,7 @@ int cJsonParser::ApplyLoudnessConfiguration(uint32_t setIndex, const char* text,
 {
     cLuSettingsParser& request = mpRequests->mLoudness;
     if (!request.ParseLuConfJsonStr(text)) {
-        Refused(topic, "the configuration is incomplete");
+        Refused(topic, "the configuration is incomplete", LOG_SITE_KIND());
         return 0;
     }
     cLoudnessSet* set = mpLoudness->GetSet(setIndex);

@@ -46,7 +46,7 @@ void cJsonParser::CopyClockSource(const cPresetParser& from, cClockSourceRequest
 int cJsonParser::OnClockReference(const char* text)
 {
     if (!mpClockRequest->ParseSysClock(text))
-        SITE_ERROR("Sys Audio Clock parsing failed.");
+        SITE_ERROR_LIMITED("Sys Audio Clock parsing failed.");
     if (NamesSource(mpClockRequest->GetSysClockType())) {
         mpClockRequest->mbFollowPreset = false;
         mpClockRequest->mbNewRequest = true;
@@ -86,7 +86,7 @@ int cJsonParser::OnPresetRecall(const char* text)
 {
     cPresetParser& preset = mpRequests->mPreset;
     if (!preset.ParsePreset(text, true, false, 0, mpEmsetConf))
-        SITE_ERROR("Preset parsing failed so preset is reset to initial state");
+        SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     if (mpEmsetConf != nullptr && mpSfp != nullptr)
         ApplyPresetSfpFlows(*mpEmsetConf, *mpSfp);
     if (!preset.IsRepub())
@@ -105,7 +105,7 @@ int cJsonParser::OnIoMatrix(const char* text)
     if (matrix == nullptr)
         return 0;
     if (!matrix->ParsePreset(text, true, false, 0, nullptr))
-        SITE_ERROR("Preset parsing failed so preset is reset to initial state");
+        SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     const bool requestNamesNone = !NamesSource(mpClockRequest->GetSysClockType());
     if (requestNamesNone || (mpClockRequest->mbFollowPreset && matrix->GetSysClockType() == SCT_NONE))
         CopyClockSource(*matrix, *mpClockRequest);

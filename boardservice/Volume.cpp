@@ -61,7 +61,7 @@ void cVolume::Init()
 bool cVolume::RequestVolume(uint32_t value)
 {
     if (value > kMaxLevel) {
-        SITE_WARN("Volume request %u refused: the level is 0 to %u", value, kMaxLevel);
+        SITE_WARN_LIMITED("Volume request %u refused: the level is 0 to %u", value, kMaxLevel);
         return false;
     }
     muReqVolume = value;

@@ -150,7 +150,7 @@ void cJsonParser::SetVideoSource()
 void cJsonParser::OnClockRef(const char* data)
 {
     if (!mpClockRef->ParseSysClock(data))
-        SITE_ERROR("Sys Audio Clock parsing failed.");
+        SITE_ERROR_LIMITED("Sys Audio Clock parsing failed.");
     SetVideoSource();
 }
 
@@ -191,7 +191,7 @@ void cJsonParser::OnSourceStatus(const char* data)
 void cJsonParser::OnPreset(const char* data)
 {
     if (!mpPreset->Parser().ParsePreset(data, true, false, 0, nullptr))
-        SITE_ERROR("Preset parsing failed so preset is reset to initial state");
+        SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     SetVideoSource();
 }
 
@@ -199,7 +199,7 @@ void cJsonParser::OnProbeMatrix(const char* data)
 {
     std::printf("Got ProbeIO Matrix for stream %d\n", 0);
     if (!mpProbeMatrix->ParsePreset(data, true, false, 0, nullptr))
-        SITE_ERROR("Preset parsing failed so preset is reset to initial state");
+        SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     // The main board's next meter map fills it again.
     cFpgaMeters::ClearMeterMap();
     std::printf("P#%d cnt %d <<<<\n", 0, mpProbeMatrix->GetCount());

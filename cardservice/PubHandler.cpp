@@ -2,6 +2,7 @@
 
 #include "cardservice/CreationError.h"
 #include "LogSite.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "MqSignals.h"
 
@@ -73,12 +74,13 @@ bool cPubHandler::SendFrames(MqSock_t* socket, const char* topic, const MqBytes*
     // The messaging context ends only after the loop; while the program
     // runs, a send fails only when a signal interrupts it.
     const int err = errno;
+    const std::string shown = LogShownText(topic);
     if (MqStopRequested() || err == EINTR) {
-        SITE_WARN("%s not sent while the program ends: %s", topic, std::strerror(err));
+        SITE_WARN("%s not sent while the program ends: %s", shown.c_str(), std::strerror(err));
         return false;
     }
-    SITE_CRITICAL("%s could not be sent: %s", topic, std::strerror(err));
-    std::fprintf(stderr, "Cardd: %s could not be sent: %s\n", topic, std::strerror(err));
+    SITE_CRITICAL("%s could not be sent: %s", shown.c_str(), std::strerror(err));
+    std::fprintf(stderr, "Cardd: %s could not be sent: %s\n", shown.c_str(), std::strerror(err));
     std::abort();
 }
 
@@ -120,7 +122,7 @@ bool cPubHandler::SendState(const char* topic, const char* json)
 {
     if (SendJson(mpStates.get(), topic, json))
         return true;
-    SITE_ERROR("Failed to published: %s/%s", topic != nullptr ? topic : "", json != nullptr ? json : "");
+    SITE_ERROR("Failed to published: %s/%s", LogShownText(topic).c_str(), LogShownText(json).c_str());
     return false;
 }
 

@@ -146,10 +146,10 @@ bool AddAppserverMq(MqReactor* reactor)
     if (giProbeId > 1)
         return true;
     for (const char* prefix : {kTopicAppProbeIOMatrixStreamPrefix, kTopicAppProbeSetLuConfPrefix}) {
-        char topic[kMqTopicRowSize];
-        const int length = std::snprintf(topic, sizeof topic, "%s%d", prefix, giProbeId);
-        if (!reactor->SubscribeTopic(topic, length, false))
-            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", topic, length);
+        char row[kMqTopicRowSize];
+        const int length = std::snprintf(row, sizeof row, "%s%d", prefix, giProbeId);
+        if (!reactor->SubscribeTopic(row, length, false))
+            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", row, length);
     }
     return true;
 }

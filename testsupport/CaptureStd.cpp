@@ -1,5 +1,7 @@
 #include "testsupport/CaptureStd.h"
 
+#include "LogRate.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,7 @@ private:
 
 CapturedOutput CaptureStdStreams(const std::function<void()>& call)
 {
+    cLogRates::DeleteInstance();
     StreamRedirect out(stdout, STDOUT_FILENO);
     StreamRedirect err(stderr, STDERR_FILENO);
     call();
@@ -95,6 +98,7 @@ CapturedOutput CaptureStdStreams(const std::function<void()>& call)
 
 std::string StdoutOf(const std::function<void()>& call)
 {
+    cLogRates::DeleteInstance();
     StreamRedirect out(stdout, STDOUT_FILENO);
     call();
     return out.Finish();

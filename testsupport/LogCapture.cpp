@@ -1,5 +1,6 @@
 #include "testsupport/LogCapture.h"
 
+#include "LogRate.h"
 #include "Logger.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ bool IsMarker(const SinkRecord& record)
 
 cLogCapture::cLogCapture()
 {
+    cLogRates::DeleteInstance();
     if (!mSink.Start()) {
         mError = "log sink: " + mSink.Error();
         return;

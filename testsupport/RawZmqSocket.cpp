@@ -56,6 +56,17 @@ bool cRawZmqSocket::Send(const std::vector<std::string>& frames)
     return true;
 }
 
+bool cRawZmqSocket::SendMore(const std::vector<std::string>& frames)
+{
+    if (mpSock == nullptr)
+        return false;
+    for (const std::string& frame : frames) {
+        if (zmq_send(mpSock, frame.data(), frame.size(), ZMQ_SNDMORE) < 0)
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::string> cRawZmqSocket::Recv(Millis timeout)
 {
     std::vector<std::string> frames;

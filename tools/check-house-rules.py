@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""House rules of the messaging and of reading JSON, checked on the product code.
+"""House rules of the messaging, of reading JSON and of showing outside text,
+checked on the product code.
 
   czmq  Only the messaging core (Middleware/Common/AppLib and
         Middleware/Common/Utility/Logger) includes czmq.h or zmq.h or calls
@@ -35,6 +36,21 @@
             pointer, reference or smart pointer), or on a temporary
             Document().
 
+  shown Text from outside the program reaches a console or a log only through
+        LogShownText (Middleware/Common/Utility/Logger/LogText.h), which
+        bounds it and makes control characters and ill-formed UTF-8 visible.
+        Found where the code names such text the way this tree does: an
+        argument of a console or log writer (printf, fprintf, fputs, puts,
+        Logger::Fprintf and the Logger's level operations, the SITE_* call-site
+        macros, the front panels' FpZuzError/FpZevError/FpConsoleLine, the
+        publishers' CONSOLE, CARD_LOG and FILE_LOG, the rate-limited forms of
+        these (*_LIMITED), g_print/g_printerr) that is, whole, one of the names of
+        received text (topic, pTopic, data, pData, text, pText, payload,
+        json, pJson, reason, definition; alone, as the last member of a
+        chain, or with .c_str()/.data(), also inside FpShown()), or a JSON document's string
+        (...GetString()). Those names stay reserved for outside text in
+        logging code: a local text gets a name of its own.
+
 Test code is outside every rule: tests/, testing/, testkit/ and fuzz/
 folders, *Bench.cpp and testsupport/ use raw libzmq as the harness (a fake
 peer, a raw subscriber) and spell the names literally as the outside facts
@@ -65,6 +81,16 @@ TOPIC_FAMILIES = re.compile(r"^(App|Hwm|Fp|Hb|Sys|Si|IOMX|MX|GPI|Probe|Dolby|Lc1
 # Calls whose string arguments are topics on the wire.
 TOPIC_CALL = re.compile(r"(Send|Publish|Subscribe|Subs|Unsubscribe|Topic)", re.I)
 ENDPOINT_CALL = re.compile(r"(Tcp|Udp|Endpoint)", re.I)
+# Console and log writers (called by name) and the Logger's operations
+# (called as members).
+LOG_WRITERS = {"printf", "fprintf", "fputs", "puts", "Fprintf", "FpZuzError", "FpZevError", "FpConsoleLine",
+               "FP_CONSOLE_LIMITED", "PRINTF_LIMITED", "LOG_LIMITED_THROUGH", "CONSOLE", "CONSOLE_LIMITED", "CARD_LOG",
+               "CARD_LOG_LIMITED", "FILE_LOG", "g_print", "g_printerr"}
+LOG_MEMBERS = {"Critical", "Error", "Warn", "Info", "Debug", "Notify"}
+OUTSIDE_NAMES = {"topic", "pTopic", "data", "pData", "text", "pText", "payload", "json", "pJson", "reason",
+                 "definition"}
+# The helper itself and the writers it serves show text they were given.
+SHOWN_EXEMPT = ("Middleware/Common/Utility/Logger/",)
 ENDPOINT_TEXT = re.compile(r"^(tcp|ipc|udp)://")
 IPC_NAME = re.compile(r"^[\w%.+-]+\.ipc$")
 NAMES_TOPIC = re.compile(r'\bkTopic\w*\s*=\s*"([^"]*)"')
@@ -220,6 +246,8 @@ def check_file(rel, text, known, found):
                         continue  # a member of our own that happens to share the prefix
                     found.append(("czmq", rel, line, value,
                                   f"calls {value}(): only the messaging core calls CZMQ/libzmq"))
+    if not rel.startswith(SHOWN_EXEMPT):
+        check_shown(rel, toks, found)
     if rel == NAMES_HEADER:
         return
     calls = []  # callee of each open parenthesis
@@ -252,6 +280,63 @@ def check_file(rel, text, known, found):
             elif port_constant(toks, idx):
                 found.append(("names", rel, line, value,
                               f"port constant {toks[idx - 2][1]} = {value}: use MqNames.h"))
+
+
+def is_log_writer(toks, idx):
+    kind, value, _ = toks[idx]
+    if kind != "id" or idx + 1 >= len(toks) or toks[idx + 1][1] != "(":
+        return False
+    if value in LOG_WRITERS or value.startswith("SITE_"):
+        return True
+    return value in LOG_MEMBERS and idx > 0 and toks[idx - 1][1] in ("->", ".")
+
+
+def call_arguments(toks, open_idx):
+    """The top-level arguments of the call whose "(" is at open_idx, each a
+    list of token values."""
+    args, depth = [[]], 0
+    for kind, value, _ in toks[open_idx:]:
+        if kind == "punct" and value in "([{":
+            depth += 1
+            if depth == 1:
+                continue
+        elif kind == "punct" and value in ")]}":
+            depth -= 1
+            if depth == 0:
+                break
+        elif kind == "punct" and value == "," and depth == 1:
+            args.append([])
+            continue
+        args[-1].append(value)
+    return args
+
+
+def raw_outside_text(arg):
+    """The name an argument shows outside text by, when it shows it raw."""
+    if len(arg) > 3 and arg[:2] == ["FpShown", "("] and arg[-1] == ")":
+        return raw_outside_text(arg[2:-1])  # a null check, no escaping
+    if arg[-3:] == ["GetString", "(", ")"]:
+        return "".join(arg)
+    core = arg[:-4] if arg[-4:] in (([".", "c_str", "(", ")"]), ["->", "c_str", "(", ")"],
+                                    [".", "data", "(", ")"]) else arg
+    # A name alone or the last member of a chain (a.b->name).
+    if not core or any(v not in (".", "->") and not re.match(r"^[A-Za-z_]\w*$", v) for v in core):
+        return None
+    if any(core[i] in (".", "->") for i in range(0, len(core), 2)) or any(
+            core[i] not in (".", "->") for i in range(1, len(core), 2)):
+        return None
+    return "".join(arg) if core[-1] in OUTSIDE_NAMES else None
+
+
+def check_shown(rel, toks, found):
+    for idx in range(len(toks)):
+        if not is_log_writer(toks, idx):
+            continue
+        for arg in call_arguments(toks, idx + 1):
+            name = raw_outside_text(arg) if arg else None
+            if name:
+                found.append(("shown", rel, toks[idx][2], name,
+                              f"{toks[idx][1]}() shows {name} raw: pass it through LogShownText (LogText.h)"))
 
 
 JSON_TYPES = {"Document", "GenericDocument", "Reader", "GenericReader"}
@@ -473,6 +558,14 @@ def self_test():
                                            'Sub("tcp://169.254.2.2:2000", "HwmVolume"); }\n'),
         "testsupport/Fake.cpp": '#include <czmq.h>\nvoid T() { zsock_new_pub("ipc:///tmp/x.ipc"); }\n',
         "frontpanel/Doc.cpp": 'const char* kDoc = "FpMeterPub.ipc";\n',
+        "frontpanel/Shown.cpp": ('// printf("%s", topic) in a comment\n'
+                                 'void G(const char* topic, const std::string& text, int topicCount) {\n'
+                                 '  FpZuzError("%s %zu\\n", LogShownText(topic).c_str(), strlen(topic));\n'
+                                 '  CONSOLE("%s", LogShownText(text).c_str()); printf("%d", topicCount);\n'
+                                 '  SITE_WARN_LIMITED("Topic %s", LogShownText(topic, 127).c_str()); }\n'),
+        "Middleware/Common/Utility/Logger/Logger.cpp": ('int F(const std::string& text) '
+                                                        '{ return fprintf(s, "%s", text.c_str()); }\n'),
+        "streaming/tests/ShownTest.cpp": 'void T(const char* topic) { printf("%s", topic); }\n',
     }
     allow = "# comment\nfrontpanel/Doc.cpp | *.ipc | a table that names endpoints for readers\n"
     cases = {
@@ -504,6 +597,27 @@ def self_test():
         "topic constant": ({"frontpanel/X.cpp": 'constexpr const char* kTopicPreset = "AppPreset";\n'}, allow,
                            'topic "AppPreset"'),
         "allow entry without reason": ({}, allow + "drivers/*.cpp | *.ipc |\n", "each part given"),
+        "topic on a front panel's console": (
+            {"frontpanel/X.cpp": 'void F(const char* topic) { FpZuzError("unhandled %s\\n", topic); }\n'}, allow,
+            "[shown] FpZuzError() shows topic raw"),
+        "server text on the console": (
+            {"streaming/X.cpp": 'void F(const std::string& text) { CONSOLE("from %s", text.c_str()); }\n'}, allow,
+            "[shown] CONSOLE() shows text.c_str() raw"),
+        "a member's outside name": (
+            {"streaming/X.cpp": 'void F(const M& d) { printf("%s", d.message.definition->c_str()); }\n'}, allow,
+            "shows d.message.definition->c_str() raw"),
+        "a document's string in a record": (
+            {"loudness/X.cpp": 'void F(const V* v) { SITE_WARN("Got %s", v->GetString()); }\n'}, allow,
+            "[shown] SITE_WARN() shows v->GetString() raw"),
+        "a Logger operation": (
+            {"cardservice/X.cpp": 'void F(const char* data) { mpLogger->Error("%s|%u|%s", f, 1u, data); }\n'}, allow,
+            "[shown] Error() shows data raw"),
+        "a null check is no escape": (
+            {"frontpanel/X.cpp": 'void F(const char* pTopic) { FpZevError("%s", FpShown(pTopic)); }\n'}, allow,
+            "[shown] FpZevError() shows pTopic raw"),
+        "a limited line": (
+            {"frontpanel/X.cpp": 'void F(const char* pTopic) { FP_CONSOLE_LIMITED(FpZevError, "%s", pTopic); }\n'},
+            allow, "[shown] FP_CONSOLE_LIMITED() shows pTopic raw"),
     }
     cases.update(json_cases(allow))
     failures = 0

@@ -136,7 +136,7 @@ int DoPhaseMeters(zloop_t*, int, void*)
 
 // --- set-up ------------------------------------------------------------------------
 
-void LogError(const char* text) { SITE_ERROR("%s", text); }
+void LogError(const char* what) { SITE_ERROR("%s", what); }
 
 // The publisher first: it is the drivers' state sink from the start, and
 // it goes last at exit, after everything that might still publish.
@@ -202,10 +202,10 @@ void SubscribeApplicationServer(MqReactor* reactor)
         return;
     }
     for (const char* prefix : {kTopicAppProbeIOMatrixStreamPrefix, kTopicAppProbeSetLuConfPrefix}) {
-        char topic[kMqTopicRowSize];
-        const int length = std::snprintf(topic, sizeof topic, "%s%d", prefix, kProbe);
-        if (!reactor->SubscribeTopic(topic, length, false))
-            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", topic, length);
+        char row[kMqTopicRowSize];
+        const int length = std::snprintf(row, sizeof row, "%s%d", prefix, kProbe);
+        if (!reactor->SubscribeTopic(row, length, false))
+            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", row, length);
     }
 }
 

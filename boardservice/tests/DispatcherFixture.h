@@ -18,6 +18,7 @@
 #include "boardservice/StreamHandler.h"
 #include "boardservice/WxPlayer.h"
 #include "ClockSourceRequest.h"
+#include "LogRate.h"
 #include "SysAudioClock.h"
 
 #include <string>
@@ -45,8 +46,12 @@ protected:
         mClock.Advance(100000000u);
     }
 
+    // One message, its refusal logged whatever came before it: the log's
+    // rate (LogRate.h) starts afresh, so the tests count one line per
+    // document.
     static int Dispatch(const std::string& topic, const std::string& text)
     {
+        cLogRates::DeleteInstance();
         return rackd::cJsonParser::ParseMessage(topic.c_str(), text.c_str());
     }
 

@@ -528,6 +528,38 @@ TEST_F(DispatcherTest, HostileDocumentsNeverEndTheLoopAndAreRefusedOnce)
     }
 }
 
+cLogRate::Clock::time_point gRateNow{};
+cLogRate::Clock::time_point RateNow() { return gRateNow; }
+
+// A peer that repeats what Rackd refuses: each kind of refusal is logged
+// once, then once per interval with the count held back, whatever the other
+// kinds do.
+TEST_F(DispatcherTest, AFloodOfOneRefusalIsLoggedOncePerIntervalWithItsCount)
+{
+    cLogCapture log; // (starts the rate afresh: the clock after it)
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    cLogRates::GetInstance()->SetClock(&RateNow);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(rackd::cJsonParser::ParseMessage("AppVolume", "["), 0);
+        EXPECT_EQ(rackd::cJsonParser::ParseMessage("AppBalance", "["), 0);
+        EXPECT_EQ(rackd::cJsonParser::ParseMessage("AppVolume\x1B[2J", "{}"), 0);
+    }
+    EXPECT_EQ(log.Count("Volume settings refused"), 1u);
+    EXPECT_EQ(log.Count("AppBalance refused"), 1u);
+    EXPECT_EQ(log.Count("not handled"), 1u);
+    // The topic is shown, never sent raw.
+    EXPECT_EQ(log.Count("Topic AppVolume\\x1B[2J not handled"), 1u);
+
+    gRateNow += cLogRate::kInterval;
+    EXPECT_EQ(rackd::cJsonParser::ParseMessage("AppVolume", "["), 0);
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_GE(messages.size(), 2u);
+    const std::string& held = messages[messages.size() - 2];
+    EXPECT_NE(held.find("\"999 more lines like the next were held back since the last of them\""), std::string::npos)
+        << held;
+    EXPECT_NE(messages.back().find("Volume settings refused"), std::string::npos) << messages.back();
+}
+
 // --- the fixtures' reset ---
 
 // A process-wide object that no fixture knows of.

@@ -4,13 +4,14 @@
 // cards 0 and 4 hold start-up 5 s; type 4 also sets bit 14 of the LCD
 // control register), a missing I2C bus (the device manager fails: the
 // card and clock steps still run, the logic is not initialised, and the
-// program runs all the same), and SDI clocks that come up only 2 s after
-// power-up (the start-up programs the other configuration, then the one the
+// program runs all the same), and SDI clocks that come up only a second
+// after the start-up first asks for them (the start-up programs the other configuration, then the one the
 // board locks with, and goes on once they lock; HwStartupTest follows every
 // round and the give-up on the fake clock).
 
 #include "RackdProcessFixture.h"
 #include "SdiClockProgramming.h"
+#include "Plat.h"
 #include "SimSi5340.h"
 #include "testsupport/BoardProfile.h"
 
@@ -147,12 +148,33 @@ protected:
         }
         return SdiClockProgramming(writes);
     }
+
+    // Waits for Rackd's first programming request, then lets the clocks
+    // come up `afterMs` later. Timed from the request rather than from
+    // power-up, so that a slow start (a loaded machine, an instrumented
+    // build) still finds the clocks down.
+    void ClocksUpAfterFirstRequest(uint64_t afterMs)
+    {
+        const bool requested = WaitUntil(
+            [&] {
+                for (const SdiClockProgramming_t& p : Programming())
+                    if (p.request)
+                        return true;
+                return false;
+            },
+            kStartTimeout, Millis(20));
+        if (!requested)
+            return; // the test finds no request and says so
+        cBoardImage::cLock lock(*mpBoard);
+        auto* s = static_cast<SimFpgaMainState_t*>(mpBoard->State(mpBoard->FindSlot("/dev/zynq_fpga", -1)));
+        s->clockReadyAtNs = plat::MonotonicNs() + afterMs * 1000000u;
+    }
 };
 
-// The clocks come up 2 s after the board powered up, and it locks with
-// configuration 0, the one selected at power-up. Rackd finds them down,
-// programs configuration 1 (the opposite), whose round ends without a lock
-// once they are up; programs 0 next, which locks; each request ends 350 ms
+// The clocks are down when Rackd starts and come up a second after its
+// first request; the board locks with configuration 0, the one selected at
+// power-up. Rackd finds them down, programs configuration 1 (the opposite),
+// whose round ends without a lock once they are up; programs 0 next, which locks; each request ends 350 ms
 // after it was made, each round is logged, and start-up goes on to the
 // logic and the reactor.
 TEST_F(RackdSdiClockStartupTest, ClocksThatComeUpLateAreProgrammedInTurnThenStartUpGoesOn)
@@ -160,7 +182,8 @@ TEST_F(RackdSdiClockStartupTest, ClocksThatComeUpLateAreProgrammedInTurnThenStar
     Options options;
     options.profile = testsupport::WithDeviceConfig(
         cSimProfile::DefaultText("main"), "/dev/zynq_fpga", -1,
-        R"({"version": "0x24031500", "hwRevision": 1, "sdiClockReadyAfterMs": 2000})");
+        R"({"version": "0x24031500", "hwRevision": 1, "sdiClockReady": false})");
+    options.duringStartUp = [this] { ClocksUpAfterFirstRequest(1000); };
     StartRackd(options);
     ASSERT_FALSE(HasFatalFailure());
 

@@ -30,9 +30,11 @@
 #include <rapidjson/writer.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 class cRackdProcessTest : public testsupport::cRunRootTest
@@ -49,6 +51,16 @@ protected:
         std::string profile;            // empty: the healthy default board
         bool optionCard = true;         // fake the option card's publisher
         std::string boardAddress = mqnames::kMainBoardAddress;
+        // Rackd's log at its own rate (LogRate.h). Otherwise every record
+        // goes out (UNIT_LOG_INTERVAL_MS=0): the tests take its "not
+        // handled" line as the echo of each message they send. With the
+        // rate the start returns once Rackd beats.
+        bool limitedLog = false;
+        std::vector<std::string> env = {}; // added to Rackd's environment
+        std::vector<std::string> launcher = {}; // runs Rackd: argv before the program ("prlimit", ...)
+        // Runs on its own thread beside the wait for Rackd's start-up, once
+        // the board and Rackd are up; it ends on its own (bounded wait).
+        std::function<void()> duringStartUp = {};
     };
 
     // The default board with the option card's type on its identity lines
@@ -113,13 +125,25 @@ protected:
         peerOptions.optionCard = options.optionCard;
         ASSERT_TRUE(peers.Start(peerOptions)) << peers.Error();
         ASSERT_TRUE(observer.Start(harness::RackdEndpoints(options.boardAddress)));
-        std::vector<std::string> argv = {RACKD_PROGRAM};
+        std::vector<std::string> argv = options.launcher;
+        argv.push_back(RACKD_PROGRAM);
         argv.insert(argv.end(), options.args.begin(), options.args.end());
         testsupport::cProcess::Options env;
-        env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
+        env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD",
+                   options.limitedLog ? "UNIT_LOG_INTERVAL_MS" : "UNIT_LOG_INTERVAL_MS=0"};
+        env.env.insert(env.env.end(), options.env.begin(), options.env.end());
         ASSERT_TRUE(rackd.Start(argv, env)) << rackd.StartError();
         mbStarted = true;
+        if (options.limitedLog) {
+            ASSERT_TRUE(peers.supervisor.WaitForBeat("Rackd", kStartTimeout)) << rackd.Describe();
+            return;
+        }
+        std::thread during;
+        if (options.duringStartUp)
+            during = std::thread(options.duringStartUp);
         const bool heard = peers.WaitHeard(sink, kStartTimeout, options.optionCard && !IsSlot1(options));
+        if (during.joinable())
+            during.join();
         ASSERT_TRUE(heard) << peers.Error() << "\n" << rackd.Describe();
     }
 

@@ -21,10 +21,13 @@
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -236,8 +239,9 @@ TEST_F(CarddProcessTest, ProbeMeterDataCarriesTheMappedMetersAfterAMeterMap)
 TEST_F(CarddProcessTest, EchoedMeterMapIsABoundedVisiblePartOfTheDocument)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));
-    // A megabyte of terminal escapes inside a map that is no array of integers.
-    const std::string body = R"([3,5,")" + std::string(1 << 20, '\x1B') + "\"]";
+    // 200 KiB of terminal escapes inside a map that is no array of integers
+    // (within the frame limit of the hardware manager's states, MqSock.h).
+    const std::string body = R"([3,5,")" + std::string(200 << 10, '\x1B') + "\"]";
     ASSERT_TRUE(Until(mRackd, "DispMtrs2FpgaMtrs-1", body, [&] { return Printed("no_meters 0", Millis(0)); }))
         << mProgram.Describe();
     const std::string out = mProgram.Stdout();
@@ -248,6 +252,54 @@ TEST_F(CarddProcessTest, EchoedMeterMapIsABoundedVisiblePartOfTheDocument)
     EXPECT_EQ(line.find('\x1B'), std::string::npos) << "raw escapes reached the console";
     EXPECT_EQ(line.rfind(R"(DispMtrs2FpgaMtrs-1::[3,5,"\x1B\x1B)", 0), 0u) << line.substr(0, 200);
     EXPECT_LT(line.size(), 1024u);
+}
+
+// The supervisor's 200 KiB of terminal escapes in place of a status event
+// (within any frame limit a socket may set for the supervisor's
+// documents), sent again and again: the console and the log sink show a
+// bounded, visible head of it once (and at most once per 10 s after that),
+// not the document and not once per message.
+TEST_F(CarddProcessTest, AStatusEventThatIsNoJsonShowsABoundedVisibleHeadOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));
+    const auto start = std::chrono::steady_clock::now();
+    std::string body;
+    for (size_t i = 0; body.size() < 200u * 1024; ++i)
+        body += "\x1B[2J\x1B]0;owned\x07";
+    const std::string line = "Not a valid json string ";
+    ASSERT_TRUE(ResendUntil([&] { (void)mSupervisor.Publish(mqnames::kTopicHbSysStatusEvent, body); },
+                            [&] { return mProgram.WaitForOutput(line, Millis(0)); }, kTimeout, Millis(300)))
+        << mProgram.Describe(400);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(mSupervisor.Publish(mqnames::kTopicHbSysStatusEvent, body));
+    // Handled in order: once Cardd beats twice more, the twenty are behind it.
+    // (The console is read meanwhile, as a terminal or a log file would.)
+    const size_t beats = mSupervisor.CountBeats("Cardd");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            (void)mProgram.Stdout();
+            (void)mProgram.Stderr();
+            return mSupervisor.CountBeats("Cardd") >= beats + 2;
+        },
+        Millis(60000)));
+    const std::string console = mProgram.Stdout() + mProgram.Stderr();
+    // One line at once, one more per interval the run took (a loaded machine
+    // may take more than one to read the documents).
+    const auto took = std::chrono::steady_clock::now() - start;
+    const size_t most = 2u + static_cast<size_t>(took / std::chrono::seconds(10));
+    size_t shown = 0;
+    for (size_t at = console.find(line); at != std::string::npos; at = console.find(line, at + 1)) {
+        ++shown;
+        const std::string whole = console.substr(at, console.find('\n', at) - at);
+        EXPECT_LT(whole.size(), 2048u);
+        EXPECT_EQ(whole.find('\x1B'), std::string::npos) << "raw escapes reached the console";
+        EXPECT_NE(whole.find("bytes)"), std::string::npos) << whole.substr(0, 300);
+    }
+    std::printf("Cardd: 21 status events of %zu bytes: console %zu bytes, %zu lines of the refusal\n", body.size(),
+                console.size(), shown);
+    EXPECT_LE(shown, most) << "one line per message";
+    EXPECT_LT(console.size(), 256u * 1024) << "the console took the documents";
+    EXPECT_LE(mSink.Count([&](const SinkRecord& r) { return r.message.find(line) != std::string::npos; }), most);
 }
 
 TEST_F(CarddProcessTest, ApplicationCommandNineEndsTheProgramAndFiveDoesNot)

@@ -1,6 +1,7 @@
 #include "JsonParsePeerBase.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -76,6 +77,6 @@ void cJsonParsePeerBase::sltSystemTopicSwitch(const char* pTopic, const char* pD
         if (mMeterCount.ParseMeterNumbers(pData) != 0)
             emit sigSetSourceMeterNumbers(mMeterCount.miNumMeters);
     } else {
-        FpZevError("Peer Communication - Unhandled topic: %s\n", pTopic);
+        FP_CONSOLE_LIMITED(FpZevError, "Peer Communication - Unhandled topic: %s\n", LogShownText(pTopic).c_str());
     }
 }

@@ -1,6 +1,7 @@
 #include "JsonParsePeerMetersBase.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -83,6 +84,7 @@ void cJsonParsePeerMetersBase::sltSystemTopicSwitch(const char* pTopic, const ch
         if (mGain.ParseChannelGain(pData) != 0)
             emit sigUpdateChannelGainFlag(mGain.mbChannelGainFlag, mGain.miChannelGainDB);
     } else {
-        FpZevError("Peer Meters Communication - Unhandled topic: %s\n", pTopic);
+        FP_CONSOLE_LIMITED(FpZevError, "Peer Meters Communication - Unhandled topic: %s\n",
+                           LogShownText(pTopic).c_str());
     }
 }

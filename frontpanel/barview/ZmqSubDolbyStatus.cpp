@@ -1,6 +1,7 @@
 #include "ZmqSubDolbyStatus.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -48,7 +49,8 @@ void cZmqSubDolbyStatus::sltNewMessage(const MqMessage* pMessage)
 void cZmqSubDolbyStatus::sltSystemTopicSwitch(const char* pTopic, const char* pData)
 {
     if (pTopic == nullptr || std::strcmp(pTopic, mqnames::kTopicHwmDolbyDetectionStatus) != 0) {
-        FpZuzError("DOLBY INFO - Unhandled topic: %s\n", FpShown(pTopic));
+        FP_CONSOLE_LIMITED(FpZuzError, "DOLBY INFO - Unhandled topic: %s\n",
+                           pTopic != nullptr ? LogShownText(pTopic).c_str() : "(null)");
         return;
     }
     if (pData == nullptr)

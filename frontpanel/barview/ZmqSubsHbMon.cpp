@@ -1,6 +1,7 @@
 #include "ZmqSubsHbMon.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -31,7 +32,7 @@ void cZmqSubsHbMon::sltNewMessage(const MqMessage* pMessage)
     if (!TextFrames(pMessage, &topic, &data, "Web message contains a null element (topic: %s, Message: %s).\n"))
         return;
     if (std::strcmp(topic, mqnames::kTopicHbAppCmd) != 0) {
-        FpZuzError("cZmqSubsHbMon received an unhandled topic: %s\n", topic);
+        FP_CONSOLE_LIMITED(FpZuzError, "cZmqSubsHbMon received an unhandled topic: %s\n", LogShownText(topic).c_str());
         return;
     }
     HandleCommand(data);

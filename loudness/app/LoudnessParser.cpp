@@ -1,5 +1,7 @@
 #include "LoudnessParser.h"
 
+#include "LogSite.h"
+#include "LogText.h"
 #include "LoudConfigUser.h"
 #include "LoudnessCalc.h"
 #include "MqFrames.h"
@@ -21,7 +23,7 @@ int cLoudnessParser::ParseMessage(const char* topic, const char* data)
     } else if (std::strcmp(topic, mqnames::kTopicHwmStatusOrRequest) == 0) {
         // The hardware manager's requests are not for this program.
     } else {
-        SITE_WARN("Topic %s not handled", topic);
+        SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic).c_str());
     }
     return 0;
 }
@@ -31,14 +33,14 @@ int cLoudnessParser::ParseBinaryMessage(const char* topic, const MqFrames& data)
     if (topic == nullptr)
         return -1;
     if (std::strstr(topic, RawBlockTopic()) == nullptr) {
-        SITE_WARN("Topic %s not handled", topic);
+        SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic).c_str());
         return 0;
     }
     LoudnessBlock_s block;
     const char* dropped = nullptr;
     if (!ReadRawBlock(data, block, dropped)) {
         if (dropped != nullptr)
-            SITE_WARN("Raw loudness block dropped: %s", dropped);
+            SITE_WARN_LIMITED("Raw loudness block dropped: %s", dropped);
         return 0;
     }
     // The engine takes logarithms of both: a silent block reads as the

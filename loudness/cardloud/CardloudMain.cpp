@@ -75,10 +75,10 @@ bool SubscribePerSetTopics(MqReactor* reactor, uint32_t meterSet)
     const char* prefixes[] = {mqnames::kTopicAppProbeIOMatrixStreamPrefix, mqnames::kTopicAppProbeSetLuConfPrefix,
                               mqnames::kTopicAppIOMXLoudnessCmdPrefix};
     for (const char* prefix : prefixes) {
-        char topic[kMqTopicRowSize];
-        const int length = std::snprintf(topic, sizeof(topic), "%s%d", prefix, static_cast<int>(meterSet));
-        if (!reactor->SubscribeTopic(topic, length, false))
-            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", topic, length);
+        char row[kMqTopicRowSize];
+        const int length = std::snprintf(row, sizeof(row), "%s%d", prefix, static_cast<int>(meterSet));
+        if (!reactor->SubscribeTopic(row, length, false))
+            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", row, length);
     }
     return true;
 }

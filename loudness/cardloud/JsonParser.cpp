@@ -97,8 +97,8 @@ void cJsonParser::OnLoudnessCommand(const char* topic, const char* data)
     uint32_t meterSet = 0;
     uint32_t cluster = 0;
     if (data == nullptr || !ParseLuCmdJsonStr(data, meterSet, cluster, mlClusterNo)) {
-        std::printf("%s: command not parsed (cluster %u, received cluster %u)\n", topic, mlClusterNo,
-                    cluster);
+        PRINTF_LIMITED("%s: command not parsed (cluster %u, received cluster %u)\n", LogShownText(topic).c_str(),
+                       mlClusterNo, cluster);
         return;
     }
     uint32_t userId = cLuCmd::GetUserId();
@@ -117,11 +117,12 @@ void cJsonParser::OnConfiguration(const char* topic, const char* data)
         return;
     const size_t size = data != nullptr ? std::strlen(data) : 0;
     if (size > kMaxConfigurationBytes) {
-        SITE_WARN("%s: configuration of %zu bytes refused (at most %zu)", topic, size, kMaxConfigurationBytes);
+        SITE_WARN_LIMITED("%s: configuration of %zu bytes refused (at most %zu)", LogShownText(topic).c_str(), size,
+                          kMaxConfigurationBytes);
         return;
     }
     if (data == nullptr || !ParseLuConfJsonStr(data)) {
-        std::printf("%s: configuration not parsed\n", topic);
+        PRINTF_LIMITED("%s: configuration not parsed\n", LogShownText(topic).c_str());
         return;
     }
     const uint32_t userId = cLuConf::GetUserId();
@@ -163,7 +164,7 @@ void cJsonParser::OnPreset(const char* topic, const char* data)
         calc->Stop();
     // A message without a document fails too, and leaves the reset preset.
     if (!mProbeMatrixConf.ParsePreset(data, true, false, 0, nullptr))
-        SITE_ERROR("Preset parsing failed so preset is reset to initial state");
+        SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     if (mProbeMatrixConf.IsRepub()) {
         std::printf("Preset republished!\n");
     } else {

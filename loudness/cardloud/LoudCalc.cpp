@@ -2,6 +2,8 @@
 
 #include "JsonCreateLuMessages.h"
 #include "LcReactor.h"
+#include "LogRate.h"
+#include "LogText.h"
 #include "LoudConfigUser.h"
 #include "MqNames.h"
 #include "PowerScale.h"
@@ -52,7 +54,7 @@ void cLoudCalc::SetInvalidSource(bool invalid)
 void cLoudCalc::ApplyCommand(LuCmd_e cmd, const char* topic)
 {
     if (!mActions.ApplyCardCommand(cmd, mLastCmdExecuted, GetLuMode()))
-        std::printf("Topic %s :: Unknown commad %d\n", topic, static_cast<int>(cmd));
+        PRINTF_LIMITED("Topic %s :: Unknown commad %d\n", LogShownText(topic).c_str(), static_cast<int>(cmd));
 }
 
 void cLoudCalc::Publish(const LoudnessData_t& data)

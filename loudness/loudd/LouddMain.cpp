@@ -38,9 +38,9 @@ bool BeatAllowed()
     return cLoudnessProgram::GetInstance()->MeterSet() == 0 || cSingleton<cPubHandler>::Existing() == nullptr;
 }
 
-void LogError(const char* text)
+void LogError(const char* what)
 {
-    SITE_ERROR("%s", text);
+    SITE_ERROR("%s", what);
 }
 
 void Prepare(uint32_t meterSet)

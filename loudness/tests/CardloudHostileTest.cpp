@@ -1,8 +1,10 @@
 // Cardloud for meter set 1 in the network sandbox against documents no
-// application server of ours sends: a probe-enable message of a megabyte
-// full of terminal escapes, and a loudness configuration far beyond what its
-// members need. The first leaves one short, visible console line; the second
-// is refused, so it is neither kept nor republished.
+// application server of ours sends: a probe-enable message of half a
+// megabyte full of terminal escapes, and a loudness configuration far beyond
+// what its members need. The first leaves one short, visible console line;
+// the second is refused, so it is neither kept nor republished. Both stay
+// within the application server's frame limit (MqSock.h): a larger document
+// never reaches the program.
 
 #include "CardloudFixture.h"
 
@@ -53,7 +55,7 @@ protected:
 
 TEST_F(CardloudHostileTest, ProbeEnableLineShowsABoundedVisiblePartOfTheDocument)
 {
-    const std::string body = R"({"Enable":true,"x":")" + std::string(1 << 20, '\x1B') + "\"}";
+    const std::string body = R"({"Enable":true,"x":")" + std::string(512 << 10, '\x1B') + "\"}";
     ASSERT_TRUE(ResendUntil([&] { mAppServers.PublishJson(mqnames::kTopicMXProbeOptInputDataCmd, body); },
                             [&] { return mProgram.WaitForOutput("enable true", Millis(0), cProcess::Stream::Stdout); },
                             kTimeout, Millis(500)))
@@ -83,8 +85,8 @@ TEST_F(CardloudHostileTest, OversizedConfigurationIsRefusedAndNeverRepublished)
         },
         [&] { return ConfigurationState(7); }, kTimeout, Millis(1500)))
         << mProgram.Describe();
-    // Ten megabytes of blanks, then one of ours: in order on one connection.
-    mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(8, 10u << 20));
+    // Half a megabyte of blanks, then one of ours: in order on one connection.
+    mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(8, 512u << 10));
     mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(9));
     ASSERT_TRUE(WaitUntil([&] { return ConfigurationState(9); }, kTimeout)) << mProgram.Describe();
     // Past a republication (every 5 s) of the configuration in force.

@@ -198,8 +198,7 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
     options.env = spec.env;
     // The sanitizer's quarantine would hold freed memory for a long while:
     // a small one keeps resident memory a measure of what the program keeps.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=4");
+    options.env.push_back(MeasuredAsanOptions());
     ASSERT_TRUE(program.Start(spec.argv, options)) << program.StartError();
     ASSERT_TRUE(monitor.WaitForBeat(spec.hbKey, kTimeout)) << program.Describe();
 

@@ -91,9 +91,9 @@ void cBoardFeeder::KeepMeasuring(Clock::time_point now)
     mLastStartSent = now;
 }
 
-void cBoardFeeder::Say(const std::string& text) const
+void cBoardFeeder::Say(const std::string& line) const
 {
-    std::printf("feeder [%s]: %s\n", mpBoard, text.c_str());
+    std::printf("feeder [%s]: %s\n", mpBoard, line.c_str());
     std::fflush(stdout);
 }
 

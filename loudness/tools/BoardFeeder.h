@@ -61,7 +61,7 @@ private:
 
     void Serve(Clock::time_point until);
     void KeepMeasuring(Clock::time_point now);
-    void Say(const std::string& text) const;
+    void Say(const std::string& line) const;
 
     const char* mpBoard;
     const char* mpProgram;

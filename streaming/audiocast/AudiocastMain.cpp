@@ -5,6 +5,7 @@
 #include "AudiocastOptions.h"
 #include "LaunchElements.h"
 #include "Logger.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "NetworkUtils.h"
 #include "PublisherSignals.h"
@@ -32,7 +33,9 @@ void InstallSignals()
 }
 
 // The unit's logger, before anything is logged: records go to the console
-// and the log sink (which may start later).
+// only. The streaming publishers keep out of the unit's log sink (Cardcast
+// writes a file log of its own); Critical lines reach standard error
+// whatever the console flag says.
 Logger* SetUpLogger()
 {
     Logger* logger = Logger::GetInstance();
@@ -40,7 +43,6 @@ Logger* SetUpLogger()
         return nullptr;
     logger->SetModuleName("Audiocast");
     logger->AttachConsole();
-    (void)logger->AttachMqOverIpc(); // the console still shows the records
     return logger;
 }
 
@@ -119,6 +121,7 @@ int Run(const AudiocastOptions& options)
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    (void)MqPrepareProcess(); // before any socket
     MqDisableCzmqSignalHandler();
     InstallSignals();
     AudiocastOptions options;

@@ -1,6 +1,7 @@
 #include "WebRTCPublisher.h"
 
 #include "AudiocastLaunch.h"
+#include "LogText.h"
 #include "PublishToken.h"
 #include "PublisherSignals.h"
 #include "RelaySettings.h"
@@ -189,7 +190,7 @@ void WebRTCPublisher::Carry(const Decision& d)
             fprintf(stderr, "Received SDP message without SDP string\n");
         break;
     case Reaction::PublishFinished:
-        printf("notification definition %s\n", d.message.definition->c_str());
+        printf("notification definition %s\n", LogShownText(*d.message.definition).c_str());
         break;
     }
     End(IsFault(d.reaction));

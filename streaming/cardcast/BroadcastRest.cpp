@@ -2,6 +2,7 @@
 
 #include "Cardcast.h"
 #include "Console.h"
+#include "LogText.h"
 
 #include <libsoup/soup.h>
 
@@ -88,14 +89,16 @@ void cBroadcastRest::DeleteUntilGone(const std::string& streamId, std::function<
 void cBroadcastRest::Attempt(int attempt)
 {
     Send(SOUP_METHOD_DELETE, [this, attempt](unsigned status, const std::string& reason) {
+        // The reason phrase is the server's text.
+        const std::string shown = LogShownText(reason);
         if (status != SOUP_STATUS_OK) {
-            CONSOLE("Stream DELETE request failed: %u (%s)", status, reason.c_str());
-            CARD_LOG(Warning, " Stream DELETE request failed %u (%s)", status, reason.c_str());
+            CONSOLE("Stream DELETE request failed: %u (%s)", status, shown.c_str());
+            CARD_LOG(Warning, " Stream DELETE request failed %u (%s)", status, shown.c_str());
             mGone(false);
             return;
         }
-        CONSOLE("Stream DELETE request successful: %u (%s)", status, reason.c_str());
-        CARD_LOG(Debug, " Stream DELETE request successful %u (%s)", status, reason.c_str());
+        CONSOLE("Stream DELETE request successful: %u (%s)", status, shown.c_str());
+        CARD_LOG(Debug, " Stream DELETE request successful %u (%s)", status, shown.c_str());
         Try(attempt, 1);
     });
 }

@@ -23,6 +23,7 @@ cCardcast::cCardcast()
     : mpLog(std::make_unique<cFileLog>(LogFolder(), "Cardcast.log")),
       mStatus([](const std::string& line) { CONSOLE("%s", line.c_str()); })
 {
+    mVideo.SetLog(mpLog.get());
 }
 
 cCardcast::~cCardcast() = default;

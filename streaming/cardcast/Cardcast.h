@@ -15,6 +15,7 @@
 #include "ConnectionMonitor.h"
 #include "DataFeed.h"
 #include "FileLog.h"
+#include "LogRate.h"
 #include "LaunchTexts.h"
 #include "PublisherConfig.h"
 #include "StatusPublisher.h"
@@ -101,5 +102,17 @@ private:
 // The file log's line, with this source file and line.
 #define CARD_LOG(level, format, ...) \
     FILE_LOG(::cardcast::cCardcast::GetInstance()->Log(), ::cFileLog::level, format, ##__VA_ARGS__)
+
+// A file-log line about outside input, at the rate its call site may have
+// (LOG_LIMITED_THROUGH, LogRate.h): a flood cannot rotate the log's history
+// away. Through the level's own writer below.
+#define CARD_LOG_LIMITED(level, format, ...) \
+    LOG_LIMITED_THROUGH(CARD_LOG_##level, LOG_HELD_BACK_TEXT, format, ##__VA_ARGS__)
+#define CARD_LOG_LIMITED_KIND(kind, level, format, ...) \
+    LOG_LIMITED_KIND_THROUGH(kind, CARD_LOG_##level, LOG_HELD_BACK_TEXT, format, ##__VA_ARGS__)
+#define CARD_LOG_Debug(format, ...) CARD_LOG(Debug, format, ##__VA_ARGS__)
+#define CARD_LOG_Info(format, ...) CARD_LOG(Info, format, ##__VA_ARGS__)
+#define CARD_LOG_Warning(format, ...) CARD_LOG(Warning, format, ##__VA_ARGS__)
+#define CARD_LOG_Error(format, ...) CARD_LOG(Error, format, ##__VA_ARGS__)
 
 } // namespace cardcast

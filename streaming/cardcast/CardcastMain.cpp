@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "LaunchTexts.h"
 #include "MqNames.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "PublishStream.h"
 #include "PublisherSignals.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
     // Console lines leave line by line, also into a pipe or a log collector.
     setvbuf(stdout, nullptr, _IOLBF, 0);
     atexit(AtEnd);
+    (void)MqPrepareProcess(); // before any socket
     MqDisableCzmqSignalHandler();
     InstallSignals();
 
@@ -240,11 +242,11 @@ int main(int argc, char** argv)
         status = 1;
     } else if (!program->Capture().Start(
                    program->platform,
-                   [](const std::string& text, const std::string& detail) {
+                   [](const std::string& failure, const std::string& detail) {
                        // Streams fed by a stopped capture would stream nothing.
-                       CONSOLE("Error: %s \n Debug Info: %s", text.c_str(), detail.c_str());
+                       CONSOLE("Error: %s \n Debug Info: %s", failure.c_str(), detail.c_str());
                        CARD_LOG(Error, "Audio capture failed: %s \t Debug Info: %s. Terminating application.",
-                                text.c_str(), detail.c_str());
+                                failure.c_str(), detail.c_str());
                        cCardcast::GetInstance()->RecordFault();
                        publishersignals::Interrupt();
                    },

@@ -155,21 +155,26 @@ bool cDataFeed::ReadStates(int)
     const std::string topic = mMessage.Topic();
     const std::string text = mMessage.Frame(1);
     bool endRun = false;
+    cVideoState& video = program->Video();
     if (topic == mqnames::kTopicHwmStreamingStatus) {
-        if (program->Video().HandleStreamingStatus(text, program->validSignal.load(), &endRun))
-            program->SendRecord(records::SignalStatusRecord(msSid, program->Video().Status()));
+        if (video.HandleStreamingStatus(text, program->validSignal.load(), &endRun))
+            program->SendRecord(records::SignalStatusRecord(msSid, video.Status()));
+        if (endRun)
+            CARD_LOG(Info, "Video status toggled from %d to %d after initial setup. Exiting application.",
+                     video.VideoEnabled(), video.ToggledTo());
     } else if (Contains(topic, mqnames::kTopicHwmSetLoudnessCluster)) {
         program->SendRecord(records::RelayRecord("luclid", msSid, "m", text));
         program->SendRecord(records::RelayRecord("lusrc", msSid, "m", text));
     } else if (Contains(topic, mqnames::kTopicHwmProbeSDIStatusPrefix)) {
-        program->Video().HandleProbeSdiStatus(text, program->validSignal.load(), &endRun);
+        video.HandleProbeSdiStatus(text, program->validSignal.load(), &endRun);
+        if (endRun)
+            CARD_LOG(Error, "Video status toggled from %d to %d for stream %s. Exiting application.",
+                     video.VideoEnabled(), video.ToggledTo(), msSid.c_str());
     } else if (Contains(topic, mqnames::kTopicHwmDolbyDetectionStatus)) {
         program->SendRecord(records::RelayRecord("dolbySt", msSid, "m", text));
     }
-    if (endRun) {
-        CARD_LOG(Info, "Video status toggled after initial setup. Exiting application.");
+    if (endRun)
         publishersignals::Interrupt();
-    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Cardcast.h"
 #include "Console.h"
 #include "LaunchTexts.h"
+#include "LogText.h"
 #include "PublishToken.h"
 #include "PublisherConfig.h"
 #include "PublisherSignals.h"
@@ -120,9 +121,11 @@ void cPublishStream::Carry(const ServerDecision& d, const std::string& text)
     const char* id = msId.c_str();
     if (SendsErrorRecord(d.reaction))
         cCardcast::GetInstance()->SendErrorRecord(msId, text, Definition(d.message));
+    // The server's text as the console and the file log show it.
+    const std::string shown = LogShownText(text);
     switch (d.reaction) {
     case Reaction::Ignore:
-        CONSOLE("\n[[%s]] :::: Received massage invalid", id);
+        CONSOLE_LIMITED("\n[[%s]] :::: Received massage invalid", id);
         return;
     case Reaction::EndEmpty:
         CARD_LOG(Info, "parse_req returned FALSE (empty message) for stream %s. Terminating application.", id);
@@ -175,9 +178,9 @@ void cPublishStream::Carry(const ServerDecision& d, const std::string& text)
         CarryError(d, text);
         return;
     case Reaction::Stop:
-        CARD_LOG(Debug, "%s %s", id, text.c_str());
+        CARD_LOG(Debug, "%s %s", id, shown.c_str());
         CARD_LOG(Info, "Stop command received from server for stream %s. Terminating application.", id);
-        CONSOLE("[[%s]] :::: Stop -> from Server %s", id, text.c_str());
+        CONSOLE("[[%s]] :::: Stop -> from Server %s", id, shown.c_str());
         break;
     case Reaction::PublishFinished:
     case Reaction::SessionRestored:
@@ -186,7 +189,7 @@ void cPublishStream::Carry(const ServerDecision& d, const std::string& text)
         CarryNotification(d, text);
         return;
     case Reaction::EndUnknownCommand:
-        CONSOLE("\n[[%s]] :::: Unknown message \"%s\" ", id, text.c_str());
+        CONSOLE("\n[[%s]] :::: Unknown message \"%s\" ", id, shown.c_str());
         CARD_LOG(Error, "Unknown message for stream %s. Terminating application.", id);
         break;
     }
@@ -197,13 +200,14 @@ void cPublishStream::CarryError(const ServerDecision& d, const std::string& text
 {
     cCardcast* program = cCardcast::GetInstance();
     const char* id = msId.c_str();
-    CARD_LOG(Error, "%s %s", id, text.c_str());
+    const std::string shown = LogShownText(text);
+    CARD_LOG(Error, "%s %s", id, shown.c_str());
     if (d.reaction == Reaction::Error) {
-        CONSOLE("\n[[%s]] :::: Error -> from Server %s", id, text.c_str());
+        CONSOLE("\n[[%s]] :::: Error -> from Server %s", id, shown.c_str());
         End(true);
         return;
     }
-    printf("\n[[%s]] :::: Error -> from Server %s\n", id, text.c_str());
+    printf("\n[[%s]] :::: Error -> from Server %s\n", id, shown.c_str());
     mbEnding = true; // no further server message is acted on
     const cPublisherConfig& config = program->config;
     mpRest = std::make_unique<cBroadcastRest>(config.Host(), config.Port(), config.CaFile());
@@ -213,9 +217,9 @@ void cPublishStream::CarryError(const ServerDecision& d, const std::string& text
             CONSOLE("[[%s]] :::: stream delete request successful", id);
             CARD_LOG(Info, "Stream delete request successful for stream %s. Terminating application.", id);
         } else {
-            CONSOLE("[[%s]] :::: Stream delete request failed: %u %s", id, status, reason.c_str());
+            CONSOLE("[[%s]] :::: Stream delete request failed: %u %s", id, status, LogShownText(reason).c_str());
             CARD_LOG(Error, "Stream delete request failed for stream %s: %u %s. Terminating application.", id,
-                     status, reason.c_str());
+                     status, LogShownText(reason).c_str());
         }
         End(true);
     });
@@ -225,8 +229,12 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
 {
     cCardcast* program = cCardcast::GetInstance();
     const char* id = msId.c_str();
-    CONSOLE("[[%s]] :::: Notifcation -> from Server %s", id, text.c_str());
-    CARD_LOG(Debug, "%s %s", id, text.c_str());
+    // Notifications keep the stream: a server may send them without end.
+    const std::string shown = LogShownText(text);
+    // Each stream's at its own rate: one stream's flood holds back none of
+    // another's.
+    CONSOLE_LIMITED_KIND(&mNotificationKinds[0], "[[%s]] :::: Notifcation -> from Server %s", id, shown.c_str());
+    CARD_LOG_LIMITED_KIND(&mNotificationKinds[1], Debug, "%s %s", id, shown.c_str());
     switch (d.reaction) {
     case Reaction::PublishFinished:
         CARD_LOG(Info, "Publish finished notification received for stream %s. Terminating application.", id);
@@ -236,7 +244,7 @@ void cPublishStream::CarryNotification(const ServerDecision& d, const std::strin
         End(false);
         return;
     case Reaction::SessionRestored: {
-        CARD_LOG(Warning, "%s", text.c_str());
+        CARD_LOG(Warning, "%s", shown.c_str());
         CARD_LOG(Info, "Session restored notification received for stream %s. Terminating application after cleanup.",
                  id);
         program->Video().SetPublishStarted(false);
@@ -272,10 +280,11 @@ cWebRtcSession::Handlers cPublishStream::SessionHandlers()
     h.onChannelClose = [this](GstWebRTCDataChannel*) { OnChannelGone(false); };
     h.onChannelError = [this](GstWebRTCDataChannel*) { OnChannelGone(true); };
     h.onChannelText = [this](const std::string& text) {
+        // The peer's data-channel texts come as often as it likes.
         if (cCardcast::GetInstance()->Status().SendCmdStatus(text))
-            CONSOLE(" Sent back response");
+            CONSOLE_LIMITED(" Sent back response");
         else
-            CONSOLE(" Failed to send back response");
+            CONSOLE_LIMITED(" Failed to send back response");
     };
     return h;
 }
@@ -285,9 +294,9 @@ bool cPublishStream::CreateReceiverEntry()
     cCardcast* program = cCardcast::GetInstance();
     if (mEntry.pipeline != nullptr)
         return false; // a second "start"
-    const std::string text = WebRtcText(miNumber);
+    const std::string launch = WebRtcText(miNumber);
     GError* error = nullptr;
-    mEntry.pipeline = gst_parse_launch(text.c_str(), &error);
+    mEntry.pipeline = gst_parse_launch(launch.c_str(), &error);
     if (mEntry.pipeline == nullptr || error != nullptr) {
         CONSOLE("\n[[%s]] :::: Error -> Could not create WebRTC pipeline: %s", msId.c_str(),
                 error != nullptr ? error->message : "?");
@@ -295,7 +304,7 @@ bool cPublishStream::CreateReceiverEntry()
         return false;
     }
     mEntry.webrtcbin = gst_bin_get_by_name(GST_BIN(mEntry.pipeline), "webrtcbin");
-    CONSOLE("[[%s]] :::: Pipeline %d ->  %s", msId.c_str(), miNumber, text.c_str());
+    CONSOLE("[[%s]] :::: Pipeline %d ->  %s", msId.c_str(), miNumber, launch.c_str());
     if (miNumber == 1)
         program->Video().WriteStreamWord();
     if (miNumber == kDataStream)
@@ -336,10 +345,10 @@ bool cPublishStream::StartVideoCapture()
     std::string error;
     const bool started = mpVideo->Start(
         program->platform, video.Width(), video.Height(), video.Bitrate(),
-        [this](const std::string& text) {
-            CONSOLE("Error: %s", text.c_str());
+        [this](const std::string& failure) {
+            CONSOLE("Error: %s", failure.c_str());
             CARD_LOG(Error, "Video capture failed for stream %s: %s. Terminating application.", msId.c_str(),
-                     text.c_str());
+                     failure.c_str());
             End(true);
         },
         &error);
@@ -436,10 +445,10 @@ void cPublishStream::OnBus(GstMessage* message)
         GError* error = nullptr;
         gchar* debug = nullptr;
         gst_message_parse_error(message, &error, &debug);
-        const std::string text = error != nullptr ? error->message : "?";
-        CONSOLE("Error: %s \n Debug Info: %s", text.c_str(), debug != nullptr ? debug : "None");
-        CARD_LOG(Error, "%s \t Debug Info: %s", text.c_str(), debug != nullptr ? debug : "None");
-        cCardcast::GetInstance()->SendErrorRecord(msId, text, debug != nullptr ? debug : "none");
+        const std::string failure = error != nullptr ? error->message : "?";
+        CONSOLE("Error: %s \n Debug Info: %s", failure.c_str(), debug != nullptr ? debug : "None");
+        CARD_LOG(Error, "%s \t Debug Info: %s", failure.c_str(), debug != nullptr ? debug : "None");
+        cCardcast::GetInstance()->SendErrorRecord(msId, failure, debug != nullptr ? debug : "none");
         CARD_LOG(Error, "GStreamer pipeline error for stream %s. Terminating application.", id);
         g_clear_error(&error);
         g_free(debug);
@@ -449,7 +458,9 @@ void cPublishStream::OnBus(GstMessage* message)
     case GST_MESSAGE_WARNING: {
         GError* warning = nullptr;
         gst_message_parse_warning(message, &warning, nullptr);
-        CARD_LOG(Warning, "GStreamer warning for stream %s: %s", id, warning != nullptr ? warning->message : "?");
+        // Network input can make the pipeline warn at its own pace.
+        CARD_LOG_LIMITED(Warning, "GStreamer warning for stream %s: %s", id,
+                         warning != nullptr ? warning->message : "?");
         g_clear_error(&warning);
         break;
     }

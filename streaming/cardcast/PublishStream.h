@@ -105,6 +105,9 @@ private:
     cHostResolver mResolver;
 
     std::unique_ptr<cBroadcastRest> mpRest;
+    // The log-rate kinds of this stream's notification lines, console and
+    // file log (LogRate.h).
+    char mNotificationKinds[2] = {};
     bool mbEnding = false;      // no server message is acted on any more
     bool mbFinishQueued = false;
     bool mbFinished = false;

@@ -1,6 +1,7 @@
 #include "VideoState.h"
 
 #include "Console.h"
+#include "LogText.h"
 #include "SdiResolution.h"
 #include "SdiVideoSetup.h"
 
@@ -8,6 +9,13 @@
 
 #include <cinttypes>
 #include <cstdlib>
+
+// An INFO line of the program's file log, when the state has one.
+#define VIDEO_LOG(format, ...)                                                                                 \
+    do {                                                                                                       \
+        if (mpLog != nullptr)                                                                                  \
+            FILE_LOG(*mpLog, cFileLog::Info, format, ##__VA_ARGS__);                                           \
+    } while (0)
 
 namespace cardcast {
 
@@ -37,7 +45,8 @@ std::string TextMember(const rapidjson::Value& o, const char* name)
                : std::string();
 }
 
-// The text as an object, or false with the console line of the card's form.
+// The text as an object, or false with the console line of the card's form
+// (the hardware manager's reports come as often as it sends them).
 bool ParseObject(const std::string& text, const char* function, rapidjson::Document* doc)
 {
     try {
@@ -46,11 +55,12 @@ bool ParseObject(const std::string& text, const char* function, rapidjson::Docum
         doc->SetNull();
     }
     if (doc->HasParseError() || doc->IsNull()) {
-        CONSOLE("[[%s]] :::: %s() -> Failed to parse JSON string: %s", "", function, text.c_str());
+        CONSOLE_LIMITED("[[%s]] :::: %s() -> Failed to parse JSON string: %s", "", function,
+                        LogShownText(text).c_str());
         return false;
     }
     if (!doc->IsObject()) {
-        CONSOLE("[[%s]] :::: %s() -> Invalid JSON format: Root is not an object", "", function);
+        CONSOLE_LIMITED("[[%s]] :::: %s() -> Invalid JSON format: Root is not an object", "", function);
         return false;
     }
     return true;
@@ -123,6 +133,7 @@ bool cVideoState::HandleStreamingStatus(const std::string& text, bool validSigna
         mbSetupDone = true;
     } else if (enabled != miVideoEnabled.load()) {
         CONSOLE(" Recived video toggle from IOMatrix. Exiting App");
+        miToggledTo.store(enabled);
         *endRun = true;
     }
     const std::string signal = TextMember(doc, "VidSignalStatusStr");
@@ -159,6 +170,7 @@ bool cVideoState::HandleProbeSdiStatus(const std::string& text, bool validSignal
     const int enabled = IntMember(doc, "IsVideoEnabled", -1);
     if (mbSetupDone && enabled != miVideoEnabled.load()) {
         CONSOLE("[[%s]] :::: %s() -> Recived video status update :: Exiting......", "", "ParseHwmProbeSDIStatus");
+        miToggledTo.store(enabled);
         *endRun = true;
     }
     const std::string signal = TextMember(doc, "VidSignalStatusStr");
@@ -166,7 +178,9 @@ bool cVideoState::HandleProbeSdiStatus(const std::string& text, bool validSignal
     mbVideoIdentified.store(ConcreteVideoSignal(signal));
     const bool videoOn = VideoOn();
     if (mbVideoIdentified.load() && validSignal && videoOn && word > 0 && word != mLastWord) {
-        CONSOLE("Video Signal change detected to [%s]", signal.c_str());
+        const std::string shown = LogShownText(signal);
+        CONSOLE("Video Signal change detected to [%s]", shown.c_str());
+        VIDEO_LOG("Video Signal change detected to [%s]", shown.c_str());
         ResetVideoIo();
         ApplySdiFormat(static_cast<uint64_t>(word));
         mRequests[static_cast<int>(Request::PipelineRestart)] = true;
@@ -185,6 +199,7 @@ void cVideoState::ApplyBitrate(const std::string& text)
     if (!mbBitrateKnown) {
         if (bitrate > 0) {
             CONSOLE("Video Bitrate change detected from [%d] to [%d]", bitrate, bitrate);
+            VIDEO_LOG("Video Bitrate change detected from [%d] to [%d]", bitrate, bitrate);
             mStatus.bitrate = bitrate;
             mbBitrateKnown = true;
         }
@@ -192,6 +207,7 @@ void cVideoState::ApplyBitrate(const std::string& text)
     }
     if (bitrate != mStatus.bitrate && !mbInProgress) {
         CONSOLE("Video Bitrate change detected from [%d] to [%d]", mStatus.bitrate, bitrate);
+        VIDEO_LOG("Video Bitrate change detected from [%d] to [%d]", mStatus.bitrate, bitrate);
         mStatus.bitrate = bitrate;
         mRequests[static_cast<int>(Request::Bitrate)] = true;
     }
@@ -209,6 +225,8 @@ void cVideoState::ApplyResolution(const std::string& text, int64_t word)
     if (!mbResolutionKnown) {
         CONSOLE("Video Resolution change detected from [%d x %d] to [%d x %d]", mStatus.width, mStatus.height, width,
                 height);
+        VIDEO_LOG("Video Resolution change detected from [%d x %d] to [%d x %d]", mStatus.width, mStatus.height,
+                  width, height);
         mStatus.width = width;
         mStatus.height = height;
         mbResolutionKnown = true;
@@ -217,6 +235,8 @@ void cVideoState::ApplyResolution(const std::string& text, int64_t word)
         return;
     CONSOLE("Video Resolution change detected from [%d x %d] to [%d x %d]", mStatus.width, mStatus.height, width,
             height);
+    VIDEO_LOG("Video Resolution change detected from [%d x %d] to [%d x %d]", mStatus.width, mStatus.height, width,
+              height);
     mStatus.width = width;
     mStatus.height = height;
     ResetVideoIo();

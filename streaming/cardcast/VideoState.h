@@ -17,6 +17,7 @@
 // hardware (SetHardware) the set-up and register steps do nothing.
 
 #include "DataRecords.h"
+#include "FileLog.h"
 #include "VideoHardware.h"
 
 #include <atomic>
@@ -41,6 +42,9 @@ public:
     // Option values until the hardware manager reports its own.
     void SetInitialOutput(int bitrate, int width, int height);
     void SetHardware(cVideoHardware* hardware) { mpHw = hardware; }
+    // The program's file log: the changes of bitrate, resolution and signal
+    // go to it as well as to the console. Without one, the console only.
+    void SetLog(cFileLog* log) { mpLog = log; }
 
     // One "HwmStreamingStatus" text. False when it is not a JSON object
     // (logged, nothing changed). *endRun is set when IsVideoEnabled changed
@@ -56,6 +60,9 @@ public:
     bool VideoIdentified() const { return mbVideoIdentified.load(); }
     // -1 before the first report, else its IsVideoEnabled.
     int VideoEnabled() const { return miVideoEnabled.load(); }
+    // The IsVideoEnabled of the report that ended the run (*endRun); -1
+    // before one did.
+    int ToggledTo() const { return miToggledTo.load(); }
     // Video runs: enabled, with bitrate, width and height all known. Any
     // thread.
     bool VideoReady() const;
@@ -95,7 +102,9 @@ private:
     void Pulse(VideoLine line, int first, int second);
 
     cVideoHardware* mpHw = nullptr;
+    cFileLog* mpLog = nullptr;
     std::atomic<int> miVideoEnabled{-1};
+    std::atomic<int> miToggledTo{-1};
     std::atomic<bool> mbVideoIdentified{false};
     bool mbSetupDone = false;
     records::SignalStatus mStatus;

@@ -139,44 +139,83 @@ void cFileLog::Write(Level level, const char* file, int line, const char* format
     va_end(args);
 }
 
-void cFileLog::WriteV(Level level, const char* file, int line, const char* format, va_list args)
+size_t cFileLog::FormatLine(char (&out)[4096], Level level, const char* file, int line, const char* format,
+                           va_list args)
 {
-    if (level < mMinLevel)
-        return;
     char stamp[32];
     const time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
     strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
-    char message[4096];
-    const int prefix = snprintf(message, sizeof(message), "[%s] [%s] [%s:%d] ", stamp, LevelName(level),
+    const int prefix = snprintf(out, sizeof(out), "[%s] [%s] [%s:%d] ", stamp, LevelName(level),
                                 file != nullptr ? file : "?", line);
-    size_t used = prefix < 0 ? 0 : std::min(static_cast<size_t>(prefix), sizeof(message) - 1);
-    const int body = vsnprintf(message + used, sizeof(message) - used, format, args);
+    size_t used = prefix < 0 ? 0 : std::min(static_cast<size_t>(prefix), sizeof(out) - 1);
+    const int body = vsnprintf(out + used, sizeof(out) - used, format, args);
     if (body > 0)
-        used = std::min(used + static_cast<size_t>(body), sizeof(message) - 2);
-    message[used++] = '\n';
+        used = std::min(used + static_cast<size_t>(body), sizeof(out) - 2);
+    out[used++] = '\n';
+    return used;
+}
+
+void cFileLog::WriteV(Level level, const char* file, int line, const char* format, va_list args)
+{
+    if (level < mMinLevel)
+        return;
+    char message[4096];
+    const size_t used = FormatLine(message, level, file, line, format, args);
 
     std::lock_guard<std::mutex> guard(mLock);
     MakeFolderPath(mFolder, 0755);
     const int lockFd = Lock();
-    int fd = OpenLog();
-    if (fd < 0) {
-        fprintf(stderr, "Failed to open log file: %s\n", mPath.c_str());
-    } else {
-        struct stat st;
-        if (fstat(fd, &st) == 0 && st.st_size >= mRotateSize) {
-            close(fd);
-            Rotate();
-            fd = OpenLog();
-            if (fd < 0)
-                fprintf(stderr, "Failed to open log file after rotation: %s\n", mPath.c_str());
-        }
-        if (fd >= 0) {
-            WriteAll(fd, message, used);
-            close(fd);
-        }
+    const int fd = OpenForLine();
+    if (fd >= 0) {
+        WriteAll(fd, message, used);
+        close(fd);
     }
     if (lockFd >= 0)
         close(lockFd);
+}
+
+void cFileLog::WriteNote(int fd, const char* file, int line, const char* format, ...)
+{
+    char note[4096];
+    va_list args;
+    va_start(args, format);
+    const size_t used = FormatLine(note, Warning, file, line, format, args);
+    va_end(args);
+    WriteAll(fd, note, used);
+}
+
+int cFileLog::OpenForLine()
+{
+    int fd = OpenLog();
+    if (fd < 0) {
+        fprintf(stderr, "Failed to open log file: %s\n", mPath.c_str());
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size < mRotateSize)
+        return fd;
+    const Clock::time_point now = mpNow != nullptr ? mpNow() : Clock::now();
+    if (mbRotated && now - mLastRotation < mMinRotationInterval) {
+        close(fd);
+        if (mDropped < ~0u)
+            ++mDropped;
+        return -1;
+    }
+    close(fd);
+    Rotate();
+    mbRotated = true;
+    mLastRotation = now;
+    fd = OpenLog();
+    if (fd < 0) {
+        fprintf(stderr, "Failed to open log file after rotation: %s\n", mPath.c_str());
+        return -1;
+    }
+    if (mDropped != 0) {
+        WriteNote(fd, __FILE_NAME__, __LINE__, "%u lines dropped: the log filled faster than it may rotate",
+                  mDropped);
+        mDropped = 0;
+    }
+    return fd;
 }

@@ -1,5 +1,6 @@
 #include "PublisherConfig.h"
 
+#include "LogText.h"
 #include "NetworkUtils.h"
 #include "SettingFile.h"
 
@@ -174,7 +175,7 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
         const rapidjson::Value* unit = StringMember(*customer, "CreatedForProbeID");
         if (unit != nullptr && SafeUnitText(*unit)) {
             msUnit = unit->GetString();
-            Say(lines, "CustomerDetails: CreatedForProbeID " + msUnit);
+            Say(lines, "CustomerDetails: CreatedForProbeID " + LogShownText(msUnit));
         } else {
             ok = false;
         }
@@ -191,7 +192,7 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
     if (host != nullptr && PlainText(*host) && SafeHost(host->GetString())) {
         msHost = host->GetString();
         mbHostIsAddress = IpAddrIsValid(msHost.c_str());
-        Say(lines, "ZorvikStreams: Host " + msHost);
+        Say(lines, "ZorvikStreams: Host " + LogShownText(msHost));
     } else {
         ok = false;
     }
@@ -205,7 +206,7 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
     const rapidjson::Value* endpoint = StringMember(*streams, "WS_AudioStream_Endpoint");
     if (endpoint != nullptr && SafeEndpoint(*endpoint)) {
         msEndpoint = endpoint->GetString();
-        Say(lines, "ZorvikStreams: WS_AudioStream_Endpoint " + msEndpoint);
+        Say(lines, "ZorvikStreams: WS_AudioStream_Endpoint " + LogShownText(msEndpoint));
     } else {
         ok = false;
     }
@@ -220,7 +221,7 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
     if (stun != nullptr && stun->GetStringLength() != 0) {
         if (PlainText(*stun) && SafeRelay(stun->GetString())) {
             msStun = stun->GetString();
-            Say(lines, "ZorvikStreams: Stun_Server " + msStun);
+            Say(lines, "ZorvikStreams: Stun_Server " + LogShownText(msStun));
         } else {
             ok = false;
         }
@@ -229,7 +230,7 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
     if (turn != nullptr && turn->GetStringLength() != 0) {
         if (PlainText(*turn) && SafeRelay(turn->GetString())) {
             msTurn = turn->GetString();
-            Say(lines, "ZorvikStreams: Turn_Server " + msTurn);
+            Say(lines, "ZorvikStreams: Turn_Server " + LogShownText(msTurn));
         } else {
             ok = false;
         }

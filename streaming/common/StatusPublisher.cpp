@@ -1,6 +1,7 @@
 #include "StatusPublisher.h"
 
 #include "DataRecords.h"
+#include "LogText.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
@@ -77,7 +78,7 @@ bool cStatusPublisher::Send(const char* topic, const std::string& text)
     if (MqPubHandler::SendJson(mpSock, topic, text.c_str()))
         return true;
     if (mLines)
-        mLines(std::string("Failed to publish: ") + topic + "/" + text);
+        mLines(std::string("Failed to publish: ") + topic + "/" + LogShownText(text)); // a peer's text, relayed
     return false;
 }
 

@@ -145,5 +145,9 @@ bool cSubscription::Setup(const LineSink& lines)
 
 bool cSubscription::TryReceive(MqMessage* message)
 {
+    // What a large earlier message left goes back now, whether another
+    // message is waiting or not: the feeds hold their message between ticks.
+    if (message != nullptr)
+        message->Trim();
     return mpSub != nullptr && mpSub->TryReceive(message);
 }

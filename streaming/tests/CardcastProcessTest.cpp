@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 using namespace cardcastprocess;
@@ -174,6 +178,121 @@ TEST_F(CardcastProcessTest, AStopFromTheServerEndsTheRunAndTheStatusNoLongerSays
         },
         Millis(5000)))
         << "the last status still says connected";
+}
+
+// A server that sends notifications without end, each of 8 KiB: the console
+// and the file log show a bounded, visible part of the first at once and
+// later ones at most once per interval (2 s here, in place of 10), each after
+// a line counting those held back, so every notification is shown or counted
+// and the file log keeps the start of the run. The figures are printed for
+// the report.
+TEST_F(CardcastProcessTest, AFloodOfServerNotificationsIsCountedAndLeavesTheFileLogItsHistory)
+{
+    constexpr double kIntervalS = 2.0;
+    // The data stream's offer stays unanswered: its data channel never opens
+    // (for 100 s), so no record relays the flood back and the stream lives
+    // through it.
+    StreamScript quiet;
+    quiet.answerOffer = false;
+    mServer.SetScript("_5_dstream", quiet);
+    StartCardcast({"UNIT_LOG_INTERVAL_MS=2000"});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto stream = mServer.Stream("_5_dstream");
+            return stream && !stream->texts.empty();
+        },
+        kTimeout))
+        << mProgram.Describe();
+    // Valid JSON (a control character is a JSON escape): a text that does
+    // not parse would end the stream at once.
+    std::string pad;
+    while (pad.size() < 8 * 1024)
+        pad += R"(\u001b[2J\u001b]0;owned\u0007 )";
+    auto notification = [&pad](const char* definition) {
+        return std::string(R"({"command":"notification","definition":")") + definition +
+               R"(","streamId":"C7_U1_5_dstream","pad":")" + pad + "\"}";
+    };
+    auto drained = [&] { return mProgram.Stdout().size() + mProgram.Stderr().size(); };
+    constexpr int kNotifications = 3000;
+    const auto start = std::chrono::steady_clock::now();
+    size_t consoleBytes = 0;
+    for (int i = 0; i < kNotifications; ++i) {
+        ASSERT_TRUE(mServer.Send("_5_dstream", notification("bitrateMeasurement"))) << i << "\n"
+                                                                                   << mProgram.Describe();
+        if (i % 100 == 0) // drained as a terminal or a log file would
+            consoleBytes = drained();
+    }
+    // A last kind of notification until one is shown: the line before it
+    // counts what the flood left.
+    int markers = 0;
+    ASSERT_TRUE(ResendUntil(
+        [&] {
+            ++markers;
+            (void)mServer.Send("_5_dstream", notification("marker"));
+        },
+        [&] {
+            consoleBytes = drained();
+            return mProgram.Stdout().find(R"("definition":"marker")") != std::string::npos;
+        },
+        Millis(60000), Millis(300)))
+        << mProgram.Describe(400);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(mServer.Send("_5_dstream", R"({"command":"stop","streamId":"C7_U1_5_dstream"})"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            consoleBytes = drained();
+            return !mProgram.Running();
+        },
+        Millis(60000)))
+        << mProgram.Describe(400);
+
+    std::vector<std::string> logs{mRunRoot.Under("/run/shm/logger/Cardcast.log")};
+    int rotated = 0;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string path = mRunRoot.Under("/run/shm/logger/Cardcast.log." + std::to_string(n));
+        if (access(path.c_str(), F_OK) == 0) {
+            logs.push_back(path);
+            rotated = n;
+        }
+    }
+    std::string fileLog;
+    for (const std::string& path : logs) {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        fileLog += text.str();
+    }
+    // The notification lines and the counts before them, all of one site.
+    size_t shown = 0, held = 0, longest = 0;
+    std::string site;
+    std::istringstream lines(mProgram.Stdout());
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(":::: Notifcation -> from Server");
+        if (at != std::string::npos) {
+            ++shown;
+            site = line.substr(0, line.find("| ") + 2);
+            longest = std::max(longest, line.size());
+        }
+    }
+    std::istringstream again(mProgram.Stdout());
+    for (std::string line; std::getline(again, line);) {
+        unsigned n = 0;
+        if (!site.empty() && line.rfind(site, 0) == 0 &&
+            std::sscanf(line.c_str() + site.size(), "%u more lines like the next", &n) == 1)
+            held += n;
+    }
+    std::printf("Cardcast: %d notifications in %.1f s: console %zu bytes (%zu notification lines of at most %zu "
+                "bytes, %zu counted as held back), file log %zu bytes in %zu files, highest rotation %d\n",
+                kNotifications, seconds, consoleBytes, shown, longest, held, fileLog.size(), logs.size(), rotated);
+
+    // The server's own "publish_started", the flood and the markers: each
+    // shown or counted.
+    EXPECT_EQ(shown + held, 1u + kNotifications + static_cast<size_t>(markers));
+    EXPECT_LE(shown, 2 + static_cast<size_t>(seconds / kIntervalS));
+    EXPECT_LT(longest, 1024u) << "a notification shown whole";
+    EXPECT_LT(consoleBytes, 1024u * 1024) << "the console took the flood";
+    EXPECT_NE(fileLog.find("Cardcast started"), std::string::npos) << "the start of the run was rotated away";
+    EXPECT_LE(rotated, 1);
 }
 
 TEST_F(CardcastProcessTest, ACaptureFailureEndsEveryStreamWithAFault)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
 
 using namespace cardcastprocess;
 
@@ -101,6 +103,20 @@ TEST_F(CardcastVideoProcessTest, VideoFollowsTheSdiFormatOfTheCardAndItsChanges)
     ASSERT_TRUE(status.has_value()) << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << mProgram.Describe() << "\n--- whole stderr ---\n" << mProgram.Stderr();
     EXPECT_NE(mProgram.Stdout().find("thread[0] joined"), std::string::npos);
+
+    // Each change is in the file log as well, as an INFO line.
+    std::ifstream file(mRunRoot.Under("/run/shm/logger/Cardcast.log"));
+    std::stringstream log;
+    log << file.rdbuf();
+    for (const char* change : {"Video Bitrate change detected from [800] to [800]", "to [640 x 360]",
+                               "Video Signal change detected to [HD/720p/25Hz]",
+                               "Video Resolution change detected from [640 x 360] to [320 x 240]"}) {
+        const size_t at = log.str().find(change);
+        ASSERT_NE(at, std::string::npos) << change << "\n" << log.str();
+        const size_t begin = log.str().rfind('\n', at) + 1;
+        EXPECT_NE(log.str().substr(begin, at - begin).find("] [INFO] [VideoState.cpp:"), std::string::npos)
+            << log.str().substr(begin, at - begin);
+    }
 }
 
 } // namespace

@@ -6,10 +6,14 @@
 #include "ConnectionMonitor.h"
 #include "DataRecords.h"
 #include "ZmqInputs.h"
+#include "testsupport/FreePort.h"
+#include "testsupport/RawZmqSocket.h"
+#include "testsupport/Wait.h"
 
 #include <json-glib/json-glib.h>
 
 #include <gtest/gtest.h>
+#include <zmq.h>
 
 #include <cstring>
 
@@ -264,6 +268,25 @@ cConnectionMonitor::Inputs Healthy()
     cConnectionMonitor::Inputs in;
     in.dataChannelOpen = in.hasConnection = in.webSocketOpen = true;
     return in;
+}
+
+// A feed keeps its message between ticks: a large one's storage goes back
+// by the next look for a message, even when nothing more comes.
+TEST(ZmqInputsTest, ALargeMessagesStorageIsGivenBackByTheNextLook)
+{
+    const unsigned port = testsupport::FreeTcpPort();
+    testsupport::cRawZmqSocket pub(ZMQ_PUB);
+    ASSERT_TRUE(pub.Bind("tcp://127.0.0.1:" + std::to_string(port)));
+    cSubscription sub = cSubscription::Tcp("127.0.0.1", port, {"Large"});
+    ASSERT_TRUE(sub.Setup(nullptr));
+    const std::string large(200 * 1024, 'x'); // within the endpoint's frame limit
+    MqMessage message;
+    ASSERT_TRUE(testsupport::ResendUntil([&] { pub.Send({"Large", large}); }, [&] { return sub.TryReceive(&message); },
+                                         testsupport::Millis(5000), testsupport::Millis(20)));
+    EXPECT_EQ(message.Frame(1), large);
+    while (sub.TryReceive(&message)) { // the resends, then nothing
+    }
+    EXPECT_LT(message.HeldBytes(), 64u * 1024u);
 }
 
 TEST(ConnectionMonitorTest, AnsweredPingsKeepAStreamForEver)

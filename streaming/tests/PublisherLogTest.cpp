@@ -113,6 +113,47 @@ TEST_F(FileLogTest, RotationKeepsTheTenHighestNumbers)
     EXPECT_NE(current.find("after the rotation"), std::string::npos);
 }
 
+cFileLog::Clock::time_point gLogNow{};
+cFileLog::Clock::time_point LogNow() { return gLogNow; }
+
+// Lines faster than the log may rotate: the first rotation comes when the
+// file is full, the next not before the interval; what came between is
+// dropped and counted in the file, so the ten kept files cannot be filled
+// by a flood and the start of the log stays.
+TEST_F(FileLogTest, AFloodRotatesAtMostOncePerIntervalAndTheStartStays)
+{
+    cFileLog log(Folder(), "Cardcast.log");
+    log.SetRotateSize(1000);
+    log.SetClock(&LogNow);
+    log.Write(cFileLog::Info, "f", 1, "%s", "the start of the run");
+    const std::string line(100, 'x');
+    constexpr int kLines = 2000;
+    for (int i = 0; i < kLines; ++i)
+        log.Write(cFileLog::Info, "f", 2, "%s", line.c_str());
+    EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.1"));
+    EXPECT_FALSE(Exists(Folder() + "/Cardcast.log.2"));
+    EXPECT_NE(Read(Folder() + "/Cardcast.log.1").find("the start of the run"), std::string::npos);
+
+    gLogNow += cFileLog::kMinRotationInterval;
+    log.Write(cFileLog::Info, "f", 3, "%s", "after the interval");
+    EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.2"));
+    const std::string current = Read(Folder() + "/Cardcast.log");
+    EXPECT_NE(current.find("after the interval"), std::string::npos);
+    // Every line is in a file or counted as dropped.
+    int dropped = -1;
+    const size_t note = current.find("] [WARNING] [FileLog.cpp:");
+    ASSERT_NE(note, std::string::npos) << current;
+    ASSERT_EQ(sscanf(current.c_str() + current.find("] ", note + 12) + 2, "%d lines dropped", &dropped), 1);
+    size_t kept = 0;
+    for (const char* name : {"/Cardcast.log.1", "/Cardcast.log.2"}) {
+        const std::string text = Read(Folder() + name);
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++kept;
+    }
+    EXPECT_EQ(kept + static_cast<size_t>(dropped), static_cast<size_t>(kLines));
+    EXPECT_GT(dropped, 0);
+}
+
 TEST_F(FileLogTest, ALinkInPlaceOfTheLogIsNotFollowed)
 {
     ASSERT_EQ(mkdir(Folder().c_str(), 0755), 0);
@@ -135,6 +176,7 @@ TEST_F(FileLogTest, SeveralProcessesShareOneFileLineByLine)
         if (pid == 0) {
             cFileLog log(Folder(), "Cardcast.log");
             log.SetRotateSize(20000);
+            log.SetMinRotationInterval(cFileLog::Clock::duration::zero()); // every line kept
             for (int i = 0; i < kLines; ++i)
                 log.Write(cFileLog::Info, "w", w, "writer %d line %d %s", w, i, std::string(40, 'a' + w).c_str());
             _exit(0);

@@ -7,16 +7,20 @@
 // Status words follow the card's SDI status-word layout: bit 9 lock, bit 8
 // progressive, bits 4..7 the picture format, bits 0..3 the frame rate.
 
+#include "FileLog.h"
 #include "SdiVideoSetup.h"
 #include "VideoState.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace cardcast;
 
@@ -298,6 +302,46 @@ TEST_F(VideoControlTest, OutputChangesRaiseTheirRequestsServedInPriority)
            R"("OutStreamBitRate":"3000","OutStreamResolution":"800x600"})");
     EXPECT_EQ(video.Bitrate(), 2000);
     EXPECT_EQ(video.Width(), 640);
+}
+
+// The changes of bitrate, resolution and signal go to the program's file
+// log as INFO lines with the texts the console has.
+TEST_F(VideoControlTest, BitrateResolutionAndSignalChangesAreInTheFileLog)
+{
+    char folder[] = "/tmp/video-log-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    cFileLog log(folder, "Cardcast.log");
+    video.SetLog(&log);
+    Status(Streaming("HD/1080i/59.94Hz", Word(0, false)));
+    ASSERT_TRUE(video.Served(cVideoState::Request::PipelineRestart, true));
+    Status(R"({"IsVideoEnabled":1,"VidSignalStatusStr":"HD/1080i/59.94Hz","VidEncodedStatus":)" +
+           std::to_string(Word(0, false)) + R"(,"OutStreamBitRate":"2000","OutStreamResolution":"640x360"})");
+    Probe(R"({"IsVideoEnabled":1,"VidSignalStatusStr":"SD/PAL\u001b[2J","VidEncodedStatus":)" +
+          std::to_string(Word(9, false)) + "}");
+    std::ifstream file(std::string(folder) + "/Cardcast.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line.substr(line.find("] [") + 2)); // without the time
+    const std::vector<std::string> expected = {
+        "[INFO] [VideoState.cpp] Video Bitrate change detected from [4000] to [4000]",
+        "[INFO] [VideoState.cpp] Video Resolution change detected from [640 x 480] to [1280 x 720]",
+        "[INFO] [VideoState.cpp] Video Bitrate change detected from [4000] to [2000]",
+        "[INFO] [VideoState.cpp] Video Resolution change detected from [1280 x 720] to [640 x 360]",
+        // The signal text comes from outside: shown, never raw.
+        "[INFO] [VideoState.cpp] Video Signal change detected to [SD/PAL\\x1B[2J]",
+    };
+    ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // "[LEVEL] [file:line] text" with the line number left out.
+        const std::string& l = lines[i];
+        const size_t colon = l.find(':');
+        const size_t close = l.find(']', colon);
+        ASSERT_TRUE(colon != std::string::npos && close != std::string::npos) << l;
+        EXPECT_EQ(l.substr(0, colon) + l.substr(close), expected[i]);
+    }
+    for (const std::string& name : {std::string("/Cardcast.log"), std::string("/.Cardcast.log.lock")})
+        std::remove((folder + name).c_str());
+    rmdir(folder);
 }
 
 TEST_F(VideoControlTest, AFailingCommandStopsTheSequence)

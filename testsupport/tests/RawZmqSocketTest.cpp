@@ -31,6 +31,19 @@ TEST_F(RawZmqSocketTest, MultipartBinaryMessagesArriveWholeAndInOrder)
     EXPECT_EQ(pull.Recv(Millis(5000)), second);
 }
 
+TEST_F(RawZmqSocketTest, FramesSentWithSendMoreWaitForTheSendThatEndsTheirMessage)
+{
+    cRawZmqSocket pull(ZMQ_PULL);
+    cRawZmqSocket push(ZMQ_PUSH);
+    ASSERT_TRUE(pull.Bind(MqIpcEndpoint("open.ipc")));
+    ASSERT_TRUE(push.Connect(MqIpcEndpoint("open.ipc")));
+    ASSERT_TRUE(push.SendMore({"Topic", "first"}));
+    ASSERT_TRUE(push.SendMore({"second"}));
+    EXPECT_TRUE(pull.Recv(Millis(100)).empty()) << "a message arrived before its last frame";
+    ASSERT_TRUE(push.Send({"last"}));
+    EXPECT_EQ(pull.Recv(Millis(5000)), (Frames{"Topic", "first", "second", "last"}));
+}
+
 TEST_F(RawZmqSocketTest, RecvGivesNothingWhenNothingCame)
 {
     cRawZmqSocket pull(ZMQ_PULL);

@@ -1,13 +1,20 @@
 #include "MqDropWatch.h"
 
+#include "LogRate.h"
+#include "LogText.h"
 #include "MqSock.h"
 
 #include <czmq.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,18 +23,20 @@ LogLevel_e cMqDropWatch::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kReportEvery = std::chrono::seconds(10);
+using Clock = cLogRate::Clock;
 
-// One watched socket: the thread's end of its monitor and the drops not yet
-// reported.
+// One watched socket: the thread's end of its monitor, the gates of its
+// drop and give-up lines (the socket is the lines' kind) and, for a SUB socket, the connections it made and those that ended
+// without a retry so far.
 struct Watched
 {
     zsock_t* monitor;
-    long long limit;
-    Clock::time_point lastReport;
-    bool reported;
-    unsigned unreported;
+    int type;      // the socket's ZeroMQ type: its frame limit depends on the endpoint
+    zsock_t* sock; // the socket watched: only a key, never used here
+    cLogRate drops;
+    cLogRate abandons;
+    std::set<std::string> made;                     // endpoints it connected
+    std::map<std::string, Clock::time_point> ended; // awaiting libzmq's retry since
 };
 
 // Monitor event frame: 16-bit event, 32-bit value (libzmq's layout).
@@ -66,7 +75,7 @@ zsock_t* MqNewWatchedSock(int type)
         return sock;
     cMqDropWatch* watch = cMqDropWatch::GetInstance();
     // A socket without its watch still works: only its drops go unlogged.
-    if (watch == nullptr || !watch->Watch(sock, MqMaxMessageOf(type)))
+    if (watch == nullptr || !watch->Watch(sock, type))
         Logger::Fprintf(stderr, "%s|%u| \"Dropped connections of a socket are not logged\"", __FILE_NAME__,
                         __LINE__);
     return sock;
@@ -100,25 +109,32 @@ cMqDropWatch::cMqDropWatch()
 {
     zsys_init(); // before the instance registers: see Singleton.h
     mpLogger = Logger::GetInstance();
-    mpActor.reset(zactor_new(&cMqDropWatch::Run, nullptr));
+    mpActor.reset(zactor_new(&cMqDropWatch::Run, this));
     MqSetBeforeCloseHook(&EndWatch); // stays: it does nothing without an instance
 }
 
-bool cMqDropWatch::Watch(zsock_t* sock, int64_t limit)
+bool cMqDropWatch::Watch(zsock_t* sock, int type)
 {
     static std::atomic<unsigned> next{0};
     const std::string endpoint = "inproc://mq-drop-watch-" + std::to_string(next++);
     // Also keeps the actor's pipe to one thread at a time.
     std::lock_guard<std::recursive_mutex> lock(WatchLock());
-    if (sock == nullptr || zmq_socket_monitor(zsock_resolve(sock), endpoint.c_str(),
-                                              ZMQ_EVENT_DISCONNECTED | ZMQ_EVENT_MONITOR_STOPPED) != 0)
+    // A SUB socket's connections are followed from their start to libzmq's
+    // retry, to find those it gives up on.
+    const int events = ZMQ_EVENT_DISCONNECTED | ZMQ_EVENT_MONITOR_STOPPED |
+                       (type == ZMQ_SUB ? ZMQ_EVENT_CONNECTED | ZMQ_EVENT_CONNECT_RETRIED : 0);
+    if (sock == nullptr || zmq_socket_monitor(zsock_resolve(sock), endpoint.c_str(), events) != 0)
         return false;
     // The thread connects before this returns: the socket may close at once.
-    if (zstr_sendx(mpActor.get(), "WATCH", endpoint.c_str(), std::to_string(limit).c_str(), nullptr) != 0)
+    const std::string key = std::to_string(reinterpret_cast<uintptr_t>(sock));
+    if (zstr_sendx(mpActor.get(), "WATCH", endpoint.c_str(), std::to_string(type).c_str(), key.c_str(),
+                   nullptr) != 0)
         return false;
     if (zsock_wait(mpActor.get()) != 0)
         return false;
     mWatched.insert(sock);
+    std::lock_guard<std::mutex> abandoned(mAbandonedLock);
+    mAbandoned[sock].clear();
     return true;
 }
 
@@ -127,6 +143,11 @@ void cMqDropWatch::Unwatch(zsock_t* sock)
     std::lock_guard<std::recursive_mutex> lock(WatchLock());
     if (mWatched.erase(sock) == 0)
         return;
+    {
+        // The address may serve a new socket later.
+        std::lock_guard<std::mutex> abandoned(mAbandonedLock);
+        mAbandoned.erase(sock);
+    }
     // Sends the monitor's last event to the thread, which reads it: the
     // thread's end is connected for as long as the instance lives.
     (void)zmq_socket_monitor(zsock_resolve(sock), nullptr, 0);
@@ -136,6 +157,35 @@ bool cMqDropWatch::IsWatching(zsock_t* sock) const
 {
     std::lock_guard<std::recursive_mutex> lock(WatchLock());
     return mWatched.count(sock) != 0;
+}
+
+std::vector<std::string> cMqDropWatch::TakeAbandoned(zsock_t* sock)
+{
+    std::lock_guard<std::mutex> lock(mAbandonedLock);
+    const auto it = mAbandoned.find(sock);
+    if (it == mAbandoned.end())
+        return {};
+    std::vector<std::string> endpoints(it->second.begin(), it->second.end());
+    it->second.clear();
+    return endpoints;
+}
+
+void cMqDropWatch::Abandoned(zsock_t* sock, const std::string& endpoint)
+{
+    std::lock_guard<std::mutex> lock(mAbandonedLock);
+    // Only for a socket still watched: a closed socket's address may be
+    // reused by a new one.
+    const auto it = mAbandoned.find(sock);
+    if (it != mAbandoned.end())
+        it->second.insert(endpoint);
+}
+
+std::vector<std::string> MqAbandonedEndpoints(zsock_t* sock)
+{
+    // Held while the instance is used: it cannot be deleted meanwhile.
+    std::lock_guard<std::recursive_mutex> lock(WatchLock());
+    cMqDropWatch* watch = cSingleton<cMqDropWatch>::Existing();
+    return watch != nullptr ? watch->TakeAbandoned(sock) : std::vector<std::string>();
 }
 
 cMqDropWatch::~cMqDropWatch()
@@ -154,17 +204,76 @@ namespace {
 // Logs a drop now or counts it for a later line.
 void Report(Watched* watched, const char* address, Logger* mpLogger, LogLevel_e mLogLevel)
 {
-    const Clock::time_point now = Clock::now();
-    if (watched->reported && now - watched->lastReport < kReportEvery) {
-        ++watched->unreported;
+    unsigned held = 0;
+    if (!watched->drops.Admit(Clock::now(), &held))
         return;
-    }
     SITE_WARN("Connection on %s dropped: the peer left or sent a message over %lld bytes (%u more drops "
               "since the last line)",
-              address, watched->limit, watched->unreported);
-    watched->reported = true;
-    watched->lastReport = now;
-    watched->unreported = 0;
+              LogShownText(address).c_str(), static_cast<long long>(MqMaxMessageOf(watched->type, address)), held);
+}
+
+// Follows the life of a connection the socket made: libzmq reports each
+// start (connected) and each retry it schedules (retried), and a drop not
+// followed by a retry is one it gave up on.
+void Follow(Watched* watched, uint16_t event, const std::string& address)
+{
+    if (watched->type != ZMQ_SUB)
+        return;
+    switch (event) {
+    case ZMQ_EVENT_CONNECTED:
+        watched->made.insert(address);
+        watched->ended.erase(address);
+        break;
+    case ZMQ_EVENT_CONNECT_RETRIED:
+        watched->ended.erase(address);
+        break;
+    case ZMQ_EVENT_DISCONNECTED:
+        if (watched->made.count(address) != 0)
+            watched->ended.emplace(address, Clock::now());
+        break;
+    default:
+        break;
+    }
+}
+
+// The ended connections whose retry did not come within kMqRetryWait, each
+// logged now or counted for a later line; they are forgotten until the
+// owner connects them again.
+std::vector<std::string> GivenUp(Watched* watched, Clock::time_point now, Logger* mpLogger,
+                                 LogLevel_e mLogLevel)
+{
+    std::vector<std::string> given;
+    for (auto it = watched->ended.begin(); it != watched->ended.end();) {
+        if (now - it->second < kMqRetryWait) {
+            ++it;
+            continue;
+        }
+        unsigned held = 0;
+        if (watched->abandons.Admit(now, &held))
+            SITE_WARN("Connection to %s ended on a protocol error (a frame over %lld bytes or a peer that is not "
+                      "ZeroMQ) and is connected again (%u more since the last line)",
+                      LogShownText(it->first).c_str(), static_cast<long long>(MqMaxMessageOf(watched->type, it->first.c_str())),
+                      held);
+        given.push_back(it->first);
+        watched->made.erase(it->first);
+        it = watched->ended.erase(it);
+    }
+    return given;
+}
+
+// Milliseconds until the first ended connection counts as given up; -1
+// when none is waiting.
+int NextWait(const std::vector<Watched>& watched, Clock::time_point now)
+{
+    int wait = -1;
+    for (const Watched& w : watched) {
+        for (const auto& ended : w.ended) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(ended.second + kMqRetryWait - now);
+            const int ms = static_cast<int>(std::max<long long>(0, left.count()));
+            wait = wait < 0 ? ms : std::min(wait, ms);
+        }
+    }
+    return wait;
 }
 
 // Reads one monitor event; false when the monitor has stopped.
@@ -176,11 +285,12 @@ bool ReadEvent(Watched* watched, Logger* mpLogger, LogLevel_e mLogLevel)
     zframe_t* head = zmsg_first(msg);
     const uint16_t event = EventOf(head);
     zframe_t* address = zmsg_next(msg);
-    if (event == ZMQ_EVENT_DISCONNECTED) {
-        char* text = address != nullptr ? zframe_strdup(address) : nullptr;
-        Report(watched, text != nullptr ? text : "?", mpLogger, mLogLevel);
-        zstr_free(&text);
-    }
+    char* text = address != nullptr ? zframe_strdup(address) : nullptr;
+    const char* name = text != nullptr ? text : "?";
+    if (event == ZMQ_EVENT_DISCONNECTED)
+        Report(watched, name, mpLogger, mLogLevel);
+    Follow(watched, event, name);
+    zstr_free(&text);
     zmsg_destroy(&msg);
     return event != ZMQ_EVENT_MONITOR_STOPPED;
 }
@@ -190,15 +300,19 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
 {
     char* command = nullptr;
     char* endpoint = nullptr;
-    char* limit = nullptr;
-    if (zstr_recvx(pipe, &command, &endpoint, &limit, nullptr) < 0)
+    char* type = nullptr;
+    char* key = nullptr;
+    if (zstr_recvx(pipe, &command, &endpoint, &type, &key, nullptr) < 0)
         return false;
     const bool term = command == nullptr || std::strcmp(command, "$TERM") == 0;
-    if (!term && endpoint != nullptr && limit != nullptr) {
+    if (!term && endpoint != nullptr && type != nullptr && key != nullptr) {
         zsock_t* monitor = zsock_new(ZMQ_PAIR);
         if (monitor != nullptr && zsock_connect(monitor, "%s", endpoint) == 0 &&
             zpoller_add(poller, monitor) == 0) {
-            watched->push_back(Watched{monitor, std::atoll(limit), Clock::time_point(), false, 0});
+            Watched added{monitor, std::atoi(type),
+                          reinterpret_cast<zsock_t*>(static_cast<uintptr_t>(std::strtoull(key, nullptr, 10))),
+                          {}, {}, {}, {}};
+            watched->push_back(std::move(added));
             monitor = nullptr;
         }
         zsock_destroy(&monitor);
@@ -206,14 +320,16 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
     }
     zstr_free(&command);
     zstr_free(&endpoint);
-    zstr_free(&limit);
+    zstr_free(&type);
+    zstr_free(&key);
     return !term;
 }
 
 } // namespace
 
-void cMqDropWatch::Run(zsock_t* pipe, void*)
+void cMqDropWatch::Run(zsock_t* pipe, void* arg)
 {
+    cMqDropWatch* self = static_cast<cMqDropWatch*>(arg);
     std::vector<Watched> watched;
     zpoller_t* poller = zpoller_new(pipe, nullptr);
     // An interrupt (SIGINT/SIGTERM) ends the program's loop, not the watch:
@@ -222,7 +338,12 @@ void cMqDropWatch::Run(zsock_t* pipe, void*)
     zsock_signal(pipe, 0);
     bool running = poller != nullptr;
     while (running) {
-        void* which = zpoller_wait(poller, -1);
+        void* which = zpoller_wait(poller, NextWait(watched, Clock::now()));
+        const Clock::time_point now = Clock::now();
+        for (Watched& w : watched) {
+            for (const std::string& endpoint : GivenUp(&w, now, mpLogger, mLogLevel))
+                self->Abandoned(w.sock, endpoint);
+        }
         if (which == pipe) {
             running = Command(pipe, poller, &watched);
             continue;

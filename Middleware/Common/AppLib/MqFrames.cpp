@@ -16,6 +16,14 @@ struct MqFrames::Frame
     zmq_msg_t msg;
 };
 
+namespace {
+
+// Frame slots kept from message to message: more than any message of the
+// unit's binary forms has.
+constexpr size_t kKeepSlots = 64;
+
+} // namespace
+
 MqFrames::MqFrames() = default;
 MqFrames::~MqFrames() = default;
 
@@ -73,6 +81,12 @@ void MqFrames::Clear()
         zmq_msg_init(&mFrames[i]->msg);
     }
     mUsed = 0;
+    // A message of many frames leaves as many slots: keep those a usual
+    // message needs, give back the rest.
+    if (mFrames.size() > kKeepSlots) {
+        mFrames.resize(kKeepSlots);
+        mFrames.shrink_to_fit();
+    }
 }
 
 bool MqFrames::ReceiveNext(void* handle, bool* more)

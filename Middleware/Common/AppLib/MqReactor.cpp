@@ -1,11 +1,13 @@
 #include "MqReactor.h"
 
 #include "LogSite.h"
+#include "LogText.h"
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
 
 #include <czmq.h>
 
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -17,10 +19,26 @@ LogLevel_e MqReactor::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-// A reader takes every message that is already waiting, up to this many, in
-// one call: the loop's poll and bookkeeping then cost once per burst rather
-// than once per message, and timers still run between bursts.
+// A reader takes the messages that are already waiting in one call, up to
+// this many and for at most kReadBudget: the loop's poll and bookkeeping
+// then cost once per burst rather than once per message, and the loop runs
+// its due timers between calls, so neither many small messages nor a few
+// large ones hold a timer back by more than the budget and one message.
+// Each socket has its own budget per wake-up: a flood on one leaves the
+// other its turn in the same wake-up.
 constexpr int kMaxMessagesPerWake = 32;
+constexpr auto kReadBudget = std::chrono::milliseconds(5);
+
+// A text handed to the callbacks keeps its storage for the next message,
+// unless a large message grew it past this: then it is given back at once,
+// so one large message does not stay held while the program waits.
+constexpr size_t kKeepTextBytes = 64 * 1024;
+
+void ReleaseIfLarge(std::string* text)
+{
+    if (text->capacity() > kKeepTextBytes)
+        std::string().swap(*text);
+}
 
 bool Interrupted()
 {
@@ -119,7 +137,7 @@ bool MqReactor::SetReceiveHighWaterMark(bool binary, int messages)
     zsock_t* sock = Socket(binary);
     if (!mbIsValidReactor || sock == nullptr || messages < 0)
         return false;
-    zsock_set_rcvhwm(sock, messages);
+    mReceiveHwm[binary ? 1 : 0] = messages; // MqConnect applies it to each connection
     return true;
 }
 
@@ -192,7 +210,8 @@ bool MqReactor::ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int
     if (sock == nullptr)
         return false;
     SITE_DEBUG("Tryig to connect %s", endpoint);
-    if (zsock_connect(sock, "%s", endpoint) != 0) {
+    const int index = binary ? 1 : 0;
+    if (mReconnectors[index].Connect(sock, endpoint, mReceiveHwm[index]) != 0) {
         // The socket keeps its other endpoints and subscriptions.
         SITE_ERROR("Failed to connect to %s", endpoint);
         return false;
@@ -228,7 +247,7 @@ bool MqReactor::SubscribeTopic(const char* topic, int length, bool binary)
         return false;
     zsock_set_subscribe(sock, topic);
     ++mlTopics;
-    SITE_DEBUG("%u: Subscribed %s", mlTopics, topic);
+    SITE_DEBUG("%u: Subscribed %s", mlTopics, LogShownText(topic).c_str());
     return true;
 }
 
@@ -252,6 +271,14 @@ int MqReactor::TimerTrampoline(zloop_t* loop, int timerId, void* arg)
 {
     const TimerEntry* entry = static_cast<const TimerEntry*>(arg);
     return Guarded(0, [&] { return entry->callback(loop, timerId, entry->arg); });
+}
+
+int MqReactor::RestoreTimer(zloop_t*, int, void* arg)
+{
+    MqReactor* self = static_cast<MqReactor*>(arg);
+    for (bool binary : {false, true})
+        Guarded(0, [&] { return self->mReconnectors[binary ? 1 : 0].Restore(self->Socket(binary)); });
+    return 0;
 }
 
 int MqReactor::AddTimer(pReactorTimerCallback callback, void* arg, uint32_t delayMs,
@@ -307,8 +334,12 @@ bool MqReactor::StartLoop(MqDataType_e type)
     if (!mbIsValidReactor)
         return false;
     const bool registered = SetMqSubsReader(type);
+    // Before the limit, which then leaves the program its own count.
+    if (mRestoreTimer == -1)
+        mRestoreTimer = zloop_timer(mpLoop.get(), kMqRestoreEvery / std::chrono::milliseconds(1), 0,
+                                    &MqReactor::RestoreTimer, this);
     if (mlTimers != 0)
-        zloop_set_max_timers(mpLoop.get(), mlMaxTimers);
+        zloop_set_max_timers(mpLoop.get(), mlMaxTimers + (mRestoreTimer != -1 ? 1 : 0));
     if (!registered)
         return false;
     zloop_start(mpLoop.get());
@@ -355,6 +386,8 @@ bool MqReactor::ReadStringMessage(void* handle, int* rv)
     DropRest(handle, more); // frames after the second are not read
     const char* text = hasData ? mDataText.c_str() : nullptr;
     *rv = Guarded(0, [&] { return mpReactorReaderCallback(mTopicText.c_str(), text); });
+    ReleaseIfLarge(&mTopicText);
+    ReleaseIfLarge(&mDataText);
     return true;
 }
 
@@ -374,13 +407,18 @@ bool MqReactor::ReadBinaryMessage(void* handle, int* rv)
     }
     *rv = Guarded(0, [&] { return mpReactorReaderCallbackForBinaryData(mTopicText.c_str(), mBinaryFrames); });
     mBinaryFrames.Clear();
+    ReleaseIfLarge(&mTopicText);
     return true;
 }
 
 int MqReactor::Serve(zsock_t* sock, bool binary)
 {
     void* handle = zsock_resolve(sock);
+    const auto deadline = std::chrono::steady_clock::now() + kReadBudget;
     for (int i = 0; i < kMaxMessagesPerWake; ++i) {
+        // At least one message per call, so a slow callback still advances.
+        if (i != 0 && std::chrono::steady_clock::now() >= deadline)
+            break;
         int rv = 0;
         const bool got = binary ? ReadBinaryMessage(handle, &rv) : ReadStringMessage(handle, &rv);
         if (!got)

@@ -1,8 +1,11 @@
 #include "MqSock.h"
 
+#include "MqNames.h"
+
 #include <czmq.h>
 
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -29,30 +32,102 @@ void MqSockCloser::operator()(zsock_t* sock) const
     MqCloseSock(&sock);
 }
 
-int64_t MqMaxMessageOf(int type)
+namespace {
+
+// The text after the last `separator` of endpoint, or empty.
+std::string LastPart(const std::string& endpoint, char separator)
+{
+    const size_t at = endpoint.rfind(separator);
+    return at == std::string::npos ? std::string() : endpoint.substr(at + 1);
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A SUB connection's limits by the writer its endpoint names.
+MqLimits SubscriberLimitsOf(const char* endpoint)
+{
+    using namespace mqnames;
+    if (endpoint == nullptr)
+        return kMqDocumentLimits;
+    const std::string text(endpoint);
+    if (StartsWith(text, "ipc://")) {
+        const std::string name = LastPart(text, '/');
+        if (name == kAppServer)
+            return kMqAppServerLimits;
+        if (name == kDlbMetadataPub)
+            return kMqDolbyDecoderLimits;
+        return kMqDocumentLimits;
+    }
+    if (StartsWith(text, "tcp://")) {
+        const std::string port = LastPart(text, ':');
+        if (port == std::to_string(kAppServerPort))
+            return kMqAppServerLimits;
+        if (port == std::to_string(kDolbyMetadataPort) || port == std::to_string(kDolbyPersonalizationPort))
+            return kMqDolbyDecoderLimits;
+    }
+    return kMqDocumentLimits;
+}
+
+bool SetInt64(zsock_t* sock, int option, int64_t value)
+{
+    return zmq_setsockopt(zsock_resolve(sock), option, &value, sizeof value) == 0;
+}
+
+bool SetInt(zsock_t* sock, int option, int value)
+{
+    return zmq_setsockopt(zsock_resolve(sock), option, &value, sizeof value) == 0;
+}
+
+// Applies limits to the connections made after this (set before bind or
+// connect: libzmq copies the options into each new connection).
+bool Apply(zsock_t* sock, const MqLimits& limits, int receiveHwm)
+{
+    return SetInt64(sock, ZMQ_MAXMSGSIZE, limits.maxFrame) &&
+           SetInt(sock, ZMQ_RCVHWM, receiveHwm >= 0 ? receiveHwm : limits.receiveHwm);
+}
+
+} // namespace
+
+MqLimits MqLimitsOf(int type, const char* endpoint)
 {
     switch (type) {
     case ZMQ_PUB:
-        return kMqPublisherMaxMessage;
+        return kMqPublisherLimits;
     case ZMQ_SUB:
-        return kMqSubscriberMaxMessage;
+        return SubscriberLimitsOf(endpoint);
     case ZMQ_PUSH:
-        return kMqSenderMaxMessage;
+        return kMqSenderLimits;
     default:
-        return -1;
+        return MqLimits{-1, -1};
     }
+}
+
+int64_t MqMaxMessageOf(int type, const char* endpoint)
+{
+    return MqLimitsOf(type, endpoint).maxFrame;
 }
 
 zsock_t* MqNewSock(int type)
 {
-    const int64_t limit = MqMaxMessageOf(type);
-    if (limit < 0)
+    const MqLimits limits = MqLimitsOf(type, nullptr);
+    if (limits.maxFrame < 0)
         return nullptr;
     zsock_t* sock = zsock_new(type);
     if (sock == nullptr)
         return nullptr;
-    // Applies to every connection made after this: set before bind/connect.
-    if (zmq_setsockopt(zsock_resolve(sock), ZMQ_MAXMSGSIZE, &limit, sizeof limit) != 0)
+    if (!Apply(sock, limits, -1))
         zsock_destroy(&sock);
     return sock;
+}
+
+int MqConnect(zsock_t* sock, const char* endpoint, int receiveHwm)
+{
+    if (sock == nullptr || endpoint == nullptr)
+        return -1;
+    if (!Apply(sock, MqLimitsOf(zsock_type(sock), endpoint), receiveHwm))
+        return -1;
+    return zsock_connect(sock, "%s", endpoint);
 }

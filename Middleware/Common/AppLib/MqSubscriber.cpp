@@ -57,6 +57,27 @@ void MqSubscriber::Message::Clear()
     mbTruncated = false;
 }
 
+void MqSubscriber::Message::Trim()
+{
+    Clear();
+    if (mFrames.size() > kKeepFrames) {
+        mFrames.resize(kKeepFrames);
+        mFrames.shrink_to_fit();
+    }
+    for (std::string& frame : mFrames) {
+        if (frame.capacity() > kKeepFrameBytes)
+            std::string().swap(frame);
+    }
+}
+
+size_t MqSubscriber::Message::HeldBytes() const
+{
+    size_t bytes = 0;
+    for (const std::string& frame : mFrames)
+        bytes += frame.capacity();
+    return bytes;
+}
+
 void MqSubscriber::Message::Append(const void* data, size_t size)
 {
     if (mCount == kMaxFrames) {
@@ -97,7 +118,7 @@ bool MqSubscriber::Connect(const char* endpoint)
 {
     if (mpSock == nullptr || endpoint == nullptr)
         return false;
-    return zsock_connect(mpSock, "%s", endpoint) == 0;
+    return mReconnector.Connect(mpSock, endpoint) == 0;
 }
 
 bool MqSubscriber::Subscribe(const char* topic)
@@ -130,6 +151,7 @@ bool MqSubscriber::Poll(int timeoutMs)
 {
     if (mpSock == nullptr)
         return false;
+    (void)mReconnector.RestoreIfDue(mpSock);
     zmq_pollitem_t item = {zsock_resolve(mpSock), 0, ZMQ_POLLIN, 0};
     return zmq_poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (item.revents & ZMQ_POLLIN);
 }
@@ -138,6 +160,7 @@ bool MqSubscriber::TryReceive(Message* message)
 {
     if (mpSock == nullptr || message == nullptr)
         return false;
+    (void)mReconnector.RestoreIfDue(mpSock);
     void* handle = zsock_resolve(mpSock);
     Part first;
     if (!first.Recv(handle))

@@ -3,6 +3,7 @@
 #include "HeartBeater.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "NetworkUtils.h"
 
@@ -30,6 +31,8 @@ void cBackendProgram::Use(const BackendSettings& settings, cBackendOptions* opti
 
 int cBackendProgram::Run(const BackendSettings& settings, cBackendOptions& options, int argc, char** argv)
 {
+    // Before any socket: the descriptor limit and the allocator's threshold.
+    (void)MqPrepareProcess();
     // Before anything starts CZMQ, which would install its own handler.
     MqInstallStopSignals();
     Use(settings, &options);
@@ -164,7 +167,7 @@ int cBackendProgram::HandleAppCommand(const char* data)
         return -1;
     }
     if (command == -1)
-        SITE_ERROR("Failed to parse application.");
+        SITE_ERROR_LIMITED("Failed to parse application.");
     return 0;
 }
 

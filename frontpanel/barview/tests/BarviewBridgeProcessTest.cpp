@@ -344,13 +344,14 @@ TEST_F(BarviewBridge, SigtermAndSigintEndWithStatusZero)
     EXPECT_TRUE(right->CleanExit()) << right->Describe() << mRight.process.Stderr();
 }
 
-// The hardware manager's Dolby detection status nested 300 000 arrays deep:
+// The hardware manager's Dolby detection status nested 200 000 arrays deep
+// (within the connection's frame limit):
 // a recursive parser runs off the stack on it. Each display refuses it as
 // the not-a-list-of-texts it is, says so on its console and goes on beating.
 TEST_F(BarviewBridge, ADeeplyNestedDolbyDetectionStatusIsRefusedAndBothDisplaysGoOn)
 {
     const char* refused = "Dolby Detect does not contain Anything.";
-    const std::string nested(300000, '[');
+    const std::string nested(200000, '[');
     struct Watch
     {
         Display* display;

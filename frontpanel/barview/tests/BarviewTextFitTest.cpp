@@ -48,8 +48,7 @@ protected:
 
     void Check(int index, const QString& state)
     {
-        mWindow->PageStack()->setCurrentIndex(index);
-        mFound += fptest::CheckPageTexts(mWindow->PageStack()->widget(index), QStringLiteral("barview"), state);
+        mFound += fptest::CheckStackPage(mWindow->PageStack(), index, QStringLiteral("barview"), state);
     }
 
     fptest::cFakeWindowSystem* mWindows = nullptr;

@@ -1,7 +1,10 @@
 #include "ZmqQtListenerBase.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqEndpoint.h"
+
+#include <chrono>
 
 cZmqQtListenerBase::cZmqQtListenerBase(QObject* parent) : QObject(parent)
 {
@@ -29,7 +32,10 @@ bool cZmqQtListenerBase::TextFrames(const MqMessage* message, const char** topic
     *data = frames >= 2 ? message->Frame(1).c_str() : nullptr;
     if (frames >= 2)
         return true;
-    FpZuzError(missingLine, FpShown(*topic), FpShown(*data));
+    // A peer may send such messages without end: the line (its text is the
+    // kind) at the rate LogRate.h allows, the topic as outside text.
+    LOG_LIMITED_KIND_THROUGH(missingLine, FpZuzError, LOG_HELD_BACK_TEXT, missingLine,
+                             *topic != nullptr ? LogShownText(*topic).c_str() : "(null)", FpShown(*data));
     return false;
 }
 
@@ -58,7 +64,7 @@ void cZmqQtListenerBase::SockSubscribe(const char* topic)
         return;
     }
     if (topic != nullptr && !mpSubscriber->Subscribe(topic))
-        FpZuzError("Unable to subscribe topic: %s\n", topic);
+        FpZuzError("Unable to subscribe topic: %s\n", LogShownText(topic).c_str());
     mbTopicsAssigned = true;
 }
 
@@ -69,7 +75,7 @@ void cZmqQtListenerBase::SockUnSubscribe(const char* topic)
         return;
     }
     if (topic != nullptr && !mpSubscriber->Unsubscribe(topic))
-        FpZuzError("Unable to unsubscribe topic: %s\n", topic);
+        FpZuzError("Unable to unsubscribe topic: %s\n", LogShownText(topic).c_str());
 }
 
 void cZmqQtListenerBase::StartPolling(unsigned short ms)
@@ -89,9 +95,33 @@ void cZmqQtListenerBase::CloseSocket()
     mbTopicsAssigned = false;
 }
 
-void cZmqQtListenerBase::PollMyListener()
+bool cZmqQtListenerBase::TakeOne()
 {
     if (mpSubscriber == nullptr || !mpSubscriber->TryReceive(&mMessage))
-        return;
+        return false;
     emit sigMessageReceived(&mMessage);
+    // A large message's storage goes back now, not at the next message.
+    mMessage.Trim();
+    return true;
+}
+
+bool cZmqQtListenerBase::MoreComing(int taken)
+{
+    // In a burst libzmq's I/O thread refills the socket's queue (a few dozen
+    // messages, MqSock.h) while this reads it; a moment's wait for the
+    // refill keeps the burst within this tick. A lone message waits for
+    // nothing.
+    return taken >= kBurstMessages && mpSubscriber != nullptr && mpSubscriber->Poll(kRefillWaitMs);
+}
+
+void cZmqQtListenerBase::PollMyListener()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kTickBudget;
+    int taken = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (TakeOne())
+            ++taken;
+        else if (!MoreComing(taken))
+            return;
+    }
 }

@@ -1,19 +1,24 @@
 #pragma once
 // Base of every front-panel subscriber: one SUB socket of the messaging core
-// and a QTimer that polls it from the GUI thread. Each tick takes at most one
-// waiting message, without waiting, and emits it; messages that arrive faster
-// than the tick rate wait in the socket's queue for later ticks.
+// and a QTimer that polls it from the GUI thread. Each tick takes every
+// waiting message, in order, and emits each one, for at most kTickBudget:
+// after a burst the page is current at the next tick or the few after it,
+// and the GUI thread is never held longer than the budget (and one
+// message's handling) per subscriber and tick. What is still waiting then
+// is taken on the next tick.
 //
 // Calling order: SockInit, one SockSubscribe per topic, the connection of
 // sigMessageReceived to the subclass's slot (direct), then StartPolling.
 // Problems are console lines ("ZUZ ERROR : "); the object then stays in its
 // previous state and never polls without a connected, subscribed socket.
 
+#include "FpConsole.h"
 #include "MqSubscriber.h"
 
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -40,10 +45,15 @@ public:
     // Stops the timer and closes the socket.
     void CloseSocket();
 
+    // How long one tick may go on taking messages.
+    static constexpr std::chrono::milliseconds kTickBudget{10};
+
     bool IsSocketReady() const { return mbSocketReady; }
     bool AreTopicsAssigned() const { return mbTopicsAssigned; }
     bool IsPolling() const { return mTimer.isActive(); }
     int PollPeriodMs() const { return mTimer.interval(); }
+    // Bytes the reused message keeps between ticks (tests, diagnostics).
+    size_t HeldMessageBytes() const { return mMessage.HeldBytes(); }
 
     // How subclasses connect their slots: in the GUI thread, inside the
     // emission (the message lives only that long), and once however often
@@ -56,10 +66,11 @@ public:
     // The topic and data texts (frames 1 and 2) of a text message, valid
     // while the message is; a missing frame gives null. True when both
     // exist; otherwise false, after printing `missingLine` ("ZUZ ERROR : "
-    // and the line, given the topic and the data as two %s, "(null)" for
-    // the missing one).
+    // and the line, given the topic as LogShownText shows it and the data
+    // as two %s, "(null)" for the missing one). The line is about outside
+    // input: its text (a constant of the caller) is its kind (LogRate.h).
     static bool TextFrames(const MqMessage* message, const char** topic, const char** data,
-                           const char* missingLine);
+                           const char* missingLine) FP_CONSOLE_PRINTF(4, 0);
 
 signals:
     // One received message, topic first. It and every pointer into it are
@@ -67,10 +78,18 @@ signals:
     void sigMessageReceived(const MqMessage* pMessage);
 
 public slots:
-    // One poll tick: receives at most one waiting message and emits it.
+    // One poll tick: receives the waiting messages without waiting and
+    // emits each, within kTickBudget.
     void PollMyListener();
 
 private:
+    // Receives one waiting message and emits it; false when none waits.
+    bool TakeOne();
+    // After `taken` messages of this tick, whether more came within a moment.
+    bool MoreComing(int taken);
+    static constexpr int kBurstMessages = 8;
+    static constexpr int kRefillWaitMs = 1;
+
     std::unique_ptr<MqSubscriber> mpSubscriber;
     QTimer mTimer;
     MqMessage mMessage; // reused from tick to tick

@@ -1,6 +1,7 @@
 #include "ZmqQtPublisher.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqPubHandler.h"
 
 #include <cerrno>
@@ -75,5 +76,7 @@ void cZmqQtPublisher::sltZmqPublish(const char* pTopic, const char* pJson)
     if (pPubSock == nullptr)
         return;
     if (!MqPubHandler::SendJson(pPubSock, pTopic, pJson))
-        FpZevError("sending %s with message \n%s\n", FpShown(pTopic), FpShown(pJson));
+        FP_CONSOLE_LIMITED(FpZevError, "sending %s with message \n%s\n",
+                           pTopic != nullptr ? LogShownText(pTopic).c_str() : "(null)",
+                           pJson != nullptr ? LogShownText(pJson).c_str() : "(null)");
 }

@@ -1,6 +1,7 @@
 #include "ZmqSubHwStatus.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstring>
@@ -73,7 +74,7 @@ void cZmqSubHwStatus::sltSystemTopicSwitch(const char* pTopic, const char* pData
         if (ParseBalance(pData, &left))
             emit sigBalanceValue(left, 100 - left);
     } else {
-        FpZuzError("Hardware Status - Unhandled topic: %s\n", pTopic);
+        FP_CONSOLE_LIMITED(FpZuzError, "Hardware Status - Unhandled topic: %s\n", LogShownText(pTopic).c_str());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "LittleEndian.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstring>
@@ -73,7 +74,8 @@ void cZmqSubRotaryEnc::sltNewMessage(const MqMessage* pMessage)
     } else if (strcmp(topic, mqnames::kTopicHwmDlbZoomVideoLinesBin) == 0) {
         HandleVideoLines(*pMessage);
     } else {
-        FpZuzError("ZmqSubRotaryEnc received an unhandled topic: %s\n", topic);
+        FP_CONSOLE_LIMITED(FpZuzError, "ZmqSubRotaryEnc received an unhandled topic: %s\n",
+                           LogShownText(topic).c_str());
     }
 }
 

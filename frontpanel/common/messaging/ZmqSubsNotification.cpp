@@ -1,6 +1,7 @@
 #include "ZmqSubsNotification.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstring>
@@ -37,7 +38,8 @@ void cZmqSubsNotification::sltSystemTopicSwitch(const char* pTopic, const char* 
     if (pTopic != nullptr && strcmp(pTopic, mqnames::kTopicAppNotification) == 0)
         PreparseNotification(pData);
     else
-        FpZevError("Notification Message - Unhandled topic: %s\n", FpShown(pTopic));
+        FP_CONSOLE_LIMITED(FpZevError, "Notification Message - Unhandled topic: %s\n",
+                           pTopic != nullptr ? LogShownText(pTopic).c_str() : "(null)");
 }
 
 void cZmqSubsNotification::PreparseNotification(const char* data)

@@ -1,6 +1,7 @@
 #include "ZmqSubsSystemUpdate.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstring>
@@ -51,7 +52,8 @@ void cZmqSubsSystemUpdate::sltNewMessage(const MqMessage* pMessage)
         if (mpParser != nullptr && mpParser->ParseSystemCommand(data) == mqnames::kAppCmdSwUpgrade)
             emit sigSUExitApp();
     } else {
-        FpZuzError("cZmqSubsSystemUpdate received an unhandled topic: %s\n", topic);
+        FP_CONSOLE_LIMITED(FpZuzError, "cZmqSubsSystemUpdate received an unhandled topic: %s\n",
+                           LogShownText(topic).c_str());
     }
 }
 

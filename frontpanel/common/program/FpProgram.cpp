@@ -7,6 +7,7 @@
 #endif
 
 #include "Logger.h"
+#include "MqProcess.h"
 #include "MqSignals.h"
 #include "style/ButtonStyle.h"
 #include "style/LabelStyle.h"
@@ -72,7 +73,9 @@ void cFpProgram::ShowWindow(FpWindow& window)
 
 int cFpProgram::Run(int argc, char** argv)
 {
-    // Before any socket: the Qt loop, not CZMQ, takes SIGINT and SIGTERM.
+    // Before any socket: the process-wide limits a peer can reach, and the
+    // Qt loop, not CZMQ, takes SIGINT and SIGTERM.
+    (void)MqPrepareProcess();
     MqDisableCzmqSignalHandler();
     SetUpLogger();
 

@@ -2,8 +2,10 @@
 // The one skeleton of the front-panel programs' main() (Touchdeck, Barview,
 // Codecview, Metaview), as cBackendProgram is the daemons'. Run, in this
 // order, every console line on standard output:
-//   1. CZMQ's signal handler off; the logger (module name, level, sink,
-//      console) and the shared readers' loggers, before anything can log;
+//   1. the process settings (MqPrepareProcess: descriptor limit, mmap
+//      threshold) and CZMQ's signal handler off, before any socket; the
+//      logger (module name, level, sink, console) and the shared readers'
+//      loggers, before anything can log;
 //   2. the QApplication; the banner line and "DovEvuZira: Initializing
 //      static classes."; the colour map, button and label styles;
 //   3. ("DovEvuZira: Creating main Qt window." when announced) the window,

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QRegion>
 #include <QStyle>
 #include <QTabBar>
@@ -355,6 +356,13 @@ QString CheckPageTexts(QWidget* page, const QString& program, const QString& sta
     }
     SaveScreenshot(page, QStringLiteral("fit-%1-%2").arg(program, QString(state).replace(QLatin1Char(' '), QLatin1Char('-')).toLower()));
     return Describe(program + QStringLiteral(" ") + state, MisfitTexts(page, excused));
+}
+
+QString CheckStackPage(QStackedWidget* stack, int index, const QString& program, const QString& state,
+                       const std::function<bool(const QWidget*)>& excused)
+{
+    stack->setCurrentIndex(index);
+    return CheckPageTexts(stack->widget(index), program, state, excused);
 }
 
 QString Describe(const QString& page, const std::vector<TextMisfit>& misfits)

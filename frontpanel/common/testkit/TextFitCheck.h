@@ -21,6 +21,7 @@
 
 class Notification;
 class QLabel;
+class QStackedWidget;
 class QWidget;
 
 namespace fptest {
@@ -50,6 +51,11 @@ QString Describe(const QString& page, const std::vector<TextMisfit>& misfits);
 // returns its misfits described ("<program> <state>: ..."; empty when every
 // text is whole and readable).
 QString CheckPageTexts(QWidget* page, const QString& program, const QString& state,
+                       const std::function<bool(const QWidget*)>& excused = {});
+// CheckPageTexts on the page at `index` of a window's page stack, first
+// brought to the front directly (past any router: the page is under test,
+// not the way to it).
+QString CheckStackPage(QStackedWidget* stack, int index, const QString& program, const QString& state,
                        const std::function<bool(const QWidget*)>& excused = {});
 
 // The longest texts the records bring to the pages: a notification's title

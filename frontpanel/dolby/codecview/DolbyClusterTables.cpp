@@ -1,6 +1,6 @@
 #include "DolbyClusterTables.h"
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ const DolbyModeConfig_t PcmMode = Mode(oa_Pcm, ca_Pcm);
 const DolbyModeConfig_t* GetDolbyDModeFromAcmod(acmodT acmod)
 {
     if (acmod < 0 || acmod >= kDolbyDModes) {
-        PrintZevError("Acmod out of range: %d\n", int(acmod));
+        FpZevError("Acmod out of range: %d\n", int(acmod));
         acmod = 7;
     }
     return &DolbyDModes[acmod];
@@ -173,7 +173,7 @@ const DolbyModeConfig_t* GetDolbyDModeFromAcmod(acmodT acmod)
 const DolbyModeConfig_t* GetDolbyEModeFromProgramConfig(progConfigT config, unsigned char /*program*/)
 {
     if (config < 0 || config >= kDolbyEModes) {
-        PrintZevError("Program config out of range: %d\n", int(config));
+        FpZevError("Program config out of range: %d\n", int(config));
         config = 0;
     }
     return &DolbyEModes[config];
@@ -187,7 +187,7 @@ const DolbyModeConfig_t* GetPcmConfig()
 const char* GetDzOutputAssignStringFromEnum(OutputAssign_e route)
 {
     if (int(route) >= kOutputAssignCount) {
-        PrintZevError("Output assignment out of range: %d\n", int(route));
+        FpZevError("Output assignment out of range: %d\n", int(route));
         return JsonOutputAssignStrings[OA_CENTER];
     }
     return JsonOutputAssignStrings[route];

@@ -3,7 +3,7 @@
 #include "DolbyText.h"
 
 #include "FpText.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 #include "widgets/LoudnessDisplayWidget.h"
 
@@ -189,7 +189,7 @@ void cDolbyDecoderSettingsHelper::GetSpeakerString(const DisplaySlotConfig_t* sl
 QString cDolbyDecoderSettingsHelper::GetSpeakerTypeStr(int index) const
 {
     if (!mSpeakerTypes.contains(index)) {
-        PrintZevError("Index for Speaker Config does not Exsist %d \n", index);
+        FpZevError("Index for Speaker Config does not Exsist %d \n", index);
         return QString();
     }
     return mSpeakerTypes.value(index);

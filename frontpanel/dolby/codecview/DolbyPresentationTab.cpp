@@ -3,7 +3,7 @@
 #include "DolbyText.h"
 
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/TextSlider.h"
 
 #include <QHeaderView>
@@ -60,13 +60,13 @@ cDolbyPresentation::cDolbyPresentation(QWidget* parent)
     layout->addWidget(mpTable);
 
     if (!connect(mpPicker, &TextSlider::sigButtonClicked, this, &cDolbyPresentation::sltChangePresType))
-        PrintZevError("Sig/slot connections in Page Dolby PA Status Presentation Config");
+        FpZevError("Sig/slot connections in Page Dolby PA Status Presentation Config");
 }
 
 QString cDolbyPresentation::GetTargetNameFromSources(int index)
 {
     if (index < 0 || index >= int(std::size(kTargetNames))) {
-        PrintZevError("Index %d or in GetTargetNameFromSources.\n", index);
+        FpZevError("Index %d or in GetTargetNameFromSources.\n", index);
         return QString();
     }
     return QString::fromLatin1(kTargetNames[index]);
@@ -75,7 +75,7 @@ QString cDolbyPresentation::GetTargetNameFromSources(int index)
 QString cDolbyPresentation::GetClassNameFromObject(int index)
 {
     if (index < 0 || index >= int(std::size(kClassNames))) {
-        PrintZevError("Index %d or in GetClassNameFromObject.\n", index);
+        FpZevError("Index %d or in GetClassNameFromObject.\n", index);
         return QString();
     }
     return QString::fromLatin1(kClassNames[index]);

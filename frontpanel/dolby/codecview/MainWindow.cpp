@@ -40,9 +40,9 @@ constexpr int kPeerZoom = 2;
 constexpr int kPeerMenu = 3;
 constexpr int kPeerMetaview = 4;
 
-void ConsoleLog(const char* text, unsigned line)
+void ConsoleLog(const char* what, unsigned line)
 {
-    Logger::Fprintf(stdout, "%s|%u| %s", "MainWindow.cpp", line, text);
+    Logger::Fprintf(stdout, "%s|%u| %s", "MainWindow.cpp", line, what);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ZmqSubPeer.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
@@ -87,7 +88,8 @@ void cZmqSubPeer::sltSystemTopicSwitch(const char* pTopic, const char* pData)
     else if (topic == kTopicDolbyDecoderStatus)
         ParseDolbyMetaDataDecStatus(pData, muDataSize);
     else
-        FpZevError("Dolby Peer Communication - Unhandled topic: %s\n", pTopic);
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby Peer Communication - Unhandled topic: %s\n",
+                           LogShownText(pTopic).c_str());
 }
 
 void cZmqSubPeer::PreparseShowApp(const char* data)

@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "FpText.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstring>
@@ -76,7 +77,8 @@ void cZmqSubWebBaseDolby::sltNewMessage(const MqMessage* pMessage)
     else if (std::strcmp(topic, kTopicMeterScales) == 0)
         ParseMeterScale(data);
     else
-        FpZuzError("JsonParseWebBaseDolby received an unhandled topic: %s\n", topic);
+        FP_CONSOLE_LIMITED(FpZuzError, "JsonParseWebBaseDolby received an unhandled topic: %s\n",
+                           LogShownText(topic).c_str());
 }
 
 void cZmqSubWebBaseDolby::ParseMeterScale(const char* json)

@@ -15,10 +15,10 @@ void WriteProgramLine(const DolbyEProgram_t& p, FILE* out)
                  p.Dsurmod, p.Lfeon, p.Dialnorm, p.Copyright, p.RoomType, p.OriginalBitstream);
 }
 
-void WriteFlag(int32_t flag, const char* text, FILE* out)
+void WriteFlag(int32_t flag, const char* label, FILE* out)
 {
     if (flag != 0)
-        std::fprintf(out, "%s\n", text);
+        std::fprintf(out, "%s\n", label);
 }
 
 } // namespace

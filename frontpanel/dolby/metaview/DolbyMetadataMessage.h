@@ -44,8 +44,8 @@ constexpr size_t kDolbyDigitalWords = 25;
 constexpr size_t kDolbyEFirstRecordWord = 9;
 constexpr size_t kDolbyERecordWords = 55;
 constexpr int kDolbyERecords = 8;
-// The longest frame taken: the subscriber socket's size limit.
-constexpr size_t kDolbyMetadataMaxBytes = static_cast<size_t>(kMqSubscriberMaxMessage);
+// The longest frame taken: the frame limit of the decoder's connection.
+constexpr size_t kDolbyMetadataMaxBytes = static_cast<size_t>(kMqDolbyDecoderLimits.maxFrame);
 
 // A word number counted from the start of the message.
 struct cMsgWord

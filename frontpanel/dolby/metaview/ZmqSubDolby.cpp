@@ -1,6 +1,7 @@
 #include "ZmqSubDolby.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
@@ -35,7 +36,7 @@ void cZmqSubDolby::sltNewMessage(const MqMessage* pMessage)
     if (std::strcmp(topic, mqnames::kTopicDolbyMetadataEvent) == 0)
         mMetaData.clear();
     else
-        FpZuzError("JsonParseDolby received an unhandled topic: %s\n", topic);
+        FP_CONSOLE_LIMITED(FpZuzError, "JsonParseDolby received an unhandled topic: %s\n", LogShownText(topic).c_str());
 }
 
 } // namespace metaview

@@ -3,6 +3,7 @@
 #include "DolbyETrace.h"
 #include "DolbyMetadataText.h"
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
@@ -56,7 +57,8 @@ void cZmqSubDolbyMetaData::sltSystemTopicSwitch(const char* pTopic, const char* 
     if (pTopic != nullptr && std::strcmp(pTopic, mqnames::kTopicDolbyMetadataEvent) == 0)
         ParseDolbyMetadata(reinterpret_cast<const uint8_t*>(pData), size);
     else
-        FpZevError("Dolby Peer Communication - Unhandled topic: %s\n", FpShown(pTopic));
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby Peer Communication - Unhandled topic: %s\n",
+                           pTopic != nullptr ? LogShownText(pTopic).c_str() : "(null)");
 }
 
 void cZmqSubDolbyMetaData::Report(const MetadataRefusal_t& refusal) const

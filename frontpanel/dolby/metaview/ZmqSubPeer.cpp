@@ -1,6 +1,7 @@
 #include "ZmqSubPeer.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 #include "MqEndpoint.h"
 #include "JsonHelpers.h"
 #include "MqNames.h"
@@ -78,7 +79,7 @@ void cZmqSubPeer::sltSystemTopicSwitch(const char* pTopic, const char* pData)
     else if (topic == kTopicFpSetDolbyVisualView)
         ParseVisualiserView(pData);
     else
-        FpZevError("Dolby Peer Communication - Unhandled topic: %s\n", topic.c_str());
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby Peer Communication - Unhandled topic: %s\n", LogShownText(topic).c_str());
 }
 
 void cZmqSubPeer::PreparseShowApp(const char* data)

@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "FpText.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstring>
@@ -54,7 +55,8 @@ void cZmqSubWebBaseDolby::sltNewMessage(const MqMessage* pMessage)
     else if (std::strcmp(topic, kTopicMeterScales) == 0)
         ParseMeterScale(data);
     else
-        FpZuzError("JsonParseWebBaseDolby received an unhandled topic: %s\n", topic);
+        FP_CONSOLE_LIMITED(FpZuzError, "JsonParseWebBaseDolby received an unhandled topic: %s\n",
+                           LogShownText(topic).c_str());
 }
 
 void cZmqSubWebBaseDolby::ParseMetersInfo(const char* json)

@@ -5,11 +5,19 @@
 // appended to <folder>/<name>; at 1 MiB the file is renamed <name>.<n+1>
 // (n the highest number present) and only the ten highest numbers are kept.
 //
+// A flood must not rotate the history away: one process rotates at most once
+// per kMinRotationInterval. A line that finds the file full sooner is dropped
+// and counted, and the count goes into the file as a WARNING line of its own
+// at the next rotation. Ten kept files therefore hold at least ten intervals
+// of the log however fast lines come (the callers limit what outside input
+// makes them write, so the valve is for what they cannot foresee).
+//
 // Thread-safe, and safe for several processes writing one file: every line
 // and every rotation happen under a lock on "<folder>/.<name>.lock" (flock).
 // Files are opened without following links. A logging failure is reported on
 // standard error and otherwise ignored.
 
+#include <chrono>
 #include <cstdarg>
 #include <mutex>
 #include <string>
@@ -22,8 +30,10 @@ class cFileLog
 public:
     enum Level { Debug = 0, Info = 1, Warning = 2, Error = 3, Fatal = 4 };
 
+    using Clock = std::chrono::steady_clock;
     static constexpr off_t kRotateSize = 1048576;
     static constexpr int kKeepRotated = 10;
+    static constexpr Clock::duration kMinRotationInterval = std::chrono::seconds(60);
 
     // folder is an absolute path as the program sees it (already under the
     // run root).
@@ -32,8 +42,11 @@ public:
     cFileLog& operator=(const cFileLog&) = delete;
 
     void SetMinLevel(Level level) { mMinLevel = level; }
-    // For tests: rotate at a smaller size.
+    // For tests: rotate at a smaller size, as often as the file fills (0), on
+    // another clock.
     void SetRotateSize(off_t size) { mRotateSize = size; }
+    void SetMinRotationInterval(Clock::duration interval) { mMinRotationInterval = interval; }
+    void SetClock(Clock::time_point (*now)()) { mpNow = now; }
 
     void Write(Level level, const char* file, int line, const char* format, ...) FILE_LOG_PRINTF(5, 6);
     void WriteV(Level level, const char* file, int line, const char* format, va_list args);
@@ -46,7 +59,17 @@ private:
     // cannot (the line is then written without it).
     int Lock();
     int OpenLog();
+    // Opens the file for the next line, rotating it when it is full; -1 when
+    // the line is to be dropped (the rotation came too soon, or the file
+    // cannot be opened: reported).
+    int OpenForLine();
     void Rotate();
+    // A WARNING line of the log's own, straight into the open file.
+    static void WriteNote(int fd, const char* file, int line, const char* format, ...) FILE_LOG_PRINTF(4, 5);
+    // "[<local time>] [<LEVEL>] [<file>:<line>] <message>\n" into out; its
+    // size.
+    static size_t FormatLine(char (&out)[4096], Level level, const char* file, int line, const char* format,
+                             va_list args);
     // Highest n of "<name>.<n>" in the folder; 0 when none, -1 when the
     // folder cannot be read.
     int HighestRotated();
@@ -58,6 +81,11 @@ private:
     std::mutex mLock;
     Level mMinLevel = Debug;
     off_t mRotateSize = kRotateSize;
+    Clock::duration mMinRotationInterval = kMinRotationInterval;
+    Clock::time_point (*mpNow)() = nullptr;
+    bool mbRotated = false;           // this process rotated the file once
+    Clock::time_point mLastRotation{}; // when
+    unsigned mDropped = 0;            // lines dropped since
 };
 
 #define FILE_LOG(log, level, format, ...) (log).Write((level), __FILE_NAME__, __LINE__, format, ##__VA_ARGS__)

@@ -89,7 +89,9 @@ public:
     bool Setup(const LineSink& lines);
     void Destroy();
     bool Connected() const { return mbConnected; }
-    // One waiting message, without waiting; false when none.
+    // One waiting message, without waiting; false when none. Either way the
+    // storage a large earlier message left in *message is given back first
+    // (MqMessage::Trim).
     bool TryReceive(MqMessage* message);
     // "ipc://..." or "tcp://...".
     std::string Endpoint() const;

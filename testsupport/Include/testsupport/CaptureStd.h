@@ -5,6 +5,9 @@
 //
 // Output other threads print meanwhile is captured too; keep them quiet.
 // Throws std::runtime_error when the redirection cannot be set up.
+//
+// A capture starts the log's rate afresh (LogRate.h): what the call prints
+// is not held back for lines of the same kind printed before it.
 
 #include <functional>
 #include <string>

@@ -7,7 +7,9 @@
 // the Logger and returns everything that arrived before it, so a test can
 // count lines. Markers never appear in the results.
 //
-// Create it inside a run root (cRunRootTest) and on the test's thread.
+// Create it inside a run root (cRunRootTest) and on the test's thread. It
+// starts the log's rate afresh (LogRate.h): its records are not held back
+// for records of the same kind sent before it.
 
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/SinkRecord.h"

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,6 +61,29 @@ inline long StatusKb(pid_t pid, const std::string& key)
             return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
     }
     return -1;
+}
+
+// Descriptors the process has open; -1 when they cannot be listed.
+inline long OpenDescriptors(pid_t pid)
+{
+    DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (dir == nullptr)
+        return -1;
+    long entries = 0;
+    while (readdir(dir) != nullptr)
+        ++entries;
+    closedir(dir);
+    return entries - 2; // "." and ".."
+}
+
+// "ASAN_OPTIONS=..." for a child whose resident memory is measured: this
+// process's options with a small quarantine. The sanitizer would otherwise
+// hold up to 256 MB of freed memory, and resident memory would grow with
+// whatever the program allocates and frees rather than with what it keeps.
+inline std::string MeasuredAsanOptions()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=4";
 }
 
 } // namespace testsupport

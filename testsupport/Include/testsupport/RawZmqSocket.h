@@ -27,6 +27,10 @@ public:
     bool Subscribe(const std::string& prefix); // SUB sockets
     // One message of these frames, in order (binary-safe).
     bool Send(const std::vector<std::string>& frames);
+    // Frames of a message left open, every one marked "more": the next Send
+    // or SendMore goes on with the same message (a hostile peer's message
+    // that never ends).
+    bool SendMore(const std::vector<std::string>& frames);
     // The frames of one whole message within the timeout; empty when none came.
     std::vector<std::string> Recv(Millis timeout);
 

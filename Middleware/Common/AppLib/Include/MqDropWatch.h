@@ -1,10 +1,19 @@
 #pragma once
 // Logs each peer connection that a publisher or subscriber socket of the core
 // loses: the peer left, or libzmq dropped it for a message over the socket's
-// limit (MqSock.h); libzmq reports both alike. The first drop of a socket is
-// logged at once, later ones at most once every 10 s with the count of drops
-// in between, so a peer that reconnects and resends in a loop cannot flood
-// the log.
+// limit (MqSock.h); libzmq reports both alike. The socket is the drop
+// lines' kind (cLogRate, LogRate.h): its first drop is logged at once, later
+// ones at most once every 10 s with the count of drops in between, so a peer
+// that reconnects and resends in a loop cannot flood the log.
+//
+// It also finds the connections libzmq gives up on. libzmq 4.3 reconnects a
+// connection a SUB socket made when the peer leaves, but not when the peer
+// broke the protocol (a frame over the limit, a peer that does not speak
+// ZeroMQ): that endpoint then stays silent until the program restarts. A
+// connection whose end is not followed by libzmq's own retry within
+// kMqRetryWait is logged (like the drops: at most one line per 10 s) and
+// its endpoint handed to the socket's owner (MqAbandonedEndpoints), which
+// connects it again on its own thread (MqReconnector.h).
 //
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
 // events, so drops are logged whether or not the program runs its loop.
@@ -26,8 +35,13 @@
 #include "LogSite.h"
 #include "Singleton.h"
 
+#include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 typedef struct _zsock_t zsock_t;
 typedef struct _zactor_t zactor_t;
@@ -36,6 +50,16 @@ typedef struct _zactor_t zactor_t;
 // it cannot be made. Sockets of type ZMQ_PUSH are not watched.
 zsock_t* MqNewWatchedSock(int type);
 
+// How long an ended connection waits for libzmq's own retry before it
+// counts as given up. libzmq schedules the retry at once when it means to.
+constexpr auto kMqRetryWait = std::chrono::milliseconds(300);
+
+// Takes the endpoints of sock (a watched SUB socket) whose connection
+// libzmq gave up on since the last call, each once, as libzmq names them
+// ("tcp://<address>:<port>", "ipc://<path>"). Empty when there is none or
+// no watch. Any thread; the socket itself is not touched.
+std::vector<std::string> MqAbandonedEndpoints(zsock_t* sock);
+
 class cMqDropWatch
 {
 public:
@@ -43,15 +67,17 @@ public:
     static void DeleteInstance();
     SITE_LOG_MEMBERS
 
-    // Starts watching sock (made on this thread, before its first bind or
-    // connect). True when the watch is in place.
-    [[nodiscard]] bool Watch(zsock_t* sock, int64_t limit);
+    // Starts watching sock of ZeroMQ type `type` (made on this thread,
+    // before its first bind or connect). True when the watch is in place.
+    [[nodiscard]] bool Watch(zsock_t* sock, int type);
     // Stops sock's monitor when Watch put one in place (the thread drops its
     // end on the monitor's last event); otherwise nothing. Call it before
     // sock is destroyed, on the thread that owns sock.
     void Unwatch(zsock_t* sock);
     // True while sock's monitor is in place (between Watch and Unwatch).
     [[nodiscard]] bool IsWatching(zsock_t* sock) const;
+    // See MqAbandonedEndpoints.
+    std::vector<std::string> TakeAbandoned(zsock_t* sock);
 
 private:
     friend class cSingleton<cMqDropWatch>;
@@ -62,11 +88,19 @@ private:
     cMqDropWatch& operator=(const cMqDropWatch&) = delete;
 
     static void Run(zsock_t* pipe, void* arg);
+    // From the thread: libzmq gave up on sock's connection to endpoint.
+    void Abandoned(zsock_t* sock, const std::string& endpoint);
 
     struct ActorCloser
     {
         void operator()(zactor_t* actor) const;
     };
+    // Endpoints given up on, by watched socket (never dereferenced here;
+    // each socket has its entry from Watch to Unwatch). Its own lock, held
+    // without calling libzmq; declared before the thread, which writes it
+    // until it ends.
+    std::mutex mAbandonedLock;
+    std::map<zsock_t*, std::set<std::string>> mAbandoned;
     std::unique_ptr<zactor_t, ActorCloser> mpActor;
     // The open sockets whose monitor the thread reads (guarded by a lock in
     // the .cpp that also keeps the instance alive while a closer uses it).

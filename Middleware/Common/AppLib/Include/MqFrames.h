@@ -33,7 +33,8 @@ public:
     // Adds a frame holding a copy of the bytes; false when it could not be
     // made.
     [[nodiscard]] bool Append(const void* data, size_t size);
-    // Forgets every frame (their storage is kept for the next message).
+    // Forgets every frame and releases its payload; the slots of a usual
+    // message are kept for the next one.
     void Clear();
 
     // For the core's reader: receives the next frame of a message from the

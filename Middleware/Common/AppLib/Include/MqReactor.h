@@ -11,6 +11,7 @@
 
 #include "Logger.h"
 #include "MqFrames.h"
+#include "MqReconnector.h"
 #include "MqSock.h"
 
 #include <cstdint>
@@ -103,12 +104,21 @@ public:
     bool SetMqSubsReader(MqDataType_e type);
     // Registers the readers, applies the timer limit and runs the loop until
     // a reader or timer returns -1 or the process is interrupted. Returns
-    // true after the loop ran, false when it was refused.
+    // true after the loop ran, false when it was refused. The loop also
+    // runs a timer of the reactor's own, every kMqRestoreEvery, that
+    // connects again the endpoints libzmq gave up on (MqReconnector.h); the
+    // limit counts only the program's timers.
     bool StartLoop(MqDataType_e type);
 
-    // Messages a socket queues before it drops (ZeroMQ's receive high-water
-    // mark; 0 = no limit). True when set; set it before connecting.
+    // Messages a socket queues per connection before libzmq stops reading
+    // from that peer (ZeroMQ's receive high-water mark; 0 = no limit), in
+    // place of each endpoint's own mark (MqSock.h). True when set; applies
+    // to the connections made after it.
     [[nodiscard]] bool SetReceiveHighWaterMark(bool binary, int messages);
+
+    // Bytes the readers keep between messages for the texts they hand out
+    // (for tests and diagnostics): small, whatever the last message was.
+    size_t HeldTextBytes() const { return mTopicText.capacity() + mDataText.capacity(); }
 
     // Destroys both sockets; the reactor is invalid afterwards and refuses
     // every operation. The loop itself lives until destruction.
@@ -149,6 +159,7 @@ private:
     void SubscribeRow(zsock_t* sock, const char* row, int index, bool ipcForm);
     void RegisterReader(zsock_t* sock, bool binary);
     static int TimerTrampoline(zloop_t* loop, int timerId, void* arg);
+    static int RestoreTimer(zloop_t* loop, int timerId, void* arg);
     // The reader's result from the program's callback result.
     static int Finish(int rv);
     // Runs operation; an exception (from a program's callback, or an
@@ -172,6 +183,9 @@ private:
     uint32_t mlTopics = 0;
     uint32_t mlMaxTimers = 10;
     uint32_t mlTimers = 0;
+    int mReceiveHwm[2] = {-1, -1}; // string, binary: -1 = the endpoint's own
+    MqReconnector mReconnectors[2]; // string, binary
+    int mRestoreTimer = -1;
     pReactorReaderCallback mpReactorReaderCallback = nullptr;
     pReactorReaderCallbackForBinaryData mpReactorReaderCallbackForBinaryData = nullptr;
     std::list<TimerEntry> mTimerEntries; // stable addresses: the loop keeps pointers

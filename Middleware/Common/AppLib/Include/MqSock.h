@@ -3,10 +3,10 @@
 // type MqSockPtr destroys its socket (MqCloseSock) when it is reset or goes
 // out of scope.
 //
-// Every socket the core creates comes from MqNewSock, which gives it the
-// largest message a peer may send it. libzmq closes the connection of a peer
-// that sends a bigger one (the peer may reconnect), so no peer can make a
-// program hold more than that per message.
+// Every socket the core creates comes from MqNewSock, and every connection
+// it makes goes through MqConnect: together they give each connection the
+// largest frame its peer may send and the number of messages it may queue
+// (MqLimits below), sized by what the connection really carries.
 
 #include <cstdint>
 #include <memory>
@@ -29,18 +29,59 @@ using MqBeforeCloseHook = void (*)(zsock_t* sock);
 // Installs hook (null removes it); one hook per process.
 void MqSetBeforeCloseHook(MqBeforeCloseHook hook);
 
-// What reaches a publisher from its peers is subscriptions: our readers
-// subscribe topics of at most 127 characters.
-constexpr int64_t kMqPublisherMaxMessage = 4 * 1024;
-// Documents reaching a subscriber; presets, preset groups and the menu
-// information are the largest and carry no bound of their own.
-constexpr int64_t kMqSubscriberMaxMessage = 16 * 1024 * 1024;
-// A PUSH socket's peers send it nothing.
-constexpr int64_t kMqSenderMaxMessage = 4 * 1024;
+// What one connection of a socket may make the program hold. libzmq checks
+// the frame limit per frame (it closes the connection of a peer that sends
+// a bigger frame; a SUB socket's owner connects it again, MqReconnector.h)
+// and keeps at most `receiveHwm` whole messages of one connection queued:
+// past that it stops reading from the peer, whose own send queue then
+// holds or drops what follows. So a
+// connection holds at most (receiveHwm + 1) x maxFrame bytes of frames,
+// except for the frames of one multipart message that never ends: libzmq
+// keeps them all until the last arrives and bounds neither their count nor
+// their sum (README.md, "What it does not do").
+struct MqLimits
+{
+    int64_t maxFrame; // ZMQ_MAXMSGSIZE: the largest frame, in bytes
+    int receiveHwm;   // ZMQ_RCVHWM: whole messages queued per connection
+};
 
-// The limit of a socket of ZeroMQ type `type`: the values above for ZMQ_PUB,
-// ZMQ_SUB and ZMQ_PUSH, -1 for any other type.
-int64_t MqMaxMessageOf(int type);
-// A new socket of ZeroMQ type ZMQ_PUB, ZMQ_SUB or ZMQ_PUSH with its limit
-// set; null for another type or when it cannot be made.
+// What reaches a publisher from its peers is subscriptions: our readers
+// subscribe topics of at most 127 characters. libzmq reads them as they
+// come, so the default queue is never filled by a well-behaved peer.
+constexpr MqLimits kMqPublisherLimits{4 * 1024, 1000};
+// A PUSH socket's peers send it nothing.
+constexpr MqLimits kMqSenderLimits{4 * 1024, 1000};
+// The application server's documents (appServer.ipc, TCP 7000): presets,
+// preset groups and the menu information are the only documents of the
+// unit whose size grows with what the operator stores, and the only ones
+// that come near megabytes; a full preset is tens of kilobytes. 1 MiB with
+// 16 waiting bounds a connection at 17 MiB.
+constexpr MqLimits kMqAppServerLimits{1024 * 1024, 16};
+// The Dolby decoder's records (dlbMetadataPub.ipc, TCP 2002 and 2004):
+// frames of at most a few hundred bytes, but a personalisation message is
+// 2371 frames, each queued as a message part of its own; 16 such messages
+// wait at most.
+constexpr MqLimits kMqDolbyDecoderLimits{64 * 1024, 16};
+// Every other subscription: states, commands, meter and loudness records,
+// the front panels' documents, the supervisor's and the system services'
+// messages. All have a fixed form of at most a few kilobytes; 256 KiB
+// leaves room for long texts, and 64 waiting bound a connection at about
+// 16 MiB while a burst still drains without waiting on the publisher.
+constexpr MqLimits kMqDocumentLimits{256 * 1024, 64};
+
+// The limits of a socket of ZeroMQ type `type` (ZMQ_PUB, ZMQ_SUB, ZMQ_PUSH)
+// for a connection to `endpoint` (a whole endpoint text, "ipc://..." or
+// "tcp://..."; only a SUB socket's limits depend on it: by the endpoint's
+// name or TCP port, which name its writer). A null endpoint gives the
+// type's default; -1 limits for another type.
+MqLimits MqLimitsOf(int type, const char* endpoint);
+// The frame limit of a socket of that type for that endpoint.
+int64_t MqMaxMessageOf(int type, const char* endpoint = nullptr);
+// A new socket of ZeroMQ type ZMQ_PUB, ZMQ_SUB or ZMQ_PUSH with its type's
+// default limits set; null for another type or when it cannot be made.
 zsock_t* MqNewSock(int type);
+// Connects sock (made by MqNewSock) to endpoint with the endpoint's limits;
+// `receiveHwm` 0 or more replaces the endpoint's queue limit (0: none).
+// libzmq takes the options when the connection is made, so each endpoint
+// of one socket keeps its own. 0 on success, -1 otherwise.
+int MqConnect(zsock_t* sock, const char* endpoint, int receiveHwm = -1);

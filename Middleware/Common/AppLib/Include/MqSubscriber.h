@@ -8,6 +8,7 @@
 // success are true on success.
 
 #include "MqReactor.h" // mqTopics_t, kMqTopicRowSize
+#include "MqReconnector.h"
 
 #include <cstddef>
 #include <string>
@@ -20,7 +21,8 @@ class MqSubscriber
 public:
     // One received message: its frames in order, the topic first. The frames
     // are copies owned by the object, valid until the next receive into it;
-    // their storage is reused from message to message.
+    // their storage is reused from message to message, up to what Trim
+    // keeps.
     class Message
     {
     public:
@@ -43,6 +45,14 @@ public:
         [[nodiscard]] bool CopyFrame(size_t i, void* dest, size_t size) const;
 
         void Clear();
+        // Clears the message and gives back the storage a large message left:
+        // frames past kKeepFrames, and any frame grown past kKeepFrameBytes.
+        // Call it after use; what usual messages need stays for reuse.
+        void Trim();
+        static constexpr size_t kKeepFrames = 16;
+        static constexpr size_t kKeepFrameBytes = 16 * 1024;
+        // Storage the frames hold now, in bytes (their capacities).
+        size_t HeldBytes() const;
         // Appends one frame (for the receiver and for tests).
         void Append(const void* data, size_t size);
 
@@ -78,6 +88,10 @@ public:
     // subscribed.
     [[nodiscard]] bool SubscribeRows(mqTopics_t topics, int rows);
 
+    // Poll and TryReceive also connect again, at most once per
+    // kMqRestoreEvery, the endpoints libzmq gave up on (MqReconnector.h):
+    // the owner's polls keep its subscriptions alive.
+
     // True when a message is waiting, looking for up to timeoutMs (0: just
     // look; negative values count as 0, so this never blocks for ever).
     [[nodiscard]] bool Poll(int timeoutMs);
@@ -87,6 +101,7 @@ public:
 
 private:
     zsock_t* mpSock = nullptr;
+    MqReconnector mReconnector;
 };
 
 using MqMessage = MqSubscriber::Message;

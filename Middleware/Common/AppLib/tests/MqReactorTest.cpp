@@ -9,6 +9,7 @@
 #include <czmq.h>
 #include <zmq.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -708,3 +709,106 @@ TEST_F(MqReactorTest, CloseMqAfterLoopRanLeavesNoReaderBehind)
 }
 
 } // namespace
+
+// --- time and memory a burst may take -------------------------------------------
+
+namespace {
+
+int gTimerRuns = 0;
+
+int CountingTimer(zloop_t*, int, void*)
+{
+    ++gTimerRuns;
+    return 0;
+}
+
+// Busy for `span`: a reader whose work on a message (a large document's
+// parse) outlasts the reactor's budget.
+void WorkFor(std::chrono::milliseconds span)
+{
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+} // namespace
+
+// Messages that are already waiting are read in bursts, but a burst ends
+// when its time is up: the loop's due timers (the heartbeat among them) run
+// between slow messages however many are queued.
+TEST_F(MqReactorTest, DueTimersRunBetweenQueuedMessagesWhoseHandlingOutlastsTheBudget)
+{
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    constexpr size_t kQueued = 24;
+    bool sent = false;
+    mState.tick = [&] {
+        if (sent)
+            return;
+        // The first message through starts the burst; the subscription is
+        // there once one arrives (see verdict).
+        publisher->Send({"HwmReady"});
+    };
+    gTimerRuns = 0;
+    std::vector<int> timerRunsAt; // gTimerRuns when each burst message is read
+    mState.verdict = [&](const Received& r, size_t) {
+        if (r.topic == "HwmReady") {
+            if (!sent) {
+                for (size_t i = 0; i < kQueued; ++i)
+                    publisher->Send({"HwmDoc", std::to_string(i)});
+                sent = true;
+            }
+            return 0;
+        }
+        timerRunsAt.push_back(gTimerRuns);
+        WorkFor(std::chrono::milliseconds(15));
+        return timerRunsAt.size() == kQueued ? -1 : 0;
+    };
+    ASSERT_NE(mReactor->AddTimer(CountingTimer, nullptr, 1, 0), -1);
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    ASSERT_EQ(timerRunsAt.size(), kQueued);
+    for (size_t i = 1; i < kQueued; ++i)
+        EXPECT_GT(timerRunsAt[i], timerRunsAt[i - 1]) << "no timer ran before message " << i;
+}
+
+// A large document grows the text the reader hands out; the storage goes
+// back after the message instead of staying with the program.
+TEST_F(MqReactorTest, ALargeDocumentsStorageIsNotKeptAfterItsMessage)
+{
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    // Within an ordinary endpoint's frame limit (MqSock.h), far over what
+    // the reader keeps.
+    const std::string large(200 * 1024, 'x');
+    mState.tick = [&] { publisher->Send({"HwmLarge", large}); };
+    mState.verdict = [&](const Received& r, size_t) {
+        EXPECT_EQ(r.data->size(), large.size());
+        return -1;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    ASSERT_EQ(mState.received.size(), 1u);
+    EXPECT_LT(mReactor->HeldTextBytes(), 128u * 1024u);
+}
+
+// A peer's frame over the endpoint's limit makes libzmq end the connection
+// for good; the reactor connects again, and what the peer sends after that
+// frame arrives.
+TEST_F(MqReactorTest, AConnectionEndedByAFrameOverTheLimitComesBack)
+{
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    bool refused = false;
+    mState.tick = [&] { publisher->Send({refused ? "HwmAfter" : "HwmBefore"}); };
+    mState.verdict = [&](const Received& r, size_t) {
+        if (!refused && r.topic == "HwmBefore") {
+            publisher->Send({"HwmBig", std::string(kMqDocumentLimits.maxFrame + 1, 'x')});
+            refused = true;
+        }
+        return r.topic == "HwmAfter" ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING));
+    ASSERT_FALSE(mState.received.empty());
+    EXPECT_EQ(mState.received.back().topic, "HwmAfter");
+    for (const Received& r : mState.received)
+        EXPECT_NE(r.topic, "HwmBig");
+}

@@ -2,7 +2,9 @@
 
 #include "MqEndpoint.h"
 #include "MqPubHandler.h"
+#include "MqSock.h"
 #include "testsupport/FreePort.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Wait.h"
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::FreeTcpPort;
 using testsupport::cRawZmqSocket;
 using testsupport::Millis;
 using Frames = std::vector<std::string>;
@@ -272,3 +275,175 @@ TEST_F(MqSubscriberTest, ReceivesTheCoresBinaryMessages)
 }
 
 } // namespace
+
+// --- what a peer can make a subscriber hold ----------------------------------
+
+namespace {
+
+// A publisher of our own bound to `endpoint`, and a subscriber to it, both
+// set up.
+struct PeerAndSubscriber
+{
+    explicit PeerAndSubscriber(const std::string& endpoint, int sendHwm = 1000)
+    {
+        EXPECT_EQ(zmq_setsockopt(pub.Handle(), ZMQ_SNDHWM, &sendHwm, sizeof sendHwm), 0);
+        EXPECT_TRUE(pub.Bind(endpoint));
+        EXPECT_TRUE(sub.Subscribe(""));
+        EXPECT_TRUE(sub.Connect(endpoint.c_str()));
+    }
+    // Sends a new "Ping<n>" until it arrives; the topics other than pings
+    // that came before it in *before.
+    bool PingThrough(Frames* before = nullptr, Millis timeout = Millis(5000))
+    {
+        const std::string ping = "Ping" + std::to_string(++pings);
+        MqMessage got;
+        return testsupport::ResendUntil([&] { pub.Send({ping}); },
+                                        [&] {
+                                            while (sub.TryReceive(&got)) {
+                                                if (got.Topic() == ping)
+                                                    return true;
+                                                if (before != nullptr && got.Topic().rfind("Ping", 0) != 0)
+                                                    before->push_back(got.Topic());
+                                            }
+                                            return false;
+                                        },
+                                        timeout, Millis(20));
+    }
+    int pings = 0;
+    cRawZmqSocket pub{ZMQ_PUB};
+    MqSubscriber sub;
+};
+
+struct FrameLimitCase
+{
+    const char* endpoint; // the writer is named by the endpoint
+    size_t frameBytes;
+    bool arrives;
+};
+
+class FrameLimitOfTheWriter : public MqSubscriberTest, public ::testing::WithParamInterface<FrameLimitCase>
+{
+};
+
+} // namespace
+
+// The application server's presets may come near a megabyte; every other
+// writer's documents are of a few kilobytes, and a peer sending a frame far
+// past that loses its connection instead of being held (libzmq ends the
+// subscriber's connection to that endpoint; the publisher sees it go).
+TEST_P(FrameLimitOfTheWriter, AFrameOverTheEndpointsLimitIsRefusedWithItsConnection)
+{
+    const FrameLimitCase& c = GetParam();
+    PeerAndSubscriber peer(MqIpcEndpoint(c.endpoint));
+    cRawZmqSocket events(ZMQ_PAIR);
+    const std::string monitor = "inproc://frame-limit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                c.endpoint + std::to_string(c.frameBytes);
+    ASSERT_EQ(zmq_socket_monitor(peer.pub.Handle(), monitor.c_str(), ZMQ_EVENT_DISCONNECTED), 0);
+    ASSERT_TRUE(events.Connect(monitor));
+    ASSERT_TRUE(peer.PingThrough());
+    ASSERT_TRUE(peer.pub.Send({"Big", std::string(c.frameBytes, 'x')}));
+    if (c.arrives) {
+        Frames before;
+        ASSERT_TRUE(peer.PingThrough(&before));
+        EXPECT_EQ(before, Frames{"Big"}) << c.endpoint;
+    } else {
+        EXPECT_FALSE(events.Recv(Millis(5000)).empty()) << c.endpoint << ": the connection stayed";
+        // Only the resent pings came before the drop.
+        MqMessage got;
+        while (peer.sub.TryReceive(&got))
+            EXPECT_EQ(got.Topic().rfind("Ping", 0), 0u) << got.Topic();
+    }
+    (void)zmq_socket_monitor(peer.pub.Handle(), nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FrameLimitOfTheWriter,
+    ::testing::Values(FrameLimitCase{"appServer.ipc", 900 * 1024, true},
+                      FrameLimitCase{"appServer.ipc", 2 * 1024 * 1024, false},
+                      FrameLimitCase{"hwmStatesPub.ipc", 200 * 1024, true},
+                      FrameLimitCase{"hwmStatesPub.ipc", 900 * 1024, false},
+                      FrameLimitCase{"TouchdeckPub.ipc", 900 * 1024, false},
+                      FrameLimitCase{"dlbMetadataPub.ipc", 200 * 1024, false}),
+    [](const ::testing::TestParamInfo<FrameLimitCase>& info) { return "Case" + std::to_string(info.index); });
+
+struct DroppedCase
+{
+    const char* name;
+    bool tcp;
+};
+
+class ADroppedConnection : public MqSubscriberTest, public ::testing::WithParamInterface<DroppedCase>
+{
+};
+
+// libzmq ends a connection whose peer sends a frame over the limit and,
+// unlike when a peer leaves, never makes it again: the subscriber would hear
+// nothing more from that endpoint until restarted. The connection comes
+// back, with its subscriptions, and the messages sent after the refused one
+// arrive; a peer that does it again is refused again and comes back again.
+TEST_P(ADroppedConnection, ComesBackAfterAFrameOverTheLimit)
+{
+    testsupport::cLogCapture log;
+    const std::string endpoint = GetParam().tcp ? "tcp://127.0.0.1:" + std::to_string(FreeTcpPort())
+                                                : MqIpcEndpoint("hwmStatesPub.ipc");
+    PeerAndSubscriber peer(endpoint);
+    ASSERT_TRUE(peer.PingThrough());
+    const std::string overLimit(kMqDocumentLimits.maxFrame + 1, 'x');
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(peer.pub.Send({"Big", overLimit}));
+        Frames before;
+        ASSERT_TRUE(peer.PingThrough(&before, Millis(15000))) << endpoint << ": silent after refusal " << round;
+        EXPECT_EQ(before, Frames{}) << endpoint;
+    }
+    EXPECT_GE(log.Count("ended on a protocol error"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endpoints, ADroppedConnection,
+                         ::testing::Values(DroppedCase{"Ipc", false}, DroppedCase{"Tcp", true}),
+                         [](const ::testing::TestParamInfo<DroppedCase>& info) { return info.param.name; });
+
+// A peer that sends faster than the program reads fills one connection's
+// queue only up to its high-water mark: libzmq then stops reading from that
+// peer, whose own queue (here one message) drops the rest. Without a mark
+// all 200 documents of 200 KiB (40 MB) would wait in the subscriber.
+TEST_F(MqSubscriberTest, APeerFloodingANonReadingSubscriberQueuesABoundedNumberOfMessages)
+{
+#if defined(__SANITIZE_THREAD__)
+    // Not a question of threads, and minutes of CPU under ThreadSanitizer's
+    // instrumented copies; the other builds run it.
+    GTEST_SKIP() << "a 40 MB flood is left to the builds without ThreadSanitizer";
+#endif
+    PeerAndSubscriber peer(MqIpcEndpoint("hwmStatesPub.ipc"), 1);
+    ASSERT_TRUE(peer.PingThrough());
+    constexpr int kSent = 200;
+    const std::string document(200 * 1024, 'd');
+    for (int i = 0; i < kSent; ++i)
+        ASSERT_TRUE(peer.pub.Send({"Doc", document}));
+    Frames queued;
+    ASSERT_TRUE(peer.PingThrough(&queued));
+    // The mark, the peer's one, and what the kernel's socket buffer holds.
+    EXPECT_LT(queued.size(), 100u);
+    EXPECT_GT(queued.size(), 0u);
+}
+
+TEST(MqSubscriberMessage, TrimGivesBackWhatALargeMessageLeftAndKeepsWhatUsualOnesUse)
+{
+    MqMessage message;
+    message.Append("Topic", 5);
+    message.Append(std::string(64, 'a').data(), 64);
+    message.Trim();
+    const size_t usual = message.HeldBytes();
+    EXPECT_EQ(message.FrameCount(), 0u);
+
+    const std::string large(1024 * 1024, 'b');
+    message.Append("Topic", 5);
+    message.Append(large.data(), large.size());
+    for (int i = 0; i < 1000; ++i)
+        message.Append("f", 1);
+    EXPECT_GE(message.HeldBytes(), large.size());
+    message.Trim();
+    EXPECT_EQ(message.FrameCount(), 0u);
+    EXPECT_LE(message.HeldBytes(), MqMessage::kKeepFrames * MqMessage::kKeepFrameBytes);
+    EXPECT_LT(message.HeldBytes(), 64u * 1024u);
+    EXPECT_GE(message.HeldBytes(), usual - 64); // the small frames keep their slots
+}

@@ -10,6 +10,7 @@
 // SingletonRegistry::ResetAll (tests) and exit may delete the Logger while
 // the classes' pointers still hold it.
 
+#include "LogRate.h"
 #include "Logger.h"
 
 #define SITE_LOG(level, Operation, format, ...)                                                      \
@@ -25,6 +26,35 @@
 #define SITE_WARN(format, ...) SITE_LOG(MsgLevel_Warn, Warn, format, ##__VA_ARGS__)
 #define SITE_ERROR(format, ...) SITE_LOG(MsgLevel_Error, Error, format, ##__VA_ARGS__)
 #define SITE_CRITICAL(format, ...) SITE_LOG(MsgLevel_Critical, Critical, format, ##__VA_ARGS__)
+
+// Records about outside input (a refused message, a document that does not
+// parse): the call site is the record's kind (LogRate.h). The first record
+// goes out at once, later ones at most once per cLogRate::kInterval; one that
+// ends a stretch of held-back ones comes after a line of the same site that
+// counts them. Outside text in the record goes through LogShownText
+// (LogText.h) as everywhere.
+#define SITE_LOG_LIMITED(level, Operation, format, ...) \
+    SITE_LOG_GATED(LOG_SITE_KIND(), level, Operation, format, ##__VA_ARGS__)
+
+// The same with the kind given (LogRate.h): for a helper that several call
+// sites share, each passing a kind of its own (LOG_SITE_KIND()).
+#define SITE_LOG_GATED(kind, level, Operation, format, ...)                                              \
+    do {                                                                                                 \
+        unsigned siteHeld_ = 0;                                                                          \
+        Logger* siteLogger_ = mpLogger != nullptr && (level) >= mLogLevel ? Logger::GetInstance() : nullptr; \
+        if (siteLogger_ != nullptr && LogRateAdmits((kind), &siteHeld_)) {                               \
+            if (siteHeld_ != 0)                                                                          \
+                siteLogger_->Operation("%s|%u|\"" LOG_HELD_BACK_TEXT "\"", __FILE_NAME__,                   \
+                                       static_cast<unsigned>(__LINE__), siteHeld_);                      \
+            siteLogger_->Operation("%s|%u|\"" format "\"", __FILE_NAME__, static_cast<unsigned>(__LINE__), \
+                                   ##__VA_ARGS__);                                                       \
+        }                                                                                                \
+    } while (0)
+
+#define SITE_DEBUG_LIMITED(format, ...) SITE_LOG_LIMITED(MsgLevel_Debug, Debug, format, ##__VA_ARGS__)
+#define SITE_INFO_LIMITED(format, ...) SITE_LOG_LIMITED(MsgLevel_Info, Info, format, ##__VA_ARGS__)
+#define SITE_WARN_LIMITED(format, ...) SITE_LOG_LIMITED(MsgLevel_Warn, Warn, format, ##__VA_ARGS__)
+#define SITE_ERROR_LIMITED(format, ...) SITE_LOG_LIMITED(MsgLevel_Error, Error, format, ##__VA_ARGS__)
 
 // With a category prefix ("I2C Error : ", "GPIO ERROR: "): the prefix and the
 // message go out as two quoted pieces separated by one blank,

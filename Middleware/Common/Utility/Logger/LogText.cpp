@@ -75,36 +75,66 @@ std::string LogValidUtf8(const std::string& text)
     return LogValidUtf8(text.data(), text.size());
 }
 
+namespace {
+
+// Appends the shown form of bytes[0..size) to out while it stays within
+// `limit` bytes of shown text; returns the number of bytes taken.
+size_t ShowInto(std::string& out, const unsigned char* bytes, size_t size, size_t limit)
+{
+    char shown[8];
+    size_t i = 0;
+    while (i < size) {
+        size_t valid = 0;
+        const size_t length = SequenceLength(bytes + i, size - i, &valid);
+        const char* piece = reinterpret_cast<const char*>(bytes + i);
+        size_t pieceSize = length;
+        if (length == 0) {
+            piece = kReplacement;
+            pieceSize = sizeof kReplacement - 1;
+        } else if (bytes[i] < 0x20 || bytes[i] == 0x7F) {
+            pieceSize = static_cast<size_t>(std::snprintf(shown, sizeof shown, "\\x%02X", bytes[i]));
+            piece = shown;
+        } else if (bytes[i] == 0xC2 && bytes[i + 1] < 0xA0) {
+            // U+0080..U+009F: C2 followed by 80..9F.
+            pieceSize = static_cast<size_t>(std::snprintf(shown, sizeof shown, "\\u%04X", bytes[i + 1]));
+            piece = shown;
+        }
+        if (out.size() + pieceSize > limit)
+            break;
+        out.append(piece, pieceSize);
+        i += length == 0 ? valid : length;
+    }
+    return i;
+}
+
+} // namespace
+
 std::string LogVisibleText(const std::string& text)
 {
-    const std::string valid = LogValidUtf8(text);
     std::string out;
-    out.reserve(valid.size());
-    char shown[8];
-    for (size_t i = 0; i < valid.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(valid[i]);
-        if (c < 0x20 || c == 0x7F) {
-            std::snprintf(shown, sizeof shown, "\\x%02X", c);
-            out += shown;
-        } else if (c == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) < 0xA0) {
-            // U+0080..U+009F: C2 followed by 80..9F.
-            std::snprintf(shown, sizeof shown, "\\u%04X", static_cast<unsigned char>(valid[i + 1]));
-            out += shown;
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    out.reserve(text.size());
+    ShowInto(out, reinterpret_cast<const unsigned char*>(text.data()), text.size(), static_cast<size_t>(-1));
+    return out;
+}
+
+std::string LogShownText(const char* data, size_t size, size_t limit)
+{
+    std::string out;
+    if (data == nullptr)
+        return out;
+    out.reserve(std::min(size, limit) + 32);
+    const size_t taken = ShowInto(out, reinterpret_cast<const unsigned char*>(data), size, limit);
+    if (taken < size)
+        out += " ... (" + std::to_string(size) + " bytes)";
     return out;
 }
 
 std::string LogShownText(const char* text, size_t limit)
 {
-    if (text == nullptr)
-        return std::string();
-    const size_t size = std::strlen(text);
-    std::string shown = LogVisibleText(std::string(text, std::min(size, limit)));
-    if (size > limit)
-        shown += "...";
-    return shown;
+    return text != nullptr ? LogShownText(text, std::strlen(text), limit) : std::string();
+}
+
+std::string LogShownText(const std::string& text, size_t limit)
+{
+    return LogShownText(text.data(), text.size(), limit);
 }

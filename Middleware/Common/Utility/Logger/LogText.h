@@ -16,7 +16,17 @@ std::string LogValidUtf8(const std::string& text);
 // characters and DEL as "\xHH", C1 characters (U+0080..U+009F) as "\uHHHH".
 std::string LogVisibleText(const std::string& text);
 
-// At most `limit` bytes of text (null reads as empty), made visible as by
-// LogVisibleText, with "..." when it was cut: for documents from the network
-// that a program echoes on its console.
-std::string LogShownText(const char* text, size_t limit);
+// How many bytes of an outside text a console line or log record shows by
+// default: enough to recognise a topic or the head of a document.
+constexpr size_t kLogShownBytes = 256;
+
+// The one form in which text from outside the program (topics, documents,
+// server messages, file contents) reaches a console or a log: made visible
+// as by LogVisibleText and cut before its shown form passes `limit` bytes,
+// never inside a character; a cut text ends in " ... (<n> bytes)" with the
+// size of the whole text. Null reads as empty. One pass over the shown part
+// (and a strlen of a C text), however long the whole.
+std::string LogShownText(const char* text, size_t limit = kLogShownBytes);
+std::string LogShownText(const std::string& text, size_t limit = kLogShownBytes);
+// A text of `size` bytes that need not end in a zero (a frame's data).
+std::string LogShownText(const char* data, size_t size, size_t limit);

@@ -4,11 +4,11 @@
 #include "MqNames.h"
 #include "testsupport/CaptureStd.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -171,11 +171,11 @@ TEST_F(MeterDataTest, SecondSetupSubscribesTheNewSocket)
     EXPECT_EQ(mExchange.Exchange(MeterMessage({-100}, {-200}, 1)).size(), 1u);
 }
 
-// One message per 5 ms tick, as the display polls: a publisher that sends
-// twice per tick builds a backlog, so the display shows ever older levels.
-// Publisher and display both run from 5 ms timers of this event loop, so a
-// loaded machine slows both alike.
-TEST_F(MeterDataTest, PublisherAtTwiceThePollRateLeavesTheDisplayBehind)
+// A publisher that sends twice per 5 ms poll tick: each tick takes what is
+// waiting, so the display stays with the newest levels instead of building a
+// backlog that shows ever older ones. Publisher and display both run from
+// 5 ms timers of this event loop, so a loaded machine slows both alike.
+TEST_F(MeterDataTest, PublisherAtTwiceThePollRateLeavesTheDisplayCurrent)
 {
     int sent = 0;
     int shown = -1;
@@ -194,22 +194,15 @@ TEST_F(MeterDataTest, PublisherAtTwiceThePollRateLeavesTheDisplayBehind)
     publisher.start(cJsonParseMeterData::kPollMs);
     ASSERT_TRUE(fptest::WaitWithEvents([&] { return sent == 400; }, Ms(60000)));
     publisher.stop();
-    QElapsedTimer drain;
-    drain.start();
     ASSERT_TRUE(fptest::WaitWithEvents([&] { return shown == 399; }, Ms(60000)));
-    const qint64 drainMs = drain.elapsed();
     std::string figures;
     for (int lag : lagAt)
         figures += " " + std::to_string(lag);
-    std::printf("messages behind the newest after every 50 of 400 sent:%s; backlog shown %lld ms "
-                "after the last send\n",
-                figures.c_str(), static_cast<long long>(drainMs));
+    std::printf("messages behind the newest after every 50 of 400 sent:%s\n", figures.c_str());
     ASSERT_EQ(lagAt.size(), 8u);
-    // Half of what was sent is still waiting at the end, and the lag grows.
-    EXPECT_GE(lagAt.back(), 400 * 4 / 10);
-    EXPECT_GT(lagAt.back(), lagAt.front());
-    // The backlog then drains at one message per tick.
-    EXPECT_GE(drainMs, (lagAt.back() - 1) * cJsonParseMeterData::kPollMs * 95 / 100);
+    // At one message per tick half of what was sent would still wait at the
+    // end; taken each tick, no backlog builds up.
+    EXPECT_LT(*std::max_element(lagAt.begin(), lagAt.end()), 400 / 10);
 }
 
 } // namespace

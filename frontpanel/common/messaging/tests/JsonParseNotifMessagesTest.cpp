@@ -110,7 +110,7 @@ TEST(JsonParseNotifMessages, TextThatIsNotAnObjectKeepsTheRecord)
             testsupport::StdoutOf([&] { rv = parser.ParseNotificationMessages(bad, &n); });
         EXPECT_EQ(rv, -1);
         EXPECT_EQ(out,
-                  "ZUZ ERROR : Preset json string did not contain a valid Notification Message.");
+                  "ZUZ ERROR : Preset json string did not contain a valid Notification Message.\n");
         EXPECT_STREQ(n.Title, "previous");
         EXPECT_EQ(n.Level, 40);
     }

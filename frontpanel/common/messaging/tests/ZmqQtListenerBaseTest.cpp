@@ -3,11 +3,16 @@
 #include "FpFakePublisher.h"
 #include "FpMessagingTest.h"
 #include "testsupport/CaptureStd.h"
+#include "testsupport/RawZmqSocket.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+#include <zmq.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,19 +65,19 @@ TEST_F(ZmqQtListenerBaseTest, CallsOutOfOrderPrintTheirLinesAndNeverPoll)
     };
     const std::vector<Step> steps = {
         {[&] { listener.SockSubscribe("HwmVolume"); },
-         "ZUZ ERROR : You must initialize the socket before assigning topics."},
+         "ZUZ ERROR : You must initialize the socket before assigning topics.\n"},
         {[&] { listener.SockUnSubscribe("HwmVolume"); },
-         "ZUZ ERROR : You must initialize the socket before unsubscribing topics."},
+         "ZUZ ERROR : You must initialize the socket before unsubscribing topics.\n"},
         {[&] { listener.StartPolling(50); },
-         "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts."},
-        {[&] { listener.SockInit(nullptr); }, "ZUZ ERROR : nullptr input to SockInit()."},
+         "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts.\n"},
+        {[&] { listener.SockInit(nullptr); }, "ZUZ ERROR : nullptr input to SockInit().\n"},
         {[&] { listener.SockInit("nonsense"); },
          "ZUZ ERROR : Unable to connect to socket: nonsense\n"},
         {[&] { listener.SockSubscribe("HwmVolume"); },
-         "ZUZ ERROR : You must initialize the socket before assigning topics."},
+         "ZUZ ERROR : You must initialize the socket before assigning topics.\n"},
         {[&] { listener.SockInit(Endpoint().c_str()); }, ""},
         {[&] { listener.StartPolling(50); },
-         "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts."},
+         "ZUZ ERROR : Socket must be initialized and assigned topics before polling starts.\n"},
     };
     for (const Step& step : steps)
         EXPECT_EQ(testsupport::StdoutOf(step.call), step.line);
@@ -110,41 +115,83 @@ TEST_F(ZmqQtListenerBaseTest, SubscriptionsArePrefixes)
     EXPECT_EQ(got.topics.front(), "HwmBalanceNoShow");
 }
 
-TEST_F(ZmqQtListenerBaseTest, OneMessagePerTickTenWaitingTakeTenTicks)
+// Subscribes "Msg" and "Ready" and returns once a "Ready" came through and
+// the resends are drained; the collector then holds nothing.
+void MakeReady(cZmqQtListenerBase& listener, Collector& got, const std::function<void()>& sendReady,
+               const std::string& endpoint)
 {
-    cZmqQtListenerBase listener;
-    listener.SockInit(Endpoint().c_str());
+    listener.SockInit(endpoint.c_str());
     listener.SockSubscribe("Msg");
     listener.SockSubscribe("Ready");
-    // The subscription is through once a "Ready" comes back; taken by hand.
-    Collector got(listener);
-    ASSERT_TRUE(fptest::ResendWithEvents([&] { mPub.Publish("Ready", "{}"); },
+    ASSERT_TRUE(fptest::ResendWithEvents(sendReady,
                                          [&] {
                                              listener.PollMyListener();
                                              return !got.topics.empty();
                                          }));
     fptest::RunEventsFor(Ms(50));
-    while (true) { // drain the resends
-        const size_t before = got.topics.size();
-        listener.PollMyListener();
-        if (got.topics.size() == before)
-            break;
-    }
+    listener.PollMyListener(); // takes the resends still waiting
     got.topics.clear();
     got.times.clear();
-    for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(mPub.Publish("Msg" + std::to_string(i), "{}"));
-    got.clock.restart();
+}
+
+// A burst on the application server's endpoint (its republication at start,
+// a flood) is taken in order within a few ticks of the timer, each tick
+// taking what is waiting for up to its budget; one message per tick made
+// 1000 messages at 50 ms take 50 s. The ticks are told apart by the event
+// loop's passes: a tick's messages are all emitted within one pass. The
+// publisher queues the whole burst (no high-water mark): the subscriber's
+// own queue holds a few of it at a time.
+TEST_F(ZmqQtListenerBaseTest, ABurstIsTakenInOrderWithinAFewTicks)
+{
+    testsupport::cRawZmqSocket server(ZMQ_PUB);
+    const int unlimited = 0;
+    ASSERT_EQ(zmq_setsockopt(server.Handle(), ZMQ_SNDHWM, &unlimited, sizeof unlimited), 0);
+    ASSERT_TRUE(server.Bind(cZmqQtListenerBase::IpcEndpoint("appServer.ipc")));
+    cZmqQtListenerBase listener;
+    Collector got(listener);
+    ASSERT_NO_FATAL_FAILURE(MakeReady(listener, got, [&] { server.Send({"Ready", "{}"}); },
+                                      cZmqQtListenerBase::IpcEndpoint("appServer.ipc")));
+    unsigned long pass = 0;
+    QTimer passes;
+    QObject::connect(&passes, &QTimer::timeout, [&] { ++pass; });
+    passes.start(0);
+    std::vector<unsigned long> passOf;
+    QObject::connect(&listener, &cZmqQtListenerBase::sigMessageReceived, &listener,
+                     [&](const MqMessage*) { passOf.push_back(pass); }, Qt::DirectConnection);
+    constexpr int kBurst = 1000;
+    for (int i = 0; i < kBurst; ++i)
+        ASSERT_TRUE(server.Send({"Msg" + std::to_string(i), "{}"}));
     listener.StartPolling(50);
-    ASSERT_TRUE(fptest::WaitWithEvents([&] { return got.topics.size() == 10; }, Ms(10000)));
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(got.topics[i], "Msg" + std::to_string(i));
-    // Ten ticks of 50 ms: the last message comes no sooner than ten periods
-    // after the start, less the 5 % a coarse Qt timer may fire early.
-    EXPECT_GE(got.times.back(), 475) << "first after " << got.times.front() << " ms";
-    std::printf("ten waiting messages at 50 ms: first after %lld ms, last after %lld ms\n",
-                static_cast<long long>(got.times.front()),
+    ASSERT_TRUE(fptest::WaitWithEvents([&] { return got.topics.size() >= size_t(kBurst); }, Ms(30000)))
+        << got.topics.size() << " taken";
+    passes.stop();
+    for (int i = 0; i < kBurst; ++i)
+        ASSERT_EQ(got.topics[i], "Msg" + std::to_string(i));
+    size_t ticks = 1;
+    for (size_t i = 1; i < passOf.size(); ++i)
+        ticks += passOf[i] != passOf[i - 1] ? 1 : 0;
+    // 20 ticks of 50 ms: current within a second.
+    EXPECT_LE(ticks, 20u);
+    std::printf("%d waiting messages at 50 ms: %zu ticks, the last after %lld ms\n", kBurst, ticks,
                 static_cast<long long>(got.times.back()));
+}
+
+// A large message's storage goes back after its tick: each subscriber of a
+// front panel would otherwise keep the largest message it ever took.
+TEST_F(ZmqQtListenerBaseTest, ALargeMessagesStorageIsGivenBackAfterItsTick)
+{
+    cZmqQtListenerBase listener;
+    Collector got(listener);
+    ASSERT_NO_FATAL_FAILURE(MakeReady(listener, got, [&] { mPub.Publish("Ready", "{}"); }, Endpoint()));
+    const std::string large(200 * 1024, 'x');
+    size_t sizeSeen = 0;
+    QObject::connect(&listener, &cZmqQtListenerBase::sigMessageReceived, &listener,
+                     [&](const MqMessage* m) { sizeSeen = m->FrameSize(1); }, Qt::DirectConnection);
+    ASSERT_TRUE(mPub.Publish("MsgLarge", large));
+    listener.StartPolling(10);
+    ASSERT_TRUE(fptest::WaitWithEvents([&] { return !got.topics.empty(); }, Ms(10000)));
+    EXPECT_EQ(sizeSeen, large.size());
+    EXPECT_LT(listener.HeldMessageBytes(), 64u * 1024u);
 }
 
 TEST_F(ZmqQtListenerBaseTest, CloseSocketStopsPolling)

@@ -89,7 +89,7 @@ TEST_F(ZmqQtPublisherTest, FailedBindPrintsOnceAndLaterSendsGoNowhere)
     cZmqQtPublisher pub;
     const std::string portText = std::to_string(port);
     EXPECT_EQ(testsupport::StdoutOf([&] { pub.InitSocket("127.0.0.1", portText.c_str()); }),
-              "ZEV_ERROR : Failed to bind socket in ZmqQtPublisher.");
+              "ZEV_ERROR : Failed to bind socket in ZmqQtPublisher.\n");
     EXPECT_FALSE(pub.IsBound());
     EXPECT_EQ(testsupport::StdoutOf([&] { pub.sltZmqPublish("Switch", "{}"); }), "");
 }
@@ -100,7 +100,7 @@ TEST_F(ZmqQtPublisherTest, PortTextsThatAreNotAPortFailTheBind)
          {"0", "65536", "60x2", "", "-1", " 6002", static_cast<const char*>(nullptr)}) {
         cZmqQtPublisher pub;
         EXPECT_EQ(testsupport::StdoutOf([&] { pub.InitSocket("127.0.0.1", port); }),
-                  "ZEV_ERROR : Failed to bind socket in ZmqQtPublisher.")
+                  "ZEV_ERROR : Failed to bind socket in ZmqQtPublisher.\n")
             << (port ? port : "null");
         EXPECT_FALSE(pub.IsBound());
     }

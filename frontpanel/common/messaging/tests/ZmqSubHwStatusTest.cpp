@@ -158,7 +158,7 @@ TEST_F(HwStatusTest, MessageWithoutDataFrameIsReported)
     std::vector<std::string> events;
     const std::string out = testsupport::StdoutOf([&] { events = Exchange({"HwmVolume"}); });
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(out, "ZUZ ERROR : Rackd Status message returned null elements.");
+    EXPECT_EQ(out, "ZUZ ERROR : Rackd Status message returned null elements.\n");
 }
 
 TEST_F(HwStatusTest, SecondSetupDeliversEachMessageOnce)

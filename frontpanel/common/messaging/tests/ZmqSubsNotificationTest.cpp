@@ -57,7 +57,7 @@ TEST_F(NotificationTest, TextThatIsNotJsonIsReportedAndEmitsNothing)
         events = mExchange.Exchange({"AppNotification", "{oops"});
     });
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(out, "ZUZ ERROR : Preset json string did not contain a valid Notification Message.");
+    EXPECT_EQ(out, "ZUZ ERROR : Preset json string did not contain a valid Notification Message.\n");
 }
 
 TEST_F(NotificationTest, OtherTopicsAndMissingFramesAreReported)
@@ -70,7 +70,7 @@ TEST_F(NotificationTest, OtherTopicsAndMissingFramesAreReported)
     EXPECT_EQ(out, "ZEV_ERROR : Notification Message - Unhandled topic: AppNotificationX\n");
     out = testsupport::StdoutOf([&] { events = mExchange.Exchange({"AppNotification"}); });
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(out, "ZUZ ERROR : Metadata message returned null elements.");
+    EXPECT_EQ(out, "ZUZ ERROR : Metadata message returned null elements.\n");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "meters/AudioMeter.h"
 
+#include "LogText.h"
 #include "meters/MeterSoloState.h"
 #include "meters/SpeakerType.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 
 #include <QPainter>
@@ -37,7 +38,7 @@ cAudioMeter::cAudioMeter(QWidget* parent)
     resize(miWidgetWidth, miWidgetHeight);
     mHighlightTimer.setSingleShot(true);
     if (!connect(&mHighlightTimer, &QTimer::timeout, this, &cAudioMeter::sltHideRotaryHighlighter))
-        PrintZevError("Meter connections failed.\n");
+        FpZevError("Meter connections failed.\n");
     Init();
 }
 
@@ -107,7 +108,7 @@ void cAudioMeter::SetChanConfig(uint8_t count, const DisplaySlotConfig_t* config
                 continue;
             }
             if (slot >= kChannels) {
-                PrintZevError("Meter slot %d is beyond the %d channels of the meter widget.\n", slot, kChannels);
+                FpZevError("Meter slot %d is beyond the %d channels of the meter widget.\n", slot, kChannels);
             } else if (s.DisplayNumber != 0) {
                 if (MapAudioChannelToLogicalChannel(s.DisplayNumber, column, clusterName, clusterId,
                                                     clusterMuteOnRecall, FieldText(s.ChanRoute), s.ChannelNumber,
@@ -135,7 +136,7 @@ bool cAudioMeter::MapAudioChannelToLogicalChannel(int meterNumber, int column, c
     if (meterNumber < 1 || column < 2)
         return false;
     if (meterNumber > kChannels || column > kColumns) {
-        PrintZevError("Meter %d in column %d is outside what the meter widget holds.\n", meterNumber, column);
+        FpZevError("Meter %d in column %d is outside what the meter widget holds.\n", meterNumber, column);
         return false;
     }
     const int channel = meterNumber - 1;
@@ -170,9 +171,10 @@ bool cAudioMeter::MapAudioChannelToLogicalChannel(int meterNumber, int column, c
             meter.meSpeakerType = type;
             meter.miRoute = fpRoute;
         } else {
-            PrintZevError("Error in getting the Speaker Option( Channel Route Name = %s  eSpeakerType = %d ) for "
-                          "Front Panel. \n",
-                          route.constData(), int(type));
+            FP_CONSOLE_LIMITED(FpZevError,
+                               "Error in getting the Speaker Option( Channel Route Name = %s  eSpeakerType = %d ) for "
+                               "Front Panel. \n",
+                               LogShownText(route.constData()).c_str(), int(type));
         }
     }
     if (channelNumber == 0) {
@@ -455,7 +457,7 @@ void cAudioMeter::DrawLoudnessBar(QPainter& painter)
     if (miLoudnessCluster < 0)
         return;
     if (miLoudnessCluster >= miNumClusters) {
-        PrintZuzError("Invalid Cluster Id for Loudness bar. %d\n", miLoudnessCluster);
+        FpZuzError("Invalid Cluster Id for Loudness bar. %d\n", miLoudnessCluster);
         return;
     }
     const ChannelCluster& cluster = mClusters[miLoudnessCluster];
@@ -704,12 +706,12 @@ int cAudioMeter::FindClusterById(int clusterId) const
 void cAudioMeter::SetClusterSolo(const char* name)
 {
     if (name == nullptr || name[0] == '\0') {
-        PrintZuzError("Cluster Name is Empty\n");
+        FpZuzError("Cluster Name is Empty\n");
         return;
     }
     const int index = FindClusterByName(QString::fromUtf8(name));
     if (index < 0) {
-        PrintZuzError(" Setting API cluster Solo. Could not find the Cluster Name \n");
+        FpZuzError(" Setting API cluster Solo. Could not find the Cluster Name \n");
         return;
     }
     MuteAllClusters();
@@ -731,8 +733,8 @@ void cAudioMeter::SetClustersMute(uint8_t count, const DisplaySlotConfig_t* conf
         const QString name = FieldText(configs[i].ClusterName);
         const int index = FindClusterByName(name);
         if (index < 0) {
-            PrintZuzError(" Setting API clusters Mute. Could not find the Cluster Name. %s\n",
-                          name.toUtf8().constData());
+            FP_CONSOLE_LIMITED(FpZuzError, " Setting API clusters Mute. Could not find the Cluster Name. %s\n",
+                               LogShownText(name.toUtf8().constData()).c_str());
             continue;
         }
         if (solo.bIsClusterSoloOn) {

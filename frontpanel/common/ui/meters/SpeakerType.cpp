@@ -1,6 +1,7 @@
 #include "meters/SpeakerType.h"
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
+#include "LogText.h"
 
 #include <cstring>
 
@@ -15,7 +16,7 @@ namespace {
 
 void PrintBadSpeakerIndex(int type)
 {
-    PrintZevError("Index %d or in GetSpeakerNameFromSpeakerType.\n", type);
+    FpZevError("Index %d or in GetSpeakerNameFromSpeakerType.\n", type);
 }
 
 struct DolbyName
@@ -50,7 +51,8 @@ AudioSpeakerType_e GetSpeakerIndexFromJsonName(const char* name)
                 return AudioSpeakerType_e(type);
         }
     }
-    PrintZevError("%s is not a valid Audio Speaker type.\n", name == nullptr ? "(null)" : name);
+    FP_CONSOLE_LIMITED(FpZevError, "%s is not a valid Audio Speaker type.\n",
+                       name == nullptr ? "(null)" : LogShownText(name).c_str());
     return AST_SPEAKER_INVALID;
 }
 
@@ -112,6 +114,7 @@ const char* GetJsonSpeakerNameFromDolbySpeakerName(const char* shortName)
         if (std::strcmp(shortName, d.shortName) == 0)
             return d.speakerName;
     }
-    PrintZevError("Index %s in GetJsonSpeakerNameFromDolbySpeakerName.\n", shortName);
+    FP_CONSOLE_LIMITED(FpZevError, "Index %s in GetJsonSpeakerNameFromDolbySpeakerName.\n",
+                       LogShownText(shortName).c_str());
     return "None";
 }

@@ -1,7 +1,7 @@
 #include "pages/Notification.h"
 
 #include "images/FpImages.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/LabelStyle.h"
 #include "style/SystemColor.h"
 #include "widgets/ButtonMain.h"
@@ -87,7 +87,7 @@ Notification::Notification(QWidget* parent)
     mpBack->setText(QStringLiteral("Back"));
     mpBack->setGeometry(80, 200, 160, 30);
     if (!connect(mpBack, &cButtonMain::clicked, this, &Notification::sltExitToPage))
-        PrintZevError("Could not make sig/slot connect in Notifications Page.\n");
+        FpZevError("Could not make sig/slot connect in Notifications Page.\n");
 }
 
 void Notification::SetNotification(int level, const char* title, const char* message, int previousPage)

@@ -2,7 +2,7 @@
 
 #include "images/FpImages.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/FontFit.h"
 
 #include <QFontMetrics>
@@ -32,7 +32,7 @@ cPageBase::cPageBase(QWidget* parent)
     mpNotificationButton->setIconSize(QSize(52, 44));
     mpNotificationButton->hide();
     if (!connect(mpNotificationButton, &QPushButton::clicked, this, &cPageBase::sltShowNotification))
-        PrintZevError("Sig/Slot connect failure in PageBase.\n");
+        FpZevError("Sig/Slot connect failure in PageBase.\n");
 
     mpVolBalLabel = new QLabel(this);
     mpVolBalLabel->setTextFormat(Qt::PlainText);

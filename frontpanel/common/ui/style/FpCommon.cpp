@@ -1,6 +1,7 @@
 #include "style/FpCommon.h"
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
+#include "LogText.h"
 
 #include <cstring>
 
@@ -40,7 +41,8 @@ eScales GeteMeterScaleFromName(const char* name)
                 return s.scale;
         }
     }
-    PrintZevError("Index %s in GeteScaleFromName.\n", name == nullptr ? "(null)" : name);
+    FP_CONSOLE_LIMITED(FpZevError, "Index %s in GeteScaleFromName.\n",
+                       name == nullptr ? "(null)" : LogShownText(name).c_str());
     return SCALE_AES;
 }
 
@@ -52,6 +54,7 @@ int GetMeterScalesBallisticFromName(const char* name)
                 return b.ballistic;
         }
     }
-    PrintZevError("Ballastic Name ( %s )in GetBallisticFromName.\n", name == nullptr ? "(null)" : name);
+    FP_CONSOLE_LIMITED(FpZevError, "Ballastic Name ( %s )in GetBallisticFromName.\n",
+                       name == nullptr ? "(null)" : LogShownText(name).c_str());
     return BALLISTIC_VU;
 }

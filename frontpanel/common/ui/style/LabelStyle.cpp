@@ -1,6 +1,7 @@
 #include "style/LabelStyle.h"
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
+#include "LogText.h"
 #include "style/StyleBuffer.h"
 #include "style/SystemColor.h"
 
@@ -63,6 +64,7 @@ QString cLabelStyle::Get(const QString& name)
     const auto found = Map.constFind(name);
     if (found != Map.constEnd())
         return found.value();
-    PrintZevError("Style string %s could not be found in the list.\n", name.toLatin1().constData());
+    FP_CONSOLE_LIMITED(FpZevError, "Style string %s could not be found in the list.\n",
+                       LogShownText(name.toUtf8().constData()).c_str());
     return QString();
 }

@@ -1,6 +1,6 @@
 #include "style/ScrollBarStyle.h"
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 
 #include <cstdio>
@@ -38,6 +38,6 @@ const char* cScrollBarStyle::Get(const char* subPageStop, const char* addPage, c
     const int needed = std::snprintf(Temp, sizeof Temp, kScrollBarTemplate, a.constData(), b.constData(),
                                      c.constData(), d.constData());
     if (needed < 0 || needed >= int(sizeof Temp))
-        PrintZevError("Scroll bar style sheet does not fit into %d bytes.\n", int(sizeof Temp));
+        FpZevError("Scroll bar style sheet does not fit into %d bytes.\n", int(sizeof Temp));
     return Temp;
 }

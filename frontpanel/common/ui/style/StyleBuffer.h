@@ -3,7 +3,7 @@
 // have always used, so a sheet that would not fit is noticed instead of being
 // stored cut.
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ QString FormatStyleSheet(const char* styleName, const char* sheetTemplate, Args.
     char buffer[bufferSize];
     const int needed = std::snprintf(buffer, sizeof buffer, sheetTemplate, args...);
     if (needed < 0 || needed >= bufferSize) {
-        PrintZevError("Style sheet %s does not fit into %d bytes.\n", styleName, bufferSize);
+        FpZevError("Style sheet %s does not fit into %d bytes.\n", styleName, bufferSize);
         return QString();
     }
     return QString::fromLatin1(buffer, needed);

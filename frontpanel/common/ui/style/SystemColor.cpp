@@ -1,6 +1,7 @@
 #include "style/SystemColor.h"
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
+#include "LogText.h"
 
 QMap<QString, QColor> cSysColor::ColorMap;
 
@@ -97,7 +98,8 @@ QColor cSysColor::GetColor(const QString& name)
     const auto found = ColorMap.constFind(name);
     if (found != ColorMap.constEnd())
         return found.value();
-    PrintZevError("Color %s could not be found in the color map.\n", name.toLatin1().constData());
+    FP_CONSOLE_LIMITED(FpZevError, "Color %s could not be found in the color map.\n",
+                       LogShownText(name.toUtf8().constData()).c_str());
     return ColorMap.value(QStringLiteral("Red"));
 }
 

@@ -1,6 +1,6 @@
 #include "widgets/BalanceSlider.h"
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 #include "widgets/PanelSetup.h"
 #include "widgets/SliderMarker.h"
@@ -37,7 +37,7 @@ BalanceSlider::BalanceSlider(const QPoint& position, const QSize& size, const QC
 void BalanceSlider::SetBalance(float first, float second)
 {
     if (!(first >= 0.0f && first <= 100.0f)) {
-        PrintZevError("Balance Slider value passed is invalid.\n");
+        FpZevError("Balance Slider value passed is invalid.\n");
         return;
     }
     SetRampColours(mRamp, QStringLiteral("Orange"), QStringLiteral("Orange"));

@@ -1,7 +1,7 @@
 #include "widgets/TextSlider.h"
 
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/PanelSetup.h"
 #include "widgets/TextFit.h"
 
@@ -36,7 +36,7 @@ TextSlider::TextSlider(const QPoint& position, const QSize& size, const QColor& 
     const bool connected = connect(mpLeft, &QPushButton::clicked, this, &TextSlider::sltLeftBtnClicked) &&
                            connect(mpRight, &QPushButton::clicked, this, &TextSlider::sltRightBtnClicked);
     if (!connected)
-        PrintZevError("Sig/slot connections in Text Slider Widget.\n");
+        FpZevError("Sig/slot connections in Text Slider Widget.\n");
 }
 
 QPushButton* TextSlider::MakeArrow(const char* text)
@@ -59,7 +59,7 @@ void TextSlider::AddExtraScrollBtns(int step)
             connect(mpLeftExtra, &QPushButton::clicked, this, &TextSlider::sltLeftExtraBtnClicked) &&
             connect(mpRightExtra, &QPushButton::clicked, this, &TextSlider::sltRightExtraBtnClicked);
         if (!connected)
-            PrintZevError("Sig/slot connections in Text Slider Widget.\n");
+            FpZevError("Sig/slot connections in Text Slider Widget.\n");
     }
     const int w = mSize.width();
     const int h = mSize.height();

@@ -1,6 +1,6 @@
 #include "widgets/VolumeSlider.h"
 
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 #include "widgets/PanelSetup.h"
 #include "widgets/SliderMarker.h"
@@ -29,7 +29,7 @@ VolumeSlider::VolumeSlider(const QPoint& position, const QSize& size, const QCol
 void VolumeSlider::SetVolume(float volume)
 {
     if (!(volume >= 0.0f && volume <= 100.0f)) {
-        PrintZevError("Volume Slider value passed is invalid.\n");
+        FpZevError("Volume Slider value passed is invalid.\n");
         return;
     }
     mfVolume = volume;

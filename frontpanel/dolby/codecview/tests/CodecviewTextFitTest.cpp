@@ -50,8 +50,7 @@ protected:
 
     void Check(int index, const QString& state)
     {
-        mWindow->Pages()->setCurrentIndex(index);
-        mFound += fptest::CheckPageTexts(mWindow->Pages()->widget(index), QStringLiteral("codecview"), state);
+        mFound += fptest::CheckStackPage(mWindow->Pages(), index, QStringLiteral("codecview"), state);
     }
 
     void Status(const cvtest::StatusFields& f)

@@ -247,7 +247,7 @@ std::vector<RefusalRow> RefusalRows()
          eMetadataRefusal::Truncated, 3},
         // Beyond what the subscriber socket lets in (no frame that arrives
         // can be).
-        {"one word beyond the socket's limit", digital + std::string(kMqSubscriberMaxMessage + 4 - digital.size(), '\0'),
+        {"one word beyond the socket's limit", digital + std::string(kDolbyMetadataMaxBytes + 4 - digital.size(), '\0'),
          eMetadataRefusal::Oversized, 3},
         {"not whole words", digital + "x", eMetadataRefusal::Inconsistent, 3},
         {"Dolby E with a negative program count", EncodeDolbyE(negativePrograms),
@@ -293,14 +293,14 @@ TEST(DolbyMetadataMessage, PaddedFramesAreReadAsFarAsTheirLayoutGoes)
         char fill;
     } paddings[] = {{"one zero word", 1, '\0'},
                     {"to the largest layout and one beyond", 450, '\x7f'},
-                    {"64 KiB of ones", 16 * 1024, '\x01'},
+                    {"16 KiB of ones", 4 * 1024, '\x01'},
                     {"up to the socket's limit", 0, '\xff'}};
     for (const auto& layout : layouts) {
         const std::optional<DolbyMetadata_t> plain = Parse(layout.frame);
         ASSERT_TRUE(plain.has_value()) << layout.name;
         for (const auto& padding : paddings) {
             SCOPED_TRACE(std::string(layout.name) + ", padded with " + padding.name);
-            const size_t padded = padding.words == 0 ? static_cast<size_t>(kMqSubscriberMaxMessage)
+            const size_t padded = padding.words == 0 ? static_cast<size_t>(kDolbyMetadataMaxBytes)
                                                      : layout.frame.size() + 4 * padding.words;
             std::string frame = layout.frame;
             frame.resize(padded, padding.fill);

@@ -101,12 +101,12 @@ TEST_F(MainWindowTest, InvalidPageIndexFallsBackToTheMenu)
 {
     MainWindow window;
     std::string out = testsupport::StdoutOf([&] { window.sltExitToPage(4); });
-    EXPECT_EQ(out, "ZEV_ERROR : sltExitToPage got an invalid page index: 4");
+    EXPECT_EQ(out, "ZEV_ERROR : sltExitToPage got an invalid page index: 4\n");
     EXPECT_EQ(window.CurrentPage(), MainWindow::kMenuPage);
     window.sltExitToPage(3);
     EXPECT_EQ(window.CurrentPage(), MainWindow::kNotificationPage);
     out = testsupport::StdoutOf([&] { window.sltExitToPage(-1); });
-    EXPECT_EQ(out, "ZEV_ERROR : sltExitToPage got an invalid page index: -1");
+    EXPECT_EQ(out, "ZEV_ERROR : sltExitToPage got an invalid page index: -1\n");
     EXPECT_EQ(window.CurrentPage(), MainWindow::kMenuPage);
 }
 

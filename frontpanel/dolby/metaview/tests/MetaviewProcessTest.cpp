@@ -20,6 +20,8 @@
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
+#include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/Wait.h"
@@ -89,6 +91,7 @@ protected:
 
         testsupport::cProcess::Options options;
         options.env = {"UNIT_FP_PROBE=" + mProbeDir, "UNIT_FP_INPUT=1", "QT_QPA_PLATFORM=offscreen"};
+        options.env.insert(options.env.end(), mExtraEnv.begin(), mExtraEnv.end());
         options.stdinPipe = true;
         ASSERT_TRUE(mMetaview.Start({METAVIEW_EXE}, options)) << mMetaview.StartError();
         ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.event == "start"; }, Millis(20000)))
@@ -196,6 +199,7 @@ protected:
         return statuses;
     }
 
+    std::vector<std::string> mExtraEnv; // added to Metaview's environment (set before SetUp)
     std::string mProbeDir;
     fptest::cFpFakePublisher mDecoder;
     std::unique_ptr<fptest::cFpFakePublisher> mPresentations = std::make_unique<fptest::cFpFakePublisher>();
@@ -206,6 +210,13 @@ protected:
     testsupport::cFakeHbMon mHbMon;
     fptest::cFpPeerRecorder mPeers;
     testsupport::cProcess mMetaview;
+};
+
+// Metaview's resident memory is measured: a small sanitizer quarantine.
+class MetaviewPeerMemoryTest : public MetaviewProcessTest
+{
+protected:
+    MetaviewPeerMemoryTest() { mExtraEnv = {testsupport::MeasuredAsanOptions()}; }
 };
 
 TEST_F(MetaviewProcessTest, LivePageShowsTheProgrammesValuesAndThePeersGetTheStatus)
@@ -450,6 +461,38 @@ TEST_F(MetaviewProcessTest, TerminateEndsTheLoopCleanly)
 TEST_F(MetaviewProcessTest, InterruptEndsTheLoopCleanly)
 {
     ExpectCleanStopOn(mMetaview, SIGINT);
+}
+
+// A peer Metaview connects to tries to make it hold memory: whoever binds
+// the presentation data's address (TCP 2004 of the local host) writes the
+// wire itself and sends one message whose frames never end, each of 8 MiB.
+// libzmq keeps every frame of a message until its last arrives, before
+// Metaview sees any; the connection's frame limit (the decoder's records are
+// a few kilobytes) makes it refuse the first frame and end the connection.
+// Metaview's peak resident memory stays where it was, and it shows the same
+// peer's presentations again on the connection it makes again.
+TEST_F(MetaviewPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePeerShownAgain)
+{
+    mPresentations.reset();
+    ASSERT_TRUE(testsupport::WaitTcpReleased({kPresentationEndpoint}));
+    testsupport::cRawZmtpPublisher peer;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return peer.Listen(kPresentationEndpoint); }, Millis(10000)));
+    ASSERT_TRUE(peer.Accept(Millis(15000))) << mMetaview.Describe();
+    EncodedPresentations data;
+    data.presentations.resize(1);
+    data.presentations[0].name = "Sport";
+    data.presentations[0].objects = {{0.2f, -0.2f, 0.5f}};
+    const std::vector<std::string> frames = EncodePresentationMessage(data);
+    ASSERT_TRUE(SendUntilProbe([&] { peer.Send(frames); }, "presentation")) << mMetaview.Describe();
+
+    const long peakBefore = testsupport::StatusKb(mMetaview.Pid(), "VmHWM");
+    const int taken = peer.SendUnending(frames.front(), 8 << 20, 6);
+    const long growth = testsupport::StatusKb(mMetaview.Pid(), "VmHWM") - peakBefore;
+    EXPECT_LT(taken, 6) << "the connection took every frame";
+    EXPECT_LT(growth, 16 * 1024) << "peak resident memory grew by " << growth << " kB";
+    ASSERT_TRUE(peer.Accept(Millis(15000))) << "Metaview did not connect again\n" << mMetaview.Describe();
+    ASSERT_TRUE(SendUntilProbe([&] { peer.Send(frames); }, "presentation"))
+        << "the peer is not shown again\n" << mMetaview.Describe();
 }
 
 } // namespace

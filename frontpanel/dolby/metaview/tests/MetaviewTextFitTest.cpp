@@ -44,8 +44,7 @@ protected:
 
     void Check(int index, const QString& state)
     {
-        mWindow->Stack()->setCurrentIndex(index);
-        mFound += fptest::CheckPageTexts(mWindow->Stack()->widget(index), QStringLiteral("metaview"), state);
+        mFound += fptest::CheckStackPage(mWindow->Stack(), index, QStringLiteral("metaview"), state);
     }
 
     fptest::cFakeWindowSystem* mWindows = nullptr;

@@ -200,7 +200,7 @@ TEST_F(MetadataSubscriberTest, MissingDataFrameIsReportedAndDropped)
     std::vector<std::string> events;
     const std::string out = testsupport::StdoutOf([&] { events = mExchange.Exchange({kTopic}); });
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(out, "ZUZ ERROR : Metadata message returned null elements.");
+    EXPECT_EQ(out, "ZUZ ERROR : Metadata message returned null elements.\n");
 }
 
 TEST_F(MetadataSubscriberTest, OtherTopicsOfThePrefixAreReported)

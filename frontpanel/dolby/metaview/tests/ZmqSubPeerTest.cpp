@@ -90,7 +90,7 @@ TEST_F(PeerSubscriberTest, UnhandledTopicsAndMissingDataAreReported)
     EXPECT_EQ(out, "ZEV_ERROR : Dolby Peer Communication - Unhandled topic: SwitchOver\n");
     out = testsupport::StdoutOf([&] { events = mExchange.Exchange({"Switch"}); });
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(out, "ZUZ ERROR : Metadata message returned null elements.");
+    EXPECT_EQ(out, "ZUZ ERROR : Metadata message returned null elements.\n");
 }
 
 TEST_F(PeerSubscriberTest, RelaysCarryTheRequestTopics)

@@ -1,6 +1,7 @@
 #include "JsonGroupPresetsToQtList.h"
 
 #include "FpConsole.h"
+#include "LogText.h"
 
 #include <cstring>
 
@@ -44,11 +45,11 @@ bool cJsonGroupPresetsToQtList::CheckName(const std::string& name, QString* chec
     const QString raw = QString::fromUtf8(name.data(), static_cast<int>(name.size()));
     const QString result = raw.trimmed().left(kNamedListMaxName);
     if (result.isEmpty()) {
-        FpZuzError("Invalid or empty name received (%s).\n", name.c_str());
+        FP_CONSOLE_LIMITED(FpZuzError, "Invalid or empty name received (%s).\n", LogShownText(name).c_str());
         return false;
     }
     if (result.size() != raw.size())
-        FpZuzError("Name needed to be trimmed: %s\n", name.c_str());
+        FP_CONSOLE_LIMITED(FpZuzError, "Name needed to be trimmed: %s\n", LogShownText(name).c_str());
     *checked = result;
     return true;
 }

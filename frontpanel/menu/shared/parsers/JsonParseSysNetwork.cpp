@@ -44,7 +44,7 @@ void ReadTextField(const rapidjson::Value& doc, const TextField& field, IpStatus
     }
     CopyUtf8Prefix(dest, field.size, field.fallback);
     if (field.emptyLine != nullptr)
-        FpZuzError(field.emptyLine);
+        FpZuzError("%s", field.emptyLine);
 }
 
 } // namespace

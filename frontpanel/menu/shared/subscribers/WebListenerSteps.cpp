@@ -15,5 +15,5 @@ void StartPollingWhenConnected(cZmqQtListenerBase& listener, bool connected, uns
     if (connected)
         listener.StartPolling(ms);
     else
-        FpZuzError(failureLine);
+        FpZuzError("%s", failureLine);
 }

@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "FpText.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -40,7 +41,8 @@ void cZmqSubNetworkSettings::sltNewMessage(const MqMessage* pMessage)
         mSystem.ValidState = mpSoftware->mbValidState ? 1 : 0;
         CopyUtf8Prefix(mSystem.SystemVersion, mpSoftware->msSystemVersion);
     } else {
-        FpZuzError("JsonParseWebBase received an unhandled topic: %s\n", topic);
+        FP_CONSOLE_LIMITED(FpZuzError, "JsonParseWebBase received an unhandled topic: %s\n",
+                           LogShownText(topic).c_str());
         return;
     }
     CopyUtf8Prefix(mSystem.IpAddress, mNetwork.IpAddress);

@@ -2,6 +2,7 @@
 
 #include "FpConsole.h"
 #include "FpText.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 #include "WordTable.h"
@@ -51,7 +52,7 @@ void cZmqSubRackd::sltNewMessage(const MqMessage* pMessage)
     else if (std::strcmp(topic, mqnames::kTopicHwmSetLoudnessCluster) == 0)
         HandleCluster(data);
     else
-        FpZuzError("JsonParseRackd received an unhandled topic: %s\n", topic);
+        FP_CONSOLE_LIMITED(FpZuzError, "JsonParseRackd received an unhandled topic: %s\n", LogShownText(topic).c_str());
 }
 
 void cZmqSubRackd::HandleConfiguration(const char* data)

@@ -7,6 +7,7 @@
 #include "JsonParseAppSettings.h"
 #include "JsonParseDolbyDecoderSettings.h"
 #include "JsonParseHwInfo.h"
+#include "LogText.h"
 #include "MenuInfoParser.h"
 #include "MqNames.h"
 #include "OutputConfigParser.h"
@@ -107,7 +108,7 @@ void cZmqSubWebBase::sltNewMessage(const MqMessage* pMessage)
     for (const char* dropped : {kTopicAppMuteClusters, kTopicAppSoloCluster, kTopicAppSoloMute})
         if (std::strcmp(topic, dropped) == 0)
             return;
-    FpZuzError("JsonParseWebBase received an unhandled topic: %s\n", topic);
+    FP_CONSOLE_LIMITED(FpZuzError, "JsonParseWebBase received an unhandled topic: %s\n", LogShownText(topic).c_str());
 }
 
 void cZmqSubWebBase::HandlePresetConfiguration(const char* data)
@@ -136,7 +137,8 @@ void cZmqSubWebBase::HandlePresetConfiguration(const char* data)
 void cZmqSubWebBase::HandleSpeakerOptions(const char* data)
 {
     if (!mpSpeakerOptions->ParseSpeakerOptions(data))
-        FpZevError("Speaker Options Could not be parsed Properly. %s\n", data);
+        FP_CONSOLE_LIMITED(FpZevError, "Speaker Options Could not be parsed Properly. %s\n",
+                           LogShownText(data).c_str());
     const cSpeakerOptionsParser& options = *mpSpeakerOptions;
     mTone = ToneControl_s{};
     mTone.TrebleDb = options.miTrebleDb;

@@ -84,8 +84,9 @@ TEST(PresetTrees, EmptyNamesAreRefusedWithALine)
     const Trees t = Build(R"({"Groups":[{"Id":1,"Name":"   ","Presets":[{"Name":"A","Id":7}]},)"
                           R"({"Id":2,"Name":"G","Presets":[{"Name":"","Id":8},{"Name":"B","Id":9}]}]})");
     EXPECT_EQ(t.presets, (std::vector<std::string>{"G/B=9"}));
-    EXPECT_EQ(t.out, "ZUZ ERROR : Invalid or empty name received (   ).\n"
-                     "ZUZ ERROR : Invalid or empty name received ().\n");
+    // One line for the document: the second empty name of it is held back
+    // (LogRate.h), as it would be in a document of thousands.
+    EXPECT_EQ(t.out, "ZUZ ERROR : Invalid or empty name received (   ).\n");
 }
 
 TEST(PresetTrees, GroupWithOnlyIdZeroIsListedEmptyGroupIsNot)
@@ -126,7 +127,7 @@ TEST(PresetTrees, UndecodableCollectionGivesTheEmptyGroupInBothTrees)
         const Trees t = Build(text);
         EXPECT_EQ(t.presets, (std::vector<std::string>{"<empty>/<empty>=0"})) << text;
         EXPECT_EQ(t.favorites, (std::vector<std::string>{"<empty>/<empty>=0"})) << text;
-        EXPECT_EQ(t.out, "ZUZ ERROR : Available preset group array has no elements or is invalid.") << text;
+        EXPECT_EQ(t.out, "ZUZ ERROR : Available preset group array has no elements or is invalid.\n") << text;
     }
     for (const menutest::BadText& bad : menutest::NonObjectTexts()) {
         const Trees t = Build(bad.text);

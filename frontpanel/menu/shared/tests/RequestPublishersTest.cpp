@@ -349,7 +349,7 @@ TEST(RequestSocket, AFailedBindIsReportedOnceAndRequestsAreDroppedSilently)
         IpStatusString_s n{};
         second.PublishNetworkSettings(&n);
     });
-    EXPECT_EQ(out, "ZUZ ERROR : Error binding publish socket in FrontPanel JsonPublishWeb");
+    EXPECT_EQ(out, "ZUZ ERROR : Error binding publish socket in FrontPanel JsonPublishWeb\n");
     EXPECT_FALSE(cJsonPublishWeb::IsBound());
     SingletonRegistry::ResetAll();
 }

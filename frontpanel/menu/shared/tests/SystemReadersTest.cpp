@@ -40,11 +40,11 @@ const HwCase kHwCases[] = {
      R"({"HwInformation":{"0":{"SerialNumber":5,"ManagementMac":null,"BootId":"3","PcbInfo":{"OptionCard":"x"}}}})", 0,
      "", "", "", 0, ""},
     {"BootIdBeyondInt32", R"({"HwInformation":{"0":{"BootId":4294967297}}})", 0, "", "", "", 0, ""},
-    {"NoMainBoard", R"({"HwInformation":{"1":{"SerialNumber":"9"}}})", -1, "No Main board Info.", "", "", 0, ""},
-    {"MainBoardNotAnObject", R"({"HwInformation":{"0":7}})", -1, "No Main board Info.", "", "", 0, ""},
-    {"NoHwInformation", R"({"Other":{}})", -1, "No Hardware Info.", "", "", 0, ""},
-    {"HwInformationNotAnObject", R"({"HwInformation":[]})", -1, "No Hardware Info.", "", "", 0, ""},
-    {"NotJson", "{", -1, "ZUZ ERROR : Hardware Information  does not contain Anything.", "", "", 0, ""},
+    {"NoMainBoard", R"({"HwInformation":{"1":{"SerialNumber":"9"}}})", -1, "No Main board Info.\n", "", "", 0, ""},
+    {"MainBoardNotAnObject", R"({"HwInformation":{"0":7}})", -1, "No Main board Info.\n", "", "", 0, ""},
+    {"NoHwInformation", R"({"Other":{}})", -1, "No Hardware Info.\n", "", "", 0, ""},
+    {"HwInformationNotAnObject", R"({"HwInformation":[]})", -1, "No Hardware Info.\n", "", "", 0, ""},
+    {"NotJson", "{", -1, "ZUZ ERROR : Hardware Information  does not contain Anything.\n", "", "", 0, ""},
 };
 
 class HwInfo : public testing::TestWithParam<HwCase> {};
@@ -88,11 +88,11 @@ const NetCase kNetCases[] = {
      R"({"Iface":"eth0","Mac":"02:00:00:10:00:01","IpAddress":"10.0.0.5","Netmask":"255.255.255.0",)"
      R"("Gateway":"10.0.0.1","Dns":"10.0.0.2","Dhcp":true,"OriginFromFp":true})",
      0, "", "eth0", "02:00:00:10:00:01", "10.0.0.5", "255.255.255.0", "10.0.0.1", "10.0.0.2", 1, 1},
-    {"EmptyNetmaskIsZerosWithALine", R"({"Netmask":""})", 0, "ZUZ ERROR : No NetMask Found. ", "", "", "",
+    {"EmptyNetmaskIsZerosWithALine", R"({"Netmask":""})", 0, "ZUZ ERROR : No NetMask Found. \n", "", "", "",
      "0.0.0.0", "", "", 0, 0},
     {"EveryEmptyText", R"({"Iface":"","Mac":"","IpAddress":"","Netmask":"","Gateway":"","Dns":""})", 0,
-     "ZUZ ERROR : No Interface Found. ZUZ ERROR : No MacAddress Found. ZUZ ERROR : No Ip Address Found. "
-     "ZUZ ERROR : No NetMask Found. ZUZ ERROR : No Gateway Found. ",
+     "ZUZ ERROR : No Interface Found. \nZUZ ERROR : No MacAddress Found. \nZUZ ERROR : No Ip Address Found. \n"
+     "ZUZ ERROR : No NetMask Found. \nZUZ ERROR : No Gateway Found. \n",
      "", "00:00:00:00:00:00", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", 0, 0},
     {"MissingAndNullLeaveEmptyWithoutLines", R"({"Netmask":null,"Dhcp":null})", 0, "", "", "", "", "", "", "",
      0, 0},
@@ -102,7 +102,7 @@ const NetCase kNetCases[] = {
     {"LongTextsAreCutAndTerminated",
      R"({"Iface":"abcdefghijklmnopqrstuvwxyz","IpAddress":"123.123.123.1234567"})", 0, "",
      "abcdefghijklmnop", "", "123.123.123.123", "", "", "", 0, 0},
-    {"NotJson", "[", -1, "ZUZ ERROR : Network Settings json string did not contain a valid Json Object.", "",
+    {"NotJson", "[", -1, "ZUZ ERROR : Network Settings json string did not contain a valid Json Object.\n", "",
      "", "", "", "", "", 0, 0},
 };
 
@@ -188,7 +188,7 @@ TEST(SysInfo, TextThatIsNotAnObjectFillsNothing)
     int result = 0;
     const std::string out = testsupport::StdoutOf([&] { result = parser.Parse("[]", &record); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(out, "ZUZ ERROR : Software Information does not contain Anything.");
+    EXPECT_EQ(out, "ZUZ ERROR : Software Information does not contain Anything.\n");
     EXPECT_EQ(record.CardCount, 0);
 }
 

@@ -1,7 +1,7 @@
 #include "AreaLoudnessButtons.h"
 
 #include "LoudControls.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 
 #include <QGridLayout>
 
@@ -16,7 +16,7 @@ AreaLoudnessButtons::AreaLoudnessButtons(QWidget* parent)
     mpControls = new LoudControls(this);
     grid->addWidget(mpControls, 0, 0, 2, 2);
     if (!connect(mpControls, &LoudControls::buttonClicked, this, &AreaLoudnessButtons::LoudButtonClicked))
-        PrintZevError("Could not make sig/slot connect in Area Loudness Buttons.\n");
+        FpZevError("Could not make sig/slot connect in Area Loudness Buttons.\n");
 }
 
 void AreaLoudnessButtons::SetButtonChecked(bool checked, int id)

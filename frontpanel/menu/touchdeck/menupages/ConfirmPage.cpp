@@ -5,7 +5,7 @@
 
 #include "JsonPublishSysCommands.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
@@ -76,7 +76,7 @@ cConfirmPage::cConfirmPage(QWidget* parent, const Texts_s& texts)
     connect(mpBack, &cButtonMain::clicked, this, &cConfirmPage::sltCancelExit);
     connect(mpNo, &cButtonStyled::clicked, this, &cConfirmPage::sltCancelExit);
     if (!connect(mpYes, &cButtonStyled::clicked, this, [this] { Confirmed(); }))
-        PrintZevError(msConnectFailure);
+        FpZevError("%s", msConnectFailure);
 }
 
 cConfirmPage::~cConfirmPage() = default;

@@ -5,7 +5,7 @@
 #include "JsonPublishAppMsgs.h"
 #include "JsonPublishDolbyControl.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
@@ -194,7 +194,7 @@ bool cDolbyExit::CollectionArrived()
         failure = " Dolby Exit - CollectionArrived() - pCollection->pSubList->at(0).Name == EMPTY_LIST_NAME.";
     if (failure != nullptr) {
         ResetLevels();
-        PrintZevError(failure);
+        FpZevError("%s", failure);
         mRoot.reset();
         return false;
     }
@@ -203,7 +203,7 @@ bool cDolbyExit::CollectionArrived()
     miMode = 3;
     mSelected[3] = miCurrentProgram;
     if (!UpdateListPointers()) {
-        PrintZevError(" Dolby Exit - CollectionArrived() - UpdateListPointers returned false.");
+        FpZevError(" Dolby Exit - CollectionArrived() - UpdateListPointers returned false.");
         return false;
     }
     SetNumberOfPages();
@@ -267,14 +267,14 @@ bool cDolbyExit::UpdateListPointers() const
         failure = "The pnlProgram->pSubList->count is 0.";
     if (failure == nullptr)
         return true;
-    PrintZevError(" Dolby Exit - UpdateListPointers() - %s\n", failure);
+    FpZevError(" Dolby Exit - UpdateListPointers() - %s\n", failure);
     return false;
 }
 
 void cDolbyExit::SetNumberOfPages()
 {
     if (!mRoot) {
-        PrintZevError(" Dolby Exit - SetNumberOfPages() - The pCollection data has not been set.");
+        FpZevError(" Dolby Exit - SetNumberOfPages() - The pCollection data has not been set.");
         return;
     }
     // A kept page stays within the new list.
@@ -303,14 +303,14 @@ void cDolbyExit::UpdateBar()
 void cDolbyExit::sltSwitchMode(int m)
 {
     if (!mRoot) {
-        PrintZevError("Dolby Exit - sltSwitchMode() -  The pCollection data has not been set.");
+        FpZevError("Dolby Exit - sltSwitchMode() -  The pCollection data has not been set.");
         return;
     }
     if (!ValidMode(m))
         return;
     miMode = m;
     if (!UpdateListPointers())
-        PrintZevError(" Dolby Exit - sltSwitchMode() - UpdateListPointers returned false.");
+        FpZevError(" Dolby Exit - sltSwitchMode() - UpdateListPointers returned false.");
     SetNumberOfPages();
     ApplyLook(kLooks[m]);
     FillGrid();
@@ -320,7 +320,7 @@ void cDolbyExit::sltSwitchMode(int m)
 void cDolbyExit::sltNameSelected(int button)
 {
     if (!mRoot) {
-        PrintZevError(" Dolby Exit - sltNameSelected() -   The pCollection data has not been set.");
+        FpZevError(" Dolby Exit - sltNameSelected() -   The pCollection data has not been set.");
         return;
     }
     if (!ValidMode(miMode))
@@ -334,7 +334,7 @@ void cDolbyExit::sltNameSelected(int button)
         mSelected[3] = 0;
     }
     if (!UpdateListPointers()) {
-        PrintZevError(" Dolby Exit - UpdateListPointers() - returned false .");
+        FpZevError(" Dolby Exit - UpdateListPointers() - returned false .");
         return;
     }
     FillGrid();

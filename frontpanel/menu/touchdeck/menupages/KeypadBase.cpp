@@ -3,7 +3,7 @@
 #include "FpConnect.h"
 
 #include "display/WindowSystem.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonStyled.h"
 
 #include <QBrush>
@@ -44,7 +44,7 @@ void cKeypadBase::Connect()
     FpConnect(ok, mFunctions.at(2), &cButtonStyled::clicked, this, &cKeypadBase::sltExit);
     FpConnect(ok, mpEnter, &cButtonStyled::clicked, this, [this] { Enter(); });
     if (!ok)
-        PrintZevError("Sig/Slot connect failed in Numeric keyboard.");
+        FpZevError("Sig/Slot connect failed in Numeric keyboard.");
     cWindowSystem::GetInstance()->SetBackground(QBrush(Qt::black));
 }
 

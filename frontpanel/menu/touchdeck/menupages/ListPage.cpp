@@ -2,7 +2,7 @@
 
 #include "JsonPublishFpAppSettings.h"
 #include "MqNames.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 
 #include "style/ButtonStyle.h"
 #include "style/SystemColor.h"
@@ -92,7 +92,7 @@ cJsonPublishFpAppSettings* cListPage::PeerPublisher(const char* what) const
 {
     if (mpSettings != nullptr && mpSettings->pPub != nullptr)
         return mpSettings;
-    PrintZevError(" %s - %s - the peer publisher has not been set.\n", metaObject()->className(), what);
+    FpZevError(" %s - %s - the peer publisher has not been set.\n", metaObject()->className(), what);
     return nullptr;
 }
 

@@ -12,7 +12,7 @@
 #include "FieldText.h"
 #include "JsonHelpers.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/PanelSetup.h"
 
@@ -65,7 +65,7 @@ cLoudnessMeter::cLoudnessMeter(QWidget* parent)
     FpConnect(ok, mpButtons, &AreaLoudnessButtons::LoudButtonClicked, this, &cLoudnessMeter::sltLoudnessBtnClicked);
     FpConnect(ok, mpBack, &QPushButton::clicked, this, &cLoudnessMeter::sltCancelExit);
     if (!ok)
-        PrintZevError("Could not make sig/slot connect in Loudness Meter Page.\n");
+        FpZevError("Could not make sig/slot connect in Loudness Meter Page.\n");
 }
 
 int cLoudnessMeter::ClusterId(int index) const

@@ -9,7 +9,7 @@
 #include "JsonHelpers.h"
 #include "OptionButtonGroup.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 
@@ -65,7 +65,7 @@ cLoudnessSettings::cLoudnessSettings(QWidget* parent)
     FpConnect(ok, mpMode, &cOptionButtonGroup::buttonClicked, this, &cLoudnessSettings::sltRecordingBtnClicked);
     FpConnect(ok, mpBack, &QPushButton::clicked, this, &cLoudnessSettings::sltCancelExit);
     if (!ok)
-        PrintZevError("Could not make sig/slot connect in Loudness Settings Page.\n");
+        FpZevError("Could not make sig/slot connect in Loudness Settings Page.\n");
 }
 
 void cLoudnessSettings::BuildWidgets()

@@ -1,7 +1,7 @@
 #include "MeterPictureBase.h"
 
 #include "JsonHelpers.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -70,7 +70,7 @@ void MeterPictureBase::LayOutBars()
     const int w2 = mbRefColumn ? LabelBox(mRefFont).width() : 0;
     miBarWidth = (pw - w1 - w2 - g * (n + 4)) / n;
     if (miBarWidth <= 2) {
-        PrintConsoleLine("METER_ERR : ", "Meters do not fit the picture!!\n");
+        FpConsoleLine("METER_ERR : ", "Meters do not fit the picture!!\n");
     }
     miBarWidth = std::min(miBarWidth, 30);
     miGap = (pw - w1 - w2 - n * miBarWidth) / (n + 4);

@@ -8,7 +8,7 @@
 #include "JsonPublishFpAppSettings.h"
 #include "shell/PageIndex.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/FpCommon.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
@@ -99,7 +99,7 @@ cMeterScales::cMeterScales(QWidget* parent)
     FpConnect(ok, mpScalePicker, &TextSlider::sigButtonClicked, this, &cMeterScales::sltTextSliderChange);
     FpConnect(ok, mpBoundaryPicker, &TextSlider::sigButtonClicked, this, &cMeterScales::sltColorBoundaryChange);
     if (!ok)
-        PrintZevError("Could not make sig/slot connect in Meter Scales Options Page.");
+        FpZevError("Could not make sig/slot connect in Meter Scales Options Page.");
     mpPreview->ConfigureScale(SCALE_AES);
     int16_t start = 0;
     mpPreview->UpdateMeter(&start);

@@ -1,7 +1,7 @@
 #include "PageFavourites.h"
 
 #include "FieldText.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/LabelMenu.h"
 #include "widgets/TextFit.h"
 
@@ -59,7 +59,7 @@ QStringList cPageFavourites::CurrentNames() const
 void cPageFavourites::sltCollectionArrived(const NamedList_s* pRoot)
 {
     if (pRoot == nullptr)
-        PrintZevError(" NULL Collection Arrived.");
+        FpZevError(" NULL Collection Arrived.");
     TakeTree(pRoot);
     ResetLevels();
     if (!UsableTree()) {
@@ -77,7 +77,7 @@ void cPageFavourites::sltCollectionArrived(const NamedList_s* pRoot)
 void cPageFavourites::sltSwitchMode(int m)
 {
     if (!HasTree()) {
-        PrintZevError(" cPageFavourites::sltSwitchMode -  The pCollection data has not been set.");
+        FpZevError(" cPageFavourites::sltSwitchMode -  The pCollection data has not been set.");
         return;
     }
     if (m != kFavouritesMode)
@@ -102,7 +102,7 @@ void cPageFavourites::PageChanged()
 void cPageFavourites::NameSelected(int button)
 {
     if (!HasTree()) {
-        PrintZevError(" cPageFavourites::sltNameSelected - The pCollection data has not been set.");
+        FpZevError(" cPageFavourites::sltNameSelected - The pCollection data has not been set.");
         return;
     }
     const int i = button + PageSize() * CurrentPage(kFavouritesMode);
@@ -129,7 +129,7 @@ bool cPageFavourites::KnobUsable()
     if (why == nullptr)
         return true;
     ForgetTree();
-    PrintZevError(why);
+    FpZevError("%s", why);
     return false;
 }
 
@@ -158,7 +158,7 @@ void cPageFavourites::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
 void cPageFavourites::Settled()
 {
     if (Presets(0) == nullptr) {
-        PrintZevError("sltRecallPreset() :  The Preset Data has not been set. Presets are Empty");
+        FpZevError("sltRecallPreset() :  The Preset Data has not been set. Presets are Empty");
         return;
     }
     if (Recall(0, mSelected[kFavouritesMode]))

@@ -7,7 +7,7 @@
 
 #include "FieldText.h"
 #include "SwitchButton.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelStyled.h"
 #include "widgets/TextSlider.h"
@@ -62,7 +62,7 @@ cPageHDMISettings::cPageHDMISettings(QWidget* parent)
     FpConnect(ok, mpSave, &cButtonMain::clicked, this, &cPageHDMISettings::sltSaveExit);
     FpConnect(ok, mpBack, &cButtonMain::clicked, this, &cPageHDMISettings::sltCancelExit);
     if (!ok)
-        PrintZevError("Sig/slot connections in Page HDMI Settings.");
+        FpZevError("Sig/slot connections in Page HDMI Settings.");
 }
 
 int cPageHDMISettings::PixelFormatIndex(const QString& text)

@@ -8,7 +8,7 @@
 #include "JpnIpSet.h"
 #include "NetworkUtils.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
@@ -75,7 +75,7 @@ cPageNetwork::cPageNetwork(QWidget* parent)
     FpConnect(ok, mpDhcp, &cButtonStyled::clicked, this, &cPageNetwork::sltToggleDhcpMode);
     FpConnect(ok, mpKeypad, &cNumericKeyboard::sigNewValue, this, &cPageNetwork::sltReceiveValue);
     if (!ok)
-        PrintZevError("sig/slot connect failed in PageNetwork.");
+        FpZevError("sig/slot connect failed in PageNetwork.");
     UpdateWidgets();
 }
 
@@ -234,7 +234,7 @@ void cPageNetwork::sltSaveExit()
     if (mpIpSet != nullptr)
         mpIpSet->PublishNetworkSettings(&mRecord);
     else
-        PrintZevError("PageNetwork : no network request publisher; nothing sent.\n");
+        FpZevError("PageNetwork : no network request publisher; nothing sent.\n");
     emit sigExitToMainMenu();
 }
 

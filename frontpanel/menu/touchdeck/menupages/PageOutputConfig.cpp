@@ -6,7 +6,7 @@
 #include "shell/PageIndex.h"
 
 #include "JsonPublishSpeakerOptions.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 #include "widgets/LabelStyled.h"
@@ -66,7 +66,7 @@ cPageOutputConfig::cPageOutputConfig(QWidget* parent)
     FpConnect(ok, mpCancel, &cButtonMain::clicked, this, &cPageOutputConfig::sltCancelExit);
     FpConnect(ok, mpSave, &cButtonMain::clicked, this, &cPageOutputConfig::sltSave);
     if (!ok)
-        PrintZevError("Sig/slot connections in Page Output Config Settings.");
+        FpZevError("Sig/slot connections in Page Output Config Settings.");
 }
 
 cPageOutputConfig::~cPageOutputConfig() = default;
@@ -82,13 +82,13 @@ int cPageOutputConfig::RowOf(int32_t analog, int32_t digital)
 void cPageOutputConfig::sltSetAnalogReference(AnalogReference_s* pReference)
 {
     if (pReference == nullptr) {
-        PrintZevError("PageOutputConfiguration : sltSetAnalogReference() - Cannot set NULL Values.");
+        FpZevError("PageOutputConfiguration : sltSetAnalogReference() - Cannot set NULL Values.");
         return;
     }
     const int row = RowOf(pReference->Analog, pReference->Digital);
     if (row == kNoPair) {
         miIndex = kNoPair;
-        PrintZevError("PageOutoutConfig : Could not get the Config Key values for Analog(%d) and Digital(%d) Values.\n",
+        FpZevError("PageOutoutConfig : Could not get the Config Key values for Analog(%d) and Digital(%d) Values.\n",
                       pReference->Analog, pReference->Digital);
         return;
     }
@@ -102,7 +102,7 @@ void cPageOutputConfig::sltSetAnalogRefConfig(int index, QString)
 {
     miIndex = index;
     if (index < 0 || index >= kPairs) {
-        PrintZevError("Error in getting the Analog Referece Values.");
+        FpZevError("Error in getting the Analog Referece Values.");
         return;
     }
     mChosen = PairOfRow(index);
@@ -121,7 +121,7 @@ void cPageOutputConfig::sltCancelExit()
     const int row = RowOf(mCommitted.Analog, mCommitted.Digital);
     if (row == kNoPair) {
         miIndex = kNoPair;
-        PrintZevError("PageOutoutConfig : Could not get the Config Key values for Analog and Digital Values.");
+        FpZevError("PageOutoutConfig : Could not get the Config Key values for Analog and Digital Values.");
     } else {
         miIndex = row;
         mChosen = mCommitted;

@@ -6,7 +6,7 @@
 
 #include "PasscodeDefaults.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/LabelMenu.h"
 
@@ -42,7 +42,7 @@ cPagePasscode::cPagePasscode(QWidget* parent)
     FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigNewValueEntered, this, &cPagePasscode::sltReceiveValue);
     FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigExitKeyboard, this, &cPagePasscode::sltExitKeyboard);
     if (!ok)
-        PrintZevError("sig/slot connect failed in PageNetwork.");
+        FpZevError("sig/slot connect failed in PageNetwork.");
 }
 
 bool cPagePasscode::Submit(const QString& entry)

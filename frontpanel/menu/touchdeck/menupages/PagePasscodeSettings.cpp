@@ -9,7 +9,7 @@
 #include "FieldText.h"
 #include "JsonPublishAppSettings.h"
 #include "SwitchButton.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelStyled.h"
 #include "widgets/TextSlider.h"
@@ -49,7 +49,7 @@ cPagePasscodeSettings::cPagePasscodeSettings(QWidget* parent)
     FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigNewValue, this, &cPagePasscodeSettings::sltReceiveValue);
     FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigExitKeyboard, this, &cPagePasscodeSettings::sltExitKeyboard);
     if (!ok)
-        PrintZevError("Sig/slot connections in Page Output Config Settings.");
+        FpZevError("Sig/slot connections in Page Output Config Settings.");
     Refresh();
 }
 

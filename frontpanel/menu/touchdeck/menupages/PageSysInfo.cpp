@@ -5,7 +5,7 @@
 
 #include "FieldText.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelStyled.h"
 #include "widgets/TextFit.h"
@@ -58,7 +58,7 @@ cPageSysInfo::cPageSysInfo(QWidget* parent)
     parts.column->addWidget(tab);
     parts.column->addStretch();
     if (!connect(mpBack, &cButtonMain::clicked, this, &cPageSysInfo::sltCancelExit))
-        PrintZevError("Could not make sig/slot connect in SysInfo Page.");
+        FpZevError("Could not make sig/slot connect in SysInfo Page.");
 }
 
 QString cPageSysInfo::BootModeText(int32_t bootId)

@@ -7,7 +7,7 @@
 #include "OptionButton.h"
 #include "Slider.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 #include "widgets/LabelStyled.h"
@@ -60,7 +60,7 @@ cPageToneMeters::cPageToneMeters(QWidget* parent)
     FpConnect(ok, mpBass, &cSlider::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed);
     FpConnect(ok, mpMute, &cOptionButton::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed);
     if (!ok)
-        PrintZevError("Sig/slot connections in Page Tone Meters.");
+        FpZevError("Sig/slot connections in Page Tone Meters.");
 }
 
 void cPageToneMeters::BuildLayout()

@@ -6,7 +6,7 @@
 
 #include "OptionButton.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 
@@ -54,7 +54,7 @@ cPageToneSettings::cPageToneSettings(QWidget* parent)
     FpConnect(ok, mpLowCut, &cOptionButton::buttonClicked, this, &cPageToneSettings::sltSetLowCutOption);
     FpConnect(ok, mpFlat, &cButtonMain::clicked, this, &cPageToneSettings::sltSetFlatTone);
     if (!ok)
-        PrintZevError("Sig/slot connections in Page Tone Settings.");
+        FpZevError("Sig/slot connections in Page Tone Settings.");
 }
 
 void cPageToneSettings::FillRecord(ToneControl_s& tone) const

@@ -6,7 +6,7 @@
 #include "shell/PageIndex.h"
 
 #include "SwitchButton.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelStyled.h"
 #include "widgets/TextSlider.h"
@@ -47,7 +47,7 @@ cPageUnitConfig::cPageUnitConfig(QWidget* parent)
     FpConnect(ok, mpCancel, &cButtonMain::clicked, this, &cPageUnitConfig::sltCancelExit);
     FpConnect(ok, mpEightMeters, &SwitchButton::valueChanged, this, &cPageUnitConfig::sltSetEightMeters);
     if (!ok)
-        PrintZevError("Sig/slot connections in Page App Settings.");
+        FpZevError("Sig/slot connections in Page App Settings.");
 }
 
 void cPageUnitConfig::BuildPickerTables()
@@ -119,7 +119,7 @@ void cPageUnitConfig::sltSetUnitSettings(UnitSettings_s* pUnitSettings, uint)
     if (pUnitSettings == nullptr)
         return;
     if (static_cast<uint32_t>(pUnitSettings->Brightness) > kMaxBrightness) {
-        PrintZevError("Error : Brightness Value is Invalid.");
+        FpZevError("Error : Brightness Value is Invalid.");
         return;
     }
     if (pUnitSettings->OriginFromFp != 0)

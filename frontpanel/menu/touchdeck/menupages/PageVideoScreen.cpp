@@ -4,7 +4,7 @@
 #include "display/WindowSystem.h"
 #include "images/FpImages.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/SystemColor.h"
 #include "widgets/LabelMenu.h"
 
@@ -63,7 +63,7 @@ cPageVideoScreen::cPageVideoScreen(QWidget* parent)
     const bool ok = connect(&mNameTimer, &QTimer::timeout, this, &cPageVideoScreen::sltHideShowLabels) &&
                     connect(&mOsdTimer, &QTimer::timeout, this, &cPageVideoScreen::sltHideOSD);
     if (!ok)
-        PrintZevError("One or more Connections failed in Page Video Screen.");
+        FpZevError("One or more Connections failed in Page Video Screen.");
 }
 
 QWidget* cPageVideoScreen::MainWindow() const

@@ -5,7 +5,7 @@
 
 #include "JsonPublishSysCommands.h"
 #include "SwitchButton.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelStyled.h"
 
@@ -32,7 +32,7 @@ cPhaseConfig::cPhaseConfig(QWidget* parent)
     InitPublisher();
     connect(mpCancel, &cButtonMain::clicked, this, &cPhaseConfig::sltCancelExit);
     if (!connect(mpSave, &cButtonMain::clicked, this, &cPhaseConfig::sltSaveExit))
-        PrintZevError("Could not make sig/slot connect in Phase Config Page.");
+        FpZevError("Could not make sig/slot connect in Phase Config Page.");
 }
 
 cPhaseConfig::~cPhaseConfig() = default;

@@ -1,9 +1,10 @@
 #include "PresetSelect.h"
 
+#include "LogText.h"
 #include "PresetSelectTree.h"
 
 #include "FieldText.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonStyled.h"
 #include "widgets/TextFit.h"
@@ -104,7 +105,7 @@ void cPresetSelect::sltCollectionArrived(const NamedList_s* pRoot)
 void cPresetSelect::sltSwitchMode(int m)
 {
     if (!HasTree()) {
-        PrintZevError(" cPresetSelect::sltSwitchMode -  The pCollection data has not been set.");
+        FpZevError(" cPresetSelect::sltSwitchMode -  The pCollection data has not been set.");
         return;
     }
     if (m != 1 && m != 2)
@@ -159,7 +160,7 @@ void cPresetSelect::UpdateTitle()
 void cPresetSelect::NameSelected(int button)
 {
     if (!HasTree()) {
-        PrintZevError(" cPresetSelect::sltNameSelected - The pCollection data has not been set.");
+        FpZevError(" cPresetSelect::sltNameSelected - The pCollection data has not been set.");
         return;
     }
     const int i = button + PageSize() * CurrentPage(miMode);
@@ -185,7 +186,7 @@ void cPresetSelect::sltRecallPreset()
 {
     const NamedList_s* preset = Preset(mSelected[1], mSelected[2]);
     if (preset == nullptr) {
-        PrintZevError("sltRecallPreset() :  The Preset Data has not been set. Presets are Empty");
+        FpZevError("sltRecallPreset() :  The Preset Data has not been set. Presets are Empty");
         return;
     }
     if (preset->Id != 0)
@@ -204,7 +205,7 @@ void cPresetSelect::sltPresetRecalled(const PresetRecall_s* pRecall)
     mbSourceRecalled = false;
     const std::vector<NamedList_s>* groups = Groups();
     if (groups == nullptr) {
-        PrintZevError(" cPresetSelect::sltPresetRecalled - The pCollection data has not been set.");
+        FpZevError(" cPresetSelect::sltPresetRecalled - The pCollection data has not been set.");
         return;
     }
     const std::string groupName = FieldText(pRecall->Group);
@@ -223,10 +224,12 @@ void cPresetSelect::sltPresetRecalled(const PresetRecall_s* pRecall)
             sltSwitchMode(miMode == 1 ? 1 : 2);
             return;
         }
-        PrintZevError("%s could not be found in the list of presets.\n", presetName.c_str());
+        FP_CONSOLE_LIMITED(FpZevError, "%s could not be found in the list of presets.\n",
+                           LogShownText(presetName).c_str());
         return;
     }
-    PrintZevError("%s could not be found in the list of preset groups.\n", groupName.c_str());
+    FP_CONSOLE_LIMITED(FpZevError, "%s could not be found in the list of preset groups.\n",
+                       LogShownText(groupName).c_str());
 }
 
 void cPresetSelect::sltSourceSelected(const PresetRecall_s* pRecall)
@@ -269,7 +272,7 @@ void cPresetSelect::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
         return;
     Settle().Stop();
     if (!HasTree()) {
-        PrintZevError(" cPresetSelect::sltLeftBottomRotEncEvt - The pCollection data has not been set.");
+        FpZevError(" cPresetSelect::sltLeftBottomRotEncEvt - The pCollection data has not been set.");
         return;
     }
     if (!UsableTree()) {

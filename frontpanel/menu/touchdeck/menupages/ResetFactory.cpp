@@ -1,7 +1,7 @@
 #include "ResetFactory.h"
 
 #include "JsonPublishSysCommands.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 
 namespace touchdeck {
 
@@ -32,7 +32,7 @@ void cResetFactory::slotFactoryReset()
     if (Commands() != nullptr)
         Commands()->PublishFactoryReset();
     else
-        PrintZevError("Factory Reset : no command publisher; nothing sent.\n");
+        FpZevError("Factory Reset : no command publisher; nothing sent.\n");
 }
 
 void cResetFactory::slotWebFactoryReset()

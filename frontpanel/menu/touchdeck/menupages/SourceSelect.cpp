@@ -3,9 +3,10 @@
 #include "FieldText.h"
 #include "JsonHelpers.h"
 #include "JsonPublishFpAppSettings.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "SingletonGlobal.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "style/LabelStyle.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonStyled.h"
@@ -366,7 +367,8 @@ void cSourceSelect::SetFocusOnProgramButton(const InputSourceDef_t& source)
         if (std::strcmp((*groups)[g].Name, groupName) == 0)
             found = static_cast<int>(g);
     if (found < 0) {
-        PrintZevError("%s could not be found in the list of sources.\n", source.Name);
+        FP_CONSOLE_LIMITED(FpZevError, "%s could not be found in the list of sources.\n",
+                           LogShownText(source.Name).c_str());
         return;
     }
     mSelected[1] = 0;

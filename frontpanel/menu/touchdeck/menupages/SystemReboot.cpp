@@ -3,7 +3,7 @@
 #include "shell/PageIndex.h"
 
 #include "JsonPublishSysCommands.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 
 namespace touchdeck {
 
@@ -32,7 +32,7 @@ void cSystemReboot::slotSystemReboot()
     if (Commands() != nullptr)
         Commands()->PublishReboot();
     else
-        PrintZevError("System Reboot : no command publisher; nothing sent.\n");
+        FpZevError("System Reboot : no command publisher; nothing sent.\n");
 }
 
 void cSystemReboot::slotWebSystemReboot()

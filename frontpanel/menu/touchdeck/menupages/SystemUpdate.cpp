@@ -9,7 +9,7 @@
 #include "JsonPublishSysUpdate.h"
 #include "SUDataModel.h"
 #include "style/ButtonStyle.h"
-#include "style/ConsoleLine.h"
+#include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
 
@@ -78,7 +78,7 @@ cSystemUpdate::cSystemUpdate(QWidget* parent)
     FpConnect(ok, mpRefresh, &cButtonMain::clicked, this, &cSystemUpdate::sltRefreshSU);
     FpConnect(ok, mpTable, &QTableView::clicked, this, &cSystemUpdate::sltSUTableClicked);
     if (!ok)
-        PrintZevError("Could not make sig/slot connect in System Options Page.");
+        FpZevError("Could not make sig/slot connect in System Options Page.");
     connect(mpConfirm, &QMessageBox::finished, this, &cSystemUpdate::sltConfirmed);
     mpRefresh->hide();
     mpTable->hide();

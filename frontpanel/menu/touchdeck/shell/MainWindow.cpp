@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
 #include "FpConnect.h"
-
+#include "LogText.h"
 #include "LoudnessMenu.h"
 #include "MainMenuPage.h"
 #include "PeerCommHandler.h"
@@ -645,7 +645,7 @@ void MainWindow::sltMenuInfo(const MenuInfo_s* pMenuInfo)
             const std::string name = FieldText(m.Pages[i].Name);
             const int page = PageOfMenuName(name.c_str());
             if (page == PAGE_NONE) {
-                FpZevError("ERROR : Page Name is invalid : %s \n", name.c_str());
+                FP_CONSOLE_LIMITED(FpZevError, "ERROR : Page Name is invalid : %s \n", LogShownText(name).c_str());
                 continue;
             }
             ApplyMenuPage(page, m.Pages[i].isLocked != 0, m.FpDisabled != 0);

@@ -55,7 +55,7 @@ QGridLayout* cSubMenuPage::GridLayout()
 void cSubMenuPage::CheckConnections(bool ok, const char* line)
 {
     if (!ok)
-        FpZevError(line);
+        FpZevError("%s", line);
 }
 
 void cSubMenuPage::sltDisableMenuButtons(int ePageId, bool bDisable)

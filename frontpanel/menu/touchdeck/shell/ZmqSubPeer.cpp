@@ -6,6 +6,7 @@
 #include "JsonParseCodecviewZoom.h"
 #include "JsonParseFpMessages.h"
 #include "JsonParseMute.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -97,7 +98,7 @@ void cZmqSubPeer::sltSystemTopicSwitch(const char* pTopic, const char* pData)
     } else if (Is(pTopic, kTopicFpSpeakerRoute)) {
         HandleRoutes(pData);
     } else {
-        FpZevError("Peer Communication - Unhandled topic: %s\n", pTopic);
+        FP_CONSOLE_LIMITED(FpZevError, "Peer Communication - Unhandled topic: %s\n", LogShownText(pTopic).c_str());
     }
 }
 

@@ -32,6 +32,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -174,6 +176,53 @@ TEST_F(TouchdeckProcess, BeatsAsTouchdeckAndLogsAsTouchd)
     const auto record = mSink.WaitFor([](const testsupport::SinkRecord& r) { return r.valid; }, Millis(5000));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->name, "Touchd");
+}
+
+// A hostile application server: documents of terminal escapes the menu
+// cannot parse and topics that go on with escapes after a subscribed one,
+// many of each. The console shows a bounded, visible part of each kind once
+// (then at most once per 10 s), never a peer's escape raw.
+TEST_F(TouchdeckProcess, HostileTopicsAndDocumentsReachTheConsoleBoundedAndVisible)
+{
+    const std::string escapes = "\x1B[2J\x1B]0;owned\x07";
+    std::string document;
+    while (document.size() < 256 * 1024)
+        document += escapes;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(mAppServer.Publish(kTopicAppSpeakerOptions, document));
+        ASSERT_TRUE(mAppServer.Publish(std::string(kTopicAppSettings) + escapes, "{}"));
+    }
+    // Handled in order: once a later message of the same server shows, the
+    // eighty are behind it.
+    // (The console is read meanwhile, as a terminal or a log file would.)
+    ASSERT_TRUE(Until(
+        [&] {
+            (void)mTouchdeck.Stdout();
+            (void)mTouchdeck.Stderr();
+            mAppServer.Publish(kTopicAppHwInformation, R"({"HwInformation":{"0":{"BootId":2}}})");
+        },
+        Note("cPageSysInfo::sltHwInfo"), mProbe, Millis(30000)))
+        << mTouchdeck.Describe(400);
+    const std::string console = mTouchdeck.Stdout() + mTouchdeck.Stderr();
+    // One line at once, one more per interval the run took.
+    const auto took = std::chrono::steady_clock::now() - start;
+    const size_t most = 2u + static_cast<size_t>(took / std::chrono::seconds(10));
+    size_t raw = 0;
+    for (size_t at = console.find("\x1B[2J"); at != std::string::npos; at = console.find("\x1B[2J", at + 1))
+        ++raw;
+    std::printf("Touchdeck: 80 hostile messages (%zu bytes): console %zu bytes, %zu raw escape sequences\n",
+                40 * (document.size() + std::strlen(kTopicAppSettings) + escapes.size() + 2), console.size(), raw);
+    EXPECT_EQ(console.find("\x1B[2J"), std::string::npos) << "a peer's escape reached the console raw";
+    EXPECT_EQ(console.find("\x1B]0;"), std::string::npos) << "a peer's escape reached the console raw";
+    EXPECT_LT(console.size(), 256u * 1024) << "the console took the documents";
+    for (const std::string line : {"Speaker Options Could not be parsed Properly.", "received an unhandled topic"}) {
+        size_t shown = 0;
+        for (size_t at = console.find(line); at != std::string::npos; at = console.find(line, at + 1))
+            ++shown;
+        EXPECT_GE(shown, 1u) << line;
+        EXPECT_LE(shown, most) << line << ": one line per message";
+    }
 }
 
 // The passcode settings file replaced by a FIFO that nobody writes: opening

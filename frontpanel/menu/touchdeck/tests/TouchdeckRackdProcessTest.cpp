@@ -71,7 +71,9 @@ protected:
         touchdeck.env = {"QT_QPA_PLATFORM=offscreen"};
         ASSERT_TRUE(mTouchdeck.Start({TOUCHDECK_PATH}, touchdeck)) << mTouchdeck.StartError();
         testsupport::cProcess::Options rackd;
-        rackd.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
+        // Every refusal is logged (no rate, LogRate.h): the test counts
+        // Rackd's refusals against the relays it sent.
+        rackd.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD", "UNIT_LOG_INTERVAL_MS=0"};
         ASSERT_TRUE(mRackd.Start({RACKD_PATH}, rackd)) << mRackd.StartError();
         ASSERT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kStart,
                                              testsupport::cProcess::Stream::Stdout))

@@ -15,8 +15,7 @@
 #include "menupages/SystemReboot.h"
 
 #include "DecoderStatus.h"
-#include "FakeWindowSystem.h"
-#include "PanelImages.h"
+#include "TouchdeckWindowFixture.h"
 #include "JsonParseWebRecall.h"
 #include "MenuInfo.h"
 #include "NamedList.h"
@@ -86,29 +85,15 @@ DecoderStatus_t Status(const char* state, const char* codec, int programs, int c
     return s;
 }
 
-class TouchdeckTextFitTest : public testsupport::cRunRootTest
+class TouchdeckTextFitTest : public cTouchdeckWindowFixture
 {
 protected:
     void SetUp() override
     {
-        cRunRootTest::SetUp();
-        CopyImages();
-        mWindows = fptest::cFakeWindowSystem::Install();
-        mWindow = std::make_unique<MainWindow>();
-        ASSERT_TRUE(mWindow->MainConnectSignals());
-        mWindows->SetInFront(mWindow.get(), true);
+        cTouchdeckWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         mWindow->show();
-    }
-    void TearDown() override
-    {
-        mWindow.reset();
-        SingletonRegistry::ResetAll();
-    }
-
-    void CopyImages()
-    {
-        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
-                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
     }
 
     template <class P>
@@ -121,8 +106,7 @@ protected:
     // test here), lets it settle, checks it and saves its picture.
     void Check(int index, const QString& state)
     {
-        mWindow->PageStack()->setCurrentIndex(index);
-        mFound += fptest::CheckPageTexts(mWindow->Page(index), QStringLiteral("touchdeck"), state, [](const QWidget* w) {
+        mFound += fptest::CheckStackPage(mWindow->PageStack(), index, QStringLiteral("touchdeck"), state, [](const QWidget* w) {
             // The Preset Select page's page label is 10 pixels wide by
             // design: a touch target for five pages on whose text nobody
             // relies (the arrows' neighbour shows the way).
@@ -132,8 +116,6 @@ protected:
         });
     }
 
-    fptest::cFakeWindowSystem* mWindows = nullptr;
-    std::unique_ptr<MainWindow> mWindow;
     QString mFound;
 };
 

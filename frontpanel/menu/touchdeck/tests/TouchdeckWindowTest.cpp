@@ -24,8 +24,7 @@
 #include "menupages/SourceSelect.h"
 #include "menupages/SystemUpdate.h"
 
-#include "FakeWindowSystem.h"
-#include "PanelImages.h"
+#include "TouchdeckWindowFixture.h"
 #include "ZmqSubHwStatus.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonParseNotifMessages.h"
@@ -88,17 +87,14 @@ MenuInfo_s Info(bool locked, bool disabled, const char* passcode, const std::vec
     return m;
 }
 
-class TouchdeckWindowTest : public testsupport::cRunRootTest
+class TouchdeckWindowTest : public cTouchdeckWindowFixture
 {
 protected:
     void SetUp() override
     {
-        cRunRootTest::SetUp();
-        CopyImages();
-        mWindows = fptest::cFakeWindowSystem::Install();
-        mWindow = std::make_unique<MainWindow>();
-        ASSERT_TRUE(mWindow->MainConnectSignals());
-        mWindows->SetInFront(mWindow.get(), true);
+        cTouchdeckWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         for (int i = 0; i < PAGE_COUNT; ++i) {
             ListenTo<cPageSysInfo>(i);
             ListenTo<cPageNetwork>(i);
@@ -106,18 +102,6 @@ protected:
             ListenTo<cPageToneMeters>(i);
             ListenTo<cPagePasscode>(i);
         }
-    }
-    void TearDown() override
-    {
-        mWindow.reset();
-        SingletonRegistry::ResetAll();
-    }
-
-    // The pictures the pages load, under this test's run root.
-    void CopyImages()
-    {
-        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
-                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
     }
 
     int Front() const
@@ -131,8 +115,6 @@ protected:
         return static_cast<cSubMenuPage*>(mWindow->Page(menu))->Target(page);
     }
 
-    fptest::cFakeWindowSystem* mWindows = nullptr;
-    std::unique_ptr<MainWindow> mWindow;
     // What the pages were asked, as they note it.
     template <class P>
     void ListenTo(int i)

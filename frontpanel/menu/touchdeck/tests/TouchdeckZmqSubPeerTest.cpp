@@ -124,9 +124,10 @@ const Row kRows[] = {
     {"RoutesRanged",
      {"FpSpeakerRoute", R"({"SpeakerRoutes":[3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,4],"StartIndex":4,"EndIndex":6,"DoPublish":false})"},
      {"route:3,4:4:6:0"}},
-    {"RoutesThatDoNotParse", {"FpSpeakerRoute", R"({"Other":1})"}, {}, "ZEV_ERROR : Error Parsing Speaker Assignment: "},
+    {"RoutesThatDoNotParse", {"FpSpeakerRoute", R"({"Other":1})"}, {},
+     "ZEV_ERROR : Error Parsing Speaker Assignment: \n"},
     {"UnknownTopicPrinted", {"FpSpeakerRouteX", "{}"}, {}, "ZEV_ERROR : Peer Communication - Unhandled topic: FpSpeakerRouteX\n"},
-    {"MissingDocument", {"SoloChannel"}, {}, "ZUZ ERROR : Metadata message returned null elements."},
+    {"MissingDocument", {"SoloChannel"}, {}, "ZUZ ERROR : Metadata message returned null elements.\n"},
 };
 
 class PeerRows : public PeerTest, public testing::WithParamInterface<Row> {};

@@ -57,7 +57,7 @@ TEST(LogTextTest, ControlCharactersAreShownNotSent)
         EXPECT_EQ(LogVisibleText(c.in), c.out) << c.in;
 }
 
-TEST(LogTextTest, ShownTextIsBoundedAndVisible)
+TEST(LogTextTest, ShownTextIsBoundedVisibleAndSaysWhatWasCut)
 {
     const struct
     {
@@ -68,14 +68,27 @@ TEST(LogTextTest, ShownTextIsBoundedAndVisible)
         {nullptr, 8, ""},
         {"short", 8, "short"},
         {"exactly8", 8, "exactly8"},
-        {"nine char", 8, "nine cha..."},
-        {"\x1B[2Jclear", 4, "\\x1B[2J..."},
+        {"nine char", 8, "nine cha ... (9 bytes)"},
+        // The limit counts what is shown: an escape is never split.
+        {"\x1B[2Jclear", 4, "\\x1B ... (9 bytes)"},
+        {"ab\x1B[2J", 5, "ab ... (6 bytes)"},
+        {"C1:\xC2\x9B", 8, "C1: ... (5 bytes)"},
+        {"C1:\xC2\x9B", 9, "C1:\\u009B"},
+        // Nor a character: the euro sign takes three bytes.
+        {"12\xE2\x82\xAC", 4, "12 ... (5 bytes)"},
+        {"12\xE2\x82\xAC", 5, "12\xE2\x82\xAC"},
+        // Ill-formed bytes show as U+FFFD, three bytes each.
+        {"\xFF\xFE", 6, kFFFD + kFFFD},
+        {"\xFF\xFE", 5, kFFFD + " ... (2 bytes)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LogShownText(c.in, c.limit), c.out) << (c.in != nullptr ? c.in : "null");
-    // A megabyte document shows only its head.
-    const std::string big(1 << 20, '{');
-    EXPECT_EQ(LogShownText(big.c_str(), 128), std::string(128, '{') + "...");
+        EXPECT_EQ(LogShownText(c.in, c.limit), c.out) << (c.in != nullptr ? c.in : "null") << " / " << c.limit;
+    // A 10 MiB document shows its head and its size, at the default bound.
+    const std::string big(10 << 20, '{');
+    EXPECT_EQ(LogShownText(big), std::string(kLogShownBytes, '{') + " ... (10485760 bytes)");
+    EXPECT_EQ(LogShownText(big.c_str(), 128), std::string(128, '{') + " ... (10485760 bytes)");
+    // A frame's data need not end in a zero, and may hold one.
+    EXPECT_EQ(LogShownText("a\0b\x1B[Xtail", 6, 64), "a\\x00b\\x1B[X");
 }
 
 } // namespace

@@ -54,7 +54,7 @@ int cJsonParseAudioSpeakerRoutes::ParseAudioSpeakerTypes(const char* text,
             return 1;
         }
     }
-    SITE_ERROR("Failed to parse message setting default to %lu",
+    SITE_ERROR_LIMITED("Failed to parse message setting default to %lu",
                      static_cast<unsigned long>(defaultType));
     return 0;
 }

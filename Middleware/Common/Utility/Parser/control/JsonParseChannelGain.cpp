@@ -10,7 +10,7 @@ int cJsonParseChannelGain::ParseChannelGain(const char* text)
 {
     rapidjson::Document doc;
     if (!PEER_PARSE_OBJECT(doc, text)) {
-        SITE_ERROR("Failed to parse message setting default to %lu", 0ul);
+        SITE_ERROR_LIMITED("Failed to parse message setting default to %lu", 0ul);
         return 0;
     }
     jsonhelpers::ReadInt(doc, "StartIndex", miStartIndex);

@@ -26,7 +26,7 @@ int cJsonParseFpAppMessages::ParseAppMessage(const char* text)
         }
     } catch (const std::exception&) {
     }
-    SITE_ERROR("Failed to parse message setting default to true");
+    SITE_ERROR_LIMITED("Failed to parse message setting default to true");
     mbShow = true;
     return 0;
 }
@@ -44,7 +44,7 @@ int cJsonParseMeterScaleInfo::ParseMeterScaleInfo(const char* text)
         ReadInt(doc, "Scale", miScale);
         return 1;
     }
-    SITE_ERROR("Failed to parse Meter Scale Info ");
+    SITE_ERROR_LIMITED("Failed to parse Meter Scale Info ");
     miScale = 0;
     return 0;
 }
@@ -56,7 +56,7 @@ int cJsonParseMeterNumbers::ParseMeterNumbers(const char* text)
         ReadInt(doc, "NumMeters", miNumMeters);
         return 1;
     }
-    SITE_ERROR("Failed to parse Meter Numbers Info ");
+    SITE_ERROR_LIMITED("Failed to parse Meter Numbers Info ");
     miNumMeters = 0;
     return 0;
 }
@@ -68,7 +68,7 @@ int cJsonParseLoudnessActivated::ParsePeerLoudnessActivate(const char* text)
         ReadTrueOnly(doc, "LoudnessActivate", mbLoudnessActivated);
         return 1;
     }
-    SITE_ERROR("Failed to parse Loudness Activate Message ");
+    SITE_ERROR_LIMITED("Failed to parse Loudness Activate Message ");
     mbLoudnessActivated = false;
     return 0;
 }
@@ -78,7 +78,7 @@ int cJsonParseLuClusterSelected::ParsePeerLuClusterSelected(const char* text)
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text))
         return ReadInt(doc, "ClusterId", miClusterId) ? 1 : 0;
-    SITE_ERROR("Failed to parse Loudness Cluster Selected on Meters Touch. ");
+    SITE_ERROR_LIMITED("Failed to parse Loudness Cluster Selected on Meters Touch. ");
     miClusterId = 0;
     return 0;
 }
@@ -91,7 +91,7 @@ int cJsonParsePeerClusterSolo::ParsePeerClusterSolo(const char* text)
         ReadTrueOnly(doc, "ClusterSolo", mbSolo);
         return 1;
     }
-    SITE_ERROR("Failed to parse Meter Cluster Solo ");
+    SITE_ERROR_LIMITED("Failed to parse Meter Cluster Solo ");
     miClusterId = 0;
     mbSolo = false;
     return 0;
@@ -105,7 +105,7 @@ int cJsonParsePeerChannelSolo::ParsePeerChannelSolo(const char* text)
         ReadTrueOnly(doc, "ChannelSolo", mbSolo);
         return 1;
     }
-    SITE_ERROR("Failed to parse Meter Channelo Solo ");
+    SITE_ERROR_LIMITED("Failed to parse Meter Channelo Solo ");
     miChannelId = 0;
     mbSolo = false;
     return 0;
@@ -119,7 +119,7 @@ int cJsonParseSourceMeterSetNum::ParseSourceMeterSetParam(const char* text)
         ReadTrueOnly(doc, "SetSourceChanConfig", mbSetSourceChanConfig);
         return 1;
     }
-    SITE_ERROR("Failed to parse Source Meter Set message setting default to true");
+    SITE_ERROR_LIMITED("Failed to parse Source Meter Set message setting default to true");
     return 0;
 }
 
@@ -138,6 +138,6 @@ int cJsonParseSourceName::ParseSourceNameParam(const char* text)
         }
     } catch (const std::exception&) {
     }
-    SITE_ERROR("Failed to parse Source Name message setting default to true");
+    SITE_ERROR_LIMITED("Failed to parse Source Name message setting default to true");
     return 0;
 }

@@ -30,7 +30,7 @@ int cJsonParseMute::ParseMutes(const char* text, unsigned long defaultMask)
             return 1;
         }
     }
-    SITE_ERROR("Failed to parse message setting default to %lu", defaultMask);
+    SITE_ERROR_LIMITED("Failed to parse message setting default to %lu", defaultMask);
     muMuteMask = static_cast<uint32_t>(defaultMask);
     return 0;
 }
@@ -46,6 +46,6 @@ int cJsonParseMute::ParseSwitchVideo(const char* text, bool defaultFlag)
         }
     }
     mbHideVideo = defaultFlag;
-    SITE_ERROR("Failed to parse message ShowVideo");
+    SITE_ERROR_LIMITED("Failed to parse message ShowVideo");
     return 0;
 }

@@ -23,7 +23,7 @@ int cJsonParseStreamInfo::ParseStreamInfo(const char* text, unsigned defaultClus
 
     rapidjson::Document doc;
     if (!PEER_PARSE_OBJECT(doc, text)) {
-        SITE_ERROR("Failed to parse message setting default to %lu",
+        SITE_ERROR_LIMITED("Failed to parse message setting default to %lu",
                          static_cast<unsigned long>(defaultCluster));
         miMeterSet = static_cast<int32_t>(defaultMeterSet);
         miClusterId = LimitCluster(defaultCluster);

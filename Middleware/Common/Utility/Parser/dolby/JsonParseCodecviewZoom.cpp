@@ -79,7 +79,7 @@ int cJsonParseCodecviewZoom::ParseDolbyZoom(const char* text, unsigned long defa
         ReadZoomSource(doc);
         return result;
     }
-    SITE_ERROR("Failed to parse message setting default to %lu", defaultPair);
+    SITE_ERROR_LIMITED("Failed to parse message setting default to %lu", defaultPair);
     miPair = ApplyPairRule(defaultPair);
     return 0;
 }
@@ -91,7 +91,7 @@ int cJsonParseCodecviewZoom::ParseControlInt(const char* text, const char* key,
     if (PEER_PARSE_OBJECT(doc, text, peermsg::InvalidRecord::Upper) &&
         jsonhelpers::ReadInt(doc, key, member))
         return 1;
-    SITE_ERROR("Failed to parse message setting default to %u", defaultValue);
+    SITE_ERROR_LIMITED("Failed to parse message setting default to %u", defaultValue);
     member = static_cast<int32_t>(defaultValue);
     return 0;
 }
@@ -117,6 +117,6 @@ int cJsonParseCodecviewZoom::ParseDolbyLoudnessRstMsg(const char* text)
             return 1;
         }
     }
-    SITE_ERROR("Failed to parse message setting default to ");
+    SITE_ERROR_LIMITED("Failed to parse message setting default to ");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "JsonParseDolbyDecoderSettings.h"
 
 #include "JsonHelpers.h"
+#include "LogRate.h"
 
 #include <cfloat>
 #include <cmath>
@@ -123,7 +124,7 @@ bool cDolbyDecoderSettingsParser::ParseDolbyDecoderSettings(const char* text)
     rapidjson::Document doc;
     if (ParseObject(doc, text))
         return ParseDolbyDecoderSettingsObject(doc);
-    printf("Retrning  False \n");
+    PRINTF_LIMITED("Retrning  False \n");
     fflush(stdout);
     return false;
 }

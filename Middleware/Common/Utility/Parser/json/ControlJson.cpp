@@ -1,6 +1,7 @@
 #include "ControlJson.h"
 
 #include "JsonHelpers.h"
+#include "LogRate.h"
 
 #include <cstdio>
 
@@ -67,8 +68,9 @@ bool CopyStringMember(const rapidjson::Value& obj, const char* key, char* dest, 
 
 void PrintFailure(const char* message)
 {
-    printf("ZUZ ERROR : ");
-    printf("%s\n", message);
+    // The message is the reason, and the reason the kind: the documents
+    // refused come from outside, as often as a peer likes.
+    LOG_LIMITED_KIND_THROUGH(message, printf, "ZUZ ERROR : " LOG_HELD_BACK_TEXT "\n", "ZUZ ERROR : %s\n", message);
 }
 
 } // namespace controljson

@@ -39,7 +39,9 @@ void ReadTrueOnly(const rapidjson::Value& obj, const char* key, bool& out);
 bool CopyStringMember(const rapidjson::Value& obj, const char* key, char* dest, size_t size);
 
 // Writes "ZUZ ERROR : " and the message as one line on standard output: the
-// console report of the parsers that do not log.
+// console report of the parsers that do not log. The message (a text
+// constant of the caller) is the line's kind: at most one line per
+// cLogRate::kInterval (LogRate.h), after one counting those held back.
 void PrintFailure(const char* message);
 
 template <size_t N>

@@ -1,6 +1,7 @@
 #include "JsonParseMetersInfo.h"
 
 #include "JsonHelpers.h"
+#include "LogRate.h"
 
 #include <array>
 #include <cctype>
@@ -41,9 +42,9 @@ bool RefuseCluster(const ClusterCarry& carry)
     int64_t last = int64_t(carry.first) + carry.count - 1;
     bool badFirst = carry.first > cJsonParseMetersInfo::kSlots || (carry.first < 1 && carry.count > 0);
     if (badFirst)
-        printf("%sCluster object contained invalid first meter: %d\n", kZuz, carry.first);
+        PRINTF_LIMITED("%sCluster object contained invalid first meter: %d\n", kZuz, carry.first);
     if (last > cJsonParseMetersInfo::kSlots)
-        printf("%sCluster object contained invalid number of meters.  Last meter is %lld.\n", kZuz,
+        PRINTF_LIMITED("%sCluster object contained invalid number of meters.  Last meter is %lld.\n", kZuz,
                static_cast<long long>(last));
     return badFirst || last > cJsonParseMetersInfo::kSlots;
 }
@@ -111,7 +112,7 @@ int cJsonParseMetersInfo::ParseWebCluster(const char* text, DisplaySlotConfig_t*
 try {
     rapidjson::Document doc;
     if (!ParseObject(doc, text)) {
-        printf("%sPreset json string did not contain a valid Meter set.\n", kZuz);
+        PRINTF_LIMITED("%sPreset json string did not contain a valid Meter set.\n", kZuz);
         return -1;
     }
     if (slots == nullptr)
@@ -121,18 +122,18 @@ try {
         return -1;
     const rapidjson::Value* clusters = ArrayMember(doc, "Clusters");
     if (clusters == nullptr) {
-        printf("%sThere is no Cluster Information in Presets. \n", kZuz);
+        PRINTF_LIMITED("%sThere is no Cluster Information in Presets. \n", kZuz);
         return -1;
     }
     if (clusters->Empty()) {
-        printf("%sPreset cluster array is empty. \n", kZuz);
+        PRINTF_LIMITED("%sPreset cluster array is empty. \n", kZuz);
         return -1;
     }
     ReadBool(doc, "OriginFromFp", mbOriginFromFp);
     ThisClusterId = 1;
     const rapidjson::Value* meters = ObjectMember(doc, "MeterSet");
     if (meters == nullptr) {
-        printf("%sThere is no Meter Information in Presets. \n", kZuz);
+        PRINTF_LIMITED("%sThere is no Meter Information in Presets. \n", kZuz);
         return -1;
     }
     int32_t phase = 0;

@@ -2,6 +2,7 @@
 
 #include "JsonHelpers.h"
 #include "LogSite.h"
+#include "LogText.h"
 
 #include <cstdio>
 #include <exception>
@@ -16,14 +17,14 @@ bool cJsonParseHbMonCommand::ParseSysStatus(const char* text)
     try {
         rapidjson::Document doc;
         if (text != nullptr && !Parse(doc, text)) {
-            SITE_ERROR("HBMonitor Parse : Not a valid json string %s.", text);
+            SITE_ERROR_LIMITED("HBMonitor Parse : Not a valid json string %s.", LogShownText(text).c_str());
         } else if (text != nullptr && ReadInt(doc, "Command", miHBMonCommand)) {
             return true;
         }
     } catch (const std::exception& e) {
         fprintf(stderr, "Exception %s\n", e.what());
     }
-    SITE_ERROR("Failed to parse message HbMonitor Command");
+    SITE_ERROR_LIMITED("Failed to parse message HbMonitor Command");
     miHBMonCommand = -1;
     return false;
 }

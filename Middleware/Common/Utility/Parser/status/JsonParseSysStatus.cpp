@@ -2,6 +2,7 @@
 
 #include "JsonHelpers.h"
 #include "LogSite.h"
+#include "LogText.h"
 #include "Singleton.h"
 
 #include <atomic>
@@ -54,7 +55,7 @@ bool cJsonParseSysStatus::ParseSysStatus(const char* text, bool detectDolby, boo
     }
     if (ok)
         return true;
-    SITE_ERROR("Failed to parse message setting default to %lu", static_cast<unsigned long>(defaultStatus));
+    SITE_ERROR_LIMITED("Failed to parse message setting default to %lu", static_cast<unsigned long>(defaultStatus));
     Flags().system = defaultStatus;
     return false;
 }
@@ -65,7 +66,7 @@ bool cJsonParseSysStatus::ParseDocument(const char* text, bool detectDolby)
         return false;
     rapidjson::Document doc;
     if (!Parse(doc, text)) {
-        SITE_ERROR("Not a valid json string %s.", text);
+        SITE_ERROR_LIMITED("Not a valid json string %s.", LogShownText(text).c_str());
         return false;
     }
     const rapidjson::Value* status = Member(doc, "SystemStatus");
@@ -75,7 +76,7 @@ bool cJsonParseSysStatus::ParseDocument(const char* text, bool detectDolby)
         return true;
     bool okay = BeginsWith(*status, "Okay");
     Flags().system = okay;
-    SITE_WARN("Got System status %s %d.", status->GetString(), okay ? 1 : 0);
+    SITE_WARN("Got System status %s %d.", LogShownText(status->GetString()).c_str(), okay ? 1 : 0);
     if (okay && detectDolby && !Flags().dolbyDecoder)
         DetectDolbyDecoder(doc);
     return true;

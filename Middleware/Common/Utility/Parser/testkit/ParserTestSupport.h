@@ -1,6 +1,7 @@
 #pragma once
 // Inputs and capture helpers shared by the parser tests.
 
+#include "LogRate.h"
 #include "Logger.h"
 
 #include <gtest/gtest.h>
@@ -73,12 +74,14 @@ inline std::string DeepValueObject(const char* key, size_t depth)
 }
 
 // Captures the Logger's console records (Error and Warn go to standard
-// error, Info and Debug to standard output) while alive.
+// error, Info and Debug to standard output) while alive; the log's rate
+// starts afresh (LogRate.h), so the capture holds every first line of a kind.
 class LogCapture
 {
 public:
     LogCapture()
     {
+        cLogRates::DeleteInstance();
         Logger* logger = Logger::GetInstance();
         logger->AttachConsole();
         logger->SetLogLevel(MsgLevel_Debug);

@@ -58,12 +58,20 @@ TEST_F(SpeakerRoutes, DefaultAbove19LeavesTheRouteAndANegativeDefaultIsStored)
 
 TEST_F(SpeakerRoutes, OptionsNeedTheRoutesKeyButNotAnArray)
 {
-    LogCapture log;
-    EXPECT_EQ(parser.ParseAudioSpeakerTypes(R"({"StartIndex": 4})", AST_NONE), 0);
-    EXPECT_EQ(parser.miStartIndex, 0);
-    EXPECT_EQ(parser.ParseAudioSpeakerTypes(R"({"StartIndex": 4, "SpeakerRoutes": 7})", AST_NONE), 0);
-    EXPECT_EQ(parser.miStartIndex, 4);
-    const std::string out = log.Take();
+    // A capture each: the one site's second line would be held back.
+    std::string out;
+    {
+        LogCapture log;
+        EXPECT_EQ(parser.ParseAudioSpeakerTypes(R"({"StartIndex": 4})", AST_NONE), 0);
+        EXPECT_EQ(parser.miStartIndex, 0);
+        out += log.Take();
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(parser.ParseAudioSpeakerTypes(R"({"StartIndex": 4, "SpeakerRoutes": 7})", AST_NONE), 0);
+        EXPECT_EQ(parser.miStartIndex, 4);
+        out += log.Take();
+    }
     EXPECT_EQ(CountOf(out, "\"Failed to parse message setting default to 0\""), 2u) << out;
 }
 

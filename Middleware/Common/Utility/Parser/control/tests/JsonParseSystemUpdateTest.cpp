@@ -142,10 +142,9 @@ TEST_F(SystemUpdate, MalformedTextsAndNullRecord)
         EXPECT_EQ(printed, kNothing);
         EXPECT_EQ(record.PackageCount, 3);
     }
-    printed = testsupport::StdoutOf([&] {
-        EXPECT_EQ(parser.ParseSUPackage(R"({"Message": "x"})", nullptr), -1);
-        EXPECT_EQ(parser.ParseSUPackage(nullptr, &record), -1);
-    });
+    // A capture each: the second line of the reason would be held back.
+    printed = testsupport::StdoutOf([&] { EXPECT_EQ(parser.ParseSUPackage(R"({"Message": "x"})", nullptr), -1); });
+    printed += testsupport::StdoutOf([&] { EXPECT_EQ(parser.ParseSUPackage(nullptr, &record), -1); });
     EXPECT_EQ(printed, std::string(kNothing) + kNothing);
 }
 

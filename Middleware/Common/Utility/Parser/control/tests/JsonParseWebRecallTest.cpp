@@ -195,9 +195,10 @@ TEST(WebRecall, NullArgumentsAreRefused)
 {
     cJsonParseWebRecall parser;
     PresetRecall_s recall = FilledRecall();
-    const std::string printed = testsupport::StdoutOf([&] {
-        EXPECT_EQ(parser.Parse(nullptr, &recall), -1);
-        EXPECT_EQ(parser.Parse(R"({"Name": {}})", nullptr), -1);
+    // A capture each: the reason's later lines would be held back.
+    std::string printed = testsupport::StdoutOf([&] { EXPECT_EQ(parser.Parse(nullptr, &recall), -1); });
+    printed += testsupport::StdoutOf([&] { EXPECT_EQ(parser.Parse(R"({"Name": {}})", nullptr), -1); });
+    printed += testsupport::StdoutOf([&] {
         EXPECT_EQ(parser.ParseSourceSelectParams(R"({"SourceSelect": 1, "SourceSelectParams": {}})", nullptr), -1);
     });
     EXPECT_EQ(printed, std::string(kInvalid) + kInvalid + kInvalid);

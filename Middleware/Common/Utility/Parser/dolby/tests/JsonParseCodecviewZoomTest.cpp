@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using parsertest::CountOf;
@@ -105,14 +106,19 @@ TEST_F(CodecviewZoom, PerMessageMembersStartAfreshEachMessage)
 TEST_F(CodecviewZoom, FailureAppliesTheDefaultPairByTheSameRule)
 {
     parser.miProgramme = 4;
-    LogCapture log;
-    EXPECT_EQ(parser.ParseDolbyZoom("{\"Pair\": 3", 3), 0);
+    // Each refusal in a capture of its own: one site refuses all three, and
+    // its later lines within the log's interval are held back (LogRate.h).
+    auto refused = [&](const char* text, unsigned long defaultPair) {
+        LogCapture log;
+        EXPECT_EQ(parser.ParseDolbyZoom(text, defaultPair), 0);
+        return log.Take();
+    };
+    std::string out = refused("{\"Pair\": 3", 3);
     EXPECT_EQ(parser.miPair, 3);
-    EXPECT_EQ(parser.ParseDolbyZoom("[3]", 9), 0);
+    out += refused("[3]", 9);
     EXPECT_EQ(parser.miPair, -1);
-    EXPECT_EQ(parser.ParseDolbyZoom(nullptr, kNoPair), 0);
+    out += refused(nullptr, kNoPair);
     EXPECT_EQ(parser.miPair, -1);
-    const std::string out = log.Take();
     EXPECT_EQ(CountOf(out, "\"Not a valid json string {\"Pair\": 3.\""), 1u) << out;
     EXPECT_EQ(CountOf(out, "\"Failed to parse message setting default to 3\""), 1u) << out;
     EXPECT_EQ(CountOf(out, "\"Failed to parse message setting default to 9\""), 1u) << out;
@@ -133,17 +139,22 @@ TEST_F(CodecviewZoom, DolbyControlMessages)
     EXPECT_EQ(parser.ParseDolbyLoudnessRstMsg(R"({"LoudnessReset": false})"), 1);
     EXPECT_TRUE(parser.mbLoudnessReset);
 
-    LogCapture log;
-    EXPECT_EQ(parser.ParseDolbyEProgramNum(R"({"DeProgramSelect": "3"})", 7), 0);
+    // Each refusal in a capture of its own: the three defaults share one site,
+    // whose later lines within the log's interval are held back (LogRate.h).
+    auto refused = [&](const std::function<void()>& call) {
+        LogCapture log;
+        call();
+        return log.Take();
+    };
+    std::string out = refused([&] { EXPECT_EQ(parser.ParseDolbyEProgramNum(R"({"DeProgramSelect": "3"})", 7), 0); });
     EXPECT_EQ(parser.miProgramme, 7);
-    EXPECT_EQ(parser.ParseDolbyED2Presentation(R"({})", 5), 0);
+    out += refused([&] { EXPECT_EQ(parser.ParseDolbyED2Presentation(R"({})", 5), 0); });
     EXPECT_EQ(parser.miPresentation, 5);
-    EXPECT_EQ(parser.ParseDolbyED2Presentation("{,}", 6), 0);
+    out += refused([&] { EXPECT_EQ(parser.ParseDolbyED2Presentation("{,}", 6), 0); });
     EXPECT_EQ(parser.miPresentation, 6);
     parser.mbLoudnessReset = false;
-    EXPECT_EQ(parser.ParseDolbyLoudnessRstMsg(R"({"LoudnessReset": 0})"), 0);
+    out += refused([&] { EXPECT_EQ(parser.ParseDolbyLoudnessRstMsg(R"({"LoudnessReset": 0})"), 0); });
     EXPECT_FALSE(parser.mbLoudnessReset);
-    const std::string out = log.Take();
     EXPECT_EQ(CountOf(out, "\"Failed to parse message setting default to 7\""), 1u) << out;
     EXPECT_EQ(CountOf(out, "\"Failed to parse message setting default to 5\""), 1u) << out;
     EXPECT_EQ(CountOf(out, "\"Failed to parse message setting default to 6\""), 1u) << out;

@@ -113,10 +113,11 @@ TEST(JsonParseMetersInfo, RefusedClusterStopsLaterClusters)
     EXPECT_EQ(slots.s[1].ClusterId, 1);
     EXPECT_EQ(slots.s[2].ClusterId, 0);
     EXPECT_EQ(slots.s[15].ClusterId, 0);
+    // The second cluster of the same fault is held back (LogRate.h): a
+    // document of thousands of bad clusters prints one line of each kind.
     EXPECT_EQ(out, std::string(kZuz) +
                        "Cluster object contained invalid number of meters.  Last meter is 17.\n" +
-                       kZuz + "Cluster object contained invalid first meter: 17\n" + kZuz +
-                       "Cluster object contained invalid number of meters.  Last meter is 17.\n");
+                       kZuz + "Cluster object contained invalid first meter: 17\n");
 }
 
 TEST(JsonParseMetersInfo, FirstMeterBeyondSixteenPrintsBothLines)

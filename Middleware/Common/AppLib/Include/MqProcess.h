@@ -1,0 +1,34 @@
+#pragma once
+// What every program of the unit does first in main, before any socket: the
+// process-wide settings that bound what its peers can make it hold.
+//
+// Open descriptors: every connection a peer makes to a bound TCP port costs
+// the program one. The platform starts programs with a low soft limit (1024
+// is common) under a far higher hard one; when accept fails for lack of a
+// descriptor, libzmq's I/O thread finds the listening socket ready again at
+// once and spins at full load, and no new subscriber is served until
+// connections close. Raising the soft limit to the hard one moves that point
+// as far as the platform allows (README.md, "What it does not do").
+//
+// Freed memory: glibc raises its mmap threshold to the size of each large
+// block it frees (up to 32 MiB), after which blocks of that size come from
+// the heap and stay with the process when freed. One large message would
+// then keep its size of memory for good; a fixed threshold makes every
+// block of kMqMmapThreshold or more go back to the system when freed.
+
+#include <cstddef>
+
+// Blocks of this size or more are mapped on their own and unmapped on free.
+constexpr size_t kMqMmapThreshold = 256 * 1024;
+
+struct MqProcessSettings
+{
+    long openFilesBefore = -1; // soft descriptor limit found (-1: unknown)
+    long openFiles = -1;       // soft descriptor limit in force afterwards
+    bool mmapThresholdSet = false;
+};
+
+// Raises the soft descriptor limit to the hard one and fixes glibc's mmap
+// threshold. Logs nothing (it runs before the logger); the result says what
+// took. Safe to call more than once.
+MqProcessSettings MqPrepareProcess();

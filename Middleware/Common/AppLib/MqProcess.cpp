@@ -1,0 +1,32 @@
+#include "MqProcess.h"
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+namespace {
+
+long AsLong(rlim_t value)
+{
+    return value == RLIM_INFINITY ? -1 : static_cast<long>(value);
+}
+
+} // namespace
+
+MqProcessSettings MqPrepareProcess()
+{
+    MqProcessSettings settings;
+    struct rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        settings.openFilesBefore = AsLong(files.rlim_cur);
+        if (files.rlim_cur != files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            (void)setrlimit(RLIMIT_NOFILE, &files);
+        }
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0)
+            settings.openFiles = AsLong(files.rlim_cur);
+    }
+    // Setting the threshold also fixes the trim threshold (128 KiB), which
+    // glibc would otherwise raise with it.
+    settings.mmapThresholdSet = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMqMmapThreshold)) == 1;
+    return settings;
+}

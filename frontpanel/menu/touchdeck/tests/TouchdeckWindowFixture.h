@@ -1,0 +1,41 @@
+#pragma once
+// The menu program's whole window for widget tests: the pictures its pages
+// load copied under the test's run root, a fake window system that puts the
+// window in front, and the window's own connections made as the program
+// makes them. Derived fixtures call SetUp first and stop on its failure.
+
+#include "shell/MainWindow.h"
+
+#include "FakeWindowSystem.h"
+#include "PanelImages.h"
+#include "Singleton.h"
+#include "testsupport/RunRootTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class cTouchdeckWindowFixture : public testsupport::cRunRootTest
+{
+protected:
+    void SetUp() override
+    {
+        cRunRootTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        fptest::CopyPanelImages(QStringLiteral(FP_IMAGE_ROOT "/home/tamsk/mainboard/app/bin/Images"),
+                                QString::fromStdString(mRunRoot.Under("/home/tamsk/mainboard/app/bin/Images")));
+        mWindows = fptest::cFakeWindowSystem::Install();
+        mWindow = std::make_unique<touchdeck::MainWindow>();
+        ASSERT_TRUE(mWindow->MainConnectSignals());
+        mWindows->SetInFront(mWindow.get(), true);
+    }
+    void TearDown() override
+    {
+        mWindow.reset();
+        SingletonRegistry::ResetAll();
+    }
+
+    fptest::cFakeWindowSystem* mWindows = nullptr;
+    std::unique_ptr<touchdeck::MainWindow> mWindow;
+};

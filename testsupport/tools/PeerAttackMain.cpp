@@ -1,0 +1,475 @@
+// peer-attack: what a hostile peer makes one program of the unit hold, and
+// whether the program keeps its heartbeat and its peers. Runs the program
+// in a run root of its own, with the log sink and the heartbeat monitor
+// faked, hostile publishers (XPUB: they learn what the program subscribes)
+// bound where it connects, and prints one line of figures. For the figures
+// of a change, run it on a Release build before and after, inside the
+// network sandbox (tools/peer-attack-figures.sh runs the usual set).
+//
+// Attacks:
+//   frames       one message whose frames never end, written on the wire
+//                at the first endpoint: --count frames of --size bytes, as
+//                fast as the program reads, until it drops the connection
+//                or its memory grew by --cap MiB; then whether it connects
+//                again
+//   documents    --count documents of --size bytes on the first subscribed
+//                topic, sent at once (they queue in the program)
+//   large        one document of --size bytes on every topic subscribed on
+//                every hostile publisher
+//   connections  --count ZeroMQ connections to --connect (a port the
+//                program binds), then the program's CPU share and whether a
+//                new subscriber still completes its handshake
+// Memory is VmRSS (base before the attack, peak while it lasts, end after
+// --seconds of quiet); heartbeat gaps are those seen by the fake monitor
+// from the attack's start to the end.
+
+#include "testsupport/FakeHbMon.h"
+#include "testsupport/FakeLogSink.h"
+#include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
+#include "testsupport/RawZmtpPublisher.h"
+#include "testsupport/TestRunRoot.h"
+#include "testsupport/Wait.h"
+
+#include "MqEndpoint.h"
+
+#include <zmq.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace testsupport;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Args
+{
+    std::vector<std::string> binds;
+    std::string board;    // "main" or "card": simulated board made first
+    std::string simboard; // the simboard program
+    std::string hbKey;
+    std::string hbTcp;
+    std::string attack;
+    std::string connect;
+    size_t size = 8 << 20;
+    int count = 1;
+    int seconds = 10;
+    long capMiB = 1024;
+    bool verbose = false;
+    std::vector<std::string> env;
+    std::vector<std::string> program;
+};
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: peer-attack --attack frames|documents|large|connections [--bind ENDPOINT]...\n"
+                 "         [--size BYTES] [--count N] [--seconds S] [--cap MIB] [--connect ENDPOINT]\n"
+                 "         [--board main|card --simboard PATH] [--hb KEY] [--hb-tcp ADDRESS]\n"
+                 "         [--env NAME=VALUE]... [--verbose] -- PROGRAM [ARGS...]\n"
+                 "ENDPOINT: tcp://ADDRESS:PORT, or ipc:NAME for NAME in the run root's message folder;\n"
+                 "ENDPOINT@BYTES: that publisher's documents are of BYTES, not --size.\n");
+}
+
+bool Parse(int argc, char** argv, Args* a)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string o = argv[i];
+        if (o == "--") {
+            a->program.assign(argv + i + 1, argv + argc);
+            break;
+        }
+        if (o == "--verbose") {
+            a->verbose = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const std::string v = argv[++i];
+        if (o == "--bind")
+            a->binds.push_back(v);
+        else if (o == "--board")
+            a->board = v;
+        else if (o == "--simboard")
+            a->simboard = v;
+        else if (o == "--hb")
+            a->hbKey = v;
+        else if (o == "--hb-tcp")
+            a->hbTcp = v;
+        else if (o == "--attack")
+            a->attack = v;
+        else if (o == "--connect")
+            a->connect = v;
+        else if (o == "--size")
+            a->size = std::strtoull(v.c_str(), nullptr, 0);
+        else if (o == "--count")
+            a->count = std::atoi(v.c_str());
+        else if (o == "--seconds")
+            a->seconds = std::atoi(v.c_str());
+        else if (o == "--cap")
+            a->capMiB = std::atol(v.c_str());
+        else if (o == "--env")
+            a->env.push_back(v);
+        else
+            return false;
+    }
+    return !a->program.empty() && !a->attack.empty();
+}
+
+std::string Endpoint(const std::string& text)
+{
+    return text.rfind("ipc:", 0) == 0 && text.rfind("ipc://", 0) != 0 ? MqIpcEndpoint(text.substr(4).c_str()) : text;
+}
+
+// Hands each frame waiting on sock to take, without waiting.
+void Drain(void* sock, const std::function<void(const char* data, size_t size)>& take)
+{
+    for (;;) {
+        zmq_msg_t msg;
+        zmq_msg_init(&msg);
+        if (zmq_msg_recv(&msg, sock, ZMQ_DONTWAIT) < 0) {
+            zmq_msg_close(&msg);
+            return;
+        }
+        take(static_cast<const char*>(zmq_msg_data(&msg)), zmq_msg_size(&msg));
+        zmq_msg_close(&msg);
+    }
+}
+
+// One hostile publisher, on a context of the tool's own.
+class cHostile
+{
+public:
+    explicit cHostile(void* ctx) : mpSock(zmq_socket(ctx, ZMQ_XPUB))
+    {
+        const int on = 1, none = 0;
+        zmq_setsockopt(mpSock, ZMQ_XPUB_VERBOSE, &on, sizeof on);
+        zmq_setsockopt(mpSock, ZMQ_SNDHWM, &none, sizeof none);
+        zmq_setsockopt(mpSock, ZMQ_LINGER, &none, sizeof none);
+    }
+    ~cHostile() { zmq_close(mpSock); }
+
+    bool Bind(const std::string& endpoint) { return zmq_bind(mpSock, endpoint.c_str()) == 0; }
+
+    // Takes the subscriptions that arrived; true when a new one came.
+    bool Learn()
+    {
+        bool fresh = false;
+        Drain(mpSock, [&](const char* data, size_t size) {
+            if (size > 0 && data[0] == 1) {
+                mTopics.insert(std::string(data + 1, size - 1));
+                fresh = true;
+            }
+        });
+        return fresh;
+    }
+    const std::set<std::string>& Topics() const { return mTopics; }
+    size_t size = 0; // of its large documents
+
+    // Sends bytes that stay valid until the tool ends, without a copy.
+    bool Send(const std::string& bytes, bool more)
+    {
+        return zmq_send(mpSock, bytes.data(), bytes.size(), more ? ZMQ_SNDMORE : 0) >= 0;
+    }
+
+private:
+    void* mpSock;
+    std::set<std::string> mTopics;
+};
+
+struct Sampler
+{
+    pid_t pid;
+    long base = 0;
+    long peak = 0;
+    void Sample()
+    {
+        const long rss = StatusKb(pid, "VmRSS");
+        peak = std::max(peak, rss);
+    }
+};
+
+std::string SoftFileLimit(pid_t pid)
+{
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max open files", 0) == 0) {
+            char soft[32] = {}, hard[32] = {};
+            if (std::sscanf(line.c_str() + 14, "%31s %31s", soft, hard) == 2)
+                return std::string(soft) + "/" + hard;
+        }
+    }
+    return "?";
+}
+
+double MaxBeatGap(const cFakeHbMon& mon, const std::string& key, Clock::time_point from, Clock::time_point to)
+{
+    Clock::time_point last = from;
+    double gap = 0;
+    for (const HbMessage& m : mon.Messages()) {
+        if (!m.IsBeat() || m.hbKey != key || m.received < from || m.received > to)
+            continue;
+        gap = std::max(gap, std::chrono::duration<double>(m.received - last).count());
+        last = m.received;
+    }
+    return std::max(gap, std::chrono::duration<double>(to - last).count());
+}
+
+// Watches for `seconds`, sampling; calls `step` each round (false stops).
+void Watch(Sampler* s, int seconds, const std::function<bool()>& step = nullptr)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        s->Sample();
+        if (step && !step())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the sampling pace
+    }
+}
+
+std::string Document(size_t size)
+{
+    std::string doc = "{\"Value\":\"";
+    doc.append(size > doc.size() + 2 ? size - doc.size() - 2 : 0, 'x');
+    return doc + "\"}";
+}
+
+int Run(const Args& a)
+{
+    cTestRunRoot root;
+    if (!root.Ok()) {
+        std::fprintf(stderr, "run root: %s\n", root.Error().c_str());
+        return 2;
+    }
+    std::vector<std::string> env = {"UNIT_SIM=1"};
+    if (!a.board.empty()) {
+        cProcess simboard;
+        if (!simboard.Start({a.simboard, "--board", a.board, "create", "--no-access-log"})) {
+            std::fprintf(stderr, "simboard: %s\n", simboard.StartError().c_str());
+            return 2;
+        }
+        const auto made = simboard.WaitExit(Millis(30000));
+        if (!made || !made->CleanExit()) {
+            std::fprintf(stderr, "simboard: %s\n", simboard.Describe().c_str());
+            return 2;
+        }
+        env.push_back("UNIT_SIM_BOARD=" + a.board);
+    }
+    env.insert(env.end(), a.env.begin(), a.env.end());
+
+    cFakeLogSink sink;
+    cFakeHbMon mon;
+    cFakeHbMon::Options hb;
+    hb.tcpAddress = a.hbTcp;
+    if (!sink.Start() || !mon.Start(hb)) {
+        std::fprintf(stderr, "fakes: %s %s\n", sink.Error().c_str(), mon.Error().c_str());
+        return 2;
+    }
+    void* ctx = zmq_ctx_new();
+    zmq_ctx_set(ctx, ZMQ_MAX_SOCKETS, 8192);
+    // The frame flood writes the wire itself at the first endpoint: libzmq
+    // would hold an unfinished message in the sender.
+    const bool frames = a.attack == "frames";
+    cRawZmtpPublisher raw;
+    if (frames && (a.binds.empty() || !WaitUntil([&] { return raw.Listen(Endpoint(a.binds.front())); }, Millis(10000)))) {
+        std::fprintf(stderr, "cannot listen on the first endpoint\n");
+        return 2;
+    }
+    std::vector<std::unique_ptr<cHostile>> hostile;
+    for (const std::string& b : a.binds) {
+        if (frames)
+            break;
+        hostile.push_back(std::make_unique<cHostile>(ctx));
+        const size_t at = b.find('@');
+        const std::string endpoint = Endpoint(b.substr(0, at));
+        hostile.back()->size = at == std::string::npos ? a.size : std::strtoull(b.c_str() + at + 1, nullptr, 0);
+        if (!WaitUntil([&] { return hostile.back()->Bind(endpoint); }, Millis(10000))) {
+            std::fprintf(stderr, "cannot bind %s\n", b.c_str());
+            return 2;
+        }
+    }
+
+    cProcess program;
+    cProcess::Options options;
+    options.env = env;
+    if (!program.Start(a.program, options)) {
+        std::fprintf(stderr, "%s\n", program.StartError().c_str());
+        return 2;
+    }
+    if (!a.hbKey.empty() && !mon.WaitForBeat(a.hbKey, Millis(60000))) {
+        std::fprintf(stderr, "no beat\n%s\n", program.Describe().c_str());
+        return 2;
+    }
+    // Every publisher's subscriptions, or 20 s: a program may subscribe to
+    // only some of them; the first must have some.
+    WaitUntil(
+        [&] {
+            bool all = true;
+            for (auto& h : hostile)
+                all = (h->Learn() || !h->Topics().empty()) && all;
+            return all;
+        },
+        Millis(20000));
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // start-up settles
+    size_t topics = 0;
+    for (auto& h : hostile) {
+        h->Learn();
+        topics += h->Topics().size();
+    }
+    if (frames && !raw.Accept(Millis(30000))) {
+        std::fprintf(stderr, "the program did not connect\n");
+        return 2;
+    }
+    if (hostile.empty() || hostile.front()->Topics().empty()) {
+        if (a.attack != "connections" && !frames) {
+            std::fprintf(stderr, "no subscription reached the first hostile publisher\n");
+            return 2;
+        }
+    }
+
+    if (a.verbose) {
+        for (auto& h : hostile)
+            for (const std::string& t : h->Topics())
+                std::fprintf(stderr, "subscribed: %s\n", t.c_str());
+    }
+    Sampler s{program.Pid()};
+    s.base = StatusKb(program.Pid(), "VmRSS");
+    s.peak = s.base;
+    const Clock::time_point start = Clock::now();
+    std::string figures;
+    // Kept until the tool ends: sent without copies.
+    static std::string frame;
+    if (frames) {
+        // Topic "Hostile": frames are held before any subscription is looked at.
+        frame.assign(a.size, 'x');
+        int sent = 0;
+        bool dropped = !raw.SendMore({"Hostile"});
+        while (!dropped && sent < a.count && s.peak - s.base <= a.capMiB * 1024) {
+            dropped = !raw.SendMore({frame});
+            sent += dropped ? 0 : 1;
+            s.Sample();
+        }
+        const double attackS = std::chrono::duration<double>(Clock::now() - start).count();
+        const long attacked = s.peak;
+        // The program's connection again (or, when it took every frame, a
+        // new one after this end closes the old).
+        const bool back = raw.Accept(Millis(a.seconds * 1000));
+        const double backS = std::chrono::duration<double>(Clock::now() - start).count() - attackS;
+        Watch(&s, 2);
+        char line[640];
+        std::snprintf(line, sizeof line,
+                      "frames sent %d x %zu B in %.1f s (%s); RSS base %ld kB, peak %ld kB (+%ld kB, %.0f MB/s); "
+                      "connected again %s; RSS end %ld kB",
+                      sent, a.size, attackS, dropped ? "then the program dropped the connection" : "all taken",
+                      s.base, attacked, attacked - s.base, (attacked - s.base) / 1024.0 / std::max(attackS, 0.001),
+                      back ? ("after " + std::to_string(backS) + " s").c_str() : "never",
+                      StatusKb(program.Pid(), "VmRSS"));
+        figures = line;
+    } else if (a.attack == "documents" || a.attack == "large") {
+        static std::vector<std::string> documents; // one per publisher, kept until the tool ends
+        int sent = 0;
+        size_t bytes = 0;
+        for (auto& h : hostile)
+            documents.push_back(Document(h->size));
+        if (a.attack == "documents") {
+            cHostile& h = *hostile.front();
+            for (int i = 0; i < a.count; ++i)
+                sent += h.Send(*h.Topics().begin(), true) && h.Send(documents.front(), false) ? 1 : 0;
+            bytes = size_t(sent) * h.size;
+        } else {
+            for (size_t i = 0; i < hostile.size(); ++i)
+                for (const std::string& topic : hostile[i]->Topics()) {
+                    const bool ok = hostile[i]->Send(topic, true) && hostile[i]->Send(documents[i], false);
+                    sent += ok ? 1 : 0;
+                    bytes += ok ? hostile[i]->size : 0;
+                }
+        }
+        Watch(&s, a.seconds);
+        const double gap = a.hbKey.empty() ? -1 : MaxBeatGap(mon, a.hbKey, start, Clock::now());
+        char line[640];
+        std::snprintf(line, sizeof line,
+                      "%d documents (%zu topics subscribed) of %zu MB in all; RSS base %ld kB, peak %ld kB (+%ld kB), "
+                      "after %d s %ld kB (+%ld kB); largest beat gap %.2f s",
+                      sent, topics, bytes >> 20, s.base, s.peak, s.peak - s.base, a.seconds,
+                      StatusKb(program.Pid(), "VmRSS"), StatusKb(program.Pid(), "VmRSS") - s.base, gap);
+        figures = line;
+    } else if (a.attack == "connections") {
+        std::vector<void*> peers;
+        const std::string target = Endpoint(a.connect);
+        for (int i = 0; i < a.count; ++i) {
+            void* sub = zmq_socket(ctx, ZMQ_SUB);
+            if (sub == nullptr)
+                break;
+            const int none = 0;
+            zmq_setsockopt(sub, ZMQ_LINGER, &none, sizeof none);
+            zmq_setsockopt(sub, ZMQ_SUBSCRIBE, "\x7f", 1); // matches nothing the program sends
+            zmq_connect(sub, target.c_str());
+            peers.push_back(sub);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3)); // the connections are made
+        const long fds = OpenDescriptors(program.Pid());
+        const double share = CoreShare(program.Pid(), 5);
+        // A newcomer: does the program still take and greet it?
+        void* late = zmq_socket(ctx, ZMQ_SUB);
+        void* events = zmq_socket(ctx, ZMQ_PAIR);
+        zmq_socket_monitor(late, "inproc://peer-attack-late", ZMQ_EVENT_HANDSHAKE_SUCCEEDED);
+        zmq_connect(events, "inproc://peer-attack-late");
+        zmq_connect(late, target.c_str());
+        zmq_pollitem_t item{events, 0, ZMQ_POLLIN, 0};
+        const Clock::time_point asked = Clock::now();
+        const bool greeted = zmq_poll(&item, 1, 10000) > 0;
+        const double greetS = std::chrono::duration<double>(Clock::now() - asked).count();
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "%zu connections to %s; program's descriptors %ld (limit soft/hard %s); CPU %.0f %% of a core; "
+                      "a new subscriber %s",
+                      peers.size(), a.connect.c_str(), fds, SoftFileLimit(program.Pid()).c_str(), share * 100,
+                      greeted ? ("was greeted after " + std::to_string(greetS) + " s").c_str()
+                              : "was not greeted within 10 s");
+        figures = line;
+        zmq_socket_monitor(late, nullptr, 0);
+        zmq_close(events);
+        zmq_close(late);
+        for (void* p : peers)
+            zmq_close(p);
+    } else {
+        Usage();
+        return 2;
+    }
+    const bool alive = program.Running();
+    if (a.verbose) {
+        for (const SinkRecord& r : sink.Records())
+            std::fprintf(stderr, "log: %s\n", r.message.c_str());
+        std::fprintf(stderr, "%s\n", program.Describe().c_str());
+    }
+    std::printf("%s: %s; %s\n", a.program.front().c_str(), figures.c_str(), alive ? "running" : "ENDED");
+    std::fflush(stdout);
+    program.Stop();
+    hostile.clear();
+    zmq_ctx_term(ctx);
+    return alive ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Args a;
+    if (!Parse(argc, argv, &a)) {
+        Usage();
+        return 2;
+    }
+    return Run(a);
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# What hostile peers make the unit's programs hold, and whether the programs
+# keep their heartbeats and peers: the usual set of peer-attack runs (see
+# testsupport/tools/PeerAttackMain.cpp) on the programs of one build, one
+# line of figures each. Measure a Release build without sanitizers, before
+# and after a change:
+#
+#   tools/peer-attack-figures.sh BUILD [PEER_ATTACK] [SET...]
+#
+#   BUILD        the build folder whose programs are measured
+#   PEER_ATTACK  the measuring tool (default BUILD/testsupport/peer-attack;
+#                give this tree's for a build that lacks it)
+#   SET          frames documents connections large (default: all)
+#
+# Runs inside the network sandbox (testsupport/sandbox-run), one program at
+# a time. The floods take up to a few GB of memory for a few seconds on
+# builds that do not bound them (--cap bounds the frame flood at 1 GiB).
+set -uo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: $0 BUILD [PEER_ATTACK] [SET...]}" && pwd)
+tool=${2:-$build/testsupport/peer-attack}
+shift $(($# >= 2 ? 2 : 1))
+sets=("$@")
+[ ${#sets[@]} -eq 0 ] && sets=(frames documents connections large)
+
+rackd=$build/boardservice/Rackd
+cardd=$build/cardservice/Cardd
+simboard=$(find "$build" -name simboard -type f -perm -u+x | head -1)
+metaview=$(find "$build/frontpanel" -name Metaview -type f -perm -u+x | head -1)
+codecview=$(find "$build/frontpanel" -name Codecview -type f -perm -u+x | head -1)
+touchdeck=$(find "$build/frontpanel" -name Touchdeck -type f -perm -u+x | head -1)
+hard=$(ulimit -Hn)
+
+run() { # label, then peer-attack's arguments
+  local label=$1
+  shift
+  printf '%-34s ' "$label"
+  "$top/testsupport/sandbox-run" "$tool" "$@" 2>&1 | tail -1
+}
+
+# Each program as the unit starts it.
+rackd_args=(--board main --simboard "$simboard" --hb Rackd)
+cardd_args=(--board card --simboard "$simboard" --hb Cardd --hb-tcp 169.254.2.2)
+panel_env=(--env QT_QPA_PLATFORM=offscreen)
+# Hostile publishers where a front panel connects (its own publisher left
+# out), with the size of their documents: the application server's, the
+# Dolby decoder's, the others'.
+panel_peers() { # own publisher, sizes: application server, Dolby decoder, others
+  local name size
+  for name in appServer.ipc dlbMetadataPub.ipc hwmStatesPub.ipc TouchdeckPub.ipc BarviewLeftPub.ipc \
+      BarviewRightPub.ipc CodecviewPub.ipc MetaviewPub.ipc FpMeterPub.ipc hwmMeterDataPub.ipc notificatioMq.ipc \
+      SwInstallerPub.ipc SwInstallHandlerPub.ipc sysSettings.ipc hwmProg1LoudnessDataPub.ipc; do
+    case $name in
+      "$1") continue ;;
+      appServer.ipc) size=$2 ;;
+      dlbMetadataPub.ipc) size=$3 ;;
+      *) size=$4 ;;
+    esac
+    printf -- '--bind\nipc:%s@%s\n' "$name" "$size"
+  done
+}
+
+for set in "${sets[@]}"; do
+  case $set in
+  frames)
+    # A message of 8 MiB frames that never ends, up to 1 GiB.
+    for p in Rackd Cardd Metaview; do
+      case $p in
+        Rackd) run "frames Rackd (TCP 2000 of .3)" "${rackd_args[@]}" --bind tcp://169.254.2.3:2000 \
+                 --attack frames --count 128 -- "$rackd" ;;
+        Cardd) run "frames Cardd (TCP 7000 of .2)" "${cardd_args[@]}" --bind tcp://169.254.2.2:7000 \
+                 --attack frames --count 128 -- "$cardd" -i unitcard0 ;;
+        Metaview) run "frames Metaview (TCP 2004)" "${panel_env[@]}" --bind tcp://127.0.0.1:2004 \
+                    --attack frames --count 128 -- "$metaview" ;;
+      esac
+    done
+    ;;
+  documents)
+    # 200 documents of 15 MiB queued at once, then of the largest size the
+    # endpoint takes (1 MiB from the application server, 256 KiB from the
+    # option card, 64 KiB from the Dolby decoder).
+    for size in 15728640 max; do
+      r=$([ $size = max ] && echo 262144 || echo $size)
+      c=$([ $size = max ] && echo 1048576 || echo $size)
+      m=$([ $size = max ] && echo 65536 || echo $size)
+      run "documents $size Rackd" "${rackd_args[@]}" --bind tcp://169.254.2.3:2000 --attack documents \
+        --count 200 --size "$r" --seconds 20 -- "$rackd"
+      run "documents $size Cardd" "${cardd_args[@]}" --bind tcp://169.254.2.2:7000 --attack documents \
+        --count 200 --size "$c" --seconds 20 -- "$cardd" -i unitcard0
+      run "documents $size Metaview" "${panel_env[@]}" --bind tcp://127.0.0.1:2004 --attack documents \
+        --count 200 --size "$m" --seconds 20 -- "$metaview"
+    done
+    ;;
+  connections)
+    # ~970 connections to the bound TCP 2000 under a soft limit of 1024
+    # (the hard limit the machine's), then a hard limit of 1024 itself.
+    for limit in "1024:$hard" 1024:1024; do
+      run "connections $limit Rackd" "${rackd_args[@]}" --attack connections --count 970 \
+        --connect tcp://169.254.2.2:2000 -- prlimit --nofile="$limit" -- "$rackd"
+      run "connections $limit Cardd" "${cardd_args[@]}" --attack connections --count 970 \
+        --connect tcp://169.254.2.3:2000 -- prlimit --nofile="$limit" -- "$cardd" -i unitcard0
+    done
+    ;;
+  large)
+    # One document per subscribed topic: 15 MiB, then the largest each
+    # endpoint takes.
+    for size in 15728640 max; do
+      a=$([ $size = max ] && echo 1048576 || echo $size)
+      d=$([ $size = max ] && echo 262144 || echo $size)
+      y=$([ $size = max ] && echo 65536 || echo $size)
+      mapfile -t tp < <(panel_peers TouchdeckPub.ipc "$a" "$y" "$d")
+      mapfile -t cp < <(panel_peers CodecviewPub.ipc "$a" "$y" "$d")
+      mapfile -t mp < <(panel_peers MetaviewPub.ipc "$a" "$y" "$d")
+      run "large $size Touchdeck" "${panel_env[@]}" "${tp[@]}" --attack large --seconds 15 -- "$touchdeck" Dual
+      run "large $size Codecview" "${panel_env[@]}" "${cp[@]}" --attack large --seconds 15 -- "$codecview" Dual
+      run "large $size Metaview" "${panel_env[@]}" "${mp[@]}" --bind "tcp://127.0.0.1:2004@$y" --attack large \
+        --seconds 15 -- "$metaview" Dual
+      run "large $size Rackd" "${rackd_args[@]}" --bind "tcp://169.254.2.3:2000@$d" --bind "ipc:appServer.ipc@$a" \
+        --bind "tcp://169.254.2.2:7000@$a" --bind "ipc:GPICmdHandlerPub.ipc@$d" --bind "ipc:FpMeterPub.ipc@$d" \
+        --bind "tcp://127.0.0.1:6002@$d" --attack large --seconds 15 -- "$rackd"
+      run "large $size Cardd" "${cardd_args[@]}" --bind "tcp://169.254.2.2:7000@$a" \
+        --bind "tcp://169.254.2.3:7000@$a" --bind "tcp://169.254.2.2:2000@$d" --attack large --seconds 15 \
+        -- "$cardd" -i unitcard0
+    done
+    ;;
+  esac
+done
