@@ -44,8 +44,8 @@ protected:
 
     void Check(int index, const QString& state)
     {
-        mWindow->Stack()->setCurrentIndex(index);
-        mFound += fptest::CheckPageTexts(mWindow->Stack()->widget(index), QStringLiteral("metaview"), state);
+        mWindow->Pages()->setCurrentIndex(index);
+        mFound += fptest::CheckPageTexts(mWindow->Pages()->widget(index), QStringLiteral("metaview"), state);
     }
 
     fptest::cFakeWindowSystem* mWindows = nullptr;
