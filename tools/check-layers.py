@@ -110,7 +110,8 @@ FOLDERS = {
     "frontpanel/barview": {"qualified": True, "on": ["frontpanel/menu"]},
     # The Dolby records every front panel shares (the menu hands the decoder
     # settings on), and what the two Dolby programs share (their peer and
-    # application-server subscribers), below the Dolby programs.
+    # application-server subscribers, their main-window base), below the
+    # Dolby programs.
     "frontpanel/dolby/common": {"on": ["frontpanel/common"]},
     "frontpanel/dolby": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
     # The decoder's messages as the decoder writes them: the shared topic
