@@ -27,8 +27,6 @@
 #include <QBrush>
 #include <QStackedWidget>
 
-#include <cstring>
-
 using namespace mqnames;
 
 namespace {
@@ -45,31 +43,24 @@ void ConsoleLog(const char* what, unsigned line)
     Logger::Fprintf(stdout, "%s|%u| %s", "MainWindow.cpp", line, what);
 }
 
+bool StartedDual()
+{
+    const QStringList arguments = QApplication::arguments();
+    return arguments.size() > 1 && arguments.at(1) == QLatin1String("Dual");
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
+    : cDolbyWindowBase(kProgramName, {kPageDolbyMeter, kPageNotification}, StartedDual(), parent)
 {
-    setObjectName(QString::fromLatin1(kProgramName));
-    setGeometry(0, 0, 320, 240);
-    QPalette colours = palette();
-    colours.setColor(QPalette::All, QPalette::Window, Qt::black);
-    setPalette(colours);
-    setAutoFillBackground(true);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-
-    const QStringList arguments = QApplication::arguments();
-    mbDualMode = arguments.size() > 1 && arguments.at(1) == QLatin1String("Dual");
-    mbCriticalNotification = false;
-
-    mpHeartbeat = new cZevHeartbeater(this);
     mpRotaryEnc = new cZmqSubRotaryEnc(this);
     mpWebBase = new cZmqSubWebBaseDolby(this);
-    mpMenu = new cMainMenuPage(this);
+    auto* menu = new cMainMenuPage(this);
     mpAudioMeters = new cPageAudioMeters(this);
     mpAudioMeters->hide();
     mpDolbyMeter = new cPageDolbyMeter(this);
-    mpNotification = new Notification(this);
+    auto* notification = new Notification(this);
     mpMetaData = new cPageDolbyMetaData(this);
     mpGrid = new cDolbyGrid(this);
     mpSystemUpdate = new cZmqSubsSystemUpdate(this);
@@ -79,49 +70,17 @@ MainWindow::MainWindow(QWidget* parent)
     mpMeterData = new cJsonParseMeterData(this);
     mpHwStatus = new cZmqSubHwStatus(this);
 
-    SetPageStack();
+    BuildPageStack(menu, notification,
+                   {{"Audio Meters", mpAudioMeters, true},
+                    {"Dolby Meters", mpDolbyMeter, true},
+                    {"Dolby Metadata", mpMetaData, true},
+                    {"Dolby Grid", mpGrid, true}});
     mpProbe = new cFpProbe(this);
-    mpProbe->Watch(this, mpStack);
-    mpStack->setCurrentIndex(kPageDolbyMeter);
+    mpProbe->Watch(this, Pages());
+    Pages()->setCurrentIndex(kPageDolbyMeter);
 }
 
-MainWindow::~MainWindow()
-{
-    delete mpHeartbeat;
-    mpHeartbeat = nullptr;
-    if (mpLogger != nullptr)
-        mpLogger->DetachMq();
-}
-
-void MainWindow::SetPageStack()
-{
-    muPageCounter = 0;
-    mpStack = new QStackedWidget(this);
-    mpStack->setGeometry(0, 0, 320, 240);
-    mpStack->addWidget(mpMenu);
-    ++muPageCounter;
-    AddPage("Audio Meters", mpAudioMeters, true);
-    AddPage("Dolby Meters", mpDolbyMeter, true);
-    AddPage("Dolby Metadata", mpMetaData, true);
-    AddPage("Dolby Grid", mpGrid, true);
-    AddPage("Notification", mpNotification, false);
-    mpStack->setCurrentIndex(kPageMenu);
-}
-
-void MainWindow::AddPage(const char* title, cPageBase* page, bool addButton)
-{
-    mpStack->addWidget(page);
-    if (addButton)
-        mpMenu->AddButton(title, muPageCounter, nullptr);
-    ++muPageCounter;
-    bool ok = static_cast<bool>(connect(page, &cPageBase::sigExitToMainMenu, this, &MainWindow::sltMainPage));
-    ok = static_cast<bool>(connect(page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage)) && ok;
-    ok = static_cast<bool>(connect(this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit)) && ok;
-    ok = static_cast<bool>(connect(page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification)) &&
-         ok;
-    if (!ok)
-        FpZevError("Sig/Slot connect failure in AddPage().");
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::Init()
 {
@@ -162,7 +121,7 @@ void MainWindow::Init()
 
     cWindowSystem::GetInstance()->SetBackground(QBrush(cSysColor::GetColor(QStringLiteral("Black"))));
     ConnectSignals();
-    mpMetaData->SetDualMode(mbDualMode);
+    mpMetaData->SetDualMode(IsDualMode());
 }
 
 void MainWindow::ConnectSignals()
@@ -180,7 +139,7 @@ void MainWindow::ConnectSignals()
     constexpr Qt::ConnectionType direct = Qt::DirectConnection;
     bool ok = true;
     auto check = [&ok](const QMetaObject::Connection& connection) { ok = static_cast<bool>(connection) && ok; };
-    check(connect(mpMenu, &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage, direct));
+    check(connect(MenuPage(), &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage, direct));
     check(connect(mpAudioMeters, &cPageAudioMeters::sigMinimizeApp, this, &MainWindow::sltShowMeters, direct));
     check(connect(left, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow, direct));
     check(connect(right, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow, direct));
@@ -231,81 +190,14 @@ void MainWindow::ConnectSignals()
                         unsigned(__LINE__));
 }
 
-int MainWindow::CurrentPage() const
+void MainWindow::Minimised()
 {
-    return mpStack->currentIndex();
-}
-
-bool MainWindow::IsActive() const
-{
-    return cWindowSystem::GetInstance()->IsInFront(this);
-}
-
-void MainWindow::sltSwitchPage(int page)
-{
-    mpStack->setCurrentIndex(page);
-}
-
-void MainWindow::sltMainPage()
-{
-    sltMinimizeApp();
-    mpStack->setCurrentIndex(kPageDolbyMeter);
-}
-
-void MainWindow::sltExitToPage(int page)
-{
-    if (page > kPageNotification || page < 0) {
-        FpZevError("sltExitToPage got an invalid page index: %d", page);
-        page = kPageMenu;
-    }
-    mpStack->setCurrentIndex(page);
-}
-
-void MainWindow::sltShowNotification()
-{
-    mpNotification->SetPreviousPage(CurrentPage());
-    mpStack->setCurrentIndex(kPageNotification);
-}
-
-void MainWindow::sltSetShowNotification(Notification_s* notification)
-{
-    if (notification == nullptr || !IsActive())
-        return;
-    if (CurrentPage() != kPageNotification)
-        miNotificationReturnPage = CurrentPage();
-    const std::string title(notification->Title, strnlen(notification->Title, sizeof notification->Title));
-    const std::string message(notification->Msg, strnlen(notification->Msg, sizeof notification->Msg));
-    mpNotification->SetNotification(notification->Level, title.c_str(), message.c_str(), miNotificationReturnPage);
-    if (notification->Level == 30 || notification->Level == 40 || notification->Level == 50)
-        mpStack->setCurrentIndex(kPageNotification);
-    if (notification->Level == 50)
-        mbCriticalNotification = true;
-}
-
-void MainWindow::sltMinimizeApp()
-{
-    cWindowSystem::GetInstance()->Minimise(this);
     mpProbe->Note("minimise");
 }
 
-void MainWindow::sltMaximizeApp()
+void MainWindow::Raised()
 {
-    cWindowSystem::GetInstance()->BringToFront(this);
     mpProbe->Note("raise");
-}
-
-void MainWindow::sltShowMeters()
-{
-    if (!mbDualMode)
-        sltMinimizeApp();
-}
-
-void MainWindow::sltShow(bool show)
-{
-    if (show)
-        sltMaximizeApp();
-    else
-        sltMinimizeApp();
 }
 
 // Page 1 hands the screen back to the meter displays, then page 2 is ready
@@ -313,13 +205,13 @@ void MainWindow::sltShow(bool show)
 void MainWindow::BackToMeters()
 {
     emit sigForceCancelExit();
-    mpStack->setCurrentIndex(kPageAudioMeters);
-    mpStack->setCurrentIndex(kPageDolbyMeter);
+    Pages()->setCurrentIndex(kPageAudioMeters);
+    Pages()->setCurrentIndex(kPageDolbyMeter);
 }
 
 void MainWindow::sltWebRecalledPreset(const PresetRecall_s* recall)
 {
-    if (recall == nullptr || !IsActive() || recall->ApplyDolbyMeterScreen || recall->Repub ||
+    if (recall == nullptr || !IsInFront() || recall->ApplyDolbyMeterScreen || recall->Repub ||
         CurrentPage() == kPageAudioMeters)
         return;
     BackToMeters();
@@ -327,18 +219,7 @@ void MainWindow::sltWebRecalledPreset(const PresetRecall_s* recall)
 
 void MainWindow::sltSourceSelected(const PresetRecall_s* recall)
 {
-    if (recall == nullptr || !IsActive() || recall->Repub || CurrentPage() == kPageAudioMeters)
+    if (recall == nullptr || !IsInFront() || recall->Repub || CurrentPage() == kPageAudioMeters)
         return;
     BackToMeters();
-}
-
-void MainWindow::slotSwUpgradeCommandStop()
-{
-    sltMinimizeApp();
-    QApplication::quit();
-}
-
-void MainWindow::slotSwUpgradeMsg(const char*)
-{
-    sltMinimizeApp();
 }
