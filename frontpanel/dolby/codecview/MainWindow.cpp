@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "DolbyGridPage.h"
+#include "FpConnect.h"
 #include "FpProbe.h"
 #include "PageAudioMeters.h"
 #include "PageDolbyMetaData.h"
@@ -136,55 +137,47 @@ void MainWindow::ConnectSignals()
 
     // Signals carrying records pass pointers valid only during the emission:
     // every connection is direct.
-    constexpr Qt::ConnectionType direct = Qt::DirectConnection;
     bool ok = true;
-    auto check = [&ok](const QMetaObject::Connection& connection) { ok = static_cast<bool>(connection) && ok; };
-    check(connect(MenuPage(), &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage, direct));
-    check(connect(mpAudioMeters, &cPageAudioMeters::sigMinimizeApp, this, &MainWindow::sltShowMeters, direct));
-    check(connect(left, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow, direct));
-    check(connect(right, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow, direct));
-    check(connect(zoom, &cZmqSubPeer::sigSendDolbyZoomPair, meter, &cPageDolbyMeter::sltDolbyZoomPair, direct));
-    check(connect(zoom, &cZmqSubPeer::sigSendDolbyZoomPair, meta, &cPageDolbyMetaData::sltDolbyZoomPair, direct));
-    check(connect(menu, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow, direct));
-    check(connect(menu, &cZmqSubPeer::sigDolbyExit, meter, &cPageDolbyMeter::sltExitFromDolby, direct));
-    check(connect(metaview, &cZmqSubPeer::sigDolbyStreamType, meter, &cPageDolbyMeter::sltSetDolbyStreamType, direct));
-    check(connect(metaview, &cZmqSubPeer::sigKespDolbyStatus, meter, &cPageDolbyMeter::sltSetDecoderData, direct));
-    check(connect(metaview, &cZmqSubPeer::sigDolbyExit, meter, &cPageDolbyMeter::sltExitFromDolby, direct));
-    check(connect(mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meta,
-                  &cPageDolbyMetaData::sltRightBottomRotEncEvt, direct));
-    check(connect(mpMeterData, &cJsonParseMeterData::sigNewMeterData, meter, &cPageDolbyMeter::sltPullMeterData,
-                  direct));
-    check(connect(mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meter,
-                  &cPageDolbyMeter::sltRightBottomRotEncEvt, direct));
-    check(connect(mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meter,
-                  &cPageDolbyMeter::sltLeftBottomRotEncEvt, direct));
-    check(connect(mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meta,
-                  &cPageDolbyMetaData::sltLeftBottomRotEncEvt, direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, meter,
-                  &cPageDolbyMeter::sltSetDolbyDecoderMode, direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, meta,
-                  &cPageDolbyMetaData::sltSetDolbyDecoderMode, direct));
-    check(connect(mpHwStatus, &cZmqSubHwStatus::sigVolume, meter, &cPageDolbyMeter::sltSetVolume, direct));
-    check(connect(mpHwStatus, &cZmqSubHwStatus::sigBalance, meter, &cPageDolbyMeter::sltSetBalance, direct));
-    check(connect(mpHwStatus, &cZmqSubHwStatus::sigBalanceValue, meter, &cPageDolbyMeter::sltSetBalanceValueOnly,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigWebRecalledPreset, meter, &cPageDolbyMeter::sltPresetRecalled,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigSourceSelected, this, &MainWindow::sltSourceSelected, direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigSourceSelected, meter, &cPageDolbyMeter::sltSourceRecalled,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigMeterScaleInfo, meter, &cPageDolbyMeter::sltSetMeterScale,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigPresetIsDolby, meter, &cPageDolbyMeter::sltPresetIsDolby,
-                  direct));
-    check(connect(meta, &cPageDolbyMetaData::sigChangedPresentationProgram, meter,
-                  &cPageDolbyMeter::sltSetCurrentCodecPrgPres, direct));
-    check(connect(meter, &cPageDolbyMeter::sigExitingDolby, meta, &cPageDolbyMetaData::sltExitingDolby, direct));
-    check(connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::slotSwUpgradeMsg, direct));
-    check(connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUExitApp, this, &MainWindow::slotSwUpgradeCommandStop,
-                  direct));
+    FpConnectDirect(ok, MenuPage(), &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
+    FpConnectDirect(ok, mpAudioMeters, &cPageAudioMeters::sigMinimizeApp, this, &MainWindow::sltShowMeters);
+    FpConnectDirect(ok, left, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, right, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, zoom, &cZmqSubPeer::sigSendDolbyZoomPair, meter, &cPageDolbyMeter::sltDolbyZoomPair);
+    FpConnectDirect(ok, zoom, &cZmqSubPeer::sigSendDolbyZoomPair, meta, &cPageDolbyMetaData::sltDolbyZoomPair);
+    FpConnectDirect(ok, menu, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, menu, &cZmqSubPeer::sigDolbyExit, meter, &cPageDolbyMeter::sltExitFromDolby);
+    FpConnectDirect(ok, metaview, &cZmqSubPeer::sigDolbyStreamType, meter, &cPageDolbyMeter::sltSetDolbyStreamType);
+    FpConnectDirect(ok, metaview, &cZmqSubPeer::sigKespDolbyStatus, meter, &cPageDolbyMeter::sltSetDecoderData);
+    FpConnectDirect(ok, metaview, &cZmqSubPeer::sigDolbyExit, meter, &cPageDolbyMeter::sltExitFromDolby);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meta,
+                    &cPageDolbyMetaData::sltRightBottomRotEncEvt);
+    FpConnectDirect(ok, mpMeterData, &cJsonParseMeterData::sigNewMeterData, meter, &cPageDolbyMeter::sltPullMeterData);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meter,
+                    &cPageDolbyMeter::sltRightBottomRotEncEvt);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meter,
+                    &cPageDolbyMeter::sltLeftBottomRotEncEvt);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meta,
+                    &cPageDolbyMetaData::sltLeftBottomRotEncEvt);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, meter,
+                    &cPageDolbyMeter::sltSetDolbyDecoderMode);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, meta,
+                    &cPageDolbyMetaData::sltSetDolbyDecoderMode);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigVolume, meter, &cPageDolbyMeter::sltSetVolume);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigBalance, meter, &cPageDolbyMeter::sltSetBalance);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigBalanceValue, meter, &cPageDolbyMeter::sltSetBalanceValueOnly);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigWebRecalledPreset, meter,
+                    &cPageDolbyMeter::sltPresetRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigSourceSelected, this, &MainWindow::sltSourceSelected);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigSourceSelected, meter, &cPageDolbyMeter::sltSourceRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigMeterScaleInfo, meter, &cPageDolbyMeter::sltSetMeterScale);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigPresetIsDolby, meter, &cPageDolbyMeter::sltPresetIsDolby);
+    FpConnectDirect(ok, meta, &cPageDolbyMetaData::sigChangedPresentationProgram, meter,
+                    &cPageDolbyMeter::sltSetCurrentCodecPrgPres);
+    FpConnectDirect(ok, meter, &cPageDolbyMeter::sigExitingDolby, meta, &cPageDolbyMetaData::sltExitingDolby);
+    FpConnectDirect(ok, mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::slotSwUpgradeMsg);
+    FpConnectDirect(ok, mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUExitApp, this,
+                    &MainWindow::slotSwUpgradeCommandStop);
     if (!ok && mpLogger != nullptr)
         mpLogger->Error("%s|%u|Could not connect sig/slot in MainConnectSignals().\\n", "MainWindow.cpp",
                         unsigned(__LINE__));

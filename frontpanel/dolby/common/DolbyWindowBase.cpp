@@ -1,5 +1,6 @@
 #include "DolbyWindowBase.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "JsonParseNotifMessages.h"
 #include "Logger.h"
@@ -68,10 +69,11 @@ void cDolbyWindowBase::AddPage(const char* title, cPageBase* page, bool addButto
     if (addButton)
         mpMenu->AddButton(title, muPageCounter, nullptr);
     ++muPageCounter;
-    bool ok = static_cast<bool>(connect(page, &cPageBase::sigExitToMainMenu, this, &cDolbyWindowBase::sltMainPage));
-    ok = connect(page, &cPageBase::sigExitToPage, this, &cDolbyWindowBase::sltExitToPage) && ok;
-    ok = connect(this, &cDolbyWindowBase::sigForceCancelExit, page, &cPageBase::sltForceCancelExit) && ok;
-    ok = connect(page, &cPageBase::sigShowNotification, this, &cDolbyWindowBase::sltShowNotification) && ok;
+    bool ok = true;
+    FpConnect(ok, page, &cPageBase::sigExitToMainMenu, this, &cDolbyWindowBase::sltMainPage);
+    FpConnect(ok, page, &cPageBase::sigExitToPage, this, &cDolbyWindowBase::sltExitToPage);
+    FpConnect(ok, this, &cDolbyWindowBase::sigForceCancelExit, page, &cPageBase::sltForceCancelExit);
+    FpConnect(ok, page, &cPageBase::sigShowNotification, this, &cDolbyWindowBase::sltShowNotification);
     if (!ok)
         FpZevError("Sig/Slot connect failure in AddPage().");
 }

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "FpProbe.h"
 #include "JsonParseNotifMessages.h"
@@ -115,40 +116,37 @@ void MainWindow::AttachLogger()
 
 void MainWindow::ConnectSignals()
 {
-    bool ok = static_cast<bool>(
-        connect(MenuPage(), &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage));
-    ok = connect(mpPeers[2], &cZmqSubPeer::sigResetDolbyGrid, mpVisualiserPage,
-                 &cPageDolbyVisualiser::sltResetDolbyGrid) && ok;
+    bool ok = true;
+    FpConnect(ok, MenuPage(), &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
+    FpConnect(ok, mpPeers[2], &cZmqSubPeer::sigResetDolbyGrid, mpVisualiserPage,
+              &cPageDolbyVisualiser::sltResetDolbyGrid);
     for (int i = 0; i < 3; ++i)
-        ok = connect(mpPeers[i], &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow) && ok;
-    ok = connect(mpPeers[2], &cZmqSubPeer::sigSetVisualiserView, mpVisualiserPage,
-                 &cPageDolbyVisualiser::sltSetVisualiserView) && ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, mpVisualiserPage,
-                 &cPageDolbyVisualiser::sltSetDolbyDecoderMode) && ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset) &&
-         ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigWebRecalledPreset, mpMetadataPage,
-                 &cPageDolbyMetaData::sltWebRecalledPreset) && ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigSourceSelected, this, &MainWindow::sltSourceSelected) && ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigSourceSelected, mpMetadataPage,
-                 &cPageDolbyMetaData::sltWebRecalledPreset) && ok;
-    ok = connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::slotSwUpgradeMsg) && ok;
-    ok = connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUExitApp, this, &MainWindow::slotSwUpgradeCommandStop) &&
-         ok;
-    ok = connect(mpMetadata, &cZmqSubDolbyMetaData::sigNewDolbyMetaData, mpMetadataPage,
-                 &cPageDolbyMetaData::sltSetDolbyMetaData) && ok;
-    ok = connect(mpMetadata, &cZmqSubDolbyMetaData::sigDolbyStreamType, mpMetadataPage,
-                 &cPageDolbyMetaData::sltSetDolbyStreamType) && ok;
-    ok = connect(mpMetadata, &cZmqSubDolbyMetaData::sigDolbyDDEPrograms, mpMetadataPage,
-                 &cPageDolbyMetaData::sltDolbyDDEPrograms) && ok;
-    ok = connect(mpMetadata, &cZmqSubDolbyMetaData::sigKespDolbyStatus, mpMetadataPage,
-                 &cPageDolbyMetaData::sltKespSDobytatus) && ok;
-    ok = connect(mpRotaryEncoders, &cZmqSubRotaryEnc::sigDolbyVideoLines, mpMetadataPage,
-                 &cPageDolbyMetaData::sltDolbyVideoLines) && ok;
-    ok = connect(mpNotifications, &cZmqSubsNotification::sigNotificationMsg, this,
-                 &MainWindow::sltSetShowNotification) && ok;
-    ok = connect(mpPresentations, &cZmqSubDolbyED2PaData::sigDolbyED2PaData, mpVisualiserPage,
-                 &cPageDolbyVisualiser::sltSetDolbyED2Data) && ok;
+        FpConnect(ok, mpPeers[i], &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnect(ok, mpPeers[2], &cZmqSubPeer::sigSetVisualiserView, mpVisualiserPage,
+              &cPageDolbyVisualiser::sltSetVisualiserView);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, mpVisualiserPage,
+              &cPageDolbyVisualiser::sltSetDolbyDecoderMode);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigWebRecalledPreset, mpMetadataPage,
+              &cPageDolbyMetaData::sltWebRecalledPreset);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigSourceSelected, this, &MainWindow::sltSourceSelected);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigSourceSelected, mpMetadataPage,
+              &cPageDolbyMetaData::sltWebRecalledPreset);
+    FpConnect(ok, mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::slotSwUpgradeMsg);
+    FpConnect(ok, mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUExitApp, this, &MainWindow::slotSwUpgradeCommandStop);
+    FpConnect(ok, mpMetadata, &cZmqSubDolbyMetaData::sigNewDolbyMetaData, mpMetadataPage,
+              &cPageDolbyMetaData::sltSetDolbyMetaData);
+    FpConnect(ok, mpMetadata, &cZmqSubDolbyMetaData::sigDolbyStreamType, mpMetadataPage,
+              &cPageDolbyMetaData::sltSetDolbyStreamType);
+    FpConnect(ok, mpMetadata, &cZmqSubDolbyMetaData::sigDolbyDDEPrograms, mpMetadataPage,
+              &cPageDolbyMetaData::sltDolbyDDEPrograms);
+    FpConnect(ok, mpMetadata, &cZmqSubDolbyMetaData::sigKespDolbyStatus, mpMetadataPage,
+              &cPageDolbyMetaData::sltKespSDobytatus);
+    FpConnect(ok, mpRotaryEncoders, &cZmqSubRotaryEnc::sigDolbyVideoLines, mpMetadataPage,
+              &cPageDolbyMetaData::sltDolbyVideoLines);
+    FpConnect(ok, mpNotifications, &cZmqSubsNotification::sigNotificationMsg, this, &MainWindow::sltSetShowNotification);
+    FpConnect(ok, mpPresentations, &cZmqSubDolbyED2PaData::sigDolbyED2PaData, mpVisualiserPage,
+              &cPageDolbyVisualiser::sltSetDolbyED2Data);
     if (!ok && mpLogger != nullptr)
         mpLogger->Error("%s|%u|Could not connect sig/slot in MainConnectSignals().", __FILE_NAME__,
                         static_cast<unsigned>(__LINE__));
