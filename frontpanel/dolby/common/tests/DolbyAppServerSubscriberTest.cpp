@@ -117,6 +117,29 @@ TEST_P(DolbyAppServerSubscriberTest, TheProgramsTopicReachesItsHookAndOthersAreR
     EXPECT_EQ(out, "ZUZ ERROR : JsonParseWebBaseDolby received an unhandled topic: Elsewhere\n");
 }
 
+// An application server's unknown topic of terminal escapes, far past what a
+// console line shows, many times: one line at first (then one per
+// interval), the escapes made visible, the topic cut.
+TEST_P(DolbyAppServerSubscriberTest, AHostileTopicReachesTheConsoleVisibleBoundedAndOnce)
+{
+    const std::string topic = "Elsewhere\x1B[2J\x1B]0;owned\x07" + std::string(4096, 'x');
+    MqMessage message;
+    message.Append(topic.data(), topic.size());
+    message.Append("{}", 2);
+    const std::string out = testsupport::StdoutOf([&] {
+        for (int i = 0; i < 20; ++i)
+            mSub.sltNewMessage(&message);
+    });
+    EXPECT_EQ(out.find('\x1B'), std::string::npos) << "a peer's escape reached the console raw";
+    EXPECT_EQ(out.rfind("ZUZ ERROR : JsonParseWebBaseDolby received an unhandled topic: "
+                        "Elsewhere\\x1B[2J\\x1B]0;owned\\x07xxx",
+                        0),
+              0u)
+        << out;
+    EXPECT_EQ(out.find("unhandled topic", out.find("unhandled topic") + 1), std::string::npos) << "more than one line:\n" << out;
+    EXPECT_LT(out.size(), 512u) << "the topic was not cut";
+}
+
 // The two programs' policies as their subscribers use them.
 INSTANTIATE_TEST_SUITE_P(Programs, DolbyAppServerSubscriberTest,
                          ::testing::Values(Program{"Codecview", {"2.0", true}, "2.0"},

@@ -110,7 +110,29 @@ TEST_P(DolbyPeerSubscriberTest, UnknownTopicsAndMissingDataAreReported)
     EXPECT_EQ(out, "ZEV_ERROR : Dolby Peer Communication - Unhandled topic: SwitchOver\n");
     out = testsupport::StdoutOf([&] { events = mExchange.Exchange({"Switch"}); });
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(out, "ZUZ ERROR : Metadata message returned null elements.");
+    EXPECT_EQ(out, "ZUZ ERROR : Metadata message returned null elements.\n");
+}
+
+// A peer's topic that the "Switch" subscription lets through and that goes
+// on with terminal escapes, far past what a console line shows, many times:
+// the console gets one line at first (then one per interval), the escapes
+// made visible, the topic cut.
+TEST_P(DolbyPeerSubscriberTest, AHostileTopicReachesTheConsoleVisibleBoundedAndOnce)
+{
+    const std::string topic = "Switch\x1B[2J\x1B]0;owned\x07" + std::string(4096, 'x');
+    Events events;
+    const std::string out = testsupport::StdoutOf([&] {
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(mPub.Publish(topic, "{}"));
+        events = mExchange.Exchange({"MeterScale", R"({"Scale":2})"});
+    });
+    EXPECT_EQ(events, Events{"scale 2"});
+    EXPECT_EQ(out.find('\x1B'), std::string::npos) << "a peer's escape reached the console raw";
+    EXPECT_EQ(out.rfind("ZEV_ERROR : Dolby Peer Communication - Unhandled topic: Switch\\x1B[2J\\x1B]0;owned\\x07xxx", 0),
+              0u)
+        << out;
+    EXPECT_EQ(out.find("Unhandled topic", out.find("Unhandled topic") + 1), std::string::npos) << "more than one line:\n" << out;
+    EXPECT_LT(out.size(), 512u) << "the topic was not cut";
 }
 
 // Qt's debug lines of the test, taken by the message handler below.

@@ -83,7 +83,7 @@ TEST_F(DolbyWindowBaseTest, PagesLeaveForTheMenuOrAnotherPageAndAStrayIndexFalls
     emit first->sigExitToPage(kNotification);
     EXPECT_EQ(Window().CurrentPage(), kNotification);
     const std::string out = testsupport::StdoutOf([&] { emit first->sigExitToPage(kNotification + 1); });
-    EXPECT_EQ(out, "ZEV_ERROR : sltExitToPage got an invalid page index: 4");
+    EXPECT_EQ(out, "ZEV_ERROR : sltExitToPage got an invalid page index: 4\n");
     EXPECT_EQ(Window().CurrentPage(), kMenu);
     emit first->sigExitToMainMenu();
     EXPECT_EQ(Window().CurrentPage(), kSecond); // the home page, behind the others
