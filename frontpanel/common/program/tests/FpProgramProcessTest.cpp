@@ -1,6 +1,7 @@
 // The program skeleton as a process (the demo program on it): the console
-// lines in their order, the probe's start and page lines, the stdin input
-// hook, and SIGINT and SIGTERM ending the loop with status 0.
+// lines in their order, the process prepared before any socket, the probe's
+// start and page lines, the stdin input hook, and SIGINT and SIGTERM ending
+// the loop with status 0.
 
 #include "FpProbeReader.h"
 
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using testsupport::Millis;
@@ -65,6 +69,41 @@ TEST_F(FpProgramProcessTest, ConsoleLinesComeInTheirOrder)
     }
     EXPECT_EQ(out.find("FpProbe "), std::string::npos) << "the probe is off without UNIT_FP_PROBE";
     EXPECT_EQ(out.find("ZEV_ERROR"), std::string::npos) << out;
+}
+
+// The soft descriptor limit of a running process, as the kernel reports it
+// in /proc/<pid>/limits ("Max open files  <soft>  <hard>  files"); empty
+// when it cannot be read.
+std::string SoftOpenFilesOf(pid_t pid)
+{
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    for (std::string line; std::getline(limits, line);)
+        if (line.rfind("Max open files", 0) == 0) {
+            std::istringstream fields(line.substr(std::string("Max open files").size()));
+            std::string soft;
+            fields >> soft;
+            return soft;
+        }
+    return {};
+}
+
+// The skeleton prepares the process before any socket (MqProcess.h): a
+// program started under a low soft descriptor limit runs with the hard one,
+// so a peer's connections cannot run it out of descriptors at the platform's
+// low default.
+TEST_F(FpProgramProcessTest, TheProgramRunsWithTheHardDescriptorLimit)
+{
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    if (own.rlim_max == RLIM_INFINITY || own.rlim_max <= 256)
+        GTEST_SKIP() << "no finite hard limit above 256 to raise to";
+    rlimit low = own;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    Start({}); // the program inherits the low soft limit
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    EXPECT_EQ(SoftOpenFilesOf(mProgram.Pid()), std::to_string(own.rlim_max));
 }
 
 TEST_F(FpProgramProcessTest, TheProbeStartsWithTheLoopAndTheInputHookTurnsPages)
