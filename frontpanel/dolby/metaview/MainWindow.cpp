@@ -144,7 +144,8 @@ void MainWindow::ConnectSignals()
               &cPageDolbyMetaData::sltKespSDobytatus);
     FpConnect(ok, mpRotaryEncoders, &cZmqSubRotaryEnc::sigDolbyVideoLines, mpMetadataPage,
               &cPageDolbyMetaData::sltDolbyVideoLines);
-    FpConnect(ok, mpNotifications, &cZmqSubsNotification::sigNotificationMsg, this, &MainWindow::sltSetShowNotification);
+    FpConnect(ok, mpNotifications, &cZmqSubsNotification::sigNotificationMsg, this,
+              &MainWindow::sltSetShowNotification);
     FpConnect(ok, mpPresentations, &cZmqSubDolbyED2PaData::sigDolbyED2PaData, mpVisualiserPage,
               &cPageDolbyVisualiser::sltSetDolbyED2Data);
     if (!ok && mpLogger != nullptr)

@@ -136,7 +136,9 @@ TEST_P(DolbyAppServerSubscriberTest, AHostileTopicReachesTheConsoleVisibleBounde
                         0),
               0u)
         << out;
-    EXPECT_EQ(out.find("unhandled topic", out.find("unhandled topic") + 1), std::string::npos) << "more than one line:\n" << out;
+    EXPECT_EQ(out.find("unhandled topic", out.find("unhandled topic") + 1), std::string::npos)
+        << "more than one line:\n"
+        << out;
     EXPECT_LT(out.size(), 512u) << "the topic was not cut";
 }
 

@@ -128,10 +128,14 @@ TEST_P(DolbyPeerSubscriberTest, AHostileTopicReachesTheConsoleVisibleBoundedAndO
     });
     EXPECT_EQ(events, Events{"scale 2"});
     EXPECT_EQ(out.find('\x1B'), std::string::npos) << "a peer's escape reached the console raw";
-    EXPECT_EQ(out.rfind("ZEV_ERROR : Dolby Peer Communication - Unhandled topic: Switch\\x1B[2J\\x1B]0;owned\\x07xxx", 0),
+    EXPECT_EQ(out.rfind("ZEV_ERROR : Dolby Peer Communication - Unhandled topic: "
+                        "Switch\\x1B[2J\\x1B]0;owned\\x07xxx",
+                        0),
               0u)
         << out;
-    EXPECT_EQ(out.find("Unhandled topic", out.find("Unhandled topic") + 1), std::string::npos) << "more than one line:\n" << out;
+    EXPECT_EQ(out.find("Unhandled topic", out.find("Unhandled topic") + 1), std::string::npos)
+        << "more than one line:\n"
+        << out;
     EXPECT_LT(out.size(), 512u) << "the topic was not cut";
 }
 
