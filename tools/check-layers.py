@@ -116,7 +116,9 @@ FOLDERS = {
     # library, its headers included as "barview/X.h" from outside.
     "frontpanel/barview": {"qualified": True, "on": ["frontpanel/menu/shared"]},
     # The Dolby records every front panel shares (the menu hands the decoder
-    # settings on), below the Dolby programs.
+    # settings on), and what the two Dolby programs share (their peer and
+    # application-server subscribers, their main-window base), below the
+    # Dolby programs.
     "frontpanel/dolby/common": {"on": ["frontpanel/common"]},
     "frontpanel/dolby": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
     # The decoder's messages as the decoder writes them: the shared topic
@@ -160,7 +162,8 @@ FORBIDDEN_LINKS = [
     ("Regpoke", "drivers"),     # the register tool links no driver
     ("drivers", "boardcore"),
     ("timers", "drivers"),      # the option-card manager links the timers alone
-    ("Codecview", "metaviewcore"),  # the two Dolby programs share no code
+    # The two Dolby programs share code only through frontpanel/dolby/common.
+    ("Codecview", "metaviewcore"),
     ("Metaview", "codecviewlib"),
     ("dolbyproducers", "metaviewmessage"),  # the producers never borrow the readers' code
 ]

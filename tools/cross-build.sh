@@ -179,7 +179,7 @@ inner_build() {
   cmake -S /src -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE=/src/cmake/toolchains/"$arch".cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DUNIT_TESTS=OFF -DUNIT_SANITIZE=OFF -DUNIT_BENCH=OFF -DUNIT_FUZZ=OFF -DUNIT_FP_TEST_INPUT=OFF \
+    -DUNIT_TESTS=OFF -DUNIT_SANITIZE=OFF -DUNIT_BENCH=OFF -DUNIT_FUZZ=OFF \
     >/out/build.log 2>&1 || { echo "configure failed: see $arch/build.log" >/out/configure-failed.txt; return 0; }
   rm -f /out/configure-failed.txt
   # -k 0: a program that fails does not stop the others. Then each program

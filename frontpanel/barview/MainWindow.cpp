@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "FpConnect.h"
+
 #include "JsonParsePeerBase.h"
 #include "JsonParsePeerMetersBase.h"
 #include "PageAudioMeter.h"
@@ -11,7 +13,7 @@
 #include "JsonParseMeterData.h"
 #include "Logger.h"
 #include "MqNames.h"
-#include "PageProbe.h"
+#include "FpProbe.h"
 #include "SingletonGlobal.h"
 #include "ZevHeartbeater.h"
 #include "ZmqQtPublisher.h"
@@ -42,14 +44,6 @@ namespace {
 // The number the meter program gives cSingletonGlobal.
 constexpr int kProgramNumber = 5;
 constexpr int kLastPage = MainWindow::PAGE_VIDEO;
-
-// One wiring row: a direct connection (signals pass pointers into their
-// sender), whose result joins the others'.
-template <typename Sender, typename Signal, typename Receiver, typename Slot>
-void Wire(bool& ok, Sender* sender, Signal signal, Receiver* receiver, Slot slot)
-{
-    ok = static_cast<bool>(QObject::connect(sender, signal, receiver, slot, Qt::DirectConnection)) && ok;
-}
 
 } // namespace
 
@@ -111,7 +105,7 @@ MainWindow::MainWindow(QWidget* parent)
     mpRotaryEnc = new cZmqSubRotaryEnc(this);
     mpHwStatus = new cZmqSubHwStatus(this);
     mpLoudnessData = new cZmqSubLoudnessData(this);
-    mpProbe = new cPageProbe(this);
+    mpProbe = new cFpProbe(this);
 
     SetPageStack();
     sltSwitchPage(PAGE_AUDIO_METER);
@@ -133,11 +127,6 @@ const char* MainWindow::HeartbeatKey() const
 const char* MainWindow::ListenEndpoint() const
 {
     return mPeerEndpoint == QLatin1String(kBarviewLeftPub) ? kBarviewLeftPub : kBarviewRightPub;
-}
-
-const char* MainWindow::ProbeEndpoint() const
-{
-    return mPeerEndpoint == QLatin1String(kBarviewLeftPub) ? kBarviewRightProbe : kBarviewLeftProbe;
 }
 
 int MainWindow::CurrentPage() const
@@ -179,7 +168,7 @@ void MainWindow::Init()
 
     cWindowSystem::GetInstance()->SetBackground(QBrush(cSysColor::GetColor(QStringLiteral("Black"))));
 
-    mpProbe->Attach(mpPageStack, ProbeEndpoint());
+    mpProbe->Watch(this, mpPageStack);
     if (!MainConnectSignals()) {
         if (mpLogger != nullptr)
             mpLogger->Warn("%s|%u|\"Could not connect sig/slot in MainConnectSignals().\\n\"", "MainWindow",
@@ -207,11 +196,11 @@ void MainWindow::AddPage(const char* name, cPageBase* page)
     mpPageStack->insertWidget(index, page);
     mpMenu->AddButton(name, uint8_t(index), nullptr);
     bool ok = true;
-    Wire(ok, page, &cPageBase::sigExitToMainMenu, this, &MainWindow::sltMainPage);
-    Wire(ok, page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage);
-    Wire(ok, this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit);
-    Wire(ok, page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification);
-    Wire(ok, page, &cPageBase::sigSetShowNotification, this, &MainWindow::sltSetShowNotification);
+    FpConnectDirect(ok, page, &cPageBase::sigExitToMainMenu, this, &MainWindow::sltMainPage);
+    FpConnectDirect(ok, page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage);
+    FpConnectDirect(ok, this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit);
+    FpConnectDirect(ok, page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification);
+    FpConnectDirect(ok, page, &cPageBase::sigSetShowNotification, this, &MainWindow::sltSetShowNotification);
     if (!ok)
         FpZevError("Sig/Slot connect failure in AddPage().");
 }
@@ -220,72 +209,81 @@ bool MainWindow::MainConnectSignals()
 {
     cPageAudioMeter* meters = mpAudioMeter;
     bool ok = true;
-    Wire(ok, mpMenu, &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
-    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigShowApp, this, &MainWindow::sltShow);
-    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigShowApp, this, &MainWindow::sltShow);
-    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceParamName, meters,
-         &cPageAudioMeter::sltSetParamRotarySourceName);
-    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceParamName, mpVideo,
-         &cPageVideoScreen::sltSetParamRotarySourceName);
-    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceMeterSetNum, meters,
-         &cPageAudioMeter::sltSetSourceMeterSetNum);
-    Wire(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceMeterNumbers, meters, &cPageAudioMeter::sltSetNumMeters);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigMeterScaleInfo, meters, &cPageAudioMeter::sltSetMeterScale);
-    Wire(ok, mpMeterData, &cJsonParseMeterData::sigNewMeterData, meters, &cPageAudioMeter::sltPullMeterData);
-    Wire(ok, meters, &cPageAudioMeter::sigSubscribeMeterData, mpMeterData,
-         &cJsonParseMeterData::sltSubscribeToMeterSocket);
-    Wire(ok, meters, &cPageAudioMeter::sigUnSubscribeMeterData, mpMeterData,
-         &cJsonParseMeterData::sltUnSubscribeMeterSocket);
-    Wire(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meters,
-         &cPageAudioMeter::sltRightBottomRotEncEvt);
-    Wire(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meters, &cPageAudioMeter::sltLeftBottomRotEncEvt);
-    Wire(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigHeadPhonePlugStatus, meters,
-         &cPageAudioMeter::sltHeadphonePlugStatus);
-    Wire(ok, mpVideo, &cPageVideoScreen::sigShowVideo, meters, &cPageAudioMeter::sltShowVideo);
-    Wire(ok, mpNotificationSub, &cZmqSubsNotification::sigNotificationMsg, this, &MainWindow::sltSetShowNotification);
-    Wire(ok, mpNotificationSub, &cZmqSubsNotification::sigNotificationMsg, meters,
-         &cPageAudioMeter::sltSetShowNotification);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewChanConfig, meters, &cPageAudioMeter::sltSetChanConfig);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, meters, &cPageAudioMeter::sltSourceRecalled);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, this, &MainWindow::sltWebRecalledSource);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpVideo, &cPageVideoScreen::sltSourceRecalled);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, meters, &cPageAudioMeter::sltPresetRecalled);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
-    Wire(ok, mpDolbyStatus, &cZmqSubDolbyStatus::sigNewDolbyDetectData, meters, &cPageAudioMeter::sltDolbyDetectInfo);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, meters, &cPageAudioMeter::sltSetUnitSettings);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpVideo, &cPageVideoScreen::sltSetUnitSettings);
-    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigSDIStatus, meters, &cPageAudioMeter::sltSetSDIStatus);
-    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigSDIStatus, mpVideo, &cPageVideoScreen::sltSetSDIStatus);
-    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigVolume, meters, &cPageAudioMeter::sltSetVolume);
-    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigBalance, meters, &cPageAudioMeter::sltSetBalance);
-    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigVideoEnabled, mpVideo, &cPageVideoScreen::sltVideoStatus);
-    Wire(ok, mpRackd, &cZmqSubRackd::sigSetLoudnessCluster, meters, &cPageAudioMeter::sltSetLoudnessCluster);
-    Wire(ok, mpRackd, &cZmqSubRackd::sigLoudnessConfig, meters, &cPageAudioMeter::sltSetLoudnessConfig);
-    Wire(ok, mpHbMon, &cZmqSubsHbMon::sigSUExitApp, this, &MainWindow::sltSwUpgradeCommandStop);
-    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateClusterSolo, meters,
-         &cPageAudioMeter::sltUpdateSoloCluster);
-    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelSolo, meters,
-         &cPageAudioMeter::sltUpdateSoloChannel);
-    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigLoudnessActivate, meters, &cPageAudioMeter::sltSetLoudnessMode);
-    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigSetLoudnessCluster, meters,
-         &cPageAudioMeter::sltUpdateLoudnessCluster);
-    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigSendDolbyZoomPair, this,
-         &MainWindow::sltDolbyZoomedByPeerMeters);
-    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelGain, meters, &cPageAudioMeter::sltUpdateChGain);
-    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateSpeakerRoute, meters,
-         &cPageAudioMeter::sltUpdateChannelRoute);
-    Wire(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelGainFlag, meters,
-         &cPageAudioMeter::sltUpdateChannelGainFlag);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigDolbyDecoderSettings, meters, &cPageAudioMeter::sltSetDolbyDecoderSettings);
-    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerMuteMsg, meters, &cPageAudioMeter::sltSendPeerAppMsgs);
-    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerRecallLastSource, meters,
-         &cPageAudioMeter::sltSendPeerAppMsgs);
-    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerDolbyControlData, meters,
-         &cPageAudioMeter::sltSendDolbyControlMessages);
-    Wire(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerDolbyLoudnessData, meters,
-         &cPageAudioMeter::sltSendDolbyControlMessages);
-    Wire(ok, mpLoudnessData, &cZmqSubLoudnessData::sigNewLoudnessData, meters, &cPageAudioMeter::sltSetLoudnessData);
-    Wire(ok, this, &MainWindow::sigNote, mpProbe, &cPageProbe::sltNote);
+    FpConnectDirect(ok, mpMenu, &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
+    FpConnectDirect(ok, mpPeerMenu, &cJsonParsePeerBase::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, mpPeerCodecview, &cJsonParsePeerBase::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceParamName, meters,
+                    &cPageAudioMeter::sltSetParamRotarySourceName);
+    FpConnectDirect(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceParamName, mpVideo,
+                    &cPageVideoScreen::sltSetParamRotarySourceName);
+    FpConnectDirect(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceMeterSetNum, meters,
+                    &cPageAudioMeter::sltSetSourceMeterSetNum);
+    FpConnectDirect(ok, mpPeerMenu, &cJsonParsePeerBase::sigSetSourceMeterNumbers, meters,
+                    &cPageAudioMeter::sltSetNumMeters);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigMeterScaleInfo, meters, &cPageAudioMeter::sltSetMeterScale);
+    FpConnectDirect(ok, mpMeterData, &cJsonParseMeterData::sigNewMeterData, meters, &cPageAudioMeter::sltPullMeterData);
+    FpConnectDirect(ok, meters, &cPageAudioMeter::sigSubscribeMeterData, mpMeterData,
+                    &cJsonParseMeterData::sltSubscribeToMeterSocket);
+    FpConnectDirect(ok, meters, &cPageAudioMeter::sigUnSubscribeMeterData, mpMeterData,
+                    &cJsonParseMeterData::sltUnSubscribeMeterSocket);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meters,
+                    &cPageAudioMeter::sltRightBottomRotEncEvt);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meters,
+                    &cPageAudioMeter::sltLeftBottomRotEncEvt);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigHeadPhonePlugStatus, meters,
+                    &cPageAudioMeter::sltHeadphonePlugStatus);
+    FpConnectDirect(ok, mpVideo, &cPageVideoScreen::sigShowVideo, meters, &cPageAudioMeter::sltShowVideo);
+    FpConnectDirect(ok, mpNotificationSub, &cZmqSubsNotification::sigNotificationMsg, this,
+                    &MainWindow::sltSetShowNotification);
+    FpConnectDirect(ok, mpNotificationSub, &cZmqSubsNotification::sigNotificationMsg, meters,
+                    &cPageAudioMeter::sltSetShowNotification);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewChanConfig, meters, &cPageAudioMeter::sltSetChanConfig);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, meters, &cPageAudioMeter::sltSourceRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, this, &MainWindow::sltWebRecalledSource);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpVideo, &cPageVideoScreen::sltSourceRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, meters, &cPageAudioMeter::sltPresetRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
+    FpConnectDirect(ok, mpDolbyStatus, &cZmqSubDolbyStatus::sigNewDolbyDetectData, meters,
+                    &cPageAudioMeter::sltDolbyDetectInfo);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, meters, &cPageAudioMeter::sltSetUnitSettings);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpVideo, &cPageVideoScreen::sltSetUnitSettings);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigSDIStatus, meters, &cPageAudioMeter::sltSetSDIStatus);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigSDIStatus, mpVideo, &cPageVideoScreen::sltSetSDIStatus);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigVolume, meters, &cPageAudioMeter::sltSetVolume);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigBalance, meters, &cPageAudioMeter::sltSetBalance);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigVideoEnabled, mpVideo, &cPageVideoScreen::sltVideoStatus);
+    FpConnectDirect(ok, mpRackd, &cZmqSubRackd::sigSetLoudnessCluster, meters, &cPageAudioMeter::sltSetLoudnessCluster);
+    FpConnectDirect(ok, mpRackd, &cZmqSubRackd::sigLoudnessConfig, meters, &cPageAudioMeter::sltSetLoudnessConfig);
+    FpConnectDirect(ok, mpHbMon, &cZmqSubsHbMon::sigSUExitApp, this, &MainWindow::sltSwUpgradeCommandStop);
+    FpConnectDirect(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateClusterSolo, meters,
+                    &cPageAudioMeter::sltUpdateSoloCluster);
+    FpConnectDirect(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelSolo, meters,
+                    &cPageAudioMeter::sltUpdateSoloChannel);
+    FpConnectDirect(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigLoudnessActivate, meters,
+                    &cPageAudioMeter::sltSetLoudnessMode);
+    FpConnectDirect(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigSetLoudnessCluster, meters,
+                    &cPageAudioMeter::sltUpdateLoudnessCluster);
+    FpConnectDirect(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigSendDolbyZoomPair, this,
+                    &MainWindow::sltDolbyZoomedByPeerMeters);
+    FpConnectDirect(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelGain, meters,
+                    &cPageAudioMeter::sltUpdateChGain);
+    FpConnectDirect(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateSpeakerRoute, meters,
+                    &cPageAudioMeter::sltUpdateChannelRoute);
+    FpConnectDirect(ok, mpPeerMeters, &cJsonParsePeerMetersBase::sigUpdateChannelGainFlag, meters,
+                    &cPageAudioMeter::sltUpdateChannelGainFlag);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigDolbyDecoderSettings, meters,
+                    &cPageAudioMeter::sltSetDolbyDecoderSettings);
+    FpConnectDirect(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerMuteMsg, meters,
+                    &cPageAudioMeter::sltSendPeerAppMsgs);
+    FpConnectDirect(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerRecallLastSource, meters,
+                    &cPageAudioMeter::sltSendPeerAppMsgs);
+    FpConnectDirect(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerDolbyControlData, meters,
+                    &cPageAudioMeter::sltSendDolbyControlMessages);
+    FpConnectDirect(ok, mpPeerCodecview, &cJsonParsePeerBase::sigSendPeerDolbyLoudnessData, meters,
+                    &cPageAudioMeter::sltSendDolbyControlMessages);
+    FpConnectDirect(ok, mpLoudnessData, &cZmqSubLoudnessData::sigNewLoudnessData, meters,
+                    &cPageAudioMeter::sltSetLoudnessData);
+    FpConnectDirect(ok, this, &MainWindow::sigNote, mpProbe, &cFpProbe::sltNote);
     return ok;
 }
 

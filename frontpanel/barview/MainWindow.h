@@ -21,7 +21,7 @@ class cJsonParsePeerBase;
 class cJsonParsePeerMetersBase;
 class cMainMenuPage;
 class cPageBase;
-class cPageProbe;
+class cFpProbe;
 class cZevHeartbeater;
 class cZmqQtPublisher;
 class cZmqSubDolbyStatus;
@@ -62,6 +62,8 @@ public:
     // Starts the listeners, takes the logger, binds the publisher, starts
     // the heartbeat, sets the black background and wires everything.
     void Init();
+    // The opt-in test probe (cFpProbe).
+    cFpProbe* Probe() const { return mpProbe; }
     // The wiring; true when every connection was made.
     [[nodiscard]] bool MainConnectSignals();
 
@@ -71,7 +73,6 @@ public:
     const char* OwnEndpoint() const;
     const char* HeartbeatKey() const;
     const char* ListenEndpoint() const;
-    const char* ProbeEndpoint() const;
     int CurrentPage() const;
     QStackedWidget* PageStack() const { return mpPageStack; }
     cPageAudioMeter* AudioMeterPage() const { return mpAudioMeter; }
@@ -130,7 +131,7 @@ private:
 
     cZmqQtPublisher* mpPublisher = nullptr;
     cZevHeartbeater* mpHeartbeat = nullptr;
-    cPageProbe* mpProbe = nullptr;
+    cFpProbe* mpProbe = nullptr;
     Logger* mpLogger = nullptr;
 };
 

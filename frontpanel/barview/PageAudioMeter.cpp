@@ -1,5 +1,7 @@
 #include "PageAudioMeter.h"
 
+#include "FpConnect.h"
+
 #include "JsonPublishPeerMeters.h"
 
 #include "DolbyDecoderSettings.h"
@@ -165,23 +167,24 @@ void cPageAudioMeter::BuildWidgets()
 void cPageAudioMeter::ConnectAll()
 {
     bool ok = true;
-    auto wire = [&ok](auto sender, auto signal, auto receiver, auto slot) {
-        ok = static_cast<bool>(connect(sender, signal, receiver, slot, Qt::DirectConnection)) && ok;
-    };
-    wire(&mHoldTimer, &QTimer::timeout, this, &cPageAudioMeter::sltEventHeldMouse);
-    wire(&mLoudnessTimer, &QTimer::timeout, this, &cPageAudioMeter::sltResetLoudness);
-    wire(&mLabelTimer, &QTimer::timeout, this, &cPageAudioMeter::sltShowLblPresets);
-    wire(&mSourceModeTimer, &QTimer::timeout, this, &cPageAudioMeter::sltSetCurSrcMode);
-    wire(mpMeter, &cAudioMeter::sigSetPublishMute, this, &cPageAudioMeter::sltPublishMute);
-    wire(mpMeter, &cAudioMeter::sigUpdateClusterSolo, this, &cPageAudioMeter::sltPublishSoloCluster);
-    wire(mpMeter, &cAudioMeter::sigUpdateChannelSolo, this, &cPageAudioMeter::sltPublishSoloChannel);
-    wire(mpMeter, &cAudioMeter::sigUpdateLoudnessCluster, this, &cPageAudioMeter::sltPublishLoudnessCluster);
-    wire(mpMeter, &cAudioMeter::sigPublishChannelRouteInfo, this, &cPageAudioMeter::sltPublishChannelRoute);
-    wire(mpMeter, &cAudioMeter::sigPublishVolumeGain, this, &cPageAudioMeter::sltPublishChannelGainValue);
-    wire(mpMeter, &cAudioMeter::sigUpdateVolumeGainFlag, this, &cPageAudioMeter::sltPublishChannelGainFlag);
-    wire(mpMeter, &cAudioMeter::sigSetDolbyZoomPair, this, &cPageAudioMeter::sltDolbyZoomPair);
-    wire(mpLoudnessButton, &QPushButton::clicked, this, &cPageAudioMeter::sltPublishLoudnessMode);
-    wire(mpLoudnessButton2, &QPushButton::clicked, this, &cPageAudioMeter::sltPublishLoudnessMode);
+    FpConnectDirect(ok, &mHoldTimer, &QTimer::timeout, this, &cPageAudioMeter::sltEventHeldMouse);
+    FpConnectDirect(ok, &mLoudnessTimer, &QTimer::timeout, this, &cPageAudioMeter::sltResetLoudness);
+    FpConnectDirect(ok, &mLabelTimer, &QTimer::timeout, this, &cPageAudioMeter::sltShowLblPresets);
+    FpConnectDirect(ok, &mSourceModeTimer, &QTimer::timeout, this, &cPageAudioMeter::sltSetCurSrcMode);
+    FpConnectDirect(ok, mpMeter, &cAudioMeter::sigSetPublishMute, this, &cPageAudioMeter::sltPublishMute);
+    FpConnectDirect(ok, mpMeter, &cAudioMeter::sigUpdateClusterSolo, this, &cPageAudioMeter::sltPublishSoloCluster);
+    FpConnectDirect(ok, mpMeter, &cAudioMeter::sigUpdateChannelSolo, this, &cPageAudioMeter::sltPublishSoloChannel);
+    FpConnectDirect(ok, mpMeter, &cAudioMeter::sigUpdateLoudnessCluster, this,
+                    &cPageAudioMeter::sltPublishLoudnessCluster);
+    FpConnectDirect(ok, mpMeter, &cAudioMeter::sigPublishChannelRouteInfo, this,
+                    &cPageAudioMeter::sltPublishChannelRoute);
+    FpConnectDirect(ok, mpMeter, &cAudioMeter::sigPublishVolumeGain, this,
+                    &cPageAudioMeter::sltPublishChannelGainValue);
+    FpConnectDirect(ok, mpMeter, &cAudioMeter::sigUpdateVolumeGainFlag, this,
+                    &cPageAudioMeter::sltPublishChannelGainFlag);
+    FpConnectDirect(ok, mpMeter, &cAudioMeter::sigSetDolbyZoomPair, this, &cPageAudioMeter::sltDolbyZoomPair);
+    FpConnectDirect(ok, mpLoudnessButton, &QPushButton::clicked, this, &cPageAudioMeter::sltPublishLoudnessMode);
+    FpConnectDirect(ok, mpLoudnessButton2, &QPushButton::clicked, this, &cPageAudioMeter::sltPublishLoudnessMode);
     if (!ok)
         FpZevError("One or more meter connections failed.");
 }

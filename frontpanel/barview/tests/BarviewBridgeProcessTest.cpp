@@ -6,7 +6,7 @@
 // loudness program. What each display publishes is recorded on its own
 // endpoint and judged against the front panels' document table; which page
 // is in front and what the window did come through each display's opt-in
-// page probe; touches go in through the left display's test-only input
+// test probe; touches go in through the left display's test-only input
 // hook.
 
 #include "BarviewDisplay.h"
@@ -69,11 +69,9 @@ fptest::cFpPeerRecorder::Match Message(const std::string& topic, const std::stri
     return [topic, body](const fptest::FpRecordedMessage& m) { return m.topic == topic && m.body == body; };
 }
 
-fptest::cFpPeerRecorder::Match Note(const std::string& note)
+fptest::cFpProbeReader::Match Note(const std::string& note)
 {
-    return [note](const fptest::FpRecordedMessage& m) {
-        return m.topic == kTopicPageNote && m.body.find("\"Note\":\"" + note) != std::string::npos;
-    };
+    return fptest::NoteStartingWith(note);
 }
 
 class BarviewBridge : public ::testing::Test
@@ -98,7 +96,6 @@ protected:
             d->probeFolder = mRoot->Path() + "/probe-" + d->argument;
             ASSERT_EQ(::mkdir(d->probeFolder.c_str(), 0755), 0);
             ASSERT_TRUE(d->out.StartIpc({d->ownEndpoint}));
-            ASSERT_TRUE(d->probe.StartIpc({d->probeEndpoint}));
         }
         Start(mLeft);
         Start(mRight);
@@ -111,7 +108,7 @@ protected:
                 << d->process.Describe();
         }
         // And each is through to the other and to the menu once a "Switch"
-        // shows both (the probes' subscribers are through by then too).
+        // shows both.
         for (Display* d : {&mLeft, &mRight}) {
             ASSERT_TRUE(Until([&] { mMenu.Publish(kTopicSwitch, Switch("Barview", true)); }, Note("Maximised"),
                               d->probe))
@@ -130,7 +127,7 @@ protected:
     void Start(Display& d)
     {
         testsupport::cProcess::Options options;
-        options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_PAGE_PROBE=" + d.probeFolder, "UNIT_FP_INPUT=1"};
+        options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + d.probeFolder, "UNIT_FP_INPUT=1"};
         options.stdinPipe = true;
         ASSERT_TRUE(d.process.Start({BARVIEW_PATH, d.argument}, options)) << d.process.StartError();
         ASSERT_TRUE(d.process.WaitForOutput("DovEvuZira: Starting event loop.", kStart,
@@ -144,17 +141,28 @@ protected:
                R"(,"SourceAppName":"Touchdeck"})";
     }
 
-    // Publishes (again, against slow joiners) until the recorder holds a
-    // message the match accepts, sent after this call began.
+    // Publishes (again, against slow joiners) until the recorder or the
+    // probe holds an entry the match accepts, after this call began.
     std::optional<fptest::FpRecordedMessage> Until(const std::function<void()>& send,
                                                    const fptest::cFpPeerRecorder::Match& match,
                                                    fptest::cFpPeerRecorder& recorder, Millis timeout = kEffect)
     {
-        const size_t from = recorder.Size();
-        std::optional<fptest::FpRecordedMessage> seen;
-        testsupport::ResendUntil(send, [&] { return (seen = recorder.WaitFor(match, Millis(0), from)).has_value(); },
-                                 timeout, Millis(300));
-        return seen;
+        return fptest::SendUntilSeen(send, match, recorder, timeout);
+    }
+    std::optional<fptest::FpProbeLine> Until(const std::function<void()>& send,
+                                             const fptest::cFpProbeReader::Match& match,
+                                             fptest::cFpProbeReader& probe, Millis timeout = kEffect)
+    {
+        return fptest::SendUntilSeen(send, match, probe, timeout);
+    }
+
+    // Waits until the display's probe has been quiet for kQuiet.
+    static void Settle(Display& d)
+    {
+        for (size_t seen = ~size_t(0); seen != d.probe.Size();) {
+            seen = d.probe.Size();
+            testsupport::WaitUntil([&] { return d.probe.Size() != seen; }, kQuiet);
+        }
     }
 
     // Every message recorded from index `from` on has a table form.
@@ -170,8 +178,8 @@ protected:
     testsupport::cFakeLogSink mSink;
     testsupport::cFakeHbMon mHbMon;
     fptest::cFpFakePublisher mAppServer, mHwm, mMeterData, mMenu, mCodecview, mNotifications, mLoudness;
-    Display mLeft{"LeftMeterDisplay", kBarviewLeftPub, kBarviewLeftProbe};
-    Display mRight{"RightMeterDisplay", kBarviewRightPub, kBarviewRightProbe};
+    Display mLeft{"LeftMeterDisplay", kBarviewLeftPub};
+    Display mRight{"RightMeterDisplay", kBarviewRightPub};
 };
 
 TEST_F(BarviewBridge, EachDisplayBeatsWithTheOthersKey)
@@ -253,6 +261,10 @@ TEST_F(BarviewBridge, SwitchForBarviewHidesAndShowsBothOthersNeither)
                           d->probe))
             << d->process.Describe();
     }
+    // The resends above reach each display over two sockets, read in no
+    // fixed order between them: the last ones are handled before the count.
+    Settle(mLeft);
+    Settle(mRight);
     const size_t leftFrom = mLeft.probe.Size();
     const size_t rightFrom = mRight.probe.Size();
     mMenu.Publish(kTopicSwitch, Switch("Touchdeck", false));
@@ -305,8 +317,8 @@ TEST_F(BarviewBridge, TheUpgradeCommandEndsBothWithStatusZeroOnTheirPictures)
     const auto rightNote = mRight.probe.WaitFor(Note("Upgrade"), Millis(1000), rightFrom);
     ASSERT_TRUE(leftNote);
     ASSERT_TRUE(rightNote);
-    EXPECT_NE(leftNote->body.find("/software_upgrade.bmp"), std::string::npos) << leftNote->body;
-    EXPECT_NE(rightNote->body.find("/software_upgrade_right_meter.bmp"), std::string::npos) << rightNote->body;
+    EXPECT_NE(leftNote->note.find("/software_upgrade.bmp"), std::string::npos) << leftNote->note;
+    EXPECT_NE(rightNote->note.find("/software_upgrade_right_meter.bmp"), std::string::npos) << rightNote->note;
 }
 
 TEST_F(BarviewBridge, RebootCommandIsOnlyLogged)

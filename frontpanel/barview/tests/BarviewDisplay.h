@@ -1,8 +1,9 @@
 #pragma once
-// One meter display under test: how it is started, where it publishes and
-// where its page probe speaks, with the recorders of both.
+// One meter display under test: how it is started, where it publishes,
+// with the recorder of that, and the reader of its test probe.
 
 #include "FpPeerRecorder.h"
+#include "FpProbeReader.h"
 #include "testsupport/Process.h"
 
 #include <string>
@@ -11,18 +12,17 @@ namespace barviewtest {
 
 struct BarviewDisplay
 {
-    BarviewDisplay(const char* arg, const char* own, const char* probeName)
-        : argument(arg), ownEndpoint(own), probeEndpoint(probeName)
+    BarviewDisplay(const char* arg, const char* own)
+        : argument(arg), ownEndpoint(own)
     {
     }
 
     const char* argument;
     const char* ownEndpoint;
-    const char* probeEndpoint;
     std::string probeFolder;
     testsupport::cProcess process;
-    fptest::cFpPeerRecorder out;   // what it publishes
-    fptest::cFpPeerRecorder probe; // its page probe
+    fptest::cFpPeerRecorder out;           // what it publishes
+    fptest::cFpProbeReader probe{process}; // its test probe
 };
 
 } // namespace barviewtest

@@ -2,7 +2,7 @@
 // board in the network sandbox with its other peers faked: what the
 // operator does on the board's controls (worked with simboard) reaches the
 // displays through Rackd's states. Each display's screen is read through
-// its page probe: the test-only input hook turns to the menu page and back,
+// its test probe: the test-only input hook turns to the menu page and back,
 // and the probe's grab of the meter page is judged by pixel probes. Where a
 // display puts each meter comes from the program's own page, built here as
 // that display and configured with the same preset document.
@@ -42,9 +42,7 @@
 using namespace mqnames;
 using barviewtest::ColumnX;
 using Display = barviewtest::BarviewDisplay;
-using barviewtest::GrabOf;
 using barviewtest::LitRunUp;
-using barviewtest::PageOf;
 using testsupport::Millis;
 
 namespace {
@@ -145,9 +143,8 @@ protected:
             d->probeFolder = mRunRoot.Path() + "/probe-" + d->argument;
             ASSERT_EQ(::mkdir(d->probeFolder.c_str(), 0755), 0);
             ASSERT_TRUE(d->out.StartIpc({d->ownEndpoint}));
-            ASSERT_TRUE(d->probe.StartIpc({d->probeEndpoint}));
             testsupport::cProcess::Options options;
-            options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_PAGE_PROBE=" + d->probeFolder, "UNIT_FP_INPUT=1"};
+            options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + d->probeFolder, "UNIT_FP_INPUT=1"};
             options.stdinPipe = true;
             ASSERT_TRUE(d->process.Start({BARVIEW_PATH, d->argument}, options)) << d->process.StartError();
             ASSERT_TRUE(d->process.WaitForOutput("DovEvuZira: Starting event loop.", kStart,
@@ -182,12 +179,10 @@ protected:
         const size_t from = d.probe.Size();
         if (!d.process.WriteStdin("page 0\npage 1\n"))
             return {};
-        const auto shown = d.probe.WaitFor(
-            [](const fptest::FpRecordedMessage& m) { return m.topic == kTopicPageShown && PageOf(m.body) == 1; },
-            Millis(10000), from);
+        const auto shown = d.probe.WaitFor(fptest::PageShown(1), Millis(10000), from);
         if (!shown)
             return {};
-        return {QImage(QString::fromStdString(GrabOf(shown->body))), shown->received};
+        return {QImage(QString::fromStdString(shown->grab)), shown->seen};
     }
 
     // Recalls the preset (the clock locked first) until Rackd reports the
@@ -237,8 +232,8 @@ protected:
     harness::cRackdPeers mPeers;
     testsupport::cProcess mRackd;
     fptest::cFpPeerRecorder mStates; // Rackd's states
-    Display mLeft{"LeftMeterDisplay", kBarviewLeftPub, kBarviewLeftProbe};
-    Display mRight{"RightMeterDisplay", kBarviewRightPub, kBarviewRightProbe};
+    Display mLeft{"LeftMeterDisplay", kBarviewLeftPub};
+    Display mRight{"RightMeterDisplay", kBarviewRightPub};
 };
 
 TEST_F(BarviewOnRackd, TheVolumeKnobShowsOnTheRightDisplayOnly)

@@ -1,10 +1,9 @@
 #pragma once
 // Readers of what the meter displays publish and show, shared by their
-// tests: the ranged mute request, the page probe's documents and the pixel
+// tests: the ranged mute request and the pixel
 // probes of the meter bars.
 
 #include "PixelProbe.h"
-#include "ProbeMessages.h"
 #include "meters/AudioMeter.h"
 
 #include <QColor>
@@ -37,9 +36,6 @@ inline std::string MuteRange(const std::string& body)
         text += char('0' + mutes[size_t(i)]);
     return text + " " + std::to_string(start) + ".." + std::to_string(end);
 }
-
-using fptest::GrabOf;
-using fptest::PageOf;
 
 // The meter page's bars stand on this row (the meter widget's bar bottom).
 constexpr int kBarBottom = 216;

@@ -69,8 +69,8 @@ TEST_F(PageVideoScreenTest, ModeTwoHidesTheLabelsAfterFiveSecondsATouchBringsThe
     mPage->sltVideoStatus(true);
     mPage->show();
     EXPECT_TRUE(LabelsShown());
-    ASSERT_TRUE(mPage->IsOsdTimerRunning());
-    EXPECT_EQ(mPage->OsdTimerInterval(), 5000);
+    ASSERT_TRUE(mPage->OsdTimer().isActive());
+    EXPECT_EQ(mPage->OsdTimer().interval(), 5000);
     mPage->sltHideOSD(); // the timer's end
     EXPECT_FALSE(LabelsShown());
     QMouseEvent press(QEvent::MouseButtonPress, QPoint(100, 100), QPoint(100, 100), Qt::LeftButton, Qt::LeftButton,
@@ -79,7 +79,7 @@ TEST_F(PageVideoScreenTest, ModeTwoHidesTheLabelsAfterFiveSecondsATouchBringsThe
     EXPECT_TRUE(LabelsShown());
     Mode(3);
     QCoreApplication::sendEvent(mPage.get(), &press);
-    EXPECT_EQ(mPage->OsdTimerInterval(), 10000);
+    EXPECT_EQ(mPage->OsdTimer().interval(), 10000);
     // Mode 1 hides them at once while video shows; other modes keep them.
     Mode(1);
     QCoreApplication::sendEvent(mPage.get(), &press);
@@ -87,7 +87,7 @@ TEST_F(PageVideoScreenTest, ModeTwoHidesTheLabelsAfterFiveSecondsATouchBringsThe
     Mode(0);
     QCoreApplication::sendEvent(mPage.get(), &press);
     EXPECT_TRUE(LabelsShown());
-    EXPECT_FALSE(mPage->IsOsdTimerRunning());
+    EXPECT_FALSE(mPage->OsdTimer().isActive());
 }
 
 TEST_F(PageVideoScreenTest, ARotaryNameShowsInRedForTwoSeconds)
@@ -95,12 +95,12 @@ TEST_F(PageVideoScreenTest, ARotaryNameShowsInRedForTwoSeconds)
     Mode(0);
     mPage->show();
     mPage->sltSetParamRotarySourceName("AES");
-    EXPECT_FALSE(mPage->RotaryLabel()->isHidden());
-    EXPECT_EQ(mPage->RotaryLabel()->text(), QStringLiteral("AES"));
+    EXPECT_FALSE(mPage->NameLabel()->isHidden());
+    EXPECT_EQ(mPage->NameLabel()->text(), QStringLiteral("AES"));
     EXPECT_FALSE(LabelsShown());
-    EXPECT_TRUE(mPage->IsRotaryTimerRunning());
-    ASSERT_TRUE(WaitWithEvents([&] { return !mPage->IsRotaryTimerRunning(); }, Ms(4000)));
-    EXPECT_TRUE(mPage->RotaryLabel()->isHidden());
+    EXPECT_TRUE(mPage->NameTimer().isActive());
+    ASSERT_TRUE(WaitWithEvents([&] { return !mPage->NameTimer().isActive(); }, Ms(4000)));
+    EXPECT_TRUE(mPage->NameLabel()->isHidden());
     EXPECT_TRUE(LabelsShown());
 }
 

@@ -166,13 +166,6 @@ std::vector<FpDocument_t> MakeDocuments()
          R"("LoudnessWindowTime":"$u16","OriginFromFP":true})",
          "cJsonPublishLoudness::PublishLoudnessConfig", kRequest},
 
-        // The front panels' test probe (cPageProbe; the meter displays' on
-        // their own probe endpoints), on only while UNIT_PAGE_PROBE names a
-        // folder.
-        {kTopicPageShown, R"({"Page":"$int","Seq":"$int","Grab":"$text"})",
-         "cPageProbe::sltPageChanged", kTouchdeckProbe},
-        {kTopicPageNote, R"({"Page":"$int","Note":"$text"})", "cPageProbe::sltNote", kTouchdeckProbe},
-
         // Read by the front panels; written outside them. The notification
         // service may leave any member out; this is the whole document.
         {kTopicAppNotification,

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "DolbyGridPage.h"
+#include "FpConnect.h"
 #include "FpProbe.h"
 #include "PageAudioMeters.h"
 #include "PageDolbyMetaData.h"
@@ -27,8 +28,6 @@
 #include <QBrush>
 #include <QStackedWidget>
 
-#include <cstring>
-
 using namespace mqnames;
 
 namespace {
@@ -45,31 +44,24 @@ void ConsoleLog(const char* what, unsigned line)
     Logger::Fprintf(stdout, "%s|%u| %s", "MainWindow.cpp", line, what);
 }
 
+bool StartedDual()
+{
+    const QStringList arguments = QApplication::arguments();
+    return arguments.size() > 1 && arguments.at(1) == QLatin1String("Dual");
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
+    : cDolbyWindowBase(kProgramName, {kPageDolbyMeter, kPageNotification}, StartedDual(), parent)
 {
-    setObjectName(QString::fromLatin1(kProgramName));
-    setGeometry(0, 0, 320, 240);
-    QPalette colours = palette();
-    colours.setColor(QPalette::All, QPalette::Window, Qt::black);
-    setPalette(colours);
-    setAutoFillBackground(true);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-
-    const QStringList arguments = QApplication::arguments();
-    mbDualMode = arguments.size() > 1 && arguments.at(1) == QLatin1String("Dual");
-    mbCriticalNotification = false;
-
-    mpHeartbeat = new cZevHeartbeater(this);
     mpRotaryEnc = new cZmqSubRotaryEnc(this);
     mpWebBase = new cZmqSubWebBaseDolby(this);
-    mpMenu = new cMainMenuPage(this);
+    auto* menu = new cMainMenuPage(this);
     mpAudioMeters = new cPageAudioMeters(this);
     mpAudioMeters->hide();
     mpDolbyMeter = new cPageDolbyMeter(this);
-    mpNotification = new Notification(this);
+    auto* notification = new Notification(this);
     mpMetaData = new cPageDolbyMetaData(this);
     mpGrid = new cDolbyGrid(this);
     mpSystemUpdate = new cZmqSubsSystemUpdate(this);
@@ -79,48 +71,17 @@ MainWindow::MainWindow(QWidget* parent)
     mpMeterData = new cJsonParseMeterData(this);
     mpHwStatus = new cZmqSubHwStatus(this);
 
-    SetPageStack();
-    mpProbe = new cFpProbe(QString::fromLatin1(kProgramName), mpStack, this);
-    mpStack->setCurrentIndex(kPageDolbyMeter);
+    BuildPageStack(menu, notification,
+                   {{"Audio Meters", mpAudioMeters, true},
+                    {"Dolby Meters", mpDolbyMeter, true},
+                    {"Dolby Metadata", mpMetaData, true},
+                    {"Dolby Grid", mpGrid, true}});
+    mpProbe = new cFpProbe(this);
+    mpProbe->Watch(this, Pages());
+    Pages()->setCurrentIndex(kPageDolbyMeter);
 }
 
-MainWindow::~MainWindow()
-{
-    delete mpHeartbeat;
-    mpHeartbeat = nullptr;
-    if (mpLogger != nullptr)
-        mpLogger->DetachMq();
-}
-
-void MainWindow::SetPageStack()
-{
-    muPageCounter = 0;
-    mpStack = new QStackedWidget(this);
-    mpStack->setGeometry(0, 0, 320, 240);
-    mpStack->addWidget(mpMenu);
-    ++muPageCounter;
-    AddPage("Audio Meters", mpAudioMeters, true);
-    AddPage("Dolby Meters", mpDolbyMeter, true);
-    AddPage("Dolby Metadata", mpMetaData, true);
-    AddPage("Dolby Grid", mpGrid, true);
-    AddPage("Notification", mpNotification, false);
-    mpStack->setCurrentIndex(kPageMenu);
-}
-
-void MainWindow::AddPage(const char* title, cPageBase* page, bool addButton)
-{
-    mpStack->addWidget(page);
-    if (addButton)
-        mpMenu->AddButton(title, muPageCounter, nullptr);
-    ++muPageCounter;
-    bool ok = static_cast<bool>(connect(page, &cPageBase::sigExitToMainMenu, this, &MainWindow::sltMainPage));
-    ok = static_cast<bool>(connect(page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage)) && ok;
-    ok = static_cast<bool>(connect(this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit)) && ok;
-    ok = static_cast<bool>(connect(page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification)) &&
-         ok;
-    if (!ok)
-        FpZevError("Sig/Slot connect failure in AddPage().");
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::Init()
 {
@@ -161,7 +122,7 @@ void MainWindow::Init()
 
     cWindowSystem::GetInstance()->SetBackground(QBrush(cSysColor::GetColor(QStringLiteral("Black"))));
     ConnectSignals();
-    mpMetaData->SetDualMode(mbDualMode);
+    mpMetaData->SetDualMode(IsDualMode());
 }
 
 void MainWindow::ConnectSignals()
@@ -176,135 +137,60 @@ void MainWindow::ConnectSignals()
 
     // Signals carrying records pass pointers valid only during the emission:
     // every connection is direct.
-    constexpr Qt::ConnectionType direct = Qt::DirectConnection;
     bool ok = true;
-    auto check = [&ok](const QMetaObject::Connection& connection) { ok = static_cast<bool>(connection) && ok; };
-    check(connect(mpMenu, &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage, direct));
-    check(connect(mpAudioMeters, &cPageAudioMeters::sigMinimizeApp, this, &MainWindow::sltShowMeters, direct));
-    check(connect(left, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow, direct));
-    check(connect(right, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow, direct));
-    check(connect(zoom, &cZmqSubPeer::sigSendDolbyZoomPair, meter, &cPageDolbyMeter::sltDolbyZoomPair, direct));
-    check(connect(zoom, &cZmqSubPeer::sigSendDolbyZoomPair, meta, &cPageDolbyMetaData::sltDolbyZoomPair, direct));
-    check(connect(menu, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow, direct));
-    check(connect(menu, &cZmqSubPeer::sigDolbyExit, meter, &cPageDolbyMeter::sltExitFromDolby, direct));
-    check(connect(metaview, &cZmqSubPeer::sigDolbyStreamType, meter, &cPageDolbyMeter::sltSetDolbyStreamType, direct));
-    check(connect(metaview, &cZmqSubPeer::sigKespDolbyStatus, meter, &cPageDolbyMeter::sltSetDecoderData, direct));
-    check(connect(metaview, &cZmqSubPeer::sigDolbyExit, meter, &cPageDolbyMeter::sltExitFromDolby, direct));
-    check(connect(mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meta,
-                  &cPageDolbyMetaData::sltRightBottomRotEncEvt, direct));
-    check(connect(mpMeterData, &cJsonParseMeterData::sigNewMeterData, meter, &cPageDolbyMeter::sltPullMeterData,
-                  direct));
-    check(connect(mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meter,
-                  &cPageDolbyMeter::sltRightBottomRotEncEvt, direct));
-    check(connect(mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meter,
-                  &cPageDolbyMeter::sltLeftBottomRotEncEvt, direct));
-    check(connect(mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meta,
-                  &cPageDolbyMetaData::sltLeftBottomRotEncEvt, direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, meter,
-                  &cPageDolbyMeter::sltSetDolbyDecoderMode, direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, meta,
-                  &cPageDolbyMetaData::sltSetDolbyDecoderMode, direct));
-    check(connect(mpHwStatus, &cZmqSubHwStatus::sigVolume, meter, &cPageDolbyMeter::sltSetVolume, direct));
-    check(connect(mpHwStatus, &cZmqSubHwStatus::sigBalance, meter, &cPageDolbyMeter::sltSetBalance, direct));
-    check(connect(mpHwStatus, &cZmqSubHwStatus::sigBalanceValue, meter, &cPageDolbyMeter::sltSetBalanceValueOnly,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigWebRecalledPreset, meter, &cPageDolbyMeter::sltPresetRecalled,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigSourceSelected, this, &MainWindow::sltSourceSelected, direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigSourceSelected, meter, &cPageDolbyMeter::sltSourceRecalled,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigMeterScaleInfo, meter, &cPageDolbyMeter::sltSetMeterScale,
-                  direct));
-    check(connect(mpWebBase, &cZmqSubWebBaseDolby::sigPresetIsDolby, meter, &cPageDolbyMeter::sltPresetIsDolby,
-                  direct));
-    check(connect(meta, &cPageDolbyMetaData::sigChangedPresentationProgram, meter,
-                  &cPageDolbyMeter::sltSetCurrentCodecPrgPres, direct));
-    check(connect(meter, &cPageDolbyMeter::sigExitingDolby, meta, &cPageDolbyMetaData::sltExitingDolby, direct));
-    check(connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::slotSwUpgradeMsg, direct));
-    check(connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUExitApp, this, &MainWindow::slotSwUpgradeCommandStop,
-                  direct));
+    FpConnectDirect(ok, MenuPage(), &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
+    FpConnectDirect(ok, mpAudioMeters, &cPageAudioMeters::sigMinimizeApp, this, &MainWindow::sltShowMeters);
+    FpConnectDirect(ok, left, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, right, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, zoom, &cZmqSubPeer::sigSendDolbyZoomPair, meter, &cPageDolbyMeter::sltDolbyZoomPair);
+    FpConnectDirect(ok, zoom, &cZmqSubPeer::sigSendDolbyZoomPair, meta, &cPageDolbyMetaData::sltDolbyZoomPair);
+    FpConnectDirect(ok, menu, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, menu, &cZmqSubPeer::sigDolbyExit, meter, &cPageDolbyMeter::sltExitFromDolby);
+    FpConnectDirect(ok, metaview, &cZmqSubPeer::sigDolbyStreamType, meter, &cPageDolbyMeter::sltSetDolbyStreamType);
+    FpConnectDirect(ok, metaview, &cZmqSubPeer::sigKespDolbyStatus, meter, &cPageDolbyMeter::sltSetDecoderData);
+    FpConnectDirect(ok, metaview, &cZmqSubPeer::sigDolbyExit, meter, &cPageDolbyMeter::sltExitFromDolby);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meta,
+                    &cPageDolbyMetaData::sltRightBottomRotEncEvt);
+    FpConnectDirect(ok, mpMeterData, &cJsonParseMeterData::sigNewMeterData, meter, &cPageDolbyMeter::sltPullMeterData);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigRightBottomRotEncEvt, meter,
+                    &cPageDolbyMeter::sltRightBottomRotEncEvt);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meter,
+                    &cPageDolbyMeter::sltLeftBottomRotEncEvt);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, meta,
+                    &cPageDolbyMetaData::sltLeftBottomRotEncEvt);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, meter,
+                    &cPageDolbyMeter::sltSetDolbyDecoderMode);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, meta,
+                    &cPageDolbyMetaData::sltSetDolbyDecoderMode);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigVolume, meter, &cPageDolbyMeter::sltSetVolume);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigBalance, meter, &cPageDolbyMeter::sltSetBalance);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigBalanceValue, meter, &cPageDolbyMeter::sltSetBalanceValueOnly);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigWebRecalledPreset, meter,
+                    &cPageDolbyMeter::sltPresetRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigSourceSelected, this, &MainWindow::sltSourceSelected);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigSourceSelected, meter, &cPageDolbyMeter::sltSourceRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigMeterScaleInfo, meter, &cPageDolbyMeter::sltSetMeterScale);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBaseDolby::sigPresetIsDolby, meter, &cPageDolbyMeter::sltPresetIsDolby);
+    FpConnectDirect(ok, meta, &cPageDolbyMetaData::sigChangedPresentationProgram, meter,
+                    &cPageDolbyMeter::sltSetCurrentCodecPrgPres);
+    FpConnectDirect(ok, meter, &cPageDolbyMeter::sigExitingDolby, meta, &cPageDolbyMetaData::sltExitingDolby);
+    FpConnectDirect(ok, mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::slotSwUpgradeMsg);
+    FpConnectDirect(ok, mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUExitApp, this,
+                    &MainWindow::slotSwUpgradeCommandStop);
     if (!ok && mpLogger != nullptr)
         mpLogger->Error("%s|%u|Could not connect sig/slot in MainConnectSignals().\\n", "MainWindow.cpp",
                         unsigned(__LINE__));
 }
 
-int MainWindow::CurrentPage() const
+void MainWindow::Minimised()
 {
-    return mpStack->currentIndex();
+    mpProbe->Note("minimise");
 }
 
-bool MainWindow::IsActive() const
+void MainWindow::Raised()
 {
-    return cWindowSystem::GetInstance()->IsInFront(this);
-}
-
-void MainWindow::sltSwitchPage(int page)
-{
-    mpStack->setCurrentIndex(page);
-}
-
-void MainWindow::sltMainPage()
-{
-    sltMinimizeApp();
-    mpStack->setCurrentIndex(kPageDolbyMeter);
-}
-
-void MainWindow::sltExitToPage(int page)
-{
-    if (page > kPageNotification || page < 0) {
-        FpZevError("sltExitToPage got an invalid page index: %d", page);
-        page = kPageMenu;
-    }
-    mpStack->setCurrentIndex(page);
-}
-
-void MainWindow::sltShowNotification()
-{
-    mpNotification->SetPreviousPage(CurrentPage());
-    mpStack->setCurrentIndex(kPageNotification);
-}
-
-void MainWindow::sltSetShowNotification(Notification_s* notification)
-{
-    if (notification == nullptr || !IsActive())
-        return;
-    if (CurrentPage() != kPageNotification)
-        miNotificationReturnPage = CurrentPage();
-    const std::string title(notification->Title, strnlen(notification->Title, sizeof notification->Title));
-    const std::string message(notification->Msg, strnlen(notification->Msg, sizeof notification->Msg));
-    mpNotification->SetNotification(notification->Level, title.c_str(), message.c_str(), miNotificationReturnPage);
-    if (notification->Level == 30 || notification->Level == 40 || notification->Level == 50)
-        mpStack->setCurrentIndex(kPageNotification);
-    if (notification->Level == 50)
-        mbCriticalNotification = true;
-}
-
-void MainWindow::sltMinimizeApp()
-{
-    cWindowSystem::GetInstance()->Minimise(this);
-    mpProbe->WindowMinimised();
-}
-
-void MainWindow::sltMaximizeApp()
-{
-    cWindowSystem::GetInstance()->BringToFront(this);
-    mpProbe->WindowFront();
-}
-
-void MainWindow::sltShowMeters()
-{
-    if (!mbDualMode)
-        sltMinimizeApp();
-}
-
-void MainWindow::sltShow(bool show)
-{
-    if (show)
-        sltMaximizeApp();
-    else
-        sltMinimizeApp();
+    mpProbe->Note("raise");
 }
 
 // Page 1 hands the screen back to the meter displays, then page 2 is ready
@@ -312,13 +198,13 @@ void MainWindow::sltShow(bool show)
 void MainWindow::BackToMeters()
 {
     emit sigForceCancelExit();
-    mpStack->setCurrentIndex(kPageAudioMeters);
-    mpStack->setCurrentIndex(kPageDolbyMeter);
+    Pages()->setCurrentIndex(kPageAudioMeters);
+    Pages()->setCurrentIndex(kPageDolbyMeter);
 }
 
 void MainWindow::sltWebRecalledPreset(const PresetRecall_s* recall)
 {
-    if (recall == nullptr || !IsActive() || recall->ApplyDolbyMeterScreen || recall->Repub ||
+    if (recall == nullptr || !IsInFront() || recall->ApplyDolbyMeterScreen || recall->Repub ||
         CurrentPage() == kPageAudioMeters)
         return;
     BackToMeters();
@@ -326,18 +212,7 @@ void MainWindow::sltWebRecalledPreset(const PresetRecall_s* recall)
 
 void MainWindow::sltSourceSelected(const PresetRecall_s* recall)
 {
-    if (recall == nullptr || !IsActive() || recall->Repub || CurrentPage() == kPageAudioMeters)
+    if (recall == nullptr || !IsInFront() || recall->Repub || CurrentPage() == kPageAudioMeters)
         return;
     BackToMeters();
-}
-
-void MainWindow::slotSwUpgradeCommandStop()
-{
-    sltMinimizeApp();
-    QApplication::quit();
-}
-
-void MainWindow::slotSwUpgradeMsg(const char*)
-{
-    sltMinimizeApp();
 }

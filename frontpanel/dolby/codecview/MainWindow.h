@@ -7,33 +7,23 @@
 // The window starts minimised on page 2 and comes to the front when a
 // "Switch" names it. GUI thread only.
 
+#include "DolbyWindowBase.h"
 #include "JsonParseWebRecall.h"
 
-#include <QMainWindow>
-
-#include <cstdint>
-
-class QStackedWidget;
-class Logger;
-class Notification;
 class cDolbyGrid;
 class cFpProbe;
 class cJsonParseMeterData;
-class cMainMenuPage;
 class cPageAudioMeters;
-class cPageBase;
 class cPageDolbyMetaData;
 class cPageDolbyMeter;
-class cZevHeartbeater;
 class cZmqQtPublisher;
 class cZmqSubHwStatus;
 class cZmqSubPeer;
 class cZmqSubRotaryEnc;
 class cZmqSubWebBaseDolby;
 class cZmqSubsSystemUpdate;
-struct Notification_s;
 
-class MainWindow : public QMainWindow
+class MainWindow : public cDolbyWindowBase
 {
     Q_OBJECT
 
@@ -52,54 +42,29 @@ public:
     ~MainWindow() override;
 
     void Init();
-    void SetPageStack();
-    void AddPage(const char* title, cPageBase* page, bool addButton);
+    // The opt-in test probe (cFpProbe).
+    cFpProbe* Probe() const { return mpProbe; }
     void ConnectSignals();
 
-    bool IsDualMode() const { return mbDualMode; }
-    int CurrentPage() const;
-    QStackedWidget* Pages() const { return mpStack; }
     cPageDolbyMeter* DolbyMeterPage() const { return mpDolbyMeter; }
     cPageDolbyMetaData* MetaDataPage() const { return mpMetaData; }
     cDolbyGrid* GridPage() const { return mpGrid; }
-    cMainMenuPage* MenuPage() const { return mpMenu; }
-    Notification* NotificationPage() const { return mpNotification; }
-    bool IsCriticalNotificationShown() const { return mbCriticalNotification; }
-
-signals:
-    void sigForceCancelExit();
 
 public slots:
-    void sltSwitchPage(int page);
-    void sltMainPage();
-    void sltExitToPage(int page);
-    void sltSetShowNotification(Notification_s* notification);
-    void sltShowNotification();
-    void sltMinimizeApp();
-    void sltMaximizeApp();
-    void sltShowMeters();
-    void sltShow(bool show);
     void sltWebRecalledPreset(const PresetRecall_s* recall);
     void sltSourceSelected(const PresetRecall_s* recall);
-    void slotSwUpgradeCommandStop();
-    void slotSwUpgradeMsg(const char* message);
+
+protected:
+    void Minimised() override;
+    void Raised() override;
 
 private:
-    bool IsActive() const;
     void BackToMeters();
 
-    bool mbDualMode = false;
-    QStackedWidget* mpStack = nullptr;
-    uint8_t muPageCounter = 0;
-    int miNotificationReturnPage = 0;
-    bool mbCriticalNotification = false;
-
-    cMainMenuPage* mpMenu = nullptr;
     cPageAudioMeters* mpAudioMeters = nullptr;
     cPageDolbyMeter* mpDolbyMeter = nullptr;
     cPageDolbyMetaData* mpMetaData = nullptr;
     cDolbyGrid* mpGrid = nullptr;
-    Notification* mpNotification = nullptr;
 
     cZmqSubRotaryEnc* mpRotaryEnc = nullptr;
     cZmqSubWebBaseDolby* mpWebBase = nullptr;
@@ -108,7 +73,5 @@ private:
     cZmqSubHwStatus* mpHwStatus = nullptr;
     cZmqSubsSystemUpdate* mpSystemUpdate = nullptr;
     cZmqQtPublisher* mpPublisher = nullptr;
-    cZevHeartbeater* mpHeartbeat = nullptr;
-    Logger* mpLogger = nullptr;
     cFpProbe* mpProbe = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "DolbyText.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "JsonPublishAppMsgs.h"
 #include "JsonPublishDolbyControl.h"
@@ -107,18 +108,17 @@ void cPageDolbyMeter::BuildWidgets()
 void cPageDolbyMeter::ConnectMeter()
 {
     bool ok = true;
-    ok = connect(mpMeter, &cAudioMeter::sigSetPublishMute, this, &cPageDolbyMeter::sltPublishMute) && ok;
-    ok = connect(mpMeter, &cAudioMeter::sigPublishChannelRouteInfo, this, &cPageDolbyMeter::sltPublishChannelRoute) &&
-         ok;
-    ok = connect(mpMeter, &cAudioMeter::sigUpdateChannelSolo, this, &cPageDolbyMeter::sltUpdateSoloChannel) && ok;
-    ok = connect(mpMeter, &cAudioMeter::sigUpdateClusterSolo, this, &cPageDolbyMeter::sltUpdateSoloCluster) && ok;
-    ok = connect(mpMeter, &cAudioMeter::sigUpdateClusterMute, this, &cPageDolbyMeter::sltUpdateClusterMute) && ok;
-    ok = connect(mpMetadataButton, &QPushButton::clicked, this, &cPageDolbyMeter::sltExitToDolbyMetaInfo) && ok;
-    ok = connect(mpMenuButton, &QPushButton::clicked, this, &cPageDolbyMeter::sltExitToMainMenu) && ok;
-    ok = connect(&mHoldTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltEventHeldMouse) && ok;
-    ok = connect(&mNotificationTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltHideNotifMsg) && ok;
-    ok = connect(&mSliderTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltShowLblPresets) && ok;
-    ok = connect(&mLoudnessResetTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltHideLoudnessReset) && ok;
+    FpConnect(ok, mpMeter, &cAudioMeter::sigSetPublishMute, this, &cPageDolbyMeter::sltPublishMute);
+    FpConnect(ok, mpMeter, &cAudioMeter::sigPublishChannelRouteInfo, this, &cPageDolbyMeter::sltPublishChannelRoute);
+    FpConnect(ok, mpMeter, &cAudioMeter::sigUpdateChannelSolo, this, &cPageDolbyMeter::sltUpdateSoloChannel);
+    FpConnect(ok, mpMeter, &cAudioMeter::sigUpdateClusterSolo, this, &cPageDolbyMeter::sltUpdateSoloCluster);
+    FpConnect(ok, mpMeter, &cAudioMeter::sigUpdateClusterMute, this, &cPageDolbyMeter::sltUpdateClusterMute);
+    FpConnect(ok, mpMetadataButton, &QPushButton::clicked, this, &cPageDolbyMeter::sltExitToDolbyMetaInfo);
+    FpConnect(ok, mpMenuButton, &QPushButton::clicked, this, &cPageDolbyMeter::sltExitToMainMenu);
+    FpConnect(ok, &mHoldTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltEventHeldMouse);
+    FpConnect(ok, &mNotificationTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltHideNotifMsg);
+    FpConnect(ok, &mSliderTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltShowLblPresets);
+    FpConnect(ok, &mLoudnessResetTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltHideLoudnessReset);
     if (!ok)
         FpZevError("One or more meter connections failed.");
 }

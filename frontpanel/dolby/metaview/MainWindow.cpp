@@ -1,13 +1,14 @@
 #include "MainWindow.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
+#include "FpProbe.h"
 #include "JsonParseNotifMessages.h"
 #include "JsonParseWebRecall.h"
 #include "Logger.h"
 #include "MqNames.h"
 #include "PageDolbyMetaData.h"
 #include "PageDolbyVisualiser.h"
-#include "ScreenProbe.h"
 #include "ZevHeartbeater.h"
 #include "ZmqQtPublisher.h"
 #include "ZmqSubDolby.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QPalette>
 #include <QStackedWidget>
 
 #include <cstdio>
@@ -38,9 +38,6 @@ namespace {
 using namespace mqnames;
 
 constexpr const char* kProgramName = "Metaview";
-constexpr int kLevelWarn = 30;
-constexpr int kLevelError = 40;
-constexpr int kLevelCritical = 50;
 
 void Announce(const char* line)
 {
@@ -50,18 +47,10 @@ void Announce(const char* line)
 
 } // namespace
 
-MainWindow::MainWindow(bool dual, QWidget* parent) : QMainWindow(parent), mbDual(dual)
+MainWindow::MainWindow(bool dual, QWidget* parent)
+    : cDolbyWindowBase(kProgramName, {kMetadataPage, kNotificationPage}, dual, parent)
 {
-    setObjectName(QString::fromLatin1(kProgramName));
-    setGeometry(0, 0, 320, 240);
     setFixedSize(320, 240);
-    QPalette black = palette();
-    black.setColor(QPalette::All, QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-
-    mpHeartbeat = new cZevHeartbeater(this);
     mpNotifications = new cZmqSubsNotification(this);
     mpAppServer = new cZmqSubWebBaseDolby(this);
     mpPublisher = new cZmqQtPublisher(this);
@@ -73,55 +62,18 @@ MainWindow::MainWindow(bool dual, QWidget* parent) : QMainWindow(parent), mbDual
     mpSystemUpdate = new cZmqSubsSystemUpdate(this);
     mpMetadata = new cZmqSubDolbyMetaData(this);
     mpPresentations = new cZmqSubDolbyED2PaData(this);
-    mpMenuPage = new cMainMenuPage(this);
-    mpNotificationPage = new Notification(this);
+    auto* menu = new cMainMenuPage(this);
+    auto* notification = new Notification(this);
     mpVisualiserPage = new cPageDolbyVisualiser(this);
     mpMetadataPage = new cPageDolbyMetaData(this);
-    SetPageStack();
-    mpProbe = new cScreenProbe(this, mpStack, this);
-    mpStack->setCurrentIndex(kMetadataPage);
+    BuildPageStack(menu, notification,
+                   {{"Dolby Visualiser", mpVisualiserPage, true}, {"Dolby Metadata", mpMetadataPage, true}});
+    mpProbe = new cFpProbe(this);
+    Pages()->setCurrentIndex(kMetadataPage);
+    mpProbe->Watch(this, Pages());
 }
 
-MainWindow::~MainWindow()
-{
-    delete mpHeartbeat;
-    mpHeartbeat = nullptr;
-    if (mpLogger != nullptr)
-        mpLogger->DetachMq();
-}
-
-void MainWindow::SetPageStack()
-{
-    mpStack = new QStackedWidget(this);
-    mpStack->setGeometry(rect());
-    setCentralWidget(mpStack);
-    miPageCounter = 0;
-    mpStack->addWidget(mpMenuPage);
-    ++miPageCounter;
-    AddPage("Dolby Visualiser", mpVisualiserPage, true);
-    AddPage("Dolby Metadata", mpMetadataPage, true);
-    AddPage("Notification", mpNotificationPage, false);
-    mpStack->setCurrentIndex(kMenuPage);
-}
-
-bool MainWindow::ConnectPage(cPageBase* page)
-{
-    bool ok = static_cast<bool>(connect(page, &cPageBase::sigExitToMainMenu, this, &MainWindow::sltMainPage));
-    ok = connect(page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage) && ok;
-    ok = connect(this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit) && ok;
-    ok = connect(page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification) && ok;
-    return ok;
-}
-
-void MainWindow::AddPage(const char* name, cPageBase* page, bool addButton)
-{
-    mpStack->addWidget(page);
-    if (addButton)
-        mpMenuPage->AddButton(name, static_cast<uint8_t>(miPageCounter), nullptr);
-    ++miPageCounter;
-    if (!ConnectPage(page))
-        FpZevError("Sig/Slot connect failure in AddPage().");
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::Init()
 {
@@ -164,40 +116,38 @@ void MainWindow::AttachLogger()
 
 void MainWindow::ConnectSignals()
 {
-    bool ok = static_cast<bool>(
-        connect(mpMenuPage, &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage));
-    ok = connect(mpPeers[2], &cZmqSubPeer::sigResetDolbyGrid, mpVisualiserPage,
-                 &cPageDolbyVisualiser::sltResetDolbyGrid) && ok;
+    bool ok = true;
+    FpConnect(ok, MenuPage(), &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
+    FpConnect(ok, mpPeers[2], &cZmqSubPeer::sigResetDolbyGrid, mpVisualiserPage,
+              &cPageDolbyVisualiser::sltResetDolbyGrid);
     for (int i = 0; i < 3; ++i)
-        ok = connect(mpPeers[i], &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow) && ok;
-    ok = connect(mpPeers[2], &cZmqSubPeer::sigSetVisualiserView, mpVisualiserPage,
-                 &cPageDolbyVisualiser::sltSetVisualiserView) && ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, mpVisualiserPage,
-                 &cPageDolbyVisualiser::sltSetDolbyDecoderMode) && ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset) &&
-         ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigWebRecalledPreset, mpMetadataPage,
-                 &cPageDolbyMetaData::sltWebRecalledPreset) && ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigSourceSelected, this, &MainWindow::sltSourceSelected) && ok;
-    ok = connect(mpAppServer, &cZmqSubWebBaseDolby::sigSourceSelected, mpMetadataPage,
-                 &cPageDolbyMetaData::sltWebRecalledPreset) && ok;
-    ok = connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::slotSwUpgradeMsg) && ok;
-    ok = connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUExitApp, this, &MainWindow::slotSwUpgradeCommandStop) &&
-         ok;
-    ok = connect(mpMetadata, &cZmqSubDolbyMetaData::sigNewDolbyMetaData, mpMetadataPage,
-                 &cPageDolbyMetaData::sltSetDolbyMetaData) && ok;
-    ok = connect(mpMetadata, &cZmqSubDolbyMetaData::sigDolbyStreamType, mpMetadataPage,
-                 &cPageDolbyMetaData::sltSetDolbyStreamType) && ok;
-    ok = connect(mpMetadata, &cZmqSubDolbyMetaData::sigDolbyDDEPrograms, mpMetadataPage,
-                 &cPageDolbyMetaData::sltDolbyDDEPrograms) && ok;
-    ok = connect(mpMetadata, &cZmqSubDolbyMetaData::sigKespDolbyStatus, mpMetadataPage,
-                 &cPageDolbyMetaData::sltKespSDobytatus) && ok;
-    ok = connect(mpRotaryEncoders, &cZmqSubRotaryEnc::sigDolbyVideoLines, mpMetadataPage,
-                 &cPageDolbyMetaData::sltDolbyVideoLines) && ok;
-    ok = connect(mpNotifications, &cZmqSubsNotification::sigNotificationMsg, this,
-                 &MainWindow::sltSetShowNotification) && ok;
-    ok = connect(mpPresentations, &cZmqSubDolbyED2PaData::sigDolbyED2PaData, mpVisualiserPage,
-                 &cPageDolbyVisualiser::sltSetDolbyED2Data) && ok;
+        FpConnect(ok, mpPeers[i], &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnect(ok, mpPeers[2], &cZmqSubPeer::sigSetVisualiserView, mpVisualiserPage,
+              &cPageDolbyVisualiser::sltSetVisualiserView);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigDolbyDecoderSettings, mpVisualiserPage,
+              &cPageDolbyVisualiser::sltSetDolbyDecoderMode);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigWebRecalledPreset, mpMetadataPage,
+              &cPageDolbyMetaData::sltWebRecalledPreset);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigSourceSelected, this, &MainWindow::sltSourceSelected);
+    FpConnect(ok, mpAppServer, &cZmqSubWebBaseDolby::sigSourceSelected, mpMetadataPage,
+              &cPageDolbyMetaData::sltWebRecalledPreset);
+    FpConnect(ok, mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::slotSwUpgradeMsg);
+    FpConnect(ok, mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUExitApp, this, &MainWindow::slotSwUpgradeCommandStop);
+    FpConnect(ok, mpMetadata, &cZmqSubDolbyMetaData::sigNewDolbyMetaData, mpMetadataPage,
+              &cPageDolbyMetaData::sltSetDolbyMetaData);
+    FpConnect(ok, mpMetadata, &cZmqSubDolbyMetaData::sigDolbyStreamType, mpMetadataPage,
+              &cPageDolbyMetaData::sltSetDolbyStreamType);
+    FpConnect(ok, mpMetadata, &cZmqSubDolbyMetaData::sigDolbyDDEPrograms, mpMetadataPage,
+              &cPageDolbyMetaData::sltDolbyDDEPrograms);
+    FpConnect(ok, mpMetadata, &cZmqSubDolbyMetaData::sigKespDolbyStatus, mpMetadataPage,
+              &cPageDolbyMetaData::sltKespSDobytatus);
+    FpConnect(ok, mpRotaryEncoders, &cZmqSubRotaryEnc::sigDolbyVideoLines, mpMetadataPage,
+              &cPageDolbyMetaData::sltDolbyVideoLines);
+    FpConnect(ok, mpNotifications, &cZmqSubsNotification::sigNotificationMsg, this,
+              &MainWindow::sltSetShowNotification);
+    FpConnect(ok, mpPresentations, &cZmqSubDolbyED2PaData::sigDolbyED2PaData, mpVisualiserPage,
+              &cPageDolbyVisualiser::sltSetDolbyED2Data);
     if (!ok && mpLogger != nullptr)
         mpLogger->Error("%s|%u|Could not connect sig/slot in MainConnectSignals().", __FILE_NAME__,
                         static_cast<unsigned>(__LINE__));
@@ -208,10 +158,9 @@ void MainWindow::ConnectSignals()
 // the event.
 void MainWindow::ConnectProbe()
 {
-    if (!mpProbe->IsActive())
+    if (!mpProbe->IsOn())
         return;
-    cScreenProbe* probe = mpProbe;
-    connect(mpStack, &QStackedWidget::currentChanged, probe, [probe] { probe->Note("page"); });
+    cFpProbe* probe = mpProbe;
     connect(mpMetadata, &cZmqSubDolbyMetaData::sigKespDolbyStatus, probe, [probe] { probe->Note("metadata"); });
     connect(mpPresentations, &cZmqSubDolbyED2PaData::sigDolbyED2PaData, probe,
             [probe] { probe->Note("presentation"); });
@@ -230,65 +179,6 @@ void MainWindow::ConnectProbe()
     connect(mpSystemUpdate, &cZmqSubsSystemUpdate::sigSUMessages, probe, [probe] { probe->Note("update"); });
 }
 
-int MainWindow::CurrentPage() const
-{
-    return mpStack->currentIndex();
-}
-
-bool MainWindow::IsInFront() const
-{
-    return cWindowSystem::GetInstance()->IsInFront(this);
-}
-
-void MainWindow::sltSwitchPage(int page)
-{
-    mpStack->setCurrentIndex(page);
-}
-
-void MainWindow::sltMainPage()
-{
-    sltMinimizeApp();
-    mpStack->setCurrentIndex(kMetadataPage);
-}
-
-void MainWindow::sltExitToPage(int page)
-{
-    if (page < kMenuPage || page > kNotificationPage) {
-        FpZevError("sltExitToPage got an invalid page index: %d", page);
-        page = kMenuPage;
-    }
-    mpStack->setCurrentIndex(page);
-}
-
-void MainWindow::sltShowNotification()
-{
-    mpNotificationPage->SetPreviousPage(mpStack->currentIndex());
-    mpStack->setCurrentIndex(kNotificationPage);
-}
-
-void MainWindow::sltSetShowNotification(Notification_s* pNotification)
-{
-    if (pNotification == nullptr || !IsInFront())
-        return;
-    if (mpStack->currentIndex() != kNotificationPage)
-        miPageBeforeNotification = mpStack->currentIndex();
-    mpNotificationPage->SetNotification(pNotification->Level, pNotification->Title, pNotification->Msg,
-                                        miPageBeforeNotification);
-    const int level = pNotification->Level;
-    if (level == kLevelWarn || level == kLevelError || level == kLevelCritical)
-        mpStack->setCurrentIndex(kNotificationPage);
-    if (level == kLevelCritical)
-        mbCriticalSeen = true;
-}
-
-void MainWindow::sltShow(bool show)
-{
-    if (show)
-        sltMaximizeApp();
-    else
-        sltMinimizeApp();
-}
-
 void MainWindow::sltWebRecalledPreset(const PresetRecall_s* pRecall)
 {
     if (pRecall != nullptr && IsInFront() && !pRecall->ApplyDolbyMeterScreen)
@@ -301,33 +191,14 @@ void MainWindow::sltSourceSelected(const PresetRecall_s*)
         sltMinimizeApp();
 }
 
-void MainWindow::slotSwUpgradeMsg(const char*)
+void MainWindow::Minimised()
 {
-    sltMinimizeApp();
-}
-
-void MainWindow::slotSwUpgradeCommandStop()
-{
-    sltMinimizeApp();
-    QApplication::quit();
-}
-
-void MainWindow::sltMinimizeApp()
-{
-    cWindowSystem::GetInstance()->Minimise(this);
     mpProbe->Note("minimise");
 }
 
-void MainWindow::sltMaximizeApp()
+void MainWindow::Raised()
 {
-    cWindowSystem::GetInstance()->BringToFront(this);
     mpProbe->Note("raise");
-}
-
-void MainWindow::sltShowMeters()
-{
-    if (!mbDual)
-        sltMinimizeApp();
 }
 
 } // namespace metaview

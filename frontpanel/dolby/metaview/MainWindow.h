@@ -8,36 +8,28 @@
 // a software update starts (whose exit command also ends the event loop).
 // GUI thread only.
 
-#include <QMainWindow>
+#include "DolbyWindowBase.h"
 
-#include <memory>
-
-class QStackedWidget;
-class Logger;
-class cMainMenuPage;
-class cPageBase;
-class cZevHeartbeater;
 class cZmqQtPublisher;
 class cZmqSubHwStatus;
 class cZmqSubRotaryEnc;
 class cZmqSubsNotification;
 class cZmqSubsSystemUpdate;
-class Notification;
-struct Notification_s;
 struct PresetRecall_s;
+
+class cFpProbe;
 
 namespace metaview {
 
 class cPageDolbyMetaData;
 class cPageDolbyVisualiser;
-class cScreenProbe;
 class cZmqSubDolby;
 class cZmqSubDolbyED2PaData;
 class cZmqSubDolbyMetaData;
 class cZmqSubPeer;
 class cZmqSubWebBaseDolby;
 
-class MainWindow : public QMainWindow
+class MainWindow : public cDolbyWindowBase
 {
     Q_OBJECT
 
@@ -53,51 +45,24 @@ public:
     // logger to the log sink, sets the display background, connects.
     void Init();
 
-    QStackedWidget* Stack() const { return mpStack; }
-    int CurrentPage() const;
-    bool IsDual() const { return mbDual; }
-    bool SawCritical() const { return mbCriticalSeen; }
     cPageDolbyMetaData* MetadataPage() const { return mpMetadataPage; }
     cPageDolbyVisualiser* VisualiserPage() const { return mpVisualiserPage; }
-    Notification* NotificationPage() const { return mpNotificationPage; }
-    cMainMenuPage* MenuPage() const { return mpMenuPage; }
-    cScreenProbe* Probe() const { return mpProbe; }
-
-signals:
-    void sigForceCancelExit();
+    cFpProbe* Probe() const { return mpProbe; }
 
 public slots:
-    void sltSwitchPage(int page);
-    void sltMainPage();
-    void sltExitToPage(int page);
-    void sltShowNotification();
-    void sltSetShowNotification(Notification_s* pNotification);
-    void sltShow(bool show);
     void sltWebRecalledPreset(const PresetRecall_s* pRecall);
     void sltSourceSelected(const PresetRecall_s* pRecall);
-    void slotSwUpgradeMsg(const char* pMessage);
-    void slotSwUpgradeCommandStop();
-    void sltMinimizeApp();
-    void sltMaximizeApp();
-    void sltShowMeters();
+
+protected:
+    void Minimised() override;
+    void Raised() override;
 
 private:
-    void SetPageStack();
-    void AddPage(const char* name, cPageBase* page, bool addButton);
-    bool ConnectPage(cPageBase* page);
     void ConnectSignals();
     void ConnectProbe();
-    bool IsInFront() const;
     void AttachLogger();
 
-    bool mbDual = false;
-    bool mbCriticalSeen = false;
-    int miPageCounter = 0;
-    int miPageBeforeNotification = 0;
-    Logger* mpLogger = nullptr;
-
     // Qt children of the window.
-    cZevHeartbeater* mpHeartbeat = nullptr;
     cZmqSubsNotification* mpNotifications = nullptr;
     cZmqSubWebBaseDolby* mpAppServer = nullptr;
     cZmqQtPublisher* mpPublisher = nullptr;
@@ -108,12 +73,9 @@ private:
     cZmqSubsSystemUpdate* mpSystemUpdate = nullptr;
     cZmqSubDolbyMetaData* mpMetadata = nullptr;
     cZmqSubDolbyED2PaData* mpPresentations = nullptr;
-    cMainMenuPage* mpMenuPage = nullptr;
-    Notification* mpNotificationPage = nullptr;
     cPageDolbyVisualiser* mpVisualiserPage = nullptr;
     cPageDolbyMetaData* mpMetadataPage = nullptr;
-    QStackedWidget* mpStack = nullptr;
-    cScreenProbe* mpProbe = nullptr;
+    cFpProbe* mpProbe = nullptr;
 };
 
 } // namespace metaview

@@ -8,6 +8,7 @@
 
 #include "DecoderStatus.h"
 #include "FpPeerRecorder.h"
+#include "FpProbeReader.h"
 #include "MqNames.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -50,26 +50,12 @@ std::string FileText(const std::string& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-// Probe lines "FpProbe <n> <event> page=.. front=.. grab=<file> texts=<file>".
+// The probe's lines (cFpProbe), each with the text of its texts file.
 std::vector<Shown> ProbeEvents(const std::string& out)
 {
     std::vector<Shown> events;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("FpProbe ", 0) != 0)
-            continue;
-        std::istringstream words(line.substr(8));
-        Shown s;
-        std::string seq, word;
-        words >> seq >> s.event;
-        while (words >> word) {
-            if (word.rfind("grab=", 0) == 0)
-                s.grab = word.substr(5);
-            else if (word.rfind("texts=", 0) == 0)
-                s.texts = FileText(word.substr(6));
-        }
-        events.push_back(s);
-    }
+    for (const fptest::FpProbeLine& line : fptest::ParseFpProbeLines(out))
+        events.push_back({line.event, FileText(line.texts), line.grab});
     return events;
 }
 
@@ -112,7 +98,7 @@ protected:
         ASSERT_TRUE(mCodecviewOut.StartIpc({mqnames::kCodecviewPub}));
         testsupport::cProcess::Options panel;
         panel.stdinPipe = true;
-        panel.env = {"UNIT_FP_PROBE_DIR=" + mProbeDir, "QT_QPA_PLATFORM=offscreen"};
+        panel.env = {"UNIT_FP_PROBE=" + mProbeDir, "UNIT_FP_INPUT=1", "QT_QPA_PLATFORM=offscreen"};
         ASSERT_TRUE(mMetaview.Start({METAVIEW_EXE, "Dual"}, panel)) << mMetaview.StartError();
         panel.env = {"QT_QPA_PLATFORM=offscreen"};
         ASSERT_TRUE(mCodecview.Start({CODECVIEW_EXE, "Dual"}, panel)) << mCodecview.StartError();

@@ -203,9 +203,7 @@ constexpr const char* kTopicFpLoudnessCmd = "FpLoudnessCmd";
 constexpr const char* kTopicFpSetLoudnessConfiguration = "FpSetLoudnessConfiguration";
 
 // The menu program (Touchdeck): what it reads of the application server on
-// kAppServer and of the system settings service on kSysSettings, and the
-// test probe's endpoint and topics (cPageProbe, off unless UNIT_PAGE_PROBE
-// is set).
+// kAppServer and of the system settings service on kSysSettings.
 constexpr const char* kTopicAppPresetConfiguration = "AppPresetConfiguration";
 constexpr const char* kTopicAppSpeakerOptions = "AppSpeakerOptions";
 constexpr const char* kTopicAppSettings = "AppSettings";
@@ -223,19 +221,14 @@ constexpr const char* kTopicAppSoloMute = "AppSoloMute";
 constexpr const char* kTopicAppMenuInfo = "AppMenuInfo";
 constexpr const char* kTopicSysNetworkSettings = "SysNetworkSettings";
 constexpr const char* kTopicSysSoftwareSettings = "SysSoftwareSettings";
-constexpr const char* kTouchdeckProbe = "TouchdeckProbe.ipc";
-constexpr const char* kTopicPageShown = "PageShown";
-constexpr const char* kTopicPageNote = "PageNote";
 
 // The meter displays (Barview, one process per display): the display
 // names of the command line, the heartbeat keys (each display beats with
-// the other's key) and the test probe's endpoint of each display.
+// the other's key).
 constexpr const char* kBarviewLeftDisplay = "LeftMeterDisplay";
 constexpr const char* kBarviewRightDisplay = "RightMeterDisplay";
 constexpr const char* kBarviewLeftBeat = "BarviewLeft";
 constexpr const char* kBarviewRightBeat = "BarviewRight";
-constexpr const char* kBarviewLeftProbe = "BarviewLeftProbe.ipc";
-constexpr const char* kBarviewRightProbe = "BarviewRightProbe.ipc";
 
 // Streaming publishers: their status topics and endpoints, and what they
 // read of the hardware managers (option card: the card's meter data, local;

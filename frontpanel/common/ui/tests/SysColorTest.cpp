@@ -7,10 +7,13 @@
 #include "style/ScrollBarStyle.h"
 #include "style/SystemColor.h"
 
+#include "PixelProbe.h"
 #include "testsupport/CaptureStd.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPushButton>
 #include <QString>
 
 #include <cstring>
@@ -142,6 +145,7 @@ TEST(ButtonStyleTest, GrayWhiteButtonSheetByteForByte)
     EXPECT_NE(cButtonStyle::Get(QStringLiteral("GrayWhite")), cLabelStyle::Get(QStringLiteral("GrayWhite")));
 }
 
+// The button styles' table: what each style paints.
 struct ButtonRow
 {
     const char* name;
@@ -213,20 +217,78 @@ const ButtonRow kButtons[] = {
     {"YellowWhiteGreen", "Yellow", "White", "Green", "Black", "Black", 3, 0},
 };
 
-TEST(ButtonStyleTest, EveryButtonStyleCarriesItsColoursRadiusAndBorder)
+// The colour a pixel of `colour` shows when painted over kBase.
+const QColor kBase(255, 0, 255);
+
+QColor Over(const char* name)
 {
+    const QColor c = cSysColor::GetColor(QString::fromLatin1(name));
+    const auto mix = [&](int top, int under) { return (top * c.alpha() + under * (255 - c.alpha()) + 127) / 255; };
+    return QColor(mix(c.red(), kBase.red()), mix(c.green(), kBase.green()), mix(c.blue(), kBase.blue()));
+}
+
+enum class Look { Normal, Pressed, Checked, Disabled };
+
+// A 80 x 40 push button with the style, in that state, painted by Qt's
+// style-sheet engine over kBase (no window background).
+QImage Paint(const char* style, Look look)
+{
+    QPushButton button;
+    button.setStyleSheet(cButtonStyle::Get(QString::fromLatin1(style)));
+    button.setCheckable(true);
+    button.resize(80, 40);
+    button.setDown(look == Look::Pressed);
+    button.setChecked(look == Look::Checked);
+    button.setEnabled(look != Look::Disabled);
+    button.ensurePolished();
+    QImage image(80, 40, QImage::Format_ARGB32);
+    image.fill(kBase);
+    button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Each style of the table, painted: its backgrounds in the four states, its
+// text colour, its border width and its rounded or square corners, as the
+// table gives them.
+TEST(ButtonStyleTest, EveryButtonStylePaintsItsColoursBorderAndCorners)
+{
+    constexpr int kMid = 20; // a row the corners do not reach
+    constexpr int kTolerance = 2;
     for (const ButtonRow& b : kButtons) {
-        const QString expected =
-            QStringLiteral("QPushButton, QLabel{color: %1;background-color: %2;border-width: %3px;"
-                           "border-color: grey;border-style: outset;border-radius: %4px;padding: 3px;}"
-                           "QPushButton:pressed{color: black;background-color: %5;border-style: inset;}"
-                           "QPushButton:checked{color: %6;background-color: %7;border-style: inset;}"
-                           "QPushButton:disabled{color: black;background-color: %8;border-style: flat;}")
-                .arg(Rgba(b.text), Rgba(b.background))
-                .arg(b.border)
-                .arg(b.radius)
-                .arg(Rgba(b.pressed), Rgba(b.checkedText), Rgba(b.checked), Rgba("Gray"));
-        EXPECT_EQ(cButtonStyle::Get(QString::fromLatin1(b.name)).toStdString(), expected.toStdString()) << b.name;
+        SCOPED_TRACE(b.name);
+        const QColor background = Over(b.background);
+        const QImage normal = Paint(b.name, Look::Normal);
+        EXPECT_TRUE(fptest::IsColour(normal, 40, kMid, background, kTolerance))
+            << fptest::Describe(normal, 40, kMid).toStdString();
+        const struct {
+            Look look;
+            const char* colour;
+        } states[] = {{Look::Pressed, b.pressed}, {Look::Checked, b.checked}, {Look::Disabled, "Gray"}};
+        for (const auto& state : states) {
+            const QImage image = Paint(b.name, state.look);
+            EXPECT_TRUE(fptest::IsColour(image, 40, kMid, Over(state.colour), kTolerance))
+                << int(state.look) << " " << state.colour << ": " << fptest::Describe(image, 40, kMid).toStdString();
+        }
+        // The border: b.border pixels of the outset frame, then the face.
+        EXPECT_TRUE(fptest::IsColour(normal, b.border, kMid, background, kTolerance))
+            << "x " << b.border << ": " << fptest::Describe(normal, b.border, kMid).toStdString();
+        if (b.border > 0) {
+            EXPECT_FALSE(fptest::IsColour(normal, b.border - 1, kMid, background, kTolerance)) << "no frame";
+        }
+        // Square corners are face (or frame) up to the corner pixel; a
+        // rounded one leaves the corner pixel unpainted.
+        const bool visibleFace = cSysColor::GetColor(QString::fromLatin1(b.background)).alpha() > 0;
+        if (b.radius == 0 && b.border == 0) {
+            EXPECT_TRUE(fptest::IsColour(normal, 0, 0, background, kTolerance)) << "square corner";
+        }
+        if (b.radius > 0 && visibleFace) {
+            EXPECT_FALSE(fptest::IsColour(normal, 0, 0, background, 8)) << "rounded corner";
+        }
+        // The text colour of the normal look.
+        QPushButton button;
+        button.setStyleSheet(cButtonStyle::Get(QString::fromLatin1(b.name)));
+        button.ensurePolished();
+        EXPECT_EQ(button.palette().color(QPalette::ButtonText), cSysColor::GetColor(QString::fromLatin1(b.text)));
     }
     EXPECT_EQ(cButtonStyle::Map.size(), int(sizeof kButtons / sizeof kButtons[0]));
 }

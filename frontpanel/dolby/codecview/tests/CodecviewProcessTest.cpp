@@ -9,6 +9,7 @@
 
 #include "DolbyStatusBytes.h"
 #include "FpMessagingTest.h"
+#include "FpProbeReader.h"
 #include "MqNames.h"
 
 #include "testsupport/FakeHbMon.h"
@@ -80,7 +81,7 @@ protected:
         args.insert(args.begin(), CODECVIEW_PATH);
         ASSERT_TRUE(mProgram.Start(args, options)) << mProgram.StartError();
         ASSERT_TRUE(mProgram.WaitForOutput("DovEvuZira: Starting event loop.", Ms(30000))) << mProgram.Describe();
-        ASSERT_TRUE(mProgram.WaitForOutput("FpProbe window minimised", Ms(5000))) << mProgram.Describe();
+        ASSERT_TRUE(mProbe.WaitFor(fptest::Event("minimise"), Ms(5000))) << mProgram.Describe();
     }
 
     // Resends the menu's "Switch" until Codecview comes to the front.
@@ -88,19 +89,18 @@ protected:
     {
         ASSERT_TRUE(testsupport::ResendUntil(
             [&] { mMenu.Publish(kTopicSwitch, R"({"AppName":"Codecview","Show":true,"SourceAppName":"Touchdeck"})"); },
-            [&] { return Output().find("FpProbe window front") != std::string::npos; }, Ms(20000), Ms(200)))
+            [&] { return Count("raise") > 0; }, Ms(20000), Ms(200)))
             << mProgram.Describe();
     }
 
     std::string Output() { return mProgram.Stdout(); }
 
-    size_t Count(const std::string& line) { return CountIn(Output(), line); }
-
-    static size_t CountIn(const std::string& text, const std::string& line)
+    // How many probe events of that name there were.
+    size_t Count(const std::string& event)
     {
         size_t n = 0;
-        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-            ++n;
+        for (const fptest::FpProbeLine& line : mProbe.Lines())
+            n += line.event == event ? 1 : 0;
         return n;
     }
 
@@ -151,6 +151,7 @@ protected:
     testsupport::cFakeHbMon mHbMon;
     fptest::cFpPeerRecorder mRecorder;
     testsupport::cProcess mProgram;
+    fptest::cFpProbeReader mProbe{mProgram};
     std::thread mStatusThread;
     std::atomic<bool> mStreaming{false};
     std::atomic<int> mStatusesSent{0};
@@ -159,15 +160,15 @@ protected:
 TEST_F(CodecviewProcessTest, StartsMinimisedOnTheMeterPageBeatsAndComesToTheFrontWhenNamed)
 {
     StartCodecview();
-    EXPECT_NE(Output().find("FpProbe page 2"), std::string::npos);
+    EXPECT_TRUE(mProbe.WaitFor(fptest::PageShown(2), Ms(0)));
     EXPECT_TRUE(mHbMon.WaitForBeat("Codecview", Ms(10000))) << mProgram.Describe();
     // Another program's switch changes nothing.
     mMenu.Publish(kTopicSwitch, R"({"AppName":"Touchdeck","Show":true,"SourceAppName":"Codecview"})");
     BringToFront();
-    EXPECT_EQ(Count("FpProbe window front"), 1u);
+    EXPECT_EQ(Count("raise"), 1u);
     ASSERT_TRUE(testsupport::ResendUntil(
         [&] { mMenu.Publish(kTopicSwitch, R"({"AppName":"Codecview","Show":false,"SourceAppName":"Touchdeck"})"); },
-        [&] { return Count("FpProbe window minimised") >= 2; }, Ms(10000), Ms(200)));
+        [&] { return Count("minimise") >= 2; }, Ms(10000), Ms(200)));
 }
 
 TEST_F(CodecviewProcessTest, RepublishesTheDecoderStatusAndStepsProgrammesWhileItStreams)
@@ -185,7 +186,7 @@ TEST_F(CodecviewProcessTest, RepublishesTheDecoderStatusAndStepsProgrammesWhileI
     // The operator is on the metadata page and presses the left-bottom knob
     // three times, briefly each time, while statuses keep arriving.
     Input("page 3");
-    ASSERT_TRUE(mProgram.WaitForOutput("FpProbe page 3", Ms(10000)));
+    ASSERT_TRUE(mProbe.WaitFor(fptest::PageShown(3), Ms(10000)));
     const char* expected[] = {R"({"DeProgramSelect":1})", R"({"DeProgramSelect":2})", R"({"DeProgramSelect":3})"};
     size_t from = mRecorder.Size();
     for (const char* body : expected) {
@@ -234,7 +235,7 @@ TEST_F(CodecviewProcessTest, TheMenusDolbyExitHandsTheScreensBack)
 {
     StartCodecview();
     BringToFront();
-    const size_t minimised = Count("FpProbe window minimised");
+    const size_t minimised = Count("minimise");
     ASSERT_TRUE(testsupport::ResendUntil([&] { mMenu.Publish(kTopicDolbyExit, "{}"); },
                                          [&] { return mRecorder.Count(kTopicFpRecallLastSource) > 0; }, Ms(10000),
                                          Ms(500)));
@@ -243,7 +244,7 @@ TEST_F(CodecviewProcessTest, TheMenusDolbyExitHandsTheScreensBack)
     // The metadata page goes back to its view and the video plane off.
     EXPECT_TRUE(WaitFor(kTopicFpSetDolbyVisualView, R"({"VisualiserView":"Top View"})", Ms(5000)));
     EXPECT_TRUE(WaitFor(kTopicFpSwitchVideo, R"({"ShowVideo":false})", Ms(5000)));
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return Count("FpProbe window minimised") > minimised; }, Ms(5000)));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Count("minimise") > minimised; }, Ms(5000)));
     ExpectEveryMessageHasItsForm();
 }
 
@@ -317,7 +318,7 @@ TEST_F(CodecviewProcessTest, TheUpgradeCommandEndsTheProgram)
     const auto status = mProgram.WaitExit(Ms(5000));
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->CleanExit()) << status->Describe();
-    EXPECT_NE(Output().find("FpProbe window minimised"), std::string::npos);
+    EXPECT_GT(Count("minimise"), 0u);
 }
 
 } // namespace

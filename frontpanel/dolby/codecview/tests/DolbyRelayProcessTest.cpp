@@ -8,6 +8,7 @@
 
 #include "DolbyStatusBytes.h"
 #include "FpMessagingTest.h"
+#include "FpProbeReader.h"
 #include "MqNames.h"
 
 #include "testsupport/Process.h"
@@ -145,7 +146,7 @@ TEST_F(DolbyRelayTest, TheDecoderStatusReachesTheMenuThroughBothProgramsAndThePr
     // On Codecview's metadata page, one short press of the left-bottom knob
     // asks the decoder for the second programme.
     ASSERT_TRUE(mCodecview.WriteStdin("page 3\n"));
-    ASSERT_TRUE(mCodecview.WaitForOutput("FpProbe page 3", Ms(10000))) << mCodecview.Describe();
+    ASSERT_TRUE(fptest::cFpProbeReader(mCodecview).WaitFor(fptest::PageShown(3), Ms(10000))) << mCodecview.Describe();
     const size_t from = mMenu.Size();
     ASSERT_TRUE(testsupport::ResendUntil(
         [&] {

@@ -6,7 +6,7 @@
 #include "metaview/MainWindow.h"
 #include "metaview/PageDolbyMetaData.h"
 #include "metaview/PageDolbyVisualiser.h"
-#include "metaview/ScreenProbe.h"
+#include "FpProbe.h"
 #include "metaview/ZmqSubDolby.h"
 #include "metaview/ZmqSubDolbyED2PaData.h"
 #include "metaview/ZmqSubDolbyMetaData.h"
@@ -71,15 +71,15 @@ Notification_s Note(int level, const char* title)
 TEST_F(MainWindowTest, FourPagesAndTheMenuStartingOnTheMetadataPage)
 {
     MainWindow window;
-    EXPECT_FALSE(window.IsDual());
+    EXPECT_FALSE(window.IsDualMode());
     EXPECT_EQ(window.geometry(), QRect(0, 0, 320, 240));
-    ASSERT_EQ(window.Stack()->count(), 4);
+    ASSERT_EQ(window.Pages()->count(), 4);
     EXPECT_EQ(window.CurrentPage(), MainWindow::kMetadataPage);
-    EXPECT_EQ(window.Stack()->widget(0), window.MenuPage());
-    EXPECT_EQ(window.Stack()->widget(1), static_cast<QWidget*>(window.VisualiserPage()));
-    EXPECT_EQ(window.Stack()->widget(2), static_cast<QWidget*>(window.MetadataPage()));
-    EXPECT_EQ(window.Stack()->widget(3), window.NotificationPage());
-    EXPECT_TRUE(MainWindow(true).IsDual());
+    EXPECT_EQ(window.Pages()->widget(0), window.MenuPage());
+    EXPECT_EQ(window.Pages()->widget(1), static_cast<QWidget*>(window.VisualiserPage()));
+    EXPECT_EQ(window.Pages()->widget(2), static_cast<QWidget*>(window.MetadataPage()));
+    EXPECT_EQ(window.Pages()->widget(3), window.NotificationPage());
+    EXPECT_TRUE(MainWindow(true).IsDualMode());
 
     // The menu's two buttons lead to their pages.
     window.Init();
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, NotificationsShowWhileInFrontFromLevel30)
     Notification_s critical = Note(50, "Fan");
     window.sltSetShowNotification(&critical);
     EXPECT_EQ(window.NotificationPage()->PreviousPage(), MainWindow::kMetadataPage);
-    EXPECT_TRUE(window.SawCritical());
+    EXPECT_TRUE(window.IsCriticalNotificationShown());
 }
 
 TEST_F(MainWindowTest, InitStartsTheSubscribersAndLeavesTheDormantOnesClosed)
@@ -199,10 +199,10 @@ TEST_F(MainWindowTest, ProbeGrabsThePageStackWhenAsked)
 {
     const std::string folder = mRunRoot.Path() + "/probe";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    ::setenv(metaview::cScreenProbe::kFolderVariable, folder.c_str(), 1);
+    ::setenv(cFpProbe::kVariable, folder.c_str(), 1);
     MainWindow window;
-    ::unsetenv(metaview::cScreenProbe::kFolderVariable);
-    ASSERT_TRUE(window.Probe()->IsActive());
+    ::unsetenv(cFpProbe::kVariable);
+    ASSERT_TRUE(window.Probe()->IsOn());
     window.show();
     const std::string out = testsupport::StdoutOf([&] { window.Probe()->Note("test"); });
     const std::string grab = folder + "/grab-1.png";
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ProbeGrabsThePageStackWhenAsked)
     EXPECT_EQ(file.readAll(), QByteArray("Dolby Metadata\nExit Dolby\nError \\n Dolby Metadata not present.\n"));
     // Without the variable the probe is off and writes nothing.
     MainWindow quiet;
-    EXPECT_FALSE(quiet.Probe()->IsActive());
+    EXPECT_FALSE(quiet.Probe()->IsOn());
     EXPECT_EQ(testsupport::StdoutOf([&] { quiet.Probe()->Note("test"); }), "");
 }
 

@@ -13,6 +13,7 @@
 #include "DecoderStatus.h"
 #include "FpFakePublisher.h"
 #include "FpPeerRecorder.h"
+#include "FpProbeReader.h"
 #include "MqNames.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
@@ -25,7 +26,6 @@
 #include "testsupport/Sandbox.h"
 #include "testsupport/Wait.h"
 
-#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -35,7 +35,6 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -49,54 +48,12 @@ const QColor kObject(255, 0, 0);
 const std::string kPresentationEndpoint = "tcp://" + std::string(mqnames::kLocalHostAddress) + ":" +
                                           std::to_string(mqnames::kDolbyPersonalizationPort);
 
-// One line of the screen probe.
-struct ProbeLine
-{
-    unsigned seq = 0;
-    std::string event;
-    int page = -1;
-    bool front = false;
-    std::string grab;
-    std::string texts;
-};
+using ProbeLine = fptest::FpProbeLine;
+using fptest::FpProbeTexts;
 
 std::vector<ProbeLine> ProbeLines(const std::string& out)
 {
-    std::vector<ProbeLine> lines;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("FpProbe ", 0) != 0)
-            continue;
-        ProbeLine p;
-        std::istringstream words(line.substr(8));
-        std::string word;
-        words >> p.seq >> p.event;
-        while (words >> word) {
-            if (word.rfind("page=", 0) == 0)
-                p.page = std::stoi(word.substr(5));
-            else if (word.rfind("front=", 0) == 0)
-                p.front = word == "front=1";
-            else if (word.rfind("grab=", 0) == 0)
-                p.grab = word.substr(5);
-            else if (word.rfind("texts=", 0) == 0)
-                p.texts = word.substr(6);
-        }
-        lines.push_back(p);
-    }
-    return lines;
-}
-
-std::vector<std::string> TextsOf(const ProbeLine& line)
-{
-    QFile file(QString::fromStdString(line.texts));
-    std::vector<std::string> texts;
-    if (!file.open(QIODevice::ReadOnly))
-        return texts;
-    for (const QByteArray& text : file.readAll().split('\n'))
-        if (!text.isEmpty())
-            texts.push_back(text.toStdString());
-    return texts;
+    return fptest::ParseFpProbeLines(out);
 }
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text)
@@ -133,7 +90,7 @@ protected:
         ASSERT_TRUE(mPeers.StartIpc({mqnames::kMetaviewPub}));
 
         testsupport::cProcess::Options options;
-        options.env = {"UNIT_FP_PROBE_DIR=" + mProbeDir, "QT_QPA_PLATFORM=offscreen"};
+        options.env = {"UNIT_FP_PROBE=" + mProbeDir, "UNIT_FP_INPUT=1", "QT_QPA_PLATFORM=offscreen"};
         options.env.insert(options.env.end(), mExtraEnv.begin(), mExtraEnv.end());
         options.stdinPipe = true;
         ASSERT_TRUE(mMetaview.Start({METAVIEW_EXE}, options)) << mMetaview.StartError();
@@ -274,7 +231,7 @@ TEST_F(MetaviewProcessTest, LivePageShowsTheProgrammesValuesAndThePeersGetTheSta
     const auto shown = SendOnce([&] { PublishMetadata(EncodeDigital(16, ddPlus)); }, "metadata");
     ASSERT_TRUE(shown) << mMetaview.Describe();
     EXPECT_EQ(shown->page, 2);
-    const std::vector<std::string> texts = TextsOf(*shown);
+    const std::vector<std::string> texts = FpProbeTexts(*shown);
     EXPECT_TRUE(Contains(texts, "Dolby Digital Plus")) << "title";
     EXPECT_TRUE(Contains(texts, "Data rate (kbps) \\n 640"));
     EXPECT_TRUE(Contains(texts, "No. of program/s \\n 2"));
@@ -311,7 +268,7 @@ TEST_F(MetaviewProcessTest, LivePageShowsTheProgrammesValuesAndThePeersGetTheSta
         [&] { mHardware.Publish({mqnames::kTopicHwmDlbZoomVideoLinesBin, std::string("\x38\x04\0\0", 4)}); },
         "videolines");
     ASSERT_TRUE(lines);
-    const std::vector<std::string> eTexts = TextsOf(*lines);
+    const std::vector<std::string> eTexts = FpProbeTexts(*lines);
     EXPECT_TRUE(Contains(eTexts, "Dolby E"));
     EXPECT_TRUE(Contains(eTexts, "Program configuration \\n4+2"));
     EXPECT_TRUE(Contains(eTexts, "Data Rate \\n448 (kbps)"));
@@ -359,7 +316,7 @@ TEST_F(MetaviewProcessTest, APaddedDolbyEFrameOfTwelveProgrammesShowsTheFirstEig
     const size_t before = Statuses().size();
     const auto shown = SendOnce([&] { PublishMetadata(frame); }, "metadata");
     ASSERT_TRUE(shown) << mMetaview.Describe();
-    const std::vector<std::string> texts = TextsOf(*shown);
+    const std::vector<std::string> texts = FpProbeTexts(*shown);
     EXPECT_TRUE(Contains(texts, "Program configuration \\n8x1"));
     EXPECT_TRUE(Contains(texts, "No. of program/s \\n 8"));
     EXPECT_TRUE(Contains(texts, "Data Rate \\n192 (kbps)"));
@@ -474,7 +431,7 @@ TEST_F(MetaviewProcessTest, ShowsAndStepsAsideAsThePeersAndTheServerSay)
         WaitProbe([](const ProbeLine& p) { return p.event == "minimise"; }, Millis(5000), beforeTap);
     ASSERT_TRUE(minimised) << mMetaview.Describe();
     EXPECT_EQ(minimised->page, 2);
-    const std::vector<std::string> texts = TextsOf(*minimised);
+    const std::vector<std::string> texts = FpProbeTexts(*minimised);
     EXPECT_EQ(texts, (std::vector<std::string>{"PCM", "Exit Dolby"})) << "the title, the button, no lines";
 
     // The heartbeat monitor's software-upgrade command ends the program.

@@ -44,7 +44,7 @@ protected:
 
     void Check(int index, const QString& state)
     {
-        mFound += fptest::CheckStackPage(mWindow->Stack(), index, QStringLiteral("metaview"), state);
+        mFound += fptest::CheckStackPage(mWindow->Pages(), index, QStringLiteral("metaview"), state);
     }
 
     fptest::cFakeWindowSystem* mWindows = nullptr;

@@ -1,5 +1,7 @@
 #include "KeypadBase.h"
 
+#include "FpConnect.h"
+
 #include "display/WindowSystem.h"
 #include "FpConsole.h"
 #include "widgets/ButtonStyled.h"
@@ -35,12 +37,12 @@ void cKeypadBase::AddKey(const KeypadPanel_s& keypad, const QString& text, int r
 void cKeypadBase::Connect()
 {
     bool ok = true;
-    ok &= static_cast<bool>(connect(mpKeys, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
-                                    &cKeypadBase::sltTextButtonClicked));
-    ok &= static_cast<bool>(connect(mFunctions.at(0), &cButtonStyled::clicked, this, [this] { Backspace(); }));
-    ok &= static_cast<bool>(connect(mFunctions.at(1), &cButtonStyled::clicked, this, [this] { Clear(); }));
-    ok &= static_cast<bool>(connect(mFunctions.at(2), &cButtonStyled::clicked, this, &cKeypadBase::sltExit));
-    ok &= static_cast<bool>(connect(mpEnter, &cButtonStyled::clicked, this, [this] { Enter(); }));
+    FpConnect(ok, mpKeys, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
+              &cKeypadBase::sltTextButtonClicked);
+    FpConnect(ok, mFunctions.at(0), &cButtonStyled::clicked, this, [this] { Backspace(); });
+    FpConnect(ok, mFunctions.at(1), &cButtonStyled::clicked, this, [this] { Clear(); });
+    FpConnect(ok, mFunctions.at(2), &cButtonStyled::clicked, this, &cKeypadBase::sltExit);
+    FpConnect(ok, mpEnter, &cButtonStyled::clicked, this, [this] { Enter(); });
     if (!ok)
         FpZevError("Sig/Slot connect failed in Numeric keyboard.");
     cWindowSystem::GetInstance()->SetBackground(QBrush(Qt::black));

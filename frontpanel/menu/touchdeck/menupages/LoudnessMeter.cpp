@@ -1,5 +1,7 @@
 #include "LoudnessMeter.h"
 
+#include "FpConnect.h"
+
 #include "AreaLoudnessButtons.h"
 #include "AreaLoudnessLabels.h"
 #include "AreaLoudnessMeter.h"
@@ -60,8 +62,8 @@ cLoudnessMeter::cLoudnessMeter(QWidget* parent)
     mpClusterLabel->setText(QStringLiteral("Cluster Name"));
 
     bool ok = static_cast<bool>(connect(this, &cLoudnessMeter::sigUpdateMeter, mpMeter, &AreaLoudnessMeter::UpdateMeter));
-    ok = connect(mpButtons, &AreaLoudnessButtons::LoudButtonClicked, this, &cLoudnessMeter::sltLoudnessBtnClicked) && ok;
-    ok = connect(mpBack, &QPushButton::clicked, this, &cLoudnessMeter::sltCancelExit) && ok;
+    FpConnect(ok, mpButtons, &AreaLoudnessButtons::LoudButtonClicked, this, &cLoudnessMeter::sltLoudnessBtnClicked);
+    FpConnect(ok, mpBack, &QPushButton::clicked, this, &cLoudnessMeter::sltCancelExit);
     if (!ok)
         FpZevError("Could not make sig/slot connect in Loudness Meter Page.\n");
 }

@@ -1,5 +1,7 @@
 #include "LoudnessSettings.h"
 
+#include "FpConnect.h"
+
 #include "LoudnessFonts.h"
 #include "shell/PageIndex.h"
 
@@ -60,8 +62,8 @@ cLoudnessSettings::cLoudnessSettings(QWidget* parent)
     BuildWidgets();
     bool ok = static_cast<bool>(
         connect(mpAlarm, &cOptionButtonGroup::buttonClicked, this, &cLoudnessSettings::sltAlarmBtnClicked));
-    ok = connect(mpMode, &cOptionButtonGroup::buttonClicked, this, &cLoudnessSettings::sltRecordingBtnClicked) && ok;
-    ok = connect(mpBack, &QPushButton::clicked, this, &cLoudnessSettings::sltCancelExit) && ok;
+    FpConnect(ok, mpMode, &cOptionButtonGroup::buttonClicked, this, &cLoudnessSettings::sltRecordingBtnClicked);
+    FpConnect(ok, mpBack, &QPushButton::clicked, this, &cLoudnessSettings::sltCancelExit);
     if (!ok)
         FpZevError("Could not make sig/slot connect in Loudness Settings Page.\n");
 }

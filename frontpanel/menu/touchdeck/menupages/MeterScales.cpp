@@ -1,5 +1,7 @@
 #include "MeterScales.h"
 
+#include "FpConnect.h"
+
 #include "AreaScalesMeter.h"
 #include "FieldText.h"
 #include "JsonPublishAppSettings.h"
@@ -93,13 +95,9 @@ cMeterScales::cMeterScales(QWidget* parent)
     BuildWidgets();
     mpScalePub = std::make_unique<cJsonPublishAppSettings>(nullptr);
     bool ok = static_cast<bool>(connect(mpBack, &cButtonMain::clicked, this, &cMeterScales::sltCancelExit));
-    ok = static_cast<bool>(connect(mpSave, &cButtonMain::clicked, this, &cMeterScales::sltSaveAndSetScale)) && ok;
-    ok = static_cast<bool>(
-             connect(mpScalePicker, &TextSlider::sigButtonClicked, this, &cMeterScales::sltTextSliderChange)) &&
-         ok;
-    ok = static_cast<bool>(
-             connect(mpBoundaryPicker, &TextSlider::sigButtonClicked, this, &cMeterScales::sltColorBoundaryChange)) &&
-         ok;
+    FpConnect(ok, mpSave, &cButtonMain::clicked, this, &cMeterScales::sltSaveAndSetScale);
+    FpConnect(ok, mpScalePicker, &TextSlider::sigButtonClicked, this, &cMeterScales::sltTextSliderChange);
+    FpConnect(ok, mpBoundaryPicker, &TextSlider::sigButtonClicked, this, &cMeterScales::sltColorBoundaryChange);
     if (!ok)
         FpZevError("Could not make sig/slot connect in Meter Scales Options Page.");
     mpPreview->ConfigureScale(SCALE_AES);

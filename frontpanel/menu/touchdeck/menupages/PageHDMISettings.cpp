@@ -1,5 +1,7 @@
 #include "PageHDMISettings.h"
 
+#include "FpConnect.h"
+
 #include "SettingsPageParts.h"
 #include "shell/PageIndex.h"
 
@@ -54,13 +56,11 @@ cPageHDMISettings::cPageHDMISettings(QWidget* parent)
     parts.grid->addWidget(mpSave, 5, 0, 1, 3);
     parts.column->addStretch();
     bool ok = true;
-    ok &= static_cast<bool>(
-        connect(mpHdmi, &SwitchButton::valueChanged, this, &cPageHDMISettings::sltHDMIDisplayValueChanged));
-    ok &= static_cast<bool>(connect(mpEdid, &SwitchButton::valueChanged, this, &cPageHDMISettings::sltEdidValueChanged));
-    ok &= static_cast<bool>(
-        connect(mpFormat, &TextSlider::sigButtonClicked, this, &cPageHDMISettings::sltPixelFormatSliderChange));
-    ok &= static_cast<bool>(connect(mpSave, &cButtonMain::clicked, this, &cPageHDMISettings::sltSaveExit));
-    ok &= static_cast<bool>(connect(mpBack, &cButtonMain::clicked, this, &cPageHDMISettings::sltCancelExit));
+    FpConnect(ok, mpHdmi, &SwitchButton::valueChanged, this, &cPageHDMISettings::sltHDMIDisplayValueChanged);
+    FpConnect(ok, mpEdid, &SwitchButton::valueChanged, this, &cPageHDMISettings::sltEdidValueChanged);
+    FpConnect(ok, mpFormat, &TextSlider::sigButtonClicked, this, &cPageHDMISettings::sltPixelFormatSliderChange);
+    FpConnect(ok, mpSave, &cButtonMain::clicked, this, &cPageHDMISettings::sltSaveExit);
+    FpConnect(ok, mpBack, &cButtonMain::clicked, this, &cPageHDMISettings::sltCancelExit);
     if (!ok)
         FpZevError("Sig/slot connections in Page HDMI Settings.");
 }

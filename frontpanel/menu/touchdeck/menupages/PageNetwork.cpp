@@ -1,5 +1,7 @@
 #include "PageNetwork.h"
 
+#include "FpConnect.h"
+
 #include "NumericKeyboard.h"
 #include "shell/PageIndex.h"
 
@@ -65,13 +67,13 @@ cPageNetwork::cPageNetwork(QWidget* parent)
     void (cPageNetwork::*const rowSlots[ROW_COUNT])() = {&cPageNetwork::sltAddress, &cPageNetwork::sltMask,
                                                          &cPageNetwork::sltGateway, &cPageNetwork::sltDns};
     for (int row = 0; row < ROW_COUNT; ++row) {
-        ok &= static_cast<bool>(connect(mNames.at(row), &cButtonStyled::clicked, this, rowSlots[row]));
-        ok &= static_cast<bool>(connect(mValues.at(row), &cButtonStyled::clicked, this, rowSlots[row]));
+        FpConnect(ok, mNames.at(row), &cButtonStyled::clicked, this, rowSlots[row]);
+        FpConnect(ok, mValues.at(row), &cButtonStyled::clicked, this, rowSlots[row]);
     }
-    ok &= static_cast<bool>(connect(mpSave, &cButtonStyled::clicked, this, &cPageNetwork::sltSaveExit));
-    ok &= static_cast<bool>(connect(mpCancel, &cButtonStyled::clicked, this, &cPageNetwork::sltCancelExit));
-    ok &= static_cast<bool>(connect(mpDhcp, &cButtonStyled::clicked, this, &cPageNetwork::sltToggleDhcpMode));
-    ok &= static_cast<bool>(connect(mpKeypad, &cNumericKeyboard::sigNewValue, this, &cPageNetwork::sltReceiveValue));
+    FpConnect(ok, mpSave, &cButtonStyled::clicked, this, &cPageNetwork::sltSaveExit);
+    FpConnect(ok, mpCancel, &cButtonStyled::clicked, this, &cPageNetwork::sltCancelExit);
+    FpConnect(ok, mpDhcp, &cButtonStyled::clicked, this, &cPageNetwork::sltToggleDhcpMode);
+    FpConnect(ok, mpKeypad, &cNumericKeyboard::sigNewValue, this, &cPageNetwork::sltReceiveValue);
     if (!ok)
         FpZevError("sig/slot connect failed in PageNetwork.");
     UpdateWidgets();

@@ -1,5 +1,7 @@
 #include "PageOutputConfig.h"
 
+#include "FpConnect.h"
+
 #include "SettingsPageParts.h"
 #include "shell/PageIndex.h"
 
@@ -60,10 +62,9 @@ cPageOutputConfig::cPageOutputConfig(QWidget* parent)
     parts.grid->addWidget(mpPicker, 0, 1);
     parts.column->addStretch();
     bool ok = true;
-    ok &= static_cast<bool>(
-        connect(mpPicker, &TextSlider::sigButtonClicked, this, &cPageOutputConfig::sltSetAnalogRefConfig));
-    ok &= static_cast<bool>(connect(mpCancel, &cButtonMain::clicked, this, &cPageOutputConfig::sltCancelExit));
-    ok &= static_cast<bool>(connect(mpSave, &cButtonMain::clicked, this, &cPageOutputConfig::sltSave));
+    FpConnect(ok, mpPicker, &TextSlider::sigButtonClicked, this, &cPageOutputConfig::sltSetAnalogRefConfig);
+    FpConnect(ok, mpCancel, &cButtonMain::clicked, this, &cPageOutputConfig::sltCancelExit);
+    FpConnect(ok, mpSave, &cButtonMain::clicked, this, &cPageOutputConfig::sltSave);
     if (!ok)
         FpZevError("Sig/slot connections in Page Output Config Settings.");
 }

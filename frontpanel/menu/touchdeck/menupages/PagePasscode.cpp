@@ -1,5 +1,7 @@
 #include "PagePasscode.h"
 
+#include "FpConnect.h"
+
 #include "PasswordKeyboard.h"
 
 #include "PasscodeDefaults.h"
@@ -34,12 +36,11 @@ cPagePasscode::cPagePasscode(QWidget* parent)
     grid->addWidget(mpPrompt, 1, 0);
     mpKeypad = new cPasswordKeyboard(this);
     bool ok = true;
-    ok &= static_cast<bool>(connect(mpCancel, &cButtonStyled::clicked, this, &cPagePasscode::sltCancelExit));
-    ok &= static_cast<bool>(connect(mpPrompt, &cButtonStyled::clicked, this, &cPagePasscode::sltShowPasscodeKeyBoard));
-    ok &= static_cast<bool>(connect(mpKeypad, &cPasswordKeyboard::sigNewValue, this, &cPagePasscode::sltReceiveValue));
-    ok &= static_cast<bool>(
-        connect(mpKeypad, &cPasswordKeyboard::sigNewValueEntered, this, &cPagePasscode::sltReceiveValue));
-    ok &= static_cast<bool>(connect(mpKeypad, &cPasswordKeyboard::sigExitKeyboard, this, &cPagePasscode::sltExitKeyboard));
+    FpConnect(ok, mpCancel, &cButtonStyled::clicked, this, &cPagePasscode::sltCancelExit);
+    FpConnect(ok, mpPrompt, &cButtonStyled::clicked, this, &cPagePasscode::sltShowPasscodeKeyBoard);
+    FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigNewValue, this, &cPagePasscode::sltReceiveValue);
+    FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigNewValueEntered, this, &cPagePasscode::sltReceiveValue);
+    FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigExitKeyboard, this, &cPagePasscode::sltExitKeyboard);
     if (!ok)
         FpZevError("sig/slot connect failed in PageNetwork.");
 }

@@ -1,5 +1,7 @@
 #include "PagePasscodeSettings.h"
 
+#include "FpConnect.h"
+
 #include "PasswordKeyboard.h"
 #include "SettingsPageParts.h"
 #include "shell/PageIndex.h"
@@ -36,22 +38,16 @@ cPagePasscodeSettings::cPagePasscodeSettings(QWidget* parent)
     BuildLayout();
     mpKeypad = new cPasswordKeyboard(this);
     bool ok = true;
-    ok &= static_cast<bool>(connect(Button(QStringLiteral("Cancel")), &cButtonMain::clicked, this,
-                                    &cPagePasscodeSettings::sltCancelExit));
-    ok &= static_cast<bool>(
-        connect(Button(QStringLiteral("Save")), &cButtonMain::clicked, this, &cPagePasscodeSettings::sltSave));
-    ok &= static_cast<bool>(
-        connect(mpSwitch, &SwitchButton::valueChanged, this, &cPagePasscodeSettings::sletApplyOperatorMode));
-    ok &= static_cast<bool>(connect(Button(QStringLiteral("Set Passcode")), &cButtonMain::clicked, this,
-                                    &cPagePasscodeSettings::sltSetPasscode));
-    ok &= static_cast<bool>(
-        connect(mpType, &TextSlider::sigButtonClicked, this, &cPagePasscodeSettings::sltPasscodeTypeChange));
-    ok &= static_cast<bool>(connect(Button(QStringLiteral("Apply Default")), &cButtonMain::clicked, this,
-                                    &cPagePasscodeSettings::sltApplyDefault));
-    ok &= static_cast<bool>(
-        connect(mpKeypad, &cPasswordKeyboard::sigNewValue, this, &cPagePasscodeSettings::sltReceiveValue));
-    ok &= static_cast<bool>(
-        connect(mpKeypad, &cPasswordKeyboard::sigExitKeyboard, this, &cPagePasscodeSettings::sltExitKeyboard));
+    FpConnect(ok, Button(QStringLiteral("Cancel")), &cButtonMain::clicked, this, &cPagePasscodeSettings::sltCancelExit);
+    FpConnect(ok, Button(QStringLiteral("Save")), &cButtonMain::clicked, this, &cPagePasscodeSettings::sltSave);
+    FpConnect(ok, mpSwitch, &SwitchButton::valueChanged, this, &cPagePasscodeSettings::sletApplyOperatorMode);
+    FpConnect(ok, Button(QStringLiteral("Set Passcode")), &cButtonMain::clicked, this,
+              &cPagePasscodeSettings::sltSetPasscode);
+    FpConnect(ok, mpType, &TextSlider::sigButtonClicked, this, &cPagePasscodeSettings::sltPasscodeTypeChange);
+    FpConnect(ok, Button(QStringLiteral("Apply Default")), &cButtonMain::clicked, this,
+              &cPagePasscodeSettings::sltApplyDefault);
+    FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigNewValue, this, &cPagePasscodeSettings::sltReceiveValue);
+    FpConnect(ok, mpKeypad, &cPasswordKeyboard::sigExitKeyboard, this, &cPagePasscodeSettings::sltExitKeyboard);
     if (!ok)
         FpZevError("Sig/slot connections in Page Output Config Settings.");
     Refresh();

@@ -1,5 +1,7 @@
 #include "PageToneMeters.h"
 
+#include "FpConnect.h"
+
 #include "SettingsPageParts.h"
 
 #include "OptionButton.h"
@@ -48,16 +50,15 @@ cPageToneMeters::cPageToneMeters(QWidget* parent)
 {
     BuildLayout();
     bool ok = true;
-    ok &= static_cast<bool>(connect(mpBack, &cButtonMain::clicked, this, &cPageToneMeters::sltCancelExit));
-    ok &= static_cast<bool>(connect(mpTreble, &cSlider::valueChanged, this, &cPageToneMeters::sltSetTreble));
-    ok &= static_cast<bool>(connect(mpBass, &cSlider::valueChanged, this, &cPageToneMeters::sltSetBass));
-    ok &= static_cast<bool>(
-        connect(mpVolume, &TextSlider::sigButtonClicked, this, &cPageToneMeters::sltSetVolumeReference));
-    ok &= static_cast<bool>(connect(mpMute, &cOptionButton::buttonClicked, this, &cPageToneMeters::sltSetSpeakerOption));
-    ok &= static_cast<bool>(connect(mpFlat, &cButtonMain::clicked, this, &cPageToneMeters::sltSetFlatTone));
-    ok &= static_cast<bool>(connect(mpTreble, &cSlider::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed));
-    ok &= static_cast<bool>(connect(mpBass, &cSlider::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed));
-    ok &= static_cast<bool>(connect(mpMute, &cOptionButton::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed));
+    FpConnect(ok, mpBack, &cButtonMain::clicked, this, &cPageToneMeters::sltCancelExit);
+    FpConnect(ok, mpTreble, &cSlider::valueChanged, this, &cPageToneMeters::sltSetTreble);
+    FpConnect(ok, mpBass, &cSlider::valueChanged, this, &cPageToneMeters::sltSetBass);
+    FpConnect(ok, mpVolume, &TextSlider::sigButtonClicked, this, &cPageToneMeters::sltSetVolumeReference);
+    FpConnect(ok, mpMute, &cOptionButton::buttonClicked, this, &cPageToneMeters::sltSetSpeakerOption);
+    FpConnect(ok, mpFlat, &cButtonMain::clicked, this, &cPageToneMeters::sltSetFlatTone);
+    FpConnect(ok, mpTreble, &cSlider::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed);
+    FpConnect(ok, mpBass, &cSlider::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed);
+    FpConnect(ok, mpMute, &cOptionButton::sigSliderPressed, this, &cPageToneMeters::sltWidgetPressed);
     if (!ok)
         FpZevError("Sig/slot connections in Page Tone Meters.");
 }

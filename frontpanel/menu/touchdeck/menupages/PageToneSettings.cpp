@@ -1,5 +1,7 @@
 #include "PageToneSettings.h"
 
+#include "FpConnect.h"
+
 #include "SettingsPageParts.h"
 
 #include "OptionButton.h"
@@ -47,12 +49,10 @@ cPageToneSettings::cPageToneSettings(QWidget* parent)
     mpFlat = HeaderButton(this, QStringLiteral("Set to \n Flat"), "GreenWhiteGreen");
     mpFlat->setGeometry(210, 125, 80, 70);
     bool ok = true;
-    ok &= static_cast<bool>(connect(mpBack, &cButtonMain::clicked, this, &cPageToneSettings::sltCancelExit));
-    ok &= static_cast<bool>(
-        connect(mpMute, &cOptionButton::buttonClicked, this, &cPageToneSettings::sltSetSpeakerOption));
-    ok &= static_cast<bool>(
-        connect(mpLowCut, &cOptionButton::buttonClicked, this, &cPageToneSettings::sltSetLowCutOption));
-    ok &= static_cast<bool>(connect(mpFlat, &cButtonMain::clicked, this, &cPageToneSettings::sltSetFlatTone));
+    FpConnect(ok, mpBack, &cButtonMain::clicked, this, &cPageToneSettings::sltCancelExit);
+    FpConnect(ok, mpMute, &cOptionButton::buttonClicked, this, &cPageToneSettings::sltSetSpeakerOption);
+    FpConnect(ok, mpLowCut, &cOptionButton::buttonClicked, this, &cPageToneSettings::sltSetLowCutOption);
+    FpConnect(ok, mpFlat, &cButtonMain::clicked, this, &cPageToneSettings::sltSetFlatTone);
     if (!ok)
         FpZevError("Sig/slot connections in Page Tone Settings.");
 }

@@ -1,5 +1,7 @@
 #include "PageUnitConfig.h"
 
+#include "FpConnect.h"
+
 #include "SettingsPageParts.h"
 #include "shell/PageIndex.h"
 
@@ -38,14 +40,12 @@ cPageUnitConfig::cPageUnitConfig(QWidget* parent)
     // (never to an all-zero record: brightness 0 would darken the panel).
     mStored = Working(0);
     bool ok = true;
-    ok &= static_cast<bool>(
-        connect(mpBrightness, &TextSlider::sigButtonClicked, this, &cPageUnitConfig::sltBrightnessSliderChange));
-    ok &= static_cast<bool>(connect(mpKnob, &TextSlider::sigButtonClicked, this, &cPageUnitConfig::sltSourceSelectChange));
-    ok &= static_cast<bool>(connect(mpAes, &SwitchButton::valueChanged, this, &cPageUnitConfig::sltAesTermination));
-    ok &= static_cast<bool>(connect(mpSave, &cButtonMain::clicked, this, &cPageUnitConfig::sltSaveExit));
-    ok &= static_cast<bool>(connect(mpCancel, &cButtonMain::clicked, this, &cPageUnitConfig::sltCancelExit));
-    ok &= static_cast<bool>(
-        connect(mpEightMeters, &SwitchButton::valueChanged, this, &cPageUnitConfig::sltSetEightMeters));
+    FpConnect(ok, mpBrightness, &TextSlider::sigButtonClicked, this, &cPageUnitConfig::sltBrightnessSliderChange);
+    FpConnect(ok, mpKnob, &TextSlider::sigButtonClicked, this, &cPageUnitConfig::sltSourceSelectChange);
+    FpConnect(ok, mpAes, &SwitchButton::valueChanged, this, &cPageUnitConfig::sltAesTermination);
+    FpConnect(ok, mpSave, &cButtonMain::clicked, this, &cPageUnitConfig::sltSaveExit);
+    FpConnect(ok, mpCancel, &cButtonMain::clicked, this, &cPageUnitConfig::sltCancelExit);
+    FpConnect(ok, mpEightMeters, &SwitchButton::valueChanged, this, &cPageUnitConfig::sltSetEightMeters);
     if (!ok)
         FpZevError("Sig/slot connections in Page App Settings.");
 }

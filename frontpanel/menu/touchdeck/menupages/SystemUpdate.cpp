@@ -1,5 +1,7 @@
 #include "SystemUpdate.h"
 
+#include "FpConnect.h"
+
 #include "SettingsPageParts.h"
 #include "shell/PageIndex.h"
 
@@ -73,8 +75,8 @@ cSystemUpdate::cSystemUpdate(QWidget* parent)
     BuildConfirmBox();
     bool ok = true;
     connect(mpBack, &cButtonMain::clicked, this, &cSystemUpdate::sltCancelExit);
-    ok &= static_cast<bool>(connect(mpRefresh, &cButtonMain::clicked, this, &cSystemUpdate::sltRefreshSU));
-    ok &= static_cast<bool>(connect(mpTable, &QTableView::clicked, this, &cSystemUpdate::sltSUTableClicked));
+    FpConnect(ok, mpRefresh, &cButtonMain::clicked, this, &cSystemUpdate::sltRefreshSU);
+    FpConnect(ok, mpTable, &QTableView::clicked, this, &cSystemUpdate::sltSUTableClicked);
     if (!ok)
         FpZevError("Could not make sig/slot connect in System Options Page.");
     connect(mpConfirm, &QMessageBox::finished, this, &cSystemUpdate::sltConfirmed);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "FpConnect.h"
 #include "LogText.h"
 #include "LoudnessMenu.h"
 #include "MainMenuPage.h"
@@ -36,7 +37,7 @@
 #include "Logger.h"
 #include "MenuInfo.h"
 #include "MqNames.h"
-#include "PageProbe.h"
+#include "FpProbe.h"
 #include "ZevHeartbeater.h"
 #include "ZmqQtPublisher.h"
 #include "ZmqSubHwStatus.h"
@@ -65,14 +66,6 @@ namespace {
 
 constexpr const char* kHeartbeatKey = "Touchdeck";
 constexpr const char* kSwUpgradeText = "Starting software upgrade";
-
-// One wiring row: a direct connection (signals pass pointers into their
-// sender), whose result joins the others'.
-template <typename Sender, typename Signal, typename Receiver, typename Slot>
-void Wire(bool& ok, Sender* sender, Signal signal, Receiver* receiver, Slot slot)
-{
-    ok = static_cast<bool>(QObject::connect(sender, signal, receiver, slot, Qt::DirectConnection)) && ok;
-}
 
 } // namespace
 
@@ -140,7 +133,7 @@ MainWindow::MainWindow(QWidget* parent)
     mpPeerCodecview = new cZmqSubPeer(this);
     mpPeerMetaview = new cZmqSubPeer(this);
     mpLoudnessData = new cZmqSubLoudnessData(this);
-    mpProbe = new cPageProbe(this);
+    mpProbe = new cFpProbe(this);
 
     SetPageStack();
     sltSwitchPage(PAGE_MAIN_MENU);
@@ -211,7 +204,7 @@ void MainWindow::Init()
 
     cWindowSystem::GetInstance()->SetBackground(QBrush(cSysColor::GetColor(QStringLiteral("Black"))));
 
-    mpProbe->Attach(mpPageStack, kTouchdeckProbe);
+    mpProbe->Watch(this, mpPageStack);
     if (!MainConnectSignals() && mpLogger != nullptr)
         mpLogger->Warn("%s|%u|\"Could not connect sig/slot in MainConnectSignals().\\n\"", "MainWindow",
                        static_cast<unsigned>(__LINE__));
@@ -253,14 +246,14 @@ void MainWindow::AddPage(const QString& title, cPageBase* page, bool button)
     if (button)
         mpMainMenu->AddButton(title, index);
     bool ok = true;
-    Wire(ok, page, &cPageBase::sigExitToMainMenu, this, &MainWindow::sltMainPage);
-    Wire(ok, page, &cPageBase::sigExitToPreviousPage, this, &MainWindow::sltExitToPreviousPage);
-    Wire(ok, page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage);
-    Wire(ok, this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit);
-    Wire(ok, page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification);
+    FpConnectDirect(ok, page, &cPageBase::sigExitToMainMenu, this, &MainWindow::sltMainPage);
+    FpConnectDirect(ok, page, &cPageBase::sigExitToPreviousPage, this, &MainWindow::sltExitToPreviousPage);
+    FpConnectDirect(ok, page, &cPageBase::sigExitToPage, this, &MainWindow::sltExitToPage);
+    FpConnectDirect(ok, this, &MainWindow::sigForceCancelExit, page, &cPageBase::sltForceCancelExit);
+    FpConnectDirect(ok, page, &cPageBase::sigShowNotification, this, &MainWindow::sltShowNotification);
     // Pages that tell what they were asked do so to the probe.
     if (page->metaObject()->indexOfSignal("sigProbeNote(QString)") >= 0)
-        ok = static_cast<bool>(connect(page, SIGNAL(sigProbeNote(QString)), mpProbe, SLOT(sltNote(QString)))) && ok;
+        FpConnect(ok, page, SIGNAL(sigProbeNote(QString)), mpProbe, SLOT(sltNote(QString)));
     if (!ok)
         FpZevError("Sig/Slot connect failure in AddPage().\n");
 }
@@ -268,109 +261,143 @@ void MainWindow::AddPage(const QString& title, cPageBase* page, bool button)
 bool MainWindow::MainConnectSignals()
 {
     bool ok = true;
-    Wire(ok, mpMainMenu, &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
-    Wire(ok, mpNetworkSettings, &cZmqSubNetworkSettings::sigNewNetworkSettings, mpNetwork,
-         &cPageNetwork::sltNewConfigReceived);
-    Wire(ok, mpNetworkSettings, &cZmqSubNetworkSettings::sigNewSystemInfo, mpSysInfo, &cPageSysInfo::sltSystemInfo);
-    Wire(ok, mpNotificationSub, &cZmqSubsNotification::sigNotificationMsg, this, &MainWindow::sltSetShowNotification);
-    Wire(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, this, &MainWindow::sltLeftBottomRotEncEvt);
-    Wire(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, this,
-         &MainWindow::sltLeftBottomRotEncEvt_OtherPages);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewToneInfoData, mpToneMeters, &cPageToneMeters::sltSetValues);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewToneInfoData, mpToneSettings, &cPageToneSettings::sltSetValues);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewToneInfoData, mpPeerComm, &cPeerCommHandler::sltSetValues);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpUnitConfig, &cPageUnitConfig::sltSetUnitSettings);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpHdmiSettings, &cPageHDMISettings::sltSetUnitSettings);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpSourceSelect, &cSourceSelect::sltSetUnitSettings);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpPeerComm, &cPeerCommHandler::sltSetUnitSettings);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, this, &MainWindow::sltSetUnitSettings);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewAnalogReference, mpOutputConfig,
-         &cPageOutputConfig::sltSetAnalogReference);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewHardwareInfo, mpSysInfo, &cPageSysInfo::sltHwInfo);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewHardwareInfo, mpMainMenu, &cMainMenuPage::sltHwInfo);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewHardwareInfo, mpSourceSelect, &cSourceSelect::sltHwInfo);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewPresetCollection, mpPresetSelect, &cPresetSelect::sltCollectionArrived);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpPresetSelect, &cPresetSelect::sltPresetRecalled);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpSourceSelect, &cSourceSelect::sltPresetRecalled);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpDolbyExit, &cDolbyExit::sltPresetRecalled);
-    Wire(ok, mpSourceSelect, &cSourceSelect::sigVidInputSelect, this, &MainWindow::sltVidInputSelectFromWeb);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigMeterScaleInfo, mpMeterScales, &cMeterScales::sltSetMeterScale);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpSourceSelect, &cSourceSelect::sltSourceRecalled);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, this, &MainWindow::sltSourceSelected);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpPresetSelect, &cPresetSelect::sltSourceSelected);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpDolbyExit, &cDolbyExit::sltSourceSelected);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSouceSelectParams, mpSourceSelect,
-         &cSourceSelect::sltSourceSelectedParams);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewFavPresetCollection, mpFavourites,
-         &cPageFavourites::sltCollectionArrived);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewPhase, mpPhaseConfig, &cPhaseConfig::sltSetPhase);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigMenuInfo, this, &MainWindow::sltMenuInfo);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigMenuInfo, mpPasscodeSettings, &cPagePasscodeSettings::sltMenuInfo);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigMenuMainJsonObj, mpPasscodeSettings,
-         &cPagePasscodeSettings::sltRecieveMenuInfoData);
-    Wire(ok, mpSourceSelect, &cSourceSelect::sigNotificationMsg, this, &MainWindow::sltSetShowNotification);
-    Wire(ok, mpSysOptions, &cSysOptions::sigMinimizeApp, this, &MainWindow::sltShowMeters);
-    Wire(ok, mpAudioMeters, &cPageAudioMeters::sigMinimizeApp, this, &MainWindow::sltShowMeters);
-    Wire(ok, mpMeterScales, &cMeterScales::sigMinimizeApp, this, &MainWindow::sltShowMeters);
-    Wire(ok, mpPeerCodecview, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
-    Wire(ok, mpPeerMetaview, &cZmqSubPeer::sigKespDolbyStatus, mpDolbyExit, &cDolbyExit::sltSetDecoderData);
-    Wire(ok, mpToneMeters, &cPageToneMeters::sigSetToneInfoData, mpPeerComm, &cPeerCommHandler::sltSetToneControl);
-    Wire(ok, mpToneSettings, &cPageToneSettings::sigSetToneInfoData, mpPeerComm,
-         &cPeerCommHandler::sltSetToneControl);
-    Wire(ok, mpUnitConfig, &cPageUnitConfig::sigSetNumMeters, mpSourceSelect, &cSourceSelect::sltSetChannelMeters);
+    FpConnectDirect(ok, mpMainMenu, &cMainMenuPage::sigSwitchScreen, this, &MainWindow::sltSwitchPage);
+    FpConnectDirect(ok, mpNetworkSettings, &cZmqSubNetworkSettings::sigNewNetworkSettings, mpNetwork,
+                    &cPageNetwork::sltNewConfigReceived);
+    FpConnectDirect(ok, mpNetworkSettings, &cZmqSubNetworkSettings::sigNewSystemInfo, mpSysInfo,
+                    &cPageSysInfo::sltSystemInfo);
+    FpConnectDirect(ok, mpNotificationSub, &cZmqSubsNotification::sigNotificationMsg, this,
+                    &MainWindow::sltSetShowNotification);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, this,
+                    &MainWindow::sltLeftBottomRotEncEvt);
+    FpConnectDirect(ok, mpRotaryEnc, &cZmqSubRotaryEnc::sigLeftBottomRotEncEvt, this,
+                    &MainWindow::sltLeftBottomRotEncEvt_OtherPages);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewToneInfoData, mpToneMeters, &cPageToneMeters::sltSetValues);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewToneInfoData, mpToneSettings,
+                    &cPageToneSettings::sltSetValues);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewToneInfoData, mpPeerComm, &cPeerCommHandler::sltSetValues);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpUnitConfig,
+                    &cPageUnitConfig::sltSetUnitSettings);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpHdmiSettings,
+                    &cPageHDMISettings::sltSetUnitSettings);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpSourceSelect,
+                    &cSourceSelect::sltSetUnitSettings);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpPeerComm, &cPeerCommHandler::sltSetUnitSettings);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, this, &MainWindow::sltSetUnitSettings);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewAnalogReference, mpOutputConfig,
+                    &cPageOutputConfig::sltSetAnalogReference);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewHardwareInfo, mpSysInfo, &cPageSysInfo::sltHwInfo);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewHardwareInfo, mpMainMenu, &cMainMenuPage::sltHwInfo);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewHardwareInfo, mpSourceSelect, &cSourceSelect::sltHwInfo);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewPresetCollection, mpPresetSelect,
+                    &cPresetSelect::sltCollectionArrived);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, this, &MainWindow::sltWebRecalledPreset);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpPresetSelect,
+                    &cPresetSelect::sltPresetRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpSourceSelect,
+                    &cSourceSelect::sltPresetRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpDolbyExit, &cDolbyExit::sltPresetRecalled);
+    FpConnectDirect(ok, mpSourceSelect, &cSourceSelect::sigVidInputSelect, this, &MainWindow::sltVidInputSelectFromWeb);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigMeterScaleInfo, mpMeterScales, &cMeterScales::sltSetMeterScale);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpSourceSelect,
+                    &cSourceSelect::sltSourceRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, this, &MainWindow::sltSourceSelected);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpPresetSelect,
+                    &cPresetSelect::sltSourceSelected);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpDolbyExit, &cDolbyExit::sltSourceSelected);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSouceSelectParams, mpSourceSelect,
+                    &cSourceSelect::sltSourceSelectedParams);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewFavPresetCollection, mpFavourites,
+                    &cPageFavourites::sltCollectionArrived);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewPhase, mpPhaseConfig, &cPhaseConfig::sltSetPhase);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigMenuInfo, this, &MainWindow::sltMenuInfo);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigMenuInfo, mpPasscodeSettings,
+                    &cPagePasscodeSettings::sltMenuInfo);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigMenuMainJsonObj, mpPasscodeSettings,
+                    &cPagePasscodeSettings::sltRecieveMenuInfoData);
+    FpConnectDirect(ok, mpSourceSelect, &cSourceSelect::sigNotificationMsg, this, &MainWindow::sltSetShowNotification);
+    FpConnectDirect(ok, mpSysOptions, &cSysOptions::sigMinimizeApp, this, &MainWindow::sltShowMeters);
+    FpConnectDirect(ok, mpAudioMeters, &cPageAudioMeters::sigMinimizeApp, this, &MainWindow::sltShowMeters);
+    FpConnectDirect(ok, mpMeterScales, &cMeterScales::sigMinimizeApp, this, &MainWindow::sltShowMeters);
+    FpConnectDirect(ok, mpPeerCodecview, &cZmqSubPeer::sigShowApp, this, &MainWindow::sltShow);
+    FpConnectDirect(ok, mpPeerMetaview, &cZmqSubPeer::sigKespDolbyStatus, mpDolbyExit, &cDolbyExit::sltSetDecoderData);
+    FpConnectDirect(ok, mpToneMeters, &cPageToneMeters::sigSetToneInfoData, mpPeerComm,
+                    &cPeerCommHandler::sltSetToneControl);
+    FpConnectDirect(ok, mpToneSettings, &cPageToneSettings::sigSetToneInfoData, mpPeerComm,
+                    &cPeerCommHandler::sltSetToneControl);
+    FpConnectDirect(ok, mpUnitConfig, &cPageUnitConfig::sigSetNumMeters, mpSourceSelect,
+                    &cSourceSelect::sltSetChannelMeters);
     for (cZmqSubsSystemUpdate* installer : {mpInstaller, mpInstallHandler}) {
-        Wire(ok, installer, &cZmqSubsSystemUpdate::sigSUMessages, mpSystemUpdate, &cSystemUpdate::slotSetUpdateMessage);
-        Wire(ok, installer, &cZmqSubsSystemUpdate::sigNewSUPackages, mpSystemUpdate, &cSystemUpdate::slotSetSUInfo);
+        FpConnectDirect(ok, installer, &cZmqSubsSystemUpdate::sigSUMessages, mpSystemUpdate,
+                        &cSystemUpdate::slotSetUpdateMessage);
+        FpConnectDirect(ok, installer, &cZmqSubsSystemUpdate::sigNewSUPackages, mpSystemUpdate,
+                        &cSystemUpdate::slotSetSUInfo);
     }
     for (cZmqSubsSystemUpdate* installer : {mpInstaller, mpInstallHandler})
-        Wire(ok, installer, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::sltSwUpgradeMsg);
-    Wire(ok, mpHdmiSettings, &cPageHDMISettings::sigSetUnitSettings, mpPeerComm, &cPeerCommHandler::sltSetUnitSettings);
-    Wire(ok, mpUnitConfig, &cPageUnitConfig::sigSetUnitSettings, mpPeerComm, &cPeerCommHandler::sltSetUnitSettings);
+        FpConnectDirect(ok, installer, &cZmqSubsSystemUpdate::sigSUMessages, this, &MainWindow::sltSwUpgradeMsg);
+    FpConnectDirect(ok, mpHdmiSettings, &cPageHDMISettings::sigSetUnitSettings, mpPeerComm,
+                    &cPeerCommHandler::sltSetUnitSettings);
+    FpConnectDirect(ok, mpUnitConfig, &cPageUnitConfig::sigSetUnitSettings, mpPeerComm,
+                    &cPeerCommHandler::sltSetUnitSettings);
     for (cZmqSubPeer* meters : {mpPeerLeft, mpPeerRight}) {
-        Wire(ok, meters, &cZmqSubPeer::sigNewMutePublish, mpPeerComm, &cPeerCommHandler::sltPublishMute);
-        Wire(ok, meters, &cZmqSubPeer::sigVolumeGainPublish, mpPeerComm, &cPeerCommHandler::sltPublishVolumeGain);
+        FpConnectDirect(ok, meters, &cZmqSubPeer::sigNewMutePublish, mpPeerComm, &cPeerCommHandler::sltPublishMute);
+        FpConnectDirect(ok, meters, &cZmqSubPeer::sigVolumeGainPublish, mpPeerComm,
+                        &cPeerCommHandler::sltPublishVolumeGain);
     }
     for (cZmqSubPeer* peer : {mpPeerLeft, mpPeerRight, mpPeerCodecview})
-        Wire(ok, peer, &cZmqSubPeer::sigSpeakerRoutePub, mpPeerComm, &cPeerCommHandler::sltPublishSpeakerRoute);
+        FpConnectDirect(ok, peer, &cZmqSubPeer::sigSpeakerRoutePub, mpPeerComm,
+                        &cPeerCommHandler::sltPublishSpeakerRoute);
     for (cZmqSubPeer* meters : {mpPeerLeft, mpPeerRight}) {
-        Wire(ok, meters, &cZmqSubPeer::sigUpdateChannelSolo, this, &MainWindow::sltSetSoloChannel);
-        Wire(ok, meters, &cZmqSubPeer::sigUpdateClusterSolo, this, &MainWindow::sltSetSoloCluster);
-        Wire(ok, meters, &cZmqSubPeer::sigSendDolbyZoomPair, mpPeerComm, &cPeerCommHandler::sltPublishDolbyPair);
-        Wire(ok, meters, &cZmqSubPeer::sigSendDolbyZoomPair, this, &MainWindow::sltDolbyZoom);
+        FpConnectDirect(ok, meters, &cZmqSubPeer::sigUpdateChannelSolo, this, &MainWindow::sltSetSoloChannel);
+        FpConnectDirect(ok, meters, &cZmqSubPeer::sigUpdateClusterSolo, this, &MainWindow::sltSetSoloCluster);
+        FpConnectDirect(ok, meters, &cZmqSubPeer::sigSendDolbyZoomPair, mpPeerComm,
+                        &cPeerCommHandler::sltPublishDolbyPair);
+        FpConnectDirect(ok, meters, &cZmqSubPeer::sigSendDolbyZoomPair, this, &MainWindow::sltDolbyZoom);
     }
     for (cListPage* page : std::initializer_list<cListPage*>{mpSourceSelect, mpFavourites, mpPresetSelect})
-        Wire(ok, page, &cListPage::sigSetSourceParamName, mpVideoScreen, &cPageVideoScreen::sltSetParamRotarySourceName);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpVideoScreen, &cPageVideoScreen::sltSourceRecalled);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpVideoScreen, &cPageVideoScreen::sltPresetRecalled);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpVideoScreen, &cPageVideoScreen::sltSetUnitSettings);
-    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigSDIStatus, mpVideoScreen, &cPageVideoScreen::sltSetSDIStatus);
-    Wire(ok, mpHwStatus, &cZmqSubHwStatus::sigVideoEnabled, mpVideoScreen, &cPageVideoScreen::sltVideoStatus);
-    Wire(ok, mpVideoScreen, &cPageVideoScreen::sigShowVideo, mpPeerComm, &cPeerCommHandler::sltShowVideo);
-    Wire(ok, mpRackd, &cZmqSubRackd::sigLoudnessConfig, mpLoudnessSettings, &cLoudnessSettings::sltSetLoudnessConfig);
-    Wire(ok, mpRackd, &cZmqSubRackd::sigLoudnessConfig, mpLoudnessMeter, &cLoudnessMeter::sltSetLoudnessConfig);
-    Wire(ok, mpLoudnessData, &cZmqSubLoudnessData::sigNewLoudnessData, mpLoudnessMeter,
-         &cLoudnessMeter::sltSetLoudnessData);
-    Wire(ok, mpLoudnessSettings, &cLoudnessSettings::sigFpLoudConfig, mpLoudnessMeter,
-         &cLoudnessMeter::sltSetLoudnessConfig);
-    Wire(ok, mpWebBase, &cZmqSubWebBase::sigNewChanConfig, mpLoudnessMeter, &cLoudnessMeter::sltSetChanConfig);
-    Wire(ok, mpRackd, &cZmqSubRackd::sigLoudnessCommand, mpLoudnessMeter, &cLoudnessMeter::sltSetLoudnessCmdFromWeb);
-    Wire(ok, mpRackd, &cZmqSubRackd::sigLoudnessCluster, mpLoudnessMeter,
-         QOverload<LoudnessCluster_t*>::of(&cLoudnessMeter::sltUpdateLoudnessCluster));
-    Wire(ok, mpRackd, &cZmqSubRackd::sigSetLoudnessCluster, mpLoudnessMeter, &cLoudnessMeter::sltSetLoudnessCluster);
+        FpConnectDirect(ok, page, &cListPage::sigSetSourceParamName, mpVideoScreen,
+                        &cPageVideoScreen::sltSetParamRotarySourceName);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigSourceSelected, mpVideoScreen,
+                    &cPageVideoScreen::sltSourceRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigWebRecalledPreset, mpVideoScreen,
+                    &cPageVideoScreen::sltPresetRecalled);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigUnitSettings, mpVideoScreen,
+                    &cPageVideoScreen::sltSetUnitSettings);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigSDIStatus, mpVideoScreen, &cPageVideoScreen::sltSetSDIStatus);
+    FpConnectDirect(ok, mpHwStatus, &cZmqSubHwStatus::sigVideoEnabled, mpVideoScreen,
+                    &cPageVideoScreen::sltVideoStatus);
+    FpConnectDirect(ok, mpVideoScreen, &cPageVideoScreen::sigShowVideo, mpPeerComm, &cPeerCommHandler::sltShowVideo);
+    FpConnectDirect(ok, mpRackd, &cZmqSubRackd::sigLoudnessConfig, mpLoudnessSettings,
+                    &cLoudnessSettings::sltSetLoudnessConfig);
+    FpConnectDirect(ok, mpRackd, &cZmqSubRackd::sigLoudnessConfig, mpLoudnessMeter,
+                    &cLoudnessMeter::sltSetLoudnessConfig);
+    FpConnectDirect(ok, mpLoudnessData, &cZmqSubLoudnessData::sigNewLoudnessData, mpLoudnessMeter,
+                    &cLoudnessMeter::sltSetLoudnessData);
+    FpConnectDirect(ok, mpLoudnessSettings, &cLoudnessSettings::sigFpLoudConfig, mpLoudnessMeter,
+                    &cLoudnessMeter::sltSetLoudnessConfig);
+    FpConnectDirect(ok, mpWebBase, &cZmqSubWebBase::sigNewChanConfig, mpLoudnessMeter,
+                    &cLoudnessMeter::sltSetChanConfig);
+    FpConnectDirect(ok, mpRackd, &cZmqSubRackd::sigLoudnessCommand, mpLoudnessMeter,
+                    &cLoudnessMeter::sltSetLoudnessCmdFromWeb);
+    FpConnectDirect(ok, mpRackd, &cZmqSubRackd::sigLoudnessCluster, mpLoudnessMeter,
+                    QOverload<LoudnessCluster_t*>::of(&cLoudnessMeter::sltUpdateLoudnessCluster));
+    FpConnectDirect(ok, mpRackd, &cZmqSubRackd::sigSetLoudnessCluster, mpLoudnessMeter,
+                    &cLoudnessMeter::sltSetLoudnessCluster);
     for (cZmqSubPeer* meters : {mpPeerLeft, mpPeerRight})
-        Wire(ok, meters, &cZmqSubPeer::sigSetLoudnessCluster, mpLoudnessMeter,
-             QOverload<int>::of(&cLoudnessMeter::sltUpdateLoudnessCluster));
-    Wire(ok, mpPeerCodecview, &cZmqSubPeer::sigSendPeerDolbySpeakerAssignment, mpPeerComm,
-         &cPeerCommHandler::sltSendPeerMsgsToBarviewIPC);
-    Wire(ok, mpPasscode, &cPagePasscode::sigPasswordAccepted, this, &MainWindow::sltPassCodeAccepted);
-    Wire(ok, mpPasscodeSettings, &cPagePasscodeSettings::sigSetPasscode, this, &MainWindow::sltApplyPasscode);
-    Wire(ok, mpPasscodeSettings, &cPagePasscodeSettings::sigNewPassword, mpPasscode, &cPagePasscode::sltSetPasscode);
+        FpConnectDirect(ok, meters, &cZmqSubPeer::sigSetLoudnessCluster, mpLoudnessMeter,
+                        QOverload<int>::of(&cLoudnessMeter::sltUpdateLoudnessCluster));
+    FpConnectDirect(ok, mpPeerCodecview, &cZmqSubPeer::sigSendPeerDolbySpeakerAssignment, mpPeerComm,
+                    &cPeerCommHandler::sltSendPeerMsgsToBarviewIPC);
+    FpConnectDirect(ok, mpPasscode, &cPagePasscode::sigPasswordAccepted, this, &MainWindow::sltPassCodeAccepted);
+    FpConnectDirect(ok, mpPasscodeSettings, &cPagePasscodeSettings::sigSetPasscode, this,
+                    &MainWindow::sltApplyPasscode);
+    FpConnectDirect(ok, mpPasscodeSettings, &cPagePasscodeSettings::sigNewPassword, mpPasscode,
+                    &cPagePasscode::sltSetPasscode);
     for (cSubMenuPage* menu : std::initializer_list<cSubMenuPage*>{mpLoudnessMenu, mpUnitSettings, mpSysOptions})
-        Wire(ok, this, &MainWindow::sigDisableMenuButtons, menu, &cSubMenuPage::sltDisableMenuButtons);
-    Wire(ok, this, &MainWindow::sigSetPasscodeLock, mpMainMenu, &cMainMenuPage::sltSetLockIcon);
+        FpConnectDirect(ok, this, &MainWindow::sigDisableMenuButtons, menu, &cSubMenuPage::sltDisableMenuButtons);
+    FpConnectDirect(ok, this, &MainWindow::sigSetPasscodeLock, mpMainMenu, &cMainMenuPage::sltSetLockIcon);
     for (cSubMenuPage* menu : std::initializer_list<cSubMenuPage*>{mpLoudnessMenu, mpUnitSettings, mpSysOptions})
-        Wire(ok, this, &MainWindow::sigSetPasscodeLock, menu, &cSubMenuPage::sltSetLockIcon);
+        FpConnectDirect(ok, this, &MainWindow::sigSetPasscodeLock, menu, &cSubMenuPage::sltSetLockIcon);
     return ok;
 }
 

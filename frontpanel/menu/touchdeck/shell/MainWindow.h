@@ -20,7 +20,7 @@ class QStringList;
 class Notification;
 class cJpnIpSet;
 class cPageBase;
-class cPageProbe;
+class cFpProbe;
 class cZevHeartbeater;
 class cZmqQtPublisher;
 class cZmqSubHwStatus;
@@ -83,6 +83,8 @@ public:
     // "Touchdeck", takes the logger, sets the black background, wires
     // everything and shows page 0.
     void Init();
+    // The opt-in test probe (cFpProbe).
+    cFpProbe* Probe() const { return mpProbe; }
     // The wiring; true when every connection was made (a failure is logged
     // at Warn, the others stay made).
     [[nodiscard]] bool MainConnectSignals();
@@ -208,7 +210,7 @@ private:
 
     cZevHeartbeater* mpHeartbeat = nullptr;
     Logger* mpLogger = nullptr; // null when the logger could not be made
-    cPageProbe* mpProbe = nullptr;
+    cFpProbe* mpProbe = nullptr;
 };
 
 } // namespace touchdeck

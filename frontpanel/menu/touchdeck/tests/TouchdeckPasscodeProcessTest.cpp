@@ -11,8 +11,8 @@
 //    menu information (its page tree stays its own) and publishing the menu
 //    information now in force; anything else it leaves unanswered;
 //  - "FpDefaultMenuInfo" brings back the menu information it started with.
-// Which page is in front comes from the program's page probe
-// (UNIT_PAGE_PROBE), whose grabs are kept as screenshots
+// Which page is in front comes from the program's test probe
+// (UNIT_FP_PROBE), whose grabs are kept as screenshots
 // (UNIT_SCREENSHOT_DIR). What the program asks of the server is read on the
 // request socket, whose messages keep the order they were sent in: a
 // meter display's loudness-cluster choice, relayed by the program as
@@ -23,7 +23,7 @@
 // laying the same pages out here (same fonts, same 320 x 240 panel).
 
 #include "FakeMenuServer.h"
-#include "ProbeMessages.h"
+#include "FpProbeReader.h"
 
 #include "FakeWindowSystem.h"
 #include "FpFakePublisher.h"
@@ -68,9 +68,7 @@
 
 using namespace mqnames;
 using testsupport::Millis;
-using fptest::GrabOf;
 using fptest::Note;
-using fptest::PageOf;
 using fptest::PageShown;
 
 namespace {
@@ -208,17 +206,15 @@ protected:
         mServer = std::make_unique<touchdecktest::cFakeMenuServer>(RebootLocked());
         ASSERT_TRUE(mServer->Start());
         ASSERT_TRUE(mMeterDisplay.BindIpc(kBarviewLeftPub));
-        ASSERT_TRUE(mProbe.StartIpc({kTouchdeckProbe}));
 
         testsupport::cProcess::Options options;
-        options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_PAGE_PROBE=" + mProbeFolder, "UNIT_FP_INPUT=1"};
+        options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbeFolder, "UNIT_FP_INPUT=1"};
         options.stdinPipe = true;
         ASSERT_TRUE(mTouchdeck.Start({TOUCHDECK_PATH}, options)) << mTouchdeck.StartError();
         ASSERT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kStart,
                                              testsupport::cProcess::Stream::Stdout))
             << mTouchdeck.Describe();
-        // The gate has the server's passcode (and the probe is through)
-        // once it tells so; the request socket is through once a control
+        // The gate has the server's passcode once it tells so; the request socket is through once a control
         // message reached the server.
         const size_t from = mProbe.Size();
         ASSERT_TRUE(testsupport::ResendUntil([&] { mServer->PublishMenuInfo(); },
@@ -244,7 +240,7 @@ protected:
                   0);
     }
 
-    bool Seen(const fptest::cFpPeerRecorder::Match& match, size_t from) const
+    bool Seen(const fptest::cFpProbeReader::Match& match, size_t from) const
     {
         return mProbe.WaitFor(match, Millis(0), from).has_value();
     }
@@ -264,17 +260,17 @@ protected:
             Input(lines);
     }
 
-    // The input, then the page it brings to the front (its probe message).
-    std::optional<fptest::FpRecordedMessage> Shows(const std::function<void()>& input, int page)
+    // The input, then the page it brings to the front (its probe line).
+    std::optional<fptest::FpProbeLine> Shows(const std::function<void()>& input, int page)
     {
         const size_t from = mProbe.Size();
         input();
         return mProbe.WaitFor(PageShown(page), kEffect, from);
     }
-    void Screenshot(const fptest::FpRecordedMessage& shown, const char* name)
+    void Screenshot(const fptest::FpProbeLine& shown, const char* name)
     {
-        const QImage grab(QString::fromStdString(GrabOf(shown.body)));
-        EXPECT_FALSE(grab.isNull()) << shown.body;
+        const QImage grab(QString::fromStdString(shown.grab));
+        EXPECT_FALSE(grab.isNull()) << shown.grab;
         fptest::SaveScreenshot(grab, QString::fromLatin1(name));
     }
 
@@ -303,10 +299,10 @@ protected:
     std::vector<int> PagesShownSince(size_t from) const
     {
         std::vector<int> pages;
-        const std::vector<fptest::FpRecordedMessage> all = mProbe.Messages();
+        const std::vector<fptest::FpProbeLine>& all = mProbe.Lines();
         for (size_t i = from; i < all.size(); ++i)
-            if (all[i].topic == kTopicPageShown)
-                pages.push_back(PageOf(all[i].body));
+            if (all[i].event == "page")
+                pages.push_back(all[i].page);
         return pages;
     }
 
@@ -353,8 +349,8 @@ protected:
     testsupport::cFakeLogSink mSink;
     std::unique_ptr<touchdecktest::cFakeMenuServer> mServer;
     fptest::cFpFakePublisher mMeterDisplay;
-    fptest::cFpPeerRecorder mProbe;
     testsupport::cProcess mTouchdeck;
+    fptest::cFpProbeReader mProbe{mTouchdeck};
     int mControlCluster = 5;
 };
 

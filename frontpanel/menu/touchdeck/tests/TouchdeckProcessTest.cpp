@@ -3,9 +3,9 @@
 // server, the hardware manager's states, the software installers, the
 // notification service, the system settings service, the loudness
 // program, the other front panels, the heartbeat monitor and the log sink.
-// Which page is in front is read through the program's opt-in page probe
-// (UNIT_PAGE_PROBE): every page change is published with a grab, and the
-// pages still to come tell each call they get. What Touchdeck publishes for
+// Which page is in front is read through the program's opt-in test probe
+// (UNIT_FP_PROBE): every page change is a line with a grab, and the pages
+// still to come tell each call they get. What Touchdeck publishes for
 // the hardware manager (FpMeterPub.ipc, tcp 127.0.0.1:6002) is recorded and
 // checked against the front panels' document table.
 
@@ -13,7 +13,7 @@
 #include "FpPeerRecorder.h"
 #include "MqNames.h"
 #include "PasscodeDefaults.h"
-#include "ProbeMessages.h"
+#include "FpProbeReader.h"
 #include "RunRoot.h"
 #include "shell/PageIndex.h"
 #include "testsupport/FakeHbMon.h"
@@ -43,9 +43,7 @@
 
 using namespace mqnames;
 using testsupport::Millis;
-using fptest::GrabOf;
 using fptest::Note;
-using fptest::PageOf;
 using fptest::PageShown;
 
 namespace {
@@ -85,14 +83,12 @@ protected:
                      {&mMetaview, kMetaviewPub}};
         for (const auto& fake : fakes)
             ASSERT_TRUE(fake.pub->BindIpc(fake.name)) << fake.name;
-        ASSERT_TRUE(mProbe.StartIpc({kTouchdeckProbe}));
         ASSERT_TRUE(mForHwm.Start({"ipc://" + mRoot->Under("/run/shm/mq/") + kFpMeterPub,
                                    "tcp://" + std::string(kDolbyZoomAddress) + ":" + std::to_string(kDolbyZoomPort)}));
         ASSERT_NO_FATAL_FAILURE(PrepareRunRoot());
         Start({});
-        // The probe's own subscriber is through once a page call is seen:
-        // a page change published before that could be lost, and a page in
-        // front does not change again.
+        // Touchdeck is through to the application server once a page call
+        // is seen.
         ASSERT_TRUE(Until([&] {
             mAppServer.Publish(kTopicAppHwInformation, R"({"HwInformation":{"0":{"BootId":1}}})");
         }, Note("cPageSysInfo::sltHwInfo"), mProbe))
@@ -113,23 +109,25 @@ protected:
         std::vector<std::string> argv{TOUCHDECK_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         testsupport::cProcess::Options options;
-        options.env = {"QT_QPA_PLATFORM=offscreen", std::string("UNIT_PAGE_PROBE=") + mProbeFolder};
+        options.env = {"QT_QPA_PLATFORM=offscreen", std::string("UNIT_FP_PROBE=") + mProbeFolder};
         ASSERT_TRUE(mTouchdeck.Start(argv, options)) << mTouchdeck.StartError();
         ASSERT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kStart, testsupport::cProcess::Stream::Stdout))
             << mTouchdeck.Describe();
     }
 
-    // Publishes (again, against slow joiners) until the probe reports a
-    // message the match accepts, sent after this call began.
+    // Publishes (again, against slow joiners) until the probe or the
+    // recorder holds an entry the match accepts, after this call began.
     std::optional<fptest::FpRecordedMessage> Until(const std::function<void()>& send,
                                                    const fptest::cFpPeerRecorder::Match& match,
                                                    fptest::cFpPeerRecorder& recorder, Millis timeout = kEffect)
     {
-        const size_t from = recorder.Size();
-        std::optional<fptest::FpRecordedMessage> seen;
-        testsupport::ResendUntil(send, [&] { return (seen = recorder.WaitFor(match, Millis(0), from)).has_value(); },
-                                 timeout, Millis(300));
-        return seen;
+        return fptest::SendUntilSeen(send, match, recorder, timeout);
+    }
+    std::optional<fptest::FpProbeLine> Until(const std::function<void()>& send,
+                                             const fptest::cFpProbeReader::Match& match,
+                                             fptest::cFpProbeReader& probe, Millis timeout = kEffect)
+    {
+        return fptest::SendUntilSeen(send, match, probe, timeout);
     }
 
     static fptest::cFpPeerRecorder::Match Topic(const std::string& topic)
@@ -155,9 +153,9 @@ protected:
     std::string mProbeFolder;
     testsupport::cFakeLogSink mSink;
     testsupport::cFakeHbMon mHbMon;
-    fptest::cFpPeerRecorder mProbe;
     fptest::cFpPeerRecorder mForHwm;
     testsupport::cProcess mTouchdeck;
+    fptest::cFpProbeReader mProbe{mTouchdeck};
 };
 
 TEST_F(TouchdeckProcess, BeatsAsTouchdeckAndLogsAsTouchd)
@@ -386,9 +384,9 @@ TEST_P(TouchdeckUpgrade, SoftwareUpgradeMessage)
     if (GetParam().menuPages != nullptr)
         SendMenuInfo(true, GetParam().menuPages);
     const auto shown = Until([&] { mInstaller.Publish("SiSystemUpdate", R"({"Message":"Starting software upgrade"})"); },
-                             [](const fptest::FpRecordedMessage& m) { return m.topic == kTopicPageShown; }, mProbe);
+                             fptest::Event("page"), mProbe);
     ASSERT_TRUE(shown) << mTouchdeck.Describe();
-    EXPECT_EQ(PageOf(shown->body), GetParam().page) << shown->body;
+    EXPECT_EQ(shown->page, GetParam().page);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lock, TouchdeckUpgrade, ::testing::ValuesIn(kUpgrades),
@@ -403,8 +401,8 @@ TEST_F(TouchdeckProcess, CriticalNotificationShowsTheNotificationPageInRed)
         },
         PageShown(touchdeck::PAGE_NOTIFICATION), mProbe);
     ASSERT_TRUE(shown) << mTouchdeck.Describe();
-    const QImage grab(QString::fromStdString(GrabOf(shown->body)));
-    ASSERT_FALSE(grab.isNull()) << shown->body;
+    const QImage grab(QString::fromStdString(shown->grab));
+    ASSERT_FALSE(grab.isNull()) << shown->grab;
     EXPECT_EQ(grab.size(), QSize(320, 240));
     EXPECT_EQ(QColor(grab.pixel(5, 235)), QColor(255, 0, 0)) << QColor(grab.pixel(5, 235)).name().toStdString();
 }

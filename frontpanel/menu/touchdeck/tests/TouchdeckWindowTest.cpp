@@ -535,9 +535,9 @@ TEST_F(TouchdeckWindowTest, HardwareStatusReachesTheVideoPage)
     auto* hw = mWindow->findChild<cZmqSubHwStatus*>();
     ASSERT_NE(hw, nullptr);
     auto* video = static_cast<cPageVideoScreen*>(mWindow->Page(PAGE_VIDEO));
-    EXPECT_FALSE(video->VideoEnabled());
+    EXPECT_FALSE(video->IsVideoEnabled());
     emit hw->sigVideoEnabled(true);
-    EXPECT_TRUE(video->VideoEnabled());
+    EXPECT_TRUE(video->IsVideoEnabled());
     emit hw->sigSDIStatus("1080i 50");
     EXPECT_EQ(video->StatusLabel()->text(), QStringLiteral("1080i 50"));
     // The page is hidden: the display background stays black.

@@ -1,8 +1,8 @@
 // The menu's Show Video page: SDI and video states, unit settings, knob
-// names, recalls and touches in -> the labels shown, the no-video
-// picture, the OSD and name timers, the main window's style sheet and the
-// display background (through the recording window system). A screenshot
-// without video.
+// names and recalls in -> the labels shown, the no-video picture, the main
+// window's style sheet and the display background (through the recording
+// window system). A screenshot without video. The OSD modes, touches and
+// the knob's name timer are the shared video page's (VideoPageBaseTest).
 
 #include "menupages/PageVideoScreen.h"
 
@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -52,21 +51,7 @@ protected:
         cFpMessagingTest::TearDown();
     }
 
-    void Mode(int mode)
-    {
-        UnitSettings_s settings{};
-        settings.OSDVideoInfo = mode;
-        settings.OriginFromFp = 1; // not looked at
-        mPage->sltSetUnitSettings(&settings, 999);
-    }
     bool LabelsShown() const { return !mPage->SourceLabel()->isHidden() && !mPage->StatusLabel()->isHidden(); }
-    bool LabelsHidden() const { return mPage->SourceLabel()->isHidden() && mPage->StatusLabel()->isHidden(); }
-    void Touch()
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, QPoint(100, 100), QPoint(100, 100), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(mPage, &press);
-    }
     QColor Background() const { return mWindows->LastBackground().color(); }
     bool TransparentBackground() const { return mWindows->LastBackground().color().alpha() == 0; }
 
@@ -127,57 +112,13 @@ TEST_F(MenuVideoPageTest, VideoStatesDecideBackgroundAndPicture)
     EXPECT_TRUE(TransparentBackground());
 }
 
-TEST_F(MenuVideoPageTest, OsdModesDecideHowLongTheLabelsStay)
+TEST_F(MenuVideoPageTest, TheUnitSettingsChooseTheOsdMode)
 {
-    const struct {
-        int mode;
-        bool video;
-        bool shownAfterShow;
-        int timerMs; // 0: no OSD timer
-        bool shownAfterTimer;
-    } rows[] = {
-        {0, true, true, 0, true},      {1, true, false, 0, false},     {1, false, true, 0, true},
-        {2, true, true, 5000, false},  {3, true, true, 10000, false},  {2, false, true, 5000, true},
-    };
-    for (const auto& row : rows) {
-        Mode(row.mode);
-        mPage->sltVideoStatus(row.video);
-        mPage->show();
-        EXPECT_EQ(LabelsShown(), row.shownAfterShow) << row.mode << row.video;
-        EXPECT_EQ(mPage->OsdTimer().isActive(), row.timerMs != 0) << row.mode;
-        if (row.timerMs != 0) {
-            EXPECT_EQ(mPage->OsdTimer().interval(), row.timerMs);
-            mPage->OsdTimer().start(1);
-            EXPECT_TRUE(fptest::WaitWithEvents([&] { return !mPage->OsdTimer().isActive(); }, fptest::Ms(2000)));
-            EXPECT_EQ(LabelsShown(), row.shownAfterTimer) << row.mode << row.video;
-        }
-        // A touch shows the labels again by the same rule.
-        Touch();
-        EXPECT_EQ(LabelsShown(), row.shownAfterShow) << "touch " << row.mode << row.video;
-        mPage->hide();
-    }
-}
-
-TEST_F(MenuVideoPageTest, AKnobNameShowsForTwoSecondsAndAnSdiStatusMeanwhileKeepsTheLabelsAway)
-{
-    Mode(0);
-    mPage->sltVideoStatus(true);
-    mPage->show();
-    mPage->sltSetParamRotarySourceName("SRC : SDI-2");
-    EXPECT_EQ(mPage->NameLabel()->text(), QStringLiteral("SRC : SDI-2"));
-    EXPECT_FALSE(mPage->NameLabel()->isHidden());
-    EXPECT_TRUE(LabelsHidden());
-    ASSERT_TRUE(mPage->NameTimer().isActive());
-    EXPECT_EQ(mPage->NameTimer().interval(), 2000);
-    fptest::SaveScreenshot(mPage, "menupages_video_knob_name");
-    mPage->sltSetSDIStatus("1080p 25");
-    mPage->sltVideoStatus(true);
-    EXPECT_TRUE(LabelsHidden());
-    EXPECT_EQ(mPage->StatusLabel()->text(), QStringLiteral("1080p 25"));
-    mPage->NameTimer().start(1);
-    EXPECT_TRUE(fptest::WaitWithEvents([&] { return !mPage->NameTimer().isActive(); }, fptest::Ms(2000)));
-    EXPECT_TRUE(mPage->NameLabel()->isHidden());
-    EXPECT_TRUE(LabelsShown());
+    UnitSettings_s settings{};
+    settings.OSDVideoInfo = 3;
+    settings.OriginFromFp = 1; // not looked at
+    mPage->sltSetUnitSettings(&settings, 999);
+    EXPECT_EQ(mPage->OsdMode(), 3);
 }
 
 TEST_F(MenuVideoPageTest, UpdatesWhileHiddenChangeTextsOnly)

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <unistd.h>
@@ -34,11 +35,15 @@ void cFpTestInput::ReadInput()
 {
     char buffer[256];
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return; // the notifier tells again
     if (n <= 0) {
         mpNotifier->setEnabled(false); // end of input: nothing more to read
         return;
     }
     mPending.append(buffer, size_t(n));
+    if (mPending.size() > kMaxPending && mPending.find('\n') == std::string::npos)
+        mPending.clear(); // a line that never ends is no command
     for (size_t end = mPending.find('\n'); end != std::string::npos; end = mPending.find('\n')) {
         Command(mPending.substr(0, end));
         mPending.erase(0, end + 1);

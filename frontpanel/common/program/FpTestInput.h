@@ -1,10 +1,11 @@
 #pragma once
-// The test-only input hook of a front-panel program (library fptestinput,
-// frontpanel/common/CMakeLists.txt), built only with the
-// CMake option UNIT_FP_TEST_INPUT and active only when UNIT_FP_INPUT=1:
-// it reads commands from standard input, one per line, in the GUI thread.
+// The test-only input hook of a front-panel program (library fptestinput),
+// built only with the tests (CMake option UNIT_FP_TEST_INPUT, which follows
+// UNIT_TESTS) and started by cFpProgram only when UNIT_FP_INPUT=1: it reads
+// commands from standard input, one per line, in the GUI thread.
 //   page <n>       selects page n, as the main menu's buttons do
 //   tap <x> <y>    presses and releases at window coordinates x, y
+// Other lines are ignored.
 // Process tests drive the program with it where an operator would touch
 // the screen.
 
@@ -37,5 +38,7 @@ private:
     QWidget* mpWindow;
     std::function<void(int)> mSelectPage;
     std::unique_ptr<QSocketNotifier> mpNotifier;
+    static constexpr size_t kMaxPending = 4096;
+
     std::string mPending;
 };

@@ -1,0 +1,57 @@
+// The smallest front-panel program on the skeleton: a window of two pages,
+// red and blue, with the probe watching them. The skeleton's process test
+// runs it.
+
+#include "FpProbe.h"
+#include "FpProgram.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+class DemoWindow : public QWidget
+{
+public:
+    DemoWindow()
+    {
+        resize(320, 240);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        mpStack = new QStackedWidget(this);
+        layout->addWidget(mpStack);
+        for (const char* colour : {"red", "blue"}) {
+            auto* page = new QWidget;
+            page->setStyleSheet(QStringLiteral("background:%1").arg(QLatin1String(colour)));
+            (new QLabel(QString::fromLatin1(colour), page))->setGeometry(10, 10, 100, 30);
+            mpStack->addWidget(page);
+        }
+        mpProbe = new cFpProbe(this);
+    }
+
+    void Init() { mpProbe->Watch(this, mpStack); }
+    void sltSwitchPage(int page) { mpStack->setCurrentIndex(page); }
+    cFpProbe* Probe() const { return mpProbe; }
+
+private:
+    QStackedWidget* mpStack = nullptr;
+    cFpProbe* mpProbe = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FpProgramSettings settings;
+    settings.name = "FpDemo";
+    settings.banner = "DovEvuZira: Front panel demo starting.";
+    settings.announceWindow = true;
+    settings.makeWindow = [](int, char**) {
+        return FpWindowOf(std::make_unique<DemoWindow>(), [](DemoWindow& w) { w.show(); });
+    };
+    return cFpProgram(std::move(settings)).Run(argc, argv);
+}

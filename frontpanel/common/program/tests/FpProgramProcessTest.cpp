@@ -1,0 +1,148 @@
+// The program skeleton as a process (the demo program on it): the console
+// lines in their order, the process prepared before any socket, the probe's
+// start and page lines, the stdin input hook, and SIGINT and SIGTERM ending
+// the loop with status 0.
+
+#include "FpProbeReader.h"
+
+#include "testsupport/Process.h"
+#include "testsupport/TestRunRoot.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using testsupport::Millis;
+
+namespace {
+
+constexpr Millis kStart{30000};
+constexpr Millis kEffect{10000};
+
+class FpProgramProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(mRoot.Ok()) << mRoot.Error(); }
+    void TearDown() override
+    {
+        if (mProgram.Pid() > 0 && mProgram.Running())
+            mProgram.Stop(Millis(5000));
+    }
+
+    void Start(std::vector<std::string> env)
+    {
+        testsupport::cProcess::Options options;
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        options.env = env;
+        options.stdinPipe = true;
+        ASSERT_TRUE(mProgram.Start({FP_PROGRAM_DEMO}, options)) << mProgram.StartError();
+        ASSERT_TRUE(mProgram.WaitForOutput("DovEvuZira: Starting event loop.", kStart)) << mProgram.Describe();
+    }
+
+    testsupport::cTestRunRoot mRoot;
+    testsupport::cProcess mProgram;
+    fptest::cFpProbeReader mProbe{mProgram};
+};
+
+TEST_F(FpProgramProcessTest, ConsoleLinesComeInTheirOrder)
+{
+    Start({});
+    const std::string out = mProgram.Stdout();
+    size_t at = 0;
+    for (const char* line :
+         {"DovEvuZira: Front panel demo starting.\n", "DovEvuZira: Initializing static classes.\n",
+          "DovEvuZira: Creating main Qt window.\n", "DovEvuZira: Initializing main Qt window.\n",
+          "DovEvuZira: Connecting slots by name (if any).\n", "DovEvuZira: Showing window.\n",
+          "DovEvuZira: Starting event loop.\n"}) {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after byte " << at << ":\n" << out;
+        at = found + 1;
+    }
+    EXPECT_EQ(out.find("FpProbe "), std::string::npos) << "the probe is off without UNIT_FP_PROBE";
+    EXPECT_EQ(out.find("ZEV_ERROR"), std::string::npos) << out;
+}
+
+// The soft descriptor limit of a running process, as the kernel reports it
+// in /proc/<pid>/limits ("Max open files  <soft>  <hard>  files"); empty
+// when it cannot be read.
+std::string SoftOpenFilesOf(pid_t pid)
+{
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    for (std::string line; std::getline(limits, line);)
+        if (line.rfind("Max open files", 0) == 0) {
+            std::istringstream fields(line.substr(std::string("Max open files").size()));
+            std::string soft;
+            fields >> soft;
+            return soft;
+        }
+    return {};
+}
+
+// The skeleton prepares the process before any socket (MqProcess.h): a
+// program started under a low soft descriptor limit runs with the hard one,
+// so a peer's connections cannot run it out of descriptors at the platform's
+// low default.
+TEST_F(FpProgramProcessTest, TheProgramRunsWithTheHardDescriptorLimit)
+{
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    if (own.rlim_max == RLIM_INFINITY || own.rlim_max <= 256)
+        GTEST_SKIP() << "no finite hard limit above 256 to raise to";
+    rlimit low = own;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    Start({}); // the program inherits the low soft limit
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    EXPECT_EQ(SoftOpenFilesOf(mProgram.Pid()), std::to_string(own.rlim_max));
+}
+
+TEST_F(FpProgramProcessTest, TheProbeStartsWithTheLoopAndTheInputHookTurnsPages)
+{
+    Start({"UNIT_FP_PROBE=" + mRoot.Path() + "/probe", "UNIT_FP_INPUT=1"});
+    const auto start = mProbe.WaitFor(fptest::Event("start"), kEffect);
+    ASSERT_TRUE(start) << mProgram.Describe();
+    EXPECT_EQ(start->page, 0);
+    ASSERT_TRUE(mProgram.WriteStdin("no such command\npage 1\n"));
+    const auto shown = mProbe.WaitFor(fptest::PageShown(1), kEffect);
+    ASSERT_TRUE(shown) << mProgram.Describe();
+    EXPECT_GT(shown->seq, start->seq);
+    EXPECT_EQ(fptest::FpProbeTexts(*shown), std::vector<std::string>{"blue"});
+    const QImage grab(QString::fromStdString(shown->grab));
+    ASSERT_EQ(grab.size(), QSize(320, 240)) << shown->grab;
+    EXPECT_EQ(QColor(grab.pixel(200, 200)), QColor(Qt::blue));
+}
+
+struct Stop
+{
+    const char* name;
+    int signal;
+};
+
+class FpProgramStopTest : public FpProgramProcessTest, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(FpProgramStopTest, TheSignalEndsTheLoopWithStatusZero)
+{
+    Start({});
+    ASSERT_TRUE(mProgram.Signal(GetParam().signal));
+    const auto status = mProgram.WaitExit(kStart); // the exit includes the leak check
+    ASSERT_TRUE(status) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
+    EXPECT_NE(mProgram.Stderr().find("Bye :)"), std::string::npos) << mProgram.Describe();
+    EXPECT_NE(mProgram.Stdout().find("DovEvuZira: Event loop exited.\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FpProgramStopTest,
+                         ::testing::Values(Stop{"Interrupt", SIGINT}, Stop{"Terminate", SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

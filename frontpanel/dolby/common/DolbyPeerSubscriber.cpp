@@ -1,0 +1,117 @@
+#include "DolbyPeerSubscriber.h"
+
+#include "FpConsole.h"
+#include "LogText.h"
+#include "MqEndpoint.h"
+#include "MqNames.h"
+
+#include <QDebug>
+
+using namespace mqnames;
+
+cDolbyPeerSubscriber::cDolbyPeerSubscriber(const DolbyPeerPolicy& policy, QObject* parent)
+    : cZmqQtListenerBase(parent)
+    , mPolicy(policy)
+{
+}
+
+cDolbyPeerSubscriber::~cDolbyPeerSubscriber() = default;
+
+void cDolbyPeerSubscriber::SetupAndRunIPC(const char* name)
+{
+    Run(IpcEndpoint(FpShown(name)).c_str());
+}
+
+void cDolbyPeerSubscriber::SetupAndRunTCP(const char* address)
+{
+    Run(MqTcpEndpoint(FpShown(address), mPolicy.tcpPort).c_str());
+}
+
+void cDolbyPeerSubscriber::Run(const char* endpoint)
+{
+    mpAppParser = std::make_unique<cJsonParseFpAppMessages>();
+    mpScaleParser = std::make_unique<cJsonParseMeterScaleInfo>();
+    mpZoomParser = std::make_unique<cJsonParseCodecviewZoom>();
+    SockInit(endpoint);
+    for (const char* topic : {kTopicSwitch, kTopicMeterScale, kTopicDolbyZoomPair})
+        SockSubscribe(topic);
+    for (const char* topic : ProgramTopics())
+        SockSubscribe(topic);
+    const bool ok = connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
+                            &cDolbyPeerSubscriber::sltNewMessage, kDirectOnce) &&
+                    connect(this, &cDolbyPeerSubscriber::sigNewSystemData, this,
+                            &cDolbyPeerSubscriber::sltSystemTopicSwitch, kDirectOnce);
+    if (!ok) {
+        FpZuzError("Unable to connect signal to slot in cZmqSubPeer().");
+        return;
+    }
+    StartPolling(kPollMs);
+}
+
+void cDolbyPeerSubscriber::sltNewMessage(const MqMessage* pMessage)
+{
+    const char* topic = nullptr;
+    const char* data = nullptr;
+    if (!TextFrames(pMessage, &topic, &data, "Metadata message returned null elements."))
+        return;
+    muDataSize = pMessage->FrameSize(1);
+    emit sigNewSystemData(topic, data);
+    muDataSize = 0;
+}
+
+void cDolbyPeerSubscriber::sltSystemTopicSwitch(const char* pTopic, const char* pData)
+{
+    const std::string topic = FpShown(pTopic);
+    if (topic == kTopicSwitch)
+        PreparseShowApp(pData);
+    else if (topic == kTopicMeterScale)
+        ParseMeterScaleInfo(pData);
+    else if (topic == kTopicDolbyZoomPair)
+        ParseDolbyZoomPair(pData);
+    else if (!ParseProgramTopic(topic, pData))
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby Peer Communication - Unhandled topic: %s\n",
+                           LogShownText(topic).c_str());
+}
+
+void cDolbyPeerSubscriber::PreparseShowApp(const char* data)
+{
+    if (mPolicy.traceSwitch)
+        qDebug() << "Got Parse ZMT MESSAGE to show ";
+    if (mpAppParser == nullptr || mpAppParser->ParseAppSwitch(data) == 0)
+        return;
+    if (mPolicy.traceSwitch)
+        qDebug().noquote() << "Showing App : " << QString::fromStdString(mpAppParser->msAppName);
+    if (mpAppParser->msAppName == mPolicy.programName)
+        emit sigShowApp(mpAppParser->mbShow);
+}
+
+void cDolbyPeerSubscriber::ParseMeterScaleInfo(const char* data)
+{
+    if (mpScaleParser != nullptr && mpScaleParser->ParseMeterScaleInfo(data) != 0)
+        emit sigSetMeterScale(static_cast<uint8_t>(mpScaleParser->miScale));
+}
+
+void cDolbyPeerSubscriber::ParseDolbyZoomPair(const char* data)
+{
+    if (mpZoomParser == nullptr)
+        return;
+    const int32_t previous = mpZoomParser->miPair;
+    const int parsed = mpZoomParser->ParseDolbyZoom(data, previous < 0 ? 0 : static_cast<unsigned long>(previous));
+    if (parsed == 0) {
+        // A document without a usable pair leaves the last one in force.
+        mpZoomParser->miPair = previous;
+        return;
+    }
+    if (mpZoomParser->miPair != -1)
+        emit sigSendDolbyZoomPair(static_cast<uint32_t>(mpZoomParser->miPair));
+}
+
+void cDolbyPeerSubscriber::SendPeerMuteSettings(const char* data)
+{
+    emit sigSendPeerMuteMsg(kTopicFpReqMuteSettings, data);
+}
+
+void cDolbyPeerSubscriber::SendPeerRecallLastSource(const char* data)
+{
+    emit sigSendPeerRecallLastSource(kTopicFpRecallLastSource, data);
+}
