@@ -18,10 +18,17 @@ only=${1:-.}
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DUNIT_SANITIZE=OFF -DUNIT_BENCH=ON \
-  >/dev/null
+# The configure and build output goes to a log of its own, shown when either
+# fails.
+mkdir -p "$build"
+buildlog=$build/bench-build.log
 # Everything: a benchmark may run the unit's programs.
-cmake --build "$build" -j "$jobs" >/dev/null
+if ! { cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DUNIT_SANITIZE=OFF \
+         -DUNIT_BENCH=ON && cmake --build "$build" -j "$jobs"; } >"$buildlog" 2>&1; then
+  tail -n 30 "$buildlog"
+  echo "bench: the Release build failed (whole output: $buildlog)"
+  exit 1
+fi
 
 logs=$build/bench-logs
 mkdir -p "$logs"

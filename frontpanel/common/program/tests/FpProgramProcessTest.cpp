@@ -143,6 +143,6 @@ TEST_P(FpProgramStopTest, TheSignalEndsTheLoopWithStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(Signals, FpProgramStopTest,
                          ::testing::Values(Stop{"Interrupt", SIGINT}, Stop{"Terminate", SIGTERM}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "VideoPageBase.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "JsonParseWebRecall.h"
 #include "display/WindowSystem.h"
@@ -53,8 +54,9 @@ cVideoPageBase::cVideoPageBase(QWidget* parent)
 
     mNameTimer.setSingleShot(true);
     mOsdTimer.setSingleShot(true);
-    const bool ok = connect(&mNameTimer, &QTimer::timeout, this, &cVideoPageBase::sltHideShowLabels) &&
-                    connect(&mOsdTimer, &QTimer::timeout, this, &cVideoPageBase::sltHideOSD);
+    bool ok = true;
+    FpConnect(ok, &mNameTimer, &QTimer::timeout, this, &cVideoPageBase::sltHideShowLabels);
+    FpConnect(ok, &mOsdTimer, &QTimer::timeout, this, &cVideoPageBase::sltHideOSD);
     if (!ok)
         FpZevError("One or more Connections failed in Page Video Screen.");
 }

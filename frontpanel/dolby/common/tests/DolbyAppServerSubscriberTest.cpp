@@ -146,6 +146,6 @@ TEST_P(DolbyAppServerSubscriberTest, AHostileTopicReachesTheConsoleVisibleBounde
 INSTANTIATE_TEST_SUITE_P(Programs, DolbyAppServerSubscriberTest,
                          ::testing::Values(Program{"Codecview", {"2.0", true}, "2.0"},
                                            Program{"Metaview", {nullptr, false}, "7.1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

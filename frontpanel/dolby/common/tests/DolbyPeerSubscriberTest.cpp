@@ -174,7 +174,7 @@ TEST_P(DolbyPeerSubscriberTest, RelaysCarryTheRequestTopics)
 INSTANTIATE_TEST_SUITE_P(Programs, DolbyPeerSubscriberTest,
                          ::testing::Values(Program{{"Codecview", 6002, false}, "Metaview"},
                                            Program{{"Metaview", 6003, true}, "Codecview"}),
-                         [](const auto& info) { return std::string(info.param.policy.programName); });
+                         [](const auto& row) { return std::string(row.param.policy.programName); });
 
 // Over TCP the subscriber connects to the port its policy names.
 TEST(DolbyPeerSubscriberTcp, ConnectsToThePolicysPort)

@@ -61,7 +61,8 @@ cLoudnessMeter::cLoudnessMeter(QWidget* parent)
     mpClusterLabel->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlackYellow")));
     mpClusterLabel->setText(QStringLiteral("Cluster Name"));
 
-    bool ok = static_cast<bool>(connect(this, &cLoudnessMeter::sigUpdateMeter, mpMeter, &AreaLoudnessMeter::UpdateMeter));
+    bool ok = true;
+    FpConnect(ok, this, &cLoudnessMeter::sigUpdateMeter, mpMeter, &AreaLoudnessMeter::UpdateMeter);
     FpConnect(ok, mpButtons, &AreaLoudnessButtons::LoudButtonClicked, this, &cLoudnessMeter::sltLoudnessBtnClicked);
     FpConnect(ok, mpBack, &QPushButton::clicked, this, &cLoudnessMeter::sltCancelExit);
     if (!ok)

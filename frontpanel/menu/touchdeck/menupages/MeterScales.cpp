@@ -94,7 +94,8 @@ cMeterScales::cMeterScales(QWidget* parent)
 {
     BuildWidgets();
     mpScalePub = std::make_unique<cJsonPublishAppSettings>(nullptr);
-    bool ok = static_cast<bool>(connect(mpBack, &cButtonMain::clicked, this, &cMeterScales::sltCancelExit));
+    bool ok = true;
+    FpConnect(ok, mpBack, &cButtonMain::clicked, this, &cMeterScales::sltCancelExit);
     FpConnect(ok, mpSave, &cButtonMain::clicked, this, &cMeterScales::sltSaveAndSetScale);
     FpConnect(ok, mpScalePicker, &TextSlider::sigButtonClicked, this, &cMeterScales::sltTextSliderChange);
     FpConnect(ok, mpBoundaryPicker, &TextSlider::sigButtonClicked, this, &cMeterScales::sltColorBoundaryChange);
