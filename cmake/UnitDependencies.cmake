@@ -34,6 +34,4 @@ if(UNIT_BENCH)
     message(FATAL_ERROR "UNIT_BENCH needs Google Benchmark (tools/setup.sh installs libbenchmark-dev); "
                         "configure with -DUNIT_BENCH=OFF to build without the benchmarks")
   endif()
-else()
-  message(STATUS "Benchmarks: not built (UNIT_BENCH=OFF)")
 endif()
