@@ -46,7 +46,7 @@ public:
     cCaptureFanout(const cCaptureFanout&) = delete;
     cCaptureFanout& operator=(const cCaptureFanout&) = delete;
 
-    // Launches the capture pipeline, positions its pairs and starts it;
+    // Launches the capture pipeline (LaunchCapture) and starts it;
     // false (with the reason in *error) when it could not.
     bool Start(Platform platform, FailureHandler onFailure, std::string* error);
     // Clears every slot, then stops and releases the pipeline.

@@ -65,9 +65,10 @@ void PaceSilentTrack(GstElement* pipeline);
 // one such element and each took the setting.
 [[nodiscard]] bool StartPairsAtTheirFirstInput(GstElement* pipeline);
 
-// The capture pipeline of platform, its pairs positioned and started at
-// their first input, not yet started; nullptr (with the reason in *error)
-// when it could not be made so. The caller owns the pipeline.
+// The capture pipeline of platform, parsed and readied for its start
+// (PositionCapturePairs, StartPairsAtTheirFirstInput) but not yet playing;
+// nullptr (with the reason in *error) when it could not be made so. The
+// caller owns the pipeline.
 GstElement* LaunchCapture(Platform platform, std::string* error);
 
 } // namespace cardcast

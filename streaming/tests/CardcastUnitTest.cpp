@@ -2,7 +2,7 @@
 // them, the simulated card's texts with every element installed and every
 // element name the code looks up, the command line, the video report
 // handling, and the capture fan-out's channel pairs measured on real
-// buffers of the simulated capture.
+// buffers of the simulated capture, its start on late first inputs included.
 
 #include "BroadcastRest.h"
 #include "CaptureFanout.h"
