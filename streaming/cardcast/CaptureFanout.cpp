@@ -9,21 +9,9 @@ namespace cardcast {
 bool cCaptureFanout::Start(Platform platform, FailureHandler onFailure, std::string* error)
 {
     mOnFailure = std::move(onFailure);
-    GError* failure = nullptr;
-    mpPipeline = gst_parse_launch(CaptureText(platform).c_str(), &failure);
-    if (mpPipeline == nullptr || failure != nullptr) {
-        *error = failure != nullptr ? failure->message : "capture pipeline not created";
-        g_clear_error(&failure);
-        if (mpPipeline != nullptr)
-            gst_object_unref(mpPipeline);
-        mpPipeline = nullptr;
+    mpPipeline = LaunchCapture(platform, error);
+    if (mpPipeline == nullptr)
         return false;
-    }
-    if (!PositionCapturePairs(mpPipeline)) {
-        *error = "capture pairs cannot be positioned left-right";
-        Stop();
-        return false;
-    }
     for (int i = 0; i < kSinks; ++i) {
         const std::string name = "sink" + std::to_string(i);
         GstElement* sink = gst_bin_get_by_name(GST_BIN(mpPipeline), name.c_str());

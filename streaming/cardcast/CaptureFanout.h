@@ -10,11 +10,13 @@
 // pushes, so once ClearSource returns nothing is pushed into that element
 // again: clear the slot before the stream's pipeline stops.
 //
-// The capture's pairs are positioned left-right before it starts (see
-// PositionCapturePairs). As a second guard every stream's source carries
-// that one layout, fixed from before its first buffer to its end: an
-// Opus encoder handed an unpositioned pair picks a channel mapping an Opus
-// RTP payload cannot carry and the stream's pipeline stops
+// Before it starts, the capture's live pairs are made to start at their
+// first input, so that a slow first capture period cannot stop it (see
+// StartPairsAtTheirFirstInput), and its pairs are positioned left-right (see
+// PositionCapturePairs). As a second guard on the positions every stream's
+// source carries that one layout, fixed from before its first buffer to its
+// end: an Opus encoder handed an unpositioned pair picks a channel mapping
+// an Opus RTP payload cannot carry and the stream's pipeline stops
 // (not-negotiated). Only buffers whose caps are that layout go on, under
 // the fixed caps; any other is dropped, so a stream never claims an order
 // its samples may not have.
@@ -44,7 +46,7 @@ public:
     cCaptureFanout(const cCaptureFanout&) = delete;
     cCaptureFanout& operator=(const cCaptureFanout&) = delete;
 
-    // Launches the capture pipeline, positions its pairs and starts it;
+    // Launches the capture pipeline (LaunchCapture) and starts it;
     // false (with the reason in *error) when it could not.
     bool Start(Platform platform, FailureHandler onFailure, std::string* error);
     // Clears every slot, then stops and releases the pipeline.

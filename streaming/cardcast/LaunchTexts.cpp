@@ -1,6 +1,7 @@
 #include "LaunchTexts.h"
 
 #include <gst/audio/audio.h>
+#include <gst/base/gstaggregator.h>
 #include <gst/gst.h>
 
 #include <cstdio>
@@ -171,6 +172,44 @@ bool PositionCapturePairs(GstElement* pipeline)
             ++positioned;
     });
     return found > 0 && positioned == found;
+}
+
+bool StartPairsAtTheirFirstInput(GstElement* pipeline)
+{
+    int found = 0;
+    int set = 0;
+    ForEachElement(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](GstElement* element) {
+        if (!IsMadeBy(element, "audiointerleave"))
+            return;
+        ++found;
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "start-time-selection") == nullptr)
+            return;
+        g_object_set(element, "start-time-selection", GST_AGGREGATOR_START_TIME_SELECTION_FIRST, nullptr);
+        ++set;
+    });
+    return found > 0 && set == found;
+}
+
+GstElement* LaunchCapture(Platform platform, std::string* error)
+{
+    GError* failure = nullptr;
+    GstElement* pipeline = gst_parse_launch(CaptureText(platform).c_str(), &failure);
+    if (pipeline == nullptr || failure != nullptr) {
+        *error = failure != nullptr ? failure->message : "capture pipeline not created";
+        g_clear_error(&failure);
+        if (pipeline != nullptr)
+            gst_object_unref(pipeline);
+        return nullptr;
+    }
+    const char* unfit = !PositionCapturePairs(pipeline)          ? "capture pairs cannot be positioned left-right"
+                        : !StartPairsAtTheirFirstInput(pipeline) ? "capture pairs cannot wait for their first input"
+                                                                 : nullptr;
+    if (unfit != nullptr) {
+        *error = unfit;
+        gst_object_unref(pipeline);
+        return nullptr;
+    }
+    return pipeline;
 }
 
 } // namespace cardcast

@@ -54,4 +54,21 @@ void PaceSilentTrack(GstElement* pipeline);
 // the pipeline had at least one such element and each took the positions.
 [[nodiscard]] bool PositionCapturePairs(GstElement* pipeline);
 
+// An audiointerleave behind a live capture keeps an output clock of its own:
+// by default it starts counting at the pipeline's start and, should its
+// latency pass before the first caps of any input reach it (a loaded
+// machine, a slow first capture period), it cannot size an output buffer
+// and stops the whole capture with "not negotiated". This makes each such
+// element start its output at its first input buffer instead, whose caps
+// always come before it, so the output clock never runs without a format.
+// Call it before the pipeline starts. True when the pipeline had at least
+// one such element and each took the setting.
+[[nodiscard]] bool StartPairsAtTheirFirstInput(GstElement* pipeline);
+
+// The capture pipeline of platform, parsed and readied for its start
+// (PositionCapturePairs, StartPairsAtTheirFirstInput) but not yet playing;
+// nullptr (with the reason in *error) when it could not be made so. The
+// caller owns the pipeline.
+GstElement* LaunchCapture(Platform platform, std::string* error);
+
 } // namespace cardcast

@@ -2,7 +2,7 @@
 // them, the simulated card's texts with every element installed and every
 // element name the code looks up, the command line, the video report
 // handling, and the capture fan-out's channel pairs measured on real
-// buffers of the simulated capture.
+// buffers of the simulated capture, its start on late first inputs included.
 
 #include "BroadcastRest.h"
 #include "CaptureFanout.h"
@@ -530,6 +530,163 @@ TEST_F(SimulatedTextsTest, UnpositionedTheHeldStartDescribesOrOrdersAPairWrongly
             wrong += r.masks[b] != 0x3u || r.peaks[b].second > cHeldCapture::Crest(kSinkPairs[i].second);
     }
     EXPECT_GT(wrong, 0);
+}
+
+// The capture as Cardcast launches it, with every input of every pair held
+// at the pair's element: the capture's first caps and buffers reach no pair
+// until Release, however long the pairs' own latency has run out by then.
+class cLateInputsCapture
+{
+public:
+    static constexpr int kPairs = 4;
+
+    cLateInputsCapture()
+    {
+        std::string error;
+        mpPipeline = LaunchCapture(Platform::Simulated, &error);
+        EXPECT_NE(mpPipeline, nullptr) << error;
+        if (mpPipeline == nullptr)
+            return;
+        for (int i = 0; i < kPairs; ++i) {
+            GstElement* pair = gst_bin_get_by_name(GST_BIN(mpPipeline), ("i" + std::to_string(i)).c_str());
+            for (int n = 0; n < 2; ++n) {
+                Input& input = mInputs[2 * i + n];
+                input.pad = gst_element_get_static_pad(pair, ("sink_" + std::to_string(n)).c_str());
+                input.hold = gst_pad_add_probe(input.pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, Hold, &input, nullptr);
+            }
+            mpPairs[i] = pair;
+            GstElement* sink = gst_bin_get_by_name(GST_BIN(mpPipeline), ("sink" + std::to_string(i)).c_str());
+            g_signal_connect(sink, "new-sample", G_CALLBACK(OnSample), &mSamples[i]);
+            gst_object_unref(sink);
+        }
+        gst_element_set_state(mpPipeline, GST_STATE_PLAYING);
+    }
+    ~cLateInputsCapture()
+    {
+        if (mpPipeline == nullptr)
+            return;
+        Release();
+        gst_element_set_state(mpPipeline, GST_STATE_NULL);
+        for (Input& input : mInputs)
+            gst_object_unref(input.pad);
+        for (GstElement* pair : mpPairs)
+            gst_object_unref(pair);
+        gst_object_unref(mpPipeline);
+    }
+    cLateInputsCapture(const cLateInputsCapture&) = delete;
+    cLateInputsCapture& operator=(const cLateInputsCapture&) = delete;
+
+    bool Launched() const { return mpPipeline != nullptr; }
+    // True once the capture's first data waits at every input.
+    bool AllInputsWaiting() const
+    {
+        return std::all_of(std::begin(mInputs), std::end(mInputs), [](const Input& i) { return i.waiting.load(); });
+    }
+    // Wakes each live pair (a new latency is announced to its streaming
+    // thread), which then reads its output clock before any input reached
+    // it; returns the pipeline clock time by which every pair's latency has
+    // run out for sure.
+    GstClockTime WakePairs()
+    {
+        GstClockTime longest = 0;
+        for (GstElement* pair : mpPairs) {
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(pair), "latency") == nullptr)
+                continue; // not live: it waits for its inputs whatever the clock
+            g_object_set(pair, "latency", guint64(GST_MSECOND), nullptr);
+            GstQuery* query = gst_query_new_latency();
+            GstPad* out = gst_element_get_static_pad(pair, "src");
+            if (gst_pad_query(out, query)) {
+                GstClockTime min = 0;
+                gst_query_parse_latency(query, nullptr, &min, nullptr);
+                longest = std::max(longest, min);
+            }
+            gst_object_unref(out);
+            gst_query_unref(query);
+        }
+        return gst_element_get_base_time(mpPipeline) + longest + 500 * GST_MSECOND;
+    }
+    // The text of the capture's first error or end posted by the time the
+    // pipeline clock reads until (those already posted at least), or "".
+    std::string StopBy(GstClockTime until)
+    {
+        GstClock* clock = gst_element_get_clock(mpPipeline);
+        GstBus* bus = gst_element_get_bus(mpPipeline);
+        std::string stop;
+        do {
+            GstMessage* message = gst_bus_timed_pop_filtered(
+                bus, 10 * GST_MSECOND, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+            if (message != nullptr)
+                stop = Describe(message);
+        } while (stop.empty() && clock != nullptr && gst_clock_get_time(clock) < until);
+        gst_object_unref(bus);
+        if (clock != nullptr)
+            gst_object_unref(clock);
+        return stop;
+    }
+    void Release()
+    {
+        for (Input& input : mInputs)
+            if (input.hold != 0)
+                gst_pad_remove_probe(input.pad, input.hold);
+        for (Input& input : mInputs)
+            input.hold = 0;
+    }
+    int Samples(int sink) const { return mSamples[sink].load(); }
+
+private:
+    struct Input
+    {
+        GstPad* pad = nullptr;
+        gulong hold = 0;
+        std::atomic<bool> waiting{false};
+    };
+
+    static GstPadProbeReturn Hold(GstPad*, GstPadProbeInfo*, gpointer data)
+    {
+        static_cast<Input*>(data)->waiting = true;
+        return GST_PAD_PROBE_OK;
+    }
+    static GstFlowReturn OnSample(GstElement* sink, gpointer data)
+    {
+        GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+        if (sample != nullptr)
+            gst_sample_unref(sample);
+        ++*static_cast<std::atomic<int>*>(data);
+        return GST_FLOW_OK;
+    }
+    static std::string Describe(GstMessage* message)
+    {
+        std::string text = "end of stream";
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            text = std::string(GST_OBJECT_NAME(GST_MESSAGE_SRC(message))) + ": " + error->message;
+            g_clear_error(&error);
+        }
+        gst_message_unref(message);
+        return text;
+    }
+
+    GstElement* mpPipeline = nullptr;
+    GstElement* mpPairs[kPairs] = {};
+    Input mInputs[2 * kPairs];
+    std::atomic<int> mSamples[kPairs] = {};
+};
+
+// On a loaded machine the capture's first period can reach the pairs after
+// their latency has run out; a pair whose output clock then ran without a
+// format stopped the capture ("not negotiated") and Cardcast with it.
+TEST_F(SimulatedTextsTest, TheCaptureOutlastsFirstInputsLaterThanItsPairsLatency)
+{
+    cLateInputsCapture capture;
+    ASSERT_TRUE(capture.Launched());
+    ASSERT_TRUE(WaitUntil([&] { return capture.AllInputsWaiting(); }, Millis(10000)));
+    const GstClockTime lapsed = capture.WakePairs();
+    ASSERT_EQ(capture.StopBy(lapsed), "") << "while its first data was held";
+    capture.Release();
+    for (int i = 0; i < cLateInputsCapture::kPairs; ++i)
+        EXPECT_TRUE(WaitUntil([&] { return capture.Samples(i) >= 20; }, Millis(20000))) << "sink" << i;
+    EXPECT_EQ(capture.StopBy(0), "") << "once its first data came";
 }
 
 TEST_F(SimulatedTextsTest, PairsArePositionedOnlyWhereThereArePairs)
