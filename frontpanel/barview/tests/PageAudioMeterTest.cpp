@@ -202,15 +202,22 @@ protected:
 
     // Messages published after the last one taken, until `quiet` passes
     // without one.
-    std::vector<RecordedMessage> Drain(Ms quiet = Ms(400))
+    // What the page published: the first message within `first` (a loaded
+    // machine may take a while to carry it), then every one that follows
+    // before `quiet` passes without another.
+    std::vector<RecordedMessage> Drain(Ms first = Ms(5000), Ms quiet = Ms(400))
     {
         std::vector<RecordedMessage> messages;
-        while (auto m = mHarness.Next(quiet)) {
+        for (auto m = mHarness.Next(first); m; m = mHarness.Next(quiet)) {
             EXPECT_TRUE(m->formOk) << m->topic << " " << m->body << ": " << m->formWhy;
             messages.push_back({m->topic, m->body});
         }
         return messages;
     }
+    // True when the page publishes nothing within the quiet time.
+    bool NothingPublished() { return Drain(Ms(400)).empty(); }
+    // Lets what the page has published so far go.
+    void Discard() { (void)Drain(Ms(400)); }
 
     static std::vector<std::string> Topics(const std::vector<RecordedMessage>& messages)
     {
@@ -437,7 +444,7 @@ TEST_F(PageAudioMeterTest, ATapMutesTheClusterAndTellsTheOtherDisplayOnce)
 {
     Make(kLeft);
     Configure(OneCluster());
-    Drain();
+    Discard();
     mPage->show();
     Tap(InsideCluster(0));
     const auto messages = Drain();
@@ -451,7 +458,7 @@ TEST_F(PageAudioMeterTest, TheOtherDisplaysClusterSoloIsAppliedNotEchoed)
 {
     Make(kRight);
     Configure(OneCluster());
-    Drain();
+    Discard();
     mPage->sltUpdateSoloCluster(1, false); // the left display muted cluster 1
     const auto messages = Drain();
     // Only this display's own half of the mutes goes out: no "SoloCluster".
@@ -466,14 +473,14 @@ TEST_F(PageAudioMeterTest, TheOtherDisplaysClusterSoloIsAppliedNotEchoed)
     EXPECT_FALSE(mPage->LoudnessButton()->isChecked());
     mPage->sltUpdateLoudnessCluster(1);
     mPage->sltUpdateChannelGainFlag(true, 3);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(NothingPublished());
 }
 
 TEST_F(PageAudioMeterTest, ARightDisplayOfSixChannelsPublishesAnEmptyRange)
 {
     Make(kRight);
     Configure(Pairs(6));
-    Drain();
+    Discard();
     mPage->sltUpdateSoloCluster(1, false);
     const auto messages = Drain();
     ASSERT_EQ(Topics(messages), (std::vector<std::string>{"FpReqMuteSettings"}));
@@ -484,7 +491,7 @@ TEST_F(PageAudioMeterTest, AHeldTouchSolosOnceAndItsReleaseIsNoTap)
 {
     Make(kLeft);
     Configure(Pairs(16));
-    Drain();
+    Discard();
     mPage->show();
     const QPoint at = InsideCluster(1);
     QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -565,7 +572,7 @@ TEST_F(PageAudioMeterTest, TheLoudnessButtonTogglesTheModeForBothDisplays)
 {
     Make(kRight);
     Configure(Pairs(16));
-    Drain();
+    Discard();
     mPage->show();
     mPage->LoudnessButton()->click();
     EXPECT_TRUE(mPage->IsLoudnessMode());
@@ -593,7 +600,7 @@ TEST_F(PageAudioMeterTest, TheLoudnessTimerNeverEndsALaterMode)
     Configure(Pairs(16));
     mPage->SetLoudnessResetMs(kShortMs);
     mPage->show();
-    Drain();
+    Discard();
     const auto timerDone = [&] {
         return WaitWithEvents([&] { return !mPage->IsLoudnessTimerRunning(); }, Ms(5000));
     };
@@ -629,12 +636,12 @@ TEST_F(PageAudioMeterTest, TheLoudnessTimerNeverEndsALaterMode)
         ASSERT_TRUE(mPage->IsLoudnessTimerRunning()) << way.name;
         way.end();
         EXPECT_FALSE(mPage->IsLoudnessMode()) << way.name;
-        Drain();
+        Discard();
         // The other display turns loudness on; this display's old timer
         // has nothing to end.
         mPage->sltSetLoudnessMode(true);
         ASSERT_TRUE(timerDone()) << way.name;
-        EXPECT_TRUE(Drain().empty()) << way.name;
+        EXPECT_TRUE(NothingPublished()) << way.name;
         EXPECT_TRUE(mPage->IsLoudnessMode()) << way.name;
         mPage->sltSetLoudnessMode(false);
     }
@@ -676,13 +683,13 @@ void PageAudioMeterTest::CheckKnobs(const KnobRow& row)
         Make(row.display);
         Configure(Pairs(16));
         mPage->show();
-        Drain();
+        Discard();
         const std::string meter = R"("MeterNumber":2)"; // the second meter's column
         // A turn only moves the highlight; the value knob does nothing
         // without a soloed channel.
         RightKnob(1);
         LeftKnob(1);
-        EXPECT_TRUE(Drain().empty());
+        EXPECT_TRUE(NothingPublished());
         EXPECT_FALSE(mPage->IsChannelSoloActive());
 
         // A push solos the highlighted channel: the second of the display.
@@ -755,17 +762,17 @@ TEST_F(PageAudioMeterTest, TheKnobsAreIgnoredWhileHiddenAndTheFocusKnobOnlyKeeps
 {
     Make(kRight);
     Configure(Pairs(16));
-    Drain();
+    Discard();
     RightKnob(0, 2); // hidden: no solo
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(NothingPublished());
     mPage->show();
     RightKnob(0, 4); // a release alone is no action
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(NothingPublished());
     mPage->LoudnessButton()->click();
-    Drain();
+    Discard();
     RightKnob(1);
     RightKnob(0, 2);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(NothingPublished());
     EXPECT_FALSE(mPage->IsChannelSoloActive());
     EXPECT_TRUE(mPage->IsLoudnessTimerRunning());
     EXPECT_TRUE(mPage->IsLoudnessMode());
@@ -783,7 +790,7 @@ void PageAudioMeterTest::CheckDolbyPair(const DolbyPairRow& row)
         Configure(Pairs(16));
         DecoderRunning();
         mPage->show();
-        Drain();
+        Discard();
         const int x = ColumnX(row.firstChannel + 1);
         const QRect header(x - mPage->Meter()->ColumnWidth() / 2, 27, 2 * mPage->Meter()->ColumnWidth(), 32);
         const QColor red = cSysColor::GetColor(QStringLiteral("Red"));
@@ -931,7 +938,7 @@ TEST_F(PageAudioMeterTest, ZoomRefusedWithoutARunningDecoder)
 {
     Make(kLeft);
     Configure(Pairs(16));
-    Drain();
+    Discard();
     mPage->show();
     std::vector<std::string> notes;
     QObject::connect(mPage.get(), &cPageBase::sigSetShowNotification, mPage.get(), [&](Notification_s* n) {
@@ -954,14 +961,14 @@ TEST_F(PageAudioMeterTest, ZoomRefusedWithoutARunningDecoder)
     EXPECT_EQ(notes[0].rfind("Dolby Decoder is not installed on this System.", 0), 0u);
     EXPECT_EQ(notes[1], "Dolby decoder is currently getting operational and should be available soon.");
     EXPECT_EQ(notes[2].rfind("Dolby decoder is currently unavailable. Kindly reboot the system", 0), 0u);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(NothingPublished());
 }
 
 TEST_F(PageAudioMeterTest, AnAcceptedZoomHandsTheScreenToTheDolbyPrograms)
 {
     Make(kLeft);
     Configure(Pairs(16));
-    Drain();
+    Discard();
     mPage->show();
     DolbyDecoderSettings_s settings{};
     settings.IsDDModulePresent = true;
@@ -983,7 +990,7 @@ TEST_F(PageAudioMeterTest, AnAcceptedZoomHandsTheScreenToTheDolbyPrograms)
 TEST_F(PageAudioMeterTest, DolbyControlsAndRequestsAreRelayedUnchanged)
 {
     Make(kRight);
-    Drain();
+    Discard();
     mPage->sltSendDolbyControlMessages("FpSetDolbyProgram", R"({"DeProgramSelect":2})");
     mPage->sltSendPeerAppMsgs("FpRecallLastSource", R"({"SourceType":"Preset"})");
     mPage->sltSendPeerAppMsgs(nullptr, "{}");

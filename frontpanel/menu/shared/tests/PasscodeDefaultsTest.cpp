@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -105,8 +106,11 @@ TEST_P(PasscodeDefaultsRefusals, FallBackToTheDefaultsAndNeverShowAPasscode)
     EXPECT_EQ(values.gate, r.gate);
     EXPECT_EQ(values.menuInfo, r.menuInfo);
     EXPECT_NE(logged.find("WARN"), std::string::npos) << logged;
+    // Each record starts with its time in milliseconds, whose digits may
+    // hold a code by chance: the codes are looked for in the rest.
+    const std::string shown = std::regex_replace(logged, std::regex("[0-9]{10,}\\|"), "|");
     for (const char* secret : {"5555", "6666", "907381", "4826"})
-        EXPECT_EQ(logged.find(secret), std::string::npos) << logged;
+        EXPECT_EQ(shown.find(secret), std::string::npos) << logged;
 }
 
 const Refusal kRefusals[] = {
