@@ -68,7 +68,10 @@ void PaceSilentTrack(GstElement* pipeline);
 // The capture pipeline of platform, parsed and readied for its start
 // (PositionCapturePairs, StartPairsAtTheirFirstInput) but not yet playing;
 // nullptr (with the reason in *error) when it could not be made so. The
-// caller owns the pipeline.
+// caller owns the pipeline. It holds the elements, caps and links of
+// CaptureText(platform), every one made before it plays: each caps filter
+// on a deinterleave pad is a capsfilter element from the start, so that no
+// element joins the pipeline from a streaming thread while it starts.
 GstElement* LaunchCapture(Platform platform, std::string* error);
 
 } // namespace cardcast
