@@ -248,6 +248,27 @@ std::string WithFiltersAsElements(const std::string& text)
 
 } // namespace
 
+bool PlayCapture(GstElement* pipeline)
+{
+    GstPad* gate = nullptr;
+    ForEachElement(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](GstElement* element) {
+        if (gate == nullptr && IsMadeBy(element, "deinterleave"))
+            gate = gst_element_get_static_pad(element, "sink");
+    });
+    const gulong hold =
+        gate == nullptr ? 0
+                        : gst_pad_add_probe(gate, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
+                                            [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; },
+                                            nullptr, nullptr);
+    const bool playing = gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    if (gate != nullptr) {
+        if (hold != 0)
+            gst_pad_remove_probe(gate, hold);
+        gst_object_unref(gate);
+    }
+    return playing;
+}
+
 GstElement* LaunchCapture(Platform platform, std::string* error)
 {
     GError* failure = nullptr;

@@ -74,4 +74,15 @@ void PaceSilentTrack(GstElement* pipeline);
 // element joins the pipeline from a streaming thread while it starts.
 GstElement* LaunchCapture(Platform platform, std::string* error);
 
+// Sets the capture pipeline playing, its data held before the deinterleave
+// until the pipeline's own state change has returned. The deinterleave
+// makes and links its pads with the first data; a link made while the bin
+// still walks its children makes it walk them all anew, locking each sink
+// and the element upstream of it, against the caps queries of the new
+// links, which an interleave answers holding its own lock while it asks the
+// sink downstream: each can wait for the other's lock for good (a rare
+// hang at start). A live capture loses nothing but the latency of its
+// first period. False when the pipeline does not play.
+[[nodiscard]] bool PlayCapture(GstElement* pipeline);
+
 } // namespace cardcast

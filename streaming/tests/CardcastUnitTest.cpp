@@ -770,6 +770,70 @@ TEST_F(SimulatedTextsTest, TheCaptureStartsWithEveryElementOfItsTextAndGainsNone
     gst_object_unref(pipeline);
 }
 
+// The capture started by PlayCapture while its start is held, on the
+// thread that walks the pipeline's elements, right after its source began
+// to play: the deinterleave's pads, made with the first data, appear and are
+// linked only once the start has returned, never while the pipeline still
+// walks its elements.
+TEST_F(SimulatedTextsTest, TheCapturesPadsAppearOnlyOnceItsStartHasReturned)
+{
+    struct Start
+    {
+        GstElement* source = nullptr;
+        std::atomic<bool> returned{false};
+        std::atomic<int> pads{0};
+        std::atomic<int> padsDuringStart{0};
+        std::atomic<bool> held{false};
+    } start;
+    std::string error;
+    GstElement* pipeline = LaunchCapture(Platform::Simulated, &error);
+    ASSERT_NE(pipeline, nullptr) << error;
+    GstElement* split = gst_bin_get_by_name(GST_BIN(pipeline), "d");
+    ASSERT_NE(split, nullptr);
+    GstPad* out = gst_element_get_static_pad(split, "sink");
+    GstPad* sourceOut = gst_pad_get_peer(out); // audioconvert's, whose source feeds it
+    GstElement* convert = gst_pad_get_parent_element(sourceOut);
+    GstPad* convertIn = gst_element_get_static_pad(convert, "sink");
+    GstPad* sourcePad = gst_pad_get_peer(convertIn);
+    start.source = gst_pad_get_parent_element(sourcePad);
+    for (GstObject* o : {GST_OBJECT(out), GST_OBJECT(sourceOut), GST_OBJECT(convert), GST_OBJECT(convertIn),
+                         GST_OBJECT(sourcePad)})
+        gst_object_unref(o);
+    g_signal_connect(split, "pad-added", G_CALLBACK(+[](GstElement*, GstPad*, gpointer data) {
+                         auto* s = static_cast<Start*>(data);
+                         ++s->pads;
+                         if (!s->returned)
+                             ++s->padsDuringStart;
+                     }),
+                     &start);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(
+        bus,
+        [](GstBus*, GstMessage* message, gpointer data) {
+            auto* s = static_cast<Start*>(data);
+            GstState state = GST_STATE_VOID_PENDING;
+            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED &&
+                GST_MESSAGE_SRC(message) == GST_OBJECT(s->source)) {
+                gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+                if (state == GST_STATE_PLAYING && !s->held.exchange(true))
+                    WaitUntil([&] { return s->pads.load() > 0; }, Millis(1000));
+            }
+            return GST_BUS_PASS;
+        },
+        &start, nullptr);
+    EXPECT_TRUE(PlayCapture(pipeline));
+    start.returned = true;
+    EXPECT_TRUE(start.held.load());
+    EXPECT_TRUE(WaitUntil([&] { return start.pads.load() == 8; }, Millis(20000)));
+    EXPECT_EQ(start.padsDuringStart.load(), 0);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(start.source);
+    gst_object_unref(split);
+    gst_object_unref(pipeline);
+}
+
 TEST_F(SimulatedTextsTest, PairsArePositionedOnlyWhereThereArePairs)
 {
     for (Platform platform : {Platform::Card, Platform::Simulated}) {
