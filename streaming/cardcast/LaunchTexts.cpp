@@ -217,16 +217,12 @@ bool EndsWithPadReference(const std::string& link)
 // deinterleave's pads appear with its first buffer): gst_parse links it
 // when it appears, on the streaming thread. For a link with a caps filter
 // it then adds a capsfilter to the pipeline for every such link still
-// waiting, and removes those that do not fit the new pad: the pipeline's
-// children change again and again while it starts. Each change makes the
-// bin's state change walk all its children anew, locking each sink and
-// then the element upstream of it, while that streaming thread queries
-// caps through an interleave, which holds its own lock while it asks the
-// sink downstream: each can wait for the other's lock for good (a rare
-// hang at start). Written as a capsfilter element of its own, the same
-// filter is made with the text and the late pad only needs linking; the
-// pipeline's children never change once it is made. (The text holds no
-// quoted '!'.)
+// waiting and removes those that do not fit the new pad (36 added and 28
+// removed for the capture's eight pads), and a removed one that had begun
+// to play is dropped playing (a GStreamer-CRITICAL at the capture's stop).
+// Written as a capsfilter element of its own, the same filter is made with
+// the text and the late pad only needs linking: the pipeline's elements
+// never change once it is made. (The text holds no quoted '!'.)
 std::string WithFiltersAsElements(const std::string& text)
 {
     std::string result;

@@ -71,7 +71,8 @@ void PaceSilentTrack(GstElement* pipeline);
 // caller owns the pipeline. It holds the elements, caps and links of
 // CaptureText(platform), every one made before it plays: each caps filter
 // on a deinterleave pad is a capsfilter element from the start, so that no
-// element joins the pipeline from a streaming thread while it starts.
+// element joins or leaves the pipeline from a streaming thread. Start it
+// with PlayCapture.
 GstElement* LaunchCapture(Platform platform, std::string* error);
 
 // Sets the capture pipeline playing, its data held before the deinterleave
