@@ -46,7 +46,8 @@ public:
     cCaptureFanout(const cCaptureFanout&) = delete;
     cCaptureFanout& operator=(const cCaptureFanout&) = delete;
 
-    // Launches the capture pipeline (LaunchCapture) and starts it;
+    // Launches the capture pipeline (LaunchCapture) and starts it
+    // (PlayCapture);
     // false (with the reason in *error) when it could not.
     bool Start(Platform platform, FailureHandler onFailure, std::string* error);
     // Clears every slot, then stops and releases the pipeline.

@@ -218,8 +218,8 @@ bool EndsWithPadReference(const std::string& link)
 // when it appears, on the streaming thread. For a link with a caps filter
 // it then adds a capsfilter to the pipeline for every such link still
 // waiting and removes those that do not fit the new pad (36 added and 28
-// removed for the capture's eight pads), and a removed one that had begun
-// to play is dropped playing (a GStreamer-CRITICAL at the capture's stop).
+// removed for the capture's eight pads), and one removed after it had
+// begun to play is disposed playing (a GStreamer-CRITICAL in the log).
 // Written as a capsfilter element of its own, the same filter is made with
 // the text and the late pad only needs linking: the pipeline's elements
 // never change once it is made. (The text holds no quoted '!'.)
