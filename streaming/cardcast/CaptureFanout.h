@@ -47,8 +47,7 @@ public:
     cCaptureFanout& operator=(const cCaptureFanout&) = delete;
 
     // Launches the capture pipeline (LaunchCapture) and starts it
-    // (PlayCapture);
-    // false (with the reason in *error) when it could not.
+    // (PlayCapture); false (with the reason in *error) when it could not.
     bool Start(Platform platform, FailureHandler onFailure, std::string* error);
     // Clears every slot, then stops and releases the pipeline.
     void Stop();
