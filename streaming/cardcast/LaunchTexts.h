@@ -77,13 +77,13 @@ GstElement* LaunchCapture(Platform platform, std::string* error);
 
 // Sets the capture pipeline playing, its data held before the deinterleave
 // until the pipeline's own state change has returned. The deinterleave
-// makes and links its pads with the first data; a link made while the bin
-// still walks its children makes it walk them all anew, locking each sink
-// and the element upstream of it, against the caps queries of the new
-// links, which an interleave answers holding its own lock while it asks the
-// sink downstream: each can wait for the other's lock for good (a rare
-// hang at start). A live capture loses nothing but the latency of its
-// first period. False when the pipeline does not play.
+// makes and links its pads with the first data. While the bin sets its
+// children's states it locks each sink and then the element upstream of
+// it, and each link made meanwhile makes it do so for all of them anew; the
+// links' caps queries reach an interleave, which holds its own lock while
+// it asks its sink: each thread can wait for the other's lock for good (a
+// rare hang at start). Held, the capture loses at most its first period.
+// False when the pipeline does not play.
 [[nodiscard]] bool PlayCapture(GstElement* pipeline);
 
 } // namespace cardcast
