@@ -27,7 +27,7 @@ bool cCaptureFanout::Start(Platform platform, FailureHandler onFailure, std::str
     GstBus* bus = gst_element_get_bus(mpPipeline);
     mBusWatch = gst_bus_add_watch(bus, OnBus, this);
     gst_object_unref(bus);
-    if (gst_element_set_state(mpPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    if (!PlayCapture(mpPipeline)) {
         *error = "capture pipeline does not play";
         Stop();
         return false;

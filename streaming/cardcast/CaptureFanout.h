@@ -46,8 +46,8 @@ public:
     cCaptureFanout(const cCaptureFanout&) = delete;
     cCaptureFanout& operator=(const cCaptureFanout&) = delete;
 
-    // Launches the capture pipeline (LaunchCapture) and starts it;
-    // false (with the reason in *error) when it could not.
+    // Launches the capture pipeline (LaunchCapture) and starts it
+    // (PlayCapture); false (with the reason in *error) when it could not.
     bool Start(Platform platform, FailureHandler onFailure, std::string* error);
     // Clears every slot, then stops and releases the pipeline.
     void Stop();

@@ -190,10 +190,85 @@ bool StartPairsAtTheirFirstInput(GstElement* pipeline)
     return found > 0 && set == found;
 }
 
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A caps filter's text starts with a media type ("audio/x-raw, ...").
+bool IsCaps(const std::string& link)
+{
+    const std::string text = Trimmed(link);
+    return text.substr(0, text.find_first_of(", ")).find('/') != std::string::npos;
+}
+
+// A text between two '!' that ends with a pad reference ("d.src_0").
+bool EndsWithPadReference(const std::string& link)
+{
+    const std::string text = Trimmed(link);
+    const std::string last = text.substr(text.find_last_of(' ') == std::string::npos ? 0 : text.find_last_of(' ') + 1);
+    return last.find('.') != std::string::npos && last.find('=') == std::string::npos;
+}
+
+// A pad a launch text names may not exist when the text is parsed (the
+// deinterleave's pads appear with its first buffer): gst_parse links it
+// when it appears, on the streaming thread. For a link with a caps filter
+// it then adds a capsfilter to the pipeline for every such link still
+// waiting and removes those that do not fit the new pad (36 added and 28
+// removed for the capture's eight pads), and one removed after it had
+// begun to play is disposed playing (a GStreamer-CRITICAL in the log).
+// Written as a capsfilter element of its own, the same filter is made with
+// the text and the late pad only needs linking: the pipeline's elements
+// never change once it is made. (The text holds no quoted '!'.)
+std::string WithFiltersAsElements(const std::string& text)
+{
+    std::string result;
+    size_t start = 0;
+    std::string previous;
+    for (;;) {
+        const size_t end = text.find('!', start);
+        const std::string link = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        result += start > 0 && IsCaps(link) && EndsWithPadReference(previous)
+                      ? " capsfilter caps=\"" + Trimmed(link) + "\" "
+                      : link;
+        if (end == std::string::npos)
+            return result;
+        result += '!';
+        previous = link;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+bool PlayCapture(GstElement* pipeline)
+{
+    GstPad* gate = nullptr;
+    ForEachElement(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](GstElement* element) {
+        if (gate == nullptr && IsMadeBy(element, "deinterleave"))
+            gate = gst_element_get_static_pad(element, "sink");
+    });
+    const gulong hold =
+        gate == nullptr ? 0
+                        : gst_pad_add_probe(gate, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
+                                            [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; },
+                                            nullptr, nullptr);
+    const bool playing = gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    if (gate != nullptr) {
+        if (hold != 0)
+            gst_pad_remove_probe(gate, hold);
+        gst_object_unref(gate);
+    }
+    return playing;
+}
+
 GstElement* LaunchCapture(Platform platform, std::string* error)
 {
     GError* failure = nullptr;
-    GstElement* pipeline = gst_parse_launch(CaptureText(platform).c_str(), &failure);
+    GstElement* pipeline = gst_parse_launch(WithFiltersAsElements(CaptureText(platform)).c_str(), &failure);
     if (pipeline == nullptr || failure != nullptr) {
         *error = failure != nullptr ? failure->message : "capture pipeline not created";
         g_clear_error(&failure);

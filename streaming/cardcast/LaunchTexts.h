@@ -68,7 +68,22 @@ void PaceSilentTrack(GstElement* pipeline);
 // The capture pipeline of platform, parsed and readied for its start
 // (PositionCapturePairs, StartPairsAtTheirFirstInput) but not yet playing;
 // nullptr (with the reason in *error) when it could not be made so. The
-// caller owns the pipeline.
+// caller owns the pipeline. It holds the elements, caps and links of
+// CaptureText(platform), every one made before it plays: each caps filter
+// on a deinterleave pad is a capsfilter element from the start, so that no
+// element joins or leaves the pipeline from a streaming thread. Start it
+// with PlayCapture.
 GstElement* LaunchCapture(Platform platform, std::string* error);
+
+// Sets the capture pipeline playing, its data held before the deinterleave
+// until the pipeline's own state change has returned. The deinterleave
+// makes and links its pads with the first data. While the bin sets its
+// children's states it locks each sink and then the element upstream of
+// it, and each link made meanwhile makes it do so for all of them anew; the
+// links' caps queries reach an interleave, which holds its own lock while
+// it asks its sink: each thread can wait for the other's lock for good (a
+// rare hang at start). Held, the capture loses at most its first period.
+// False when the pipeline does not play.
+[[nodiscard]] bool PlayCapture(GstElement* pipeline);
 
 } // namespace cardcast

@@ -689,6 +689,151 @@ TEST_F(SimulatedTextsTest, TheCaptureOutlastsFirstInputsLaterThanItsPairsLatency
     EXPECT_EQ(capture.StopBy(0), "") << "once its first data came";
 }
 
+// The pad linked to element's pad name (a new reference), or nullptr.
+GstPad* PeerOf(GstElement* element, const char* name)
+{
+    GstPad* pad = gst_element_get_static_pad(element, name);
+    if (pad == nullptr)
+        return nullptr;
+    GstPad* peer = gst_pad_get_peer(pad);
+    gst_object_unref(pad);
+    return peer;
+}
+
+// The capture as Cardcast launches it, started until every sink delivers:
+// whether any element joined it while it started, and the filter and
+// deinterleave pad behind each input of each pair.
+TEST_F(SimulatedTextsTest, TheCaptureStartsWithEveryElementOfItsTextAndGainsNone)
+{
+    std::string error;
+    GstElement* pipeline = LaunchCapture(Platform::Simulated, &error);
+    ASSERT_NE(pipeline, nullptr) << error;
+    std::atomic<int> joined{0};
+    g_signal_connect(pipeline, "deep-element-added",
+                     G_CALLBACK(+[](GstBin*, GstBin*, GstElement*, gpointer count) {
+                         ++*static_cast<std::atomic<int>*>(count);
+                     }),
+                     &joined);
+    std::atomic<int> samples[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), ("sink" + std::to_string(i)).c_str());
+        g_signal_connect(sink, "new-sample", G_CALLBACK(+[](GstElement* s, gpointer count) {
+                             GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(s));
+                             if (sample != nullptr)
+                                 gst_sample_unref(sample);
+                             ++*static_cast<std::atomic<int>*>(count);
+                             return GST_FLOW_OK;
+                         }),
+                         &samples[i]);
+        gst_object_unref(sink);
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(WaitUntil([&] { return samples[i].load() >= 20; }, Millis(20000))) << "sink" << i;
+    EXPECT_EQ(joined.load(), 0) << "elements added while the capture started";
+    // By the card's text pair i takes deinterleave pads src_2i (front left,
+    // mask 0x1) and src_2i+1 (front right, 0x2), each through its filter and
+    // a queue.
+    for (int i = 0; i < 4; ++i) {
+        GstElement* pair = gst_bin_get_by_name(GST_BIN(pipeline), ("i" + std::to_string(i)).c_str());
+        for (int n = 0; n < 2; ++n) {
+            SCOPED_TRACE("i" + std::to_string(i) + ".sink_" + std::to_string(n));
+            GstPad* queueOut = PeerOf(pair, ("sink_" + std::to_string(n)).c_str());
+            ASSERT_NE(queueOut, nullptr);
+            GstElement* queue = gst_pad_get_parent_element(queueOut);
+            GstPad* filterOut = PeerOf(queue, "sink");
+            ASSERT_NE(filterOut, nullptr);
+            GstElement* filter = gst_pad_get_parent_element(filterOut);
+            GstPad* splitOut = PeerOf(filter, "sink");
+            ASSERT_NE(splitOut, nullptr);
+            GstElement* split = gst_pad_get_parent_element(splitOut);
+            EXPECT_STREQ(G_OBJECT_TYPE_NAME(queue), "GstQueue");
+            EXPECT_STREQ(G_OBJECT_TYPE_NAME(filter), "GstCapsFilter");
+            EXPECT_STREQ(G_OBJECT_TYPE_NAME(split), "GstDeinterleave");
+            EXPECT_EQ(std::string(GST_PAD_NAME(splitOut)), "src_" + std::to_string(2 * i + n));
+            GstCaps* caps = nullptr;
+            g_object_get(filter, "caps", &caps, nullptr);
+            GstCaps* expected = gst_caps_from_string(n == 0 ? "audio/x-raw, channel-mask=(bitmask)0x1"
+                                                            : "audio/x-raw, channel-mask=(bitmask)0x2");
+            EXPECT_TRUE(caps != nullptr && gst_caps_is_equal(caps, expected));
+            gst_caps_unref(expected);
+            if (caps != nullptr)
+                gst_caps_unref(caps);
+            for (GstElement* e : {split, filter, queue})
+                gst_object_unref(e);
+            for (GstPad* pad : {splitOut, filterOut, queueOut})
+                gst_object_unref(pad);
+        }
+        gst_object_unref(pair);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+}
+
+// The capture started by PlayCapture while its start is held, on the
+// thread that walks the pipeline's elements, right after its source began
+// to play: the deinterleave's pads, made with the first data, appear and are
+// linked only once the start has returned, never while the pipeline still
+// walks its elements.
+TEST_F(SimulatedTextsTest, TheCapturesPadsAppearOnlyOnceItsStartHasReturned)
+{
+    struct Start
+    {
+        GstElement* source = nullptr;
+        std::atomic<bool> returned{false};
+        std::atomic<int> pads{0};
+        std::atomic<int> padsDuringStart{0};
+        std::atomic<bool> held{false};
+    } start;
+    std::string error;
+    GstElement* pipeline = LaunchCapture(Platform::Simulated, &error);
+    ASSERT_NE(pipeline, nullptr) << error;
+    GstElement* split = gst_bin_get_by_name(GST_BIN(pipeline), "d");
+    ASSERT_NE(split, nullptr);
+    GstPad* out = gst_element_get_static_pad(split, "sink");
+    GstPad* sourceOut = gst_pad_get_peer(out); // audioconvert's, whose source feeds it
+    GstElement* convert = gst_pad_get_parent_element(sourceOut);
+    GstPad* convertIn = gst_element_get_static_pad(convert, "sink");
+    GstPad* sourcePad = gst_pad_get_peer(convertIn);
+    start.source = gst_pad_get_parent_element(sourcePad);
+    for (GstObject* o : {GST_OBJECT(out), GST_OBJECT(sourceOut), GST_OBJECT(convert), GST_OBJECT(convertIn),
+                         GST_OBJECT(sourcePad)})
+        gst_object_unref(o);
+    g_signal_connect(split, "pad-added", G_CALLBACK(+[](GstElement*, GstPad*, gpointer data) {
+                         auto* s = static_cast<Start*>(data);
+                         ++s->pads;
+                         if (!s->returned)
+                             ++s->padsDuringStart;
+                     }),
+                     &start);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(
+        bus,
+        [](GstBus*, GstMessage* message, gpointer data) {
+            auto* s = static_cast<Start*>(data);
+            GstState state = GST_STATE_VOID_PENDING;
+            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED &&
+                GST_MESSAGE_SRC(message) == GST_OBJECT(s->source)) {
+                gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+                if (state == GST_STATE_PLAYING && !s->held.exchange(true))
+                    WaitUntil([&] { return s->pads.load() > 0; }, Millis(1000));
+            }
+            return GST_BUS_PASS;
+        },
+        &start, nullptr);
+    EXPECT_TRUE(PlayCapture(pipeline));
+    start.returned = true;
+    EXPECT_TRUE(start.held.load());
+    EXPECT_TRUE(WaitUntil([&] { return start.pads.load() == 8; }, Millis(20000)));
+    EXPECT_EQ(start.padsDuringStart.load(), 0);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(start.source);
+    gst_object_unref(split);
+    gst_object_unref(pipeline);
+}
+
 TEST_F(SimulatedTextsTest, PairsArePositionedOnlyWhereThereArePairs)
 {
     for (Platform platform : {Platform::Card, Platform::Simulated}) {
