@@ -234,7 +234,6 @@ void cSfpManager::OnPublish(const SfpCageInfo_s& info, int changed, void* user)
         }
         self->PublishFlowStatus();
     } catch (const std::exception& e) {
-        Logger* const mpLogger = cSfpManager::mpLogger;
         SITE_ERROR("Exception in cSfpManager::Update %s.", e.what());
     }
 }

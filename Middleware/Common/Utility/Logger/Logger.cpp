@@ -35,6 +35,7 @@ constexpr LevelStyle kDebug{MsgLevel_Debug, "\033[0;1m", false, false};
 constexpr const char* kNotifyColour = "\033[0;33m";
 
 // The whole formatted text, however long.
+std::string Formatted(const char* format, va_list args) LOGGER_PRINTF(1, 0);
 std::string Formatted(const char* format, va_list args)
 {
     va_list copy;
@@ -181,7 +182,12 @@ int Logger::Log(MsgLevel_e level, const char* colour, FILE* stream, bool console
             prefix = static_cast<int>(strlen(mMsg));
         va_list copy;
         va_copy(copy, args);
+        // The caller's format: Log is the end of the printf-like writers,
+        // whose own declarations have the format checked.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         result = vsnprintf(mMsg + prefix, sizeof(mMsg) - 1 - prefix, format, copy);
+#pragma GCC diagnostic pop
         va_end(copy);
         SendJsonLocked(MsgType_Logging, level, mMsg, nullptr);
         return result;
