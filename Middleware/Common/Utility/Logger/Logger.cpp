@@ -58,6 +58,8 @@ std::string Formatted(const char* format, va_list args)
 // A console line: its colour and prefix, the text with what a terminal would
 // act on made visible, the reset. Returns the length of the text as given.
 int ConsoleLine(FILE* stream, const char* colour, const char* prefix, const char* format, va_list args)
+    LOGGER_PRINTF(4, 0);
+int ConsoleLine(FILE* stream, const char* colour, const char* prefix, const char* format, va_list args)
 {
     const std::string text = Formatted(format, args);
     fprintf(stream, "%s%s%s%s", colour, prefix, LogVisibleText(text).c_str(), kReset);
@@ -162,6 +164,10 @@ uint64_t Logger::GetTimeStampMs()
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
+// The caller's format: Log is the end of the printf-like writers, whose own
+// declarations have the format checked.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 int Logger::Log(MsgLevel_e level, const char* colour, FILE* stream, bool console,
                 const char* format, va_list args)
 {
@@ -182,12 +188,7 @@ int Logger::Log(MsgLevel_e level, const char* colour, FILE* stream, bool console
             prefix = static_cast<int>(strlen(mMsg));
         va_list copy;
         va_copy(copy, args);
-        // The caller's format: Log is the end of the printf-like writers,
-        // whose own declarations have the format checked.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         result = vsnprintf(mMsg + prefix, sizeof(mMsg) - 1 - prefix, format, copy);
-#pragma GCC diagnostic pop
         va_end(copy);
         SendJsonLocked(MsgType_Logging, level, mMsg, nullptr);
         return result;
@@ -196,6 +197,7 @@ int Logger::Log(MsgLevel_e level, const char* colour, FILE* stream, bool console
         return -1;
     }
 }
+#pragma GCC diagnostic pop
 
 #define LOGGER_LEVEL_OPERATION(Name, style)                                                   \
     int Logger::Name(const char* format, ...)                                                 \
