@@ -4,6 +4,7 @@
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "MqSock.h"
 
 #include <czmq.h>
 #include <rapidjson/stringbuffer.h>
@@ -31,6 +32,7 @@ bool cFakeHbMon::Start(const Options& options)
         mError = "cannot create a PUB socket";
         return false;
     }
+    zsock_set_linger(mpPub, kMqCloseLingerMs); // see MqSock.h
     mPubEndpoints = pubEndpoints;
     for (const std::string& endpoint : pubEndpoints) {
         if (zsock_bind(mpPub, "%s", endpoint.c_str()) < 0) {

@@ -1,5 +1,7 @@
 #include "testsupport/RawZmqSocket.h"
 
+#include "MqSock.h"
+
 #include <zmq.h>
 
 #include <cerrno>
@@ -21,7 +23,7 @@ void* Context()
 
 cRawZmqSocket::cRawZmqSocket(int type) : mpSock(zmq_socket(Context(), type))
 {
-    const int linger = 0;
+    const int linger = type == ZMQ_PUB || type == ZMQ_XPUB ? kMqCloseLingerMs : 0;
     if (mpSock != nullptr)
         zmq_setsockopt(mpSock, ZMQ_LINGER, &linger, sizeof(linger));
 }

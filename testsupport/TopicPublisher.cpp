@@ -2,6 +2,8 @@
 
 #include "testsupport/FreePort.h"
 
+#include "MqSock.h"
+
 #include <czmq.h>
 
 namespace testsupport {
@@ -24,6 +26,7 @@ bool cTopicPublisher::Bind(const std::vector<std::string>& endpoints)
         return false;
     }
     zsock_set_sndhwm(mpSock, 10000);
+    zsock_set_linger(mpSock, kMqCloseLingerMs); // see MqSock.h
     for (const std::string& endpoint : endpoints) {
         if (zsock_bind(mpSock, "%s", endpoint.c_str()) < 0) {
             mError = "cannot bind " + endpoint;

@@ -32,6 +32,7 @@
 #include "testsupport/Wait.h"
 
 #include "MqEndpoint.h"
+#include "MqSock.h"
 
 #include <zmq.h>
 
@@ -153,10 +154,10 @@ class cHostile
 public:
     explicit cHostile(void* ctx) : mpSock(zmq_socket(ctx, ZMQ_XPUB))
     {
-        const int on = 1, none = 0;
+        const int on = 1, none = 0, linger = kMqCloseLingerMs; // see MqSock.h
         zmq_setsockopt(mpSock, ZMQ_XPUB_VERBOSE, &on, sizeof on);
         zmq_setsockopt(mpSock, ZMQ_SNDHWM, &none, sizeof none);
-        zmq_setsockopt(mpSock, ZMQ_LINGER, &none, sizeof none);
+        zmq_setsockopt(mpSock, ZMQ_LINGER, &linger, sizeof linger);
     }
     ~cHostile() { zmq_close(mpSock); }
 

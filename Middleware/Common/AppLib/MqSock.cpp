@@ -118,7 +118,7 @@ zsock_t* MqNewSock(int type)
     zsock_t* sock = zsock_new(type);
     if (sock == nullptr)
         return nullptr;
-    if (!Apply(sock, limits, -1))
+    if (!Apply(sock, limits, -1) || !SetInt(sock, ZMQ_LINGER, kMqCloseLingerMs))
         zsock_destroy(&sock);
     return sock;
 }

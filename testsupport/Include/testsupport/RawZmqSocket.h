@@ -2,7 +2,12 @@
 // A libzmq socket used directly (zmq.h) as the peer of the code under test:
 // independent of CZMQ and of the library's own wrappers, so a test checks the
 // wire form against plain libzmq. All such sockets share one libzmq context
-// of their own; linger is 0, so closing never waits for an absent peer.
+// of their own, never ended, so closing never waits. Linger is 0 (what was
+// not sent is dropped at once), except for a publisher: libzmq 4.3.4 aborts
+// the process when a publisher closed without a linger is half-way through
+// writing a message of several frames and its subscriber leaves before the
+// close is through, as a test's subscriber does when the test ends. A
+// publisher lingers like the library's own sockets (kMqCloseLingerMs).
 //
 // Not thread-safe, like any ZeroMQ socket: use it from one thread at a time.
 

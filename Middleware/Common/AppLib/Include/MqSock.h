@@ -77,8 +77,18 @@ constexpr MqLimits kMqDocumentLimits{256 * 1024, 64};
 MqLimits MqLimitsOf(int type, const char* endpoint);
 // The frame limit of a socket of that type for that endpoint.
 int64_t MqMaxMessageOf(int type, const char* endpoint = nullptr);
+// How long a closed socket goes on sending what it holds. libzmq 4.3.4
+// aborts the program when a socket closed without a linger is half-way
+// through writing a message of several frames and the peer's connection
+// ends before the close is through (a unit shutting down: publishers close
+// while their subscribers go). With a linger the connection finishes the
+// message, or drops it whole, instead. The context's end at the program's
+// exit waits at most this long for a peer that stopped reading.
+constexpr int kMqCloseLingerMs = 200;
+
 // A new socket of ZeroMQ type ZMQ_PUB, ZMQ_SUB or ZMQ_PUSH with its type's
-// default limits set; null for another type or when it cannot be made.
+// default limits and kMqCloseLingerMs set; null for another type or when it
+// cannot be made.
 zsock_t* MqNewSock(int type);
 // Connects sock (made by MqNewSock) to endpoint with the endpoint's limits;
 // `receiveHwm` 0 or more replaces the endpoint's queue limit (0: none).

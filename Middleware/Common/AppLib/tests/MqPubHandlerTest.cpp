@@ -11,8 +11,11 @@
 
 #include <zmq.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::FreeTcpPort;
@@ -233,6 +236,38 @@ TEST_F(MqPubHandlerTest, PublisherHeldByMqSockPtrEndsItsWatchWhenReset)
     EXPECT_TRUE(watch->IsWatching(raw));
     held.reset();
     EXPECT_FALSE(watch->IsWatching(raw));
+}
+
+// libzmq 4.3.4 aborts the whole program (an assertion in its session code)
+// when a socket closed without a linger is half-way through writing a
+// message of several frames to a peer, and that peer's connection ends
+// before the close is through: the usual state of a unit shutting down,
+// where every program closes its publishers while its subscribers go.
+// Here the subscriber never reads, so the publisher is always stuck inside
+// a 100 KB frame when both close. Run in a child: the abort comes from a
+// libzmq thread, at any time after the close.
+TEST_F(MqPubHandlerTest, ClosingWhileAFrameIsHalfWrittenAndTheSubscriberLeavesKeepsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string big(100 * 1000, 'b');
+    const MqBytes frames[] = {{big.data(), big.size()}, {"x", 1}};
+    auto cycles = [&] {
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "closing" + std::to_string(i) + ".ipc";
+            MqSock_t* sock = MqPubHandler::BindMqOverIpc(name.c_str(), nullptr);
+            cRawZmqSocket sub(ZMQ_SUB);
+            if (sock == nullptr || !sub.Connect(MqIpcEndpoint(name.c_str())) || !sub.Subscribe(""))
+                std::_Exit(2);
+            if (Exchange(sub, [&] { return MqPubHandler::SendJson(sock, "Ready", "{}"); }).empty())
+                std::_Exit(3);
+            for (int k = 0; k < 40; ++k)
+                MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+            MqPubHandler::DestroyMq(&sock);
+        } // the subscriber closes here, while the publisher's close goes on
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(cycles(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MqPubHandlerTest, SlotAndProbeIdAreKept)
