@@ -774,13 +774,16 @@ TEST_F(SimulatedTextsTest, TheCaptureStartsWithEveryElementOfItsTextAndGainsNone
 // thread that walks the pipeline's elements, right after its source began
 // to play: the deinterleave's pads, made with the first data, appear and are
 // linked only once the start has returned, never while the pipeline still
-// walks its elements.
+// walks its elements. The pipeline's state lock is held for the whole walk:
+// a pad made while another thread holds it came during the walk. (Whether
+// PlayCapture's caller already has control back says less: a pad may
+// rightly appear between the end of the walk and that moment.)
 TEST_F(SimulatedTextsTest, TheCapturesPadsAppearOnlyOnceItsStartHasReturned)
 {
     struct Start
     {
+        GstElement* pipeline = nullptr;
         GstElement* source = nullptr;
-        std::atomic<bool> returned{false};
         std::atomic<int> pads{0};
         std::atomic<int> padsDuringStart{0};
         std::atomic<bool> held{false};
@@ -788,6 +791,7 @@ TEST_F(SimulatedTextsTest, TheCapturesPadsAppearOnlyOnceItsStartHasReturned)
     std::string error;
     GstElement* pipeline = LaunchCapture(Platform::Simulated, &error);
     ASSERT_NE(pipeline, nullptr) << error;
+    start.pipeline = pipeline;
     GstElement* split = gst_bin_get_by_name(GST_BIN(pipeline), "d");
     ASSERT_NE(split, nullptr);
     GstPad* out = gst_element_get_static_pad(split, "sink");
@@ -801,9 +805,12 @@ TEST_F(SimulatedTextsTest, TheCapturesPadsAppearOnlyOnceItsStartHasReturned)
         gst_object_unref(o);
     g_signal_connect(split, "pad-added", G_CALLBACK(+[](GstElement*, GstPad*, gpointer data) {
                          auto* s = static_cast<Start*>(data);
-                         ++s->pads;
-                         if (!s->returned)
+                         GRecMutex* walk = GST_STATE_GET_LOCK(s->pipeline);
+                         if (g_rec_mutex_trylock(walk))
+                             g_rec_mutex_unlock(walk);
+                         else
                              ++s->padsDuringStart;
+                         ++s->pads;
                      }),
                      &start);
     GstBus* bus = gst_element_get_bus(pipeline);
@@ -822,7 +829,6 @@ TEST_F(SimulatedTextsTest, TheCapturesPadsAppearOnlyOnceItsStartHasReturned)
         },
         &start, nullptr);
     EXPECT_TRUE(PlayCapture(pipeline));
-    start.returned = true;
     EXPECT_TRUE(start.held.load());
     EXPECT_TRUE(WaitUntil([&] { return start.pads.load() == 8; }, Millis(20000)));
     EXPECT_EQ(start.padsDuringStart.load(), 0);
