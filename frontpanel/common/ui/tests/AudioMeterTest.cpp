@@ -1,7 +1,8 @@
 // The audio meter widget: column and cluster layout for several slot sets,
 // the channel headers, solo and mute sequences (signals checked with
 // QSignalSpy), both encoders, touches, and the painted bars, peak markers
-// and phase strips by pixel probes. Screenshots of 8 and 16 meters.
+// and phase strips by pixel probes; cluster names kept clear of the scale
+// texts and bars, from the recorded paint. Screenshots of 8 and 16 meters.
 
 #include "MeterHost.h"
 
@@ -858,12 +859,14 @@ TEST_F(AudioMeterTest, ClusterNamesKeepClearOfTheScaleTextsAndTheBars)
             ASSERT_GE(names.size(), c.sizes.size());
             const QRectF display(0, 0, host.width(), host.height());
             for (const DrawnText& character : names) {
+                // The character belongs to the last cluster whose name box
+                // starts left of it.
                 int owner = 0;
-                while (owner + 1 < meter().NumClusters() && character.ink.center().x() >= meter().Cluster(owner + 1).miX)
+                const double x = character.ink.center().x();
+                while (owner + 1 < meter().NumClusters() && x >= meter().Cluster(owner + 1).miX)
                     ++owner;
-                const std::string name = meter().Cluster(owner).mName.toStdString();
-                const std::string what =
-                    "name \"" + name + "\" character '" + character.text.toStdString() + "' at " + BoxText(character.ink);
+                const std::string what = "name \"" + meter().Cluster(owner).mName.toStdString() + "\" character '" +
+                                         character.text.toStdString() + "' at " + BoxText(character.ink);
                 EXPECT_TRUE(display.contains(character.ink)) << what << " leaves the display";
                 const QRectF apart = character.ink.adjusted(-1, -1, 1, 1);
                 for (const DrawnText& other : others)
