@@ -403,7 +403,13 @@ void cAudioMeter::UpdateDisplayContent(QPainter* painter)
         meter->DrawChannelRouteInfo(*painter);
         lastDrawn = meter;
     }
-    lastDrawn->DrawLines(*painter, 0, 0, 0, 0);
+    // With fewer than 9 or more than 10 meters the last cluster's name
+    // column is the layout's last column, which lies under the texts after
+    // the scale lines' right end. The name then keeps its column and the
+    // scale is labelled once, on the left: the texts there are the same, and
+    // neither a name nor a scale text may stand over the other.
+    const bool rightTexts = NameColumnsClearOf(lastDrawn->mLines.RightTextBand());
+    lastDrawn->DrawLines(*painter, 0, 0, 0, 0, rightTexts);
     DrawClusterFrames(*painter);
     for (int k = 0; k < kColumns; ++k) {
         CompositeMeter* meter = ShownMeter(k);
@@ -413,13 +419,31 @@ void cAudioMeter::UpdateDisplayContent(QPainter* painter)
     DrawLoudnessBar(*painter);
 }
 
+int cAudioMeter::NameColumnX(const ChannelCluster& cluster) const
+{
+    return (cluster.miLastColumn + 1) * miColumnWidth;
+}
+
+bool cAudioMeter::NameColumnsClearOf(const QRect& band) const
+{
+    for (int i = 0; i < miNumClusters; ++i) {
+        const ChannelCluster& cluster = mClusters[i];
+        if (cluster.mName.isEmpty())
+            continue;
+        const int x = NameColumnX(cluster);
+        if (x < band.x() + band.width() && band.x() < x + miColumnWidth)
+            return false;
+    }
+    return true;
+}
+
 void cAudioMeter::DrawClusterFrames(QPainter& painter)
 {
     const int labelY = int(float(miWidgetHeight - miMargin + 40) - 0.7f * float(miBarBottom));
     const QFont font(QStringLiteral("Helvetica"));
     for (int i = 0; i < miNumClusters; ++i) {
         ChannelCluster& cluster = mClusters[i];
-        cluster.miX = (cluster.miLastColumn + 1) * miColumnWidth;
+        cluster.miX = NameColumnX(cluster);
         cluster.miY = labelY;
         cluster.miWidth = miColumnWidth;
         cluster.miHeight = miBarBottom;

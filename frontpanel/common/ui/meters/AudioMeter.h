@@ -26,6 +26,7 @@
 #include "SettingsTypes.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -198,6 +199,11 @@ private:
     // Every shown meter's header laid out for the texts it shows now (again
     // only when texts or column width changed).
     void LayOutHeaders();
+    // The empty column after the cluster's last meter, where its name is
+    // drawn (x and width; the name's own vertical extent is the fit's).
+    int NameColumnX(const ChannelCluster& cluster) const;
+    // True when no cluster's name column reaches into `band`.
+    bool NameColumnsClearOf(const QRect& band) const;
     void DrawClusterFrames(QPainter& painter);
     void DrawLoudnessBar(QPainter& painter);
     int TapCluster(int index);

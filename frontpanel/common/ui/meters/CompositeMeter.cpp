@@ -152,7 +152,7 @@ void CompositeMeter::RemoveScaleLines()
     miNumScaleLines = 0;
 }
 
-void CompositeMeter::DrawLines(QPainter& painter, int, int, int, int)
+void CompositeMeter::DrawLines(QPainter& painter, int, int, int, int, bool rightTexts)
 {
-    mLines.Draw(painter);
+    mLines.Draw(painter, rightTexts);
 }

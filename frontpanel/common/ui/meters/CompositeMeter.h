@@ -53,8 +53,9 @@ public:
     // A scale line at the row (gray) with its text (white) across the area.
     void AddScaleLines(int row, const char* text, int areaWidth);
     void RemoveScaleLines();
-    // The scale lines and texts; the numbers are not used.
-    void DrawLines(QPainter& painter, int, int, int, int);
+    // The scale lines and their texts; without `rightTexts` the texts stand
+    // only left of the lines. The numbers are not used.
+    void DrawLines(QPainter& painter, int, int, int, int, bool rightTexts = true);
 
     QString msClusterName;
     int miClusterId = 0;

@@ -10,7 +10,29 @@ void MeterLevelLineAndLabel::Clear()
     mTexts.clear();
 }
 
-void MeterLevelLineAndLabel::Draw(QPainter& painter)
+namespace {
+
+QRect LeftTextBox(const QLine& line)
+{
+    return QRect(5, line.y1() - 8, 25, 12);
+}
+
+QRect RightTextBox(const QLine& line)
+{
+    return QRect(line.x2() + 5, line.y2() - 8, 25, 12);
+}
+
+} // namespace
+
+QRect MeterLevelLineAndLabel::RightTextBand() const
+{
+    QRect band;
+    for (const QLine& line : mLines)
+        band = band.united(RightTextBox(line));
+    return band;
+}
+
+void MeterLevelLineAndLabel::Draw(QPainter& painter, bool rightTexts)
 {
     painter.setPen(mLineColour);
     for (const QLine& line : mLines)
@@ -21,7 +43,11 @@ void MeterLevelLineAndLabel::Draw(QPainter& painter)
         const QLine& line = mLines[i];
         label.mText = mTexts[i];
         mLabel = mTexts[i];
-        label.Draw(painter, 5, line.y1() - 8, 25, 12, QStringLiteral("Helvetica"), 9);
-        label.Draw(painter, line.x2() + 5, line.y2() - 8, 25, 12, QStringLiteral("Helvetica"), 9);
+        const QRect left = LeftTextBox(line);
+        label.Draw(painter, left.x(), left.y(), left.width(), left.height(), QStringLiteral("Helvetica"), 9);
+        if (!rightTexts)
+            continue;
+        const QRect right = RightTextBox(line);
+        label.Draw(painter, right.x(), right.y(), right.width(), right.height(), QStringLiteral("Helvetica"), 9);
     }
 }

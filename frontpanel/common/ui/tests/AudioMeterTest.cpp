@@ -1,19 +1,22 @@
 // The audio meter widget: column and cluster layout for several slot sets,
 // the channel headers, solo and mute sequences (signals checked with
 // QSignalSpy), both encoders, touches, and the painted bars, peak markers
-// and phase strips by pixel probes. Screenshots of 8 and 16 meters.
+// and phase strips by pixel probes; cluster names kept clear of the scale
+// texts and bars, from the recorded paint. Screenshots of 8 and 16 meters.
 
 #include "MeterHost.h"
 
 #include "meters/MeterSoloState.h"
 #include "meters/SpeakerType.h"
 
+#include "PaintRecorder.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
 
 #include "testsupport/CaptureStd.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -760,6 +763,118 @@ TEST_F(AudioMeterTest, ClusterNamesEndAboveTheBottomOfTheDisplay)
             if (whole && cluster.mName == cluster.mName.toUpper()) {
                 const std::vector<std::string> runs = RunsOf(rows);
                 EXPECT_EQ(int(runs.size()), int(cluster.mName.size() - cluster.mName.count(' '))) << Joined(runs);
+            }
+        }
+    }
+}
+
+
+// --- Cluster names beside the scale texts and the bars ------------------------------------------
+
+struct ClearCase
+{
+    const char* layout;
+    std::initializer_list<int> sizes;
+    const char* name; // each cluster's name is this followed by its id
+    bool rightTexts;  // the scale's texts are also drawn after the lines' right end
+};
+
+const char* SideOf(const QRectF& box)
+{
+    return box.center().x() < 160 ? "left-hand" : "right-hand";
+}
+
+std::string BoxText(const QRectF& box)
+{
+    const QRect r = box.toAlignedRect();
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// Every cluster name, as the widget paints it at its real size with its
+// real fonts, keeps at least a blank pixel to every scale text (the marks'
+// texts at both ends of the scale lines), to every other text and to every
+// bar, peak marker and phase strip, for every scale: the last cluster's
+// name column can lie where the right-hand scale texts are drawn. Every
+// mark's text is still shown left of the lines, and after their right end
+// too where no name stands there. Where things land is recorded from the
+// paint itself (texts in the cluster label colour are the names), with bars
+// at full scale so they fill their columns.
+TEST_F(AudioMeterTest, ClusterNamesKeepClearOfTheScaleTextsAndTheBars)
+{
+    const ClearCase cases[] = {
+        {"8 meters in 4 pairs", {2, 2, 2, 2}, "Pair", false},
+        {"8 meters in 4 pairs", {2, 2, 2, 2}, "P", false},
+        {"8 meters in 4 pairs", {2, 2, 2, 2}, "PGM", false},
+        {"16 meters in 8 pairs", {2, 2, 2, 2, 2, 2, 2, 2}, "Pair", false},
+        {"16 meters in 8 pairs", {2, 2, 2, 2, 2, 2, 2, 2}, "PROGRAMME", false},
+        {"16 meters in one cluster", {16}, "PGM", false},
+        {"7 meters, the last cluster a single meter", {2, 2, 2, 1}, "Pair", false},
+        {"15 meters, the last cluster a single meter", {2, 2, 2, 2, 2, 2, 2, 1}, "PGM", false},
+        {"a single meter", {1}, "MONO", false},
+        {"10 meters in 5 pairs", {2, 2, 2, 2, 2}, "Pair", true},
+        {"9 meters, the last cluster a single meter", {2, 2, 2, 2, 1}, "PGM", true},
+    };
+    const eScales scales[] = {SCALE_EBU, SCALE_AES, SCALE_DIN,    SCALE_BBC,
+                              SCALE_VU,  SCALE_EXTVU, SCALE_NORDIC, SCALE_AES_ALT};
+    const MeterData_s full = Levels({20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20},
+                                    {20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20}, 0);
+    host.show();
+    for (const ClearCase& c : cases) {
+        for (eScales scale : scales) {
+            const std::string where = std::string(c.layout) + ", names \"" + c.name + " n\", scale " +
+                                      std::to_string(int(scale));
+            SCOPED_TRACE(where);
+            cMeterSoloState::GetInstance()->Reset();
+            Configure(Named(c.sizes, c.name));
+            meter().SetMeterScale(scale);
+            (void)meter().SetMeterData(&full);
+            PaintRecorder drawn(host.size(), host.logicalDpiX(), host.logicalDpiY());
+            {
+                QPainter painter(&drawn);
+                meter().UpdateDisplayContent(&painter);
+            }
+            int16_t marks = 0;
+            const ScaleMark_t* mark = meter().Tables().GetScales(&marks);
+            ASSERT_NE(mark, nullptr);
+            const QColor nameColour = meter().Cluster(0).mLabelColour;
+            // The scale's texts are 9-point type (the headers' channel
+            // numbers, which can read like a mark's text, are 10-point).
+            constexpr int kScalePoints = 9;
+            std::vector<DrawnText> names;
+            std::vector<DrawnText> others;
+            int scaleTexts[2] = {0, 0}; // left, right
+            for (const DrawnText& text : drawn.Texts()) {
+                if (text.colour == nameColour) {
+                    names.push_back(text);
+                    continue;
+                }
+                others.push_back(text);
+                for (int i = 0; i < marks; ++i)
+                    scaleTexts[text.ink.center().x() < 160 ? 0 : 1] +=
+                        text.text == QString::fromLatin1(mark[i].Text) && text.font.pointSize() == kScalePoints;
+            }
+            EXPECT_EQ(scaleTexts[0], marks);
+            EXPECT_EQ(scaleTexts[1], c.rightTexts ? marks : 0);
+            ASSERT_GE(names.size(), c.sizes.size());
+            const QRectF display(0, 0, host.width(), host.height());
+            for (const DrawnText& character : names) {
+                // The character belongs to the last cluster whose name box
+                // starts left of it.
+                int owner = 0;
+                const double x = character.ink.center().x();
+                while (owner + 1 < meter().NumClusters() && x >= meter().Cluster(owner + 1).miX)
+                    ++owner;
+                const std::string what = "name \"" + meter().Cluster(owner).mName.toStdString() + "\" character '" +
+                                         character.text.toStdString() + "' at " + BoxText(character.ink);
+                EXPECT_TRUE(display.contains(character.ink)) << what << " leaves the display";
+                const QRectF apart = character.ink.adjusted(-1, -1, 1, 1);
+                for (const DrawnText& other : others)
+                    EXPECT_FALSE(apart.intersects(other.ink))
+                        << what << " meets the " << SideOf(other.ink) << " text \"" << other.text.toStdString()
+                        << "\" at " << BoxText(other.ink);
+                for (const QRectF& fill : drawn.Fills())
+                    EXPECT_FALSE(apart.intersects(fill)) << what << " meets a bar at " << BoxText(fill);
             }
         }
     }
