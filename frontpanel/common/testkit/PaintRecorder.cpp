@@ -9,10 +9,10 @@
 
 namespace fptest {
 
-class PaintRecorder::Engine : public QPaintEngine
+class cPaintRecorder::Engine : public QPaintEngine
 {
 public:
-    explicit Engine(const PaintRecorder* device)
+    explicit Engine(const cPaintRecorder* device)
         : QPaintEngine(QPaintEngine::AllFeatures)
         , mpDevice(device)
     {
@@ -66,10 +66,10 @@ public:
     std::vector<QRectF> mFills;
 
 private:
-    const PaintRecorder* mpDevice;
+    const cPaintRecorder* mpDevice;
 };
 
-PaintRecorder::PaintRecorder(QSize size, int dpiX, int dpiY)
+cPaintRecorder::cPaintRecorder(QSize size, int dpiX, int dpiY)
     : mSize(size)
     , miDpiX(dpiX)
     , miDpiY(dpiY)
@@ -77,24 +77,24 @@ PaintRecorder::PaintRecorder(QSize size, int dpiX, int dpiY)
 {
 }
 
-PaintRecorder::~PaintRecorder() = default;
+cPaintRecorder::~cPaintRecorder() = default;
 
-QPaintEngine* PaintRecorder::paintEngine() const
+QPaintEngine* cPaintRecorder::paintEngine() const
 {
     return mEngine.get();
 }
 
-const std::vector<DrawnText>& PaintRecorder::Texts() const
+const std::vector<DrawnText>& cPaintRecorder::Texts() const
 {
     return mEngine->mTexts;
 }
 
-const std::vector<QRectF>& PaintRecorder::Fills() const
+const std::vector<QRectF>& cPaintRecorder::Fills() const
 {
     return mEngine->mFills;
 }
 
-int PaintRecorder::metric(PaintDeviceMetric metric) const
+int cPaintRecorder::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
     case PdmWidth:

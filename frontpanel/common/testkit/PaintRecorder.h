@@ -25,13 +25,13 @@ struct DrawnText
     QRectF ink;    // its glyphs' extent, leading and trailing blanks left out
 };
 
-class PaintRecorder : public QPaintDevice
+class cPaintRecorder : public QPaintDevice
 {
 public:
     // A device of that size and resolution (take a widget's logical dpi to
     // lay texts out as on the widget).
-    PaintRecorder(QSize size, int dpiX, int dpiY);
-    ~PaintRecorder() override;
+    cPaintRecorder(QSize size, int dpiX, int dpiY);
+    ~cPaintRecorder() override;
 
     QPaintEngine* paintEngine() const override;
 

@@ -768,7 +768,6 @@ TEST_F(AudioMeterTest, ClusterNamesEndAboveTheBottomOfTheDisplay)
     }
 }
 
-
 // --- Cluster names beside the scale texts and the bars ------------------------------------------
 
 struct ClearCase
@@ -829,7 +828,7 @@ TEST_F(AudioMeterTest, ClusterNamesKeepClearOfTheScaleTextsAndTheBars)
             Configure(Named(c.sizes, c.name));
             meter().SetMeterScale(scale);
             (void)meter().SetMeterData(&full);
-            PaintRecorder drawn(host.size(), host.logicalDpiX(), host.logicalDpiY());
+            cPaintRecorder drawn(host.size(), host.logicalDpiX(), host.logicalDpiY());
             {
                 QPainter painter(&drawn);
                 meter().UpdateDisplayContent(&painter);
