@@ -27,12 +27,11 @@ bool cFakeHbMon::Start(const Options& options)
         pullEndpoints.push_back(MqTcpEndpoint(address, mqnames::kHbMonPullPort));
         pubEndpoints.push_back(MqTcpEndpoint(address, mqnames::kHbMonPubPort));
     }
-    mpPub = zsock_new(ZMQ_PUB);
+    mpPub = MqNewSock(ZMQ_PUB); // lingers when closed, like the programs' own
     if (mpPub == nullptr) {
         mError = "cannot create a PUB socket";
         return false;
     }
-    zsock_set_linger(mpPub, kMqCloseLingerMs); // see MqSock.h
     mPubEndpoints = pubEndpoints;
     for (const std::string& endpoint : pubEndpoints) {
         if (zsock_bind(mpPub, "%s", endpoint.c_str()) < 0) {

@@ -20,13 +20,12 @@ cTopicPublisher::~cTopicPublisher()
 bool cTopicPublisher::Bind(const std::vector<std::string>& endpoints)
 {
     if (mpSock == nullptr)
-        mpSock = zsock_new(ZMQ_PUB);
+        mpSock = MqNewSock(ZMQ_PUB); // lingers when closed, like the programs' own
     if (mpSock == nullptr) {
         mError = "no PUB socket";
         return false;
     }
     zsock_set_sndhwm(mpSock, 10000);
-    zsock_set_linger(mpSock, kMqCloseLingerMs); // see MqSock.h
     for (const std::string& endpoint : endpoints) {
         if (zsock_bind(mpSock, "%s", endpoint.c_str()) < 0) {
             mError = "cannot bind " + endpoint;
