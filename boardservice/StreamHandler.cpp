@@ -27,12 +27,6 @@ constexpr int16_t kUnusedGainDb = -61;
 constexpr int kHighestUsableChannel = 236;
 constexpr uint32_t kPairedStreamIndex = 71;
 
-bool IsAnalysisCard()
-{
-    cOptionCard* card = cOptionCard::GetInstance();
-    return card != nullptr && card->GetCardType() == cOptionCard::kAnalysisCard;
-}
-
 bool ClockLocked()
 {
     cSysAudioClock* clock = cSysAudioClock::GetInstance();
@@ -159,7 +153,7 @@ bool cStreamHandler::StartRoutes()
     if (preset == nullptr)
         return false;
     StreamRoute_t routes[kRoutes];
-    if (IsAnalysisCard()) {
+    if (cOptionCard::AnalysisCardFitted()) {
         BuildProbeStreamRoutes(*preset, routes);
         (void)matrix->SetMultiStreamingRoutes(routes); // always 0: each stream's failure is logged by the matrix
         return true;
@@ -249,7 +243,7 @@ const char* cStreamHandler::StreamingText(bool locked) const
 {
     switch (miStreamState) {
     case kProcessing:
-        if (IsAnalysisCard())
+        if (cOptionCard::AnalysisCardFitted())
             return mbStreamingEnabled ? "Enabled" : "Disabled";
         return mbStreamingEnabled && (muStateVal & 0x100u) != 0 && (muStateVal & 0xFFu) != 0 ? "Enabled"
                                                                                               : "Disabled";
@@ -265,7 +259,7 @@ const char* cStreamHandler::StreamingText(bool locked) const
 
 std::string cStreamHandler::BuildState(uint32_t fup) const
 {
-    const bool analysis = IsAnalysisCard();
+    const bool analysis = cOptionCard::AnalysisCardFitted();
     const bool locked = ClockLocked();
     uint32_t indices[2] = {0, 0};
     if (cFpgaMatrix* matrix = cFpgaMatrix::GetInstance()) {
