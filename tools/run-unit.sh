@@ -234,10 +234,12 @@ check_ended() { # index
   return 0
 }
 
-# SIGTERM to every program, newest first; a program still there after 5 s is
-# killed. Statuses land in `ended`. The displays' X servers get 20 s: they
-# are not the unit's, nothing waits for them, and on a busy machine a server
-# that had its SIGTERM sometimes got no CPU for over 5 s.
+# SIGTERM to every program, newest first; a program still there 5 s after
+# its SIGTERM is killed. Statuses land in `ended`, and each program's time
+# from its SIGTERM to its end is printed ("run: stop: ..."). The displays' X
+# servers get 20 s: they are not the unit's, nothing waits for them, and on
+# a busy machine a server that had its SIGTERM sometimes got no CPU for over
+# 5 s.
 stop_all() {
   [ $stopped -eq 1 ] && return
   stopped=1
@@ -250,26 +252,59 @@ stop_all() {
   stop_some 1
 }
 
+now_ms() { # -> ms: the time in milliseconds
+  local t=${EPOCHREALTIME/[.,]/}
+  ms=$((t / 1000))
+}
+
+# Sends every program of the kind its SIGTERM, then waits for them all at
+# once (wait -n): each program's end is taken as it comes, so one that ends
+# slowly adds nothing to the others' times, and the records are printed
+# once all have ended.
 stop_some() { # 1: the displays' X servers, 0: everything else
-  local i x deadline grace=5
+  local i x ms id status timer grace=5 stopping=() waiting
+  local -A termed took index_of
   [ "$1" = 1 ] && grace=20
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     [[ ${names[i]} == Xvfb-* ]] && x=1 || x=0
-    [ $x = "$1" ] || continue
-    [ -z "${ended[i]}" ] && kill -TERM "${pids[i]}" 2>/dev/null
+    [ $x = "$1" ] && [ -z "${ended[i]}" ] || continue
+    now_ms
+    termed[$i]=$ms
+    index_of[${pids[i]}]=$i
+    kill -TERM "${pids[i]}" 2>/dev/null
+    stopping+=("$i")
   done
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    [[ ${names[i]} == Xvfb-* ]] && x=1 || x=0
-    [ $x = "$1" ] || continue
+  [ ${#stopping[@]} -eq 0 ] && return
+  sleep "$grace" &
+  timer=$!
+  while :; do
+    waiting=()
+    for i in "${stopping[@]}"; do [ -n "${ended[i]}" ] || waiting+=("${pids[i]}"); done
+    [ ${#waiting[@]} -eq 0 ] && break
+    id=
+    wait -n -p id "${waiting[@]}" "$timer"
+    status=$?
+    now_ms
+    [ "$id" = "$timer" ] && break
+    # No id: the wait was interrupted by a signal; the deadline still holds.
+    [ -n "$id" ] || continue
+    i=${index_of[$id]}
+    ended[i]=$status
+    took[$i]=$((ms - termed[$i]))
+  done
+  kill "$timer" 2>/dev/null
+  wait "$timer" 2>/dev/null
+  for i in "${stopping[@]}"; do
     [ -n "${ended[i]}" ] && continue
-    deadline=$((SECONDS + grace))
-    while kill -0 "${pids[i]}" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
-    if kill -0 "${pids[i]}" 2>/dev/null; then
-      say "$(who "$i") did not stop within $grace s: killed"
-      kill -KILL "${pids[i]}" 2>/dev/null
-    fi
+    say "$(who "$i") did not stop within $grace s: killed"
+    kill -KILL "${pids[i]}" 2>/dev/null
     wait "${pids[i]}"
     ended[i]=$?
+    now_ms
+    took[$i]=$((ms - termed[$i]))
+  done
+  for i in "${stopping[@]}"; do
+    say "stop: $(who "$i") ended ${took[$i]} ms after its SIGTERM, status ${ended[i]}"
   done
 }
 

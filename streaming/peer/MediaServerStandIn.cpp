@@ -569,14 +569,18 @@ gboolean cMediaServerStandIn::FloodTick(gpointer data)
         c->floodTimer = 0;
         return G_SOURCE_REMOVE;
     }
+    {
+        // Counted before they go out: a publisher that ends on them must
+        // find them counted, however late this thread runs afterwards.
+        std::lock_guard<std::mutex> lock(flood->server->mLock);
+        flood->server->mFlooded += kFloodBurst;
+    }
     for (unsigned i = 0; i < kFloodBurst; ++i) {
         const unsigned n = flood->sent++;
         const std::string candidate = "candidate:" + std::to_string(n) + " 1 UDP 2015363327 169.254.2.2 " +
                                       std::to_string(10000 + n % 50000) + " typ host";
         flood->server->SendOn(c, CandidateMessage(c->record.streamId, 0, candidate));
     }
-    std::lock_guard<std::mutex> lock(flood->server->mLock);
-    flood->server->mFlooded += kFloodBurst;
     return G_SOURCE_CONTINUE;
 }
 
