@@ -22,8 +22,9 @@
 # every program was still running and beating, valid loudness readings
 # (Loudd, Cardloud cluster 1), moving meter levels (Rackd's and Cardd's meter
 # data), the streams, the Dolby decoder's status (to Codecview through
-# Metaview) and the displays' pictures were arriving, and everything stopped
-# cleanly. --faults adds the fault test: 20 s after start-up each back-end
+# Metaview) and the displays' pictures were arriving, no CRITICAL record
+# but those tools/expected-critical.txt lists was logged, and everything
+# stopped cleanly. --faults adds the fault test: 20 s after start-up each back-end
 # program in turn is killed (SIGKILL) and started again, as the supervisor
 # would; it must beat again, the others must keep running, and once its beat
 # returned the application server sends its preset and settings again, after
@@ -43,9 +44,9 @@ helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-services unit-medi
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,34s/^# \{0,1\}//p' "$self"
+    sed -n '2,35s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,34s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,35s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -314,6 +315,15 @@ on_signal() { # the exit status a shell gives for the signal
 trap 'on_signal 130' INT
 trap 'on_signal 143' TERM
 trap stop_all EXIT
+
+# Per log of the unit with CRITICAL records: "log unexpected expected first".
+critical_records() { # root
+  local logs=() log
+  for log in "$1"/main/logs/*.log "$1"/card/logs/*.log; do
+    [[ $log == */fake-logsink.log ]] || logs+=("$log")
+  done
+  awk -v expected="$top/tools/expected-critical.txt" -v root="$1" -f "$top/tools/critical-records.awk" "${logs[@]}"
+}
 
 # Waits for a line of a stand-in's log, or fails the run with its log.
 need_log() { # index text seconds
@@ -846,6 +856,13 @@ for ((i = 0; i < ${#pids[@]}; i++)); do
   [ "${ended[i]}" = 0 ] || failed+=("$(who "$i") ended with status ${ended[i]}")
   [ -n "${keys[i]}" ] && [ "$(beats "${keys[i]}")" -eq 0 ] && failed+=("$(who "$i") never beat (key ${keys[i]})")
 done
+# Every CRITICAL record in the unit's logs must be one that
+# tools/expected-critical.txt lists, with the reason it is right. The log
+# sinks' logs repeat the programs' records and are left out.
+while read -r log bad fine first; do
+  [ "$bad" -gt 0 ] && failed+=("$bad CRITICAL record(s) not expected in $log, the first: $first")
+  [ "$fine" -gt 0 ] && say "$fine expected CRITICAL record(s) in $log"
+done < <(critical_records "$root")
 say "what the media server received ($root/media/streams.txt):"
 sed 's/^/run:   /' "$root/media/streams.txt" 2>/dev/null
 for s in C7_M1_1_astream C7_U1_1_astream C7_U1_5_dstream; do
