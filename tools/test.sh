@@ -30,8 +30,12 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 # The ThreadSanitizer and fuzz builds start with the main build, at the
 # lowest priority: they take the CPU the main build leaves (its configure
 # step, its last links) and then the suite's (its process tests mostly
-# wait). Each in its own process group, so a failed build or suite stops
-# them all.
+# wait). Each in its own session, so a failed build or suite stops them
+# all. Where the kernel groups a session's processes for scheduling
+# (autogroup), a process's nice value counts only within its session, so
+# the session itself is set to the lowest priority too: without it, each
+# background build took as much CPU as the suite.
+lowest='echo 19 > /proc/self/autogroup 2>/dev/null || true'
 background=()
 trap 'for group in "${background[@]}"; do kill -- -"$group" 2>/dev/null || true; done' EXIT
 
@@ -39,8 +43,8 @@ tsanning=0
 if [ "${UNIT_SKIP_TSAN:-0}" != 1 ]; then
   tsanning=1
   mkdir -p "$tsan"
-  nice -n 19 setsid bash -c 'cmake -S "$1" -B "$2" "${@:4}" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON -DUNIT_BENCH=OFF &&
+  nice -n 19 setsid bash -c "$lowest"'
+    cmake -S "$1" -B "$2" "${@:4}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON -DUNIT_BENCH=OFF &&
     cmake --build "$2" -j "$3" --target threads_all' tsan-build "$top" "$tsan" "$jobs" "${generator[@]}" \
     > "$tsan/build.log" 2>&1 &
   tsan_build=$!
@@ -54,8 +58,8 @@ if command -v clang++ >/dev/null && [ "${UNIT_SKIP_FUZZ:-0}" != 1 ]; then
   fuzzing=1
   mkdir -p "$fuzz"
   # Its own process group, so a failed suite stops the whole build.
-  CC=clang CXX=clang++ nice -n 19 setsid bash -c 'cmake -S "$1" -B "$2" "${@:4}" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_FUZZ=ON -DUNIT_BENCH=OFF &&
+  CC=clang CXX=clang++ nice -n 19 setsid bash -c "$lowest"'
+    cmake -S "$1" -B "$2" "${@:4}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_FUZZ=ON -DUNIT_BENCH=OFF &&
     cmake --build "$2" -j "$3" --target fuzz_all' fuzz-build "$top" "$fuzz" "$jobs" "${generator[@]}" \
     > "$fuzz/build.log" 2>&1 &
   fuzz_build=$!
