@@ -272,6 +272,22 @@ bool cProcess::Signal(int signal)
     return kill(mPid, signal) == 0;
 }
 
+std::optional<ExitStatus> cProcess::SignalUntilExit(int signal, Millis timeout, size_t* sent)
+{
+    size_t count = 0;
+    WaitUntil(
+        [&] {
+            if (Status())
+                return true;
+            count += Signal(signal) ? 1 : 0;
+            return false;
+        },
+        timeout, Millis(1));
+    if (sent != nullptr)
+        *sent = count;
+    return Status();
+}
+
 std::optional<ExitStatus> cProcess::Stop(Millis termTimeout)
 {
     if (mPid <= 0)

@@ -6,6 +6,10 @@
 // judged from outside: the exit status, the last "StreamConnStatus" on the
 // status socket, the requests the server saw, and the program's memory.
 //
+// A run stopped by SIGTERM, with SIGTERM coming again and again while the
+// program stops (a supervisor or timeout(1) sends it to the process and
+// again to its group), still ends with the program's own status.
+//
 // Cardcast runs with fakes of the main board's manager (video off, clock
 // locked) and of the card's manager's meter data; whether the meters report
 // a valid source decides whether its audio streams start besides the data
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -305,6 +310,27 @@ TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Publishers, StreamFaultProcessTest, ::testing::Values(kAudiocast, kCardcast),
+                         [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
+
+class StreamStopProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Publisher_t>
+{
+protected:
+    void SetUp() override { SetUpFor(GetParam()); }
+};
+
+TEST_P(StreamStopProcessTest, FurtherStopsWhileStoppingLeaveStatusZero)
+{
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    size_t sent = 0;
+    const auto status = mProgram.SignalUntilExit(SIGTERM, kTimeout, &sent);
+    ASSERT_TRUE(status) << mPublisher.name << " still runs after " << sent << " SIGTERMs\n" << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << " after " << sent << " SIGTERMs\n"
+                                     << mProgram.Describe();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishers, StreamStopProcessTest, ::testing::Values(kAudiocast, kCardcast),
                          [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
 
 // Cardcast after "session_restored": one DELETE of the broadcast, then GETs

@@ -108,6 +108,22 @@ TEST(Process, StopKillsAChildThatIgnoresSigtermAfterTheDeadline)
     EXPECT_LT(took, Millis(3000));
 }
 
+// The child stops only at its third SIGTERM: the signal keeps coming until
+// it has ended, and its own status is what comes back.
+TEST(Process, SignalUntilExitRepeatsTheSignalUntilTheChildHasEnded)
+{
+    cProcess p;
+    ASSERT_TRUE(p.Start(Shell("n=0; trap 'n=$((n + 1))' TERM; echo armed; "
+                              "while [ $n -lt 3 ]; do sleep 0.01; done; exit 6")));
+    ASSERT_TRUE(p.WaitForOutput("armed", Millis(5000)));
+    size_t sent = 0;
+    auto status = p.SignalUntilExit(SIGTERM, Millis(10000), &sent);
+    ASSERT_TRUE(status) << p.Describe();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 6);
+    EXPECT_GE(sent, 3u);
+}
+
 TEST(Process, PassesAddsAndRemovesEnvironmentVariables)
 {
     setenv("TS_INHERITED", "from-parent", 1);

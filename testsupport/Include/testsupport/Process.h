@@ -68,6 +68,12 @@ public:
     // Sends a signal to the child's pid; false when it has ended already.
     bool Signal(int signal);
 
+    // Sends `signal`, then again at every millisecond until the child has
+    // ended within the timeout: as a supervisor or timeout(1) does, whose
+    // further signals reach a program while it is stopping. The final
+    // status, nothing when it still runs; *sent (when given) counts them.
+    std::optional<ExitStatus> SignalUntilExit(int signal, Millis timeout, size_t* sent = nullptr);
+
     // SIGTERM, then SIGKILL when it has not ended within `termTimeout`.
     // Returns the final status (nothing only if the child was never started).
     std::optional<ExitStatus> Stop(Millis termTimeout = Millis(3000));
