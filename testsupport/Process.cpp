@@ -272,20 +272,15 @@ bool cProcess::Signal(int signal)
     return kill(mPid, signal) == 0;
 }
 
-std::optional<ExitStatus> cProcess::SignalUntilExit(int signal, Millis timeout, size_t* sent)
+size_t cProcess::SignalWhileRunning(int signal, size_t most, Millis every)
 {
-    size_t count = 0;
-    WaitUntil(
-        [&] {
-            if (Status())
-                return true;
-            count += Signal(signal) ? 1 : 0;
-            return false;
-        },
-        timeout, Millis(1));
-    if (sent != nullptr)
-        *sent = count;
-    return Status();
+    size_t sent = 0;
+    while (sent < most && Signal(signal)) {
+        ++sent;
+        if (WaitExit(every))
+            break;
+    }
+    return sent;
 }
 
 std::optional<ExitStatus> cProcess::Stop(Millis termTimeout)

@@ -322,8 +322,9 @@ TEST_P(StreamStopProcessTest, FurtherStopsWhileStoppingLeaveStatusZero)
 {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
-    size_t sent = 0;
-    const auto status = mProgram.SignalUntilExit(SIGTERM, kTimeout, &sent);
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const size_t sent = 1 + mProgram.SignalWhileRunning(SIGTERM, 300, Millis(1));
+    const auto status = mProgram.WaitExit(kTimeout);
     ASSERT_TRUE(status) << mPublisher.name << " still runs after " << sent << " SIGTERMs\n" << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << " after " << sent << " SIGTERMs\n"
                                      << mProgram.Describe();

@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitCase{benchmark::kNanosecond, benchmark::kMicrosecond},
                       UnitCase{benchmark::kMicrosecond, benchmark::kNanosecond},
                       UnitCase{benchmark::kNanosecond, benchmark::kMillisecond},
-                      UnitCase{benchmark::kMillisecond, benchmark::kSecond}));
+                      UnitCase{benchmark::kMillisecond, benchmark::kSecond}),
+    [](const ::testing::TestParamInfo<UnitCase>& row) {
+        return std::string(benchmark::GetTimeUnitString(row.param.reference)) + "_against_" +
+               benchmark::GetTimeUnitString(row.param.measured);
+    });
 
 TEST_F(RatioReporterTest, NothingIsPrintedWithoutTheReferenceAndNamesThatDidNotRunAreLeftOut)
 {

@@ -68,11 +68,10 @@ public:
     // Sends a signal to the child's pid; false when it has ended already.
     bool Signal(int signal);
 
-    // Sends `signal`, then again at every millisecond until the child has
-    // ended within the timeout: as a supervisor or timeout(1) does, whose
-    // further signals reach a program while it is stopping. The final
-    // status, nothing when it still runs; *sent (when given) counts them.
-    std::optional<ExitStatus> SignalUntilExit(int signal, Millis timeout, size_t* sent = nullptr);
+    // Sends `signal` up to `most` times, `every` apart, while the child
+    // runs: as a supervisor or timeout(1) does, whose further signals reach
+    // a program while it is stopping. Returns how many were sent.
+    size_t SignalWhileRunning(int signal, size_t most, Millis every);
 
     // SIGTERM, then SIGKILL when it has not ended within `termTimeout`.
     // Returns the final status (nothing only if the child was never started).

@@ -26,6 +26,10 @@ namespace {
 
 constexpr Millis kStart(60000);
 constexpr Millis kStop(30000);
+// Sent a millisecond apart while the program stops: they reach every part
+// of its stop (a program that is traced, as LeakSanitizer's check at exit
+// traces it, stops for every signal, so they are not endless).
+constexpr size_t kFurtherStops = 300;
 
 struct Program_t
 {
@@ -92,11 +96,12 @@ protected:
         cProcess::Options options;
         options.env = p.env;
         ASSERT_TRUE(mProgram.Start(argv, options)) << mProgram.StartError();
-        if (p.beatKey != nullptr)
+        if (p.beatKey != nullptr) {
             ASSERT_TRUE(mMon.WaitForBeat(p.beatKey, kStart)) << mProgram.Describe();
-        else
+        } else {
             ASSERT_TRUE(mProgram.WaitForOutput("DovEvuZira: Starting event loop.", kStart, cProcess::Stream::Stdout))
                 << mProgram.Describe();
+        }
     }
 
     cFakeLogSink mSink;
@@ -107,18 +112,21 @@ protected:
 TEST_P(StopSignalsProcessTest, FurtherStopsWhileStoppingLeaveItsOwnExitStatus)
 {
     ASSERT_NO_FATAL_FAILURE(StartRunning(GetParam()));
-    size_t sent = 0;
-    const auto status = mProgram.SignalUntilExit(SIGTERM, kStop, &sent);
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    // A front panel says when it has left its loop; a back end stops on the
+    // first signal.
+    if (GetParam().beatKey == nullptr) {
+        ASSERT_TRUE(mProgram.WaitForOutput("DovEvuZira: Event loop exited.", kStop, cProcess::Stream::Stdout))
+            << mProgram.Describe();
+    }
+    const size_t sent = 1 + mProgram.SignalWhileRunning(SIGTERM, kFurtherStops, Millis(1));
+    const auto status = mProgram.WaitExit(kStop);
     ASSERT_TRUE(status) << "still runs after " << sent << " SIGTERMs\n" << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << " after " << sent << " SIGTERMs\n"
                                      << mProgram.Describe();
-    if (GetParam().beatKey == nullptr)
-        EXPECT_NE(mProgram.Stdout().find("DovEvuZira: Event loop exited."), std::string::npos)
-            << "it left by its loop\n"
-            << mProgram.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StopSignalsProcessTest, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program_t>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Program_t>& row) { return row.param.name; });
 
 } // namespace

@@ -114,8 +114,9 @@ TEST_F(FpStopSignalsTest, AProgramLeavingItsLoopIgnoresFurtherStopsForGood)
         SCOPED_TRACE(installed ? "installed" : "never installed");
         {
             cFpStopSignals stop;
-            if (installed)
+            if (installed) {
                 ASSERT_TRUE(stop.Install());
+            }
             stop.IgnoreFromNowOn();
             ASSERT_EQ(::raise(SIGTERM), 0);
             ASSERT_EQ(::raise(SIGINT), 0);
