@@ -323,6 +323,8 @@ TEST_P(StreamStopProcessTest, FurtherStopsWhileStoppingLeaveStatusZero)
     Start();
     ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    // A bounded number, a millisecond apart: LeakSanitizer's check at exit
+    // traces the program, which then stops for every signal.
     const size_t sent = 1 + mProgram.SignalWhileRunning(SIGTERM, 300, Millis(1));
     const auto status = mProgram.WaitExit(kTimeout);
     ASSERT_TRUE(status) << mPublisher.name << " still runs after " << sent << " SIGTERMs\n" << mProgram.Describe();
