@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -339,6 +340,10 @@ void cMqDropWatch::Run(zsock_t* pipe, void* arg)
     bool running = poller != nullptr;
     while (running) {
         void* which = zpoller_wait(poller, NextWait(watched, Clock::now()));
+        // A stop signal this thread took ends the wait with EINTR, which
+        // the poller reports as its end; the watch must outlive it (a
+        // monitor without its reader stalls the socket's close for good).
+        const bool interrupted = which == nullptr && errno == EINTR;
         const Clock::time_point now = Clock::now();
         for (Watched& w : watched) {
             for (const std::string& endpoint : GivenUp(&w, now, mpLogger, mLogLevel))
@@ -349,7 +354,7 @@ void cMqDropWatch::Run(zsock_t* pipe, void* arg)
             continue;
         }
         if (which == nullptr) {
-            running = !zpoller_terminated(poller);
+            running = interrupted || !zpoller_terminated(poller);
             continue;
         }
         for (auto it = watched.begin(); it != watched.end(); ++it) {

@@ -1,12 +1,15 @@
 // A tiny program the tests start as a separate process: it leaves one of the
-// library's objects open and exits, or reports the SIGINT disposition around
-// MqDisableCzmqSignalHandler. Usage: ExitProbe <mode>.
+// library's objects open and exits, reports the SIGINT disposition around
+// MqDisableCzmqSignalHandler, or closes watched sockets after the drop
+// watch's thread took a stop signal. Usage: ExitProbe <mode>.
 
 #include "HeartBeater.h"
 #include "Logger.h"
+#include "MqDropWatch.h"
 #include "MqPubHandler.h"
 #include "MqReactor.h"
 #include "MqSignals.h"
+#include "MqSock.h"
 #include "Singleton.h"
 
 #include <czmq.h>
@@ -15,6 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <pthread.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +58,62 @@ const char* SigintDisposition()
     return sa.sa_handler == SIG_DFL ? "default" : "caught";
 }
 
+// The drop watch's thread: the one thread of this process that is neither
+// the main thread nor one of libzmq's ("ZMQbg/..."); 0 when there is none.
+pid_t WatchThread()
+{
+    pid_t found = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0;
+    while (const dirent* entry = readdir(tasks)) {
+        const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+        std::string name;
+        std::getline(std::ifstream("/proc/self/task/" + std::to_string(tid) + "/comm"), name);
+        if (tid > 0 && tid != getpid() && name.rfind("ZMQbg", 0) != 0)
+            found = tid;
+    }
+    closedir(tasks);
+    return found;
+}
+
+// True while the thread sleeps: the watch's thread sleeps only in its wait
+// for events.
+bool Sleeping(pid_t tid)
+{
+    std::string stat;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(tid) + "/stat"), stat);
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+}
+
+// The back ends' stop handler (no SA_RESTART), and a SIGTERM that only the
+// drop watch's thread can take, while it waits: the sockets must still
+// close (a watch that ended on the interrupted wait would leave the next
+// watch or the close waiting for good).
+int InterruptedWatch()
+{
+    MqInstallStopSignals();
+    zsock_t* first = MqNewWatchedSock(ZMQ_PUB);
+    const pid_t watch = WatchThread();
+    if (first == nullptr || watch == 0)
+        return 2;
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, nullptr); // libzmq's threads block every signal
+    while (!Sleeping(watch))
+        usleep(1000);
+    kill(getpid(), SIGTERM);
+    while (!MqStopRequested())
+        usleep(1000);
+    zsock_t* second = MqNewWatchedSock(ZMQ_PUB);
+    MqCloseSock(&first);
+    MqCloseSock(&second);
+    printf("closed\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,6 +132,9 @@ int main(int argc, char** argv)
             return 2;
     } else if (strcmp(mode, "reactor") == 0) {
         ProbeReactor::GetInstance();
+    } else if (strcmp(mode, "interrupted-watch") == 0) {
+        if (InterruptedWatch() != 0)
+            return 2;
     } else if (strcmp(mode, "disable-first") == 0) {
         MqDisableCzmqSignalHandler();
         zsock_t* sock = zsock_new(ZMQ_PUB);

@@ -1,6 +1,7 @@
 // Runs ExitProbe as a separate process: objects left open at exit are closed
-// by their singletons before CZMQ shuts down, and CZMQ's signal handler can
-// be turned off before or after CZMQ started.
+// by their singletons before CZMQ shuts down, CZMQ's signal handler can be
+// turned off before or after CZMQ started, and a stop signal that the drop
+// watch's thread takes leaves the watch running.
 
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
@@ -55,6 +56,18 @@ TEST(CzmqSignalHandler, DisabledAfterStartIsRemovedAndStaysOff)
     const std::string out = RunProbe("disable-late", &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("before=caught\nafter=default\nagain=default\n"), std::string::npos) << out;
+}
+
+// Any thread may take a process's stop signal; when the drop watch's thread
+// takes it, its wait ends with EINTR. The watch must go on: a monitor
+// without its reader leaves every later close of a watched socket waiting
+// for good (a program that never ends on SIGTERM).
+TEST(DropWatch, AStopSignalItsThreadTakesLeavesSocketsClosing)
+{
+    int status = -1;
+    const std::string out = RunProbe("interrupted-watch", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("closed\n"), std::string::npos) << out;
 }
 
 } // namespace
