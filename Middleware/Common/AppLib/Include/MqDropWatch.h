@@ -16,7 +16,9 @@
 // connects it again on its own thread (MqReconnector.h).
 //
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
-// events, so drops are logged whether or not the program runs its loop.
+// events, so drops are logged whether or not the program runs its loop. A
+// stop signal that this thread takes only interrupts its wait: the watch
+// ends when the instance is deleted.
 //
 // A monitor must never lose its reader: libzmq sends its events blocking,
 // from the context's I/O thread (a peer leaving) and reaper (the socket's
