@@ -1,7 +1,7 @@
 // A tiny program the tests start as a separate process: it leaves one of the
 // library's objects open and exits, reports the SIGINT disposition around
-// MqDisableCzmqSignalHandler, or closes watched sockets after the drop
-// watch's thread took a stop signal. Usage: ExitProbe <mode>.
+// MqDisableCzmqSignalHandler, or makes and closes watched sockets while
+// stop signals arrive. Usage: ExitProbe <mode>.
 
 #include "HeartBeater.h"
 #include "Logger.h"
@@ -14,6 +14,7 @@
 
 #include <czmq.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include <fstream>
 #include <pthread.h>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -87,10 +90,31 @@ bool Sleeping(pid_t tid)
     return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
 }
 
-// The back ends' stop handler (no SA_RESTART), and a SIGTERM that only the
-// drop watch's thread can take, while it waits: the sockets must still
-// close (a watch that ended on the interrupted wait would leave the next
-// watch or the close waiting for good).
+// True when every thread of this process holds SIGTERM: a SIGTERM sent to
+// the process then waits for the first thread that lets it in.
+bool EveryThreadHoldsTerm()
+{
+    bool all = true;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream status(std::string("/proc/self/task/") + entry->d_name + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigBlk:", 0) == 0)
+                all = all && ((std::strtoull(line.c_str() + 7, nullptr, 16) >> (SIGTERM - 1)) & 1u) != 0;
+        }
+    }
+    closedir(tasks);
+    return all;
+}
+
+// The back ends' stop handler (no SA_RESTART), and a SIGTERM sent to the
+// process while this thread holds it and the drop watch's thread waits for
+// events: the thread that takes it must not be the watch's, or its wait
+// ends and the next watch or close of a watched socket waits for good.
 int InterruptedWatch()
 {
     MqInstallStopSignals();
@@ -101,16 +125,49 @@ int InterruptedWatch()
     sigset_t term;
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &term, nullptr); // libzmq's threads block every signal
+    pthread_sigmask(SIG_BLOCK, &term, nullptr); // libzmq's threads hold every signal
     while (!Sleeping(watch))
         usleep(1000);
     kill(getpid(), SIGTERM);
-    while (!MqStopRequested())
+    while (!MqStopRequested() && !EveryThreadHoldsTerm())
         usleep(1000);
     zsock_t* second = MqNewWatchedSock(ZMQ_PUB);
     MqCloseSock(&first);
     MqCloseSock(&second);
-    printf("closed\n");
+    pthread_sigmask(SIG_UNBLOCK, &term, nullptr); // this thread takes it now
+    printf("closed, stop %s\n", MqStopRequested() ? "taken" : "lost");
+    return 0;
+}
+
+// Watches made and ended while SIGTERM keeps coming to this thread (the
+// back ends' handler, no SA_RESTART): every socket must be watched, and
+// every end of the watch must wait for its thread. Prints the sockets left
+// unwatched.
+int WatchesUnderSignals()
+{
+    MqInstallStopSignals();
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    std::atomic<bool> done{false};
+    std::thread stops([&done, self] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        while (!done)
+            syscall(SYS_tgkill, getpid(), self, SIGTERM);
+    });
+    int unwatched = 0;
+    for (int i = 0; i < 200; ++i) {
+        // (The socket itself may fail to come: libzmq's own calls end with
+        // EINTR under these signals.)
+        zsock_t* sock = MqNewWatchedSock(ZMQ_PUB);
+        if (sock != nullptr && !cMqDropWatch::GetInstance()->IsWatching(sock))
+            ++unwatched;
+        MqCloseSock(&sock);
+        cMqDropWatch::DeleteInstance();
+    }
+    done = true;
+    stops.join();
+    printf("unwatched %d\n", unwatched);
     return 0;
 }
 
@@ -134,6 +191,9 @@ int main(int argc, char** argv)
         ProbeReactor::GetInstance();
     } else if (strcmp(mode, "interrupted-watch") == 0) {
         if (InterruptedWatch() != 0)
+            return 2;
+    } else if (strcmp(mode, "watches-under-signals") == 0) {
+        if (WatchesUnderSignals() != 0)
             return 2;
     } else if (strcmp(mode, "disable-first") == 0) {
         MqDisableCzmqSignalHandler();
