@@ -49,6 +49,9 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(30000);
+// A publisher's start (GStreamer, ICE, the handshakes), sanitized, on two
+// busy cores.
+constexpr Millis kStart(120000);
 
 struct Publisher_t
 {
@@ -321,7 +324,8 @@ protected:
 TEST_P(StreamStopProcessTest, FurtherStopsWhileStoppingLeaveStatusZero)
 {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    // Connected: what the stop must end. Only the start waits long here.
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
     // A bounded number, a millisecond apart: LeakSanitizer's check at exit
     // traces the program, which then stops for every signal.
