@@ -1,8 +1,8 @@
 // Rackd's version documents and streaming state as a process on the
 // simulated board, judged by the state observer: "HwmVersionInfo" and
-// "HwmZORVIKOptCardInfo" for the option card the board names, and
-// "HwmStreamingStatus" through the supervisor's status and a stream
-// information waiting for the audio clock.
+// "HwmZORVIKOptCardInfo" for the option card the board names and for an
+// identity with damaged board records, and "HwmStreamingStatus" through the
+// supervisor's status and a stream information waiting for the audio clock.
 
 #include "RackdProcessFixture.h"
 #include "testsupport/BoardProfile.h"
@@ -40,6 +40,18 @@ protected:
             },
             kTimeout, from);
     }
+    // Both version documents, asked for by the supervisor's status until
+    // they arrive (whatever the observer's subscription missed at start);
+    // true once both were observed.
+    bool WaitForVersionDocuments()
+    {
+        return ResendUntil([&] { (void)peers.supervisor.PublishSysStatus("Okay"); },
+                           [&] {
+                               return observer.Count(TopicIs("HwmVersionInfo")) > 0 &&
+                                      observer.Count(TopicIs("HwmZORVIKOptCardInfo")) > 0;
+                           },
+                           kTimeout, Millis(300));
+    }
 };
 
 struct CardCase_t {
@@ -59,15 +71,7 @@ TEST_P(RackdVersionPerCardTest, VersionDocumentsNameTheBoardsOptionCard)
     Options options;
     options.profile = Profile(c.type);
     StartRackd(options);
-    // The supervisor's status asks for the documents again: resent until
-    // they arrive, whatever the observer's subscription missed at start.
-    ASSERT_TRUE(ResendUntil([&] { (void)peers.supervisor.PublishSysStatus("Okay"); },
-                            [&] {
-                                return observer.Count(TopicIs("HwmVersionInfo")) > 0 &&
-                                       observer.Count(TopicIs("HwmZORVIKOptCardInfo")) > 0;
-                            },
-                            kTimeout, Millis(300)))
-        << rackd.Describe();
+    ASSERT_TRUE(WaitForVersionDocuments()) << rackd.Describe();
     const auto info = observer.WaitFor(TopicIs("HwmVersionInfo"), Millis(0));
     ASSERT_TRUE(info.has_value());
     const rapidjson::Document d = Parse(info->Body());
@@ -105,13 +109,7 @@ TEST_F(RackdVersionStreamingTest, DamagedBoardRecordsStillLetBothDocumentsOut)
         "{\"name\":\"LCD \xFF\xFE\",\"qpn\":\"Empty\"},{\"name\":\"Ovrel Option Card\",\"qpn\":\"Empty\"},"
         "{\"name\":\"Reserved   \",\"qpn\":\"Emp\xFFy\"}]}");
     StartRackd(options);
-    ASSERT_TRUE(ResendUntil([&] { (void)peers.supervisor.PublishSysStatus("Okay"); },
-                            [&] {
-                                return observer.Count(TopicIs("HwmVersionInfo")) > 0 &&
-                                       observer.Count(TopicIs("HwmZORVIKOptCardInfo")) > 0;
-                            },
-                            kTimeout, Millis(300)))
-        << rackd.Describe();
+    ASSERT_TRUE(WaitForVersionDocuments()) << rackd.Describe();
     const auto info = observer.WaitFor(TopicIs("HwmVersionInfo"), Millis(0));
     ASSERT_TRUE(info.has_value());
     rapidjson::Document d;
