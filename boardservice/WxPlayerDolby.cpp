@@ -5,6 +5,7 @@
 #include "boardservice/HwmRequestState.h"
 #include "boardservice/IoMatrix.h"
 #include "boardservice/Loudness.h"
+#include "boardservice/MeterInput.h"
 #include "boardservice/PubHandler.h"
 #include "boardservice/StreamHandler.h"
 #include "FpgaCrossPointSwitch.h"
@@ -453,8 +454,7 @@ void cWxPlayer::SetZoomDmaSource()
         const int k = 2 * miZoomPair - 2;
         if (k < 0 || k > kMeters - 2)
             return;
-        in = FpgaMeterInput_t{0, preset->GetInputType(k), preset->GetConnectorType(k), preset->GetCage(k, 0),
-                              preset->GetInputNo(k, 0), preset->GetChannel(k, 0) - 1};
+        in = MeterInput(*preset, k, preset->GetChannel(k, 0) - 1);
     } else if (mbZoomDecoderInput) {
         in = FpgaMeterInput_t{0, preset->GetDolbyInputType(), preset->GetDolbyConnectorType(), preset->GetDolbyCage(),
                               preset->GetDolbyInputNo(), 2 * preset->GetDolbyPair() - 2};
@@ -491,8 +491,7 @@ void cWxPlayer::RouteZoomPairMeters()
     for (int n = 0; n < 4; ++n) {
         const int k = first + n / 2;
         const int c = preset->GetChannel(k, 0);
-        inputs[logic[n]] = FpgaMeterInput_t{0, preset->GetInputType(k), preset->GetConnectorType(k),
-                                            preset->GetCage(k, 0), preset->GetInputNo(k, 0), c - 1};
+        inputs[logic[n]] = MeterInput(*preset, k, c - 1);
         channels[logic[n]] = uint32_t(c);
     }
     WriteZoomMeters(inputs, channels);

@@ -112,13 +112,19 @@ endfunction()
 # Tests of the parts that run several threads (the messaging core, the
 # Logger, the streaming publishers): labelled "threads" and built by the
 # target threads_all, which the ThreadSanitizer build (UNIT_TSAN) builds and
-# runs alone. Name test programs, not shards.
+# runs alone. Name test programs, not shards. There they run with GLib's
+# slice allocator reduced to malloc (G_SLICE=always-malloc): it hands a block
+# one thread freed to another without a call ThreadSanitizer sees, so the
+# two threads' uses of it would look like a race (tools/tsan.supp).
 add_custom_target(threads_all)
 function(unit_thread_tests)
   foreach(test IN LISTS ARGN)
     add_dependencies(threads_all ${test})
     if(TEST ${test})
       set_property(TEST ${test} APPEND PROPERTY LABELS threads)
+      if(UNIT_TSAN)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "G_SLICE=set:always-malloc")
+      endif()
     endif()
   endforeach()
 endfunction()
