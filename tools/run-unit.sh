@@ -358,11 +358,12 @@ stop_test() {
   n=$(nproc 2>/dev/null || echo 2)
   say "stop test: each program of the unit stopped alone, $n busy loops beside it"
   for ((i = 0; i < n; i++)); do
-    (while :; do :; done) &
+    "${guard[@]}" sh -c 'while :; do :; done' &
     load+=($!)
   done
   running_of 0
   for i in "${which[@]}"; do
+    [ $interrupted -eq 0 ] || break
     name=${names[i]}
     [[ " ${programs[*]} " == *" ${name%%-*} "* ]] && stop_these 5 "stop test" "$i"
   done
