@@ -269,6 +269,25 @@ now_ms() { # -> ms: the time in milliseconds
   ms=$((t / 1000))
 }
 
+# Clock ticks from /proc, by builtins only (no subshell to reap or to pay
+# for on loaded cores); each leaves its answer in `ticks`.
+stats_ticks() { # pid -> ticks: user + system clock ticks so far (empty when gone)
+  local line
+  ticks=
+  read -r line 2>/dev/null <"/proc/$1/stat" || return 0
+  line=${line##*) }
+  set -- $line
+  ticks=$((${12} + ${13}))
+}
+children_ticks() { # -> ticks: user + system clock ticks of this shell's reaped children
+  local line
+  ticks=
+  read -r line 2>/dev/null <"/proc/$BASHPID/stat" || return 1
+  line=${line##*) }
+  set -- $line
+  ticks=$((${14} + ${15}))
+}
+
 # The programs still running, newest first, of one kind.
 running_of() { # 1: the displays' X servers, 0: everything else -> which
   local i x
@@ -616,25 +635,9 @@ fi
 warm_up=20
 stats_due=0
 declare -A stat_pid stat_ticks stat_at first_ticks first_at last_cpu rss peak_cpu
-# Builtins only, no subshell: the sampler runs inside the main loop's second
-# on a machine the unit itself loads. Each helper leaves its answer in a
-# variable.
-stats_ticks() { # pid -> ticks: user + system clock ticks so far (empty when gone)
-  local line
-  ticks=
-  read -r line 2>/dev/null <"/proc/$1/stat" || return 0
-  line=${line##*) }
-  set -- $line
-  ticks=$((${12} + ${13}))
-}
-children_ticks() { # -> ticks: user + system clock ticks of this shell's reaped children
-  local line
-  ticks=
-  read -r line 2>/dev/null <"/proc/$BASHPID/stat" || return 1
-  line=${line##*) }
-  set -- $line
-  ticks=$((${14} + ${15}))
-}
+# Builtins only, no subshell, as stats_ticks: the sampler runs inside the
+# main loop's second on a machine the unit itself loads. Each helper leaves
+# its answer in a variable.
 stats_rss() { # pid -> kb: resident memory in kB
   local key value rest
   kb=
