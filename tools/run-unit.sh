@@ -271,21 +271,19 @@ now_ms() { # -> ms: the time in milliseconds
 
 # Clock ticks from /proc, by builtins only (no subshell to reap or to pay
 # for on loaded cores); each leaves its answer in `ticks`.
-stats_ticks() { # pid -> ticks: user + system clock ticks so far (empty when gone)
-  local line
+proc_ticks() { # stat-file n -> ticks: its fields n and n+1 after the name, added (empty when gone)
+  local line n=$2 next=$(($2 + 1))
   ticks=
-  read -r line 2>/dev/null <"/proc/$1/stat" || return 0
+  read -r line 2>/dev/null <"$1" || return 1
   line=${line##*) }
   set -- $line
-  ticks=$((${12} + ${13}))
+  ticks=$((${!n} + ${!next}))
+}
+stats_ticks() { # pid -> ticks: its user + system clock ticks so far (empty when gone)
+  proc_ticks "/proc/$1/stat" 12 || return 0
 }
 children_ticks() { # -> ticks: user + system clock ticks of this shell's reaped children
-  local line
-  ticks=
-  read -r line 2>/dev/null <"/proc/$BASHPID/stat" || return 1
-  line=${line##*) }
-  set -- $line
-  ticks=$((${14} + ${15}))
+  proc_ticks "/proc/$BASHPID/stat" 14
 }
 
 # The programs still running, newest first, of one kind.
