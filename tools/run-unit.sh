@@ -170,7 +170,7 @@ boards=()
 keys=()    # the heartbeat key the program beats with (empty: none)
 cmds=()    # the command line that started it, quoted for eval
 ended=()   # exit status once a program has ended, else empty
-killed=()  # the programs killed at the stop, having outlived their grace
+killed=()  # the unit's programs killed at the stop, having outlived their grace
 interrupted=0
 stopped=0
 tail_pid=
@@ -286,6 +286,12 @@ children_ticks() { # -> ticks: user + system clock ticks of this shell's reaped 
   proc_ticks "/proc/$BASHPID/stat" 14
 }
 
+# Whether a program is one of the unit's ("Cardloud-3" is Cardloud), not a
+# stand-in, a watch or an X server.
+of_unit() { # index
+  [[ " ${programs[*]} " == *" ${names[$1]%%-*} "* ]]
+}
+
 # The programs still running, newest first, of one kind.
 running_of() { # 1: the displays' X servers, 0: everything else -> which
   local i x
@@ -354,7 +360,9 @@ stop_these() { # grace what index...
   for i in "${stopping[@]}"; do
     [ -n "${ended[i]}" ] && continue
     say "$(who "$i") did not stop within $grace s: killed"
-    killed+=("$i")
+    # The stand-ins and X servers are not the unit's: only its own
+    # programs answer for their stop.
+    of_unit "$i" && killed+=("$i")
     kill -KILL "${pids[i]}" 2>/dev/null
     wait "${pids[i]}"
     ended[i]=$?
@@ -371,7 +379,7 @@ stop_these() { # grace what index...
 # loads the cores, as on a unit whose other programs are busy. Each must
 # end by itself, with its own status, within the supervisor's 5 s.
 stop_test() {
-  local i name load=() n
+  local i load=() n
   n=$(nproc 2>/dev/null || echo 2)
   say "stop test: each program of the unit stopped alone, $n busy loops beside it"
   for ((i = 0; i < n; i++)); do
@@ -381,8 +389,7 @@ stop_test() {
   running_of 0
   for i in "${which[@]}"; do
     [ $interrupted -eq 0 ] || break
-    name=${names[i]}
-    [[ " ${programs[*]} " == *" ${name%%-*} "* ]] && stop_these 5 "stop test" "$i"
+    of_unit "$i" && stop_these 5 "stop test" "$i"
   done
   kill "${load[@]}" 2>/dev/null
   wait "${load[@]}" 2>/dev/null
