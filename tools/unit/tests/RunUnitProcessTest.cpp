@@ -232,7 +232,7 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
     }
     printf("longest stop of each program stopped alone on loaded cores (SIGTERM to end, CPU used):\n");
     for (const std::string& program : unit) {
-        EXPECT_EQ(longest.count(program), 1u) << program << " was not stopped";
+        EXPECT_EQ(longest.count(program), 1u) << program << " was not stopped\n" << out;
         if (longest.count(program) != 0)
             printf("  %-10s %6ld ms  %6ld ms of CPU\n", program.c_str(), longest[program].ms, longest[program].cpuMs);
     }
