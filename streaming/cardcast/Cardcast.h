@@ -68,7 +68,8 @@ public:
     // A record on the data channel when it is open (context).
     bool SendRecord(const std::string& record);
 
-    // Live streams (context): the interrupt ends each of them.
+    // Live streams (context): the interrupt stops the capture, then ends
+    // each of them.
     void AddStream(cPublishStream* stream);
     void RemoveStream(cPublishStream* stream);
     void InterruptStreams();

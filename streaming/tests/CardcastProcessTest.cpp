@@ -130,6 +130,12 @@ TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTh
     EXPECT_TRUE(status->CleanExit()) << mProgram.Describe() << "\n--- whole stderr ---\n" << mProgram.Stderr();
     for (int n = 1; n <= 5; ++n)
         EXPECT_NE(mProgram.Stdout().find("thread[" + std::to_string(n) + "] joined"), std::string::npos);
+    // The capture stopped before any stream ended: nothing was captured and
+    // encoded for streams that were ending.
+    const std::string out = mProgram.Stdout();
+    const size_t captureStopped = out.find("Audio capture stopped");
+    ASSERT_NE(captureStopped, std::string::npos) << out;
+    EXPECT_LT(captureStopped, out.find("=========================END===================")) << out;
     ASSERT_TRUE(WaitUntil([&] { return mServer.AllClosed(); }, kTimeout));
     for (const auto& s : mServer.Streams())
         EXPECT_EQ(s.closeCode, 1000) << s.streamId;
