@@ -1,15 +1,22 @@
-// Every connection of a program dropped at once, round after round: a
-// hostile publisher is bound on every endpoint the program subscribes to
-// and, each round, sends each subscription it learnt a frame one byte over
-// the endpoint's limit (MqSock.h), so every connection the program made ends
-// on a protocol error together and the messaging core makes them all again.
-// After the rounds the program is alive, beats, and takes a valid message
-// from one of those peers: the supervisor's software-upgrade command ends a
-// program that takes it, with status 0; Touchdeck, which takes no such
-// command, shows an installer's message on its system-update page.
+// Hostile publishers bound on every endpoint a program subscribes to (they
+// learn its subscriptions), for the front panels and the back ends:
 //
-// Each program under the sanitizers: start-up a few seconds, then a round
-// for each connection made again (the core's restore pace, MqReconnector.h).
+// - Every connection dropped at once, round after round: each round, every
+//   subscription learnt gets a frame one byte over the endpoint's limit
+//   (MqSock.h), so every connection the program made ends on a protocol
+//   error together and the messaging core makes them all again. After the
+//   rounds the program is alive, beats, and takes a valid message from one
+//   of those peers: the supervisor's software-upgrade command ends a program
+//   that takes it, with status 0; Touchdeck, which takes no such command,
+//   shows an installer's message on its system-update page. Each program
+//   under the sanitizers: start-up a few seconds, then a round for each
+//   connection made again (the core's restore pace, MqReconnector.h).
+//
+// - A flood of messages the program refuses, of every kind on every
+//   subscription: the first refusal is written at once, and then each kind
+//   goes through the log's rate gate (LogRate.h), so the console and the log
+//   sink take a bounded number of lines whatever the flood, and a count of
+//   those held back follows.
 
 #include "FpProbeReader.h"
 
@@ -18,6 +25,7 @@
 #include "testsupport/Process.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SinkRecord.h"
 #include "testsupport/TestRunRoot.h"
 #include "testsupport/Wait.h"
 
@@ -30,12 +38,14 @@
 #include <zmq.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,21 +64,21 @@ int Rounds()
 
 // A hostile publisher on one endpoint: an XPUB (it learns what the program
 // subscribes there) whose monitor counts the program's connections.
-class cDroppingPeer
+class cHostilePeer
 {
 public:
-    explicit cDroppingPeer(std::string endpoint) : mEndpoint(std::move(endpoint)), mPub(ZMQ_XPUB), mEvents(ZMQ_PAIR)
+    explicit cHostilePeer(std::string endpoint) : mEndpoint(std::move(endpoint)), mPub(ZMQ_XPUB), mEvents(ZMQ_PAIR)
     {
         const int on = 1, none = 0;
         zmq_setsockopt(mPub.Handle(), ZMQ_XPUB_VERBOSE, &on, sizeof on);
         zmq_setsockopt(mPub.Handle(), ZMQ_SNDHWM, &none, sizeof none);
         static int next = 0;
-        const std::string monitor = "inproc://dropping-peer-" + std::to_string(next++);
+        const std::string monitor = "inproc://hostile-peer-" + std::to_string(next++);
         mbReady = zmq_socket_monitor(mPub.Handle(), monitor.c_str(),
                                      ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED) == 0 &&
                   mEvents.Connect(monitor) && mPub.Bind(mEndpoint);
     }
-    ~cDroppingPeer() { zmq_socket_monitor(mPub.Handle(), nullptr, 0); }
+    ~cHostilePeer() { zmq_socket_monitor(mPub.Handle(), nullptr, 0); }
 
     bool Ready() const { return mbReady; }
     const std::string& Endpoint() const { return mEndpoint; }
@@ -117,6 +127,15 @@ public:
         }
     }
     bool Send(const std::vector<std::string>& frames) { return mPub.Send(frames); }
+    // make(topic) to every subscription learnt; the number sent.
+    size_t SendToEvery(std::vector<std::string> (*make)(const std::string& topic))
+    {
+        size_t sent = 0;
+        for (const std::string& topic : mTopics)
+            sent += mPub.Send(make(topic));
+        return sent;
+    }
+    size_t Topics() const { return mTopics.size(); }
 
 private:
     static void Release(void*, void* hold) { delete static_cast<std::shared_ptr<const std::string>*>(hold); }
@@ -169,6 +188,10 @@ struct Program
     const char* hbTcp; // the monitor's address when the program reaches it over TCP
     std::vector<Where> endpoints;
     ValidMessage valid;
+
+    // The key it beats with: its name, but Barview (the left display, as
+    // started here) beats with the other display's key.
+    const char* Beat() const { return std::string(name) == "Barview" ? mqnames::kBarviewRightBeat : name; }
 };
 
 const std::vector<std::string> kUpgrade = {mqnames::kTopicHbAppCmd, "{\"Command\":100}"};
@@ -208,7 +231,7 @@ std::vector<Program> Programs()
     };
 }
 
-class PeersDroppedTogetherTest : public ::testing::TestWithParam<Program>
+class HostilePeersProcessTest : public ::testing::TestWithParam<Program>
 {
 protected:
     void SetUp() override
@@ -252,7 +275,7 @@ protected:
         }
         return true;
     }
-    cDroppingPeer* PeerAt(const std::string& endpoint)
+    cHostilePeer* PeerAt(const std::string& endpoint)
     {
         for (auto& p : mPeers)
             if (p->Endpoint() == endpoint)
@@ -260,46 +283,54 @@ protected:
         return nullptr;
     }
 
+    // Starts the program with a hostile peer on each of its endpoints and
+    // waits until it beats and every peer has its connection and a
+    // subscription.
+    void StartWithPeers(const Program& p, const std::vector<std::string>& extraEnv = {})
+    {
+        std::vector<std::string> env = {"UNIT_SIM=1", "QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbe};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        if (p.board != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));
+            env.push_back(std::string("UNIT_SIM_BOARD=") + p.board);
+        }
+        cFakeHbMon::Options hb;
+        hb.tcpAddress = p.hbTcp != nullptr ? p.hbTcp : "";
+        hb.publisher = false; // a hostile peer stands there
+        ASSERT_TRUE(mSink.Start()) << mSink.Error();
+        ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
+        for (const Where& where : p.endpoints) {
+            mPeers.push_back(std::make_unique<cHostilePeer>(where.Endpoint()));
+            ASSERT_TRUE(mPeers.back()->Ready()) << where.Endpoint();
+        }
+        cProcess::Options options;
+        options.env = env;
+        ASSERT_TRUE(mProgram.Start(p.argv, options)) << mProgram.StartError();
+        ASSERT_TRUE(mHbMon.WaitForBeat(p.Beat(), kStart)) << mProgram.Describe();
+        const std::vector<long> one(mPeers.size(), 1);
+        ASSERT_TRUE(WaitUntil([&] { return AllConnected(one); }, kStart)) << mProgram.Describe();
+    }
+
     cTestRunRoot mRoot;
     std::string mProbe;
     cFakeLogSink mSink;
     cFakeHbMon mHbMon;
-    std::vector<std::unique_ptr<cDroppingPeer>> mPeers;
+    std::vector<std::unique_ptr<cHostilePeer>> mPeers;
     cProcess mProgram;
 };
 
-TEST_P(PeersDroppedTogetherTest, SurvivesEveryConnectionDroppedAtOnceRoundAfterRound)
+TEST_P(HostilePeersProcessTest, SurvivesEveryConnectionDroppedAtOnceRoundAfterRound)
 {
     const Program& p = GetParam();
-    std::vector<std::string> env = {"UNIT_SIM=1", "QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbe};
-    if (p.board != nullptr) {
-        ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));
-        env.push_back(std::string("UNIT_SIM_BOARD=") + p.board);
-    }
-    cFakeHbMon::Options hb;
-    hb.tcpAddress = p.hbTcp != nullptr ? p.hbTcp : "";
-    hb.publisher = false; // a dropping peer stands there
-    ASSERT_TRUE(mSink.Start()) << mSink.Error();
-    ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
-    for (const Where& where : p.endpoints) {
-        mPeers.push_back(std::make_unique<cDroppingPeer>(where.Endpoint()));
-        ASSERT_TRUE(mPeers.back()->Ready()) << where.Endpoint();
-    }
-    cProcess::Options options;
-    options.env = env;
-    ASSERT_TRUE(mProgram.Start(p.argv, options)) << mProgram.StartError();
-    ASSERT_TRUE(mHbMon.WaitForBeat(p.name, kStart)) << mProgram.Describe();
-    std::vector<long> live(mPeers.size(), 1);
-    ASSERT_TRUE(WaitUntil([&] { return AllConnected(live); }, kStart)) << mProgram.Describe();
-    for (size_t i = 0; i < mPeers.size(); ++i)
-        live[i] = mPeers[i]->Live();
+    ASSERT_NO_FATAL_FAILURE(StartWithPeers(p));
+    std::vector<long> live;
+    for (auto& peer : mPeers)
+        live.push_back(peer->Live());
 
     const int rounds = Rounds();
     for (int round = 1; round <= rounds; ++round) {
         ASSERT_TRUE(WaitUntil([&] { return AllConnected(live) || !mProgram.Running(); }, kRound))
             << "round " << round << ": not every connection came back\n" << mProgram.Describe();
-        if (std::getenv("UNIT_DROP_TRACE"))
-            std::fprintf(stderr, "connected at %ld\n", (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 1000000);
         std::vector<long> before;
         for (auto& peer : mPeers)
             before.push_back(peer->Dropped());
@@ -309,27 +340,17 @@ TEST_P(PeersDroppedTogetherTest, SurvivesEveryConnectionDroppedAtOnceRoundAfterR
             [&] {
                 for (auto& peer : mPeers)
                     peer->SendOverTheLimit();
-                if (std::getenv("UNIT_DROP_TRACE")) {
-                    std::fprintf(stderr, "  sent at %ld:", (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 1000000);
-                    for (auto& peer : mPeers) std::fprintf(stderr, " %ld/%ld", peer->Dropped() - before[&peer - &mPeers[0]], peer->Live());
-                    std::fprintf(stderr, "\n");
-                }
             },
             [&] { return AllDropped(before, live) || !mProgram.Running(); }, kRound, Millis(500));
         ASSERT_TRUE(mProgram.Running()) << "round " << round << "\n" << mProgram.Describe();
         ASSERT_TRUE(dropped) << "round " << round << ": not every connection dropped\n" << mProgram.Describe();
-        if (std::getenv("UNIT_DROP_TRACE")) {
-            std::fprintf(stderr, "round %d at %ld ms:", round, (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 1000000);
-            for (auto& peer : mPeers) std::fprintf(stderr, " %ld/%ld", peer->Dropped() - before[&peer - &mPeers[0]], peer->Live());
-            std::fprintf(stderr, "\n");
-        }
     }
     ASSERT_TRUE(WaitUntil([&] { return AllConnected(live) || !mProgram.Running(); }, kRound)) << mProgram.Describe();
 
-    const size_t beats = mHbMon.CountBeats(p.name);
-    EXPECT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.name) >= beats + 2 || !mProgram.Running(); }, kRound));
+    const size_t beats = mHbMon.CountBeats(p.Beat());
+    EXPECT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.Beat()) >= beats + 2 || !mProgram.Running(); }, kRound));
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
-    cDroppingPeer* peer = PeerAt(p.valid.where.Endpoint());
+    cHostilePeer* peer = PeerAt(p.valid.where.Endpoint());
     ASSERT_NE(peer, nullptr) << p.valid.where.Endpoint();
     if (p.valid.note != nullptr) {
         fptest::cFpProbeReader probe(mProgram);
@@ -344,7 +365,142 @@ TEST_P(PeersDroppedTogetherTest, SurvivesEveryConnectionDroppedAtOnceRoundAfterR
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, PeersDroppedTogetherTest, ::testing::ValuesIn(Programs()),
+// The refusals a flood can reach: each kind of message below on each
+// subscription is refused by at most two call sites of the program.
+struct Garbage
+{
+    const char* what;
+    std::vector<std::string> (*make)(const std::string& topic);
+};
+
+const Garbage kGarbage[] = {
+    {"not JSON", [](const std::string& t) { return std::vector<std::string>{t, "garbage \x1B[2J"}; }},
+    {"JSON cut short", [](const std::string& t) { return std::vector<std::string>{t, "{\"Command\":"}; }},
+    {"JSON that is no object", [](const std::string& t) { return std::vector<std::string>{t, "[1,2]"}; }},
+    {"the topic alone", [](const std::string& t) { return std::vector<std::string>{t}; }},
+    {"a frame too many", [](const std::string& t) { return std::vector<std::string>{t, "garbage", "garbage"}; }},
+    {"a topic that only begins with a subscription",
+     [](const std::string& t) { return std::vector<std::string>{t + "Zq\x1B]0;", "garbage"}; }},
+};
+constexpr size_t kSitesPerGarbage = 2;
+constexpr int kFloodRounds = 300; // of every kind on every subscription
+constexpr int kGateIntervalMs = 2000; // the programs' log interval (LogRate.h) in this test
+const char* const kHeldBack = "more lines like the next were held back";
+
+// The console lines of a text by their call site's shape: the line's start
+// with digits as '#' (the outside text a line shows comes after it). The
+// front panels' test probe's own lines are left out, and so are the count
+// lines (one at most before each line they count).
+std::map<std::string, size_t> Shapes(const std::string& text)
+{
+    std::map<std::string, size_t> shapes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 8, "FpProbe ") == 0 || line.find(kHeldBack) != std::string::npos)
+            continue;
+        line.resize(std::min<size_t>(line.size(), 64));
+        std::replace_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }, '#');
+        ++shapes[line];
+    }
+    return shapes;
+}
+
+size_t Lines(const std::map<std::string, size_t>& shapes)
+{
+    size_t lines = 0;
+    for (const auto& shape : shapes)
+        lines += shape.second;
+    return lines;
+}
+
+// The most frequent shapes: what took the console.
+std::string MostFrequent(const std::map<std::string, size_t>& shapes)
+{
+    std::vector<std::pair<size_t, std::string>> sorted;
+    for (const auto& [line, n] : shapes)
+        sorted.emplace_back(n, line);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::string shown;
+    for (size_t i = 0; i < sorted.size() && i < 6; ++i)
+        shown += "  " + std::to_string(sorted[i].first) + " x " + sorted[i].second + "\n";
+    return shown;
+}
+
+TEST_P(HostilePeersProcessTest, AFloodOfRefusedMessagesIsLoggedAtTheGatesRate)
+{
+    using Clock = std::chrono::steady_clock;
+    const Program& p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartWithPeers(p, {"UNIT_LOG_INTERVAL_MS=" + std::to_string(kGateIntervalMs)}));
+    // Every subscription the program makes at start-up, learnt.
+    const size_t beats = mHbMon.CountBeats(p.Beat());
+    ASSERT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.Beat()) >= beats + 2; }, kRound));
+    size_t topics = 0;
+    for (auto& peer : mPeers) {
+        peer->Pump();
+        topics += peer->Topics();
+    }
+    auto console = [&] { return mProgram.Stdout() + mProgram.Stderr(); };
+
+    // One refused message of each kind on each subscription: a line at once.
+    const Clock::time_point start = Clock::now();
+    const size_t consoleBefore = console().size();
+    const size_t sinkBefore = mSink.Count();
+    size_t sent = 0;
+    for (const Garbage& g : kGarbage)
+        for (auto& peer : mPeers)
+            sent += peer->SendToEvery(g.make);
+    EXPECT_TRUE(WaitUntil([&] { return console().size() > consoleBefore || mSink.Count() > sinkBefore; }, kRound))
+        << "no refusal was written\n" << mProgram.Describe();
+
+    // The flood, then more of it until a count of what was held back shows.
+    for (int round = 1; round < kFloodRounds; ++round)
+        for (const Garbage& g : kGarbage)
+            for (auto& peer : mPeers)
+                sent += peer->SendToEvery(g.make);
+    const bool counted = ResendUntil(
+        [&] {
+            for (auto& peer : mPeers)
+                sent += peer->SendToEvery(kGarbage[0].make);
+        },
+        [&] {
+            return console().find(kHeldBack, consoleBefore) != std::string::npos || !mProgram.Running() ||
+                   mSink.Count([](const SinkRecord& r) { return r.message.find(kHeldBack) != std::string::npos; }) > 0;
+        },
+        kRound, Millis(500));
+    const Clock::time_point end = Clock::now();
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    EXPECT_TRUE(counted) << "no count of held-back lines\n" << mProgram.Describe();
+
+    // The gate's rule over the time the refusals took: per kind the first
+    // line, then one per interval begun. A call site's gate may be one per
+    // topic; each kind of garbage on each topic reaches at most
+    // kSitesPerGarbage of them.
+    const std::map<std::string, size_t> shapes = Shapes(console().substr(consoleBefore));
+    const std::vector<SinkRecord> records = mSink.Records();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    const size_t perKind = 2 + size_t(seconds * 1000 / kGateIntervalMs);
+    const size_t kinds = topics * std::size(kGarbage) * kSitesPerGarbage;
+    std::map<std::string, size_t> bySite;
+    size_t sinkBytes = 0;
+    for (size_t i = sinkBefore; i < records.size(); ++i) {
+        sinkBytes += records[i].raw.size();
+        if (records[i].message.find(kHeldBack) != std::string::npos)
+            continue;
+        const auto parts = SplitSinkMessage(records[i].message);
+        ++bySite[parts && parts->hasCallSite ? parts->file + "|" + std::to_string(parts->line) : records[i].message];
+    }
+    std::printf("%s: %zu messages refused, %zu subscriptions, %.1f s: console %zu lines, log sink %zu records "
+                "(%zu bytes) from %zu call sites\n%s",
+                p.name, sent, topics, seconds, Lines(shapes), records.size() - sinkBefore, sinkBytes, bySite.size(),
+                MostFrequent(shapes).c_str());
+    EXPECT_LE(Lines(shapes), kinds * perKind);
+    for (const auto& [shape, n] : shapes)
+        EXPECT_LE(n, topics * perKind) << shape;
+    for (const auto& [site, n] : bySite)
+        EXPECT_LE(n, topics * perKind) << site;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HostilePeersProcessTest, ::testing::ValuesIn(Programs()),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
