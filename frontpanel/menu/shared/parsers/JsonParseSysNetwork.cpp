@@ -44,7 +44,7 @@ void ReadTextField(const rapidjson::Value& doc, const TextField& field, IpStatus
     }
     CopyUtf8Prefix(dest, field.size, field.fallback);
     if (field.emptyLine != nullptr)
-        FpZuzError("%s", field.emptyLine);
+        FP_CONSOLE_LIMITED(FpZuzError, "%s", field.emptyLine);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ int cJsonParseSysNetwork::Parse(const char* text, IpStatusString_s* record)
     try {
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, text)) {
-            FpZuzError("Network Settings json string did not contain a valid Json Object.");
+            FP_CONSOLE_LIMITED(FpZuzError, "Network Settings json string did not contain a valid Json Object.");
             return -1;
         }
         for (const TextField& field : kTextFields)
@@ -68,7 +68,7 @@ int cJsonParseSysNetwork::Parse(const char* text, IpStatusString_s* record)
         record->OriginFromFp = origin != nullptr && origin->IsTrue() ? 1 : 0;
         return 0;
     } catch (const std::exception&) {
-        FpZuzError("Network Settings json string did not contain a valid Json Object.");
+        FP_CONSOLE_LIMITED(FpZuzError, "Network Settings json string did not contain a valid Json Object.");
         return -1;
     }
 }
