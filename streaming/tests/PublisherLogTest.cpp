@@ -239,6 +239,12 @@ TEST_F(FileLogTest, AnythingButARegularFileIsRefusedWithoutWaitingAndCounted)
         EXPECT_EQ(o.reached(fd, spare), "");
         if (fd >= 0)
             close(fd);
+        // A log that waited in open left its FIFO: reading that would wait too.
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            ADD_FAILURE() << "nothing took the obstacle's place";
+            continue;
+        }
         const std::string text = Read(path);
         EXPECT_EQ(DroppedNote(text), 3) << text;
         EXPECT_NE(text.find("once the way is clear"), std::string::npos) << text;

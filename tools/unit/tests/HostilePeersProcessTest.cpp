@@ -44,6 +44,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -193,6 +194,12 @@ struct Program
     // started here) beats with the other display's key.
     const char* Beat() const { return std::string(name) == "Barview" ? mqnames::kBarviewRightBeat : name; }
 };
+
+// GoogleTest shows a row by its program's name.
+void PrintTo(const Program& p, std::ostream* out)
+{
+    *out << p.name;
+}
 
 const std::vector<std::string> kUpgrade = {mqnames::kTopicHbAppCmd, "{\"Command\":100}"};
 
