@@ -43,8 +43,10 @@ void ReadTextField(const rapidjson::Value& doc, const TextField& field, IpStatus
         return;
     }
     CopyUtf8Prefix(dest, field.size, field.fallback);
+    // Each field's line has a gate of its own (the table's entries live as
+    // long as the program).
     if (field.emptyLine != nullptr)
-        FP_CONSOLE_LIMITED(FpZuzError, "%s", field.emptyLine);
+        LOG_LIMITED_KIND_THROUGH(&field, FpZuzError, LOG_HELD_BACK_TEXT, "%s", field.emptyLine);
 }
 
 } // namespace
