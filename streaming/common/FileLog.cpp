@@ -75,6 +75,9 @@ cFileLog::~cFileLog()
     std::lock_guard<std::mutex> guard(mLock);
     if (mDropped == 0)
         return;
+    // The count goes into the file when it can take a line now; this try is
+    // no line of its own, so a failure adds nothing to the count.
+    const unsigned dropped = mDropped;
     const int lockFd = Lock();
     const int fd = OpenForLine();
     if (fd >= 0)
@@ -82,7 +85,7 @@ cFileLog::~cFileLog()
     if (lockFd >= 0)
         close(lockFd);
     if (mDropped != 0)
-        fprintf(stderr, "%u lines dropped from the log file %s\n", mDropped, mPath.c_str());
+        fprintf(stderr, "%u lines dropped from the log file %s\n", dropped, mPath.c_str());
 }
 
 const char* cFileLog::LevelName(Level level)
