@@ -57,10 +57,17 @@ namespace {
 constexpr Millis kStart(60000);
 constexpr Millis kRound(30000);
 
+// A front panel crashed within the first seven rounds when the core still
+// set options on its connected sockets, the board's service at the 124th:
+// the suite runs the short count (each round costs one to two seconds
+// under the sanitizers), tools/bench.sh the long one (UNIT_DROP_ROUNDS).
+constexpr int kSuiteRounds = 12;
+
 int Rounds()
 {
     const char* text = std::getenv("UNIT_DROP_ROUNDS");
-    return text != nullptr ? std::atoi(text) : 200;
+    const int rounds = text != nullptr ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : kSuiteRounds;
 }
 
 // A hostile publisher on one endpoint: an XPUB (it learns what the program
