@@ -58,6 +58,16 @@ void ShowFittedRich(QLabel* label, const QString& html);
 // may be cut short); the widget's own text when the rule never showed one.
 QString WholeText(const QWidget* widget);
 
+// The font the page designed the label's or button's text in: what the rule
+// fits down from (the widget's own font when the rule never fitted it).
+QFont DesignedFont(const QWidget* widget);
+
+// The type size, in pixels, at which the rule would show the widget's whole
+// text in a widget of `size` (its own, or the room a page could give it):
+// the largest from the designed size down to the floor at which it fits,
+// on one line or wrapped; 0 when the rule would have to cut it short.
+int FittedPixels(const QWidget* widget, const QSize& size);
+
 // As ShowFitted, and fits the text again whenever the widget's size changes
 // (a widget that a layout sizes): a label or a button.
 void KeepFitted(QWidget* widget, const QString& text);
