@@ -318,7 +318,8 @@ QString PastTheScreen(const QWidget* widget, const QWidget* page)
 }
 
 // A text nothing of which can be seen: wholly behind a widget stacked above
-// it (unless the page lays that widget over it on purpose: `overlay`), or
+// it (unless the page lays that widget, or one it lies in, over it on
+// purpose: `overlay`), or
 // wholly outside a widget around it that does not scroll it.
 QString WhollyHidden(const QWidget* widget, const QWidget* page, const Hiding& hiding,
                      const std::function<bool(const QWidget*)>& overlay)
@@ -326,8 +327,9 @@ QString WhollyHidden(const QWidget* widget, const QWidget* page, const Hiding& h
     if (hiding.by == nullptr)
         return Scrolled(widget, page) ? QString()
                                       : QStringLiteral("lies wholly outside the widgets around it: nothing of it shows");
-    if (overlay && overlay(hiding.by))
-        return QString();
+    for (const QWidget* w = hiding.by; overlay && w != nullptr && w != page; w = w->parentWidget())
+        if (overlay(w))
+            return QString();
     return QStringLiteral("lies wholly behind %1: nothing of it shows").arg(Name(hiding.by));
 }
 
@@ -372,10 +374,11 @@ int TextBoxHeight(const QWidget* widget)
 constexpr int kSpacing = 8;
 
 // The room a layout could give the widget: its own rectangle, widened by
-// the width the push buttons beside it in its row do not need of theirs
-// (a "Back" of 140 pixels beside a title cut short) and, when it is too low
-// for one line of its designed type (its height followed a shrunk font),
-// made taller by the free space above and below it less ordinary spacing.
+// the width the fixed-width push buttons beside it in its row do not need
+// of theirs (a "Back" of 140 pixels beside a title cut short) and, when it
+// is too low for one line of its designed type (its height followed a
+// shrunk font), made taller by the free space above and below it less
+// ordinary spacing.
 // A widget the page places itself has its own rectangle only: its size is
 // the page's design.
 QSize Room(const QWidget* widget, int lineHeight)
@@ -395,7 +398,10 @@ QSize Room(const QWidget* widget, int lineHeight)
             continue;
         const bool row = r.top() <= g.bottom() && r.bottom() >= g.top();
         const bool column = r.left() <= g.right() && r.right() >= g.left();
-        if (auto* button = qobject_cast<const QAbstractButton*>(o); row && button != nullptr && Lays(parent->layout(), o))
+        // A layout cannot take room from a button of fixed width: what its
+        // text leaves of it is room the page keeps from its neighbours.
+        if (auto* button = qobject_cast<const QAbstractButton*>(o);
+            row && button != nullptr && button->minimumWidth() == button->maximumWidth())
             slack += std::max(0, button->width() - NeededWidth(button));
         if (column && r.bottom() < g.top())
             top = std::max(top, r.bottom() + 1);

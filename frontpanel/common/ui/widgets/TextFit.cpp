@@ -380,6 +380,21 @@ void KeepFitted(QWidget* widget, const QString& text)
     RefitKept(widget);
 }
 
+void HoldDesignedLineHeight(QWidget* widget, int floorLines)
+{
+    widget->ensurePolished();
+    int frame = 0;
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        frame = label->height() - LabelTextBox(label).height();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        frame = button->height() - ButtonLabelBox(button).height();
+    QFont floor = widget->font();
+    floor.setPixelSize(kReadablePixels);
+    const QFontMetrics small(floor);
+    const int floorHeight = floorLines * small.height() + (floorLines - 1) * small.leading();
+    widget->setMinimumHeight(std::max(QFontMetrics(widget->font()).height(), floorHeight) + frame);
+}
+
 bool FitFontToBox(QFont* font, const QStringList& texts, const QSize& box)
 {
     Design d;

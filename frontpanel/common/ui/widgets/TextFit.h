@@ -72,6 +72,14 @@ int FittedPixels(const QWidget* widget, const QSize& size);
 // (a widget that a layout sizes): a label or a button.
 void KeepFitted(QWidget* widget, const QString& text);
 
+// Pins a label's or button's minimum height to one line of its designed
+// type (its font now), or to `floorLines` lines of the readable floor's
+// type when that is taller, with its border and padding: a layout then
+// never sizes the widget by a text the rule has set smaller, which would
+// leave that text no room to be set larger again (or to take a second
+// line before it is cut).
+void HoldDesignedLineHeight(QWidget* widget, int floorLines = 1);
+
 // For texts a page paints itself: the font at the largest size from its
 // designed one down to the floor at which every one of the texts fits the
 // box on one line; false when none does (the font is then at the floor).

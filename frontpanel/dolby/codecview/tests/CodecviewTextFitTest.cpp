@@ -20,7 +20,10 @@
 #include "TextFitCheck.h"
 #include "meters/MeterSoloState.h"
 #include "pages/Notification.h"
+#include "widgets/LabelStyled.h"
+#include "widgets/VolumeSlider.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -55,7 +58,17 @@ protected:
 
     void Check(int index, const QString& state)
     {
-        mFound += fptest::CheckStackPage(mWindow->Pages(), index, QStringLiteral("codecview"), state);
+        mFound += fptest::CheckStackPage(mWindow->Pages(), index, QStringLiteral("codecview"), state,
+                                         [this](const QWidget* w) {
+                                             // The meter page's programme label and the volume
+                                             // slider's value lie in the meters' painted layer:
+                                             // the painted-text check judges them with the bars
+                                             // and frames around them.
+                                             cPageDolbyMeter* meter = mWindow->DolbyMeterPage();
+                                             return w == meter->ProgramLabel() ||
+                                                    (w->parentWidget() == meter->Volume() &&
+                                                     qobject_cast<const QLabel*>(w) != nullptr);
+                                         });
     }
 
     void Status(const cvtest::StatusFields& f)
@@ -156,9 +169,9 @@ TEST_F(CodecviewTextFitTest, ReceivedDataShowsItsTextsWhole)
     Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter balance"));
     meter->sltShowLblPresets();
     Notification_s note{};
-    note.Level = 40;
-    std::strncpy(note.Title, fptest::kLongestTitle, sizeof(note.Title) - 1);
-    std::strncpy(note.Msg, fptest::kLongestMessage, sizeof(note.Msg) - 1);
+    note.Level = 20; // the page shows information in its header
+    std::memcpy(note.Title, fptest::kLongestTitle, sizeof(note.Title));
+    std::memcpy(note.Msg, fptest::kLongestMessage, sizeof(note.Msg));
     meter->sltSetShowNotification(&note);
     Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter notification"));
 

@@ -450,7 +450,7 @@ TEST_F(TouchdeckTextFitTest, RecordsLocksKeypadsAndMessagesShowTheirTextsWhole)
     auto* video = PageAs<cPageVideoScreen>(PAGE_VIDEO);
     for (const char* status : {"Signal Unlocked.", "DOLBY_VISION/12G/2160p/59.94Hz"}) {
         video->sltSetSDIStatus(status);
-        Check(PAGE_VIDEO, QStringLiteral("Show Video status %1").arg(QString::fromLatin1(status)));
+        Check(PAGE_VIDEO, QStringLiteral("Show Video status %1").arg(QString::fromLatin1(status).remove(QLatin1Char('/'))));
     }
     PresetRecall_s recall{};
     std::strncpy(recall.Group, fptest::kLongestGroupName, sizeof(recall.Group) - 1);
