@@ -157,15 +157,21 @@ TEST_F(FpProbeTest, ThePictureIsTheScreenAndLeavesItAsItWouldHaveBeen)
     cFpProbe probe;
     probe.Watch(&mWindow, mpStack);
     mpStack->addWidget(new cOncePainted);
-    mWindow.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mWindow));
-    QCoreApplication::processEvents(); // the red page on the screen
-    const std::string out = testsupport::StdoutOf([&] { mpStack->setCurrentIndex(2); });
-    ASSERT_NE(out.find("FpProbe 1 page page=2 "), std::string::npos) << out;
+    bool exposed = false;
+    const std::string out = testsupport::StdoutOf([&] {
+        mWindow.show();
+        exposed = QTest::qWaitForWindowExposed(&mWindow);
+        QCoreApplication::processEvents(); // the red page on the screen
+        mpStack->setCurrentIndex(2);
+    });
+    ASSERT_TRUE(exposed);
+    // The window's coming to the front is an event of its own, before.
+    const std::string line = "FpProbe 2 page page=2 front=1 grab=" + mFolder + "/grab-2.png ";
+    ASSERT_NE(out.find(line), std::string::npos) << out;
     mWindow.repaint(); // what is left to paint
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(mWindow.winId()).toImage();
     EXPECT_EQ(QColor(screen.pixel(160, 200)), QColor(Qt::green)) << "the page before shows through";
-    const QImage picture(QString::fromStdString(mFolder + "/grab-1.png"));
+    const QImage picture(QString::fromStdString(mFolder + "/grab-2.png"));
     ASSERT_EQ(picture.size(), QSize(320, 240));
     EXPECT_EQ(QColor(picture.pixel(160, 200)), QColor(Qt::green));
 }

@@ -119,7 +119,7 @@ TEST_F(FpProgramProcessTest, TheProbeStartsWithTheLoopAndTheInputHookTurnsPages)
     const auto shown = mProbe.WaitFor(fptest::PageShown(1), kEffect);
     ASSERT_TRUE(shown) << mProgram.Describe();
     EXPECT_GT(shown->seq, start->seq);
-    EXPECT_EQ(fptest::FpProbeTexts(*shown), std::vector<std::string>{"blue"});
+    EXPECT_EQ(fptest::FpProbeTexts(*shown), (std::vector<std::string>{"blue", "Loudness Settings"}));
     const QImage grab(QString::fromStdString(shown->grab));
     ASSERT_EQ(grab.size(), QSize(320, 240)) << shown->grab;
     EXPECT_EQ(QColor(grab.pixel(200, 200)), QColor(Qt::blue));

@@ -223,7 +223,7 @@ TEST_F(PagesTest, ANotificationArrivingUnderACriticalOneShowsOnceItIsDismissed)
         int level;
         bool stays;
         QColor page;
-    } kept[] = {{30, true, QColor(255, 128, 0)}, {40, true, QColor(255, 128, 0)}, {20, false, QColor(0, 191, 255)}};
+    } kept[] = {{30, true, QColor(255, 128, 0)}, {40, true, QColor(255, 128, 0)}, {20, false, QColor(68, 204, 255)}};
     for (const auto& k : kept) {
         Notification page;
         page.show();

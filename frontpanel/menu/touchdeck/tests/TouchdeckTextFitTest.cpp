@@ -360,9 +360,12 @@ TEST_F(TouchdeckTextFitTest, RecordsLocksKeypadsAndMessagesShowTheirTextsWhole)
     mWindow->sltMenuInfo(&disabled);
     CheckMenus(QStringLiteral("disabled"));
 
-    // The passcode gate: as it comes up, its keypad, a wrong code.
+    // The passcode gate: as it comes up, without its keypad (title, prompt
+    // and "Cancel and Exit" show), its keypad again, a wrong code.
     cPagePasscode* gate = mWindow->PasscodePage();
     Check(PAGE_PASSCODE, QStringLiteral("Passcode gate"));
+    gate->sltForceCancelExit();
+    Check(PAGE_PASSCODE, QStringLiteral("Passcode gate without keypad"));
     gate->PromptButton()->click();
     Check(PAGE_PASSCODE, QStringLiteral("Passcode gate keypad"));
     (void)gate->Submit(QStringLiteral("1357"));
