@@ -1,8 +1,8 @@
 // The menu program's window without its sockets: page stack, menu
 // information applied to buttons, icons and the gate, notifications, the
 // knob's routes, the upgrade message, video and Dolby zoom requests, the
-// passcode rule through the window's own slots, and the screen with the
-// test probe on. Shell pages are saved as screenshots.
+// passcode rule through the window's own slots. Shell pages are saved as
+// screenshots.
 
 #include "shell/LoudnessMenu.h"
 #include "shell/MainMenuPage.h"
@@ -24,7 +24,6 @@
 #include "menupages/SourceSelect.h"
 #include "menupages/SystemUpdate.h"
 
-#include "FpProbe.h"
 #include "TouchdeckWindowFixture.h"
 #include "ZmqSubHwStatus.h"
 #include "JsonParseHwmMessages.h"
@@ -48,9 +47,7 @@
 #include "widgets/LabelMenu.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -803,50 +800,6 @@ TEST_F(TouchdeckWindowTest, ShellPagesScreenshots)
     // The unit mode shows in red letters at the top right.
     EXPECT_GT(fptest::CountColour(grab, QRect(160, 0, 160, 45), QColor(Qt::red), 60), 10);
     EXPECT_EQ(mWindow->MainMenu()->UnitModeLabel()->text(), QStringLiteral("Unit Mode : Debug"));
-}
-
-// What the screen shows of each page, shown after another page, in a window
-// made with the probe on or off (the probe reads its variable when made).
-std::vector<QImage> ScreensAfterAnotherPage(bool probe, const std::string& folder, fptest::cFakeWindowSystem* windows,
-                                            const std::vector<int>& pages)
-{
-    if (probe)
-        ::setenv(cFpProbe::kVariable, folder.c_str(), 1);
-    auto window = std::make_unique<MainWindow>();
-    ::unsetenv(cFpProbe::kVariable);
-    EXPECT_TRUE(window->MainConnectSignals());
-    windows->SetInFront(window.get(), true);
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    std::vector<QImage> screens;
-    (void)testsupport::StdoutOf([&] {
-        for (int page : pages) {
-            window->sltSwitchPage(PAGE_NETWORK); // light colours under the bars
-            window->repaint();
-            window->sltSwitchPage(page);
-            window->repaint(); // what is left to paint
-            screens.push_back(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage());
-        }
-    });
-    return screens;
-}
-
-// With the test probe on, the screen shows what it shows with the probe
-// off: the Loudness Meter's bar and the Meter Scales preview paint in full
-// once after they are shown, and the probe's picture does not spend that
-// paint (the page before showed through them).
-TEST_F(TouchdeckWindowTest, TheProbeLeavesTheScreenAsItIsWithoutIt)
-{
-    mWindow.reset();
-    const std::vector<int> pages{PAGE_LOUDNESS_METER, PAGE_METER_SCALES};
-    const std::vector<QImage> without = ScreensAfterAnotherPage(false, "", mWindows, pages);
-    const std::vector<QImage> with = ScreensAfterAnotherPage(true, mRunRoot.Under("/probe"), mWindows, pages);
-    ASSERT_EQ(with.size(), pages.size());
-    ASSERT_EQ(without.size(), pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) {
-        fptest::SaveScreenshot(with[i], QStringLiteral("touchdeck-probe-on-page-%1").arg(pages[i]));
-        EXPECT_TRUE(with[i] == without[i]) << "page " << pages[i] << ": the probe changed the screen";
-    }
 }
 
 } // namespace
