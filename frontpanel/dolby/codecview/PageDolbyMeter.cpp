@@ -90,7 +90,9 @@ void cPageDolbyMeter::BuildWidgets()
                                      QStringLiteral("Resetting Loudness"));
     mpLoudnessResetLabel->setWordWrap(true);
     mpLoudnessResetLabel->hide();
-    mpNotificationLabel = MakeLabel(this, QRect(148, 10, 198, 30), "BlueSky", kPageFontPoints,
+    // A notification takes the header's whole width, within the screen, in
+    // place of the source label for its time.
+    mpNotificationLabel = MakeLabel(this, QRect(6, 10, 308, 30), "BlueSky", kPageFontPoints,
                                     QStringLiteral("No Message"));
     mpNotificationLabel->hide();
 
@@ -502,6 +504,7 @@ void cPageDolbyMeter::sltPresetIsDolby(bool dolby)
 
 void cPageDolbyMeter::sltSetVolume(int percent, int value)
 {
+    HideNotification();
     mpSourceLabel->hide();
     mpBalance->hide();
     mpVolume->show();
@@ -512,11 +515,18 @@ void cPageDolbyMeter::sltSetVolume(int percent, int value)
 
 void cPageDolbyMeter::sltSetBalance(int left, int right)
 {
+    HideNotification();
     mpSourceLabel->hide();
     mpBalance->show();
     mpBalance->SetBalance(float(left), float(right));
     mpVolume->hide();
     mSliderTimer.start(kSliderMs);
+}
+
+void cPageDolbyMeter::HideNotification()
+{
+    mNotificationTimer.stop();
+    mpNotificationLabel->hide();
 }
 
 void cPageDolbyMeter::sltSetBalanceValueOnly(int left, int right)
@@ -537,15 +547,23 @@ void cPageDolbyMeter::sltSetShowNotification(Notification_s* notification)
 {
     if (notification == nullptr || notification->Level != 20)
         return;
+    // The header shows one thing at a time: the notification, then the
+    // source label again.
+    mSliderTimer.stop();
+    mpVolume->hide();
+    mpBalance->hide();
+    mpSourceLabel->hide();
     mNotificationTimer.start(kNotificationMs);
-    mpNotificationLabel->setText(FieldQString(notification->Title));
+    KeepFitted(mpNotificationLabel, FieldQString(notification->Title));
     mpNotificationLabel->show();
 }
 
 void cPageDolbyMeter::sltHideNotifMsg()
 {
-    mNotificationTimer.stop();
-    mpNotificationLabel->hide();
+    const bool shown = mpNotificationLabel->isVisibleTo(this);
+    HideNotification();
+    if (shown)
+        sltShowLblPresets();
 }
 
 void cPageDolbyMeter::sltHideLoudnessReset()
