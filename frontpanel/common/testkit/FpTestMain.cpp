@@ -18,6 +18,16 @@ namespace {
 
 std::string gRuntimeDir;
 
+// The font resolution the widgets take: UNIT_FP_TEST_DPI when it names one
+// (the unit's screen has 100 dpi, the panels were designed for 72), else
+// the tests' pinned 96.
+int TestDpi()
+{
+    const char* wanted = std::getenv("UNIT_FP_TEST_DPI");
+    const int dpi = wanted != nullptr ? std::atoi(wanted) : 0;
+    return dpi >= 50 && dpi <= 300 ? dpi : 96;
+}
+
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 {
     return ::remove(path);
@@ -43,7 +53,7 @@ void PassLeakSuppressionsToChildren()
 void PrepareEnvironment()
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_FONT_DPI", "96", 1);
+    ::setenv("QT_FONT_DPI", std::to_string(TestDpi()).c_str(), 1);
     ::setenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0", 1);
     ::setenv("QT_SCALE_FACTOR", "1", 1);
     ::unsetenv("QT_SCREEN_SCALE_FACTORS");
@@ -66,7 +76,8 @@ const char* fptest::RuntimeDir()
 int main(int argc, char** argv)
 {
     PrepareEnvironment();
-    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+    if (TestDpi() == 96)
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     ::testing::InitGoogleTest(&argc, argv);
     int result = 1;

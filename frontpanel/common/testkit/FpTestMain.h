@@ -3,7 +3,8 @@
 // program instead of gtest_main) prepares the process before the one
 // QApplication is built:
 //   - QT_QPA_PLATFORM=offscreen: no display needed;
-//   - font DPI pinned to 96 and no screen scaling;
+//   - font DPI pinned to 96 (UNIT_FP_TEST_DPI may name another: the unit's
+//     screen has 100) and no screen scaling;
 //   - FONTCONFIG_FILE: a file that admits only the DejaVu core fonts;
 //   - XDG_RUNTIME_DIR: a private 0700 folder, removed at the end;
 //   - Qt's own leaks of the offscreen platform suppressed, also for the Qt

@@ -4,6 +4,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QRegion>
 #include <QTextItem>
 
 #include <algorithm>
@@ -125,9 +126,13 @@ public:
         const QFont& font = item.font();
         const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * mpDevice->logicalDpiY() / 72.0;
         drawn.pixels = em * std::hypot(t.m12(), t.m22());
-        drawn.clipped = painter()->hasClipping();
-        if (drawn.clipped)
-            drawn.clip = t.map(painter()->clipPath()).boundingRect();
+        QPainterPath clip;
+        drawn.clipped = Clip(&clip);
+        if (drawn.clipped) {
+            QPainterPath letters;
+            letters.addRect(drawn.ink);
+            drawn.clip = clip.intersected(letters).boundingRect();
+        }
         drawn.order = miOrder++;
         mTexts.push_back(drawn);
     }
@@ -152,12 +157,32 @@ private:
         Add(DrawnShape::Kind::Stroke, stroker.createStroke(path), BrushColour(pen.brush()));
     }
 
+    // Where the painter lets a drawing show, on the device: its own clip
+    // and the area of the widget being drawn (a child's paint is clipped to
+    // the child, less what covers it); false where nothing limits it.
+    bool Clip(QPainterPath* clip)
+    {
+        const QRegion widget = systemClip();
+        const bool own = painter()->hasClipping();
+        if (!own && widget.isEmpty())
+            return false;
+        QPainterPath area;
+        if (!widget.isEmpty())
+            area.addRegion(widget);
+        if (own) {
+            const QPainterPath painterClip = painter()->deviceTransform().map(painter()->clipPath());
+            area = widget.isEmpty() ? painterClip : area.intersected(painterClip);
+        }
+        *clip = area;
+        return true;
+    }
+
     void Add(DrawnShape::Kind kind, const QPainterPath& path, const QColor& colour)
     {
-        const QTransform& t = painter()->deviceTransform();
-        QPainterPath area = t.map(path);
-        if (painter()->hasClipping())
-            area = area.intersected(t.map(painter()->clipPath()));
+        QPainterPath area = painter()->deviceTransform().map(path);
+        QPainterPath clip;
+        if (Clip(&clip))
+            area = area.intersected(clip);
         mShapes.push_back({kind, area, colour, miOrder++});
     }
 

@@ -55,9 +55,11 @@ bool Overlap(const QPainterPath& area, const QRectF& rect)
     return common.width() > 0.01 && common.height() > 0.01;
 }
 
+// Letters exactly a blank pixel inside an edge are inside.
 bool Contains(const QPainterPath& area, const QRectF& rect)
 {
-    return area.boundingRect().contains(rect) && area.contains(rect);
+    const QRectF inner = rect.adjusted(0.01, 0.01, -0.01, -0.01);
+    return area.boundingRect().contains(inner) && area.contains(inner);
 }
 
 bool SamePlace(const DrawnText& a, const DrawnText& b)
@@ -92,13 +94,13 @@ const DrawnShape* Ground(const cPaintRecorder& drawn, const QRectF& rect, int or
     return ground;
 }
 
-// The shapes that show: a fill or line in the colour of the area it lies on
-// shows nothing.
+// The shapes that show: a transparent fill or line, or one in the colour of
+// the area it lies on, shows nothing.
 std::vector<const DrawnShape*> ShownShapes(const cPaintRecorder& drawn)
 {
     std::vector<const DrawnShape*> shown;
     for (const DrawnShape& shape : drawn.Shapes()) {
-        if (shape.area.isEmpty())
+        if (shape.area.isEmpty() || (shape.kind != DrawnShape::Kind::Picture && shape.colour.alpha() == 0))
             continue;
         const DrawnShape* ground = Ground(drawn, shape.area.boundingRect(), shape.order);
         if (shape.kind != DrawnShape::Kind::Picture && ground != nullptr && ground->colour == shape.colour)

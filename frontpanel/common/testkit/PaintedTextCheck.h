@@ -16,8 +16,9 @@
 //   - it stands whole on an area of its own colour.
 // A filled area it stands on whole, with a blank pixel around its letters,
 // is its background. A text drawn again at the same place (a header drawn
-// before and after its mark) counts once, as last drawn. A shape in the
-// colour of what it is painted on shows nothing and is not looked at.
+// before and after its mark) counts once, as last drawn. A transparent
+// shape, or one in the colour of what it is painted on, shows nothing and
+// is not looked at.
 // Whether a fitted text was shrunk or elided although it had room is the
 // fitting code's to show (it knows the room); see the meter tests.
 
