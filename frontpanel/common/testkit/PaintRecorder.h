@@ -1,7 +1,8 @@
 #pragma once
 // A paint device that keeps what is drawn on it instead of pixels: every
 // text as the ink box of its glyphs with its font, size and pen colour and
-// the clip it was drawn under, and every shape (a filled area, a line or
+// the clip it was drawn under (the painter's own and, in a widget's
+// render, the area of the widget being painted), and every shape (a filled area, a line or
 // outline as the area its pen covers, a picture) with its colour, each in
 // device pixels and numbered in the order they were drawn. Tests compare
 // where things were drawn (a text covering another, a text over a bar, a
@@ -29,7 +30,7 @@ struct DrawnText
     QRectF ink;    // its glyphs' extent, leading and trailing blanks left out
     double pixels = 0; // the type's size on the device (em, in pixels)
     bool clipped = false;
-    QRectF clip; // where the painter let it show, when clipped
+    QRectF clip; // the part of its ink the painter let show, when clipped
     int order = 0;
 };
 
