@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPaintDevice>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
@@ -410,6 +411,15 @@ bool FitFontToBox(QFont* font, const QStringList& texts, const QSize& box)
     }
     *font = At(d, d.floor);
     return false;
+}
+
+QFont PaintedFont(const QFont& designed, const QPaintDevice* device)
+{
+    QFont font = designed;
+    const double pixels = designed.pixelSize() > 0 ? designed.pixelSize()
+                                                   : designed.pointSizeF() * device->logicalDpiY() / 72.0;
+    font.setPixelSize(std::max(kReadablePixels, int(std::lround(pixels))));
+    return font;
 }
 
 void FitTabTitles(QTabBar* bar)

@@ -19,6 +19,7 @@
 class QAbstractButton;
 class QFont;
 class QLabel;
+class QPaintDevice;
 class QSize;
 class QStringList;
 class QTabBar;
@@ -84,6 +85,13 @@ void HoldDesignedLineHeight(QWidget* widget, int floorLines = 1);
 // designed one down to the floor at which every one of the texts fits the
 // box on one line; false when none does (the font is then at the floor).
 bool FitFontToBox(QFont* font, const QStringList& texts, const QSize& box);
+
+// The size a page paints a text at on a device: the designed font in
+// pixels there (a size in points takes the device's resolution, which a
+// widget's fonts do not follow when it is painted elsewhere), never below
+// the readable floor. What FitFontToBox then fits from: fitted in pixels,
+// the text lays out the same on every device.
+QFont PaintedFont(const QFont& designed, const QPaintDevice* device);
 
 // The tab bar's titles, each on one line: the largest font size from the
 // designed one down to the floor at which the bar holds every tab unsqueezed
