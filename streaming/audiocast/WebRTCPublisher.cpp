@@ -8,6 +8,7 @@
 
 #include <glib-unix.h>
 
+#include <cinttypes>
 #include <cstdio>
 
 namespace audiocast {
@@ -85,14 +86,9 @@ void WebRTCPublisher::Start()
     g_main_loop_run(loop);
     SetLoop(nullptr);
     g_main_loop_unref(loop);
-    // The WebSocket ends its close handshake here; libsoup gives a server
-    // that does not answer five seconds.
+    // The WebSocket ends its close handshake here.
     GMainContext* context = g_main_context_default();
-    const gint64 deadline = g_get_monotonic_time() + 6 * G_USEC_PER_SEC;
-    while (cWebSocketClient::ClosesPending() > 0 && g_get_monotonic_time() < deadline) {
-        if (!g_main_context_iteration(context, FALSE))
-            g_usleep(1000);
-    }
+    cWebSocketClient::FinishCloses(context, cWebSocketClient::kCloseWaitMs);
     while (g_main_context_iteration(context, FALSE)) {
     }
 }
@@ -273,6 +269,16 @@ void WebRTCPublisher::SayRewriteTooLong(size_t size)
 void WebRTCPublisher::SayAnswerUnusable()
 {
     fprintf(stderr, "Could not parse SDP string\n");
+}
+
+void WebRTCPublisher::SayAnswerRepeated()
+{
+    fprintf(stderr, "Received a second SDP answer\n");
+}
+
+void WebRTCPublisher::SayMessageTooLarge(uint64_t bound)
+{
+    fprintf(stderr, "Message of more than %" PRIu64 " bytes from the server\n", bound);
 }
 
 void WebRTCPublisher::SayMonitorEnd(const cConnectionMonitor::Result& r)

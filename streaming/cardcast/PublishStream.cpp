@@ -12,6 +12,8 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <cinttypes>
+
 namespace cardcast {
 
 namespace {
@@ -454,6 +456,19 @@ void cPublishStream::SayAnswerUnusable()
     CARD_LOG(Error, "Answer not usable for stream %s. Terminating application.", msId.c_str());
 }
 
+void cPublishStream::SayAnswerRepeated()
+{
+    CONSOLE("\n[[%s]] :::: Error -> Received a second SDP answer", msId.c_str());
+    CARD_LOG(Error, "Second answer for stream %s. Terminating application.", msId.c_str());
+}
+
+void cPublishStream::SayMessageTooLarge(uint64_t bound)
+{
+    CONSOLE("\n[[%s]] :::: Error -> Message of more than %" PRIu64 " bytes from the server", msId.c_str(), bound);
+    CARD_LOG(Error, "Message of more than %" PRIu64 " bytes from the server for stream %s. Terminating application.",
+             bound, msId.c_str());
+}
+
 bool cPublishStream::ChannelOpen() const
 {
     return cCardcast::GetInstance()->dataChannelOpen.load();
@@ -515,6 +530,7 @@ void cPublishStream::OnChannelOpened()
     CONSOLE("[[%s]] :::: Data channel opened", msId.c_str());
     CARD_LOG(Info, "Data channel opened");
     program->dataChannelOpen.store(true);
+    program->dataChannelOpened.store(true);
     program->Feed().Start(msId, program->options.zmqId, program->meterPeriodMs, program->loudnessPeriodMs);
 }
 

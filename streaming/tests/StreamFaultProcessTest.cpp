@@ -32,10 +32,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using namespace streamtest;
 using namespace streampeer;
@@ -247,11 +249,11 @@ TEST_P(StreamFaultProcessTest, ACandidateFloodEndsTheRunWithAFaultBeforeItCostsM
     // The figures, not a goal: a sanitized build's own bookkeeping is in them.
     printf("%s: peak resident %ld kB before the flood, %ld kB after %.1f s of it (%zu candidates sent), "
            "%.0f %% of a core meanwhile\n",
-           mPublisher.name, startKb, peakKb, seconds, mServer.FloodedCandidates(),
+           mPublisher.name, startKb, peakKb, seconds, mServer.Flooded(),
            100.0 * (cpu - startCpu) / seconds);
     ASSERT_TRUE(ended) << mPublisher.name << " still runs\n" << mProgram.Describe();
     EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
-    EXPECT_GT(mServer.FloodedCandidates(), 100u) << "the server sent less than the bound";
+    EXPECT_GT(mServer.Flooded(), 100u) << "the server sent less than the bound";
     EXPECT_NE(AllOutput().find("More than 100 candidates"), std::string::npos) << AllOutput();
     EXPECT_LT(peakKb - startKb, 64 * 1024) << "the flood cost memory";
     EXPECT_EQ(mProgram.Stderr().find("LeakSanitizer"), std::string::npos) << mProgram.Stderr();
@@ -282,7 +284,9 @@ TEST_P(StreamFaultProcessTest, UnansweredPingsEndTheRunWithAFaultAtTheFifthPing)
 // monitor gives up after 21 checks (about a minute), a fault. Cardcast's
 // data stream carries the readers that learn the card's signal, so its wait
 // for a valid signal gives up first (16 checks, 45 s): no fault of a
-// stream, status 0 as for a card without signal.
+// stream, status 0 as for a card without signal, but it says that the data
+// channel did not open, not that the signal was missing (the card's
+// meters report a valid source).
 TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
 {
     StreamScript script;
@@ -293,7 +297,9 @@ TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
     ASSERT_TRUE(status.has_value());
     if (IsCardcast()) {
         EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
-        EXPECT_NE(AllOutput().find("Could not get valid signal"), std::string::npos) << AllOutput();
+        EXPECT_NE(AllOutput().find("The data channel did not open after 16 attempts"), std::string::npos)
+            << AllOutput();
+        EXPECT_EQ(AllOutput().find("Could not get valid signal"), std::string::npos) << AllOutput();
     } else {
         EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
         EXPECT_NE(mProgram.Stderr().find("Data channel not opened after 21 checks"), std::string::npos)
@@ -304,8 +310,162 @@ TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
     EXPECT_TRUE(WaitUntil([&] { return mServer.AllClosed(); }, kTimeout));
 }
 
+// A server that sends one message without end, fragments none of which is
+// the last: the message is taken up to its bound (128 KiB), then the stream
+// ends as a fault, before the message raised the program's peak memory.
+TEST_P(StreamFaultProcessTest, AMessageThatNeverEndsEndsTheRunWithAFaultBeforeItCostsMemory)
+{
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    const long startKb = StatusKb(mProgram.Pid(), "VmHWM");
+    const double startCpu = CpuSeconds(mProgram.Pid());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mServer.SendEndlessMessage(mPublisher.scripted));
+    long peakKb = startKb;
+    double cpu = startCpu;
+    std::optional<ExitStatus> status;
+    // A program that takes the whole message stops being watched long
+    // before it takes the machine's memory.
+    const bool ended = WaitUntil(
+        [&] {
+            peakKb = std::max(peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
+            cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
+            status = mProgram.Status();
+            return status.has_value() || peakKb - startKb > 512 * 1024;
+        },
+        kTimeout, Millis(20));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("%s: peak resident %ld kB before the message, %ld kB after %.1f s of it (%.1f MB sent), "
+           "%.0f %% of a core meanwhile\n",
+           mPublisher.name, startKb, peakKb, seconds, double(mServer.WireBytes()) / 1e6,
+           100.0 * (cpu - startCpu) / seconds);
+    ASSERT_TRUE(ended && status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    EXPECT_NE(AllOutput().find("Message of more than 131072 bytes from the server"), std::string::npos)
+        << AllOutput();
+    EXPECT_LT(peakKb - startKb, 64 * 1024) << "the message cost memory";
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// A server that sends without pause, as fast as the program reads, messages
+// the program takes and goes on with (pongs): SIGTERM still ends the run in
+// order, with status 0.
+TEST_P(StreamFaultProcessTest, SigtermEndsTheRunWhileTheServerSendsWithoutPause)
+{
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(mServer.FloodWire(mPublisher.scripted, R"({"command":"pong"})"));
+    ASSERT_TRUE(WaitUntil([&] { return mServer.WireBytes() > 4u * 1024 * 1024; }, kTimeout))
+        << "the flood did not get going\n" << mProgram.Describe();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = WaitEnd();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("%s: ended %.2f s after SIGTERM (%.1f MB sent)\n", mPublisher.name, seconds,
+           double(mServer.WireBytes()) / 1e6);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// A server that sends its answer again and again (each one would set
+// webrtcbin to work): the second answer ends the stream as a fault.
+TEST_P(StreamFaultProcessTest, ARepeatedAnswerEndsTheRunWithAFault)
+{
+    StreamScript script;
+    script.repeatAnswer = true;
+    mServer.SetScript(mPublisher.scripted, script);
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
+        << mProgram.Describe();
+    const double startCpu = CpuSeconds(mProgram.Pid());
+    const auto start = std::chrono::steady_clock::now();
+    double cpu = startCpu;
+    std::optional<ExitStatus> status;
+    const bool ended = WaitUntil(
+        [&] {
+            cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
+            return (status = mProgram.Status()).has_value();
+        },
+        kTimeout, Millis(20));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("%s: ended %.1f s after its offer (%zu answers sent again), %.0f %% of a core meanwhile\n",
+           mPublisher.name, seconds, mServer.Flooded(), 100.0 * (cpu - startCpu) / seconds);
+    ASSERT_TRUE(ended) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    EXPECT_NE(AllOutput().find("Received a second SDP answer"), std::string::npos) << AllOutput();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Publishers, StreamFaultProcessTest, ::testing::Values(kAudiocast, kCardcast),
                          [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
+
+// Answers that are no answer to the offer. GStreamer's SDP reader takes
+// nearly any text, so each is held to the offer: the stream ends at once
+// with the line for an SDP that does not parse, as a fault.
+struct Answer_t
+{
+    const char* what;
+    const char* sdp;
+};
+
+void PrintTo(const Answer_t& answer, std::ostream* out)
+{
+    *out << answer.what;
+}
+
+// The answer as the server's JSON text (the SDP's line ends escaped).
+std::string AnswerMessage(const std::string& streamId, const std::string& sdp)
+{
+    std::string escaped;
+    for (const char c : sdp)
+        escaped += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return R"({"command":"takeConfiguration","streamId":")" + streamId + R"(","type":"answer","sdp":")" + escaped +
+           "\"}";
+}
+
+class UnusableAnswerProcessTest : public cPublisherRun,
+                                  public ::testing::WithParamInterface<std::tuple<Publisher_t, Answer_t>>
+{
+protected:
+    void SetUp() override { SetUpFor(std::get<0>(GetParam())); }
+};
+
+TEST_P(UnusableAnswerProcessTest, TheRunEndsAtOnceWithAFault)
+{
+    const Answer_t& answer = std::get<1>(GetParam());
+    StreamScript script;
+    script.answerOffer = false;
+    mServer.SetScript(mPublisher.scripted, script);
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
+        << mProgram.Describe();
+    ASSERT_TRUE(mServer.Send(mPublisher.scripted, AnswerMessage(mPublisher.streamId, answer.sdp)));
+    // Well before any monitor would give up on the stream.
+    const auto status = WaitEnd(Millis(20000));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    EXPECT_NE(AllOutput().find("Could not parse SDP string"), std::string::npos) << AllOutput();
+    EXPECT_FALSE(EverConnected());
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// Both publishers offer an audio section and the data channel's.
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnusableAnswerProcessTest,
+    ::testing::Combine(
+        ::testing::Values(kAudiocast, kCardcast),
+        ::testing::Values(
+            Answer_t{"Garbage", "garbage"}, Answer_t{"VersionAlone", "v=0"},
+            Answer_t{"NoMediaSections", "v=0\r\no=- 1 1 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n"},
+            Answer_t{"SectionsNotOfTheOffer",
+                     "v=0\r\no=- 1 1 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\na=group:BUNDLE video0 data1\r\n"
+                     "m=video 9 UDP/TLS/RTP/SAVPF 96\r\nc=IN IP4 0.0.0.0\r\na=mid:video0\r\na=recvonly\r\n"
+                     "a=rtpmap:96 H264/90000\r\nm=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\n"
+                     "c=IN IP4 0.0.0.0\r\na=mid:data1\r\na=sctp-port:5000\r\n"})),
+    [](const ::testing::TestParamInfo<std::tuple<Publisher_t, Answer_t>>& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).what;
+    });
 
 // Cardcast after "session_restored": one DELETE of the broadcast, then GETs
 // two seconds apart until the server answers 404; five GETs without it
@@ -372,5 +532,76 @@ INSTANTIATE_TEST_SUITE_P(
         Restore_t{"NeverGone", 200, 1000, kTwoFullAttempts, "Maximum DELETE attempts reached"},
         Restore_t{"DeleteRefused", 500, 0, {"DELETE"}, "Stream DELETE request failed: 500"}),
     [](const ::testing::TestParamInfo<Restore_t>& row) { return row.param.what; });
+
+// Cardcast's REST removal of its broadcast against a server that answers
+// without end or never: only a reply's status counts (its body is never
+// read) and a request without one within five seconds fails, so the run
+// ends in either case, its memory untouched by what the server sends.
+struct RestFault_t
+{
+    const char* what;
+    RestReply reply;
+    bool restored;     // after "session_restored" (else an "error" with "streamIdInUse")
+    int exitCode;
+    const char* line;  // what Cardcast says at the end
+};
+
+void PrintTo(const RestFault_t& fault, std::ostream* out)
+{
+    *out << fault.what;
+}
+
+class RestFaultProcessTest : public cPublisherRun, public ::testing::WithParamInterface<RestFault_t>
+{
+protected:
+    void SetUp() override { SetUpFor(kCardcast); }
+};
+
+TEST_P(RestFaultProcessTest, TheRemovalEndsTheRunWhateverTheServerReplies)
+{
+    const RestFault_t& c = GetParam();
+    mServer.SetRestReply(c.reply);
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Received(kCardcast.scripted, "\"takeConfiguration\""); }, kTimeout))
+        << mProgram.Describe();
+    const long startKb = StatusKb(mProgram.Pid(), "VmHWM");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mServer.Send(kCardcast.scripted,
+                             c.restored ? std::string(R"({"command":"notification","streamId":")") + kCardcast.streamId +
+                                              R"(","definition":"session_restored"})"
+                                        : std::string(R"({"command":"error","streamId":")") + kCardcast.streamId +
+                                              R"(","definition":"streamIdInUse"})"));
+    long peakKb = startKb;
+    std::optional<ExitStatus> status;
+    // A program that reads the endless body stops being watched long
+    // before it takes the machine's memory.
+    const bool ended = WaitUntil(
+        [&] {
+            peakKb = std::max(peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
+            status = mProgram.Status();
+            return status.has_value() || peakKb - startKb > 512 * 1024;
+        },
+        kTimeout, Millis(20));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("Cardcast: %s: ended %.1f s after the server's message, peak resident %ld kB before, %ld kB after "
+           "(%zu requests)\n",
+           c.what, seconds, startKb, peakKb, mServer.RestRequests().size());
+    ASSERT_TRUE(ended && status.has_value()) << "Cardcast still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == c.exitCode) << mProgram.Describe();
+    EXPECT_NE(mProgram.Stdout().find(c.line), std::string::npos) << mProgram.Stdout();
+    EXPECT_LT(peakKb - startKb, 64 * 1024) << "the reply cost memory";
+    EXPECT_FALSE(mServer.RestRequests().empty());
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cardcast, RestFaultProcessTest,
+    ::testing::Values(
+        RestFault_t{"EndlessBodyAfterStreamIdInUse", RestReply::EndlessBody, false, 1,
+                    "stream delete request successful"},
+        RestFault_t{"EndlessBodyAfterSessionRestored", RestReply::EndlessBody, true, 0, "Received 404 - Not Found"},
+        RestFault_t{"NoReplyAfterSessionRestored", RestReply::None, true, 0,
+                    "Stream DELETE request failed: 0 (No reply within 5 s)"}),
+    [](const ::testing::TestParamInfo<RestFault_t>& row) { return row.param.what; });
 
 } // namespace
