@@ -54,6 +54,7 @@ private:
 
     bool StartVideoCapture();
     bool ReconfigureVideo();
+    void SayReconfigurationStepFailed(const char* what, cVideoCapture::Outcome outcome);
 
     // cPublishSession
     void OnServerMessage(const std::string& payload) override;
