@@ -28,6 +28,8 @@
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
+#include <json-glib/json-glib.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <tuple>
 
@@ -130,12 +133,59 @@ protected:
             << mProgram.StartError();
     }
 
+    // Starts the program with script for the scripted stream and waits
+    // for the stream's offer.
+    void StartUntilOffer(const StreamScript& script = StreamScript())
+    {
+        mServer.SetScript(mPublisher.scripted, script);
+        Start();
+        ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
+            << mProgram.Describe();
+    }
+
     std::optional<ExitStatus> WaitEnd(Millis timeout = kTimeout)
     {
         const auto status = mProgram.WaitExit(timeout);
         if (!status)
             ADD_FAILURE() << mPublisher.name << " still runs\n" << mProgram.Describe();
         return status;
+    }
+
+    // A run under attack, watched from the attack's start until the
+    // program ended, or until its peak memory grew by more than 512 MB (a
+    // program that does not bound itself is left long before it takes the
+    // machine's memory), or the deadline.
+    struct Watched
+    {
+        std::optional<ExitStatus> status;
+        long startKb = 0;
+        long peakKb = 0;
+        double seconds = 0;
+        double coreShare = 0; // of one core, meanwhile
+    };
+
+    Watched WatchUnder(const std::function<bool()>& attack)
+    {
+        Watched w;
+        w.startKb = w.peakKb = StatusKb(mProgram.Pid(), "VmHWM");
+        const double startCpu = CpuSeconds(mProgram.Pid());
+        double cpu = startCpu;
+        const auto start = std::chrono::steady_clock::now();
+        if (!attack()) {
+            ADD_FAILURE() << "the attack did not start";
+            return w;
+        }
+        WaitUntil(
+            [&] {
+                w.peakKb = std::max(w.peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
+                cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
+                w.status = mProgram.Status();
+                return w.status.has_value() || w.peakKb - w.startKb > 512 * 1024;
+            },
+            kTimeout, Millis(20));
+        w.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        w.coreShare = (cpu - startCpu) / w.seconds;
+        return w;
     }
 
     // The texts of every "StreamConnStatus" received, in order.
@@ -209,10 +259,7 @@ TEST_P(StreamFaultProcessTest, AnAnswerWithAnEmptySdpEndsTheRunWithAFault)
 {
     StreamScript script;
     script.answerOffer = false;
-    mServer.SetScript(mPublisher.scripted, script);
-    Start();
-    ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
-        << mProgram.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer(script));
     ASSERT_TRUE(mServer.Send(mPublisher.scripted, std::string(R"({"command":"takeConfiguration","streamId":")") +
                                                       mPublisher.streamId + R"(","type":"answer","sdp":""})"));
     const auto status = WaitEnd();
@@ -231,31 +278,16 @@ TEST_P(StreamFaultProcessTest, ACandidateFloodEndsTheRunWithAFaultBeforeItCostsM
 {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
-    const long startKb = StatusKb(mProgram.Pid(), "VmHWM");
-    const double startCpu = CpuSeconds(mProgram.Pid());
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(mServer.FloodCandidates(mPublisher.scripted));
-    long peakKb = startKb;
-    double cpu = startCpu;
-    std::optional<ExitStatus> status;
-    const bool ended = WaitUntil(
-        [&] {
-            peakKb = std::max(peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
-            cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
-            return (status = mProgram.Status()).has_value();
-        },
-        kTimeout, Millis(20));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Watched w = WatchUnder([&] { return mServer.FloodCandidates(mPublisher.scripted); });
     // The figures, not a goal: a sanitized build's own bookkeeping is in them.
     printf("%s: peak resident %ld kB before the flood, %ld kB after %.1f s of it (%zu candidates sent), "
            "%.0f %% of a core meanwhile\n",
-           mPublisher.name, startKb, peakKb, seconds, mServer.Flooded(),
-           100.0 * (cpu - startCpu) / seconds);
-    ASSERT_TRUE(ended) << mPublisher.name << " still runs\n" << mProgram.Describe();
-    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+           mPublisher.name, w.startKb, w.peakKb, w.seconds, mServer.Flooded(), 100.0 * w.coreShare);
+    ASSERT_TRUE(w.status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(w.status->exited && w.status->code == 1) << mProgram.Describe();
     EXPECT_GT(mServer.Flooded(), 100u) << "the server sent less than the bound";
     EXPECT_NE(AllOutput().find("More than 100 candidates"), std::string::npos) << AllOutput();
-    EXPECT_LT(peakKb - startKb, 64 * 1024) << "the flood cost memory";
+    EXPECT_LT(w.peakKb - w.startKb, 64 * 1024) << "the flood cost memory";
     EXPECT_EQ(mProgram.Stderr().find("LeakSanitizer"), std::string::npos) << mProgram.Stderr();
     EXPECT_TRUE(LastStatusSaysNotConnected());
 }
@@ -317,33 +349,15 @@ TEST_P(StreamFaultProcessTest, AMessageThatNeverEndsEndsTheRunWithAFaultBeforeIt
 {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
-    const long startKb = StatusKb(mProgram.Pid(), "VmHWM");
-    const double startCpu = CpuSeconds(mProgram.Pid());
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(mServer.SendEndlessMessage(mPublisher.scripted));
-    long peakKb = startKb;
-    double cpu = startCpu;
-    std::optional<ExitStatus> status;
-    // A program that takes the whole message stops being watched long
-    // before it takes the machine's memory.
-    const bool ended = WaitUntil(
-        [&] {
-            peakKb = std::max(peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
-            cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
-            status = mProgram.Status();
-            return status.has_value() || peakKb - startKb > 512 * 1024;
-        },
-        kTimeout, Millis(20));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Watched w = WatchUnder([&] { return mServer.SendEndlessMessage(mPublisher.scripted); });
     printf("%s: peak resident %ld kB before the message, %ld kB after %.1f s of it (%.1f MB sent), "
            "%.0f %% of a core meanwhile\n",
-           mPublisher.name, startKb, peakKb, seconds, double(mServer.WireBytes()) / 1e6,
-           100.0 * (cpu - startCpu) / seconds);
-    ASSERT_TRUE(ended && status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
-    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+           mPublisher.name, w.startKb, w.peakKb, w.seconds, double(mServer.WireBytes()) / 1e6, 100.0 * w.coreShare);
+    ASSERT_TRUE(w.status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(w.status->exited && w.status->code == 1) << mProgram.Describe();
     EXPECT_NE(AllOutput().find("Message of more than 131072 bytes from the server"), std::string::npos)
         << AllOutput();
-    EXPECT_LT(peakKb - startKb, 64 * 1024) << "the message cost memory";
+    EXPECT_LT(w.peakKb - w.startKb, 64 * 1024) << "the message cost memory";
     EXPECT_TRUE(LastStatusSaysNotConnected());
 }
 
@@ -374,25 +388,13 @@ TEST_P(StreamFaultProcessTest, ARepeatedAnswerEndsTheRunWithAFault)
 {
     StreamScript script;
     script.repeatAnswer = true;
-    mServer.SetScript(mPublisher.scripted, script);
-    Start();
-    ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
-        << mProgram.Describe();
-    const double startCpu = CpuSeconds(mProgram.Pid());
-    const auto start = std::chrono::steady_clock::now();
-    double cpu = startCpu;
-    std::optional<ExitStatus> status;
-    const bool ended = WaitUntil(
-        [&] {
-            cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
-            return (status = mProgram.Status()).has_value();
-        },
-        kTimeout, Millis(20));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer(script));
+    // The server's answers follow the offer on their own.
+    const Watched w = WatchUnder([] { return true; });
     printf("%s: ended %.1f s after its offer (%zu answers sent again), %.0f %% of a core meanwhile\n",
-           mPublisher.name, seconds, mServer.Flooded(), 100.0 * (cpu - startCpu) / seconds);
-    ASSERT_TRUE(ended) << mPublisher.name << " still runs\n" << mProgram.Describe();
-    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+           mPublisher.name, w.seconds, mServer.Flooded(), 100.0 * w.coreShare);
+    ASSERT_TRUE(w.status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(w.status->exited && w.status->code == 1) << mProgram.Describe();
     EXPECT_NE(AllOutput().find("Received a second SDP answer"), std::string::npos) << AllOutput();
     EXPECT_TRUE(LastStatusSaysNotConnected());
 }
@@ -401,13 +403,54 @@ INSTANTIATE_TEST_SUITE_P(Publishers, StreamFaultProcessTest, ::testing::Values(k
                          [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
 
 // Answers that are no answer to the offer. GStreamer's SDP reader takes
-// nearly any text, so each is held to the offer: the stream ends at once
-// with the line for an SDP that does not parse, as a fault.
+// nearly any text, so each is held to the offer; and one that has the
+// offer's sections but not its ICE credentials webrtcbin refuses. The
+// stream ends at once with the line for an SDP that does not parse, as a
+// fault.
 struct Answer_t
 {
     const char* what;
-    const char* sdp;
+    const char* sdp; // null: the offer's own sections without ICE credentials
 };
+
+// The offer's SDP as the server received it; empty before it came.
+std::string OfferSdp(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts) {
+        JsonParser* parser = json_parser_new();
+        std::string sdp;
+        if (json_parser_load_from_data(parser, text.c_str(), static_cast<gssize>(text.size()), nullptr) &&
+            JSON_NODE_HOLDS_OBJECT(json_parser_get_root(parser))) {
+            JsonObject* o = json_node_get_object(json_parser_get_root(parser));
+            if (g_strcmp0(json_object_get_string_member_with_default(o, "type", ""), "offer") == 0)
+                sdp = json_object_get_string_member_with_default(o, "sdp", "");
+        }
+        g_object_unref(parser);
+        if (!sdp.empty())
+            return sdp;
+    }
+    return std::string();
+}
+
+// An answer of the offer's sections (kinds, transports, mids) without the
+// ICE credentials an answer must carry.
+std::string WithoutIceCredentials(const std::string& offer)
+{
+    std::istringstream lines(offer);
+    std::string answer;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("a=ice-", 0) == 0 || line.rfind("a=candidate", 0) == 0 || line == "a=end-of-candidates")
+            continue;
+        if (line == "a=setup:actpass")
+            line = "a=setup:active";
+        if (line == "a=sendrecv" || line == "a=sendonly")
+            line = "a=recvonly";
+        answer += line + "\r\n";
+    }
+    return answer;
+}
 
 void PrintTo(const Answer_t& answer, std::ostream* out)
 {
@@ -436,11 +479,11 @@ TEST_P(UnusableAnswerProcessTest, TheRunEndsAtOnceWithAFault)
     const Answer_t& answer = std::get<1>(GetParam());
     StreamScript script;
     script.answerOffer = false;
-    mServer.SetScript(mPublisher.scripted, script);
-    Start();
-    ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
-        << mProgram.Describe();
-    ASSERT_TRUE(mServer.Send(mPublisher.scripted, AnswerMessage(mPublisher.streamId, answer.sdp)));
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer(script));
+    const std::string sdp =
+        answer.sdp != nullptr ? answer.sdp : WithoutIceCredentials(OfferSdp(mServer.Stream(mPublisher.scripted)->texts));
+    ASSERT_FALSE(sdp.empty());
+    ASSERT_TRUE(mServer.Send(mPublisher.scripted, AnswerMessage(mPublisher.streamId, sdp)));
     // Well before any monitor would give up on the stream.
     const auto status = WaitEnd(Millis(20000));
     ASSERT_TRUE(status.has_value());
@@ -462,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "v=0\r\no=- 1 1 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\na=group:BUNDLE video0 data1\r\n"
                      "m=video 9 UDP/TLS/RTP/SAVPF 96\r\nc=IN IP4 0.0.0.0\r\na=mid:video0\r\na=recvonly\r\n"
                      "a=rtpmap:96 H264/90000\r\nm=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\n"
-                     "c=IN IP4 0.0.0.0\r\na=mid:data1\r\na=sctp-port:5000\r\n"})),
+                     "c=IN IP4 0.0.0.0\r\na=mid:data1\r\na=sctp-port:5000\r\n"},
+            Answer_t{"RefusedByWebrtcbin", nullptr})),
     [](const ::testing::TestParamInfo<std::tuple<Publisher_t, Answer_t>>& row) {
         return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).what;
     });
@@ -485,20 +529,22 @@ void PrintTo(const Restore_t& restore, std::ostream* out)
     *out << restore.what;
 }
 
-class SessionRestoredProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Restore_t>
+// A table's test on Cardcast.
+template <class Row>
+class CardcastTableTest : public cPublisherRun, public ::testing::WithParamInterface<Row>
 {
 protected:
     void SetUp() override { SetUpFor(kCardcast); }
 };
+
+using SessionRestoredProcessTest = CardcastTableTest<Restore_t>;
 
 TEST_P(SessionRestoredProcessTest, TheBroadcastIsDeletedAndWatchedUntilGone)
 {
     const Restore_t& c = GetParam();
     mServer.SetDeleteStatus(c.deleteStatus);
     mServer.SetGetsBeforeGone(c.getsBeforeGone);
-    Start();
-    ASSERT_TRUE(WaitUntil([&] { return Received(kCardcast.scripted, "\"takeConfiguration\""); }, kTimeout))
-        << mProgram.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer());
     ASSERT_TRUE(mServer.Send(kCardcast.scripted, std::string(R"({"command":"notification","streamId":")") +
                                                      kCardcast.streamId + R"(","definition":"session_restored"})"));
     const auto status = WaitEnd(Millis(60000));
@@ -551,45 +597,26 @@ void PrintTo(const RestFault_t& fault, std::ostream* out)
     *out << fault.what;
 }
 
-class RestFaultProcessTest : public cPublisherRun, public ::testing::WithParamInterface<RestFault_t>
-{
-protected:
-    void SetUp() override { SetUpFor(kCardcast); }
-};
+using RestFaultProcessTest = CardcastTableTest<RestFault_t>;
 
 TEST_P(RestFaultProcessTest, TheRemovalEndsTheRunWhateverTheServerReplies)
 {
     const RestFault_t& c = GetParam();
     mServer.SetRestReply(c.reply);
-    Start();
-    ASSERT_TRUE(WaitUntil([&] { return Received(kCardcast.scripted, "\"takeConfiguration\""); }, kTimeout))
-        << mProgram.Describe();
-    const long startKb = StatusKb(mProgram.Pid(), "VmHWM");
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(mServer.Send(kCardcast.scripted,
-                             c.restored ? std::string(R"({"command":"notification","streamId":")") + kCardcast.streamId +
-                                              R"(","definition":"session_restored"})"
-                                        : std::string(R"({"command":"error","streamId":")") + kCardcast.streamId +
-                                              R"(","definition":"streamIdInUse"})"));
-    long peakKb = startKb;
-    std::optional<ExitStatus> status;
-    // A program that reads the endless body stops being watched long
-    // before it takes the machine's memory.
-    const bool ended = WaitUntil(
-        [&] {
-            peakKb = std::max(peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
-            status = mProgram.Status();
-            return status.has_value() || peakKb - startKb > 512 * 1024;
-        },
-        kTimeout, Millis(20));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer());
+    const std::string trigger =
+        c.restored ? std::string(R"({"command":"notification","streamId":")") + kCardcast.streamId +
+                         R"(","definition":"session_restored"})"
+                   : std::string(R"({"command":"error","streamId":")") + kCardcast.streamId +
+                         R"(","definition":"streamIdInUse"})";
+    const Watched w = WatchUnder([&] { return mServer.Send(kCardcast.scripted, trigger); });
     printf("Cardcast: %s: ended %.1f s after the server's message, peak resident %ld kB before, %ld kB after "
            "(%zu requests)\n",
-           c.what, seconds, startKb, peakKb, mServer.RestRequests().size());
-    ASSERT_TRUE(ended && status.has_value()) << "Cardcast still runs\n" << mProgram.Describe();
-    EXPECT_TRUE(status->exited && status->code == c.exitCode) << mProgram.Describe();
+           c.what, w.seconds, w.startKb, w.peakKb, mServer.RestRequests().size());
+    ASSERT_TRUE(w.status.has_value()) << "Cardcast still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(w.status->exited && w.status->code == c.exitCode) << mProgram.Describe();
     EXPECT_NE(mProgram.Stdout().find(c.line), std::string::npos) << mProgram.Stdout();
-    EXPECT_LT(peakKb - startKb, 64 * 1024) << "the reply cost memory";
+    EXPECT_LT(w.peakKb - w.startKb, 64 * 1024) << "the reply cost memory";
     EXPECT_FALSE(mServer.RestRequests().empty());
     EXPECT_TRUE(LastStatusSaysNotConnected());
 }
