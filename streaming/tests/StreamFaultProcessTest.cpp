@@ -362,21 +362,24 @@ TEST_P(StreamFaultProcessTest, AMessageThatNeverEndsEndsTheRunWithAFaultBeforeIt
 }
 
 // A server that sends without pause, as fast as the program reads, messages
-// the program takes and goes on with (pongs): SIGTERM still ends the run in
-// order, with status 0.
+// the program takes and goes on with (pongs): the program reads them at its
+// own pace, and SIGTERM still ends the run in order, with status 0.
 TEST_P(StreamFaultProcessTest, SigtermEndsTheRunWhileTheServerSendsWithoutPause)
 {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
     ASSERT_TRUE(mServer.FloodWire(mPublisher.scripted, R"({"command":"pong"})"));
-    ASSERT_TRUE(WaitUntil([&] { return mServer.WireBytes() > 4u * 1024 * 1024; }, kTimeout))
+    // Past the program's first allowance: the server waits on the connection.
+    ASSERT_TRUE(WaitUntil([&] { return mServer.WireBytes() > 256u * 1024; }, kTimeout))
         << "the flood did not get going\n" << mProgram.Describe();
+    // A figure (two seconds measured), not a goal.
+    const double floodShare = CoreShare(mProgram.Pid(), 2);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
     const auto status = WaitEnd();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printf("%s: ended %.2f s after SIGTERM (%.1f MB sent)\n", mPublisher.name, seconds,
-           double(mServer.WireBytes()) / 1e6);
+    printf("%s: %.0f %% of a core under the flood, ended %.2f s after SIGTERM (%.1f MB sent)\n", mPublisher.name,
+           100.0 * floodShare, seconds, double(mServer.WireBytes()) / 1e6);
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
     EXPECT_TRUE(LastStatusSaysNotConnected());
