@@ -49,6 +49,11 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(30000);
+// What a run's peak memory may grow by while it ends under an attack that
+// no longer costs it memory: its own end (a sanitized build's leak check
+// at exit among it) takes some 60 MB; a program that took what the server
+// sent grew by 150 MB a second and more.
+constexpr long kEndKb = 128 * 1024;
 
 struct Publisher_t
 {
@@ -357,7 +362,7 @@ TEST_P(StreamFaultProcessTest, AMessageThatNeverEndsEndsTheRunWithAFaultBeforeIt
     EXPECT_TRUE(w.status->exited && w.status->code == 1) << mProgram.Describe();
     EXPECT_NE(AllOutput().find("Message of more than 131072 bytes from the server"), std::string::npos)
         << AllOutput();
-    EXPECT_LT(w.peakKb - w.startKb, 64 * 1024) << "the message cost memory";
+    EXPECT_LT(w.peakKb - w.startKb, kEndKb) << "the message cost memory";
     EXPECT_TRUE(LastStatusSaysNotConnected());
 }
 
@@ -607,6 +612,8 @@ TEST_P(RestFaultProcessTest, TheRemovalEndsTheRunWhateverTheServerReplies)
     const RestFault_t& c = GetParam();
     mServer.SetRestReply(c.reply);
     ASSERT_NO_FATAL_FAILURE(StartUntilOffer());
+    // From a running stream: its own start is not the reply's cost.
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
     const std::string trigger =
         c.restored ? std::string(R"({"command":"notification","streamId":")") + kCardcast.streamId +
                          R"(","definition":"session_restored"})"
@@ -619,7 +626,7 @@ TEST_P(RestFaultProcessTest, TheRemovalEndsTheRunWhateverTheServerReplies)
     ASSERT_TRUE(w.status.has_value()) << "Cardcast still runs\n" << mProgram.Describe();
     EXPECT_TRUE(w.status->exited && w.status->code == c.exitCode) << mProgram.Describe();
     EXPECT_NE(mProgram.Stdout().find(c.line), std::string::npos) << mProgram.Stdout();
-    EXPECT_LT(w.peakKb - w.startKb, 64 * 1024) << "the reply cost memory";
+    EXPECT_LT(w.peakKb - w.startKb, kEndKb) << "the reply cost memory";
     EXPECT_FALSE(mServer.RestRequests().empty());
     EXPECT_TRUE(LastStatusSaysNotConnected());
 }
