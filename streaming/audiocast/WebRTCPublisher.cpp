@@ -87,10 +87,7 @@ void WebRTCPublisher::Start()
     SetLoop(nullptr);
     g_main_loop_unref(loop);
     // The WebSocket ends its close handshake here.
-    GMainContext* context = g_main_context_default();
-    cWebSocketClient::FinishCloses(context, cWebSocketClient::kCloseWaitMs);
-    while (g_main_context_iteration(context, FALSE)) {
-    }
+    cWebSocketClient::FinishCloses(g_main_context_default(), publishersignals::CloseWaitMs());
 }
 
 void WebRTCPublisher::OnServerMessage(const std::string& payload)

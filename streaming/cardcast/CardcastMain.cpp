@@ -173,9 +173,7 @@ void FinalCleanup(cCardcast* program, guint wakeWatch)
     program->Capture().Stop();
     program->DestroyMqSockets();
     // The streams' WebSockets end their close handshakes here.
-    cWebSocketClient::FinishCloses(context, cWebSocketClient::kCloseWaitMs);
-    while (g_main_context_iteration(context, FALSE)) {
-    }
+    cWebSocketClient::FinishCloses(context, publishersignals::CloseWaitMs());
     g_main_context_release(context);
 }
 

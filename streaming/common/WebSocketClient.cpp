@@ -101,9 +101,9 @@ int cWebSocketClient::ClosesPending()
     return static_cast<int>(gClosing.size());
 }
 
-void cWebSocketClient::FinishCloses(GMainContext* context, unsigned ms)
+void cWebSocketClient::FinishCloses(GMainContext* context, int maxMs)
 {
-    IterateWhileClosing(context, g_get_monotonic_time() + gint64(ms) * 1000);
+    IterateWhileClosing(context, g_get_monotonic_time() + gint64(maxMs) * 1000);
     std::vector<SoupWebsocketConnection*> closing;
     {
         std::lock_guard<std::mutex> lock(gClosingLock);
@@ -119,6 +119,8 @@ void cWebSocketClient::FinishCloses(GMainContext* context, unsigned ms)
     }
     // Cut, they end with the next read; a second's grace at most.
     IterateWhileClosing(context, g_get_monotonic_time() + G_USEC_PER_SEC);
+    while (g_main_context_iteration(context, FALSE)) {
+    }
 }
 
 cWebSocketClient::cWebSocketClient(Handlers handlers) : mHandlers(std::move(handlers)) {}

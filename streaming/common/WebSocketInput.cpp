@@ -23,9 +23,12 @@ constexpr guint64 kPerSecond = 64 * 1024;
 // this much at a time).
 constexpr guint64 kLeastRead = 1024;
 
-struct InputState
+} // namespace
+
+// Outside the anonymous namespace: the stream object holds it.
+struct UnitWebSocketInputState
 {
-    explicit InputState(guint64 maxMessage)
+    explicit UnitWebSocketInputState(guint64 maxMessage)
         : frames(maxMessage), allowance(kBurst, kPerSecond, g_get_monotonic_time())
     {
     }
@@ -38,12 +41,10 @@ struct InputState
     bool cut = false;
 };
 
-} // namespace
-
 struct _UnitWebSocketInput
 {
     GFilterInputStream parent;
-    InputState* state;
+    UnitWebSocketInputState* state;
 };
 
 static void unit_web_socket_input_pollable_init(GPollableInputStreamInterface* iface, gpointer);
@@ -53,7 +54,7 @@ G_DEFINE_TYPE_WITH_CODE(UnitWebSocketInput, unit_web_socket_input, G_TYPE_FILTER
 
 namespace {
 
-InputState& State(gpointer stream)
+UnitWebSocketInputState& State(gpointer stream)
 {
     return *UNIT_WEB_SOCKET_INPUT(stream)->state;
 }
@@ -63,12 +64,12 @@ GInputStream* Base(gpointer stream)
     return g_filter_input_stream_get_base_stream(G_FILTER_INPUT_STREAM(stream));
 }
 
-gsize HeadLeft(const InputState& s)
+gsize HeadLeft(const UnitWebSocketInputState& s)
 {
     return s.head != nullptr ? g_bytes_get_size(s.head) - s.headTaken : 0;
 }
 
-gssize TakeHead(InputState& s, void* buffer, gsize count)
+gssize TakeHead(UnitWebSocketInputState& s, void* buffer, gsize count)
 {
     const gsize n = std::min(count, HeadLeft(s));
     std::memcpy(buffer, static_cast<const char*>(g_bytes_get_data(s.head, nullptr)) + s.headTaken, n);
@@ -78,7 +79,7 @@ gssize TakeHead(InputState& s, void* buffer, gsize count)
 
 // Bytes read (n > 0) pass the frames; false with error set when a message
 // went past the bound.
-bool Passed(InputState& s, const void* buffer, gssize n, GError** error)
+bool Passed(UnitWebSocketInputState& s, const void* buffer, gssize n, GError** error)
 {
     if (n <= 0 || s.frames.Pass(static_cast<const uint8_t*>(buffer), static_cast<size_t>(n)))
         return true;
@@ -87,7 +88,7 @@ bool Passed(InputState& s, const void* buffer, gssize n, GError** error)
     return false;
 }
 
-bool Refused(const InputState& s, GError** error)
+bool Refused(const UnitWebSocketInputState& s, GError** error)
 {
     if (!s.frames.Overflowed())
         return false;
@@ -97,7 +98,7 @@ bool Refused(const InputState& s, GError** error)
 
 gssize Read(GInputStream* stream, void* buffer, gsize count, GCancellable* cancellable, GError** error)
 {
-    InputState& s = State(stream);
+    UnitWebSocketInputState& s = State(stream);
     if (Refused(s, error))
         return -1;
     if (s.cut)
@@ -109,7 +110,7 @@ gssize Read(GInputStream* stream, void* buffer, gsize count, GCancellable* cance
 
 gssize ReadNonblocking(GPollableInputStream* stream, void* buffer, gsize count, GError** error)
 {
-    InputState& s = State(stream);
+    UnitWebSocketInputState& s = State(stream);
     if (Refused(s, error))
         return -1;
     if (s.cut)
@@ -137,7 +138,7 @@ gboolean CanPoll(GPollableInputStream* stream)
 
 gboolean IsReadable(GPollableInputStream* stream)
 {
-    const InputState& s = State(stream);
+    const UnitWebSocketInputState& s = State(stream);
     return s.cut || HeadLeft(s) > 0 || g_pollable_input_stream_is_readable(G_POLLABLE_INPUT_STREAM(Base(stream)));
 }
 
@@ -145,7 +146,7 @@ gboolean IsReadable(GPollableInputStream* stream)
 // allowance has a read's worth.
 GSource* CreateSource(GPollableInputStream* stream, GCancellable* cancellable)
 {
-    InputState& s = State(stream);
+    UnitWebSocketInputState& s = State(stream);
     s.budget = kBudget;
     const gint64 waitUs = s.allowance.WaitFor(kLeastRead, g_get_monotonic_time());
     GSource* ready = s.cut || HeadLeft(s) > 0 ? g_timeout_source_new(0)
@@ -159,7 +160,7 @@ GSource* CreateSource(GPollableInputStream* stream, GCancellable* cancellable)
 
 void Finalize(GObject* object)
 {
-    InputState* s = UNIT_WEB_SOCKET_INPUT(object)->state;
+    UnitWebSocketInputState* s = UNIT_WEB_SOCKET_INPUT(object)->state;
     if (s != nullptr && s->head != nullptr)
         g_bytes_unref(s->head);
     delete s;
@@ -190,7 +191,7 @@ static void unit_web_socket_input_pollable_init(GPollableInputStreamInterface* i
 GInputStream* unit_web_socket_input_new(GInputStream* base, GBytes* head, guint64 max_message)
 {
     auto* self = static_cast<UnitWebSocketInput*>(g_object_new(UNIT_TYPE_WEB_SOCKET_INPUT, "base-stream", base, nullptr));
-    self->state = new InputState(max_message);
+    self->state = new UnitWebSocketInputState(max_message);
     self->state->head = head != nullptr ? g_bytes_ref(head) : nullptr;
     return G_INPUT_STREAM(self);
 }

@@ -5,9 +5,9 @@
 namespace {
 
 enum {
-    PROP_0,
-    PROP_FAIL_NULL,
-    PROP_FAIL_PLAYING,
+    GATE_PROP_0,
+    GATE_PROP_FAIL_NULL,
+    GATE_PROP_FAIL_PLAYING,
 };
 
 } // namespace
@@ -25,7 +25,7 @@ struct _SimVideoGate
 G_DEFINE_TYPE(SimVideoGate, sim_video_gate, GST_TYPE_BASE_TRANSFORM)
 
 // True when the comma-separated list holds ordinal.
-static bool Listed(const gchar* list, guint ordinal)
+static bool GateListed(const gchar* list, guint ordinal)
 {
     if (list == nullptr)
         return false;
@@ -37,15 +37,15 @@ static bool Listed(const gchar* list, guint ordinal)
     return listed;
 }
 
-static GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
+static GstStateChangeReturn GateChangeState(GstElement* element, GstStateChange transition)
 {
     SimVideoGate* self = SIM_VIDEO_GATE(element);
     bool fail = false;
     g_mutex_lock(&self->lock);
     if (transition == GST_STATE_CHANGE_READY_TO_PAUSED)
-        fail = Listed(self->failPlaying, ++self->playings);
+        fail = GateListed(self->failPlaying, ++self->playings);
     else if (transition == GST_STATE_CHANGE_READY_TO_NULL)
-        fail = Listed(self->failNull, ++self->nulls);
+        fail = GateListed(self->failNull, ++self->nulls);
     g_mutex_unlock(&self->lock);
     if (fail) {
         GST_WARNING_OBJECT(element, "failing %s as told", gst_state_change_get_name(transition));
@@ -54,16 +54,16 @@ static GstStateChangeReturn ChangeState(GstElement* element, GstStateChange tran
     return GST_ELEMENT_CLASS(sim_video_gate_parent_class)->change_state(element, transition);
 }
 
-static void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec)
+static void GateSetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec)
 {
     SimVideoGate* self = SIM_VIDEO_GATE(object);
     g_mutex_lock(&self->lock);
     switch (id) {
-    case PROP_FAIL_NULL:
+    case GATE_PROP_FAIL_NULL:
         g_free(self->failNull);
         self->failNull = g_value_dup_string(value);
         break;
-    case PROP_FAIL_PLAYING:
+    case GATE_PROP_FAIL_PLAYING:
         g_free(self->failPlaying);
         self->failPlaying = g_value_dup_string(value);
         break;
@@ -74,15 +74,15 @@ static void SetProperty(GObject* object, guint id, const GValue* value, GParamSp
     g_mutex_unlock(&self->lock);
 }
 
-static void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec)
+static void GateGetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec)
 {
     SimVideoGate* self = SIM_VIDEO_GATE(object);
     g_mutex_lock(&self->lock);
     switch (id) {
-    case PROP_FAIL_NULL:
+    case GATE_PROP_FAIL_NULL:
         g_value_set_string(value, self->failNull);
         break;
-    case PROP_FAIL_PLAYING:
+    case GATE_PROP_FAIL_PLAYING:
         g_value_set_string(value, self->failPlaying);
         break;
     default:
@@ -92,13 +92,13 @@ static void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* ps
     g_mutex_unlock(&self->lock);
 }
 
-static void Constructed(GObject* object)
+static void GateConstructed(GObject* object)
 {
     G_OBJECT_CLASS(sim_video_gate_parent_class)->constructed(object);
     sim_apply_environment(object, "UNIT_SIM_CARD_VIDEO");
 }
 
-static void Finalize(GObject* object)
+static void GateFinalize(GObject* object)
 {
     SimVideoGate* self = SIM_VIDEO_GATE(object);
     g_free(self->failNull);
@@ -107,31 +107,31 @@ static void Finalize(GObject* object)
     G_OBJECT_CLASS(sim_video_gate_parent_class)->finalize(object);
 }
 
-static GstStaticPadTemplate sSinkTemplate =
+static GstStaticPadTemplate sGateSinkTemplate =
     GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw"));
-static GstStaticPadTemplate sSrcTemplate =
+static GstStaticPadTemplate sGateSrcTemplate =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw"));
 
 static void sim_video_gate_class_init(SimVideoGateClass* klass)
 {
     GObjectClass* object = G_OBJECT_CLASS(klass);
-    object->set_property = SetProperty;
-    object->get_property = GetProperty;
-    object->constructed = Constructed;
-    object->finalize = Finalize;
+    object->set_property = GateSetProperty;
+    object->get_property = GateGetProperty;
+    object->constructed = GateConstructed;
+    object->finalize = GateFinalize;
     const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
-    g_object_class_install_property(object, PROP_FAIL_NULL,
+    g_object_class_install_property(object, GATE_PROP_FAIL_NULL,
                                     g_param_spec_string("fail-null", "Fail to NULL",
                                                         "Ordinals of the changes to NULL that fail", "", flags));
-    g_object_class_install_property(object, PROP_FAIL_PLAYING,
+    g_object_class_install_property(object, GATE_PROP_FAIL_PLAYING,
                                     g_param_spec_string("fail-playing", "Fail to PLAYING",
                                                         "Ordinals of the changes towards PLAYING that fail", "",
                                                         flags));
 
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
-    element->change_state = ChangeState;
-    gst_element_class_add_static_pad_template(element, &sSinkTemplate);
-    gst_element_class_add_static_pad_template(element, &sSrcTemplate);
+    element->change_state = GateChangeState;
+    gst_element_class_add_static_pad_template(element, &sGateSinkTemplate);
+    gst_element_class_add_static_pad_template(element, &sGateSrcTemplate);
     gst_element_class_set_static_metadata(element, "Simulated video gate", "Filter/Video",
                                           "Passes video through, fails the state changes it is told to",
                                           "Monitor unit software");

@@ -6,6 +6,10 @@
 // judged from outside: the exit status, the last "StreamConnStatus" on the
 // status socket, the requests the server saw, and the program's memory.
 //
+// A run stopped by SIGTERM, with SIGTERM coming again and again while the
+// program stops (a supervisor or timeout(1) sends it to the process and
+// again to its group), still ends with the program's own status.
+//
 // Cardcast runs with fakes of the main board's manager (video off, clock
 // locked) and of the card's manager's meter data; whether the meters report
 // a valid source decides whether its audio streams start besides the data
@@ -54,6 +58,9 @@ constexpr Millis kTimeout(30000);
 // at exit among it) takes some 60 MB; a program that took what the server
 // sent grew by 150 MB a second and more.
 constexpr long kEndKb = 128 * 1024;
+// A publisher's start (GStreamer, ICE, the handshakes), sanitized, on two
+// busy cores.
+constexpr Millis kStart(120000);
 
 struct Publisher_t
 {
@@ -282,7 +289,7 @@ TEST_P(StreamFaultProcessTest, AnAnswerWithAnEmptySdpEndsTheRunWithAFault)
 TEST_P(StreamFaultProcessTest, ACandidateFloodEndsTheRunWithAFaultBeforeItCostsMemory)
 {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
     const Watched w = WatchUnder([&] { return mServer.FloodCandidates(mPublisher.scripted); });
     // The figures, not a goal: a sanitized build's own bookkeeping is in them.
     printf("%s: peak resident %ld kB before the flood, %ld kB after %.1f s of it (%zu candidates sent), "
@@ -353,7 +360,7 @@ TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
 TEST_P(StreamFaultProcessTest, AMessageThatNeverEndsEndsTheRunWithAFaultBeforeItCostsMemory)
 {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
     const Watched w = WatchUnder([&] { return mServer.SendEndlessMessage(mPublisher.scripted); });
     printf("%s: peak resident %ld kB before the message, %ld kB after %.1f s of it (%.1f MB sent), "
            "%.0f %% of a core meanwhile\n",
@@ -372,7 +379,7 @@ TEST_P(StreamFaultProcessTest, AMessageThatNeverEndsEndsTheRunWithAFaultBeforeIt
 TEST_P(StreamFaultProcessTest, SigtermEndsTheRunWhileTheServerSendsWithoutPause)
 {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
     ASSERT_TRUE(mServer.FloodWire(mPublisher.scripted, R"({"command":"pong"})"));
     // Past the program's first allowance: the server waits on the connection.
     ASSERT_TRUE(WaitUntil([&] { return mServer.WireBytes() > 256u * 1024; }, kTimeout))
@@ -519,6 +526,31 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).what;
     });
 
+class StreamStopProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Publisher_t>
+{
+protected:
+    void SetUp() override { SetUpFor(GetParam()); }
+};
+
+TEST_P(StreamStopProcessTest, FurtherStopsWhileStoppingLeaveStatusZero)
+{
+    Start();
+    // Connected: what the stop must end. Only the start waits long here.
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    // A bounded number, a millisecond apart: LeakSanitizer's check at exit
+    // traces the program, which then stops for every signal.
+    const size_t sent = 1 + mProgram.SignalWhileRunning(SIGTERM, 300, Millis(1));
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status) << mPublisher.name << " still runs after " << sent << " SIGTERMs\n" << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << " after " << sent << " SIGTERMs\n"
+                                     << mProgram.Describe();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishers, StreamStopProcessTest, ::testing::Values(kAudiocast, kCardcast),
+                         [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
+
 // Cardcast after "session_restored": one DELETE of the broadcast, then GETs
 // two seconds apart until the server answers 404; five GETs without it
 // start a second DELETE, and two such attempts are all. The run ends in
@@ -613,7 +645,7 @@ TEST_P(RestFaultProcessTest, TheRemovalEndsTheRunWhateverTheServerReplies)
     mServer.SetRestReply(c.reply);
     ASSERT_NO_FATAL_FAILURE(StartUntilOffer());
     // From a running stream: its own start is not the reply's cost.
-    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
     const std::string trigger =
         c.restored ? std::string(R"({"command":"notification","streamId":")") + kCardcast.streamId +
                          R"(","definition":"session_restored"})"

@@ -41,8 +41,6 @@ public:
     static constexpr uint64_t kMaxMessage = 128 * 1024;
     // The connection, TLS and the opening handshake together.
     static constexpr unsigned kHandshakeMs = 30000;
-    // What a program's end gives the close handshakes (FinishCloses).
-    static constexpr unsigned kCloseWaitMs = 1000;
 
     explicit cWebSocketClient(Handlers handlers);
     // Closes an open connection with code 1000 and releases everything;
@@ -69,12 +67,13 @@ public:
 
     // Connections whose close handshake is still going on (any client).
     static int ClosesPending();
-    // Runs context until every close handshake has ended, for at most ms:
-    // a server answers a close at once, but a hostile one may never, or
-    // send on without pause. A connection still closing then is cut (its
-    // socket shut down) and ends at once. Call it where the context is
-    // owned and nothing else waits on it (the program's end).
-    static void FinishCloses(GMainContext* context, unsigned ms);
+    // Runs context until every close handshake has ended, for at most maxMs
+    // milliseconds: a server answers a close at once, but a hostile one may
+    // never, or send on without pause. A connection still closing then is
+    // cut (its socket shut down) and ends at once; what is left ready in the
+    // context runs last. Call it where the context is owned and nothing
+    // else waits on it (the program's end).
+    static void FinishCloses(GMainContext* context, int maxMs);
 
 private:
     struct Pending; // the handshake under way, freed by its last callback
