@@ -1,6 +1,5 @@
 #include "WebSocketInput.h"
 
-#include "ReadAllowance.h"
 #include "WebSocketFrames.h"
 
 #include <algorithm>
@@ -13,28 +12,15 @@ namespace {
 // a real server sends, so that a busy connection still shares the context
 // (a budget of the smallest messages takes a few milliseconds to handle).
 constexpr gsize kBudget = 16 * 1024;
-// What the input takes at most: a real server's signalling is a few kB a
-// stream (its answer, tens of candidates, a pong every few seconds); a
-// server that sends faster waits in TCP's flow control, and its flood of
-// small messages costs the program a few per cent of a core.
-constexpr guint64 kBurst = 64 * 1024;
-constexpr guint64 kPerSecond = 64 * 1024;
-// The least a read waits for once the allowance runs short (libsoup reads
-// this much at a time).
-constexpr guint64 kLeastRead = 1024;
 
 } // namespace
 
 // Outside the anonymous namespace: the stream object holds it.
 struct UnitWebSocketInputState
 {
-    explicit UnitWebSocketInputState(guint64 maxMessage)
-        : frames(maxMessage), allowance(kBurst, kPerSecond, g_get_monotonic_time())
-    {
-    }
+    explicit UnitWebSocketInputState(guint64 maxMessage) : frames(maxMessage) {}
 
     cWebSocketFrames frames;
-    cReadAllowance allowance;
     GBytes* head = nullptr;
     gsize headTaken = 0;
     gsize budget = kBudget;
@@ -115,19 +101,16 @@ gssize ReadNonblocking(GPollableInputStream* stream, void* buffer, gsize count, 
         return -1;
     if (s.cut)
         return 0;
-    const guint64 allowed = std::min<guint64>(s.budget, s.allowance.Available(g_get_monotonic_time()));
-    if (allowed < std::min<guint64>(count, kLeastRead)) {
+    if (s.budget == 0) {
         g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK, "the context's turn");
         return -1;
     }
-    count = static_cast<gsize>(std::min<guint64>(count, allowed));
+    count = std::min(count, s.budget);
     const gssize n = HeadLeft(s) > 0 ? TakeHead(s, buffer, count)
                                      : g_pollable_input_stream_read_nonblocking(
                                            G_POLLABLE_INPUT_STREAM(Base(stream)), buffer, count, nullptr, error);
-    if (n > 0) {
+    if (n > 0)
         s.budget -= static_cast<gsize>(n);
-        s.allowance.Take(static_cast<guint64>(n));
-    }
     return Passed(s, buffer, n, error) ? n : -1;
 }
 
@@ -142,17 +125,14 @@ gboolean IsReadable(GPollableInputStream* stream)
     return s.cut || HeadLeft(s) > 0 || g_pollable_input_stream_is_readable(G_POLLABLE_INPUT_STREAM(Base(stream)));
 }
 
-// libsoup waits for input: the next turn may take a new budget, once the
-// allowance has a read's worth.
+// libsoup waits for input: the next turn may take a new budget.
 GSource* CreateSource(GPollableInputStream* stream, GCancellable* cancellable)
 {
     UnitWebSocketInputState& s = State(stream);
     s.budget = kBudget;
-    const gint64 waitUs = s.allowance.WaitFor(kLeastRead, g_get_monotonic_time());
     GSource* ready = s.cut || HeadLeft(s) > 0 ? g_timeout_source_new(0)
-                     : waitUs > 0             ? g_timeout_source_new(static_cast<guint>((waitUs + 999) / 1000))
-                                              : g_pollable_input_stream_create_source(
-                                                    G_POLLABLE_INPUT_STREAM(Base(stream)), cancellable);
+                                     : g_pollable_input_stream_create_source(
+                                           G_POLLABLE_INPUT_STREAM(Base(stream)), cancellable);
     GSource* source = g_pollable_source_new_full(stream, ready, cancellable);
     g_source_unref(ready);
     return source;

@@ -151,7 +151,7 @@ protected:
     {
         mServer.SetScript(mPublisher.scripted, script);
         Start();
-        ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
+        ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kStart))
             << mProgram.Describe();
     }
 
@@ -374,15 +374,14 @@ TEST_P(StreamFaultProcessTest, AMessageThatNeverEndsEndsTheRunWithAFaultBeforeIt
 }
 
 // A server that sends without pause, as fast as the program reads, messages
-// the program takes and goes on with (pongs): the program reads them at its
-// own pace, and SIGTERM still ends the run in order, with status 0.
+// the program takes and goes on with (pongs): SIGTERM still ends the run in
+// order, with status 0.
 TEST_P(StreamFaultProcessTest, SigtermEndsTheRunWhileTheServerSendsWithoutPause)
 {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
     ASSERT_TRUE(mServer.FloodWire(mPublisher.scripted, R"({"command":"pong"})"));
-    // Past the program's first allowance: the server waits on the connection.
-    ASSERT_TRUE(WaitUntil([&] { return mServer.WireBytes() > 256u * 1024; }, kTimeout))
+    ASSERT_TRUE(WaitUntil([&] { return mServer.WireBytes() > 4u * 1024 * 1024; }, kTimeout))
         << "the flood did not get going\n" << mProgram.Describe();
     // A figure (two seconds measured), not a goal.
     const double floodShare = CoreShare(mProgram.Pid(), 2);

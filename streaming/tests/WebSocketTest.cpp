@@ -1,9 +1,7 @@
 // The publishers' side of the WebSocket below libsoup: the opening
-// handshake (held to RFC 6455's own example), the frames followed on the
-// input to bound one message, fragments together, and the input's
-// allowance (times given, never waited for).
+// handshake (held to RFC 6455's own example) and the frames followed on
+// the input to bound one message, fragments together.
 
-#include "ReadAllowance.h"
 #include "WebSocketFrames.h"
 #include "WebSocketHandshake.h"
 
@@ -100,29 +98,6 @@ TEST(WebSocketFramesTest, ARefusalIsFinalAndCountsTheMessage)
     EXPECT_FALSE(PassAll(frames, Frame(600, false, kText) + Frame(600, false, kContinuation)));
     EXPECT_EQ(frames.MessageBytes(), 1200u);
     EXPECT_FALSE(PassAll(frames, Frame(10, true, kText)));
-}
-
-TEST(ReadAllowanceTest, ABurstAtFirstThenTheRate)
-{
-    const int64_t t0 = 5000000;
-    cReadAllowance allowance(1000, 500, t0); // 500 bytes a second: 2 ms a byte
-    EXPECT_EQ(allowance.Available(t0), 1000u);
-    allowance.Take(1000);
-    EXPECT_EQ(allowance.Available(t0), 0u);
-    EXPECT_EQ(allowance.WaitFor(100, t0), 200000);
-    EXPECT_EQ(allowance.Available(t0 + 199999), 99u);
-    EXPECT_EQ(allowance.WaitFor(100, t0 + 199999), 1);
-    EXPECT_EQ(allowance.Available(t0 + 200000), 100u);
-    allowance.Take(60);
-    EXPECT_EQ(allowance.Available(t0 + 201000), 40u); // half a byte's time: not yet one
-    EXPECT_EQ(allowance.Available(t0 + 202000), 41u);
-    // A long pause earns no more than the burst, and a wait is for the
-    // burst at most.
-    EXPECT_EQ(allowance.Available(t0 + 60000000), 1000u);
-    EXPECT_EQ(allowance.WaitFor(5000, t0 + 60000000), 0);
-    allowance.Take(5000);
-    EXPECT_EQ(allowance.Available(t0 + 60000000), 0u);
-    EXPECT_EQ(allowance.WaitFor(5000, t0 + 60000000), 2000000);
 }
 
 TEST(WebSocketHandshakeTest, TheAcceptKeyIsTheOneOfTheStandardsExample)

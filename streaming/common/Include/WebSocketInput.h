@@ -6,12 +6,9 @@
 //     G_IO_ERROR_MESSAGE_TOO_LARGE, once a message goes past its bound:
 //     libsoup then closes the connection;
 //   - it gives at most a budget of bytes between two of libsoup's waits
-//     for input. libsoup reads for as long as input is there, so a server
-//     that sends without pause would otherwise hold the GLib context, and
-//     with it every timer, signal and end of the program;
-//   - it takes at most 64 KiB a second, after a first 64 KiB
-//     (ReadAllowance.h): what a server sends faster waits in TCP's flow
-//     control rather than costing the program a core.
+//     for input. libsoup reads for as long as input is there, so a server that
+//     sends without pause would otherwise hold the GLib context, and with
+//     it every timer, signal and end of the program.
 // Use it on the context that reads it.
 
 #include <gio/gio.h>
