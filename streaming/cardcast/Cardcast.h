@@ -55,6 +55,9 @@ public:
     // The meter data reported valid sources once (never cleared).
     std::atomic<bool> validSignal{false};
     std::atomic<bool> dataChannelOpen{false};
+    // The data channel opened once (never cleared): the card's signal is
+    // learnt only through it.
+    std::atomic<bool> dataChannelOpened{false};
 
     // context
     cPublishStream* dataStream = nullptr; // sends the error records of every stream
