@@ -80,11 +80,15 @@ QRect MeterLevelLineAndLabel::RightTextBand() const
 
 QFont MeterLevelLineAndLabel::LabelFont(const QPaintDevice* device) const
 {
+    if (mFontDpi != 0 && mFontDpi == device->logicalDpiY())
+        return mFont;
     QFont font = PaintedFont(QFont(QStringLiteral("Helvetica"), 9), device);
     int width = kRightTextWidth;
     for (const QLine& line : mLines)
         width = std::min(width, LeftTextWidth(line));
     FitFontToBox(&font, QStringList(mTexts.toList()), QSize(width, QFontMetrics(font).height()));
+    mFont = font;
+    mFontDpi = device->logicalDpiY();
     return font;
 }
 

@@ -18,8 +18,16 @@ class QPaintDevice;
 class MeterLevelLineAndLabel : public meterDraw
 {
 public:
-    void AddLine(const QLine& line) { mLines.append(line); }
-    void AddText(const QString& text) { mTexts.append(text); }
+    void AddLine(const QLine& line)
+    {
+        mLines.append(line);
+        mFontDpi = 0;
+    }
+    void AddText(const QString& text)
+    {
+        mTexts.append(text);
+        mFontDpi = 0;
+    }
     void Clear();
     // Every line in the line colour, left out where it would cross one of
     // `keepClear` (what other texts need), then line i's text in LabelFont
@@ -32,7 +40,8 @@ public:
     QRect RightTextBand() const;
     // The texts' font on that device: "Helvetica" 9 points, not below the
     // readable floor, at the largest size at which every text fits both of
-    // its boxes (TextFit.h).
+    // its boxes (TextFit.h). Fitted once per resolution and set of lines
+    // and texts, not on every paint of the meter.
     QFont LabelFont(const QPaintDevice* device) const;
 
     QString mLabel;
@@ -42,4 +51,6 @@ public:
     float mfLabelRow = 0.0f;
     QVector<QLine> mLines;
     QVector<QString> mTexts;
+    mutable QFont mFont;     // LabelFont's last result
+    mutable int mFontDpi = 0; // the resolution it was fitted at, 0 none
 };
