@@ -451,14 +451,18 @@ bool WrapsRows(const QAbstractItemView* view)
 }
 
 // Every row of a list or table the view shows: its text whole in its cell
-// (the delegate's margins inside) and readable. Rows that the view scrolls
-// out of sight are not looked at.
+// (the delegate's margins inside) and readable, and the row whole in the
+// view: a row the view's edge cuts through is cut, whatever the scroll (the
+// screen shows whole rows, as the knob scrolls them). Rows that the view
+// scrolls out of sight are not looked at.
 void CheckRows(const QAbstractItemView* view, std::vector<TextMisfit>* misfits)
 {
     const QAbstractItemModel* model = view->model();
     if (model == nullptr)
         return;
-    const QRect seen = view->viewport()->rect();
+    // What the viewport shows: a mask keeps the rest of it blank.
+    const QRegion mask = view->viewport()->mask();
+    const QRect seen = mask.isEmpty() ? view->viewport()->rect() : view->viewport()->rect() & mask.boundingRect();
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
         for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
@@ -472,10 +476,8 @@ void CheckRows(const QAbstractItemView* view, std::vector<TextMisfit>* misfits)
             const QVariant alignData = index.data(Qt::TextAlignmentRole);
             const int alignment = alignData.isValid() ? alignData.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
             Drawn drawn = LayOutPlain(text, font, cell.adjusted(margin, 0, -margin, 0), alignment, WrapsRows(view));
-            // A row the view shows in part is scrolled, not cut: its letters
-            // are judged within their cell only.
             QString why = CheckDrawn(drawn, QFontInfo(font).pixelSize());
-            if (why.isEmpty() && !seen.contains(cell) && cell.top() >= seen.top() && cell.bottom() <= seen.bottom())
+            if (why.isEmpty() && !seen.contains(cell))
                 why = QStringLiteral("runs past the edge of the view (cell at %1 in its %2 x %3)")
                           .arg(RectText(cell))
                           .arg(seen.width())

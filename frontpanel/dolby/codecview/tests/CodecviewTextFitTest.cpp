@@ -6,6 +6,7 @@
 // as a screenshot ("fit-codecview-...").
 
 #include "codecview/DolbyLoudnessRecord.h"
+#include "codecview/DolbyMetaData.h"
 #include "codecview/DolbyMetaDataRecord.h"
 #include "codecview/MainWindow.h"
 #include "codecview/PageDolbyMetaData.h"
@@ -24,6 +25,8 @@
 #include "widgets/VolumeSlider.h"
 
 #include <QLabel>
+#include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -125,6 +128,24 @@ TEST_F(CodecviewTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
     fptest::ForEachNotification(mWindow->NotificationPage(), MainWindow::kPageDolbyMeter,
                                 [&](const QString& state) { Check(MainWindow::kPageNotification, state); });
 
+    EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
+}
+
+// The metadata list as the knob scrolls it, line by line from the first to
+// the last and one step past: whole rows at every stop, none cut by the
+// list's edge.
+TEST_F(CodecviewTextFitTest, TheMetadataListShowsWholeRowsAtEveryScroll)
+{
+    cPageDolbyMetaData* metadata = mWindow->MetaDataPage();
+    metadata->Tabs()->setCurrentWidget(metadata->MetaDataTab());
+    QScrollBar* bar = metadata->MetaDataTab()->View()->verticalScrollBar();
+    Check(MainWindow::kPageDolbyMetaData, QStringLiteral("Metadata list top"));
+    ASSERT_GT(bar->maximum(), 0) << "the sample lines fill more than the list";
+    for (int step = 1; step <= bar->maximum() + 1; ++step) {
+        metadata->MetaDataTab()->ScrollBy(-1);
+        Check(MainWindow::kPageDolbyMetaData, QStringLiteral("Metadata list scrolled %1").arg(step));
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
 }
 
