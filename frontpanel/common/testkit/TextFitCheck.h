@@ -21,7 +21,8 @@
 //     and below it.
 // A tab's title must fit its tab on one line; a list's or table's row its
 // cell, and the cell the view: a row the view's edge cuts through is cut at
-// any scroll (rows scrolled out of sight are not looked at). The page must be
+// any scroll; rows scrolled out of sight are not looked at, unless no
+// scroll brings them in (the view does not scroll their way). The page must be
 // shown (only visible widgets are looked at) and laid out.
 
 #include <QRect>

@@ -1,21 +1,26 @@
 #pragma once
-// An item view (a list or a table) that shows whole rows only: its viewport
-// is masked below the last row it shows whole, so the row the view's bottom
-// edge would cut through is not shown until a scroll brings it in whole.
-// With per-item scrolling (the views' default) every scroll position then
-// shows whole rows, the last one ending the list.
+// An item view (a list or a table) that shows whole rows and whole columns
+// only: its viewport is masked to the rows and columns it shows whole, so a
+// row or column that the view's edge would cut through is not shown until
+// a scroll brings it in whole. With per-item scrolling (the views' default)
+// every scroll position then shows whole rows and columns, the last ones
+// ending the view.
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QTableView>
 
-// The height of the rows the view shows whole from the top of its
-// viewport: the viewport's height when no row is cut at its bottom, or when
-// the cut row begins at the top (a row taller than the view is shown as far
-// as it goes).
-int WholeRowsHeight(const QAbstractItemView* view);
+#include <type_traits>
 
-// Masks the view's viewport to WholeRowsHeight (no mask when nothing is cut).
-void MaskToWholeRows(QAbstractItemView* view);
+// The part of the viewport that the rows and columns the view shows whole
+// take, in viewport coordinates: the whole viewport when nothing is cut.
+// Along each direction, a row or column larger than the viewport is shown
+// as far as it goes.
+QRect WholeCellsRect(const QAbstractItemView* view);
+
+// Masks the view's viewport to WholeCellsRect (no mask when nothing is cut).
+void MaskToWholeCells(QAbstractItemView* view);
 
 template <class View>
 class tWholeRowsView : public View
@@ -24,8 +29,12 @@ public:
     explicit tWholeRowsView(QWidget* parent = nullptr)
         : View(parent)
     {
-        QObject::connect(this->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                         [this] { MaskToWholeRows(this); });
+        for (QScrollBar* bar : {this->verticalScrollBar(), this->horizontalScrollBar()})
+            QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { MaskToWholeCells(this); });
+        // A table's sections are sized after its rows are laid out.
+        if constexpr (std::is_base_of_v<QTableView, View>)
+            for (QHeaderView* header : {this->horizontalHeader(), this->verticalHeader()})
+                QObject::connect(header, &QHeaderView::sectionResized, this, [this] { MaskToWholeCells(this); });
     }
 
 protected:
@@ -33,6 +42,6 @@ protected:
     void updateGeometries() override
     {
         View::updateGeometries();
-        MaskToWholeRows(this);
+        MaskToWholeCells(this);
     }
 };

@@ -115,7 +115,8 @@ void cSystemUpdate::BuildLayout()
     mpTable->horizontalHeader()->hide();
     mpTable->verticalHeader()->hide();
     mpTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mpTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // More packages than the table has room for scroll into it.
+    mpTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mpTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mpTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mpTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
