@@ -491,15 +491,17 @@ void CheckRows(const QAbstractItemView* view, std::vector<TextMisfit>* misfits)
             const QRect cell = view->visualRect(index);
             if (text.trimmed().isEmpty() || cell.isEmpty())
                 continue; // nothing, or a cell the view does not draw (a header's)
-            if (!cell.intersects(seen)) {
-                const QString reach = OutOfReach(view, cell, seen);
-                if (!reach.isEmpty())
+            const auto report = [&](const QString& why) {
+                if (!why.isEmpty())
                     misfits->push_back({QStringLiteral("%1 row %2 column %3 \"%4\"")
                                             .arg(QString::fromLatin1(view->metaObject()->className()))
                                             .arg(row)
                                             .arg(column)
                                             .arg(text),
-                                        text, reach});
+                                        text, why});
+            };
+            if (!cell.intersects(seen)) {
+                report(OutOfReach(view, cell, seen));
                 continue;
             }
             const QVariant fontData = index.data(Qt::FontRole);
@@ -513,13 +515,7 @@ void CheckRows(const QAbstractItemView* view, std::vector<TextMisfit>* misfits)
                           .arg(RectText(cell))
                           .arg(seen.width())
                           .arg(seen.height());
-            if (!why.isEmpty())
-                misfits->push_back({QStringLiteral("%1 row %2 column %3 \"%4\"")
-                                        .arg(QString::fromLatin1(view->metaObject()->className()))
-                                        .arg(row)
-                                        .arg(column)
-                                        .arg(text),
-                                    text, why});
+            report(why);
         }
 }
 
