@@ -51,6 +51,7 @@ cDolbyPresentation::cDolbyPresentation(QWidget* parent)
     mpTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mpTable->setShowGrid(false);
     mpTable->verticalHeader()->hide();
+    // Rows as high as their texts: the few the tab has room for show whole.
     mpTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // The vertical bar stays, so the columns' share of the width does not
     // change as rows come and go.
