@@ -676,9 +676,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Stream DELETE request failed: 0 (No reply within 5 s)"}),
     [](const ::testing::TestParamInfo<RestFault_t>& row) { return row.param.what; });
 
-// One busy loop per core this process may use, at the program's own
-// priority, for as long as the object lives: the unit's other programs
-// keeping the card's cores busy, as in the whole unit's stop test.
+// One busy loop per core this process may use, at the lowest priority, for
+// as long as the object lives: every core is busy whenever the program
+// leaves it (its caches and its wake-ups those of a loaded card), while the
+// CPU the program asks for is its own: a stop starved of CPU would measure
+// the machine, not the program.
 class cCoreLoad
 {
 public:
@@ -689,7 +691,7 @@ public:
         const int n = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
         for (int i = 0; i < n; ++i) {
             mLoops.push_back(std::make_unique<cProcess>());
-            EXPECT_TRUE(mLoops.back()->Start({"sh", "-c", "while :; do :; done"})) << mLoops.back()->StartError();
+            EXPECT_TRUE(mLoops.back()->Start({"nice", "-n", "19", "sh", "-c", "while :; do :; done"})) << mLoops.back()->StartError();
         }
     }
 
@@ -705,8 +707,10 @@ private:
 // given up after 200 ms, what a closed connection holds is not released
 // any more), and on two loaded cores, sanitized, with the slow unwinder
 // below that makes every allocation several times dearer, it takes
-// 0.4-0.7 s: the bound leaves the program three times that for a machine
-// busier still. LeakSanitizer's scan at exit is off, as in the whole unit's
+// 0.3-1.3 s (0.4-0.7 s mostly); the rest of the bound is the margin for a
+// busier machine. It runs alone (CMakeLists.txt): beside another test's
+// sanitized programs on the same two cores (3.2 s seen) it would measure
+// how they share the CPU. LeakSanitizer's scan at exit is off, as in the whole unit's
 // run: a second and more on loaded cores, it is the sanitizer's time, not
 // the program's, and the leaks of a stop are StreamStopProcessTest's
 // business.
