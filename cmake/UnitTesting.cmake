@@ -35,6 +35,26 @@ function(unit_long_test name seconds)
   endif()
 endfunction()
 
+# unit_busy_test(<program...>)
+#
+# A test program that keeps about a core busy for its whole run (its CPU
+# time, measured on two loaded cores, at least half its wall time): each of
+# its CTest entries (its shards too) takes two of CTest's slots. tools/test.sh
+# gives CTest two slots per core, since most process tests spend their time
+# waiting on their programs; a busy test counts as a whole core, so that two
+# of them and the waiting ones beside them cannot starve programs that must
+# keep up with real time (audio levels short of their samples, stops late).
+function(unit_busy_test)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(program IN LISTS ARGN)
+    foreach(test IN LISTS tests)
+      if(test MATCHES "^${program}(_[0-9]+of[0-9]+)?$")
+        set_tests_properties(${test} PROPERTIES PROCESSORS 2)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # What every test and benchmark finds in its environment: the build and
 # source folders.
 set(unit_test_env "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
