@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -231,17 +232,17 @@ TEST_F(CardcastProcessTest, AFloodOfServerNotificationsIsCountedAndLeavesTheFile
         if (i % 100 == 0) // drained as a terminal or a log file would
             consoleBytes = drained();
     }
-    // A last kind of notification until one is shown: the line before it
-    // counts what the flood left.
+    // A last kind of notification, numbered, until one is shown: the line
+    // before it counts what the flood left.
     int markers = 0;
     ASSERT_TRUE(ResendUntil(
         [&] {
             ++markers;
-            (void)mServer.Send("_5_dstream", notification("marker"));
+            (void)mServer.Send("_5_dstream", notification(("marker-" + std::to_string(markers)).c_str()));
         },
         [&] {
             consoleBytes = drained();
-            return mProgram.Stdout().find(R"("definition":"marker")") != std::string::npos;
+            return mProgram.Stdout().find(R"("definition":"marker-)") != std::string::npos;
         },
         Millis(60000), Millis(300)))
         << mProgram.Describe(400);
@@ -273,6 +274,7 @@ TEST_F(CardcastProcessTest, AFloodOfServerNotificationsIsCountedAndLeavesTheFile
     }
     // The notification lines and the counts before them, all of one site.
     size_t shown = 0, held = 0, longest = 0;
+    int lastMarker = 0; // the highest numbered marker shown
     std::string site;
     std::istringstream lines(mProgram.Stdout());
     for (std::string line; std::getline(lines, line);) {
@@ -281,6 +283,10 @@ TEST_F(CardcastProcessTest, AFloodOfServerNotificationsIsCountedAndLeavesTheFile
             ++shown;
             site = line.substr(0, line.find("| ") + 2);
             longest = std::max(longest, line.size());
+            const std::string markerKey = R"("definition":"marker-)";
+            const size_t marker = line.find(markerKey);
+            if (marker != std::string::npos)
+                lastMarker = std::max(lastMarker, std::atoi(line.c_str() + marker + markerKey.size()));
         }
     }
     std::istringstream again(mProgram.Stdout());
@@ -294,9 +300,13 @@ TEST_F(CardcastProcessTest, AFloodOfServerNotificationsIsCountedAndLeavesTheFile
                 "bytes, %zu counted as held back), file log %zu bytes in %zu files, highest rotation %d\n",
                 kNotifications, seconds, consoleBytes, shown, longest, held, fileLog.size(), logs.size(), rotated);
 
-    // The server's own "publish_started", the flood and the markers: each
-    // shown or counted.
-    EXPECT_EQ(shown + held, 1u + kNotifications + static_cast<size_t>(markers));
+    // The server's own "publish_started", the flood and the markers up to
+    // the last one shown: each shown or counted. A marker sent after it may
+    // still be held back when the stop comes, with no later line to count
+    // it in.
+    EXPECT_GE(shown + held, 1u + kNotifications + static_cast<size_t>(lastMarker));
+    EXPECT_LE(shown + held, 1u + kNotifications + static_cast<size_t>(markers));
+    EXPECT_GE(lastMarker, 1);
     EXPECT_LE(shown, 2 + static_cast<size_t>(seconds / kIntervalS));
     EXPECT_LT(longest, 1024u) << "a notification shown whole";
     EXPECT_LT(consoleBytes, 1024u * 1024) << "the console took the flood";
