@@ -9,21 +9,30 @@
 
 namespace {
 
-std::atomic<MqBeforeCloseHook> gBeforeClose{nullptr};
+std::atomic<MqBeforeCloseHook> gBeforeClose[kMqCloseHooks];
 
 } // namespace
 
-void MqSetBeforeCloseHook(MqBeforeCloseHook hook)
+bool MqAddBeforeCloseHook(MqBeforeCloseHook hook)
 {
-    gBeforeClose.store(hook);
+    if (hook == nullptr)
+        return false;
+    for (std::atomic<MqBeforeCloseHook>& slot : gBeforeClose) {
+        MqBeforeCloseHook expected = nullptr;
+        if (slot.compare_exchange_strong(expected, hook) || expected == hook)
+            return true;
+    }
+    return false;
 }
 
 void MqCloseSock(zsock_t** sock)
 {
     if (sock == nullptr || *sock == nullptr)
         return;
-    if (MqBeforeCloseHook hook = gBeforeClose.load())
-        hook(*sock);
+    for (std::atomic<MqBeforeCloseHook>& slot : gBeforeClose) {
+        if (MqBeforeCloseHook hook = slot.load())
+            hook(*sock);
+    }
     zsock_destroy(sock);
 }
 
@@ -95,6 +104,7 @@ MqLimits MqLimitsOf(int type, const char* endpoint)
 {
     switch (type) {
     case ZMQ_PUB:
+    case ZMQ_XPUB:
         return kMqPublisherLimits;
     case ZMQ_SUB:
         return SubscriberLimitsOf(endpoint);
@@ -119,6 +129,11 @@ zsock_t* MqNewSock(int type)
     if (sock == nullptr)
         return nullptr;
     if (!Apply(sock, limits, -1) || !SetInt(sock, ZMQ_LINGER, kMqCloseLingerMs))
+        zsock_destroy(&sock);
+    // Every subscription and unsubscription, with the connection it came
+    // from, for the owner's count per connection (MqPublisherSock.h).
+    if (sock != nullptr && type == ZMQ_XPUB &&
+        !(SetInt(sock, ZMQ_XPUB_VERBOSER, 1) && SetInt(sock, ZMQ_SNDHWM, kMqPublisherSendHwm)))
         zsock_destroy(&sock);
     return sock;
 }

@@ -2,6 +2,7 @@
 
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqPublishers.h"
 #include "MqSock.h"
 
 #include <czmq.h>
@@ -152,6 +153,7 @@ bool MqSubscriber::Poll(int timeoutMs)
     if (mpSock == nullptr)
         return false;
     (void)mReconnector.RestoreIfDue(mpSock);
+    (void)cMqPublishers::ServeOwn();
     zmq_pollitem_t item = {zsock_resolve(mpSock), 0, ZMQ_POLLIN, 0};
     return zmq_poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (item.revents & ZMQ_POLLIN);
 }
@@ -161,6 +163,7 @@ bool MqSubscriber::TryReceive(Message* message)
     if (mpSock == nullptr || message == nullptr)
         return false;
     (void)mReconnector.RestoreIfDue(mpSock);
+    (void)cMqPublishers::ServeOwn();
     void* handle = zsock_resolve(mpSock);
     Part first;
     if (!first.Recv(handle))

@@ -15,8 +15,15 @@
 // its endpoint handed to the socket's owner (MqAbandonedEndpoints), which
 // connects it again on its own thread (MqReconnector.h).
 //
+// It knows every open connection of the watched sockets, and keeps the
+// program's heap under its ceiling (MqHeapCeiling.h): it samples the heap
+// every kMqHeapSampleEvery and, past the ceiling, shuts every one of those
+// connections down beneath libzmq, which then ends each as if its peer had
+// left. After connections end it gives the freed pages back to the system.
+//
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
-// events, so drops are logged whether or not the program runs its loop.
+// events, so drops are logged, and the heap kept, whether or not the
+// program runs its loop.
 //
 // A monitor must never lose its reader: libzmq sends its events blocking,
 // from the context's I/O thread (a peer leaving) and reaper (the socket's

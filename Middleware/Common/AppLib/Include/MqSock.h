@@ -21,13 +21,16 @@ struct MqSockCloser
 using MqSockPtr = std::unique_ptr<zsock_t, MqSockCloser>;
 
 // Destroys *sock and nulls it (null is ignored). A layer above that keeps
-// something per socket (the drop watch, MqDropWatch.h) ends it first through
-// the hook it installs; the hook runs on the closing thread, before the
+// something per socket (the drop watch, MqDropWatch.h; the publishers'
+// accounts, MqPublisherSock.h) ends it first through the hook it installs;
+// the hooks run on the closing thread, in the order installed, before the
 // socket is destroyed, for every socket closed here.
 void MqCloseSock(zsock_t** sock);
 using MqBeforeCloseHook = void (*)(zsock_t* sock);
-// Installs hook (null removes it); one hook per process.
-void MqSetBeforeCloseHook(MqBeforeCloseHook hook);
+// Installs hook, once however often it is given; at most kMqCloseHooks
+// hooks per process (false past that, or for null).
+constexpr int kMqCloseHooks = 4;
+bool MqAddBeforeCloseHook(MqBeforeCloseHook hook);
 
 // What one connection of a socket may make the program hold. libzmq checks
 // the frame limit per frame (it closes the connection of a peer that sends
@@ -46,9 +49,18 @@ struct MqLimits
 };
 
 // What reaches a publisher from its peers is subscriptions: our readers
-// subscribe topics of at most 127 characters. libzmq reads them as they
-// come, so the default queue is never filled by a well-behaved peer.
-constexpr MqLimits kMqPublisherLimits{4 * 1024, 1000};
+// subscribe topics of at most 127 characters, which travel as a frame of at
+// most 137 bytes (ZMTP 3.1's SUBSCRIBE command), and the handshake's
+// commands are smaller still. libzmq reads them as they come, so the
+// default queue is never filled by a well-behaved peer. How many a peer may
+// send is bounded by the publisher itself (MqPublisherSock.h).
+constexpr MqLimits kMqPublisherLimits{256, 1000};
+// Whole messages a publisher queues for one subscriber that does not read
+// (ZMQ_SNDHWM; libzmq's default is 1000): past it, that subscriber misses
+// messages, the others do not. The unit's publishers send a few tens of
+// messages a second, so a subscriber that stalls for a second or two loses
+// nothing, while one that never reads holds at most this many.
+constexpr int kMqPublisherSendHwm = 128;
 // A PUSH socket's peers send it nothing.
 constexpr MqLimits kMqSenderLimits{4 * 1024, 1000};
 // The application server's documents (appServer.ipc, TCP 7000): presets,
@@ -69,7 +81,7 @@ constexpr MqLimits kMqDolbyDecoderLimits{64 * 1024, 16};
 // 16 MiB while a burst still drains without waiting on the publisher.
 constexpr MqLimits kMqDocumentLimits{256 * 1024, 64};
 
-// The limits of a socket of ZeroMQ type `type` (ZMQ_PUB, ZMQ_SUB, ZMQ_PUSH)
+// The limits of a socket of ZeroMQ type `type` (ZMQ_PUB, ZMQ_XPUB, ZMQ_SUB, ZMQ_PUSH)
 // for a connection to `endpoint` (a whole endpoint text, "ipc://..." or
 // "tcp://..."; only a SUB socket's limits depend on it: by the endpoint's
 // name or TCP port, which name its writer). A null endpoint gives the
@@ -86,9 +98,12 @@ int64_t MqMaxMessageOf(int type, const char* endpoint = nullptr);
 // exit waits at most this long for a peer that stopped reading.
 constexpr int kMqCloseLingerMs = 200;
 
-// A new socket of ZeroMQ type ZMQ_PUB, ZMQ_SUB or ZMQ_PUSH with its type's
-// default limits and kMqCloseLingerMs set; null for another type or when it
-// cannot be made.
+// A new socket of ZeroMQ type ZMQ_PUB, ZMQ_XPUB, ZMQ_SUB or ZMQ_PUSH with its
+// type's default limits and kMqCloseLingerMs set; null for another type or
+// when it cannot be made. An XPUB socket is a publisher that hands every
+// subscription and unsubscription to its owner (ZMQ_XPUB_VERBOSER), who
+// must read them (MqPublisherSock.h), and queues kMqPublisherSendHwm
+// messages per subscriber.
 zsock_t* MqNewSock(int type);
 // Connects sock (made by MqNewSock) to endpoint with the endpoint's limits;
 // `receiveHwm` 0 or more replaces the endpoint's queue limit (0: none).

@@ -1,0 +1,158 @@
+#include "MqPublishers.h"
+
+#include "LogText.h"
+#include "MqDropWatch.h"
+#include "MqPeerLedger.h"
+#include "MqSock.h"
+
+#include <czmq.h>
+
+#include <string>
+#include <vector>
+
+Logger* cMqPublishers::mpLogger = nullptr;
+LogLevel_e cMqPublishers::mLogLevel = MsgLevel_Warn;
+
+struct cMqPublishers::Entry
+{
+    std::thread::id owner;
+    cMqPeerLedger ledger;
+};
+
+std::mutex& cMqPublishers::Lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<zsock_t*, cMqPublishers::Entry>& cMqPublishers::Entries()
+{
+    static std::map<zsock_t*, Entry> entries;
+    return entries;
+}
+
+void cMqPublishers::Forget(zsock_t* sock)
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    Entries().erase(sock);
+}
+
+cMqPeerLedger* cMqPublishers::LedgerOf(zsock_t* sock)
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    const auto it = Entries().find(sock);
+    // The entry stays where it is until its socket closes, on this thread.
+    return it != Entries().end() ? &it->second.ledger : nullptr;
+}
+
+zsock_t* cMqPublishers::NewSock()
+{
+    (void)MqAddBeforeCloseHook(&cMqPublishers::Forget);
+    zsock_t* sock = MqNewWatchedSock(ZMQ_XPUB);
+    if (sock == nullptr)
+        return nullptr;
+    mpLogger = Logger::GetInstance();
+    std::lock_guard<std::mutex> lock(Lock());
+    Entries().emplace(sock, Entry{std::this_thread::get_id(), cMqPeerLedger()});
+    return sock;
+}
+
+namespace {
+
+// One message a peer sent the publisher, closed when it goes out of scope.
+class Received
+{
+public:
+    Received() { zmq_msg_init(&mMsg); }
+    ~Received() { zmq_msg_close(&mMsg); }
+    Received(const Received&) = delete;
+    Received& operator=(const Received&) = delete;
+
+    bool Recv(void* handle) { return zmq_msg_recv(&mMsg, handle, ZMQ_DONTWAIT) >= 0; }
+    // The descriptor of the connection it came on; -1 for the cancellations
+    // libzmq makes itself when a connection ends.
+    int Descriptor() { return zmq_msg_get(&mMsg, ZMQ_SRCFD); }
+    std::string Peer()
+    {
+        const char* address = zmq_msg_gets(&mMsg, "Peer-Address");
+        return address != nullptr ? address : "?";
+    }
+    size_t Size() { return zmq_msg_size(&mMsg); }
+    // 1: a subscription, 0: a cancellation (libzmq's form for both); -1:
+    // anything else.
+    int Kind()
+    {
+        const unsigned char* data = static_cast<const unsigned char*>(zmq_msg_data(&mMsg));
+        if (zmq_msg_more(&mMsg) || Size() == 0 || data[0] > 1)
+            return -1;
+        return data[0];
+    }
+
+private:
+    zmq_msg_t mMsg;
+};
+
+cMqPeerLedger::eVerdict Charge(cMqPeerLedger* ledger, Received* message, int fd)
+{
+    switch (message->Kind()) {
+    case 1:
+        return ledger->Subscribed(fd, message->Size() - 1);
+    case 0:
+        return ledger->Cancelled(fd, message->Size() - 1);
+    default:
+        return ledger->Sent(fd, message->Size());
+    }
+}
+
+} // namespace
+
+int cMqPublishers::Serve(zsock_t* sock)
+{
+    cMqPeerLedger* ledger = sock != nullptr ? LedgerOf(sock) : nullptr;
+    if (ledger == nullptr)
+        return 0;
+    void* handle = zsock_resolve(sock);
+    int read = 0;
+    for (; read < kMqServeMessages; ++read) {
+        Received message;
+        if (!message.Recv(handle))
+            break;
+        const int fd = message.Descriptor();
+        if (fd < 0 || Charge(ledger, &message, fd) != cMqPeerLedger::eVerdict::kDropped)
+            continue;
+        SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
+                          "connection is dropped",
+                          LogShownText(message.Peer()).c_str(), kMqPeerBudget);
+    }
+    return read;
+}
+
+int cMqPublishers::ServeOwn()
+{
+    thread_local std::chrono::steady_clock::time_point next{};
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next)
+        return 0;
+    next = now + kMqServeEvery;
+    std::vector<zsock_t*> own;
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        for (const auto& entry : Entries()) {
+            if (entry.second.owner == std::this_thread::get_id())
+                own.push_back(entry.first);
+        }
+    }
+    int read = 0;
+    for (zsock_t* sock : own)
+        read += Serve(sock);
+    return read;
+}
+
+int cMqPublishers::OwnCount()
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    int count = 0;
+    for (const auto& entry : Entries())
+        count += entry.second.owner == std::this_thread::get_id() ? 1 : 0;
+    return count;
+}
