@@ -1,13 +1,22 @@
 // Peers that try to make Rackd hold what it cannot.
 //
-// Memory: whoever binds the option card's address (TCP 2000 of
-// 169.254.2.3), where Rackd connects, writes the wire itself and sends one
-// message whose frames never end, each of 8 MiB. libzmq keeps every frame of
-// a message until its last arrives, before Rackd or its subscriptions see
-// any; the connection's frame limit (the card's states are documents of a
-// few kilobytes) makes it refuse the first frame and end the connection.
-// Rackd's peak resident memory stays where it was, it beats on, and it
-// hears the same peer again on the connection it makes again.
+// Memory, as a subscriber: whoever binds the option card's address (TCP
+// 2000 of 169.254.2.3), where Rackd connects, writes the wire itself and
+// sends one message whose frames never end. libzmq keeps every frame of a
+// message until its last arrives, before Rackd or its subscriptions see
+// any. Frames over the connection's limit (the card's states are documents
+// of a few kilobytes) are refused at the first; frames one byte under it
+// are kept until the heap passes its ceiling (MqHeapCeiling.h), where the
+// connection is dropped. Either way Rackd's peak resident memory stays
+// bounded, it beats on, and it hears the same peer again on the connection
+// it makes again.
+//
+// Memory, as a publisher: a peer connected to Rackd's states port (TCP 2000
+// of 169.254.2.2) sends distinct subscriptions, which libzmq keeps for as
+// long as the connection lasts, or a message that never ends. The first
+// passes the connection's budget (MqPeerLedger.h), the second the heap's
+// ceiling; its connection is dropped, and a subscriber beside it keeps its
+// states.
 //
 // Descriptors: Rackd started under a soft limit far below its hard one, and
 // more peers connected to its TCP states port than the soft limit allows.
@@ -20,10 +29,15 @@
 #include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RawZmtpPublisher.h"
+#include "testsupport/RawZmtpSubscriber.h"
+
+#include "MqHeapCeiling.h"
+#include "MqSock.h"
 
 #include <zmq.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,6 +47,16 @@ constexpr size_t kFrameBytes = 8 << 20;
 constexpr int kFrames = 6;
 // What the attack may add to the peak: far below the 48 MiB it sends.
 constexpr long kGrowthBoundKb = 16 * 1024;
+// What a flood that only the heap's ceiling stops may add to the peak:
+// the headroom, what the peer sends between two samples of the heap, and
+// the sanitizers' own cost of what is held. Where the floods stop when
+// nothing stops them, far past it: 512 MiB.
+constexpr long kCeilingBoundKb = static_cast<long>(kMqHeapHeadroom >> 10) + 96 * 1024;
+constexpr long kFloodStopKb = 512 * 1024;
+// Distinct subscriptions of the longest topic our readers subscribe: each
+// costs libzmq kilobytes for as long as the connection lasts (about 80 MiB
+// for these, were they all kept).
+constexpr int kSubscriptions = 20000;
 
 class RackdHostilePeerTest : public cRackdProcessTest
 {
@@ -71,6 +95,115 @@ TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePe
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
     ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
     ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
+    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
+    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+}
+
+TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDroppedAtTheHeapCeiling)
+{
+    cRawZmtpPublisher peer;
+    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
+    ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kTimeout)) << endpoint;
+    Options options;
+    options.optionCard = false; // this peer stands in its place
+    options.env = {MeasuredAsanOptions()};
+    ASSERT_NO_FATAL_FAILURE(StartRackd(options));
+    ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
+    const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
+    ASSERT_TRUE(Heard(peer, ping + "-0")) << rackd.Describe();
+
+    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
+    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
+    bool dropped = !peer.SendMore({ping + "-Open"});
+    while (!dropped && StatusKb(rackd.Pid(), "VmRSS") - peakBefore < kFloodStopKb)
+        dropped = peer.SendMoreUnending(frame, 16) < 16;
+    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
+    EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
+    ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
+    ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
+    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
+    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+}
+
+// A subscriber that gets "HwmVolume" from Rackd's states port while a
+// hostile peer works on the same port: Rackd still serves it.
+class cStatesReader
+{
+public:
+    bool Start(const std::string& endpoint)
+    {
+        return mSub.Subscribe(mqnames::kTopicHwmVolume) && mSub.Connect(endpoint);
+    }
+    // Asks for the volume until this subscriber gets Rackd's answer.
+    bool GetsVolume(harness::cRackdPeers& peers, Millis timeout)
+    {
+        (void)mSub.Recv(Millis(0));
+        return ResendUntil(
+            [&] { (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})"); },
+            [&] { return !mSub.Recv(Millis(0)).empty(); }, timeout, Millis(300));
+    }
+
+private:
+    cRawZmqSocket mSub{ZMQ_SUB};
+};
+
+TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAndOthersKeepTheirStates)
+{
+    Options options;
+    options.env = {MeasuredAsanOptions()};
+    ASSERT_NO_FATAL_FAILURE(StartRackd(options));
+    cStatesReader reader;
+    ASSERT_TRUE(reader.Start(StatesTcp()));
+    ASSERT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+
+    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
+    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    cRawZmtpSubscriber peer;
+    ASSERT_TRUE(peer.Connect(StatesTcp(), kTimeout));
+    std::vector<std::string> topics(100, std::string(127, 't'));
+    int sent = 0;
+    bool dropped = false;
+    while (!dropped && sent < kSubscriptions) {
+        for (std::string& topic : topics) {
+            const std::string serial = std::to_string(sent++);
+            topic.replace(0, serial.size(), serial);
+        }
+        dropped = !peer.Subscribe(topics);
+    }
+    // What was sent reaches Rackd's publisher in its own time.
+    (void)WaitUntil([&] { return !peer.Subscribe({"More"}); }, Millis(5000), Millis(100));
+    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    EXPECT_FALSE(peer.IsConnected()) << "the connection took " << sent << " subscriptions";
+    EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
+    EXPECT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
+    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+}
+
+TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedAtTheHeapCeiling)
+{
+    Options options;
+    options.env = {MeasuredAsanOptions()};
+    ASSERT_NO_FATAL_FAILURE(StartRackd(options));
+    cStatesReader reader;
+    ASSERT_TRUE(reader.Start(StatesTcp()));
+    ASSERT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+
+    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
+    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    cRawZmtpSubscriber peer;
+    ASSERT_TRUE(peer.Connect(StatesTcp(), kTimeout));
+    // Frames one byte under the limit: each is a block of its own.
+    const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_XPUB)) - 1;
+    bool dropped = false;
+    while (!dropped && StatusKb(rackd.Pid(), "VmRSS") - peakBefore < kFloodStopKb)
+        dropped = peer.SendUnending(frame, 1000) < 1000;
+    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
+    EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
+    EXPECT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
     EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
     ASSERT_TRUE(rackd.Running()) << rackd.Describe();
 }

@@ -51,10 +51,14 @@ struct MqLimits
 // What reaches a publisher from its peers is subscriptions: our readers
 // subscribe topics of at most 127 characters, which travel as a frame of at
 // most 137 bytes (ZMTP 3.1's SUBSCRIBE command), and the handshake's
-// commands are smaller still. libzmq reads them as they come, so the
-// default queue is never filled by a well-behaved peer. How many a peer may
-// send is bounded by the publisher itself (MqPublisherSock.h).
-constexpr MqLimits kMqPublisherLimits{256, 1000};
+// commands are smaller still. How many a peer may send is bounded by the
+// publisher itself (MqPublishers.h), as it reads them; but libzmq files
+// every subscription it moves into the socket before the program sees it,
+// and it moves all that waits, for as long as more comes. A short queue
+// makes it hand them over a few at a time, so the publisher counts them
+// almost as they come (a subscriber's few hundred at its start go through
+// in a few rounds of the publisher's reading).
+constexpr MqLimits kMqPublisherLimits{256, 16};
 // Whole messages a publisher queues for one subscriber that does not read
 // (ZMQ_SNDHWM; libzmq's default is 1000): past it, that subscriber misses
 // messages, the others do not. The unit's publishers send a few tens of
