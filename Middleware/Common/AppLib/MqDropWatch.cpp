@@ -144,10 +144,9 @@ bool cMqDropWatch::Watch(zsock_t* sock, int type)
     const std::string endpoint = "inproc://mq-drop-watch-" + std::to_string(next++);
     // Also keeps the actor's pipe to one thread at a time.
     std::lock_guard<std::recursive_mutex> lock(WatchLock());
-    // A SUB socket's connections are followed from their start to libzmq's
-    // retry, to find those it gives up on.
     // Every socket's connections are known from start to end, to drop them
-    // when the heap passes its ceiling.
+    // when the heap passes its ceiling; a SUB socket's are also followed to
+    // libzmq's retry, to find those it gives up on.
     const int events = ZMQ_EVENT_CONNECTED | ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED |
                        ZMQ_EVENT_MONITOR_STOPPED | (type == ZMQ_SUB ? ZMQ_EVENT_CONNECT_RETRIED : 0);
     if (sock == nullptr || zmq_socket_monitor(zsock_resolve(sock), endpoint.c_str(), events) != 0)

@@ -47,9 +47,9 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     account.bytes += charged;
     if (account.bytes <= mBudget)
         return eVerdict::kKept;
-    // The descriptor is still this connection's: libzmq closes it only
-    // after its own thread saw the connection end, and this thread's
-    // check came just before.
+    // The descriptor was this connection's socket just above; for the
+    // number to be another's here, libzmq's thread would have to close it
+    // and a new socket take it in between.
     account.dropped = true;
     (void)shutdown(fd, SHUT_RDWR);
     return eVerdict::kDropped;

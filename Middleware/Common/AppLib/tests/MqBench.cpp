@@ -10,12 +10,21 @@
 //   its own thread) answers on a PUSH socket, the benchmark thread waits for
 //   the answer; a sample is one round trip.
 // Both paths use the same ZeroMQ context (one I/O thread).
+//   Publisher: the throughput of the reactor path with the core's own
+//   publisher (MqPublishers.h: an XPUB socket whose subscriptions are read,
+//   and counted per connection, at every send) against the same path with
+//   a plain PUB socket, as the programs published before.
+//   Heap sample: what one sample of the heap's figure costs the drop
+//   watch's thread (MqHeapCeiling.h), on a heap of a program's size,
+//   against reading the resident size from /proc, and its share of a core
+//   at one sample every kMqHeapSampleEvery.
 // String messages are a topic and a JSON text (MqPubHandler::SendJson
 // against zmq_send); binary ones a topic and three frames, sent with zmq_send
 // on both paths, so the binary figures
 // isolate the reactor's binary reader.
 
 #include "MqEndpoint.h"
+#include "MqHeapCeiling.h"
 #include "MqPubHandler.h"
 #include "MqReactor.h"
 #include "testsupport/TestRunRoot.h"
@@ -110,12 +119,14 @@ struct Publisher
     MqSock_t* sock = nullptr; // ours
     void* raw = nullptr;
 
-    Publisher(bool o, bool b, const std::string& name) : ours(o), binary(b)
+    // core: ours with the core's own publisher in place of a PUB socket.
+    Publisher(bool o, bool b, const std::string& name, bool core = false) : ours(o), binary(b)
     {
         if (ours) {
-            sock = zsock_new(ZMQ_PUB);
+            sock = core ? MqPubHandler::BindMqOverIpc(name.c_str(), nullptr) : zsock_new(ZMQ_PUB);
             zsock_set_sndhwm(sock, 0); // a batch must not be dropped
-            MqPubHandler::BindMqOverIpc(name.c_str(), sock);
+            if (!core)
+                MqPubHandler::BindMqOverIpc(name.c_str(), sock);
         } else {
             raw = zmq_socket(RawContext(), ZMQ_PUB);
             SetInt(raw, ZMQ_SNDHWM, 0);
@@ -296,8 +307,8 @@ struct ThroughputPath
     bool quit = false;
     std::thread sender;
 
-    ThroughputPath(bool ours, bool binary)
-        : pub(ours, binary, name), reader(ours, binary, name, &job)
+    ThroughputPath(bool ours, bool binary, bool core = false)
+        : pub(ours, binary, name, core), reader(ours, binary, name, &job)
     {
         // Until the subscription has reached the publisher, messages are lost.
         job.until = 1;
@@ -362,6 +373,67 @@ void BM_Throughput(benchmark::State& state, bool binary)
     state.counters["raw_msg_per_s"] = kBatch / r;
     state.counters["ratio"] = o / r;
     state.counters["added_us"] = (o - r) / kBatch * 1e6;
+}
+
+void BM_Publisher(benchmark::State& state)
+{
+    ThroughputPath core(true, false, true);
+    ThroughputPath pub(true, false);
+    double c = 0;
+    double p = 0;
+    AlternateMedians(state, core, pub, &ThroughputPath::Batch, &c, &p);
+    state.counters["core_msg_per_s"] = kBatch / c;
+    state.counters["pub_msg_per_s"] = kBatch / p;
+    state.counters["ratio"] = c / p;
+    state.counters["added_us"] = (c - p) / kBatch * 1e6;
+}
+
+// --- heap sample -------------------------------------------------------------------
+
+long ResidentPages()
+{
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    long size = 0;
+    long resident = -1;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2)
+            resident = -1;
+        std::fclose(statm);
+    }
+    return resident;
+}
+
+// Seconds per call of f, over a batch of calls.
+template <typename F>
+double PerCall(F f)
+{
+    constexpr int kCalls = 200;
+    const auto start = Clock::now();
+    for (int i = 0; i < kCalls; ++i)
+        benchmark::DoNotOptimize(f());
+    return std::chrono::duration<double>(Clock::now() - start).count() / kCalls;
+}
+
+void BM_HeapSample(benchmark::State& state)
+{
+    // A program's heap: tens of thousands of blocks, every other one freed.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 40000; ++i)
+        blocks.emplace_back(new char[64 + i % 512]);
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        blocks[i].reset();
+    std::vector<double> heap;
+    std::vector<double> resident;
+    for (auto _ : state) {
+        heap.push_back(PerCall([] { return MqHeapInUse(); }));
+        resident.push_back(PerCall([] { return ResidentPages(); }));
+    }
+    const double h = Median(heap);
+    const double r = Median(resident);
+    state.counters["sample_us"] = h * 1e6;
+    state.counters["statm_us"] = r * 1e6;
+    state.counters["ratio"] = h / r;
+    state.counters["core_share_ppm"] = h / std::chrono::duration<double>(kMqHeapSampleEvery).count() * 1e6;
 }
 
 // --- round trip --------------------------------------------------------------------
@@ -436,6 +508,8 @@ BENCHMARK_CAPTURE(BM_Throughput, string, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Throughput, binary, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, string, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, binary, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Publisher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapSample)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -447,7 +521,8 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("Targets: throughput ratio (ours/raw time per batch) <= 1.3; round trip added "
-           "< 20 us per message.\n");
+           "< 20 us per message; publisher ratio (core/PUB time per batch) <= 1.1; heap sample "
+           "below 1000 ppm of a core.\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
