@@ -42,6 +42,7 @@ struct Watched
     std::set<std::string> made;                     // endpoints it connected
     std::map<std::string, Clock::time_point> ended; // awaiting libzmq's retry since
     std::map<int, ino_t> open;                      // descriptor -> its socket's inode
+    std::set<int> shut;                             // open ones this thread shut down
 };
 
 // Monitor event frame: 16-bit event, 32-bit value (libzmq's layout).
@@ -320,17 +321,23 @@ struct HeapWatch
     cLogRate lines;
 };
 
-// Notes a connection's start or end in the socket's open connections.
-void Track(Watched* watched, uint16_t event, uint32_t value, HeapWatch* heap)
+// Notes a connection's start or end in the socket's open connections. True
+// for the end of one this thread shut down: libzmq takes that as the peer
+// leaving and connects again by itself, however long it first takes to
+// free what the connection held, and the line about the heap said why.
+bool Track(Watched* watched, uint16_t event, uint32_t value, HeapWatch* heap)
 {
     const int fd = static_cast<int>(value);
     ino_t inode = 0;
-    if ((event == ZMQ_EVENT_CONNECTED || event == ZMQ_EVENT_ACCEPTED) && SocketInode(fd, &inode))
+    if ((event == ZMQ_EVENT_CONNECTED || event == ZMQ_EVENT_ACCEPTED) && SocketInode(fd, &inode)) {
         watched->open[fd] = inode;
-    if (event == ZMQ_EVENT_DISCONNECTED) {
-        watched->open.erase(fd);
-        heap->lastEnd = Clock::now();
+        watched->shut.erase(fd);
     }
+    if (event != ZMQ_EVENT_DISCONNECTED)
+        return false;
+    watched->open.erase(fd);
+    heap->lastEnd = Clock::now();
+    return watched->shut.erase(fd) != 0;
 }
 
 // Reads one monitor event; false when the monitor has stopped.
@@ -341,7 +348,10 @@ bool ReadEvent(Watched* watched, HeapWatch* heap, Logger* mpLogger, LogLevel_e m
         return true;
     zframe_t* head = zmsg_first(msg);
     const uint16_t event = EventOf(head);
-    Track(watched, event, ValueOf(head), heap);
+    if (Track(watched, event, ValueOf(head), heap)) {
+        zmsg_destroy(&msg);
+        return true;
+    }
     zframe_t* address = zmsg_next(msg);
     char* text = address != nullptr ? zframe_strdup(address) : nullptr;
     const char* name = text != nullptr ? text : "?";
@@ -363,8 +373,10 @@ size_t DropAll(std::vector<Watched>* watched)
     for (Watched& w : *watched) {
         for (const auto& open : w.open) {
             ino_t inode = 0;
-            if (SocketInode(open.first, &inode) && inode == open.second && shutdown(open.first, SHUT_RDWR) == 0)
+            if (SocketInode(open.first, &inode) && inode == open.second && shutdown(open.first, SHUT_RDWR) == 0) {
+                w.shut.insert(open.first);
                 ++dropped;
+            }
         }
     }
     return dropped;
@@ -413,7 +425,7 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
             zpoller_add(poller, monitor) == 0) {
             Watched added{monitor, std::atoi(type),
                           reinterpret_cast<zsock_t*>(static_cast<uintptr_t>(std::strtoull(key, nullptr, 10))),
-                          {}, {}, {}, {}, {}};
+                          {}, {}, {}, {}, {}, {}};
             watched->push_back(std::move(added));
             monitor = nullptr;
         }

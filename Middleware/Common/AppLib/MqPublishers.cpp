@@ -19,16 +19,19 @@ struct cMqPublishers::Entry
     cMqPeerLedger ledger;
 };
 
+// Both live until the process ends, never destroyed: a publisher held by a
+// singleton closes in an exit handler, which may run after the statics of
+// this file would have gone.
 std::mutex& cMqPublishers::Lock()
 {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* lock = new std::mutex;
+    return *lock;
 }
 
 std::map<zsock_t*, cMqPublishers::Entry>& cMqPublishers::Entries()
 {
-    static std::map<zsock_t*, Entry> entries;
-    return entries;
+    static auto* entries = new std::map<zsock_t*, Entry>;
+    return *entries;
 }
 
 void cMqPublishers::Forget(zsock_t* sock)
