@@ -2,6 +2,7 @@
 
 #include "boardservice/PubHandler.h"
 #include "FpgaMisc.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "OvrelEepromConfig.h"
 #include "SfpJson.h"
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace rackd {
 
@@ -32,8 +35,8 @@ constexpr const char* kOptionCardRecord = "Ovrel Option Card";
 
 template <size_t N> std::string FieldText(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
 
-// Compact, with texts checked as UTF-8: a record holding other bytes makes
-// the document unwritable rather than invalid JSON for its readers.
+// Compact, with texts checked as UTF-8 (RepairTexts has made them so): the
+// readers never receive invalid JSON.
 std::string Write(const rapidjson::Document& doc)
 {
     rapidjson::StringBuffer sb;
@@ -43,6 +46,30 @@ std::string Write(const rapidjson::Document& doc)
     if (!doc.Accept(w))
         throw std::runtime_error("a text is not UTF-8");
     return std::string(sb.GetString(), sb.GetSize());
+}
+
+bool IsUtf8(const std::string& text) { return LogValidUtf8(text) == text; }
+
+// Every text value made valid UTF-8: bytes of an identity or SFP record that
+// form no character become U+FFFD, so one damaged record neither blocks the
+// documents nor reaches a reader as invalid JSON. Member names are the
+// document's own, or board names checked before they were added. What was
+// repaired is added to damaged by its place ("PcbInfo/LCD Adapter/QPN").
+void RepairTexts(Value& v, SfpJsonAlloc& a, const std::string& path, std::vector<std::string>* damaged)
+{
+    if (v.IsString()) {
+        const std::string valid = LogValidUtf8(v.GetString(), v.GetStringLength());
+        if (valid != std::string_view(v.GetString(), v.GetStringLength())) {
+            v.SetString(valid.c_str(), rapidjson::SizeType(valid.size()), a);
+            damaged->push_back(path + ": U+FFFD for its damaged bytes");
+        }
+    } else if (v.IsArray()) {
+        for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+            RepairTexts(v[i], a, path + "/" + std::to_string(i), damaged);
+    } else if (v.IsObject()) {
+        for (auto& m : v.GetObject())
+            RepairTexts(m.value, a, (path.empty() ? "" : path + "/") + m.name.GetString(), damaged);
+    }
 }
 
 Value HwInfo(const SfpApprHw_s& hw, SfpJsonAlloc& a)
@@ -198,6 +225,7 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
         const std::string expected = ExpectedPartNumber(miOptionCardType);
 
         Value pcb(rapidjson::kObjectType);
+        std::vector<std::string> damaged; // texts that are not valid UTF-8, and what became of them
         std::string artRev, assyRev;
         bool cardRecordMatched = false;
         if (identity != nullptr)
@@ -222,6 +250,12 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
                     cardRecordMatched = true;
                     artRev = FieldText(r.artRev);
                     assyRev = FieldText(r.assyRev);
+                    continue;
+                }
+                // A reader finds a board by its name: one that is no text
+                // names nothing it knows.
+                if (!IsUtf8(FieldText(r.name))) {
+                    damaged.push_back("PcbInfo record " + std::to_string(i) + ": its name, the record left out");
                     continue;
                 }
                 Value record(rapidjson::kObjectType);
@@ -274,6 +308,8 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
         doc.AddMember("SfpInfo", cages, a);
         doc.AddMember("ModulePresent", present, a);
         doc.AddMember("Slot", pub != nullptr ? pub->GetSlot() : -1, a);
+        RepairTexts(doc, a, "", &damaged);
+        LogDamagedTexts(damaged);
         std::string published = Write(doc);
         doc["ManagementMac"].SetString(rapidjson::StringRef(OvrelEepromConfig::kProtectedText));
         msPrintedJson = Write(doc);
@@ -283,6 +319,17 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
         mbBuildFailed = true;
         SITE_ERROR("cHwVersionInfo::UpdateHwVersionJsonString Exception %s", e.what());
     }
+}
+
+void cHwVersionInfo::LogDamagedTexts(const std::vector<std::string>& damaged)
+{
+    std::string paths;
+    for (const std::string& p : damaged)
+        paths += (paths.empty() ? "" : "; ") + p;
+    // Once per damage: the document is rebuilt on every SFP change.
+    if (!paths.empty() && paths != msDamagedTexts)
+        SITE_ERROR("HwmVersionInfo: record texts not valid UTF-8: %s", paths.c_str());
+    msDamagedTexts = paths;
 }
 
 } // namespace rackd

@@ -9,7 +9,12 @@
 // (the first step publishes: a request is pending from creation). A step
 // that is due before anything reported a change builds the document from
 // what is known; while no document could be built nothing is published (an
-// empty text is no document) and the publication stays due.
+// empty text is no document) and the publication stays due. Record texts
+// that are not valid UTF-8 (damaged identity or SFP bytes) never hold the
+// documents back: a board record whose name is such a text is left out (a
+// reader finds boards by name), any other such text is published with
+// U+FFFD for its damaged bytes; what was damaged is logged once, when it
+// first appears.
 //
 // Documents go to the installed state sink (the program's states
 // publisher). The printed copy of the document shows the management MAC as
@@ -67,6 +72,8 @@ private:
     friend class cSingleton<cHwVersionInfo>;
     cHwVersionInfo();
     static cHwVersionInfo* Make();
+    // Logs the damaged texts when they differ from the last logged ones.
+    void LogDamagedTexts(const std::vector<std::string>& damaged);
 
     bool mbPublishPending = true;
     bool mbBuildFailed = false; // the last build threw: not retried until a change
@@ -75,6 +82,7 @@ private:
     std::string msHwmVersion;
     std::string msVersionJson;
     std::string msPrintedJson;
+    std::string msDamagedTexts; // the damaged texts last logged, "; "-separated
     int32_t miOptionCardType = cOptionCard::kUnreadable;
     std::vector<OptionCardPair_s> mCapabilities;
 };

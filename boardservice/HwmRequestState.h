@@ -31,6 +31,8 @@ public:
     static cHwmRequestState* GetInstance();
     static cHwmRequestState* Existing();
     static void DeleteInstance();
+    // The requested preset (makes the state, as GetInstance does).
+    static cPresetParser& Preset() { return GetInstance()->mPreset; }
     cHwmRequestState(const cHwmRequestState&) = delete;
     cHwmRequestState& operator=(const cHwmRequestState&) = delete;
 

@@ -10,14 +10,6 @@ namespace rackd {
 Logger* cSdiSetStatus::mpLogger = nullptr;
 LogLevel_e cSdiSetStatus::mLogLevel = MsgLevel_Warn;
 
-namespace {
-bool IsAnalysisCard()
-{
-    cOptionCard* card = cOptionCard::GetInstance();
-    return card != nullptr && card->GetCardType() == cOptionCard::kAnalysisCard;
-}
-} // namespace
-
 cSdiSetStatus* cSdiSetStatus::GetInstance()
 {
     mpLogger = Logger::GetInstance();
@@ -42,7 +34,7 @@ void cSdiSetStatus::Init(int slot)
         if (!mpStatus[i])
             mpStatus[i] = std::make_unique<cSdiStatus>(i, slot, kCage[i], kConnector[i]);
     mbOptionCardFed[3] = true;
-    if (IsAnalysisCard()) {
+    if (cOptionCard::AnalysisCardFitted()) {
         mpStatus[3]->mbUseOptStatus = true;
         SITE_CRITICAL("Setting Option Card as ZORVIK Card on init.");
     } else {
@@ -53,7 +45,7 @@ void cSdiSetStatus::Init(int slot)
 void cSdiSetStatus::CheckOptionCard()
 {
     for (int i = 0; i < kInputs; ++i) {
-        if (!mbOptionCardFed[i] || mpStatus[i] == nullptr || mpStatus[i]->mbUseOptStatus || !IsAnalysisCard())
+        if (!mbOptionCardFed[i] || mpStatus[i] == nullptr || mpStatus[i]->mbUseOptStatus || !cOptionCard::AnalysisCardFitted())
             continue;
         mpStatus[i]->mbUseOptStatus = true;
         SITE_CRITICAL("Setting Option Card as ZORVIK Card after init");

@@ -2,6 +2,7 @@
 
 #include "boardservice/HwmRequestState.h"
 #include "boardservice/IoMatrix.h"
+#include "boardservice/MeterInput.h"
 #include "JsonParseSysStatus.h"
 #include "MqNames.h"
 #include "OptionCard.h"
@@ -27,36 +28,28 @@ constexpr int16_t kUnusedGainDb = -61;
 constexpr int kHighestUsableChannel = 236;
 constexpr uint32_t kPairedStreamIndex = 71;
 
-bool IsAnalysisCard()
-{
-    cOptionCard* card = cOptionCard::GetInstance();
-    return card != nullptr && card->GetCardType() == cOptionCard::kAnalysisCard;
-}
-
 bool ClockLocked()
 {
     cSysAudioClock* clock = cSysAudioClock::GetInstance();
     return clock != nullptr && clock->IsLockedToRequest();
 }
 
-// Routes of `count` meters from `first` on: each meter's own channel of the
-// first meter's input, numbered from 0 within the input as the meter
-// routing numbers it (a meter's channel is 1-based, 0 none), so that the
-// stream carries the channel its meter shows; unused routes and channels
-// the logic does not have carry the highest channel found at weight 0.
+// Routes of `count` meters from `first` on: each meter's channel of its
+// own input, taken as the meter routing takes it, so that the stream
+// carries what its meters show (a cluster or input matrix may span several
+// inputs); unused routes and meters without a logic channel carry the
+// highest channel found at weight 0.
 void FillRoutes(const cPresetParser& preset, int first, int count, StreamRoute_t routes[cStreamHandler::kRoutes])
 {
     cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
-    FpgaMeterInput_t in{preset.GetSlot(first, 0), preset.GetInputType(first), preset.GetConnectorType(first),
-                        preset.GetCage(first, 0), preset.GetInputNo(first, 0), -1};
     int highest = -1;
     for (int i = 0; i < cStreamHandler::kRoutes; ++i) {
         routes[i] = {kUnusedSpeaker, cFpgaMatrix::kNoChannel, kUnusedGainDb};
-        if (i >= count || matrix == nullptr)
-            continue;
         const int meter = first + i;
-        in.channel = preset.GetChannel(meter, 0) - 1;
-        const int channel = matrix->GetFpgaChannelOrderForInput(in);
+        if (i >= count || matrix == nullptr || !IsRoutableMeter(preset, meter))
+            continue;
+        const int channel =
+            matrix->GetFpgaChannelOrderForInput(MeterInput(preset, meter, preset.GetChannel(meter, 0) - 1));
         if (channel == cFpgaMatrix::kNoChannel)
             continue;
         routes[i] = {preset.GetSpeakerType(meter), channel, static_cast<int16_t>(preset.GetVolumeDb(meter, 0))};
@@ -159,7 +152,7 @@ bool cStreamHandler::StartRoutes()
     if (preset == nullptr)
         return false;
     StreamRoute_t routes[kRoutes];
-    if (IsAnalysisCard()) {
+    if (cOptionCard::AnalysisCardFitted()) {
         BuildProbeStreamRoutes(*preset, routes);
         (void)matrix->SetMultiStreamingRoutes(routes); // always 0: each stream's failure is logged by the matrix
         return true;
@@ -249,7 +242,7 @@ const char* cStreamHandler::StreamingText(bool locked) const
 {
     switch (miStreamState) {
     case kProcessing:
-        if (IsAnalysisCard())
+        if (cOptionCard::AnalysisCardFitted())
             return mbStreamingEnabled ? "Enabled" : "Disabled";
         return mbStreamingEnabled && (muStateVal & 0x100u) != 0 && (muStateVal & 0xFFu) != 0 ? "Enabled"
                                                                                               : "Disabled";
@@ -265,7 +258,7 @@ const char* cStreamHandler::StreamingText(bool locked) const
 
 std::string cStreamHandler::BuildState(uint32_t fup) const
 {
-    const bool analysis = IsAnalysisCard();
+    const bool analysis = cOptionCard::AnalysisCardFitted();
     const bool locked = ClockLocked();
     uint32_t indices[2] = {0, 0};
     if (cFpgaMatrix* matrix = cFpgaMatrix::GetInstance()) {

@@ -31,10 +31,7 @@ LogLevel_e cWxPlayer::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-constexpr int kAnalysisCard = 5;
 constexpr int kHwRevisionUnknown = -1;
-
-cPresetParser& Preset() { return cHwmRequestState::GetInstance()->mPreset; }
 
 // Loudness sets 0 and 1 follow the player's clock lock.
 void SetLoudnessLocked(bool locked)
@@ -107,11 +104,7 @@ bool cWxPlayer::IsClockLockedToRequest()
     return clock != nullptr && clock->IsLockedToRequest();
 }
 
-bool cWxPlayer::IsAnalysisCard()
-{
-    cOptionCard* card = cOptionCard::GetInstance();
-    return card != nullptr && card->GetCardType() == kAnalysisCard;
-}
+bool cWxPlayer::IsAnalysisCard() { return cOptionCard::AnalysisCardFitted(); }
 
 void cWxPlayer::SetClockLocked(bool locked)
 {
@@ -126,7 +119,7 @@ void cWxPlayer::UpdateVideoBlank()
     cFpgaLcdControlReg* lcd = cFpgaLcdControlReg::GetInstance();
     if (lcd == nullptr)
         return;
-    const SysInputType_e type = Preset().GetVideoInputType();
+    const SysInputType_e type = cHwmRequestState::Preset().GetVideoInputType();
     const bool videoType = type == SIT_SDI || type == SIT_ASI || type == SIT_TS_OVER_IP;
     // The mute parser keeps the front panel's "ShowVideo" as a hide flag.
     const bool showVideo = !cHwmRequestState::GetInstance()->mUserMutes.mbHideVideo;
@@ -137,7 +130,7 @@ void cWxPlayer::ApplyMeterMutes()
 {
     UpdateMeterMutes();
     if (cSpeakersMute* mutes = cSpeakersMute::GetInstance())
-        mutes->Apply(Preset());
+        mutes->Apply(cHwmRequestState::Preset());
 }
 
 void cWxPlayer::MuteAllOutputs()

@@ -29,8 +29,6 @@ namespace {
 constexpr int kAesPairs = 32; // bits of an AES mask
 constexpr int kMaxAesChannel = 10;
 
-cPresetParser& Preset() { return cHwmRequestState::GetInstance()->mPreset; }
-
 int BoardSlot()
 {
     cPubHandler* pub = cPubHandler::GetInstance();
@@ -117,7 +115,7 @@ struct cWxPlayer::MeterAssignment {
 int cWxPlayer::GetVideoXpIndex()
 {
     cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
-    const cPresetParser& p = Preset();
+    const cPresetParser& p = cHwmRequestState::Preset();
     if (xp == nullptr || p.GetVideoInputType() != SIT_SDI || p.GetVideoConnectorType() == SIOCT_NONE ||
         p.GetVideoSlot() != BoardSlot())
         return -1;
@@ -152,7 +150,7 @@ int cWxPlayer::ConfigureVideoSource(int connectorType, int cage, int inputNo)
 void cWxPlayer::ConfigureVideoInput()
 {
     miVideoXpIndex = -1;
-    const cPresetParser& p = Preset();
+    const cPresetParser& p = cHwmRequestState::Preset();
     if (p.GetVideoInputType() == SIT_SDI) {
         // An input without a crosspoint leaves no index behind: an older
         // preset's index would point the video at another input.
@@ -342,7 +340,7 @@ void cWxPlayer::ProcessPresetSdiIndexes()
         muPresetSdiMask |= Bit(miSdiIndex);
     }
 
-    AssignMeters(Preset(), true, preset);
+    AssignMeters(cHwmRequestState::Preset(), true, preset);
     preset.AddToPreset(*this);
 
     if (ioMatrixLost) {
@@ -378,7 +376,7 @@ void cWxPlayer::ProcessIoMatrixSdiIndexes()
 
     if (presetLost) {
         MeterAssignment preset = MeterAssignment::ForPreset();
-        AssignMeters(Preset(), true, preset);
+        AssignMeters(cHwmRequestState::Preset(), true, preset);
         preset.AddToPreset(*this);
         ConfigureIoMatrixVideoInput();
         ConfigureVideoInput();
@@ -467,7 +465,7 @@ void cWxPlayer::SelectSfpSlot()
         miClockSfpCage = cSysAudioClock::GetInstance()->BuildRequest().cage;
         return;
     }
-    const cPresetParser& p = Preset();
+    const cPresetParser& p = cHwmRequestState::Preset();
     if (p.GetVideoInputType() == SIT_SDI && p.GetVideoConnectorType() == SIOCT_SFP && IsSfpCage(p.GetVideoCage())) {
         SelectSfpCage(p.GetVideoCage());
         miClockSfpCage = p.GetVideoCage();

@@ -5,6 +5,7 @@
 #include "boardservice/HwmRequestState.h"
 #include "boardservice/IoMatrix.h"
 #include "boardservice/Loudness.h"
+#include "boardservice/MeterInput.h"
 #include "boardservice/PubHandler.h"
 #include "boardservice/StreamHandler.h"
 #include "FpgaCrossPointSwitch.h"
@@ -91,12 +92,12 @@ bool SameSourcePair(const cMeterSet& set, int i)
 }
 
 cDolbyDetect* Detect() { return cDolbyDetect::Existing(); }
-const cPresetParser* Preset()
+const cPresetParser* PresetIfAny()
 {
     cHwmRequestState* requests = cHwmRequestState::Existing();
     return requests != nullptr ? &requests->mPreset : nullptr;
 }
-const cPresetParser* IoMatrixModel()
+const cPresetParser* IoMatrixModelIfAny()
 {
     cIoMatrix* ioMatrix = cIoMatrix::Existing();
     return ioMatrix != nullptr ? ioMatrix->Probe(1) : nullptr;
@@ -195,14 +196,14 @@ cWxPlayer::DolbyMasks_t cWxPlayer::EvaluatePresetDolby()
 {
     DolbyMasks_t masks;
     cDolbyDetect* detect = Detect();
-    const cPresetParser* preset = Preset();
+    const cPresetParser* preset = PresetIfAny();
     if (detect == nullptr || preset == nullptr)
         return masks;
     (void)detect->Update();
     detect->muAutoMuteMask0 = 0xFFFFFFFFu;
     detect->muAutoMuteMask1 = 0xFFu;
     EvaluateModelPairs(*preset, &masks, true);
-    if (const cPresetParser* ioMatrix = IoMatrixModel())
+    if (const cPresetParser* ioMatrix = IoMatrixModelIfAny())
         EvaluateModelPairs(*ioMatrix, &masks, false);
     return masks;
 }
@@ -210,7 +211,7 @@ cWxPlayer::DolbyMasks_t cWxPlayer::EvaluatePresetDolby()
 cWxPlayer::DolbyMasks_t cWxPlayer::EvaluateIoMatrixDolby()
 {
     DolbyMasks_t masks;
-    if (const cPresetParser* ioMatrix = IoMatrixModel())
+    if (const cPresetParser* ioMatrix = IoMatrixModelIfAny())
         EvaluateModelPairs(*ioMatrix, &masks, true);
     return masks;
 }
@@ -317,7 +318,7 @@ void cWxPlayer::SelectZoomSource(int slot, int connector, int inputType, int cag
 
 void cWxPlayer::SelectZoomPair(int pair)
 {
-    const cPresetParser* preset = Preset();
+    const cPresetParser* preset = PresetIfAny();
     const int k = 2 * pair - 2;
     if (preset == nullptr || k < 0 || k > kMeters - 2)
         return;
@@ -329,7 +330,7 @@ void cWxPlayer::SelectZoomPair(int pair)
 
 void cWxPlayer::SelectZoomDecoderInput()
 {
-    const cPresetParser* preset = Preset();
+    const cPresetParser* preset = PresetIfAny();
     if (preset == nullptr)
         return;
     SelectZoomSource(preset->GetDolbySlot(), preset->GetDolbyConnectorType(), preset->GetDolbyInputType(),
@@ -339,7 +340,7 @@ void cWxPlayer::SelectZoomDecoderInput()
 void cWxPlayer::ProcessDolbyZoom(bool restart)
 {
     cFpgaMisc* misc = cFpgaMisc::GetInstance();
-    if (misc == nullptr || Preset() == nullptr || miPreambleRegister == 0 || miZoomSourcePair == -1)
+    if (misc == nullptr || PresetIfAny() == nullptr || miPreambleRegister == 0 || miZoomSourcePair == -1)
         return;
     uint32_t read = 0;
     if (misc->ReadPreambleStats(miPreambleRegister, &read) != 0)
@@ -445,7 +446,7 @@ void cWxPlayer::PublishZoomChannelArray()
 void cWxPlayer::SetZoomDmaSource()
 {
     cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
-    const cPresetParser* preset = Preset();
+    const cPresetParser* preset = PresetIfAny();
     if (matrix == nullptr || preset == nullptr)
         return;
     FpgaMeterInput_t in{};
@@ -453,8 +454,7 @@ void cWxPlayer::SetZoomDmaSource()
         const int k = 2 * miZoomPair - 2;
         if (k < 0 || k > kMeters - 2)
             return;
-        in = FpgaMeterInput_t{0, preset->GetInputType(k), preset->GetConnectorType(k), preset->GetCage(k, 0),
-                              preset->GetInputNo(k, 0), preset->GetChannel(k, 0) - 1};
+        in = MeterInput(*preset, k, preset->GetChannel(k, 0) - 1);
     } else if (mbZoomDecoderInput) {
         in = FpgaMeterInput_t{0, preset->GetDolbyInputType(), preset->GetDolbyConnectorType(), preset->GetDolbyCage(),
                               preset->GetDolbyInputNo(), 2 * preset->GetDolbyPair() - 2};
@@ -467,7 +467,7 @@ void cWxPlayer::SetZoomDmaSource()
 void cWxPlayer::RouteDecoderMeters()
 {
     cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
-    if (matrix == nullptr || Preset() == nullptr)
+    if (matrix == nullptr || PresetIfAny() == nullptr)
         return;
     (void)matrix->DisableDma(0); // logged by the matrix
     ClearMeterChannelTable(0);
@@ -480,7 +480,7 @@ void cWxPlayer::RouteDecoderMeters()
 
 void cWxPlayer::RouteZoomPairMeters()
 {
-    const cPresetParser* preset = Preset();
+    const cPresetParser* preset = PresetIfAny();
     const int first = 2 * miZoomPair - 2;
     if (preset == nullptr || first < 0 || first > kMeters - 2 || miZoomSourcePair < 0)
         return;
@@ -491,8 +491,7 @@ void cWxPlayer::RouteZoomPairMeters()
     for (int n = 0; n < 4; ++n) {
         const int k = first + n / 2;
         const int c = preset->GetChannel(k, 0);
-        inputs[logic[n]] = FpgaMeterInput_t{0, preset->GetInputType(k), preset->GetConnectorType(k),
-                                            preset->GetCage(k, 0), preset->GetInputNo(k, 0), c - 1};
+        inputs[logic[n]] = MeterInput(*preset, k, c - 1);
         channels[logic[n]] = uint32_t(c);
     }
     WriteZoomMeters(inputs, channels);
@@ -500,7 +499,7 @@ void cWxPlayer::RouteZoomPairMeters()
 
 void cWxPlayer::RouteZoomDecoderMeters(int pair)
 {
-    const cPresetParser* preset = Preset();
+    const cPresetParser* preset = PresetIfAny();
     const int k = 2 * pair - 2;
     if (preset == nullptr || k < 0 || k > kMeters - 2)
         return;
@@ -563,7 +562,7 @@ void cWxPlayer::ApplyZoomOutputRouting()
 void cWxPlayer::PublishDlbZoom(bool update, uint32_t word, bool locked)
 {
     HwmJsonMessageCreater* writer = HwmJsonMessageCreater::GetInstance();
-    const cPresetParser* preset = Preset();
+    const cPresetParser* preset = PresetIfAny();
     if (writer == nullptr || preset == nullptr)
         return;
     uint32_t pair = uint32_t(preset->GetDolbyPair());

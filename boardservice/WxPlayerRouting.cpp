@@ -3,6 +3,7 @@
 #include "boardservice/HwmRequestState.h"
 #include "boardservice/IoMatrix.h"
 #include "boardservice/Loudness.h"
+#include "boardservice/MeterInput.h"
 #include "boardservice/SpeakersMute.h"
 #include "FpgaMatrix.h"
 #include "FpgaMeters.h"
@@ -19,26 +20,12 @@ namespace {
 
 constexpr int kProbeLogicBase = 16;  // the input matrix's meters on the logic
 constexpr int kRouteBank = 1;        // bank of the display map the probe pages show
-constexpr double kSilentDb = -70.0;  // a mixer input that takes nothing
+constexpr double kRoutingSilentDb = -70.0;  // a mixer input that takes nothing
 constexpr int kMaxChannelDelayMs = 42; // one byte per channel in the delay registers
 constexpr int kDelayChannels = 16;
 constexpr int kUnitTable = 0; // the meter reader's table of the unit's meters
 constexpr int kProbeTable = 1;
 constexpr uint64_t kSdiAudioMuxSettleNs = 100000; // 100 us out of reset before a type
-
-// Input types 1..9 name a source; 0 is internal and the rest are not inputs.
-bool IsSourceType(int type) { return type >= SIT_MADI && type <= SIT_TOSLINK; }
-
-bool IsRoutable(const cMeterSet& set, int meter)
-{
-    return set.GetChannel(meter, 0) != 0 && IsSourceType(set.GetInputType(meter));
-}
-
-FpgaMeterInput_t MeterInput(const cMeterSet& set, int meter, int channelIndex)
-{
-    return FpgaMeterInput_t{0, set.GetInputType(meter), set.GetConnectorType(meter), set.GetCage(meter, 0),
-                            set.GetInputNo(meter, 0), channelIndex};
-}
 
 cLoudnessSet* LoudnessSet(uint32_t set)
 {
@@ -94,7 +81,7 @@ bool RouteModel(const MeterTarget_t& to, const cPresetParser& model, const Audio
     for (int i = 0; i < cWxPlayer::kMeters; ++i) {
         const int channel = model.GetChannel(i, 0);
         const int speaker = speakers != nullptr ? speakers[i] : model.GetSpeakerType(i);
-        if (IsRoutable(model, i)) {
+        if (IsRoutableMeter(model, i)) {
             const bool decoded = decoderPair && model.GetInputType(i) == SIT_DOLBY;
             const FpgaMeterInput_t in = decoded ? DecoderPairInput(model, channel) : MeterInput(model, i, channel - 1);
             changed |= RouteMeter(to, i, &in, channel, speaker, model.GetClusterId(i) + 1);
@@ -110,7 +97,7 @@ bool SilenceChannel(cOutputMixerSet& mixers, const cOutputMixerSet::Output_t& ro
 {
     bool changed = false;
     for (int input = 0; input < cWxPlayer::kMeters; ++input)
-        changed |= mixers.SetGain(row.connector, row.outputType, channel, kSilentDb, input) != 0;
+        changed |= mixers.SetGain(row.connector, row.outputType, channel, kRoutingSilentDb, input) != 0;
     return changed;
 }
 
@@ -260,7 +247,7 @@ void cWxPlayer::ApplyChannelDelays()
     uint32_t words[kDelayChannels / 4] = {};
     for (int i = 0; i < kMeters; ++i) {
         const int n = preset.GetChannel(i, 0);
-        if (!IsRoutable(preset, i) || n < 1 || n > kDelayChannels)
+        if (!IsRoutableMeter(preset, i) || n < 1 || n > kDelayChannels)
             continue; // channels beyond the registers get no delay
         const uint32_t d = uint32_t(std::clamp(preset.GetDelayMs(i, 0), 0, kMaxChannelDelayMs));
         words[(n - 1) / 4] |= d << (8 * ((n - 1) % 4));

@@ -26,8 +26,6 @@ namespace {
 constexpr const char* kSignalLocked = "Signal Locked";
 constexpr const char* kSignalUnlocked = "Signal Unlocked";
 
-cPresetParser& Preset() { return cHwmRequestState::GetInstance()->mPreset; }
-
 void Publish(const char* topic, const char* text)
 {
     if (text != nullptr)
@@ -63,7 +61,7 @@ uint32_t cWxPlayer::VideoStatusWord() const
 {
     // Without the clock's lock the signal is reported unlocked: no word with it.
     cSdiSignalHandler* sdi = cSdiSignalHandler::GetInstance();
-    if (!mbClockLocked || sdi == nullptr || miSdiIndex == -1 || Preset().GetVideoInputType() != SIT_SDI)
+    if (!mbClockLocked || sdi == nullptr || miSdiIndex == -1 || cHwmRequestState::Preset().GetVideoInputType() != SIT_SDI)
         return 0;
     if (!sdi->IsLastReadOk() || sdi->GetLastInput() != sdi->GetRequestedInput())
         return 0;
@@ -102,7 +100,7 @@ void cWxPlayer::PublishSignalAndDolbyStatus(bool changed)
     m.paStatus = muPaStatus;
     m.dolbyChannels = muDolbyChannels;
     m.zoomableDolbyChannels = muZoomableChannels;
-    m.isVideoEnabled = mbClockLocked && IsVideoType(Preset().GetVideoInputType());
+    m.isVideoEnabled = mbClockLocked && IsVideoType(cHwmRequestState::Preset().GetVideoInputType());
     Publish(mqnames::kTopicHwmSignalStatus, writer->CreateHwmMessage());
 
     if (mbZoomActive) {

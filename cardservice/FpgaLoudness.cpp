@@ -12,12 +12,12 @@ struct LoudnessShared_t {
     bool signalValid = false;
 };
 
-LoudnessShared_t& Shared() { return *cStaticState<LoudnessShared_t>::Get(); }
+LoudnessShared_t& LoudnessShared() { return *cStaticState<LoudnessShared_t>::Get(); }
 
 } // namespace
 
-void cFpgaLoudness::SetSignalValid(bool valid) { Shared().signalValid = valid; }
-bool cFpgaLoudness::IsSignalValid() { return Shared().signalValid; }
+void cFpgaLoudness::SetSignalValid(bool valid) { LoudnessShared().signalValid = valid; }
+bool cFpgaLoudness::IsSignalValid() { return LoudnessShared().signalValid; }
 
 cFpgaLoudness* cFpgaLoudness::GetInstance()
 {

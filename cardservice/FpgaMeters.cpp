@@ -38,16 +38,16 @@ struct MeterShared_t {
     MeterData_s defaultRecord;
 };
 
-MeterShared_t& Shared() { return *cStaticState<MeterShared_t>::Get(); }
+MeterShared_t& MeterShared() { return *cStaticState<MeterShared_t>::Get(); }
 
 } // namespace
 
-void cFpgaMeters::SetSignalValid(bool valid) { Shared().signalValid = valid; }
-bool cFpgaMeters::IsSignalValid() { return Shared().signalValid; }
+void cFpgaMeters::SetSignalValid(bool valid) { MeterShared().signalValid = valid; }
+bool cFpgaMeters::IsSignalValid() { return MeterShared().signalValid; }
 
 int32_t cFpgaMeters::MapEntry(int displayMeter)
 {
-    return displayMeter >= 0 && displayMeter < kMapEntries ? Shared().map[displayMeter] : -1;
+    return displayMeter >= 0 && displayMeter < kMapEntries ? MeterShared().map[displayMeter] : -1;
 }
 
 cFpgaMeters* cFpgaMeters::GetInstance()
@@ -100,7 +100,7 @@ int cFpgaMeters::LogicMeterOf(int32_t entry)
 
 const MeterData_s& cFpgaMeters::GetMeterData(uint32_t phaseMask, uint32_t index, uint32_t presetCount)
 {
-    MeterShared_t& shared = Shared();
+    MeterShared_t& shared = MeterShared();
     if (index >= kRecords)
         return shared.defaultRecord;
     if (!shared.signalValid) {
@@ -147,7 +147,7 @@ void cFpgaMeters::ResetLevels()
 void cFpgaMeters::SetMeterMap(const int32_t* meters, int count)
 {
     ClearMeterMap();
-    int32_t* map = Shared().map;
+    int32_t* map = MeterShared().map;
     const int n = count < kMapFromMessage ? count : kMapFromMessage;
     for (int i = 0; i < n && meters != nullptr; ++i)
         map[i] = meters[i];
@@ -155,7 +155,7 @@ void cFpgaMeters::SetMeterMap(const int32_t* meters, int count)
 
 void cFpgaMeters::ClearMeterMap()
 {
-    int32_t* map = Shared().map;
+    int32_t* map = MeterShared().map;
     std::fill(map, map + kMapEntries, -1);
 }
 

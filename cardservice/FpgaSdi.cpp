@@ -13,12 +13,12 @@ struct SdiShared_t {
     uint64_t sourceStatus = 0;
 };
 
-SdiShared_t& Shared() { return *cStaticState<SdiShared_t>::Get(); }
+SdiShared_t& SdiShared() { return *cStaticState<SdiShared_t>::Get(); }
 
 } // namespace
 
-void cFpgaSdi::SetSourceStatus(uint64_t word) { Shared().sourceStatus = word; }
-uint64_t cFpgaSdi::GetSourceStatus() { return Shared().sourceStatus; }
+void cFpgaSdi::SetSourceStatus(uint64_t word) { SdiShared().sourceStatus = word; }
+uint64_t cFpgaSdi::GetSourceStatus() { return SdiShared().sourceStatus; }
 
 cFpgaSdi* cFpgaSdi::GetInstance()
 {

@@ -30,7 +30,7 @@ struct ProbeShared_t {
     int probeId = 1;
 };
 
-ProbeShared_t& Shared() { return *cStaticState<ProbeShared_t>::Get(); }
+ProbeShared_t& ProbeShared() { return *cStaticState<ProbeShared_t>::Get(); }
 
 constexpr size_t kTopicRow = 128;
 
@@ -56,8 +56,8 @@ int SdiIndex(bool sdi, SysIOConnectorType_e connector, int cage)
 
 } // namespace
 
-void cJsonParser::SetProbeId(int probeId) { Shared().probeId = probeId; }
-int cJsonParser::GetProbeId() { return Shared().probeId; }
+void cJsonParser::SetProbeId(int probeId) { ProbeShared().probeId = probeId; }
+int cJsonParser::GetProbeId() { return ProbeShared().probeId; }
 
 cJsonParser* cJsonParser::GetInstance()
 {

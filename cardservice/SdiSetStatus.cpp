@@ -13,12 +13,12 @@ struct SdiSelectShared_t {
     int videoSource = 0;
 };
 
-SdiSelectShared_t& Shared() { return *cStaticState<SdiSelectShared_t>::Get(); }
+SdiSelectShared_t& SdiSelectShared() { return *cStaticState<SdiSelectShared_t>::Get(); }
 
 } // namespace
 
-void cSdiSetStatus::SetVideoSourceIndex(int index) { Shared().videoSource = index; }
-int cSdiSetStatus::GetVideoSourceIndex() { return Shared().videoSource; }
+void cSdiSetStatus::SetVideoSourceIndex(int index) { SdiSelectShared().videoSource = index; }
+int cSdiSetStatus::GetVideoSourceIndex() { return SdiSelectShared().videoSource; }
 
 cSdiSetStatus* cSdiSetStatus::GetInstance()
 {

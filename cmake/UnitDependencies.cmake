@@ -1,8 +1,7 @@
 # Every outside library comes from Debian 12 packages (tools/setup.sh).
-find_package(PkgConfig REQUIRED)
+include(UnitPkgModules)
+unit_find_pkg_modules()
 find_package(Threads REQUIRED)
-pkg_check_modules(ZMQ REQUIRED IMPORTED_TARGET libzmq)
-pkg_check_modules(CZMQ REQUIRED IMPORTED_TARGET libczmq)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(rapidjson INTERFACE)
 target_include_directories(rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
@@ -14,14 +13,14 @@ target_compile_options(rapidjson INTERFACE
 if(UNIT_TESTS)
   find_package(GTest REQUIRED)
   find_package(Qt5 COMPONENTS Widgets Test REQUIRED)
-  pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+  unit_pkg_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 else()
   # The test kits still name the test frameworks; where they are absent, empty
   # stand-ins keep those names resolvable. Nothing built by default uses them.
   find_package(GTest QUIET)
   find_package(Qt5 COMPONENTS Widgets REQUIRED)
   find_package(Qt5Test QUIET)
-  pkg_check_modules(EBUR128 QUIET IMPORTED_TARGET libebur128)
+  unit_pkg_modules(EBUR128 QUIET IMPORTED_TARGET libebur128)
   foreach(name GTest::gtest GTest::gmock GTest::gtest_main Qt5::Test PkgConfig::EBUR128)
     if(NOT TARGET ${name})
       add_library(${name} INTERFACE IMPORTED)

@@ -21,6 +21,17 @@ if(UNIT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links in about half of GNU ld's time, and the test build links some
+# four hundred sanitized programs (tools/setup.sh installs it; a machine
+# without it, or a cross-build, keeps the toolchain's own linker).
+if(NOT CMAKE_CROSSCOMPILING)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld UNIT_HAVE_LLD)
+  if(UNIT_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(UNIT_TSAN)
   if(UNIT_SANITIZE OR UNIT_FUZZ)
     message(FATAL_ERROR "UNIT_TSAN cannot be combined with UNIT_SANITIZE or UNIT_FUZZ")

@@ -3,14 +3,20 @@
 # A test program's own sources compile at -O0 under the sanitizers (the code
 # under test keeps the libraries' -O1): they are a third of the build's
 # sources but, at -O1, two thirds of its compile time, and a two-core CI
-# machine builds them all. Every test-adding function calls it.
+# machine builds them all. They keep AddressSanitizer but leave out
+# UndefinedBehaviorSanitizer, which costs a third of their compile time and
+# guards only the tests' own arithmetic: every library and program under
+# test keeps both (the program still links both runtimes). Every
+# test-adding function calls it.
 #
 # No test source declares a Q_OBJECT, so no test program runs moc (AUTOMOC
 # stays off: two steps a program, a scan and an empty compile); a test that
 # declares one turns AUTOMOC on for its own target.
 function(unit_test_program_options name)
+  # Test files are written one per program: their helpers share names.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   if(UNIT_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
 endfunction()
 
@@ -106,13 +112,19 @@ endfunction()
 # Tests of the parts that run several threads (the messaging core, the
 # Logger, the streaming publishers): labelled "threads" and built by the
 # target threads_all, which the ThreadSanitizer build (UNIT_TSAN) builds and
-# runs alone. Name test programs, not shards.
+# runs alone. Name test programs, not shards. There they run with GLib's
+# slice allocator reduced to malloc (G_SLICE=always-malloc): it hands a block
+# one thread freed to another without a call ThreadSanitizer sees, so the
+# two threads' uses of it would look like a race (tools/tsan.supp).
 add_custom_target(threads_all)
 function(unit_thread_tests)
   foreach(test IN LISTS ARGN)
     add_dependencies(threads_all ${test})
     if(TEST ${test})
       set_property(TEST ${test} APPEND PROPERTY LABELS threads)
+      if(UNIT_TSAN)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "G_SLICE=set:always-malloc")
+      endif()
     endif()
   endforeach()
 endfunction()
@@ -127,6 +139,7 @@ function(unit_add_fuzzer name)
   endif()
   cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   # logger_quiet mutes the Logger before the first input.
   target_link_libraries(${name} PRIVATE ${F_LIBS} logger_quiet)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -165,6 +178,7 @@ function(unit_add_benchmark name)
   endif()
   cmake_parse_arguments(B "SANDBOX;VETH" "TIMEOUT" "SOURCES;LIBS;ARGS;QUICK;GOAL;ENVIRONMENT_MODIFICATION" ${ARGN})
   add_executable(${name} ${B_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   unit_run_command(cmd ${name} "${B_VETH}" "${B_SANDBOX}")
   list(JOIN cmd " " full)

@@ -272,6 +272,17 @@ bool cProcess::Signal(int signal)
     return kill(mPid, signal) == 0;
 }
 
+size_t cProcess::SignalWhileRunning(int signal, size_t most, Millis every)
+{
+    size_t sent = 0;
+    while (sent < most && Signal(signal)) {
+        ++sent;
+        if (WaitExit(every))
+            break;
+    }
+    return sent;
+}
+
 std::optional<ExitStatus> cProcess::Stop(Millis termTimeout)
 {
     if (mPid <= 0)

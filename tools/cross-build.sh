@@ -212,12 +212,14 @@ qemu_of() {
 
 # A subshell that becomes the emulated program (so that $! of a background
 # run is the process to signal): the run's own environment, a bound in
-# seconds, the chroot as the library root.
+# seconds, the chroot as the library root. Qt is told where the chroot's
+# plugins are: under qemu-aarch64-static it does not find its offscreen
+# platform plugin at its built-in path through the library root.
 emulated() { # emulated <seconds> <program> [arguments...]
   local seconds=$1 prog=$2
   shift 2
   exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$RUN" LANG=C.UTF-8 LC_ALL=C.UTF-8 UNIT_ROOT="$RUN" UNIT_SIM=1 \
-    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$RUN/xdg" \
+    QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$ROOT/usr/lib/$TRIPLET/qt5/plugins" XDG_RUNTIME_DIR="$RUN/xdg" \
     timeout -k 10 "$seconds" "$QEMU" -L "$ROOT" "$EMU_OUT/bin/$prog" "$@"
 }
 
@@ -309,6 +311,7 @@ run_panel() { # a front panel: starts its event loop offscreen, ends on SIGTERM 
 # first program that touches it); ran.txt gets one line per program.
 emulate() { # emulate <arch> <root> <out>
   QEMU=$(qemu_of "$1")
+  TRIPLET=$(triplet_of "$1")
   ROOT=$2
   EMU_OUT=$3
   RUN=$EMU_OUT/run

@@ -22,8 +22,9 @@
 # every program was still running and beating, valid loudness readings
 # (Loudd, Cardloud cluster 1), moving meter levels (Rackd's and Cardd's meter
 # data), the streams, the Dolby decoder's status (to Codecview through
-# Metaview) and the displays' pictures were arriving, and everything stopped
-# cleanly. --faults adds the fault test: 20 s after start-up each back-end
+# Metaview) and the displays' pictures were arriving, no CRITICAL record
+# but those tools/expected-critical.txt lists was logged, and everything
+# stopped cleanly. --faults adds the fault test: 20 s after start-up each back-end
 # program in turn is killed (SIGKILL) and started again, as the supervisor
 # would; it must beat again, the others must keep running, and once its beat
 # returned the application server sends its preset and settings again, after
@@ -43,9 +44,9 @@ helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-services unit-medi
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,34s/^# \{0,1\}//p' "$self"
+    sed -n '2,35s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,34s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,35s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -234,10 +235,12 @@ check_ended() { # index
   return 0
 }
 
-# SIGTERM to every program, newest first; a program still there after 5 s is
-# killed. Statuses land in `ended`. The displays' X servers get 20 s: they
-# are not the unit's, nothing waits for them, and on a busy machine a server
-# that had its SIGTERM sometimes got no CPU for over 5 s.
+# SIGTERM to every program, newest first; a program still there 5 s after
+# its SIGTERM is killed. Statuses land in `ended`, and each program's time
+# from its SIGTERM to its end is printed ("run: stop: ..."). The displays' X
+# servers get 20 s: they are not the unit's, nothing waits for them, and on
+# a busy machine a server that had its SIGTERM sometimes got no CPU for over
+# 5 s.
 stop_all() {
   [ $stopped -eq 1 ] && return
   stopped=1
@@ -250,26 +253,59 @@ stop_all() {
   stop_some 1
 }
 
+now_ms() { # -> ms: the time in milliseconds
+  local t=${EPOCHREALTIME/[.,]/}
+  ms=$((t / 1000))
+}
+
+# Sends every program of the kind its SIGTERM, then waits for them all at
+# once (wait -n): each program's end is taken as it comes, so one that ends
+# slowly adds nothing to the others' times, and the records are printed
+# once all have ended.
 stop_some() { # 1: the displays' X servers, 0: everything else
-  local i x deadline grace=5
+  local i x ms id status timer grace=5 stopping=() waiting
+  local -A termed took index_of
   [ "$1" = 1 ] && grace=20
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     [[ ${names[i]} == Xvfb-* ]] && x=1 || x=0
-    [ $x = "$1" ] || continue
-    [ -z "${ended[i]}" ] && kill -TERM "${pids[i]}" 2>/dev/null
+    [ $x = "$1" ] && [ -z "${ended[i]}" ] || continue
+    now_ms
+    termed[$i]=$ms
+    index_of[${pids[i]}]=$i
+    kill -TERM "${pids[i]}" 2>/dev/null
+    stopping+=("$i")
   done
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    [[ ${names[i]} == Xvfb-* ]] && x=1 || x=0
-    [ $x = "$1" ] || continue
+  [ ${#stopping[@]} -eq 0 ] && return
+  sleep "$grace" &
+  timer=$!
+  while :; do
+    waiting=()
+    for i in "${stopping[@]}"; do [ -n "${ended[i]}" ] || waiting+=("${pids[i]}"); done
+    [ ${#waiting[@]} -eq 0 ] && break
+    id=
+    wait -n -p id "${waiting[@]}" "$timer"
+    status=$?
+    now_ms
+    [ "$id" = "$timer" ] && break
+    # No id: the wait was interrupted by a signal; the deadline still holds.
+    [ -n "$id" ] || continue
+    i=${index_of[$id]}
+    ended[i]=$status
+    took[$i]=$((ms - termed[$i]))
+  done
+  kill "$timer" 2>/dev/null
+  wait "$timer" 2>/dev/null
+  for i in "${stopping[@]}"; do
     [ -n "${ended[i]}" ] && continue
-    deadline=$((SECONDS + grace))
-    while kill -0 "${pids[i]}" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
-    if kill -0 "${pids[i]}" 2>/dev/null; then
-      say "$(who "$i") did not stop within $grace s: killed"
-      kill -KILL "${pids[i]}" 2>/dev/null
-    fi
+    say "$(who "$i") did not stop within $grace s: killed"
+    kill -KILL "${pids[i]}" 2>/dev/null
     wait "${pids[i]}"
     ended[i]=$?
+    now_ms
+    took[$i]=$((ms - termed[$i]))
+  done
+  for i in "${stopping[@]}"; do
+    say "stop: $(who "$i") ended ${took[$i]} ms after its SIGTERM, status ${ended[i]}"
   done
 }
 
@@ -279,6 +315,15 @@ on_signal() { # the exit status a shell gives for the signal
 trap 'on_signal 130' INT
 trap 'on_signal 143' TERM
 trap stop_all EXIT
+
+# Per log of the unit with CRITICAL records: "log unexpected expected first".
+critical_records() { # root
+  local logs=() log
+  for log in "$1"/main/logs/*.log "$1"/card/logs/*.log; do
+    [[ $log == */fake-logsink.log ]] || logs+=("$log")
+  done
+  awk -v expected="$top/tools/expected-critical.txt" -v root="$1" -f "$top/tools/critical-records.awk" "${logs[@]}"
+}
 
 # Waits for a line of a stand-in's log, or fails the run with its log.
 need_log() { # index text seconds
@@ -811,6 +856,13 @@ for ((i = 0; i < ${#pids[@]}; i++)); do
   [ "${ended[i]}" = 0 ] || failed+=("$(who "$i") ended with status ${ended[i]}")
   [ -n "${keys[i]}" ] && [ "$(beats "${keys[i]}")" -eq 0 ] && failed+=("$(who "$i") never beat (key ${keys[i]})")
 done
+# Every CRITICAL record in the unit's logs must be one that
+# tools/expected-critical.txt lists, with the reason it is right. The log
+# sinks' logs repeat the programs' records and are left out.
+while read -r log bad fine first; do
+  [ "$bad" -gt 0 ] && failed+=("$bad CRITICAL record(s) not expected in $log, the first: $first")
+  [ "$fine" -gt 0 ] && say "$fine expected CRITICAL record(s) in $log"
+done < <(critical_records "$root")
 say "what the media server received ($root/media/streams.txt):"
 sed 's/^/run:   /' "$root/media/streams.txt" 2>/dev/null
 for s in C7_M1_1_astream C7_U1_1_astream C7_U1_5_dstream; do

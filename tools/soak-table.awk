@@ -6,7 +6,7 @@
 # the timed beats, "arrival_time beat key ...". Variables: final, status
 # (run-unit.sh's exit status), tck (clock ticks a second), minutes, start
 # (minute 0, epoch seconds), keys (the unit's beat keys), beaters ("key=n ..."),
-# critical (per log with CRITICAL records: "log after before first"),
+# critical (per log with CRITICAL records: "log unexpected expected first"),
 # runlog (run-unit.sh's output).
 
 function program(name) { sub(/^[a-z]+\//, "", name); return name }
@@ -156,14 +156,14 @@ END {
     n = split(critical, crit, "\n")
     for (i = 1; i <= n; i++) {
       split(crit[i], f, " ")
-      if (f[3] > 0) printf "  at start-up (not judged): %d CRITICAL record(s) in %s\n", f[3], f[1]
+      if (f[3] > 0) printf "  expected (not judged): %d CRITICAL record(s) in %s\n", f[3], f[1]
       if (f[2] > 0) {
         late++; failures++
         first = crit[i]; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", first)
-        why[failures] = sprintf("%d CRITICAL record(s) in %s after start-up, the first: %s", f[2], f[1], first)
+        why[failures] = sprintf("%d CRITICAL record(s) not expected in %s, the first: %s", f[2], f[1], first)
       }
     }
-    if (late == 0) printf "  no CRITICAL record in any log of the unit after start-up\n"
+    if (late == 0) printf "  no CRITICAL record in any log of the unit but the expected ones\n"
     run_ok = 0
     while ((getline line < runlog) > 0) {
       if (line ~ /^run: OK/) run_ok = 1

@@ -22,11 +22,11 @@
 #            frame, a reading) of 400 bytes or more crosses 1 MiB within 50
 #            minutes. A program that was started again since minute 10 is
 #            not judged (its table row says so).
-#   Critical no CRITICAL record in any log of the unit after minute 1; those
-#            of the start-up are listed, not judged (the option card's
-#            start-up notice is a CRITICAL record by design). Start-up is the
-#            first minute: the run says it is running once every program was
-#            started, and their initialisation logs a second or two later.
+#   Critical no CRITICAL record in any log of the unit, from start-up on,
+#            but those tools/expected-critical.txt lists, each with the
+#            reason it is right (the option card's start-up notice is a
+#            CRITICAL record by design); the expected ones are counted, not
+#            judged.
 #   beats    no missed beat after minute 0: programs beat once a second, so
 #            a key of one program has no gap over 2.5 s between beats (a
 #            period skipped, beyond half a period of timer jitter); a key
@@ -113,21 +113,16 @@ tail -n 0 -F "$unit/main/logs/fake-hbmon.log" 2>/dev/null \
   > >(while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$dir/beats.timed") &
 recorder=$!
 
-# Per log of the unit with CRITICAL records: "log after before first", the
-# records after minute 1 and before it (start-up), and the first after it.
-# The log sink's log is left out: its records are the programs' own.
+# Per log of the unit with CRITICAL records: "log unexpected expected
+# first", judged against tools/expected-critical.txt (the same judgement
+# run-unit.sh makes). The log sink's log is left out: its records are the
+# programs' own.
 critical_lines() {
-  local log
+  local logs=() log
   for log in "$unit"/main/logs/*.log "$unit"/card/logs/*.log; do
-    [[ $log == */fake-logsink.log ]] && continue
-    awk -F'|' -v from="$(((start + 60) * 1000))" -v name="${log#"$unit"/}" '
-      $3 == "CRITICAL" {
-        stamp = $1; gsub(/\033\[[0-9;]*m/, "", stamp)
-        if (stamp + 0 >= from) { after++; if (first == "") { first = $0; gsub(/\033\[[0-9;]*m/, "", first) } }
-        else before++
-      }
-      END { if (after + before > 0) printf "%s %d %d %s\n", name, after, before, first }' "$log"
+    [[ $log == */fake-logsink.log ]] || logs+=("$log")
   done
+  awk -v expected="$top/tools/expected-critical.txt" -v root="$unit" -f "$top/tools/critical-records.awk" "${logs[@]}"
 }
 
 # Rewrites DIR/soak.txt from the samples (a temporary file renamed over it).

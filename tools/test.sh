@@ -18,19 +18,24 @@ build=${UNIT_BUILD_DIR:-$top/build/test}
 tsan=${UNIT_TSAN_BUILD_DIR:-$top/build/tsan}
 fuzz=${UNIT_FUZZ_BUILD_DIR:-$top/build/fuzz}
 jobs=${UNIT_JOBS:-$(nproc)}
+# Each stage's end, in seconds since the start: where a run's time went.
+stage() { echo "test: $1 after ${SECONDS} s"; }
 
 bash "$top/tools/setup.sh" || { [ "$(id -u)" -ne 0 ] && echo "test: continuing with what is installed"; }
+stage "set-up done"
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_SANITIZE=ON
-cmake --build "$build" -j "$jobs"
-
-# The ThreadSanitizer and fuzz builds run while the suite runs, at the
-# lowest priority: the suite's process tests mostly wait, and leave about
-# half of the CPU idle. Each in its own process group, so a failed suite
-# stops the whole build.
+# The ThreadSanitizer and fuzz builds start with the main build, at the
+# lowest priority: they take the CPU the main build leaves (its configure
+# step, its last links) and then the suite's (its process tests mostly
+# wait). Each in its own session, so a failed build or suite stops them
+# all. Where the kernel groups a session's processes for scheduling
+# (autogroup), a process's nice value counts only within its session, so
+# the session itself is set to the lowest priority too: without it, each
+# background build took as much CPU as the suite.
+lowest='echo 19 > /proc/self/autogroup 2>/dev/null || true'
 background=()
 trap 'for group in "${background[@]}"; do kill -- -"$group" 2>/dev/null || true; done' EXIT
 
@@ -38,8 +43,8 @@ tsanning=0
 if [ "${UNIT_SKIP_TSAN:-0}" != 1 ]; then
   tsanning=1
   mkdir -p "$tsan"
-  nice -n 19 setsid bash -c 'cmake -S "$1" -B "$2" "${@:4}" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON -DUNIT_BENCH=OFF &&
+  nice -n 19 setsid bash -c "$lowest"'
+    cmake -S "$1" -B "$2" "${@:4}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON -DUNIT_BENCH=OFF &&
     cmake --build "$2" -j "$3" --target threads_all' tsan-build "$top" "$tsan" "$jobs" "${generator[@]}" \
     > "$tsan/build.log" 2>&1 &
   tsan_build=$!
@@ -53,8 +58,8 @@ if command -v clang++ >/dev/null && [ "${UNIT_SKIP_FUZZ:-0}" != 1 ]; then
   fuzzing=1
   mkdir -p "$fuzz"
   # Its own process group, so a failed suite stops the whole build.
-  CC=clang CXX=clang++ nice -n 19 setsid bash -c 'cmake -S "$1" -B "$2" "${@:4}" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_FUZZ=ON -DUNIT_BENCH=OFF &&
+  CC=clang CXX=clang++ nice -n 19 setsid bash -c "$lowest"'
+    cmake -S "$1" -B "$2" "${@:4}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_FUZZ=ON -DUNIT_BENCH=OFF &&
     cmake --build "$2" -j "$3" --target fuzz_all' fuzz-build "$top" "$fuzz" "$jobs" "${generator[@]}" \
     > "$fuzz/build.log" 2>&1 &
   fuzz_build=$!
@@ -63,19 +68,26 @@ else
   echo "test: clang not found or UNIT_SKIP_FUZZ=1, fuzz targets not run"
 fi
 
+cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_SANITIZE=ON
+cmake --build "$build" -j "$jobs"
+stage "sanitizer build done"
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$top/tools/ubsan.supp}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE 'fuzz|nightly'
+stage "suite done"
 
 if [ $tsanning -eq 1 ]; then
   built=0
   wait "$tsan_build" || built=$?
   cat "$tsan/build.log"
   [ $built -eq 0 ] || { echo "test: the ThreadSanitizer build did not succeed"; exit $built; }
+  stage "ThreadSanitizer build done"
   # GLib's and GStreamer's own synchronisation is not instrumented: the
   # suppressions name what TSan cannot see there (tools/tsan.supp).
   TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1:suppressions=$top/tools/tsan.supp} \
     ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threads
+  stage "ThreadSanitizer tests done"
 fi
 
 if [ $fuzzing -eq 1 ]; then
@@ -83,5 +95,7 @@ if [ $fuzzing -eq 1 ]; then
   wait "$fuzz_build" || built=$?
   cat "$fuzz/build.log"
   [ $built -eq 0 ] || { echo "test: the fuzz targets did not build"; exit $built; }
+  stage "fuzz build done"
   ctest --test-dir "$fuzz" --output-on-failure -j "$jobs" -L fuzz
+  stage "fuzz tests done"
 fi

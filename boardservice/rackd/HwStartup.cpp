@@ -132,3 +132,6 @@ int HwDeinit(Logger*)
 }
 
 } // namespace rackd
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef HW_LOG

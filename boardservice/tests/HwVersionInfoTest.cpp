@@ -2,7 +2,8 @@
 // card type (part numbers and capabilities of the card catalogue), the board
 // identity's records, the SFP cages, when the 1 s step publishes, the
 // option card record's revisions, and never a document that does not parse
-// (a board whose identity cannot be read, a first build that fails).
+// (a board whose identity cannot be read, record texts that are not valid
+// UTF-8).
 
 #include "boardservice/HwVersionInfo.h"
 #include "OvrelEepromConfig.h"
@@ -13,6 +14,8 @@
 #include "testsupport/LogCapture.h"
 
 #include <rapidjson/document.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -223,20 +226,81 @@ TEST_F(HwVersionInfoTest, EmptyCagesCarryTheirThreeFlagsOnly)
     EXPECT_GE(empty, 3) << "the healthy board has one module";
 }
 
-TEST_F(HwVersionInfoTest, ARecordThatIsNoTextKeepsThePreviousDocument)
+// Board record texts whose bytes are not all UTF-8 characters: both
+// documents are published from the first step, every other member as on a
+// healthy board. A record whose name is damaged is left out (a reader finds
+// boards by name), another damaged text reads with U+FFFD for its damaged
+// bytes; the damage is logged once, by its place in the document.
+struct DamagedRow_t {
+    const char* name;
+    const char* lcdName; // board record 1
+    const char* lcdQpn;
+    const char* member;  // the record's member in "PcbInfo", null: left out
+    std::string qpn;     // its "QPN"
+    const char* logged;  // the damage as the log line names it
+};
+
+const std::string kReplaced = "\xEF\xBF\xBD"; // U+FFFD
+
+TEST_F(HwVersionInfoTest, DamagedRecordTextsNeverHoldTheDocumentsBack)
 {
-    cHwVersionInfo* info = Info();
-    ASSERT_NE(info, nullptr);
-    ASSERT_EQ(Step(info).size(), 2u);
-    const std::string before = info->GetVersionJson();
-    OvrelEepromConfig* identity = OvrelEepromConfig::GetInstance();
-    PromPcbInfo_t record;
-    ASSERT_EQ(identity->GetPcbInfo(1, &record), 0);
-    std::memcpy(record.name, "LCD \xFF\xFE", 7);
-    ASSERT_EQ(identity->SetPcbInfo(1, record), 0);
-    const std::string out = Logged([&] { (void)Step(info); });
-    EXPECT_NE(out.find("cHwVersionInfo::UpdateHwVersionJsonString Exception"), std::string::npos) << out;
-    EXPECT_EQ(info->GetVersionJson(), before);
+    const DamagedRow_t rows[] = {
+        {"name", "LCD \xFF\xFE", "Empty", nullptr, "", "PcbInfo record 1: its name, the record left out"},
+        {"part number", "LCD Adapter", "60\xC3" "1", "LCD Adapter", "60" + kReplaced + "1",
+         "PcbInfo/LCD Adapter/QPN: U+FFFD for its damaged bytes"},
+        {"part number cut short", "LCD Adapter", "604\xE2\x82", "LCD Adapter", "604" + kReplaced,
+         "PcbInfo/LCD Adapter/QPN: U+FFFD for its damaged bytes"},
+    };
+    for (const DamagedRow_t& row : rows) {
+        SCOPED_TRACE(row.name);
+        UseBoard(Board(""));
+        (void)cStateSink::Install(&mSink);
+        OvrelEepromConfig* identity = OvrelEepromConfig::GetInstance();
+        ASSERT_NE(identity, nullptr);
+        PromPcbInfo_t record;
+        ASSERT_EQ(identity->GetPcbInfo(1, &record), 0);
+        std::memset(record.name, 0, sizeof record.name);
+        std::memset(record.qpn, 0, sizeof record.qpn);
+        std::strncpy(record.name, row.lcdName, sizeof record.name - 1);
+        std::strncpy(record.qpn, row.lcdQpn, sizeof record.qpn - 1);
+        ASSERT_EQ(identity->SetPcbInfo(1, record), 0);
+        cHwVersionInfo* info = Info();
+        ASSERT_NE(info, nullptr);
+        std::vector<cRecordingStateSink::Message_t> sent;
+        const std::string log = Logged([&] {
+            sent = Step(info);
+            // A later rebuild (the identity changed) meets the same damage:
+            // it was logged already.
+            ASSERT_EQ(identity->SetPcbInfo(1, record), 0);
+            EXPECT_EQ(Step(info).size(), 2u);
+            EXPECT_TRUE(Step(info).empty());
+        });
+        ASSERT_EQ(sent.size(), 2u) << log;
+        EXPECT_EQ(sent[0].first, "HwmZORVIKOptCardInfo");
+        EXPECT_EQ(sent[1].first, "HwmVersionInfo");
+        rapidjson::Document d;
+        d.Parse<rapidjson::kParseValidateEncodingFlag>(sent[1].second.c_str());
+        ASSERT_FALSE(d.HasParseError()) << "not valid UTF-8 JSON: " << sent[1].second;
+        EXPECT_EQ(Keys(d), (std::vector<std::string>{"BootId", "ManagementMac", "PcbInfo", "FpgaVersion",
+                                                     "HwmVersion", "SfpInfo", "ModulePresent", "Slot"}));
+        EXPECT_EQ(d["ManagementMac"].GetString(), std::string("02:00:00:10:00:01"));
+        EXPECT_EQ(d["SfpInfo"].Size(), 4u);
+        const rapidjson::Value& pcb = d["PcbInfo"];
+        std::vector<std::string> boards = {"Motherboard", "Reserved   ", "OptionCard"};
+        if (row.member != nullptr)
+            boards.insert(boards.begin() + 1, row.member);
+        EXPECT_EQ(Keys(pcb), boards) << sent[1].second;
+        EXPECT_EQ(pcb["Motherboard"]["QPN"].GetString(), std::string("604283"));
+        if (row.member != nullptr) {
+            EXPECT_EQ(pcb[row.member]["QPN"].GetString(), row.qpn);
+        }
+        const std::string line = "texts not valid UTF-8";
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_NE(log.find(row.logged, at), std::string::npos) << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "logged once: " << log;
+        EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    }
 }
 
 // The identity EEPROM does not answer and the SFP manager has nothing new:
@@ -269,11 +333,11 @@ TEST_F(HwVersionInfoTest, WithoutTheBoardIdentityTheFirstDocumentStillParses)
     EXPECT_TRUE(Step(info).empty()) << "nothing changed";
 }
 
-// The first build fails (a PCB record whose name is no text): nothing is
-// published while there is no document - never an empty text - and the
-// failure is logged once, not every second; the mended record is a change
-// that brings the first document.
-TEST_F(HwVersionInfoTest, NoDocumentYetPublishesNothingUntilOneIsBuilt)
+// A board record damaged from the start and mended later: the document
+// without it goes out at the first step, the mended record is a change that
+// brings it back without a new log line, and damage that comes back is
+// logged again.
+TEST_F(HwVersionInfoTest, AMendedRecordIsPublishedAndNewDamageLoggedAgain)
 {
     OvrelEepromConfig* identity = OvrelEepromConfig::GetInstance();
     ASSERT_NE(identity, nullptr);
@@ -284,28 +348,33 @@ TEST_F(HwVersionInfoTest, NoDocumentYetPublishesNothingUntilOneIsBuilt)
     ASSERT_EQ(identity->SetPcbInfo(1, bad), 0);
     cHwVersionInfo* info = Info();
     ASSERT_NE(info, nullptr);
+    const auto count = [](const std::string& log) {
+        size_t n = 0;
+        for (size_t at = log.find("texts not valid UTF-8"); at != std::string::npos;
+             at = log.find("texts not valid UTF-8", at + 1))
+            ++n;
+        return n;
+    };
     std::vector<cRecordingStateSink::Message_t> sent;
-    const std::string out = Logged([&] {
-        for (int i = 0; i < 5; ++i)
-            for (auto& m : Step(info))
-                sent.push_back(m);
-    });
-    for (const auto& m : sent)
-        EXPECT_NE(m.first, "HwmVersionInfo") << m.second;
-    size_t failures = 0;
-    for (size_t at = out.find("UpdateHwVersionJsonString Exception"); at != std::string::npos;
-         at = out.find("UpdateHwVersionJsonString Exception", at + 1))
-        ++failures;
-    EXPECT_EQ(failures, 1u) << out;
+    std::string log = Logged([&] { sent = Step(info); });
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_FALSE(Parse(sent[1].second)["PcbInfo"].HasMember(good.name)) << sent[1].second;
+    EXPECT_EQ(count(log), 1u) << log;
 
     ASSERT_EQ(identity->SetPcbInfo(1, good), 0);
-    sent = Step(info);
+    log = Logged([&] { sent = Step(info); });
     ASSERT_EQ(sent.size(), 2u);
     ASSERT_EQ(sent[1].first, "HwmVersionInfo");
     const rapidjson::Document d = Parse(sent[1].second);
-    ASSERT_TRUE(d.IsObject());
     EXPECT_TRUE(d["PcbInfo"].HasMember("Motherboard"));
+    EXPECT_TRUE(d["PcbInfo"].HasMember(good.name));
+    EXPECT_EQ(count(log), 0u) << log;
     EXPECT_TRUE(Step(info).empty()) << "published once";
+
+    ASSERT_EQ(identity->SetPcbInfo(1, bad), 0);
+    log = Logged([&] { sent = Step(info); });
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(count(log), 1u) << log;
 }
 
 } // namespace

@@ -69,23 +69,39 @@ protected:
         return ResendUntil([&] { (void)peer.Send({ping, "{}"}); }, [&] { return Logged(line) > 0; }, kTimeout,
                            Millis(200));
     }
+
+    // Rackd with `peer` in the option card's place, connected and heard.
+    // The ping begins with a row Rackd subscribes on that connection and
+    // matches no handler: each arrival is one "not handled" line.
+    void StartWithCardPeer(cRawZmtpPublisher& peer, const std::string& ping)
+    {
+        const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
+        // The previous test's peers may still be releasing the fixed port.
+        ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kTimeout)) << endpoint;
+        Options options;
+        options.optionCard = false; // this peer stands in its place
+        options.env = {MeasuredAsanOptions()};
+        ASSERT_NO_FATAL_FAILURE(StartRackd(options));
+        ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
+        ASSERT_TRUE(Heard(peer, ping + "-0")) << rackd.Describe();
+    }
+
+    // After the peer's connection was dropped: Rackd connects again, hears
+    // the peer, and beats on.
+    void ExpectHeardAgain(cRawZmtpPublisher& peer, const std::string& ping, size_t beats)
+    {
+        ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
+        ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
+        EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
+        ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    }
 };
 
 TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePeerHeardAgain)
 {
     cRawZmtpPublisher peer;
-    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
-    // The previous test's peers may still be releasing the fixed port.
-    ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kTimeout)) << endpoint;
-    Options options;
-    options.optionCard = false; // this peer stands in its place
-    options.env = {MeasuredAsanOptions()};
-    ASSERT_NO_FATAL_FAILURE(StartRackd(options));
-    ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
-    // Begins with a row Rackd subscribes on that connection and matches no
-    // handler: each arrival is one "not handled" line.
     const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
-    ASSERT_TRUE(Heard(peer, ping + "-0")) << rackd.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
 
     const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
     const size_t beats = peers.supervisor.CountBeats("Rackd");
@@ -93,27 +109,18 @@ TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePe
     const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
     EXPECT_LT(taken, kFrames) << "the connection took every frame";
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
-    ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
-    ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
-    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
-    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    ExpectHeardAgain(peer, ping, beats);
 }
 
 TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDroppedAtTheHeapCeiling)
 {
     cRawZmtpPublisher peer;
-    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
-    ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kTimeout)) << endpoint;
-    Options options;
-    options.optionCard = false; // this peer stands in its place
-    options.env = {MeasuredAsanOptions()};
-    ASSERT_NO_FATAL_FAILURE(StartRackd(options));
-    ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
     const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
-    ASSERT_TRUE(Heard(peer, ping + "-0")) << rackd.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
 
     const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
     const size_t beats = peers.supervisor.CountBeats("Rackd");
+    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
     const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
     bool dropped = !peer.SendMore({ping + "-Open"});
     while (!dropped && StatusKb(rackd.Pid(), "VmRSS") - peakBefore < kFloodStopKb)
@@ -121,10 +128,7 @@ TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDropped
     const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
     EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
     EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
-    ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
-    ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
-    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
-    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    ExpectHeardAgain(peer, ping, beats);
 }
 
 // A subscriber that gets "HwmVolume" from Rackd's states port while a

@@ -148,8 +148,11 @@ private:
             for (const RelayRow& r : kRelay) {
                 if (m->Topic() != r.request || m->frames.size() != 2)
                     continue;
-                if (mAppServer.PublishJson(r.app, RelayedDocument(r.request, m->frames[1])))
-                    ++mRelayed;
+                // Counted before it goes out: Rackd's effect, which the test
+                // waits for, then comes after the count.
+                ++mRelayed;
+                if (!mAppServer.PublishJson(r.app, RelayedDocument(r.request, m->frames[1])))
+                    --mRelayed;
             }
         }
     }

@@ -1,10 +1,11 @@
 // Rackd's version documents and streaming state as a process on the
 // simulated board, judged by the state observer: "HwmVersionInfo" and
-// "HwmZORVIKOptCardInfo" for the option card the board names, and
-// "HwmStreamingStatus" through the supervisor's status and a stream
-// information waiting for the audio clock.
+// "HwmZORVIKOptCardInfo" for the option card the board names and for an
+// identity with damaged board records, and "HwmStreamingStatus" through the
+// supervisor's status and a stream information waiting for the audio clock.
 
 #include "RackdProcessFixture.h"
+#include "testsupport/BoardProfile.h"
 
 namespace {
 
@@ -39,6 +40,18 @@ protected:
             },
             kTimeout, from);
     }
+    // Both version documents, asked for by the supervisor's status until
+    // they arrive (whatever the observer's subscription missed at start);
+    // true once both were observed.
+    bool WaitForVersionDocuments()
+    {
+        return ResendUntil([&] { (void)peers.supervisor.PublishSysStatus("Okay"); },
+                           [&] {
+                               return observer.Count(TopicIs("HwmVersionInfo")) > 0 &&
+                                      observer.Count(TopicIs("HwmZORVIKOptCardInfo")) > 0;
+                           },
+                           kTimeout, Millis(300));
+    }
 };
 
 struct CardCase_t {
@@ -58,15 +71,7 @@ TEST_P(RackdVersionPerCardTest, VersionDocumentsNameTheBoardsOptionCard)
     Options options;
     options.profile = Profile(c.type);
     StartRackd(options);
-    // The supervisor's status asks for the documents again: resent until
-    // they arrive, whatever the observer's subscription missed at start.
-    ASSERT_TRUE(ResendUntil([&] { (void)peers.supervisor.PublishSysStatus("Okay"); },
-                            [&] {
-                                return observer.Count(TopicIs("HwmVersionInfo")) > 0 &&
-                                       observer.Count(TopicIs("HwmZORVIKOptCardInfo")) > 0;
-                            },
-                            kTimeout, Millis(300)))
-        << rackd.Describe();
+    ASSERT_TRUE(WaitForVersionDocuments()) << rackd.Describe();
     const auto info = observer.WaitFor(TopicIs("HwmVersionInfo"), Millis(0));
     ASSERT_TRUE(info.has_value());
     const rapidjson::Document d = Parse(info->Body());
@@ -90,6 +95,36 @@ TEST_P(RackdVersionPerCardTest, VersionDocumentsNameTheBoardsOptionCard)
 INSTANTIATE_TEST_SUITE_P(Cards, RackdVersionPerCardTest,
                          ::testing::Values(CardCase_t{1, "604859", false, true}, CardCase_t{5, "604217", true, true},
                                            CardCase_t{7, "", false, false}));
+
+// Board records holding bytes that are not UTF-8, as a damaged EEPROM holds
+// them: both documents are still published, valid UTF-8, without the record
+// whose name is damaged and with U+FFFD in another's part number, and the
+// damage reaches the log.
+TEST_F(RackdVersionStreamingTest, DamagedBoardRecordsStillLetBothDocumentsOut)
+{
+    Options options;
+    options.profile = MainProfile(
+        "{\"serial\":\"100001\",\"managementMac\":\"02:00:00:10:00:01\",\"boards\":["
+        "{\"name\":\"Motherboard\",\"qpn\":\"604283\",\"artRev\":\"A\",\"assyRev\":\"1\"},"
+        "{\"name\":\"LCD \xFF\xFE\",\"qpn\":\"Empty\"},{\"name\":\"Ovrel Option Card\",\"qpn\":\"Empty\"},"
+        "{\"name\":\"Reserved   \",\"qpn\":\"Emp\xFFy\"}]}");
+    StartRackd(options);
+    ASSERT_TRUE(WaitForVersionDocuments()) << rackd.Describe();
+    const auto info = observer.WaitFor(TopicIs("HwmVersionInfo"), Millis(0));
+    ASSERT_TRUE(info.has_value());
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseValidateEncodingFlag>(info->Body().c_str());
+    ASSERT_FALSE(d.HasParseError()) << info->Body();
+    const rapidjson::Value& pcb = d["PcbInfo"];
+    std::vector<std::string> boards;
+    for (auto it = pcb.MemberBegin(); it != pcb.MemberEnd(); ++it)
+        boards.emplace_back(it->name.GetString());
+    EXPECT_EQ(boards, (std::vector<std::string>{"Motherboard", "Reserved   ", "OptionCard"})) << info->Body();
+    EXPECT_EQ(pcb["Motherboard"]["QPN"].GetString(), std::string("604283"));
+    EXPECT_EQ(pcb["Reserved   "]["QPN"].GetString(), std::string("Emp\xEF\xBF\xBDy"));
+    EXPECT_EQ(d["SfpInfo"].Size(), 4u);
+    EXPECT_TRUE(WaitUntil([&] { return Logged("texts not valid UTF-8") > 0; }, kTimeout));
+}
 
 TEST_F(RackdVersionStreamingTest, StreamingStateFollowsStatusAndStreamInformation)
 {

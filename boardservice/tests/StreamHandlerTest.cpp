@@ -403,4 +403,63 @@ TEST_F(StreamRoutesTest, EveryInputsFirstAndLastChannelStreamWhatItsMetersMeter)
     }
 }
 
+// Clusters and input matrices that span several inputs: every route takes
+// its own meter's input, so the stream reads the logic channels the meter
+// routing of the same model meters (the unit's preset on logic meters 0..,
+// the probe input matrix, streamed by the analysis card, on 16..).
+struct MixedRow_t {
+    const char* name;
+    bool probe; // the probe input matrix; else a cluster of the unit's preset
+    std::vector<TestMeter_t> meters;
+    std::vector<int> logic; // the logic channels metered, route by route
+};
+
+TEST_F(StreamRoutesTest, RoutesOverSeveralInputsStreamWhatTheirMetersMeter)
+{
+    ASSERT_EQ(HwRevision(), 0); // fixed crosspoints: SDI on BNC cage 1 is block 0
+    const MixedRow_t rows[] = {
+        {"cluster MADI 1/2, AES 1/2",
+         false,
+         {{"MADI", "BNC", 1, 1, 1}, {"MADI", "BNC", 1, 1, 2}, {"AES", "HD15", 1, 1, 1}, {"AES", "HD15", 1, 1, 2}},
+         {0, 1, 216, 217}},
+        {"cluster AES 1/2, MADI 1/2",
+         false,
+         {{"AES", "HD15", 1, 1, 1}, {"AES", "HD15", 1, 1, 2}, {"MADI", "BNC", 1, 1, 1}, {"MADI", "BNC", 1, 1, 2}},
+         {216, 217, 0, 1}},
+        {"probe matrix MADI 1/2, AES 1/2, SDI 3/4, TOSLINK 1/2",
+         true,
+         {{"MADI", "BNC", 1, 1, 1},
+          {"MADI", "BNC", 1, 1, 2},
+          {"AES", "HD15", 1, 1, 1},
+          {"AES", "HD15", 1, 1, 2},
+          {"SDI", "BNC", 1, 1, 3},
+          {"SDI", "BNC", 1, 1, 4},
+          {"TOSLINK", "Optical", 1, 1, 1},
+          {"TOSLINK", "Optical", 1, 1, 2}},
+         {0, 1, 216, 217, 130, 131, 224, 225}},
+    };
+    for (const MixedRow_t& row : rows) {
+        SCOPED_TRACE(row.name);
+        StreamRoute_t routes[cStreamHandler::kRoutes];
+        int logicBase = 0;
+        if (row.probe) {
+            RecallIoMatrix(row.meters);
+            ASSERT_TRUE(Player().RouteIoMatrixMeters());
+            cStreamHandler::BuildProbeStreamRoutes(*rackd::cIoMatrix::Existing()->Probe(1), routes);
+            logicBase = 16;
+        } else {
+            Recall(row.meters, "", int(row.meters.size()));
+            Player().RoutePresetMeters(true, 0, false);
+            ASSERT_TRUE(cStreamHandler::BuildStreamRoutes(mpRequests->mPreset, 1, routes));
+        }
+        ASSERT_LE(row.logic.size(), size_t(cStreamHandler::kRoutes));
+        for (size_t i = 0; i < row.logic.size(); ++i) {
+            SCOPED_TRACE("route " + std::to_string(i));
+            EXPECT_EQ(routes[i].channel, MatrixChannel(logicBase + int(i))) << "the meter's logic channel";
+            EXPECT_EQ(routes[i].channel, row.logic[i]);
+            EXPECT_EQ(routes[i].gainDb, 0) << "streamed at the meter's volume, not as the filler";
+        }
+    }
+}
+
 } // namespace

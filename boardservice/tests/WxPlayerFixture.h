@@ -92,8 +92,10 @@ protected:
     rackd::WxPlayerTestAccess Player() { return rackd::WxPlayerTestAccess{*mpPlayer}; }
 
     // A preset of the given meters (meter m = entry m - 1), no clusters
-    // beyond one "Main" on meters 1-2, and the extra sections given.
-    static std::string MetersPreset(int count, const std::vector<TestMeter_t>& meters, const std::string& extra = "")
+    // beyond one "Main" on meters 1 to clusterMeters, and the extra sections
+    // given.
+    static std::string MetersPreset(int count, const std::vector<TestMeter_t>& meters, const std::string& extra = "",
+                                    int clusterMeters = 2)
     {
         std::string set;
         for (size_t i = 0; i < meters.size(); ++i) {
@@ -105,14 +107,15 @@ protected:
                    ",\"Type\":\"" + m.type + "\"}}";
         }
         return "{\"Count\":" + std::to_string(count) +
-               ",\"Clusters\":[{\"FirstMeter\":1,\"NumberOfMeters\":2,\"MuteOnPresetRecall\":false,\"Type\":"
+               ",\"Clusters\":[{\"FirstMeter\":1,\"NumberOfMeters\":" + std::to_string(clusterMeters) +
+               ",\"MuteOnPresetRecall\":false,\"Type\":"
                "\"Stereo\",\"Name\":\"Main\"}],\"MeterSet\":{" +
                set + "},\"SystemClockSource\":{}" + (extra.empty() ? "" : "," + extra) + "}";
     }
 
-    void Recall(const std::vector<TestMeter_t>& meters, const std::string& extra = "")
+    void Recall(const std::vector<TestMeter_t>& meters, const std::string& extra = "", int clusterMeters = 2)
     {
-        ASSERT_EQ(Dispatch("AppPresetConfiguration", MetersPreset(++miCount, meters, extra)), 0);
+        ASSERT_EQ(Dispatch("AppPresetConfiguration", MetersPreset(++miCount, meters, extra, clusterMeters)), 0);
         ASSERT_EQ(mpRequests->mPreset.GetCount(), miCount) << "the preset was refused";
     }
     void RecallIoMatrix(const std::vector<TestMeter_t>& meters)

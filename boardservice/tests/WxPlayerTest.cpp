@@ -429,6 +429,26 @@ TEST_F(WxPlayerTest, RevisionOneVideoTakesThePrimaryFromAnotherInput)
     EXPECT_EQ(mpXp->GetPrimary(), bnc2);
 }
 
+// At start-up the preset's SDI clock is requested before the clock serves
+// any source: the video input (the meters' BNC 1, no video source named)
+// takes the primary slot, and nothing is logged Critical: a clock that
+// serves nothing yet has no crosspoint, it is no invalid input.
+TEST_F(WxPlayerTest, RevisionOneVideoBeforeTheClockServesASourceTakesThePrimaryQuietly)
+{
+    ASSERT_EQ(HwRevision(), 1);
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    ASSERT_EQ(Dispatch("AppPresetConfiguration",
+                       Preset(1, R"("Type":"SDI","ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1,"Pair":1)")),
+              0);
+    ASSERT_EQ(mpClock->GetServed().connectorType, SIOCT_NONE) << "the clock serves nothing yet";
+    WX::ConfigureVideoInput(*mpPlayer);
+    EXPECT_EQ(mpXp->GetPrimary(), mpXp->GetXpIndexRev1(0, SIOCT_BNC, 1, 1));
+    EXPECT_EQ(mpPlayer->GetVideoIndex(), 0);
+    for (const testsupport::SinkRecord& r : log.Records())
+        EXPECT_LT(r.level, 50) << r.message;
+}
+
 TEST_F(WxPlayerTest, FixedRevisionsMapInputsWithoutSlots)
 {
     // Revisions 0 and 2: BNC cages 1, 2, 3 -> 0, 1, 3; SFP cage 1 -> 2.

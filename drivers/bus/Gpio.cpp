@@ -41,3 +41,6 @@ int cGpio::WaitForPinLevel(int level, uint32_t timeoutMs)
     }
     return 0;
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef GPIO_CRITICAL

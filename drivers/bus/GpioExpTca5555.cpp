@@ -69,3 +69,7 @@ int cGpioExpTca5555::SetPin(GpioPinStates_e state)
     GPIO_INFO(" - pin set ok.");
     return 0;
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef GPIO_CRITICAL
+#undef GPIO_INFO

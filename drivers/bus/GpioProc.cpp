@@ -170,3 +170,7 @@ void cGpioProc::CloseValueFile()
         GPIO_CRITICAL("File Close FAILED");
     miValueFd = -1;
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef GPIO_CRITICAL
+#undef GPIO_INFO

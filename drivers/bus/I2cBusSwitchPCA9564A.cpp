@@ -59,3 +59,6 @@ int cI2cBusSwitchPCA9564A::WriteChannels()
     }
     return failed ? 1 : 0;
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef SWITCH_CRITICAL

@@ -324,3 +324,7 @@ bool cI2cDevice::AddressTest(int bus, int address)
 }
 
 void cI2cDevice::SetAddress(int address) { muAddress = uint8_t(address & 0x7F); }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef I2C_CRITICAL
+#undef I2C_INFO

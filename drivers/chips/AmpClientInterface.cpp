@@ -19,7 +19,7 @@ LogLevel_e cAmpClientInterface::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-constexpr const char* kErr = "AMP_ERROR : ";
+constexpr const char* kAmpClientErr = "AMP_ERROR : ";
 
 // Register set-up of the STA350, written in order by cAmpSta350::Init.
 const I2cRegEntry kAmpRegisters[cAmpClientInterface::kRegisterCount] = {
@@ -47,7 +47,7 @@ const int32_t kAmpCoefficients[cAmpClientInterface::kCoefficientCount] = {
 
 } // namespace
 
-#define AMPC_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
+#define AMPC_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kAmpClientErr, format, ##__VA_ARGS__)
 
 cAmpClientInterface::cAmpClientInterface()
 {
@@ -246,3 +246,6 @@ void cAmpClientInterface::AmpPlay()
 }
 
 bool cAmpClientInterface::IsAmpPllLocked() { return mpAmp == nullptr || mpAmp->IsPllLocked(); }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef AMPC_ERR

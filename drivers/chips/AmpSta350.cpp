@@ -11,12 +11,12 @@ Logger* cAmpSta350::mpLogger = nullptr;
 LogLevel_e cAmpSta350::mLogLevel = MsgLevel_Warn;
 
 namespace {
-constexpr const char* kErr = "AMP_ERROR : ";
-constexpr const char* kInfo = "Amp Info     : ";
+constexpr const char* kAmpErr = "AMP_ERROR : ";
+constexpr const char* kAmpInfo = "Amp Info     : ";
 } // namespace
 
-#define AMP_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
-#define AMP_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, kInfo, format, ##__VA_ARGS__)
+#define AMP_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kAmpErr, format, ##__VA_ARGS__)
+#define AMP_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, kAmpInfo, format, ##__VA_ARGS__)
 
 cAmpSta350::cAmpSta350(int address, int bus, const char* name, const I2cRegEntry* table, int16_t count,
                        const int32_t* coefficients, int16_t coefCount, cGpio* resetLine)
@@ -246,3 +246,7 @@ int cAmpSta350::Restart()
     const int rc = Init(true);
     return rc | WriteVolume(0);
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef AMP_ERR
+#undef AMP_INFO

@@ -47,6 +47,12 @@ cOptionCard* cOptionCard::GetInstance()
 
 cOptionCard* cOptionCard::Existing() { return cSingleton<cOptionCard>::Existing(); }
 
+bool cOptionCard::AnalysisCardFitted()
+{
+    cOptionCard* card = GetInstance();
+    return card != nullptr && card->GetCardType() == kAnalysisCard;
+}
+
 void cOptionCard::DeleteInstance() { cSingleton<cOptionCard>::Delete(); }
 
 int cOptionCard::ReadOptionCardIdFromGpio()

@@ -43,6 +43,9 @@ public:
     static cOptionCard* GetInstance();
     static cOptionCard* Existing();
     static void DeleteInstance();
+    // Whether the fitted card is the analysis card (makes the singleton, as
+    // GetInstance does; false when it cannot be made).
+    static bool AnalysisCardFitted();
     ~cOptionCard();
     cOptionCard(const cOptionCard&) = delete;
     cOptionCard& operator=(const cOptionCard&) = delete;

@@ -10,8 +10,8 @@ LogLevel_e cPllCs2k::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-constexpr const char* kErr = "CS2K Error : ";
-constexpr const char* kInfo = "CS2K      : ";
+constexpr const char* kCs2kErr = "CS2K Error : ";
+constexpr const char* kCs2kInfo = "CS2K      : ";
 
 constexpr I2cRegEntry kDeviceId{0x01, 0, 0xFF};
 constexpr I2cRegEntry kLock{0x02, 0, 0x80};
@@ -22,8 +22,8 @@ constexpr I2cRegEntry kEnable[2] = {{0x03, 0x01, 0x01}, {0x05, 0x01, 0x01}};
 
 } // namespace
 
-#define CS2K_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kErr, format, ##__VA_ARGS__)
-#define CS2K_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, kInfo, format, ##__VA_ARGS__)
+#define CS2K_ERR(format, ...) SITE_PLOG(MsgLevel_Critical, Critical, kCs2kErr, format, ##__VA_ARGS__)
+#define CS2K_INFO(format, ...) SITE_PLOG(MsgLevel_Info, Info, kCs2kInfo, format, ##__VA_ARGS__)
 
 cPllCs2k::cPllCs2k(int address, int bus, const char* name, double refOutHz, const I2cRegEntry* table, int count,
                    uint64_t refDivisor)
@@ -218,3 +218,7 @@ int cPllCs2k::Enable()
         CS2K_INFO("Enable PLL succeeded.");
     return rc;
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef CS2K_ERR
+#undef CS2K_INFO

@@ -106,7 +106,9 @@ bool cSysAudioClock::IsConfiguredForRequest()
 
 int cSysAudioClock::GetXpIndex()
 {
-    if (mpXp == nullptr)
+    // Nothing served yet (or an internal clock): no crosspoint, which the
+    // tables would log as an invalid input.
+    if (!ServesInputHere())
         return -1;
     const SysClockSource_s& s = mServed;
     if (HwRevision() == 1)
@@ -116,11 +118,16 @@ int cSysAudioClock::GetXpIndex()
     return -1;
 }
 
+bool cSysAudioClock::ServesInputHere() const
+{
+    return mpXp != nullptr && mServed.connectorType != SIOCT_NONE && mServed.slot == miSlot;
+}
+
 int cSysAudioClock::ConfigurePrimary()
 {
-    const SysClockSource_s& s = mServed;
-    if (mpXp == nullptr || s.connectorType == SIOCT_NONE || s.slot != miSlot)
+    if (!ServesInputHere())
         return -1;
+    const SysClockSource_s& s = mServed;
     if (HwRevision() == 1 && mpXp->SetPrimary(s.slot, s.connectorType, s.cage, s.inputNo) != 0)
         SITE_ERROR("SysAudioClock Source: ConfigurePrimary Failed for ConnectorType:%d Cage %d InputNo %d",
                    s.connectorType, s.cage, s.inputNo);
@@ -129,9 +136,9 @@ int cSysAudioClock::ConfigurePrimary()
 
 int cSysAudioClock::GetSdiXpIndex()
 {
-    const SysClockSource_s& s = mServed;
-    if (mpXp == nullptr || s.connectorType == SIOCT_NONE || s.slot != miSlot)
+    if (!ServesInputHere())
         return -1;
+    const SysClockSource_s& s = mServed;
     return mpXp->GetIndex(0, s.connectorType, s.cage, s.inputNo);
 }
 

@@ -114,6 +114,9 @@ private:
     cSysAudioClock();
     void SetState(SysAudioClockState_e state);
     void LogStateChange();
+    // The served source is an input of this board with a connector: one the
+    // crosspoint tables know.
+    bool ServesInputHere() const;
     // One state's handler; true when the new state's handler runs in the
     // same step.
     bool Step();

@@ -3,20 +3,20 @@
 #include <atomic>
 
 namespace {
-std::atomic<cSdiTimingSource*> gInstalled{nullptr};
+std::atomic<cSdiTimingSource*> gInstalledTiming{nullptr};
 } // namespace
 
 cSdiTimingSource::~cSdiTimingSource() { Uninstall(this); }
 
-cSdiTimingSource* cSdiTimingSource::Installed() { return gInstalled.load(std::memory_order_acquire); }
+cSdiTimingSource* cSdiTimingSource::Installed() { return gInstalledTiming.load(std::memory_order_acquire); }
 
 cSdiTimingSource* cSdiTimingSource::Install(cSdiTimingSource* source)
 {
-    return gInstalled.exchange(source, std::memory_order_acq_rel);
+    return gInstalledTiming.exchange(source, std::memory_order_acq_rel);
 }
 
 void cSdiTimingSource::Uninstall(cSdiTimingSource* source)
 {
     cSdiTimingSource* expected = source;
-    gInstalled.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    gInstalledTiming.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }

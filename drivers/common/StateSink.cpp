@@ -11,7 +11,7 @@ public:
 };
 
 cDroppingSink gDropping;
-std::atomic<cStateSink*> gInstalled{nullptr};
+std::atomic<cStateSink*> gInstalledSink{nullptr};
 
 } // namespace
 
@@ -19,17 +19,17 @@ cStateSink::~cStateSink() { Uninstall(this); }
 
 cStateSink& cStateSink::Current()
 {
-    cStateSink* sink = gInstalled.load(std::memory_order_acquire);
+    cStateSink* sink = gInstalledSink.load(std::memory_order_acquire);
     return sink != nullptr ? *sink : gDropping;
 }
 
 cStateSink* cStateSink::Install(cStateSink* sink)
 {
-    return gInstalled.exchange(sink, std::memory_order_acq_rel);
+    return gInstalledSink.exchange(sink, std::memory_order_acq_rel);
 }
 
 void cStateSink::Uninstall(cStateSink* sink)
 {
     cStateSink* expected = sink;
-    gInstalled.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    gInstalledSink.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }

@@ -392,3 +392,6 @@ int cFpgaMatrix::SetMultiStreamingRoutes(const StreamRoute_t routes[8])
         (void)WriteStream(s, routes + 2 * s, 2, 2 * s);
     return 0;
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef MATRIX_CRITICAL

@@ -381,3 +381,7 @@ int OvrelEepromConfig::PromWrite(const void* src, uint32_t first, uint32_t last)
 {
     return mpProm->Write(src, first, last);
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef CFG_CRITICAL
+#undef CFG_INFO

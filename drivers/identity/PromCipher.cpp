@@ -77,3 +77,6 @@ int cPromCipher::Apply(uint8_t* data, size_t len) const
     EVP_CIPHER_CTX_free(ctx);
     return ok ? 0 : 1;
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef PROM_CRITICAL

@@ -116,3 +116,6 @@ int cPromM24512xx::Erase()
     const std::vector<uint8_t> blank(kUsableSize, 0xFF);
     return Write(blank.data(), 0, kUsableSize - 1);
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef PROM_CRITICAL

@@ -11,7 +11,7 @@ using namespace mqnames;
 
 namespace {
 
-const char* const kTopics[] = {
+const char* const kPeerTopics[] = {
     kTopicSwitch,          kTopicMeterScale,     kTopicFpReqMuteSettings, kTopicFpRecallLastSource,
     kTopicDolbyFpControl,  kTopicDolbyFpLoudness, kTopicDolbyED2FpControl, kTopicParamSourceName,
     kTopicSourceMeterSet,  kTopicSetNumberOfMetersToShow,
@@ -26,7 +26,7 @@ cJsonParsePeerBase::~cJsonParsePeerBase() = default;
 void cJsonParsePeerBase::SetupAndRun(const char* name)
 {
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
-    for (const char* topic : kTopics)
+    for (const char* topic : kPeerTopics)
         SockSubscribe(topic);
     const bool ok =
         connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cJsonParsePeerBase::sltNewMessage, kDirectOnce) &&

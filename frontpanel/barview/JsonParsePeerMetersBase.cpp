@@ -11,7 +11,7 @@ using namespace mqnames;
 
 namespace {
 
-const char* const kTopics[] = {
+const char* const kPeerMeterTopics[] = {
     kTopicSoloCluster,   kTopicSoloChannel,     kTopicEventLoudnessCluster, kTopicFpSetLoudPeerCluster,
     kTopicDolbyZoomPair, kTopicFpChannelGainDb, kTopicFpSpeakerRoute,       kTopicFpChannelGainFlag,
 };
@@ -28,7 +28,7 @@ cJsonParsePeerMetersBase::~cJsonParsePeerMetersBase() = default;
 void cJsonParsePeerMetersBase::SetupAndRun(const char* name)
 {
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
-    for (const char* topic : kTopics)
+    for (const char* topic : kPeerMeterTopics)
         SockSubscribe(topic);
     const bool ok = connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
                             &cJsonParsePeerMetersBase::sltNewMessage, kDirectOnce) &&

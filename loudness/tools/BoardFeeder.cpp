@@ -1,5 +1,6 @@
 #include "BoardFeeder.h"
 
+#include "LoudnessData.h"
 #include "MqEndpoint.h"
 #include "PowerScale.h"
 
@@ -13,7 +14,6 @@ constexpr std::chrono::milliseconds kBlockPeriod(100);
 constexpr std::chrono::seconds kResendEvery(2);
 // Readings missing this long mean the program is not measuring (any more).
 constexpr std::chrono::seconds kSilence(3);
-constexpr int16_t kNoLoudness = -990;
 constexpr double kFullScale = 32768.0;
 
 double Seconds(std::chrono::steady_clock::duration d)
@@ -65,7 +65,7 @@ void cBoardFeeder::Serve(Clock::time_point until)
     for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
         auto record = mResults.Receive(std::max(wait, std::chrono::milliseconds(1)));
-        if (record && record->Momentary() != kNoLoudness) {
+        if (record && record->Momentary() != kLuNoLoudness) {
             mbHadValid = true;
             mLastValid = Clock::now();
         }

@@ -1,12 +1,12 @@
 #include "ReadingWatch.h"
 
+#include "LoudnessData.h"
+
 #include <cstdio>
 #include <utility>
 
 namespace {
 
-constexpr int16_t kNoLoudness = -990;
-constexpr int16_t kNoPeak = -9900;
 constexpr std::chrono::seconds kLine(1);
 constexpr std::chrono::seconds kStale(3);
 
@@ -57,7 +57,7 @@ int cReadingWatch::Run(const volatile sig_atomic_t& stop)
         mLast = std::move(*record);
         ++mReadings;
         ++mSinceLastLine;
-        if (mLast.Momentary() != kNoLoudness) {
+        if (mLast.Momentary() != kLuNoLoudness) {
             ++mValid;
             mLastValid = Clock::now();
         }
@@ -97,10 +97,10 @@ std::string cReadingWatch::Describe(const LoudnessMessage_t& r)
 
 std::string cReadingWatch::Tenths(int16_t tenths)
 {
-    return tenths == kNoLoudness ? "--" : Fixed(tenths / 10.0);
+    return tenths == kLuNoLoudness ? "--" : Fixed(tenths / 10.0);
 }
 
 std::string cReadingWatch::Hundredths(int16_t hundredths)
 {
-    return hundredths == kNoPeak ? "--" : Fixed(hundredths / 100.0);
+    return hundredths == kLuNoTruePeak ? "--" : Fixed(hundredths / 100.0);
 }

@@ -85,16 +85,8 @@ void WebRTCPublisher::Start()
     g_main_loop_run(loop);
     SetLoop(nullptr);
     g_main_loop_unref(loop);
-    // The WebSocket ends its close handshake here; libsoup gives a server
-    // that does not answer five seconds.
-    GMainContext* context = g_main_context_default();
-    const gint64 deadline = g_get_monotonic_time() + 6 * G_USEC_PER_SEC;
-    while (cWebSocketClient::ClosesPending() > 0 && g_get_monotonic_time() < deadline) {
-        if (!g_main_context_iteration(context, FALSE))
-            g_usleep(1000);
-    }
-    while (g_main_context_iteration(context, FALSE)) {
-    }
+    // The WebSocket ends its close handshake here.
+    cWebSocketClient::FinishCloses(g_main_context_default(), publishersignals::CloseWaitMs());
 }
 
 void WebRTCPublisher::OnServerMessage(const std::string& payload)

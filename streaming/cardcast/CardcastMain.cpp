@@ -163,15 +163,8 @@ void FinalCleanup(cCardcast* program, guint wakeWatch)
     program->Feed().Stop();
     program->Capture().Stop();
     program->DestroyMqSockets();
-    // The streams' WebSockets end their close handshakes here; libsoup gives
-    // a server that does not answer five seconds.
-    const gint64 deadline = g_get_monotonic_time() + 6 * G_USEC_PER_SEC;
-    while (cWebSocketClient::ClosesPending() > 0 && g_get_monotonic_time() < deadline) {
-        if (!g_main_context_iteration(context, FALSE))
-            g_usleep(1000);
-    }
-    while (g_main_context_iteration(context, FALSE)) {
-    }
+    // The streams' WebSockets end their close handshakes here.
+    cWebSocketClient::FinishCloses(context, publishersignals::CloseWaitMs());
     g_main_context_release(context);
 }
 

@@ -369,3 +369,6 @@ bool cVideoState::Served(Request request, bool ok)
 }
 
 } // namespace cardcast
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef VIDEO_LOG

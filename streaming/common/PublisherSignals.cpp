@@ -103,6 +103,11 @@ void Interrupt()
     Wake();
 }
 
+int CloseWaitMs()
+{
+    return InterruptCount() != 0 ? 1000 : 6000;
+}
+
 int WakeFd()
 {
     return gPipe[0];

@@ -23,6 +23,17 @@ int cWebSocketClient::ClosesPending()
     return gClosing.load();
 }
 
+void cWebSocketClient::FinishCloses(GMainContext* context, int maxMs)
+{
+    const gint64 deadline = g_get_monotonic_time() + gint64(maxMs) * 1000;
+    while (ClosesPending() > 0 && g_get_monotonic_time() < deadline) {
+        if (!g_main_context_iteration(context, FALSE))
+            g_usleep(1000);
+    }
+    while (g_main_context_iteration(context, FALSE)) {
+    }
+}
+
 cWebSocketClient::cWebSocketClient(Handlers handlers) : mHandlers(std::move(handlers)) {}
 
 cWebSocketClient::~cWebSocketClient()

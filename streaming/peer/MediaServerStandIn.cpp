@@ -210,10 +210,46 @@ bool cMediaServerStandIn::Listen(const Options& options)
     return mPort != 0;
 }
 
+void cMediaServerStandIn::Hold()
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        if (mbHolding || mpContext == nullptr)
+            return;
+        mbHolding = true;
+        mbHeld = false;
+    }
+    GSource* source = g_idle_source_new();
+    g_source_set_callback(
+        source,
+        [](gpointer self) -> gboolean {
+            auto* server = static_cast<cMediaServerStandIn*>(self);
+            std::unique_lock<std::mutex> lock(server->mLock);
+            server->mbHeld = true;
+            server->mHold.notify_all();
+            server->mHold.wait(lock, [server] { return !server->mbHolding; });
+            server->mbHeld = false;
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    g_source_attach(source, mpContext);
+    g_source_unref(source);
+    std::unique_lock<std::mutex> lock(mLock);
+    mHold.wait(lock, [this] { return mbHeld; });
+}
+
+void cMediaServerStandIn::Release()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mbHolding = false;
+    mHold.notify_all();
+}
+
 void cMediaServerStandIn::Stop()
 {
     if (!mThread.joinable())
         return;
+    Release();
     if (mpLoop != nullptr) {
         GMainLoop* loop = mpLoop;
         OnServer([loop] { g_main_loop_quit(loop); });
@@ -569,14 +605,18 @@ gboolean cMediaServerStandIn::FloodTick(gpointer data)
         c->floodTimer = 0;
         return G_SOURCE_REMOVE;
     }
+    {
+        // Counted before they go out: a publisher that ends on them must
+        // find them counted, however late this thread runs afterwards.
+        std::lock_guard<std::mutex> lock(flood->server->mLock);
+        flood->server->mFlooded += kFloodBurst;
+    }
     for (unsigned i = 0; i < kFloodBurst; ++i) {
         const unsigned n = flood->sent++;
         const std::string candidate = "candidate:" + std::to_string(n) + " 1 UDP 2015363327 169.254.2.2 " +
                                       std::to_string(10000 + n % 50000) + " typ host";
         flood->server->SendOn(c, CandidateMessage(c->record.streamId, 0, candidate));
     }
-    std::lock_guard<std::mutex> lock(flood->server->mLock);
-    flood->server->mFlooded += kFloodBurst;
     return G_SOURCE_CONTINUE;
 }
 

@@ -123,6 +123,10 @@ public:
     bool Close(const std::string& idSuffix, unsigned short code);
     // Closes every open connection (the server going away mid-stream).
     void CloseAll(unsigned short code);
+    // Holds the server's thread until Release (or Stop): a server that hangs
+    // with its connections open, answering nothing, not even a close.
+    void Hold();
+    void Release();
 
 private:
     struct Connection
@@ -160,6 +164,9 @@ private:
 
     mutable std::mutex mLock;
     std::condition_variable mReady;
+    std::condition_variable mHold;
+    bool mbHolding = false; // Hold asked, not yet released
+    bool mbHeld = false;    // the server's thread is held
     bool mbStarted = false;
     std::string mError;
     std::string mToken;

@@ -33,7 +33,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -303,6 +305,25 @@ TEST_F(AudiocastProcessTest, AStopFromTheServerEndsTheRunAndTheStatusNoLongerSay
         },
         Millis(5000)))
         << "the last status still says connected";
+}
+
+// A server that hangs with the connection open answers no close: a
+// SIGTERM must still end the run cleanly before the supervisor's deadline
+// (it kills what has not ended 5 s after its SIGTERM).
+TEST_F(AudiocastProcessTest, ASigtermEndsTheRunCleanlyWhileTheServerHangs)
+{
+    StartAudiocast();
+    ASSERT_TRUE(WaitUntil([&] { return !Records("md").empty(); }, kTimeout)) << mProgram.Describe();
+    mServer.Hold();
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kTimeout);
+    const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - asked);
+    mServer.Release();
+    printf("Audiocast ended %lld ms after its SIGTERM, the server hung\n", static_cast<long long>(took.count()));
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+    EXPECT_LT(took.count(), 5000) << "beyond the supervisor's deadline";
 }
 
 TEST_F(AudiocastProcessTest, ASourceFailureEndsTheStreamWithAFault)

@@ -6,6 +6,10 @@
 // judged from outside: the exit status, the last "StreamConnStatus" on the
 // status socket, the requests the server saw, and the program's memory.
 //
+// A run stopped by SIGTERM, with SIGTERM coming again and again while the
+// program stops (a supervisor or timeout(1) sends it to the process and
+// again to its group), still ends with the program's own status.
+//
 // Cardcast runs with fakes of the main board's manager (video off, clock
 // locked) and of the card's manager's meter data; whether the meters report
 // a valid source decides whether its audio streams start besides the data
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -44,6 +49,9 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(30000);
+// A publisher's start (GStreamer, ICE, the handshakes), sanitized, on two
+// busy cores.
+constexpr Millis kStart(120000);
 
 struct Publisher_t
 {
@@ -305,6 +313,31 @@ TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Publishers, StreamFaultProcessTest, ::testing::Values(kAudiocast, kCardcast),
+                         [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
+
+class StreamStopProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Publisher_t>
+{
+protected:
+    void SetUp() override { SetUpFor(GetParam()); }
+};
+
+TEST_P(StreamStopProcessTest, FurtherStopsWhileStoppingLeaveStatusZero)
+{
+    Start();
+    // Connected: what the stop must end. Only the start waits long here.
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    // A bounded number, a millisecond apart: LeakSanitizer's check at exit
+    // traces the program, which then stops for every signal.
+    const size_t sent = 1 + mProgram.SignalWhileRunning(SIGTERM, 300, Millis(1));
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status) << mPublisher.name << " still runs after " << sent << " SIGTERMs\n" << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << " after " << sent << " SIGTERMs\n"
+                                     << mProgram.Describe();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishers, StreamStopProcessTest, ::testing::Values(kAudiocast, kCardcast),
                          [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
 
 // Cardcast after "session_restored": one DELETE of the broadcast, then GETs

@@ -108,6 +108,24 @@ TEST(Process, StopKillsAChildThatIgnoresSigtermAfterTheDeadline)
     EXPECT_LT(took, Millis(3000));
 }
 
+// The child stops only at its third SIGTERM: the signal keeps coming while
+// it runs, and stops coming once it has ended.
+TEST(Process, SignalWhileRunningRepeatsTheSignalUntilTheChildHasEnded)
+{
+    cProcess p;
+    ASSERT_TRUE(p.Start(Shell("n=0; trap 'n=$((n + 1))' TERM; echo armed; "
+                              "while [ $n -lt 3 ]; do sleep 0.01; done; exit 6")));
+    ASSERT_TRUE(p.WaitForOutput("armed", Millis(5000)));
+    const size_t sent = p.SignalWhileRunning(SIGTERM, 1000000, Millis(1));
+    EXPECT_GE(sent, 3u);
+    EXPECT_LT(sent, 1000000u);
+    auto status = p.Status();
+    ASSERT_TRUE(status) << p.Describe();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 6);
+    EXPECT_EQ(p.SignalWhileRunning(SIGTERM, 10, Millis(1)), 0u) << "nothing to an ended child";
+}
+
 TEST(Process, PassesAddsAndRemovesEnvironmentVariables)
 {
     setenv("TS_INHERITED", "from-parent", 1);

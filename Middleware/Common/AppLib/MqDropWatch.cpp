@@ -7,16 +7,17 @@
 
 #include <czmq.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,22 +65,31 @@ uint32_t ValueOf(zframe_t* frame)
     return value;
 }
 
-// The inode of the socket on fd; false when fd is no socket.
-bool SocketInode(int fd, ino_t* inode)
-{
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-        return false;
-    *inode = st.st_ino;
-    return true;
-}
-
 // Guards the instance's set of watched sockets, and its life against a
 // socket's closer that is stopping a monitor.
 std::recursive_mutex& WatchLock()
 {
     static std::recursive_mutex lock;
     return lock;
+}
+
+// A round trip with the watch's thread, with the calling thread's signals
+// held (another thread, or this one afterwards, takes them): a signal would
+// end the wait for the answer early (EINTR), and the two threads would no
+// longer agree on which answer is whose; at the end, the thread's sockets
+// would outlive the context. The faults a thread raises itself stay open.
+template <class RoundTrip>
+auto WithSignalsHeld(RoundTrip roundTrip)
+{
+    sigset_t held;
+    sigfillset(&held);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+        sigdelset(&held, fault);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    auto result = roundTrip();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result;
 }
 
 // Before a socket closes (MqCloseSock): its watch ends. The lock is held
@@ -128,14 +138,20 @@ void cMqDropWatch::DeleteInstance()
 
 void cMqDropWatch::ActorCloser::operator()(zactor_t* actor) const
 {
-    zactor_destroy(&actor);
+    // zactor_destroy waits for the thread's end.
+    (void)WithSignalsHeld([&actor] {
+        zactor_destroy(&actor);
+        return true;
+    });
 }
 
 cMqDropWatch::cMqDropWatch()
 {
     zsys_init(); // before the instance registers: see Singleton.h
     mpLogger = Logger::GetInstance();
-    mpActor.reset(zactor_new(&cMqDropWatch::Run, this));
+    // zactor_new waits for the thread's start; the thread keeps the held
+    // signals (Run).
+    mpActor.reset(WithSignalsHeld([this] { return zactor_new(&cMqDropWatch::Run, this); }));
     (void)MqAddBeforeCloseHook(&EndWatch); // stays: it does nothing without an instance
 }
 
@@ -150,14 +166,15 @@ bool cMqDropWatch::Watch(zsock_t* sock, int type)
     // libzmq's retry, to find those it gives up on.
     const int events = ZMQ_EVENT_CONNECTED | ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED |
                        ZMQ_EVENT_MONITOR_STOPPED | (type == ZMQ_SUB ? ZMQ_EVENT_CONNECT_RETRIED : 0);
-    if (sock == nullptr || zmq_socket_monitor(zsock_resolve(sock), endpoint.c_str(), events) != 0)
-        return false;
     // The thread connects before this returns: the socket may close at once.
     const std::string key = std::to_string(reinterpret_cast<uintptr_t>(sock));
-    if (zstr_sendx(mpActor.get(), "WATCH", endpoint.c_str(), std::to_string(type).c_str(), key.c_str(),
-                   nullptr) != 0)
-        return false;
-    if (zsock_wait(mpActor.get()) != 0)
+    const bool watched = sock != nullptr && WithSignalsHeld([&] {
+        return zmq_socket_monitor(zsock_resolve(sock), endpoint.c_str(), events) == 0 &&
+               zstr_sendx(mpActor.get(), "WATCH", endpoint.c_str(), std::to_string(type).c_str(), key.c_str(),
+                          nullptr) == 0 &&
+               zsock_wait(mpActor.get()) == 0;
+    });
+    if (!watched)
         return false;
     mWatched.insert(sock);
     std::lock_guard<std::mutex> abandoned(mAbandonedLock);
@@ -329,7 +346,7 @@ bool Track(Watched* watched, uint16_t event, uint32_t value, HeapWatch* heap)
 {
     const int fd = static_cast<int>(value);
     ino_t inode = 0;
-    if ((event == ZMQ_EVENT_CONNECTED || event == ZMQ_EVENT_ACCEPTED) && SocketInode(fd, &inode)) {
+    if ((event == ZMQ_EVENT_CONNECTED || event == ZMQ_EVENT_ACCEPTED) && MqSocketInode(fd, &inode)) {
         watched->open[fd] = inode;
         watched->shut.erase(fd);
     }
@@ -373,7 +390,7 @@ size_t DropAll(std::vector<Watched>* watched)
     for (Watched& w : *watched) {
         for (const auto& open : w.open) {
             ino_t inode = 0;
-            if (SocketInode(open.first, &inode) && inode == open.second && shutdown(open.first, SHUT_RDWR) == 0) {
+            if (MqSocketInode(open.first, &inode) && inode == open.second && shutdown(open.first, SHUT_RDWR) == 0) {
                 w.shut.insert(open.first);
                 ++dropped;
             }
@@ -443,6 +460,11 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
 
 void cMqDropWatch::Run(zsock_t* pipe, void* arg)
 {
+    // This thread takes no signal (it starts with the creator's signals
+    // held, WithSignalsHeld): a stop is for the program's threads, and one
+    // taken here would end the wait below with EINTR, which the poller
+    // reports as its end; a monitor without its reader then stalls its
+    // socket's close for good.
     cMqDropWatch* self = static_cast<cMqDropWatch*>(arg);
     std::vector<Watched> watched;
     zpoller_t* poller = zpoller_new(pipe, nullptr);

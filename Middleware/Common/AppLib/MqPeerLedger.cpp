@@ -1,28 +1,14 @@
 #include "MqPeerLedger.h"
 
+#include "MqSock.h"
+
 #include <sys/socket.h>
-#include <sys/stat.h>
-
-namespace {
-
-// The inode of the socket on fd; false when fd is no socket (closed, or
-// reused for a file since the message was queued).
-bool SocketInode(int fd, ino_t* inode)
-{
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-        return false;
-    *inode = st.st_ino;
-    return true;
-}
-
-} // namespace
 
 size_t cMqPeerLedger::Held(int fd) const
 {
     const auto it = mAccounts.find(fd);
     ino_t inode = 0;
-    if (it == mAccounts.end() || !SocketInode(fd, &inode) || inode != it->second.inode)
+    if (it == mAccounts.end() || !MqSocketInode(fd, &inode) || inode != it->second.inode)
         return 0;
     return it->second.bytes;
 }
@@ -30,7 +16,7 @@ size_t cMqPeerLedger::Held(int fd) const
 cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
 {
     ino_t inode = 0;
-    if (!SocketInode(fd, &inode)) {
+    if (!MqSocketInode(fd, &inode)) {
         mAccounts.erase(fd);
         return eVerdict::kIgnored;
     }

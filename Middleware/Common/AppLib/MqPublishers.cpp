@@ -2,6 +2,7 @@
 
 #include "LogText.h"
 #include "MqDropWatch.h"
+#include "MqMsgPart.h"
 #include "MqPeerLedger.h"
 #include "MqSock.h"
 
@@ -62,42 +63,19 @@ zsock_t* cMqPublishers::NewSock()
 
 namespace {
 
-// One message a peer sent the publisher, closed when it goes out of scope.
-class Received
+// 1: a subscription, 0: a cancellation (libzmq's form for both); -1:
+// anything else.
+int SubscriptionKind(cMqMsgPart* message)
 {
-public:
-    Received() { zmq_msg_init(&mMsg); }
-    ~Received() { zmq_msg_close(&mMsg); }
-    Received(const Received&) = delete;
-    Received& operator=(const Received&) = delete;
+    const unsigned char* data = static_cast<const unsigned char*>(message->Data());
+    if (message->More() || message->Size() == 0 || data[0] > 1)
+        return -1;
+    return data[0];
+}
 
-    bool Recv(void* handle) { return zmq_msg_recv(&mMsg, handle, ZMQ_DONTWAIT) >= 0; }
-    // The descriptor of the connection it came on; -1 for the cancellations
-    // libzmq makes itself when a connection ends.
-    int Descriptor() { return zmq_msg_get(&mMsg, ZMQ_SRCFD); }
-    std::string Peer()
-    {
-        const char* address = zmq_msg_gets(&mMsg, "Peer-Address");
-        return address != nullptr ? address : "?";
-    }
-    size_t Size() { return zmq_msg_size(&mMsg); }
-    // 1: a subscription, 0: a cancellation (libzmq's form for both); -1:
-    // anything else.
-    int Kind()
-    {
-        const unsigned char* data = static_cast<const unsigned char*>(zmq_msg_data(&mMsg));
-        if (zmq_msg_more(&mMsg) || Size() == 0 || data[0] > 1)
-            return -1;
-        return data[0];
-    }
-
-private:
-    zmq_msg_t mMsg;
-};
-
-cMqPeerLedger::eVerdict Charge(cMqPeerLedger* ledger, Received* message, int fd)
+cMqPeerLedger::eVerdict ChargePeer(cMqPeerLedger* ledger, cMqMsgPart* message, int fd)
 {
-    switch (message->Kind()) {
+    switch (SubscriptionKind(message)) {
     case 1:
         return ledger->Subscribed(fd, message->Size() - 1);
     case 0:
@@ -117,11 +95,11 @@ int cMqPublishers::Serve(zsock_t* sock)
     void* handle = zsock_resolve(sock);
     int read = 0;
     for (; read < kMqServeMessages; ++read) {
-        Received message;
+        cMqMsgPart message;
         if (!message.Recv(handle))
             break;
         const int fd = message.Descriptor();
-        if (fd < 0 || Charge(ledger, &message, fd) != cMqPeerLedger::eVerdict::kDropped)
+        if (fd < 0 || ChargePeer(ledger, &message, fd) != cMqPeerLedger::eVerdict::kDropped)
             continue;
         SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
                           "connection is dropped",

@@ -4,6 +4,7 @@
 #include "LogText.h"
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqMsgPart.h"
 #include "MqPublishers.h"
 
 #include <czmq.h>
@@ -46,33 +47,11 @@ bool Interrupted()
     return zsys_interrupted != 0;
 }
 
-// One received frame, closed when it goes out of scope.
-class Part
-{
-public:
-    Part() { zmq_msg_init(&mMsg); }
-    ~Part() { zmq_msg_close(&mMsg); }
-    Part(const Part&) = delete;
-    Part& operator=(const Part&) = delete;
-
-    // Never waits: the reader is called when input is there, and the frames
-    // of one message arrive together.
-    bool Recv(void* handle) { return zmq_msg_recv(&mMsg, handle, ZMQ_DONTWAIT) >= 0; }
-    bool More() { return zmq_msg_more(&mMsg) != 0; }
-    void CopyTo(std::string* text)
-    {
-        text->assign(static_cast<const char*>(zmq_msg_data(&mMsg)), zmq_msg_size(&mMsg));
-    }
-
-private:
-    zmq_msg_t mMsg;
-};
-
 // Receives the rest of a message whose last frame said more follows.
 void DropRest(void* handle, bool more)
 {
     while (more) {
-        Part extra;
+        cMqMsgPart extra;
         if (!extra.Recv(handle))
             return;
         more = extra.More();
@@ -82,7 +61,7 @@ void DropRest(void* handle, bool more)
 // Receives and drops one waiting message.
 void DropMessage(void* handle)
 {
-    Part first;
+    cMqMsgPart first;
     if (first.Recv(handle))
         DropRest(handle, first.More());
 }
@@ -372,14 +351,14 @@ int MqReactor::Finish(int rv)
 
 bool MqReactor::ReadStringMessage(void* handle, int* rv)
 {
-    Part topic;
+    cMqMsgPart topic;
     if (!topic.Recv(handle))
         return false;
     topic.CopyTo(&mTopicText);
     bool more = topic.More();
     bool hasData = false;
     if (more) {
-        Part data;
+        cMqMsgPart data;
         hasData = data.Recv(handle);
         if (hasData)
             data.CopyTo(&mDataText);
@@ -395,7 +374,7 @@ bool MqReactor::ReadStringMessage(void* handle, int* rv)
 
 bool MqReactor::ReadBinaryMessage(void* handle, int* rv)
 {
-    Part topic;
+    cMqMsgPart topic;
     if (!topic.Recv(handle))
         return false;
     topic.CopyTo(&mTopicText);

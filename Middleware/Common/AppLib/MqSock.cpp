@@ -3,6 +3,7 @@
 #include "MqNames.h"
 
 #include <czmq.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <string>
@@ -131,7 +132,7 @@ zsock_t* MqNewSock(int type)
     if (!Apply(sock, limits, -1) || !SetInt(sock, ZMQ_LINGER, kMqCloseLingerMs))
         zsock_destroy(&sock);
     // Every subscription and unsubscription, with the connection it came
-    // from, for the owner's count per connection (MqPublisherSock.h).
+    // from, for the owner's count per connection (MqPublishers.h).
     if (sock != nullptr && type == ZMQ_XPUB &&
         !(SetInt(sock, ZMQ_XPUB_VERBOSER, 1) && SetInt(sock, ZMQ_SNDHWM, kMqPublisherSendHwm)))
         zsock_destroy(&sock);
@@ -145,4 +146,13 @@ int MqConnect(zsock_t* sock, const char* endpoint, int receiveHwm)
     if (!Apply(sock, MqLimitsOf(zsock_type(sock), endpoint), receiveHwm))
         return -1;
     return zsock_connect(sock, "%s", endpoint);
+}
+
+bool MqSocketInode(int fd, ino_t* inode)
+{
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+        return false;
+    *inode = st.st_ino;
+    return true;
 }

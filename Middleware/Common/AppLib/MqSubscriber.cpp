@@ -2,6 +2,7 @@
 
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqMsgPart.h"
 #include "MqPublishers.h"
 #include "MqSock.h"
 
@@ -10,26 +11,6 @@
 #include <cstring>
 
 namespace {
-
-// One received frame, closed when it goes out of scope.
-class Part
-{
-public:
-    Part() { zmq_msg_init(&mMsg); }
-    ~Part() { zmq_msg_close(&mMsg); }
-    Part(const Part&) = delete;
-    Part& operator=(const Part&) = delete;
-
-    // Never waits: the frames of one message arrive together, so once the
-    // first is there the rest are too.
-    bool Recv(void* handle) { return zmq_msg_recv(&mMsg, handle, ZMQ_DONTWAIT) >= 0; }
-    bool More() { return zmq_msg_more(&mMsg) != 0; }
-    const void* Data() { return zmq_msg_data(&mMsg); }
-    size_t Size() { return zmq_msg_size(&mMsg); }
-
-private:
-    zmq_msg_t mMsg;
-};
 
 bool TopicFits(const char* topic)
 {
@@ -165,14 +146,14 @@ bool MqSubscriber::TryReceive(Message* message)
     (void)mReconnector.RestoreIfDue(mpSock);
     (void)cMqPublishers::ServeOwn();
     void* handle = zsock_resolve(mpSock);
-    Part first;
+    cMqMsgPart first;
     if (!first.Recv(handle))
         return false;
     message->Clear();
     message->Append(first.Data(), first.Size());
     bool more = first.More();
     while (more) {
-        Part next;
+        cMqMsgPart next;
         if (!next.Recv(handle))
             break;
         message->Append(next.Data(), next.Size());

@@ -104,6 +104,9 @@ int cFpProgram::Run(int argc, char** argv)
 
     Say("DovEvuZira: Starting event loop.");
     const int result = app.exec();
+    // From here on the program is leaving: a further stop must not end it
+    // by the default action before it ends with the loop's status.
+    stop.IgnoreFromNowOn();
     Say("DovEvuZira: Event loop exited.");
     if (mpLogger != nullptr && mSettings.logToSink)
         mpLogger->DetachMq();

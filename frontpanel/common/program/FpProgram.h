@@ -21,7 +21,9 @@
 //      loop runs (cFpProbe, when UNIT_FP_PROBE is set);
 //   6. "DovEvuZira: Starting event loop.", the loop, "DovEvuZira: Event
 //      loop exited.", the log sink detached; the exit status is the loop's
-//      result (0 after a stop signal or a quit).
+//      result (0 after a stop signal or a quit). Once the loop has exited,
+//      SIGINT and SIGTERM are ignored: a further stop cannot change that
+//      status.
 
 #include <QWidget>
 

@@ -33,7 +33,7 @@ cFpStopSignals::cFpStopSignals(QObject* parent)
 cFpStopSignals::~cFpStopSignals()
 {
     if (mbInstalled) {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 2 && !mbIgnoring; ++i)
             ::sigaction(kStopSignals[i], &mPrevious[i], nullptr);
         gWriteFd = -1;
     }
@@ -80,6 +80,16 @@ bool cFpStopSignals::Install()
     connect(mpNotifier.get(), &QSocketNotifier::activated, this, &cFpStopSignals::ReadPipe);
     mbInstalled = true;
     return true;
+}
+
+void cFpStopSignals::IgnoreFromNowOn()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int signalNumber : kStopSignals)
+        (void)::sigaction(signalNumber, &ignore, nullptr);
+    mbIgnoring = true;
 }
 
 void cFpStopSignals::ReadPipe()

@@ -10,8 +10,11 @@
 // second instance fails while the first holds them. Install either puts
 // both handlers in place or none (a refused sigaction undoes the other).
 // When the installed instance goes, the actions it replaced come back;
-// an instance that never installed leaves the actions alone. GUI thread
-// only.
+// an instance that never installed leaves the actions alone. A program
+// that is leaving its loop calls IgnoreFromNowOn instead: a stop that
+// arrives then (a supervisor or timeout(1) sends SIGTERM to the process
+// and again to its group) must not end it by the default action before it
+// ends with its own status. GUI thread only.
 
 #include <QObject>
 
@@ -37,6 +40,11 @@ public:
     [[nodiscard]] bool Install();
     bool IsInstalled() const { return mbInstalled; }
 
+    // SIGINT and SIGTERM are ignored from now on, for the rest of the
+    // process (an instance that did not install sets it too): no further
+    // sigStop, and the actions replaced do not come back when it goes.
+    void IgnoreFromNowOn();
+
 signals:
     // In the GUI thread, once per signal received.
     void sigStop(int signalNumber);
@@ -49,5 +57,6 @@ private:
     int mReadFd = -1;
     int mWriteFd = -1;
     bool mbInstalled = false;
+    bool mbIgnoring = false;
     struct sigaction mPrevious[2] = {};
 };

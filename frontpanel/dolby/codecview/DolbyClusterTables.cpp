@@ -192,3 +192,6 @@ const char* GetDzOutputAssignStringFromEnum(OutputAssign_e route)
     }
     return JsonOutputAssignStrings[route];
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef DOWNMIX

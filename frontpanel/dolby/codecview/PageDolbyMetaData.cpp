@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr const char* kProgramName = mqnames::kAppCodecview;
 const char kTabSheet[] = "QTabWidget::pane{border-top: 2px solid #C2C7CB;}"
                          "QTabBar::tab{background: #F7BA00;color: black;padding: 3px;}"
                          "QTabBar::tab:selected{background: #F7BA00;color: black;}";
@@ -252,7 +251,7 @@ void cPageDolbyMetaData::sltWebRecalledPreset(const PresetRecall_s*)
 void cPageDolbyMetaData::sltExitToMainMenu()
 {
     if (mpPeerPublisher != nullptr)
-        mpPeerPublisher->PublishAppSwitch(mqnames::kAppTouchdeck, true, kProgramName);
+        mpPeerPublisher->PublishAppSwitch(mqnames::kAppTouchdeck, true, mqnames::kAppCodecview);
     emit sigExitToMainMenu();
 }
 

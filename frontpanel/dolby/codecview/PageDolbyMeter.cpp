@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kProgramName = mqnames::kAppCodecview;
 constexpr int kPageFontPoints = 15;
 // Program entries kept from a metadata record: a Dolby E stream carries at
 // most eight programs, and the count comes from outside.
@@ -158,7 +157,7 @@ void cPageDolbyMeter::InitDolbyZoomPublisher(cZmqQtPublisher* publisher)
 void cPageDolbyMeter::PublishSwitch(const char* appName, bool show)
 {
     if (mpPeerPublisher != nullptr)
-        mpPeerPublisher->PublishAppSwitch(appName, show, kProgramName);
+        mpPeerPublisher->PublishAppSwitch(appName, show, mqnames::kAppCodecview);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,12 +7,12 @@ using namespace mqnames;
 
 namespace {
 
-const DolbyPeerPolicy kPolicy{kAppCodecview, kDolbyZoomPort, false};
+const DolbyPeerPolicy kPeerPolicy{kAppCodecview, kDolbyZoomPort, false};
 
 } // namespace
 
 cZmqSubPeer::cZmqSubPeer(QObject* parent)
-    : cDolbyPeerSubscriber(kPolicy, parent)
+    : cDolbyPeerSubscriber(kPeerPolicy, parent)
     , mpSourceNameParser(std::make_unique<cJsonParseSourceName>())
 {
 }

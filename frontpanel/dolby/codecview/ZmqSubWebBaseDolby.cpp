@@ -3,8 +3,8 @@
 namespace {
 
 // The speaker configuration the pages are given, whatever the preset says.
-const DolbyAppServerPolicy kPolicy{"2.0", true};
+const DolbyAppServerPolicy kAppServerPolicy{"2.0", true};
 
 } // namespace
 
-cZmqSubWebBaseDolby::cZmqSubWebBaseDolby(QObject* parent) : cDolbyAppServerSubscriber(kPolicy, parent) {}
+cZmqSubWebBaseDolby::cZmqSubWebBaseDolby(QObject* parent) : cDolbyAppServerSubscriber(kAppServerPolicy, parent) {}

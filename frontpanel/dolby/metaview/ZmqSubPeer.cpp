@@ -9,11 +9,11 @@ namespace {
 
 using namespace mqnames;
 
-const DolbyPeerPolicy kPolicy{kAppMetaview, kDolbyPeerTcpPort, true};
+const DolbyPeerPolicy kPeerPolicy{kAppMetaview, kDolbyPeerTcpPort, true};
 
 } // namespace
 
-cZmqSubPeer::cZmqSubPeer(QObject* parent) : cDolbyPeerSubscriber(kPolicy, parent) {}
+cZmqSubPeer::cZmqSubPeer(QObject* parent) : cDolbyPeerSubscriber(kPeerPolicy, parent) {}
 
 cZmqSubPeer::~cZmqSubPeer() = default;
 

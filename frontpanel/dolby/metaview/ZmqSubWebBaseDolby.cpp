@@ -6,12 +6,12 @@ namespace metaview {
 
 namespace {
 
-const DolbyAppServerPolicy kPolicy{nullptr, false};
+const DolbyAppServerPolicy kAppServerPolicy{nullptr, false};
 
 } // namespace
 
 cZmqSubWebBaseDolby::cZmqSubWebBaseDolby(QObject* parent)
-    : cDolbyAppServerSubscriber(kPolicy, parent)
+    : cDolbyAppServerSubscriber(kAppServerPolicy, parent)
     , mpDecoderSettings(std::make_unique<cDolbyDecoderSettingsParser>())
 {
 }

@@ -37,6 +37,12 @@ int WakeFd();
 // was raised.
 bool WaitInterrupted(int ms);
 
+// How long the end may wait for the WebSockets' close handshakes: a
+// server that does not answer must not hold up a program that was asked to
+// end (the supervisor kills what has not ended 5 s after its SIGTERM), so
+// 1 s once the counter was raised, else 6 s (beyond libsoup's own 5 s).
+int CloseWaitMs();
+
 // The handler itself (installed by Install).
 void SignalHandler(int n);
 

@@ -53,6 +53,10 @@ public:
 
     // Connections whose close handshake is still going on (any client).
     static int ClosesPending();
+    // Runs the context until every close handshake has ended or maxMs
+    // milliseconds have passed (libsoup itself gives a server that does not
+    // answer five seconds), then runs what is left ready in it.
+    static void FinishCloses(GMainContext* context, int maxMs);
 
 private:
     static void OnConnected(GObject* source, GAsyncResult* result, gpointer self);

@@ -68,6 +68,11 @@ public:
     // Sends a signal to the child's pid; false when it has ended already.
     bool Signal(int signal);
 
+    // Sends `signal` up to `most` times, `every` apart, while the child
+    // runs: as a supervisor or timeout(1) does, whose further signals reach
+    // a program while it is stopping. Returns how many were sent.
+    size_t SignalWhileRunning(int signal, size_t most, Millis every);
+
     // SIGTERM, then SIGKILL when it has not ended within `termTimeout`.
     // Returns the final status (nothing only if the child was never started).
     std::optional<ExitStatus> Stop(Millis termTimeout = Millis(3000));

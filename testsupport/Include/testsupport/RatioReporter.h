@@ -23,8 +23,12 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            mNs[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // Each benchmark reports in its own unit (->Unit()): kept in seconds,
+        // so that a ratio never mixes them.
+        for (const Run& run : runs) {
+            const double perIteration = run.GetAdjustedRealTime(); // in run.time_unit
+            mSeconds[run.benchmark_name()] = perIteration / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -32,18 +36,18 @@ public:
     // the reference did not run (a filter left it out).
     void PrintRatios(const std::string& reference, const std::vector<std::string>& names) const
     {
-        const auto ref = mNs.find(reference);
-        if (ref == mNs.end() || ref->second <= 0.0)
+        const auto ref = mSeconds.find(reference);
+        if (ref == mSeconds.end() || ref->second <= 0.0)
             return;
         for (const std::string& name : names) {
-            const auto it = mNs.find(name);
-            if (it != mNs.end())
+            const auto it = mSeconds.find(name);
+            if (it != mSeconds.end())
                 std::printf("%s / %s = %.4f\n", name.c_str(), reference.c_str(), it->second / ref->second);
         }
     }
 
 private:
-    std::map<std::string, double> mNs;
+    std::map<std::string, double> mSeconds; // real time per iteration
 };
 
 } // namespace testsupport

@@ -5,19 +5,26 @@
 // streams at the media server, a picture of every display; each back-end
 // program killed and started again must come back, to the state it had; the
 // run must fail, naming the program, when one of them dies or does not come
-// back to it.
+// back to it; stopped on loaded cores, every program must end with its own
+// status within the run's deadline.
 
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
+#include <map>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -105,13 +112,19 @@ protected:
     std::optional<ExitStatus> Run(cProcess& script, const std::string& buildDir, int seconds,
                                   const std::vector<std::string>& extra = {})
     {
+        StartRun(script, buildDir, seconds, extra);
+        return script.WaitExit(kScriptTimeout);
+    }
+
+    void StartRun(cProcess& script, const std::string& buildDir, int seconds,
+                  const std::vector<std::string>& extra = {})
+    {
         cProcess::Options options;
         options.env = {"DISPLAY", "ASAN_OPTIONS=" + Env("ASAN_OPTIONS") + ":detect_leaks=0:strict_string_checks=0"};
         std::vector<std::string> argv = {"bash", msSource + "/tools/run-unit.sh", "--no-build", "--build-dir",
                                          buildDir, "--root", msRoot, "--for", std::to_string(seconds)};
         argv.insert(argv.end(), extra.begin(), extra.end());
         EXPECT_TRUE(script.Start(argv, options)) << script.StartError();
-        return script.WaitExit(kScriptTimeout);
     }
 
     std::string msSource;
@@ -162,6 +175,100 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
             EXPECT_EQ(width, 320u) << display;
             EXPECT_EQ(height, 240u) << display;
         }
+    }
+}
+
+// Busy threads, one per core this process may run on, from construction
+// to destruction: the cores a stop must share.
+class cCoreLoad
+{
+public:
+    cCoreLoad()
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+        for (int i = 0; i < cores; ++i)
+            mThreads.emplace_back([this] {
+                for (volatile uint64_t spins = 0; mbRunning.load(std::memory_order_relaxed);)
+                    spins = spins + 1;
+            });
+    }
+    ~cCoreLoad()
+    {
+        mbRunning = false;
+        for (std::thread& t : mThreads)
+            t.join();
+    }
+    size_t Threads() const { return mThreads.size(); }
+
+private:
+    std::atomic<bool> mbRunning{true};
+    std::vector<std::thread> mThreads;
+};
+
+// The program a stop line names: "Cardloud-3 (analysis card)" -> "Cardloud",
+// "Barview-left (main board)" -> "Barview".
+std::string ProgramOf(const std::string& who)
+{
+    const std::string name = who.substr(0, who.find(' '));
+    return name.substr(0, name.find('-'));
+}
+
+// Every program of the unit, running and connected to its peers, stopped by
+// the run's SIGTERM while the test's busy threads load every core it may
+// use: each must end with its own status (0), within the run's deadline (it
+// kills a program 5 s after its SIGTERM). The run prints each program's
+// time from its SIGTERM to its end; the longest per program is reported.
+TEST_F(RunUnitProcessTest, EveryProgramEndsWithItsOwnStatusWhenStoppedOnLoadedCores)
+{
+    cProcess script;
+    StartRun(script, msBuild, 20);
+    std::optional<ExitStatus> status;
+    {
+        // The load from the running unit's start to the end of its stop.
+        if (script.WaitForOutput("run: the unit is running", kScriptTimeout, cProcess::Stream::Stdout)) {
+            cCoreLoad load;
+            printf("%zu busy threads until the run ends\n", load.Threads());
+            status = script.WaitExit(kScriptTimeout);
+        }
+    }
+    if (!status)
+        status = script.WaitExit(kScriptTimeout);
+    ASSERT_TRUE(status) << script.Describe();
+    if (status->exited && status->code == 77)
+        GTEST_SKIP() << script.Stderr();
+    const std::string out = script.Stdout();
+    EXPECT_FALSE(HasLine(out, "run: ", "did not stop within")) << out;
+
+    const std::vector<std::string> unit = {"Rackd",     "Loudd",    "Touchdeck", "Barview", "Codecview", "Metaview",
+                                           "Audiocast", "Cardd",    "Cardloud",  "Cardcast"};
+    std::map<std::string, long> longest;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string start = "run: stop: ";
+        const size_t ended = line.find(" ended ");
+        if (line.rfind(start, 0) != 0 || ended == std::string::npos)
+            continue;
+        const std::string who = line.substr(start.size(), ended - start.size());
+        long ms = -1;
+        int code = -1;
+        if (sscanf(line.c_str() + ended, " ended %ld ms after its SIGTERM, status %d", &ms, &code) != 2) {
+            ADD_FAILURE() << "malformed stop line: " << line;
+            continue;
+        }
+        const std::string program = ProgramOf(who);
+        if (std::find(unit.begin(), unit.end(), program) == unit.end())
+            continue; // a stand-in or an X server
+        EXPECT_EQ(code, 0) << who << " did not end with its own status";
+        EXPECT_LT(ms, 5000) << who;
+        longest[program] = std::max(longest.count(program) != 0 ? longest[program] : 0L, ms);
+    }
+    printf("longest stop (SIGTERM to end) per program, ms:\n");
+    for (const std::string& program : unit) {
+        EXPECT_EQ(longest.count(program), 1u) << program << " was not stopped";
+        if (longest.count(program) != 0)
+            printf("  %-10s %6ld\n", program.c_str(), longest[program]);
     }
 }
 

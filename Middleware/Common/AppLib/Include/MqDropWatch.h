@@ -23,7 +23,10 @@
 //
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
 // events, so drops are logged, and the heap kept, whether or not the
-// program runs its loop.
+// program runs its loop. That thread takes no signal, and the calls that wait
+// for it (the instance's start and deletion, Watch) hold the calling thread's
+// signals meanwhile: a stop signal interrupts neither side, the program's
+// threads take it.
 //
 // A monitor must never lose its reader: libzmq sends its events blocking,
 // from the context's I/O thread (a peer leaving) and reaper (the socket's

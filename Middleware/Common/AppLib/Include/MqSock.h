@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <sys/types.h>
 
 typedef struct _zsock_t zsock_t;
 
@@ -22,7 +23,7 @@ using MqSockPtr = std::unique_ptr<zsock_t, MqSockCloser>;
 
 // Destroys *sock and nulls it (null is ignored). A layer above that keeps
 // something per socket (the drop watch, MqDropWatch.h; the publishers'
-// accounts, MqPublisherSock.h) ends it first through the hook it installs;
+// accounts, MqPublishers.h) ends it first through the hook it installs;
 // the hooks run on the closing thread, in the order installed, before the
 // socket is destroyed, for every socket closed here.
 void MqCloseSock(zsock_t** sock);
@@ -106,7 +107,7 @@ constexpr int kMqCloseLingerMs = 200;
 // type's default limits and kMqCloseLingerMs set; null for another type or
 // when it cannot be made. An XPUB socket is a publisher that hands every
 // subscription and unsubscription to its owner (ZMQ_XPUB_VERBOSER), who
-// must read them (MqPublisherSock.h), and queues kMqPublisherSendHwm
+// must read them (MqPublishers.h), and queues kMqPublisherSendHwm
 // messages per subscriber.
 zsock_t* MqNewSock(int type);
 // Connects sock (made by MqNewSock) to endpoint with the endpoint's limits;
@@ -114,3 +115,8 @@ zsock_t* MqNewSock(int type);
 // libzmq takes the options when the connection is made, so each endpoint
 // of one socket keeps its own. 0 on success, -1 otherwise.
 int MqConnect(zsock_t* sock, const char* endpoint, int receiveHwm = -1);
+
+// The inode of the socket on descriptor fd: a connection libzmq reads on fd
+// is known by it, since libzmq may close fd and a new connection take the
+// number. False when fd is no socket (closed, or reused for a file).
+bool MqSocketInode(int fd, ino_t* inode);

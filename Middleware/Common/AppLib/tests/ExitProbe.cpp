@@ -1,20 +1,31 @@
 // A tiny program the tests start as a separate process: it leaves one of the
-// library's objects open and exits, or reports the SIGINT disposition around
-// MqDisableCzmqSignalHandler. Usage: ExitProbe <mode>.
+// library's objects open and exits, reports the SIGINT disposition around
+// MqDisableCzmqSignalHandler, or makes and closes watched sockets while
+// stop signals arrive. Usage: ExitProbe <mode>.
 
 #include "HeartBeater.h"
 #include "Logger.h"
+#include "MqDropWatch.h"
 #include "MqPubHandler.h"
 #include "MqReactor.h"
 #include "MqSignals.h"
+#include "MqSock.h"
 #include "Singleton.h"
 
 #include <czmq.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <pthread.h>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +61,116 @@ const char* SigintDisposition()
     return sa.sa_handler == SIG_DFL ? "default" : "caught";
 }
 
+// The drop watch's thread: the one thread of this process that is neither
+// the main thread nor one of libzmq's ("ZMQbg/..."); 0 when there is none.
+pid_t WatchThread()
+{
+    pid_t found = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0;
+    while (const dirent* entry = readdir(tasks)) {
+        const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+        std::string name;
+        std::getline(std::ifstream("/proc/self/task/" + std::to_string(tid) + "/comm"), name);
+        if (tid > 0 && tid != getpid() && name.rfind("ZMQbg", 0) != 0)
+            found = tid;
+    }
+    closedir(tasks);
+    return found;
+}
+
+// True while the thread sleeps: the watch's thread sleeps only in its wait
+// for events.
+bool Sleeping(pid_t tid)
+{
+    std::string stat;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(tid) + "/stat"), stat);
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+}
+
+// True when every thread of this process holds SIGTERM: a SIGTERM sent to
+// the process then waits for the first thread that lets it in.
+bool EveryThreadHoldsTerm()
+{
+    bool all = true;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream status(std::string("/proc/self/task/") + entry->d_name + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigBlk:", 0) == 0)
+                all = all && ((std::strtoull(line.c_str() + 7, nullptr, 16) >> (SIGTERM - 1)) & 1u) != 0;
+        }
+    }
+    closedir(tasks);
+    return all;
+}
+
+// The back ends' stop handler (no SA_RESTART), and a SIGTERM sent to the
+// process while this thread holds it and the drop watch's thread waits for
+// events: the thread that takes it must not be the watch's, or its wait
+// ends and the next watch or close of a watched socket waits for good.
+int InterruptedWatch()
+{
+    MqInstallStopSignals();
+    zsock_t* first = MqNewWatchedSock(ZMQ_PUB);
+    const pid_t watch = WatchThread();
+    if (first == nullptr || watch == 0)
+        return 2;
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, nullptr); // libzmq's threads hold every signal
+    while (!Sleeping(watch))
+        usleep(1000);
+    kill(getpid(), SIGTERM);
+    while (!MqStopRequested() && !EveryThreadHoldsTerm())
+        usleep(1000);
+    zsock_t* second = MqNewWatchedSock(ZMQ_PUB);
+    MqCloseSock(&first);
+    MqCloseSock(&second);
+    pthread_sigmask(SIG_UNBLOCK, &term, nullptr); // this thread takes it now
+    printf("closed, stop %s\n", MqStopRequested() ? "taken" : "lost");
+    return 0;
+}
+
+// Watches made and ended while SIGTERM keeps coming to this thread (the
+// back ends' handler, no SA_RESTART): every socket must be watched, and
+// every end of the watch must wait for its thread. Prints the sockets left
+// unwatched.
+int WatchesUnderSignals()
+{
+    MqInstallStopSignals();
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    std::atomic<bool> done{false};
+    std::thread stops([&done, self] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        while (!done)
+            syscall(SYS_tgkill, getpid(), self, SIGTERM);
+    });
+    int unwatched = 0;
+    for (int i = 0; i < 200; ++i) {
+        // (The socket itself may fail to come: libzmq's own calls end with
+        // EINTR under these signals.)
+        zsock_t* sock = MqNewWatchedSock(ZMQ_PUB);
+        if (sock != nullptr && !cMqDropWatch::GetInstance()->IsWatching(sock))
+            ++unwatched;
+        MqCloseSock(&sock);
+        cMqDropWatch::DeleteInstance();
+    }
+    done = true;
+    stops.join();
+    printf("unwatched %d\n", unwatched);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,6 +189,12 @@ int main(int argc, char** argv)
             return 2;
     } else if (strcmp(mode, "reactor") == 0) {
         ProbeReactor::GetInstance();
+    } else if (strcmp(mode, "interrupted-watch") == 0) {
+        if (InterruptedWatch() != 0)
+            return 2;
+    } else if (strcmp(mode, "watches-under-signals") == 0) {
+        if (WatchesUnderSignals() != 0)
+            return 2;
     } else if (strcmp(mode, "disable-first") == 0) {
         MqDisableCzmqSignalHandler();
         zsock_t* sock = zsock_new(ZMQ_PUB);

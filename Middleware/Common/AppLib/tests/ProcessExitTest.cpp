@@ -1,6 +1,7 @@
 // Runs ExitProbe as a separate process: objects left open at exit are closed
-// by their singletons before CZMQ shuts down, and CZMQ's signal handler can
-// be turned off before or after CZMQ started.
+// by their singletons before CZMQ shuts down, CZMQ's signal handler can be
+// turned off before or after CZMQ started, and a stop signal that the drop
+// watch's thread takes leaves the watch running.
 
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
@@ -55,6 +56,31 @@ TEST(CzmqSignalHandler, DisabledAfterStartIsRemovedAndStaysOff)
     const std::string out = RunProbe("disable-late", &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("before=caught\nafter=default\nagain=default\n"), std::string::npos) << out;
+}
+
+// Any thread may take a process's stop signal, but never the drop watch's:
+// its wait would end with EINTR, and a monitor without its reader leaves
+// every later close of a watched socket waiting for good (a program that
+// never ends on SIGTERM). The stop still reaches the program.
+TEST(DropWatch, AStopSignalNeverEndsTheWatch)
+{
+    int status = -1;
+    const std::string out = RunProbe("interrupted-watch", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("closed, stop taken\n"), std::string::npos) << out;
+}
+
+// SIGTERM keeps coming to the thread that makes and closes watched sockets
+// and deletes the watch: each of its round trips with the watch's thread
+// (start, watch, end) must still get its own answer. An interrupted one
+// left a socket unwatched, or the watch's thread running past the end of
+// the context (an abort at exit).
+TEST(DropWatch, WatchesMadeAndEndedWhileStopSignalsKeepComing)
+{
+    int status = -1;
+    const std::string out = RunProbe("watches-under-signals", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("unwatched 0\n"), std::string::npos) << out;
 }
 
 } // namespace

@@ -326,3 +326,6 @@ bool Logger::DetachMq()
     mpSock.reset();
     return true;
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef LOGGER_LEVEL_OPERATION

@@ -1,6 +1,6 @@
 // SIGINT and SIGTERM reach the Qt event loop through the self-pipe, one
-// instance holds them at a time, and going puts back exactly what it
-// replaced.
+// instance holds them at a time, going puts back exactly what it replaced,
+// and a program leaving its loop ignores them for good.
 
 #include "FpStopSignals.h"
 
@@ -102,6 +102,32 @@ TEST_F(FpStopSignalsTest, AnInstanceThatNeverInstalledLeavesTheActionsAlone)
     }
     { cFpStopSignals idle; }
     EXPECT_EQ(HandlerOf(SIGTERM), &Marker);
+}
+
+// A stop that arrives while the program leaves (timeout(1) sends SIGTERM
+// to the process and again to its group) must not end it: the process
+// lives through both signals here, and the default actions do not come
+// back when the instance goes.
+TEST_F(FpStopSignalsTest, AProgramLeavingItsLoopIgnoresFurtherStopsForGood)
+{
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "never installed");
+        {
+            cFpStopSignals stop;
+            if (installed) {
+                ASSERT_TRUE(stop.Install());
+            }
+            stop.IgnoreFromNowOn();
+            ASSERT_EQ(::raise(SIGTERM), 0);
+            ASSERT_EQ(::raise(SIGINT), 0);
+        }
+        EXPECT_EQ(HandlerOf(SIGINT), SIG_IGN);
+        EXPECT_EQ(HandlerOf(SIGTERM), SIG_IGN);
+        for (int s : {SIGINT, SIGTERM})
+            std::signal(s, Marker);
+    }
+    cFpStopSignals later;
+    EXPECT_TRUE(later.Install()) << "free again once the ignoring instance went";
 }
 
 } // namespace

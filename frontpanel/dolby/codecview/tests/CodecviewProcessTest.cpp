@@ -112,7 +112,6 @@ protected:
         mStatusThread = std::thread([this, frame, perSecond] {
             while (mStreaming) {
                 mMetaview.Publish({kTopicDolbyDecoderStatus, frame});
-                ++mStatusesSent;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1000 / perSecond));
             }
         });
@@ -154,7 +153,6 @@ protected:
     fptest::cFpProbeReader mProbe{mProgram};
     std::thread mStatusThread;
     std::atomic<bool> mStreaming{false};
-    std::atomic<int> mStatusesSent{0};
 };
 
 TEST_F(CodecviewProcessTest, StartsMinimisedOnTheMeterPageBeatsAndComesToTheFrontWhenNamed)
@@ -184,7 +182,8 @@ TEST_F(CodecviewProcessTest, RepublishesTheDecoderStatusAndStepsProgrammesWhileI
     ASSERT_TRUE(first) << mProgram.Describe();
 
     // The operator is on the metadata page and presses the left-bottom knob
-    // three times, briefly each time, while statuses keep arriving.
+    // three times, briefly each time, while statuses keep arriving: after
+    // each press's request Codecview passes a status on before the next.
     Input("page 3");
     ASSERT_TRUE(mProbe.WaitFor(fptest::PageShown(3), Ms(10000)));
     const char* expected[] = {R"({"DeProgramSelect":1})", R"({"DeProgramSelect":2})", R"({"DeProgramSelect":3})"};
@@ -197,13 +196,14 @@ TEST_F(CodecviewProcessTest, RepublishesTheDecoderStatusAndStepsProgrammesWhileI
             [&] { return WaitFor(kTopicDolbyFpControl, body, Ms(0), from).has_value(); }, Ms(20000), Ms(4000)))
             << body << "\n" << mProgram.Describe();
         from = mRecorder.Size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // statuses between two presses
+        ASSERT_TRUE(WaitFor(kTopicDolbyDecoderStatus, frame, Ms(20000), from))
+            << "no status passed on after " << body << "\n" << mProgram.Describe();
+        from = mRecorder.Size();
     }
     mStreaming = false;
     mStatusThread.join();
     EXPECT_EQ(Bodies(kTopicDolbyFpControl),
               (std::vector<std::string>(std::begin(expected), std::end(expected))));
-    EXPECT_GE(mStatusesSent.load(), 30);
     for (const std::string& body : Bodies(kTopicDolbyDecoderStatus))
         EXPECT_EQ(body, frame);
     ExpectEveryMessageHasItsForm();

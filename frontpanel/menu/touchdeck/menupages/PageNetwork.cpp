@@ -22,7 +22,7 @@ namespace touchdeck {
 
 namespace {
 
-constexpr const char* kRowNames[cPageNetwork::ROW_COUNT] = {"Address", "Mask", "Gateway", "DNS"};
+constexpr const char* kNetworkRowNames[cPageNetwork::ROW_COUNT] = {"Address", "Mask", "Gateway", "DNS"};
 constexpr const char* kErrorBoxSheet =
     "QMessageBox{width: 340px; background-color:#ffcc44; }[informativeText=true]{background-color:blue;}"
     "QLabel{font-size: 16px;} QPushButton{background-color:#DAA520; width:130px; height:40px;font-size: 18px; }";
@@ -36,7 +36,7 @@ void CopyText(char (&field)[N], const QString& text)
 }
 
 template <size_t N>
-QString Text(const char (&field)[N])
+QString AddressText(const char (&field)[N])
 {
     return QString::fromLatin1(field, static_cast<int>(strnlen(field, N)));
 }
@@ -98,7 +98,7 @@ void cPageNetwork::BuildLayout()
     mpDhcp->setCheckable(true);
     grid->addWidget(mpDhcp, 0, 0, 1, 4);
     for (int row = 0; row < ROW_COUNT; ++row) {
-        mNames << PageButton(panel, kRowNames[row], "BlueWhite");
+        mNames << PageButton(panel, kNetworkRowNames[row], "BlueWhite");
         mValues << PageButton(panel, "", "AquaLight");
         grid->addWidget(mNames.last(), row + 1, 0);
         grid->addWidget(mValues.last(), row + 1, 1, 1, 3);
@@ -137,10 +137,10 @@ void cPageNetwork::UpdateWidgets()
 {
     mpDhcp->setChecked(mRecord.Dhcp != 0);
     EnableRows(mRecord.Dhcp == 0);
-    mValues.at(ROW_ADDRESS)->setText(Text(mRecord.IpAddress));
-    mValues.at(ROW_MASK)->setText(Text(mRecord.Netmask));
-    mValues.at(ROW_GATEWAY)->setText(Text(mRecord.Gateway));
-    mValues.at(ROW_DNS)->setText(Text(mRecord.Dns));
+    mValues.at(ROW_ADDRESS)->setText(AddressText(mRecord.IpAddress));
+    mValues.at(ROW_MASK)->setText(AddressText(mRecord.Netmask));
+    mValues.at(ROW_GATEWAY)->setText(AddressText(mRecord.Gateway));
+    mValues.at(ROW_DNS)->setText(AddressText(mRecord.Dns));
 }
 
 void cPageNetwork::ReadWidgets()

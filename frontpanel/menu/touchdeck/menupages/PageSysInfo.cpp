@@ -17,7 +17,7 @@ namespace touchdeck {
 
 namespace {
 
-constexpr const char* kRowNames[cPageSysInfo::ROW_COUNT] = {"System State/Mode", "System IP Address",
+constexpr const char* kInfoRowNames[cPageSysInfo::ROW_COUNT] = {"System State/Mode", "System IP Address",
                                                             "Software Version", "Serial Number",
                                                             "MAC Address",       "Option Card"};
 
@@ -35,7 +35,7 @@ cLabelStyled* InfoLabel(QWidget* parent, const char* style, int x, int y, int wi
 }
 
 template <size_t N>
-QString Text(const char (&field)[N])
+QString InfoText(const char (&field)[N])
 {
     return QString::fromStdString(FieldText(field));
 }
@@ -52,7 +52,7 @@ cPageSysInfo::cPageSysInfo(QWidget* parent)
     auto* tab = new QWidget(this);
     tab->setFixedSize(310, 190);
     for (int row = 0; row < ROW_COUNT; ++row) {
-        InfoLabel(tab, "Maroon", 3, row * 32, 156, QString::fromLatin1(kRowNames[row]));
+        InfoLabel(tab, "Maroon", 3, row * 32, 156, QString::fromLatin1(kInfoRowNames[row]));
         mpValues[row] = InfoLabel(tab, "Gray", 155, row * 32, 146, QStringLiteral("Unknown"));
     }
     parts.column->addWidget(tab);
@@ -106,8 +106,8 @@ void cPageSysInfo::sltSystemInfo(const SystemInfo_s* pInfo)
         return;
     msValidity = pInfo->ValidState != 0 ? QStringLiteral("Valid") : QStringLiteral("InValid");
     ShowState();
-    ShowFitted(mpValues[ROW_IP], Text(pInfo->IpAddress));
-    ShowFitted(mpValues[ROW_VERSION], Text(pInfo->SystemVersion));
+    ShowFitted(mpValues[ROW_IP], InfoText(pInfo->IpAddress));
+    ShowFitted(mpValues[ROW_VERSION], InfoText(pInfo->SystemVersion));
 }
 
 void cPageSysInfo::sltHwInfo(const HardwareInfo_s* pHwInfo)
@@ -115,12 +115,12 @@ void cPageSysInfo::sltHwInfo(const HardwareInfo_s* pHwInfo)
     if (pHwInfo == nullptr)
         return;
     emit sigProbeNote(QStringLiteral("cPageSysInfo::sltHwInfo"));
-    ShowFitted(mpValues[ROW_SERIAL], Text(pHwInfo->SerialNumber));
-    ShowFitted(mpValues[ROW_MAC], Text(pHwInfo->ManagementMac));
+    ShowFitted(mpValues[ROW_SERIAL], InfoText(pHwInfo->SerialNumber));
+    ShowFitted(mpValues[ROW_MAC], InfoText(pHwInfo->ManagementMac));
     msBootMode = BootModeText(pHwInfo->BootId);
     msAbnormalStyle = cButtonStyle::Get(QString::fromLatin1(pHwInfo->BootId != 1 ? "RedWhite" : "Gray"));
     ShowState();
-    ShowFitted(mpValues[ROW_CARD], OptionCardName(Text(pHwInfo->Qpn)));
+    ShowFitted(mpValues[ROW_CARD], OptionCardName(InfoText(pHwInfo->Qpn)));
 }
 
 void cPageSysInfo::sltCancelExit()

@@ -1,0 +1,69 @@
+# unit_pkg_modules(<prefix> <pkg_check_modules arguments...>)
+#
+# pkg_check_modules, with an imported target that is the same at every
+# configure. FindPkgConfig (CMake 3.25) moves an "-isystem" directory of a
+# module's flags (libzmq's and libczmq's /usr/include/mit-krb5) into the
+# include folders only when it runs pkg-config, at the first configure; a
+# later configure makes the target from the cached flags, the directory
+# lands among the compile options, and every object that uses the module
+# gets another command line and is built again. The same move, after every
+# configure, gives the target the first configure made.
+macro(unit_pkg_modules prefix)
+  pkg_check_modules(${prefix} ${ARGN})
+  if(TARGET PkgConfig::${prefix})
+    unit_pkg_isystem_to_includes(PkgConfig::${prefix})
+  endif()
+endmacro()
+
+# Moves each "-isystem <dir>" (or "-isystem<dir>") of the target's compile
+# options to the end of its include folders, in order, as FindPkgConfig
+# does.
+function(unit_pkg_isystem_to_includes target)
+  get_target_property(options ${target} INTERFACE_COMPILE_OPTIONS)
+  if(NOT options MATCHES "-isystem")
+    return()
+  endif()
+  get_target_property(includes ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  if(NOT includes)
+    set(includes "")
+  endif()
+  set(kept "")
+  set(next_is_folder FALSE)
+  foreach(option IN LISTS options)
+    if(next_is_folder)
+      list(APPEND includes "${option}")
+      set(next_is_folder FALSE)
+    elseif(option STREQUAL "-isystem")
+      set(next_is_folder TRUE)
+    elseif(option MATCHES "^-isystem(.+)$")
+      list(APPEND includes "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND kept "${option}")
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${includes}")
+  if(kept)
+    set_property(TARGET ${target} PROPERTY INTERFACE_COMPILE_OPTIONS "${kept}")
+  else()
+    set_property(TARGET ${target} PROPERTY INTERFACE_COMPILE_OPTIONS)
+  endif()
+endfunction()
+
+# Every pkg-config module of the programs. The tests' libebur128 is the
+# dependencies' own (UnitDependencies.cmake).
+macro(unit_find_pkg_modules)
+  find_package(PkgConfig REQUIRED)
+  unit_pkg_modules(ZMQ REQUIRED IMPORTED_TARGET libzmq)
+  unit_pkg_modules(CZMQ REQUIRED IMPORTED_TARGET libczmq)
+  unit_pkg_modules(GSTSIM REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-base-1.0 gstreamer-audio-1.0)
+  unit_pkg_modules(GSTRTC REQUIRED IMPORTED_TARGET
+    gstreamer-1.0 gstreamer-base-1.0 gstreamer-app-1.0 gstreamer-audio-1.0
+    gstreamer-webrtc-1.0 gstreamer-sdp-1.0)
+  # libsoup 3: Debian 12's libnice (under webrtcbin) links it through
+  # gupnp-igd, and one process cannot load libsoup 2.4 beside it.
+  unit_pkg_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
+  unit_pkg_modules(JSONGLIB REQUIRED IMPORTED_TARGET json-glib-1.0)
+endmacro()
+
+# The imported targets unit_find_pkg_modules makes.
+set(UNIT_PKG_TARGETS ZMQ CZMQ GSTSIM GSTRTC SOUP JSONGLIB)
