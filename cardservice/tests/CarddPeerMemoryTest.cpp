@@ -41,6 +41,9 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(15000);
+// Cardd's first beat: under the sanitizers, on two busy cores, its start
+// alone may take most of a minute.
+constexpr Millis kStartTimeout(60000);
 constexpr size_t kFrameBytes = 8 << 20;
 constexpr int kFrames = 6;
 // What the attack may add to the peak: far below the 48 MiB it sends.
@@ -75,7 +78,7 @@ protected:
         cProcess::Options options;
         options.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card", MeasuredAsanOptions()};
         ASSERT_TRUE(mProgram.Start({CARDD_PROGRAM, "-i", "unitcard0"}, options)) << mProgram.StartError();
-        ASSERT_TRUE(mSupervisor.WaitForBeat("Cardd", kTimeout)) << mProgram.Describe();
+        ASSERT_TRUE(mSupervisor.WaitForBeat("Cardd", kStartTimeout)) << mProgram.Describe();
         ASSERT_TRUE(mPeer.Accept(kTimeout)) << mProgram.Describe();
     }
 

@@ -15,6 +15,7 @@
 
 #include <zmq.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -335,6 +336,33 @@ TEST_F(MqPubHandlerTest, ConnectionsThatEndAreFreedByTheLoopOfAPublisherThatSend
         },
         Millis(5000), Millis(20)))
         << "held " << (MqHeapInUse() - before) / 1024 << " KiB after 300 peers";
+}
+
+// A subscriber that never reads, its own side holding next to nothing: the
+// publisher queues at most kMqPublisherSendHwm messages for it (libzmq's
+// default is 1000) and drops the rest for that subscriber alone.
+TEST_F(MqPubHandlerTest, ASubscriberThatNeverReadsHoldsABoundedQueue)
+{
+    mSock = MqPubHandler::BindMqOverIpc("stalled.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    cRawZmqSocket stalled(ZMQ_SUB);
+    const int one = 1;
+    const int small = 4096;
+    ASSERT_EQ(zmq_setsockopt(stalled.Handle(), ZMQ_RCVHWM, &one, sizeof one), 0);
+    ASSERT_EQ(zmq_setsockopt(stalled.Handle(), ZMQ_RCVBUF, &small, sizeof small), 0);
+    ASSERT_TRUE(stalled.Connect(MqIpcEndpoint("stalled.ipc")));
+    ASSERT_TRUE(stalled.Subscribe(""));
+    const std::string document(64 * 1024, 'x');
+    const auto send = [&] { return MqPubHandler::SendJson(mSock, "HwmVolume", document.c_str()); };
+    ASSERT_EQ(Exchange(stalled, send).size(), 2u); // its subscription reached the publisher
+
+    const size_t before = MqHeapInUse();
+    constexpr int kSent = 1000;
+    for (int i = 0; i < kSent; ++i)
+        ASSERT_TRUE(send()) << i;
+    const size_t held = MqHeapInUse() - std::min(before, MqHeapInUse());
+    EXPECT_LT(held, 2 * kMqPublisherSendHwm * document.size())
+        << "held " << held / 1024 << " KiB for " << kSent << " messages of " << document.size() / 1024 << " KiB";
 }
 
 TEST_F(MqPubHandlerTest, SlotAndProbeIdAreKept)
