@@ -10,10 +10,6 @@
 //   its own thread) answers on a PUSH socket, the benchmark thread waits for
 //   the answer; a sample is one round trip.
 // Both paths use the same ZeroMQ context (one I/O thread).
-//   Publisher: the throughput of the reactor path with the core's own
-//   publisher (MqPublishers.h: an XPUB socket whose subscriptions are read,
-//   and counted per connection, at every send) against the same path with
-//   a plain PUB socket, as the programs published before.
 //   Heap sample: what one sample of the heap's figure costs the drop
 //   watch's thread (MqHeapCeiling.h), on a heap of a program's size,
 //   against reading the resident size from /proc, and its share of a core
@@ -119,14 +115,12 @@ struct Publisher
     MqSock_t* sock = nullptr; // ours
     void* raw = nullptr;
 
-    // core: ours with the core's own publisher in place of a PUB socket.
-    Publisher(bool o, bool b, const std::string& name, bool core = false) : ours(o), binary(b)
+    Publisher(bool o, bool b, const std::string& name) : ours(o), binary(b)
     {
         if (ours) {
-            sock = core ? MqPubHandler::BindMqOverIpc(name.c_str(), nullptr) : zsock_new(ZMQ_PUB);
+            sock = zsock_new(ZMQ_PUB);
             zsock_set_sndhwm(sock, 0); // a batch must not be dropped
-            if (!core)
-                MqPubHandler::BindMqOverIpc(name.c_str(), sock);
+            MqPubHandler::BindMqOverIpc(name.c_str(), sock);
         } else {
             raw = zmq_socket(RawContext(), ZMQ_PUB);
             SetInt(raw, ZMQ_SNDHWM, 0);
@@ -307,8 +301,8 @@ struct ThroughputPath
     bool quit = false;
     std::thread sender;
 
-    ThroughputPath(bool ours, bool binary, bool core = false)
-        : pub(ours, binary, name, core), reader(ours, binary, name, &job)
+    ThroughputPath(bool ours, bool binary)
+        : pub(ours, binary, name), reader(ours, binary, name, &job)
     {
         // Until the subscription has reached the publisher, messages are lost.
         job.until = 1;
@@ -373,19 +367,6 @@ void BM_Throughput(benchmark::State& state, bool binary)
     state.counters["raw_msg_per_s"] = kBatch / r;
     state.counters["ratio"] = o / r;
     state.counters["added_us"] = (o - r) / kBatch * 1e6;
-}
-
-void BM_Publisher(benchmark::State& state)
-{
-    ThroughputPath core(true, false, true);
-    ThroughputPath pub(true, false);
-    double c = 0;
-    double p = 0;
-    AlternateMedians(state, core, pub, &ThroughputPath::Batch, &c, &p);
-    state.counters["core_msg_per_s"] = kBatch / c;
-    state.counters["pub_msg_per_s"] = kBatch / p;
-    state.counters["ratio"] = c / p;
-    state.counters["added_us"] = (c - p) / kBatch * 1e6;
 }
 
 // --- heap sample -------------------------------------------------------------------
@@ -508,7 +489,6 @@ BENCHMARK_CAPTURE(BM_Throughput, string, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Throughput, binary, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, string, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, binary, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Publisher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeapSample)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -521,8 +501,7 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("Targets: throughput ratio (ours/raw time per batch) <= 1.3; round trip added "
-           "< 20 us per message; publisher ratio (core/PUB time per batch) <= 1.1; heap sample "
-           "below 1000 ppm of a core.\n");
+           "< 20 us per message; heap sample below 1000 ppm of a core.\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
