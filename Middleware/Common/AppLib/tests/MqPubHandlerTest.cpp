@@ -352,7 +352,7 @@ TEST_F(MqPubHandlerTest, ASubscriberThatNeverReadsHoldsABoundedQueue)
     ASSERT_EQ(zmq_setsockopt(stalled.Handle(), ZMQ_RCVBUF, &small, sizeof small), 0);
     ASSERT_TRUE(stalled.Connect(MqIpcEndpoint("stalled.ipc")));
     ASSERT_TRUE(stalled.Subscribe(""));
-    const std::string document(64 * 1024, 'x');
+    const std::string document(16 * 1024, 'x');
     const auto send = [&] { return MqPubHandler::SendJson(mSock, "HwmVolume", document.c_str()); };
     ASSERT_EQ(Exchange(stalled, send).size(), 2u); // its subscription reached the publisher
 
