@@ -455,13 +455,14 @@ int cJsonParser::OnStreamInfo(const char* text)
 {
     cJsonParseStreamInfo& info = mpRequests->mStreamInfo;
     const bool parsed = info.ParseStreamInfo(text, static_cast<unsigned>(-1), 0) == 1;
-    if (parsed)
-        mpRequests->mbStreamInfo = true;
-    else
+    if (!parsed) {
         Refused(mqnames::kTopicAppStreamInfo, "no boolean \"Start\"", LOG_SITE_KIND());
+        return 0;
+    }
+    mpRequests->mbStreamInfo = true;
     SITE_INFO("Stream Info %s Start %d, MeterSet %u, ClusterID %u, New Cmd %d, TS %u",
               LogShownText(text, kShownText).c_str(), info.mbStart ? 1 : 0, static_cast<unsigned>(info.miMeterSet),
-              static_cast<unsigned>(info.miClusterId), mpRequests->mbStreamInfo ? 1 : 0, info.muCmdTS);
+              static_cast<unsigned>(info.miClusterId), 1, info.muCmdTS);
     return 0;
 }
 

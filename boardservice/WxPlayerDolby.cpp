@@ -37,7 +37,6 @@ constexpr uint32_t kPairSelectField = 0x70000000u;
 
 constexpr uint32_t kPcmDelayMs = 500;
 constexpr uint32_t kTypeVideoLines = 28;
-constexpr double kSilentDb = -70.0;
 constexpr int kDecoderChannels = 16;
 
 bool HasFourCrosspoints() { return HwRevision() == 0 || HwRevision() == 2; }
@@ -131,7 +130,7 @@ bool ResetZoomChannel(cOutputMixerSet& mixers, const cOutputMixerSet::Output_t& 
 {
     bool changed = false;
     for (int input = 0; HasMixer(row, j) && input < cWxPlayer::kMeters; ++input)
-        changed |= mixers.SetGain(row.connector, row.outputType, j, kSilentDb, input) != 0;
+        changed |= mixers.SetGain(row.connector, row.outputType, j, cOutputMixerSet::kSilentDb, input) != 0;
     for (int m = 0; m < cWxPlayer::kMeters; ++m)
         (void)preset.SetVolumeDb(m, 0);
     return changed;

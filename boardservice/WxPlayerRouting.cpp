@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kProbeLogicBase = 16;  // the input matrix's meters on the logic
 constexpr int kRouteBank = 1;        // bank of the display map the probe pages show
-constexpr double kRoutingSilentDb = -70.0;  // a mixer input that takes nothing
 constexpr int kMaxChannelDelayMs = 42; // one byte per channel in the delay registers
 constexpr int kDelayChannels = 16;
 constexpr int kUnitTable = 0; // the meter reader's table of the unit's meters
@@ -97,7 +96,7 @@ bool SilenceChannel(cOutputMixerSet& mixers, const cOutputMixerSet::Output_t& ro
 {
     bool changed = false;
     for (int input = 0; input < cWxPlayer::kMeters; ++input)
-        changed |= mixers.SetGain(row.connector, row.outputType, channel, kRoutingSilentDb, input) != 0;
+        changed |= mixers.SetGain(row.connector, row.outputType, channel, cOutputMixerSet::kSilentDb, input) != 0;
     return changed;
 }
 

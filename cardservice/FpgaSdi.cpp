@@ -62,7 +62,7 @@ bool cFpgaSdi::IsSdiLocked(int) const
     return (GetSourceStatus() & kSdiLockedBit) != 0;
 }
 
-bool cFpgaSdi::SetSDIVidInputSource(int index)
+bool cFpgaSdi::SetSDIVidInputSource(int index, bool print)
 {
     if (index < 0 || index > 2)
         return false;
@@ -71,8 +71,10 @@ bool cFpgaSdi::SetSDIVidInputSource(int index)
         SITE_CRITICAL("Failed to write the video input select (%d)", index);
     uint32_t back = 0;
     (void)ReadWord(kVideoSelectReg, back);
-    std::printf("SetSDIVidInputSource::ReadReg sdi ctrl 0x%x, 0x%x\n", kVideoSelectReg, back);
-    std::fflush(stdout);
+    if (print) {
+        std::printf("SetSDIVidInputSource::ReadReg sdi ctrl 0x%x, 0x%x\n", kVideoSelectReg, back);
+        std::fflush(stdout);
+    }
     return written;
 }
 

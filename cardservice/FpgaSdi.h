@@ -32,9 +32,9 @@ public:
     // Bit 3 of the main board's source-status word, for either input.
     bool IsSdiLocked(int input) const;
     // Writes the index (0..2) to the video input select and prints the
-    // read-back; -1 (no SDI source) and other values write nothing and give
-    // false. True when the write succeeded.
-    [[nodiscard]] bool SetSDIVidInputSource(int index);
+    // read-back (when `print`); -1 (no SDI source) and other values write
+    // nothing and give false. True when the write succeeded.
+    [[nodiscard]] bool SetSDIVidInputSource(int index, bool print = true);
 
     // The main board's source-status word ("GlblSrcStatus" "Status"), kept
     // in a process-wide object of its own: 0 at start and after

@@ -13,6 +13,7 @@
 #include "cardservice/SdiSetStatus.h"
 #include "cardservice/SysAudioClockRef.h"
 #include "JsonParseSysStatus.h"
+#include "LogRate.h"
 #include "LogText.h"
 #include "MqNames.h"
 #include "ProbeDataSwitch.h"
@@ -40,6 +41,22 @@ constexpr size_t kShownBytes = 128;
 void PrintReceived(const char* topic, const char* data)
 {
     std::printf("%s::%s\n", LogShownText(topic, kShownBytes).c_str(), LogShownText(data, kShownBytes).c_str());
+}
+
+// Whether the console lines of a document's handling are printed: always
+// for a document taken; for one refused, which a peer can send without end,
+// as the call site's rate gate admits (LogRate.h), after the count of those
+// held back.
+bool CarddPrintsHandling(bool taken, const void* kind)
+{
+    if (taken)
+        return true;
+    unsigned held = 0;
+    if (!LogRateAdmits(kind, &held))
+        return false;
+    if (held != 0)
+        std::printf(LOG_HELD_BACK_TEXT "\n", held);
+    return true;
 }
 
 // The index rule of video sources and clock references alike.
@@ -94,88 +111,98 @@ bool cJsonParser::IsComplete() const
            mpPub != nullptr;
 }
 
-int cJsonParser::GetVideoSourceIndex(SysInputType_e type, SysIOConnectorType_e connector, int cage)
+int cJsonParser::GetVideoSourceIndex(SysInputType_e type, SysIOConnectorType_e connector, int cage, bool print)
 {
     const int index = SdiIndex(type == SIT_SDI, connector, cage);
-    std::printf("GetVideoSourceIndex index %d\n", index);
+    if (print)
+        std::printf("GetVideoSourceIndex index %d\n", index);
     return index;
 }
 
-int cJsonParser::GetClockRefIndex(SystemClockType_e type, SysIOConnectorType_e connector, int cage)
+int cJsonParser::GetClockRefIndex(SystemClockType_e type, SysIOConnectorType_e connector, int cage, bool print)
 {
     const int index = SdiIndex(type == SCT_SDI, connector, cage);
-    std::printf("GetClockRefIndex index %d\n", index);
+    if (print)
+        std::printf("GetClockRefIndex index %d\n", index);
     return index;
 }
 
-void cJsonParser::SetVideoSource()
+void cJsonParser::SetVideoSource(bool print)
 {
     if (cFpgaSdi::Existing() == nullptr)
         return;
     cSysAudioClockRef* ref = cSysAudioClockRef::Existing();
     const int g = ref != nullptr && ref->GetSysClockType() != SCT_NONE && ref->GetSysClockType() != SCT_UNKNOWN
                       ? GetClockRefIndex(ref->GetSysClockType(), ref->GetSysClockConnectorType(),
-                                         ref->GetSysClockCage())
+                                         ref->GetSysClockCage(), print)
                       : -1;
     int iv = -1, ic = -1, pv = -1, pc = -1;
     if (cProbeMatrixConfSet* m = cProbeMatrixConfSet::Existing()) {
-        iv = GetVideoSourceIndex(m->GetVideoInputType(), m->GetVideoConnectorType(), m->GetVideoCage());
-        ic = GetClockRefIndex(m->GetSysClockType(), m->GetSysClockConnectorType(), m->GetSysClockCage());
+        iv = GetVideoSourceIndex(m->GetVideoInputType(), m->GetVideoConnectorType(), m->GetVideoCage(), print);
+        ic = GetClockRefIndex(m->GetSysClockType(), m->GetSysClockConnectorType(), m->GetSysClockCage(), print);
     }
     if (cPreset* preset = cPreset::Existing()) {
         const cPresetParser& p = preset->Parser();
-        pv = GetVideoSourceIndex(p.GetVideoInputType(), p.GetVideoConnectorType(), p.GetVideoCage());
-        pc = GetClockRefIndex(p.GetSysClockType(), p.GetSysClockConnectorType(), p.GetSysClockCage());
+        pv = GetVideoSourceIndex(p.GetVideoInputType(), p.GetVideoConnectorType(), p.GetVideoCage(), print);
+        pc = GetClockRefIndex(p.GetSysClockType(), p.GetSysClockConnectorType(), p.GetSysClockCage(), print);
     }
-    std::printf("IOMX/Prst indexes (0x%x, 0x%x) , 0x%x, (0x%x,0x%x)\n", iv, ic, g, pv, pc);
+    if (print)
+        std::printf("IOMX/Prst indexes (0x%x, 0x%x) , 0x%x, (0x%x,0x%x)\n", iv, ic, g, pv, pc);
     int chosen = 0;
+    const char* why = "";
     if (iv != -1) {
         chosen = iv;
-        std::printf("Setting VidSrc to iomx_vid_index = 0x%x\n", chosen);
+        why = "iomx_vid_index = ";
     } else if (ic != -1) {
         chosen = ic;
-        std::printf("Setting VidSrc to iomx_clockref_index = 0x%x\n", chosen);
-    } else {
-        if (pc == 1 || pv == 1 || g == 1)
-            chosen = 1;
-        else if (g == 2 || pc == 2 || pv == 2)
-            chosen = 2;
-        std::printf("Setting VidSrc to 0x%x\n", chosen);
+        why = "iomx_clockref_index = ";
+    } else if (pc == 1 || pv == 1 || g == 1) {
+        chosen = 1;
+    } else if (g == 2 || pc == 2 || pv == 2) {
+        chosen = 2;
     }
-    std::fflush(stdout);
-    (void)cFpgaSdi::Existing()->SetSDIVidInputSource(chosen);
+    if (print) {
+        std::printf("Setting VidSrc to %s0x%x\n", why, chosen);
+        std::fflush(stdout);
+    }
+    (void)cFpgaSdi::Existing()->SetSDIVidInputSource(chosen, print);
     cSdiSetStatus::SetVideoSourceIndex(chosen);
 }
 
 void cJsonParser::OnClockRef(const char* data)
 {
-    if (!mpClockRef->ParseSysClock(data))
+    const bool taken = mpClockRef->ParseSysClock(data);
+    if (!taken)
         SITE_ERROR_LIMITED("Sys Audio Clock parsing failed.");
-    SetVideoSource();
+    SetVideoSource(CarddPrintsHandling(taken, LOG_SITE_KIND()));
 }
 
 void cJsonParser::OnMeterMap(const char* topic, const char* data)
 {
-    PrintReceived(topic, data);
     int32_t meters[cHwmJsonMessageParser::kMaxMeters] = {};
     int count = 0;
-    (void)mpHwmParser->ParseDispMtrs2FpgaMtrs(data, meters, count);
-    std::printf("no_meters %d\n", count);
-    for (int i = 0; i < count; ++i)
-        std::printf("MtrNo  #%d\n", meters[i]);
-    std::fflush(stdout);
+    const bool taken = mpHwmParser->ParseDispMtrs2FpgaMtrs(data, meters, count);
+    if (CarddPrintsHandling(taken, LOG_SITE_KIND())) {
+        PrintReceived(topic, data);
+        std::printf("no_meters %d\n", count);
+        for (int i = 0; i < count; ++i)
+            std::printf("MtrNo  #%d\n", meters[i]);
+        std::fflush(stdout);
+    }
     // A document that is not an array of integers clears the map.
     cFpgaMeters::SetMeterMap(meters, count);
 }
 
-void cJsonParser::OnClockSignal(const char* data, bool print)
+void cJsonParser::OnClockSignal(const char* topic, const char* data, bool print)
 {
     uint32_t status = 0;
-    if (mpHwmParser->ParseClockSignalStatus(data, status)) {
+    const bool taken = mpHwmParser->ParseClockSignalStatus(data, status);
+    if (taken) {
         cFpgaMeters::SetSignalValid(status == 1);
         cFpgaLoudness::SetSignalValid(status == 1);
     }
-    if (print) {
+    if (print && CarddPrintsHandling(taken, LOG_SITE_KIND())) {
+        PrintReceived(topic, data);
         std::printf("Sys IsLocked %d -> %d\n", static_cast<int>(status), cFpgaMeters::IsSignalValid() ? 1 : 0);
         std::fflush(stdout);
     }
@@ -190,24 +217,31 @@ void cJsonParser::OnSourceStatus(const char* data)
 
 void cJsonParser::OnPreset(const char* data)
 {
-    if (!mpPreset->Parser().ParsePreset(data, true, false, 0, nullptr))
+    const bool taken = mpPreset->Parser().ParsePreset(data, true, false, 0, nullptr);
+    if (!taken)
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
-    SetVideoSource();
+    SetVideoSource(CarddPrintsHandling(taken, LOG_SITE_KIND()));
 }
 
 void cJsonParser::OnProbeMatrix(const char* data)
 {
-    std::printf("Got ProbeIO Matrix for stream %d\n", 0);
-    if (!mpProbeMatrix->ParsePreset(data, true, false, 0, nullptr))
+    const bool taken = mpProbeMatrix->ParsePreset(data, true, false, 0, nullptr);
+    const bool print = CarddPrintsHandling(taken, LOG_SITE_KIND());
+    if (print)
+        std::printf("Got ProbeIO Matrix for stream %d\n", 0);
+    if (!taken)
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     // The main board's next meter map fills it again.
     cFpgaMeters::ClearMeterMap();
-    std::printf("P#%d cnt %d <<<<\n", 0, mpProbeMatrix->GetCount());
-    SetVideoSource();
-    if (mpProbeMatrix->IsRepub())
-        std::printf("Preset republished!\n");
-    std::printf("P#%d cnt %d >>>>\n", 0, mpProbeMatrix->GetCount());
-    std::fflush(stdout);
+    if (print)
+        std::printf("P#%d cnt %d <<<<\n", 0, mpProbeMatrix->GetCount());
+    SetVideoSource(print);
+    if (print) {
+        if (mpProbeMatrix->IsRepub())
+            std::printf("Preset republished!\n");
+        std::printf("P#%d cnt %d >>>>\n", 0, mpProbeMatrix->GetCount());
+        std::fflush(stdout);
+    }
 }
 
 bool cJsonParser::IsOwnProbeMatrix(const char* topic) const
@@ -232,10 +266,9 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     } else if (std::strcmp(topic, kTopicDispMtrs2FpgaMtrs) == 0) {
         OnMeterMap(topic, data);
     } else if (std::strcmp(topic, kTopicHwmStreamingStatus) == 0) {
-        OnClockSignal(data, false);
+        OnClockSignal(topic, data, false);
     } else if (std::strstr(topic, kTopicHwmProbeSDIStatusPrefix) != nullptr) {
-        PrintReceived(topic, data);
-        OnClockSignal(data, true);
+        OnClockSignal(topic, data, true);
     } else if (std::strcmp(topic, kTopicGlblSrcStatus) == 0) {
         OnSourceStatus(data);
     } else if (std::strcmp(topic, kTopicAppPresetConfiguration) == 0) {

@@ -37,13 +37,17 @@ public:
 
     // The SDI input index (0..2) of a video source or clock reference: SDI
     // over SFP in cage 2 or 3 is 1, in another cage 0; SDI over BNC in cage
-    // 3 is 2, in another cage 0; -1 for anything else. Each prints its line.
-    static int GetVideoSourceIndex(SysInputType_e type, SysIOConnectorType_e connector, int cage);
-    static int GetClockRefIndex(SystemClockType_e type, SysIOConnectorType_e connector, int cage);
+    // 3 is 2, in another cage 0; -1 for anything else. Each prints its line
+    // when `print`.
+    static int GetVideoSourceIndex(SysInputType_e type, SysIOConnectorType_e connector, int cage,
+                                   bool print = true);
+    static int GetClockRefIndex(SystemClockType_e type, SysIOConnectorType_e connector, int cage,
+                                bool print = true);
     // Chooses the video path's SDI input from the probe-matrix preset, the
     // clock reference and the unit preset, writes it to the logic and keeps
-    // it for the SDI status publisher.
-    void SetVideoSource();
+    // it for the SDI status publisher; prints each step when `print` (a
+    // refused document prints them at its rate gate's pace).
+    void SetVideoSource(bool print = true);
 
     // This probe's id (its own input-matrix topic), kept in a process-wide
     // object of its own: 1 at start and after SingletonRegistry::ResetAll.
@@ -60,7 +64,9 @@ private:
     bool IsComplete() const;
     void OnClockRef(const char* data);
     void OnMeterMap(const char* topic, const char* data);
-    void OnClockSignal(const char* data, bool print);
+    // `print`: the document and the lock state on the console (at the rate
+    // gate's pace for a refused one).
+    void OnClockSignal(const char* topic, const char* data, bool print);
     void OnSourceStatus(const char* data);
     void OnPreset(const char* data);
     void OnProbeMatrix(const char* data);

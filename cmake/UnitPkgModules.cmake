@@ -63,7 +63,9 @@ macro(unit_find_pkg_modules)
   # gupnp-igd, and one process cannot load libsoup 2.4 beside it.
   unit_pkg_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
   unit_pkg_modules(JSONGLIB REQUIRED IMPORTED_TARGET json-glib-1.0)
+  # The front panels choose their own fonts through fontconfig.
+  unit_pkg_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 endmacro()
 
 # The imported targets unit_find_pkg_modules makes.
-set(UNIT_PKG_TARGETS ZMQ CZMQ GSTSIM GSTRTC SOUP JSONGLIB)
+set(UNIT_PKG_TARGETS ZMQ CZMQ GSTSIM GSTRTC SOUP JSONGLIB FONTCONFIG)

@@ -15,7 +15,7 @@ namespace testsupport {
 bool cFakeHbMon::Start(const Options& options)
 {
     std::lock_guard<std::mutex> lock(mPubMutex);
-    if (mpPub != nullptr) {
+    if (mbStarted) {
         mError = "already started";
         return false;
     }
@@ -27,8 +27,11 @@ bool cFakeHbMon::Start(const Options& options)
         pullEndpoints.push_back(MqTcpEndpoint(address, mqnames::kHbMonPullPort));
         pubEndpoints.push_back(MqTcpEndpoint(address, mqnames::kHbMonPubPort));
     }
-    mpPub = MqNewSock(ZMQ_PUB); // lingers when closed, like the programs' own
-    if (mpPub == nullptr) {
+    if (!options.publisher)
+        pubEndpoints.clear();
+    if (!pubEndpoints.empty())
+        mpPub = MqNewSock(ZMQ_PUB); // lingers when closed, like the programs' own
+    if (!pubEndpoints.empty() && mpPub == nullptr) {
         mError = "cannot create a PUB socket";
         return false;
     }
@@ -52,6 +55,7 @@ bool cFakeHbMon::Start(const Options& options)
         mError = mReceiver.Error();
         zsock_destroy(&mpPub);
     }
+    mbStarted = ok;
     return ok;
 }
 
@@ -63,6 +67,7 @@ void cFakeHbMon::Stop()
         zsock_destroy(&mpPub);
         WaitTcpReleased(mPubEndpoints);
     }
+    mbStarted = false;
 }
 
 std::optional<HbMessage> cFakeHbMon::WaitForBeat(const std::string& hbKey, Millis timeout) const

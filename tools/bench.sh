@@ -9,7 +9,8 @@
 #
 # UNIT_BENCH_BUILD_DIR chooses the build folder (default build/rel),
 # UNIT_JOBS the build's parallel jobs. Exits non-zero when a benchmark did not
-# run to its end; no figure is judged here. RackdSoak runs for ten minutes.
+# run to its end; no figure is judged here. RackdSoak runs for ten minutes,
+# HostilePeersProcessTest its 200 rounds of dropped connections.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${UNIT_BENCH_BUILD_DIR:-$top/build/rel}
@@ -52,6 +53,15 @@ for manifest in "$build"/benchmarks/*; do
     failed+=("$name")
   fi
 done
+
+# The endurance tests the suite runs short: every connection of a program
+# dropped at once, 200 rounds instead of the suite's 12.
+if [[ HostilePeersProcessTest =~ $only ]]; then
+  echo "== HostilePeersProcessTest, 200 rounds of dropped connections"
+  UNIT_DROP_ROUNDS=200 ctest --test-dir "$build" -R '^HostilePeersProcessTest' --output-on-failure \
+    >"$logs/HostilePeersProcessTest.log" 2>&1 || failed+=(HostilePeersProcessTest)
+  tail -n 3 "$logs/HostilePeersProcessTest.log" | sed 's/^/   /'
+fi
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "bench: did not run to their end: ${failed[*]}"

@@ -46,7 +46,7 @@ PROGRAMS=(Bootprom Regpoke Rackd Loudd Cardd Cardloud Touchdeck Barview Codecvie
 # The target's libraries the programs link: tools/setup.sh's list without the
 # test, fuzz, benchmark and run-time-only packages.
 TARGET_PACKAGES=(
-  libzmq3-dev libczmq-dev qtbase5-dev
+  libzmq3-dev libczmq-dev qtbase5-dev libfontconfig-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   libsoup-3.0-dev libjson-glib-dev libssl-dev
 )

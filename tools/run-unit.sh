@@ -6,7 +6,8 @@
 # names and addresses: eth0 169.254.2.2 (main board), eth1 169.254.2.3
 # (analysis card).
 #
-#   tools/run-unit.sh [--for SECONDS] [--faults] [--stats N] [--root DIR] [--build-dir DIR] [--no-build]
+#   tools/run-unit.sh [--for SECONDS] [--faults] [--stop-test] [--stats N] [--root DIR] [--build-dir DIR]
+#                     [--no-build]
 #
 # Each board has its own run root, DIR/main and DIR/card (DIR defaults to
 # /tmp/unit-run): its simulated board, its message folder and the logs of
@@ -28,7 +29,12 @@
 # program in turn is killed (SIGKILL) and started again, as the supervisor
 # would; it must beat again, the others must keep running, and once its beat
 # returned the application server sends its preset and settings again, after
-# which it must publish the state it had before the kill. --stats N writes
+# which it must publish the state it had before the kill. --stop-test ends
+# the run by stopping each program of the unit alone (SIGTERM), newest
+# first, while one busy loop per core the script may use loads the cores:
+# each must end with its own status 0 within 5 s (else it is killed and the
+# run fails); its time from the SIGTERM to its end and the CPU it used in
+# that time are printed ("run: stop test: ..."). --stats N writes
 # every program's CPU (% of one core) and resident memory every N s to
 # DIR/stats.txt, and at the end each one's steady figures (after the first
 # 20 s) beside the unit's goals. --no-build skips set-up and build and takes
@@ -44,9 +50,9 @@ helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-services unit-medi
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,35s/^# \{0,1\}//p' "$self"
+    sed -n '2,41s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,35s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,41s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -57,6 +63,7 @@ seconds=
 do_build=1
 inside=0
 faults=0
+stop_test=0
 stats=
 while [ $# -gt 0 ]; do
   case $1 in
@@ -65,6 +72,7 @@ while [ $# -gt 0 ]; do
     --build-dir) [ -n "${2:-}" ] || usage; build=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
     --faults) faults=1; shift ;;
+    --stop-test) stop_test=1; shift ;;
     --stats) [[ ${2:-} =~ ^[1-9][0-9]{0,3}$ ]] || usage; stats=$2; shift 2 ;;
     --inside) inside=1; shift ;;
     -h | --help) usage 0 ;;
@@ -96,6 +104,7 @@ if [ $inside -eq 0 ]; then
   args=(--inside --build-dir "$build" --root "$root")
   [ -n "$seconds" ] && args+=(--for "$seconds")
   [ $faults -eq 1 ] && args+=(--faults)
+  [ $stop_test -eq 1 ] && args+=(--stop-test)
   [ -n "$stats" ] && args+=(--stats "$stats")
   exec "$top/testsupport/sandbox-run" --veth bash "$self" "${args[@]}"
 fi
@@ -154,12 +163,14 @@ export GST_REGISTRY=$root/gst-registry.bin
 
 # --- Starting and stopping -------------------------------------------------
 
+tick_hz=$(getconf CLK_TCK)
 pids=()
 names=()   # the name in the output and of the log file
 boards=()
 keys=()    # the heartbeat key the program beats with (empty: none)
 cmds=()    # the command line that started it, quoted for eval
 ended=()   # exit status once a program has ended, else empty
+killed=()  # the unit's programs killed at the stop, having outlived their grace
 interrupted=0
 stopped=0
 tail_pid=
@@ -258,24 +269,72 @@ now_ms() { # -> ms: the time in milliseconds
   ms=$((t / 1000))
 }
 
-# Sends every program of the kind its SIGTERM, then waits for them all at
-# once (wait -n): each program's end is taken as it comes, so one that ends
-# slowly adds nothing to the others' times, and the records are printed
-# once all have ended.
-stop_some() { # 1: the displays' X servers, 0: everything else
-  local i x ms id status timer grace=5 stopping=() waiting
-  local -A termed took index_of
-  [ "$1" = 1 ] && grace=20
+# Clock ticks from /proc, by builtins only (no subshell to reap or to pay
+# for on loaded cores); each leaves its answer in `ticks`.
+proc_ticks() { # stat-file n -> ticks: its fields n and n+1 after the name, added (empty when gone)
+  local line n=$2 next=$(($2 + 1))
+  ticks=
+  read -r line 2>/dev/null <"$1" || return 1
+  line=${line##*) }
+  set -- $line
+  ticks=$((${!n} + ${!next}))
+}
+stats_ticks() { # pid -> ticks: its user + system clock ticks so far (empty when gone)
+  proc_ticks "/proc/$1/stat" 12 || return 0
+}
+children_ticks() { # -> ticks: user + system clock ticks of this shell's reaped children
+  proc_ticks "/proc/$BASHPID/stat" 14
+}
+
+# Whether a program is one of the unit's ("Cardloud-3" is Cardloud), not a
+# stand-in, a watch or an X server.
+of_unit() { # index
+  [[ " ${programs[*]} " == *" ${names[$1]%%-*} "* ]]
+}
+
+# The programs still running, newest first, of one kind.
+running_of() { # 1: the displays' X servers, 0: everything else -> which
+  local i x
+  which=()
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     [[ ${names[i]} == Xvfb-* ]] && x=1 || x=0
-    [ $x = "$1" ] && [ -z "${ended[i]}" ] || continue
+    [ $x = "$1" ] && [ -z "${ended[i]}" ] && which+=("$i")
+  done
+}
+
+stop_some() { # 1: the displays' X servers, 0: everything else
+  local which grace=5
+  [ "$1" = 1 ] && grace=20
+  running_of "$1"
+  stop_these "$grace" "stop" "${which[@]}"
+}
+
+# Sends each program its SIGTERM, then waits for them all at once (wait
+# -n): each program's end is taken as it comes, so one that ends slowly
+# adds nothing to the others' times; one still there after the grace is
+# killed. Once all have ended, a line per program: "run: <what>: <who>
+# ended N ms after its SIGTERM, status S". A program stopped alone (one
+# index) also has the CPU it used from its SIGTERM to its end, from the
+# clock ticks the shell's reaped children add up (they cannot be told
+# apart when several end together).
+stop_these() { # grace what index...
+  local grace=$1 what=$2 i ms id status timer stopping waiting cpu=""
+  local -A termed took index_of
+  shift 2
+  stopping=("$@")
+  [ ${#stopping[@]} -eq 0 ] && return
+  local before_children= before_own=
+  if [ ${#stopping[@]} -eq 1 ] && children_ticks; then
+    before_children=$ticks
+    stats_ticks "${pids[$1]}"
+    before_own=$ticks
+  fi
+  for i in "${stopping[@]}"; do
     now_ms
     termed[$i]=$ms
     index_of[${pids[i]}]=$i
     kill -TERM "${pids[i]}" 2>/dev/null
-    stopping+=("$i")
   done
-  [ ${#stopping[@]} -eq 0 ] && return
   sleep "$grace" &
   timer=$!
   while :; do
@@ -293,11 +352,17 @@ stop_some() { # 1: the displays' X servers, 0: everything else
     ended[i]=$status
     took[$i]=$((ms - termed[$i]))
   done
+  if [ ${#stopping[@]} -eq 1 ] && [ -n "${ended[$1]}" ] && [ -n "$before_own" ] && children_ticks; then
+    cpu=" ($(((ticks - before_children - before_own) * 1000 / tick_hz)) ms of CPU)"
+  fi
   kill "$timer" 2>/dev/null
   wait "$timer" 2>/dev/null
   for i in "${stopping[@]}"; do
     [ -n "${ended[i]}" ] && continue
     say "$(who "$i") did not stop within $grace s: killed"
+    # The stand-ins and X servers are not the unit's: only its own
+    # programs answer for their stop.
+    of_unit "$i" && killed+=("$i")
     kill -KILL "${pids[i]}" 2>/dev/null
     wait "${pids[i]}"
     ended[i]=$?
@@ -305,8 +370,29 @@ stop_some() { # 1: the displays' X servers, 0: everything else
     took[$i]=$((ms - termed[$i]))
   done
   for i in "${stopping[@]}"; do
-    say "stop: $(who "$i") ended ${took[$i]} ms after its SIGTERM, status ${ended[i]}"
+    say "$what: $(who "$i") ended ${took[$i]} ms after its SIGTERM$cpu, status ${ended[i]}"
   done
+}
+
+# The stop test (--stop-test): each program of the unit in turn, newest
+# first, stopped alone while one busy loop per core this script may use
+# loads the cores, as on a unit whose other programs are busy. Each must
+# end by itself, with its own status, within the supervisor's 5 s.
+stop_test() {
+  local i load=() n
+  n=$(nproc 2>/dev/null || echo 2)
+  say "stop test: each program of the unit stopped alone, $n busy loops beside it"
+  for ((i = 0; i < n; i++)); do
+    "${guard[@]}" sh -c 'while :; do :; done' &
+    load+=($!)
+  done
+  running_of 0
+  for i in "${which[@]}"; do
+    [ $interrupted -eq 0 ] || break
+    of_unit "$i" && stop_these 5 "stop test" "$i"
+  done
+  kill "${load[@]}" 2>/dev/null
+  wait "${load[@]}" 2>/dev/null
 }
 
 on_signal() { # the exit status a shell gives for the signal
@@ -552,20 +638,11 @@ fi
 # on this machine, among everything else it runs: a measurement, not part
 # of the verdict.
 warm_up=20
-tick_hz=$(getconf CLK_TCK)
 stats_due=0
 declare -A stat_pid stat_ticks stat_at first_ticks first_at last_cpu rss peak_cpu
-# Builtins only, no subshell: the sampler runs inside the main loop's second
-# on a machine the unit itself loads. Each helper leaves its answer in a
-# variable.
-stats_ticks() { # pid -> ticks: user + system clock ticks so far (empty when gone)
-  local line
-  ticks=
-  read -r line 2>/dev/null <"/proc/$1/stat" || return 0
-  line=${line##*) }
-  set -- $line
-  ticks=$((${12} + ${13}))
-}
+# Builtins only, no subshell, as stats_ticks: the sampler runs inside the
+# main loop's second on a machine the unit itself loads. Each helper leaves
+# its answer in a variable.
 stats_rss() { # pid -> kb: resident memory in kB
   local key value rest
   kb=
@@ -827,7 +904,9 @@ for ((i = 0; i < ${#pids[@]}; i++)); do
 done
 [ -n "$stats" ] && stats_sample $((SECONDS - started_at))
 take_pictures
+[ $stop_test -eq 1 ] && [ $interrupted -eq 0 ] && stop_test
 stop_all
+for i in "${killed[@]}"; do failed+=("$(who "$i") did not stop within its grace after its SIGTERM"); done
 for b in main card; do
   say "$(tail -n 1 "$root/$b/logs/loudness-watch.log")"
   say "$(tail -n 1 "$root/$b/logs/meter-watch.log")"

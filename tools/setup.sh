@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config ninja-build lld
   libzmq3-dev libczmq-dev rapidjson-dev
-  qtbase5-dev
+  qtbase5-dev libfontconfig-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
   libsoup2.4-dev libjson-glib-dev libssl-dev

@@ -31,6 +31,7 @@ class cOutputMixerSet
 public:
     static constexpr int MI_NUM_MIXERS = 24;
     static constexpr int kMaxChannels = 8;
+    static constexpr double kSilentDb = -70.0; // the gain of a mixer input that takes nothing
 
     // The unit's outputs, in the order every walk over them takes.
     struct Output_t {

@@ -56,7 +56,7 @@ void cZmqSubDolbyStatus::sltSystemTopicSwitch(const char* pTopic, const char* pD
     if (pData == nullptr)
         return;
     if (mParser.ParseDolbyDetectInfo(pData, mTexts) != 0)
-        FpZuzError("Dolby Detect does not contain Anything.");
+        FP_CONSOLE_LIMITED(FpZuzError, "Dolby Detect does not contain Anything.");
     for (int i = 0; i < kMeters; ++i)
         muCodes[i] = CodeOf(mTexts[i]);
     emit sigNewDolbyDetectData(muCodes);

@@ -8,6 +8,7 @@
 
 #include <glib-unix.h>
 
+#include <cinttypes>
 #include <cstdio>
 
 namespace audiocast {
@@ -265,6 +266,16 @@ void WebRTCPublisher::SayRewriteTooLong(size_t size)
 void WebRTCPublisher::SayAnswerUnusable()
 {
     fprintf(stderr, "Could not parse SDP string\n");
+}
+
+void WebRTCPublisher::SayAnswerRepeated()
+{
+    fprintf(stderr, "Received a second SDP answer\n");
+}
+
+void WebRTCPublisher::SayMessageTooLarge(uint64_t bound)
+{
+    fprintf(stderr, "Message of more than %" PRIu64 " bytes from the server\n", bound);
 }
 
 void WebRTCPublisher::SayMonitorEnd(const cConnectionMonitor::Result& r)

@@ -88,6 +88,8 @@ private:
     void SayLookupFailed() override;
     void SayRewriteTooLong(size_t size) override;
     void SayAnswerUnusable() override;
+    void SayAnswerRepeated() override;
+    void SayMessageTooLarge(uint64_t bound) override;
     void SayMonitorEnd(const cConnectionMonitor::Result& result) override;
 
     cStatusPublisher mStatus;

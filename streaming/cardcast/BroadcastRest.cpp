@@ -10,13 +10,16 @@ namespace cardcast {
 
 struct cBroadcastRest::Request
 {
-    cBroadcastRest* owner;
+    cBroadcastRest* owner; // null once the object is gone: no callback then
     SoupMessage* msg;
+    GCancellable* cancel;
+    guint late;            // the reply's deadline
+    bool timedOut;
     std::function<void(unsigned, const std::string&)> done;
 };
 
 cBroadcastRest::cBroadcastRest(std::string host, int port, const std::string& caFile)
-    : mHost(std::move(host)), mPort(port), mpSession(soup_session_new()), mpCancel(g_cancellable_new())
+    : mHost(std::move(host)), mPort(port), mpSession(soup_session_new())
 {
     mbTrustOk = mTrust.Load(caFile);
 }
@@ -25,8 +28,15 @@ cBroadcastRest::~cBroadcastRest()
 {
     if (mTimer != 0)
         g_source_remove(mTimer);
-    g_cancellable_cancel(mpCancel);
-    g_object_unref(mpCancel);
+    if (mpPending != nullptr) {
+        // Its reply callback still runs (cancelled) and frees it.
+        mpPending->owner = nullptr;
+        if (mpPending->late != 0)
+            g_source_remove(mpPending->late);
+        mpPending->late = 0;
+        mTrust.Detach(mpPending->msg);
+        g_cancellable_cancel(mpPending->cancel);
+    }
     soup_session_abort(mpSession);
     g_object_unref(mpSession);
 }
@@ -48,28 +58,54 @@ void cBroadcastRest::Send(const char* method, std::function<void(unsigned, const
     }
     soup_message_headers_append(soup_message_get_request_headers(msg), "accept", "application/json");
     mTrust.Attach(msg, mHost);
-    auto* request = new Request{this, msg, std::move(done)};
-    soup_session_send_and_read_async(mpSession, msg, G_PRIORITY_DEFAULT, mpCancel, OnReply, request);
+    mpPending = new Request{this, msg, g_cancellable_new(), 0, false, std::move(done)};
+    mpPending->late = g_timeout_add(kReplyMs, OnReplyLate, mpPending);
+    soup_session_send_async(mpSession, msg, G_PRIORITY_DEFAULT, mpPending->cancel, OnReply, mpPending);
+}
+
+gboolean cBroadcastRest::OnReplyLate(gpointer data)
+{
+    auto* request = static_cast<Request*>(data);
+    request->late = 0;
+    request->timedOut = true;
+    g_cancellable_cancel(request->cancel); // the reply callback says so
+    return G_SOURCE_REMOVE;
 }
 
 void cBroadcastRest::OnReply(GObject* source, GAsyncResult* result, gpointer data)
 {
     auto* request = static_cast<Request*>(data);
     GError* error = nullptr;
-    GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
-    if (body != nullptr)
-        g_bytes_unref(body);
-    const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    const unsigned status = error != nullptr ? 0 : soup_message_get_status(request->msg);
-    const char* phrase = soup_message_get_reason_phrase(request->msg);
-    const std::string reason = error != nullptr ? error->message : phrase != nullptr ? phrase : "";
+    GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+    unsigned status = 0;
+    std::string reason;
+    if (body != nullptr) {
+        status = soup_message_get_status(request->msg);
+        const char* phrase = soup_message_get_reason_phrase(request->msg);
+        reason = phrase != nullptr ? phrase : "";
+    } else if (request->timedOut) {
+        reason = "No reply within " + std::to_string(kReplyMs / 1000) + " s";
+    } else {
+        reason = error != nullptr ? error->message : "no reply";
+    }
     g_clear_error(&error);
-    if (!cancelled)
-        request->owner->mTrust.Detach(request->msg);
+    cBroadcastRest* owner = request->owner;
+    if (owner != nullptr) {
+        owner->mpPending = nullptr;
+        owner->mTrust.Detach(request->msg);
+        // The connection goes with the unread body: closing the body
+        // stream then waits for nothing the server still sends.
+        soup_session_abort(owner->mpSession);
+    }
+    if (body != nullptr)
+        g_object_unref(body);
+    if (request->late != 0)
+        g_source_remove(request->late);
+    g_object_unref(request->cancel);
     g_object_unref(request->msg);
     auto done = std::move(request->done);
     delete request;
-    if (!cancelled)
+    if (owner != nullptr)
         done(status, reason);
 }
 

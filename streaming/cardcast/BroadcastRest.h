@@ -10,6 +10,12 @@
 // percent-encoded>, header "accept: application/json"; TLS is verified as
 // for the WebSocket. Destroying the object cancels what is pending; no
 // callback runs afterwards.
+//
+// Only a reply's status line counts: its body is never read (a server may
+// send one without end), and the connection closes with the reply. A
+// request without a status within kReplyMs fails (status 0), so a server
+// that answers slowly or never holds the stream's end back by at most that
+// much per request.
 
 #include "ServerTrust.h"
 
@@ -42,6 +48,7 @@ public:
     static constexpr int kAttempts = 2;
     static constexpr int kTries = 5;
     static constexpr unsigned kRetryMs = 2000;
+    static constexpr unsigned kReplyMs = 5000;
 
 private:
     struct Request;
@@ -49,6 +56,7 @@ private:
     void Attempt(int attempt);
     void Try(int attempt, int tryNumber);
     static void OnReply(GObject* source, GAsyncResult* result, gpointer request);
+    static gboolean OnReplyLate(gpointer request);
 
     std::string mHost;
     int mPort;
@@ -56,7 +64,7 @@ private:
     cServerTrust mTrust;
     bool mbTrustOk = false;
     SoupSession* mpSession = nullptr;
-    GCancellable* mpCancel = nullptr;
+    Request* mpPending = nullptr; // one request at a time
     guint mTimer = 0;
     std::function<void(bool)> mGone;
 };

@@ -1,5 +1,7 @@
 #include "CaptureFanout.h"
 
+#include "Console.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -46,6 +48,7 @@ void cCaptureFanout::Stop()
     mBusWatch = 0;
     gst_object_unref(mpPipeline);
     mpPipeline = nullptr;
+    CONSOLE("Audio capture stopped");
 }
 
 void cCaptureFanout::SetSource(int stream, GstElement* appsrc)

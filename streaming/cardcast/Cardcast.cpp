@@ -65,6 +65,10 @@ void cCardcast::RemoveStream(cPublishStream* stream)
 
 void cCardcast::InterruptStreams()
 {
+    // Nothing captured is streamed any more: the capture stops first, so
+    // that neither it nor the streams' encoders, which it kept busy, take
+    // the CPU the streams need to end.
+    mCapture.Stop();
     // Interrupt only queues each stream's finish: the list stays as it is.
     for (cPublishStream* stream : mStreams)
         stream->Interrupt();

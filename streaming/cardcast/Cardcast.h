@@ -55,6 +55,9 @@ public:
     // The meter data reported valid sources once (never cleared).
     std::atomic<bool> validSignal{false};
     std::atomic<bool> dataChannelOpen{false};
+    // The data channel opened once (never cleared): the card's signal is
+    // learnt only through it.
+    std::atomic<bool> dataChannelOpened{false};
 
     // context
     cPublishStream* dataStream = nullptr; // sends the error records of every stream
@@ -68,7 +71,8 @@ public:
     // A record on the data channel when it is open (context).
     bool SendRecord(const std::string& record);
 
-    // Live streams (context): the interrupt ends each of them.
+    // Live streams (context): the interrupt stops the capture, then ends
+    // each of them.
     void AddStream(cPublishStream* stream);
     void RemoveStream(cPublishStream* stream);
     void InterruptStreams();

@@ -127,6 +127,9 @@ bool LoadConfiguration(cCardcast* program)
 }
 
 // Step 13: a valid meter signal and an identified video (or audio clock).
+// Both are learnt through the data stream's readers, which start when its
+// data channel opens: without the channel the wait says so rather than
+// blame the card's signal.
 bool WaitForSignal(cCardcast* program)
 {
     for (int attempt = 1;; ++attempt) {
@@ -134,10 +137,16 @@ bool WaitForSignal(cCardcast* program)
             return true;
         if (attempt >= kSignalChecks) {
             printf("\nFailed to start streaming, exiting....\n");
-            CARD_LOG(Error,
-                     "Failed to start streaming. Could not get valid signal or IOMatrix after %d attempts. Exiting "
-                     "application.",
-                     attempt);
+            if (program->dataChannelOpened.load())
+                CARD_LOG(Error,
+                         "Failed to start streaming. Could not get valid signal or IOMatrix after %d attempts. "
+                         "Exiting application.",
+                         attempt);
+            else
+                CARD_LOG(Error,
+                         "Failed to start streaming. The data channel did not open after %d attempts. Exiting "
+                         "application.",
+                         attempt);
             publishersignals::Interrupt();
         }
         printf("\nWaiting for valid signal or IOMatrix. Will try again after 3 seconds...\n");

@@ -37,12 +37,13 @@ constexpr const char* kCardVideoCapture =
     "periodicty-idr=15 interval-intraframes=15 ! capsfilter name=filterxh264 ! appsink name=videosink "
     "max-buffers=2 drop=true emit-signals=true sync=false";
 // openh264enc takes I420 only: the NV12 input filter is left out (the code
-// sets it only when present) and its bitrate is in bit/s.
+// sets it only when present) and its bitrate is in bit/s. The gate (unitsim)
+// fails the state changes a test tells it to, as a capture device may.
 constexpr const char* kSimVideoCapture =
-    "videotestsrc name=v4l2source is-live=true ! videoconvert ! videorate ! capsfilter name=filterXRaw ! "
-    "videoconvert ! queue max-size-buffers=1 max-size-time=0 ! openh264enc name=omxh264encoder gop-size=15 "
-    "bitrate=%d000 ! capsfilter name=filterxh264 ! appsink name=videosink max-buffers=2 drop=true "
-    "emit-signals=true sync=false";
+    "videotestsrc name=v4l2source is-live=true ! simvideogate ! videoconvert ! videorate ! capsfilter "
+    "name=filterXRaw ! videoconvert ! queue max-size-buffers=1 max-size-time=0 ! openh264enc "
+    "name=omxh264encoder gop-size=15 bitrate=%d000 ! capsfilter name=filterxh264 ! appsink name=videosink "
+    "max-buffers=2 drop=true emit-signals=true sync=false";
 
 } // namespace
 

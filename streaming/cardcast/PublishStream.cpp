@@ -12,6 +12,8 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <cinttypes>
+
 namespace cardcast {
 
 namespace {
@@ -370,27 +372,29 @@ bool cPublishStream::ReconfigureVideo()
         return true;
     }
     video.SetInProgress(true);
-    bool ok = false;
+    cVideoCapture::Outcome outcome = cVideoCapture::Outcome::NotPlaying;
     const char* what = "";
     switch (request) {
     case cVideoState::Request::PipelineRestart:
         what = "Pipeline";
         CONSOLE("Reconfiguring Video Pipeline");
-        ok = mpVideo->Restart();
+        outcome = mpVideo->Restart();
         break;
     case cVideoState::Request::Resolution:
         what = "Resolution";
         CONSOLE("Reconfiguring Video Resolution");
-        ok = mpVideo->SetResolution(video.Width(), video.Height());
+        outcome = mpVideo->SetResolution(video.Width(), video.Height());
         break;
     case cVideoState::Request::Bitrate:
         what = "Bitrate";
         CONSOLE("Reconfiguring Video Bitrate");
-        ok = mpVideo->SetBitrate(video.Bitrate());
+        outcome = mpVideo->SetBitrate(video.Bitrate());
         break;
     case cVideoState::Request::None:
         break;
     }
+    SayReconfigurationStepFailed(what, outcome);
+    const bool ok = outcome == cVideoCapture::Outcome::Done;
     CONSOLE("[[%s]] :::: Video %s reconfiguration %s.", id, what, ok ? "succeeded" : "failed");
     video.SetInProgress(false);
     if (video.Served(request, ok))
@@ -398,6 +402,19 @@ bool cPublishStream::ReconfigureVideo()
     CARD_LOG(Error, "Video %s reconfiguration kept failing for stream %s. Terminating application.", what, id);
     End(true);
     return false;
+}
+
+// The step a reconfiguration failed at, on the console and in the file log
+// at once (not only when the request has kept failing).
+void cPublishStream::SayReconfigurationStepFailed(const char* what, cVideoCapture::Outcome outcome)
+{
+    const char* state = outcome == cVideoCapture::Outcome::NullFailed      ? "null"
+                        : outcome == cVideoCapture::Outcome::PlayingFailed ? "playing"
+                                                                           : nullptr;
+    if (state == nullptr)
+        return;
+    CONSOLE("Reconfiguring Video %s failed to set pipeline to %s state", what, state);
+    CARD_LOG(Error, "Reconfiguring Video %s failed to set pipeline to %s state", what, state);
 }
 
 void cPublishStream::BeforeEntryRelease()
@@ -452,6 +469,19 @@ void cPublishStream::SayAnswerUnusable()
 {
     CONSOLE("\n[[%s]] :::: Error -> Could not parse SDP string", msId.c_str());
     CARD_LOG(Error, "Answer not usable for stream %s. Terminating application.", msId.c_str());
+}
+
+void cPublishStream::SayAnswerRepeated()
+{
+    CONSOLE("\n[[%s]] :::: Error -> Received a second SDP answer", msId.c_str());
+    CARD_LOG(Error, "Second answer for stream %s. Terminating application.", msId.c_str());
+}
+
+void cPublishStream::SayMessageTooLarge(uint64_t bound)
+{
+    CONSOLE("\n[[%s]] :::: Error -> Message of more than %" PRIu64 " bytes from the server", msId.c_str(), bound);
+    CARD_LOG(Error, "Message of more than %" PRIu64 " bytes from the server for stream %s. Terminating application.",
+             bound, msId.c_str());
 }
 
 bool cPublishStream::ChannelOpen() const
@@ -515,6 +545,7 @@ void cPublishStream::OnChannelOpened()
     CONSOLE("[[%s]] :::: Data channel opened", msId.c_str());
     CARD_LOG(Info, "Data channel opened");
     program->dataChannelOpen.store(true);
+    program->dataChannelOpened.store(true);
     program->Feed().Start(msId, program->options.zmqId, program->meterPeriodMs, program->loudnessPeriodMs);
 }
 

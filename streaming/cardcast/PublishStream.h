@@ -54,6 +54,7 @@ private:
 
     bool StartVideoCapture();
     bool ReconfigureVideo();
+    void SayReconfigurationStepFailed(const char* what, cVideoCapture::Outcome outcome);
 
     // cPublishSession
     void OnServerMessage(const std::string& payload) override;
@@ -88,6 +89,8 @@ private:
     void SayLookupFailed() override;
     void SayRewriteTooLong(size_t size) override;
     void SayAnswerUnusable() override;
+    void SayAnswerRepeated() override;
+    void SayMessageTooLarge(uint64_t bound) override;
     void SayMonitorEnd(const cConnectionMonitor::Result& result) override;
 
     const int miNumber;

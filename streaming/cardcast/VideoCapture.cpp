@@ -103,35 +103,41 @@ bool cVideoCapture::Playing() const
     return current == GST_STATE_PLAYING || pending == GST_STATE_PLAYING;
 }
 
-bool cVideoCapture::Restart()
+template <class Change>
+cVideoCapture::Outcome cVideoCapture::Reconfigure(Change change)
 {
-    return Playing() && ToState(GST_STATE_NULL) && ToState(GST_STATE_PLAYING);
+    if (!Playing())
+        return Outcome::NotPlaying;
+    if (!ToState(GST_STATE_NULL))
+        return Outcome::NullFailed;
+    change();
+    return ToState(GST_STATE_PLAYING) ? Outcome::Done : Outcome::PlayingFailed;
 }
 
-bool cVideoCapture::SetResolution(int width, int height)
+cVideoCapture::Outcome cVideoCapture::Restart()
 {
-    if (!Playing() || !ToState(GST_STATE_NULL))
-        return false;
-    SetCaps(width, height);
-    return ToState(GST_STATE_PLAYING);
+    return Reconfigure([] {});
 }
 
-bool cVideoCapture::SetBitrate(int bitrate)
+cVideoCapture::Outcome cVideoCapture::SetResolution(int width, int height)
+{
+    return Reconfigure([this, width, height] { SetCaps(width, height); });
+}
+
+cVideoCapture::Outcome cVideoCapture::SetBitrate(int bitrate)
 {
     GstElement* encoder = mpPipeline != nullptr ? gst_bin_get_by_name(GST_BIN(mpPipeline), "omxh264encoder") : nullptr;
     if (encoder == nullptr)
-        return false;
-    bool ok = Playing() && ToState(GST_STATE_NULL);
-    if (ok) {
+        return Outcome::NotPlaying;
+    const Outcome outcome = Reconfigure([this, encoder, bitrate] {
         // The card's encoder takes kbit/s, the software one bit/s.
         if (mPlatform == Platform::Card)
             g_object_set(encoder, "target-bitrate", static_cast<guint>(bitrate), nullptr);
         else
             g_object_set(encoder, "bitrate", static_cast<guint>(bitrate) * 1000u, nullptr);
-        ok = ToState(GST_STATE_PLAYING);
-    }
+    });
     gst_object_unref(encoder);
-    return ok;
+    return outcome;
 }
 
 GstFlowReturn cVideoCapture::OnNewSample(GstElement* sink, gpointer data)

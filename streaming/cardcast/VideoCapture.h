@@ -38,11 +38,19 @@ public:
     // The WebRTC pipeline's application source, or null.
     void SetSource(GstElement* appsrc);
 
+    // What a reconfiguration came to.
+    enum class Outcome {
+        Done,
+        NotPlaying,    // no capture that plays (or no encoder): nothing was tried
+        NullFailed,    // the capture did not stop (change to NULL)
+        PlayingFailed, // the capture did not start again (change to PLAYING)
+    };
+
     // True when the capture exists and plays (the reconfigurations need it).
     bool Playing() const;
-    bool Restart();
-    bool SetResolution(int width, int height);
-    bool SetBitrate(int bitrate);
+    Outcome Restart();
+    Outcome SetResolution(int width, int height);
+    Outcome SetBitrate(int bitrate);
 
     // Samples handed to the source so far.
     uint64_t Forwarded() const;
@@ -50,6 +58,9 @@ public:
 private:
     void SetCaps(int width, int height);
     bool ToState(GstState state);
+    // Stops the capture, applies change, plays it again.
+    template <class Change>
+    Outcome Reconfigure(Change change);
     static GstFlowReturn OnNewSample(GstElement* sink, gpointer self);
     static gboolean OnBus(GstBus*, GstMessage* message, gpointer self);
 

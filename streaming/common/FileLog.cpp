@@ -29,17 +29,38 @@ int RotatedNumber(const char* entry, const std::string& name)
     return n > 0 ? n : -1;
 }
 
-void WriteAll(int fd, const char* data, size_t size)
+// False when the whole of data could not be written (a full disc, the
+// file size limit).
+bool WriteAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return false;
         data += n;
         size -= static_cast<size_t>(n);
     }
+    return true;
+}
+
+// open(2) of a file the log writes, refused unless it is a regular file.
+// O_NONBLOCK: opening a FIFO for writing waits for a reader (a device may
+// wait too); the descriptor is refused before anything is written. O_NOCTTY:
+// a terminal named here must not become ours. -1 with errno on failure.
+int OpenRegular(const std::string& path, int flags)
+{
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -47,6 +68,24 @@ void WriteAll(int fd, const char* data, size_t size)
 cFileLog::cFileLog(std::string folder, std::string name)
     : mFolder(std::move(folder)), mName(std::move(name)), mPath(mFolder + "/" + mName)
 {
+}
+
+cFileLog::~cFileLog()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mDropped == 0)
+        return;
+    // The count goes into the file when it can take a line now; this try is
+    // no line of its own, so a failure adds nothing to the count.
+    const unsigned dropped = mDropped;
+    const int lockFd = Lock();
+    const int fd = OpenForLine();
+    if (fd >= 0)
+        close(fd);
+    if (lockFd >= 0)
+        close(lockFd);
+    if (mDropped != 0)
+        fprintf(stderr, "%u lines dropped from the log file %s\n", dropped, mPath.c_str());
 }
 
 const char* cFileLog::LevelName(Level level)
@@ -69,7 +108,7 @@ const char* cFileLog::LevelName(Level level)
 int cFileLog::Lock()
 {
     const std::string lockPath = mFolder + "/." + mName + ".lock";
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = OpenRegular(lockPath, O_RDWR | O_CREAT);
     if (fd < 0)
         return -1;
     while (flock(fd, LOCK_EX) != 0) {
@@ -83,7 +122,7 @@ int cFileLog::Lock()
 
 int cFileLog::OpenLog()
 {
-    return open(mPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    return OpenRegular(mPath, O_WRONLY | O_APPEND | O_CREAT);
 }
 
 int cFileLog::HighestRotated()
@@ -169,53 +208,60 @@ void cFileLog::WriteV(Level level, const char* file, int line, const char* forma
     const int lockFd = Lock();
     const int fd = OpenForLine();
     if (fd >= 0) {
-        WriteAll(fd, message, used);
+        if (!WriteAll(fd, message, used))
+            CountDropped();
         close(fd);
     }
     if (lockFd >= 0)
         close(lockFd);
 }
 
-void cFileLog::WriteNote(int fd, const char* file, int line, const char* format, ...)
+void cFileLog::CountDropped()
+{
+    if (mDropped == 0)
+        fprintf(stderr, "Log file %s cannot take lines (%s); they are counted\n", mPath.c_str(), strerror(errno));
+    if (mDropped < ~0u)
+        ++mDropped;
+}
+
+bool cFileLog::WriteNote(int fd, const char* file, int line, const char* format, ...)
 {
     char note[4096];
     va_list args;
     va_start(args, format);
     const size_t used = FormatLine(note, Warning, file, line, format, args);
     va_end(args);
-    WriteAll(fd, note, used);
+    return WriteAll(fd, note, used);
 }
 
 int cFileLog::OpenForLine()
 {
     int fd = OpenLog();
     if (fd < 0) {
-        fprintf(stderr, "Failed to open log file: %s\n", mPath.c_str());
+        CountDropped();
         return -1;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size < mRotateSize)
-        return fd;
-    const Clock::time_point now = mpNow != nullptr ? mpNow() : Clock::now();
-    if (mbRotated && now - mLastRotation < mMinRotationInterval) {
+    if (fstat(fd, &st) == 0 && st.st_size >= mRotateSize) {
+        const Clock::time_point now = mpNow != nullptr ? mpNow() : Clock::now();
         close(fd);
-        if (mDropped < ~0u)
-            ++mDropped;
-        return -1;
+        if (mbRotated && now - mLastRotation < mMinRotationInterval) {
+            errno = EFBIG;
+            CountDropped();
+            return -1;
+        }
+        Rotate();
+        mbRotated = true;
+        mLastRotation = now;
+        fd = OpenLog();
+        if (fd < 0) {
+            CountDropped();
+            return -1;
+        }
     }
-    close(fd);
-    Rotate();
-    mbRotated = true;
-    mLastRotation = now;
-    fd = OpenLog();
-    if (fd < 0) {
-        fprintf(stderr, "Failed to open log file after rotation: %s\n", mPath.c_str());
-        return -1;
-    }
-    if (mDropped != 0) {
-        WriteNote(fd, __FILE_NAME__, __LINE__, "%u lines dropped: the log filled faster than it may rotate",
-                  mDropped);
+    if (mDropped != 0 &&
+        WriteNote(fd, __FILE_NAME__, __LINE__, "%u lines dropped: the log was full or could not be written",
+                  mDropped))
         mDropped = 0;
-    }
     return fd;
 }

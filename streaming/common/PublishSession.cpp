@@ -102,8 +102,11 @@ void cPublishSession::OnClosed()
 {
     if (mbFinished)
         return;
-    // The server closing a stream it was serving is a fault; a close that
+    // The server closing a stream it was serving is a fault, and so is a
+    // message past the bound (the client closed for it); a close that
     // follows our own ending is not.
+    if (mpWs != nullptr && mpWs->MessageTooLarge() && !mbEnding)
+        SayMessageTooLarge(cWebSocketClient::kMaxMessage);
     const bool byServer = !mbEnding;
     OnWebSocketClosed(byServer);
     End(byServer);
@@ -176,6 +179,12 @@ cWebRtcSession::Handlers cPublishSession::SessionHandlers()
             OnChannelGone(true);
     };
     h.onChannelText = [this](const std::string& text) { OnChannelText(text); };
+    h.onAnswerRefused = [this] {
+        if (mbEnding)
+            return;
+        SayAnswerUnusable();
+        End(true);
+    };
     return h;
 }
 
@@ -241,9 +250,19 @@ void cPublishSession::OnBus(GstMessage* message)
 
 void cPublishSession::SetAnswer(const std::string& sdp)
 {
-    if (mEntry.session != nullptr && mEntry.session->SetRemoteAnswer(sdp))
+    // One offer, one answer: a server that answers again (and again: each
+    // answer sets webrtcbin to work) breaks the protocol.
+    if (mbAnswerTaken) {
+        SayAnswerRepeated();
+        End(true);
         return;
-    // An answer that is no SDP is a message the protocol does not allow.
+    }
+    if (mEntry.session != nullptr && mEntry.session->SetRemoteAnswer(sdp)) {
+        mbAnswerTaken = true;
+        return;
+    }
+    // An answer that is no answer to our offer is a message the protocol
+    // does not allow.
     SayAnswerUnusable();
     End(true);
 }

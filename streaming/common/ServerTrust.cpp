@@ -2,7 +2,7 @@
 
 #include "SettingFile.h"
 
-#include <libsoup/soup.h>
+#include <gio/gio.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -71,18 +71,18 @@ bool cServerTrust::Load(const std::string& caFile)
     return mpPrivateCa != nullptr;
 }
 
-void cServerTrust::Attach(SoupMessage* msg, const std::string& host)
+void cServerTrust::Attach(void* emitter, const std::string& host)
 {
     mHost = host;
-    g_signal_connect(msg, "accept-certificate", G_CALLBACK(OnAcceptCertificate), this);
+    g_signal_connect(emitter, "accept-certificate", G_CALLBACK(OnAcceptCertificate), this);
 }
 
-void cServerTrust::Detach(SoupMessage* msg)
+void cServerTrust::Detach(void* emitter)
 {
-    g_signal_handlers_disconnect_by_data(msg, this);
+    g_signal_handlers_disconnect_by_data(emitter, this);
 }
 
-int cServerTrust::OnAcceptCertificate(SoupMessage*, void* cert, int, void* self)
+int cServerTrust::OnAcceptCertificate(void*, void* cert, int, void* self)
 {
     auto* trust = static_cast<cServerTrust*>(self);
     if (trust->mpPrivateCa == nullptr)

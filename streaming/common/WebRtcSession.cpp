@@ -1,6 +1,7 @@
 #include "WebRtcSession.h"
 
 #include "ContextPoster.h"
+#include "SdpAnswer.h"
 
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
@@ -19,6 +20,7 @@ struct cWebRtcSession::Core
     GstElement* webrtcbin; // a reference of its own: promises may outlive the session
     cContextPoster poster;
     Handlers handlers;
+    std::string offer; // the local offer as sent (context)
 };
 
 namespace {
@@ -73,8 +75,24 @@ void OnOfferCreated(GstPromise* promise, gpointer data)
     g_free(text);
     gst_webrtc_session_description_free(offer);
     core->poster.Post([core, sdp] {
+        core->offer = sdp;
         if (core->handlers.onOffer)
             core->handlers.onOffer(sdp);
+    });
+}
+
+// webrtcbin replies with an "error" when it does not take a description.
+void OnRemoteDescriptionSet(GstPromise* promise, gpointer data)
+{
+    if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED)
+        return;
+    const GstStructure* reply = gst_promise_get_reply(promise);
+    if (reply == nullptr || !gst_structure_has_field(reply, "error"))
+        return;
+    CoreRef core = CoreOf(data);
+    core->poster.Post([core] {
+        if (core->handlers.onAnswerRefused)
+            core->handlers.onAnswerRefused();
     });
 }
 
@@ -196,20 +214,17 @@ void cWebRtcSession::WatchDataChannel(GstWebRTCDataChannel* channel)
 
 bool cWebRtcSession::SetRemoteAnswer(const std::string& sdp)
 {
-    // GStreamer's parser takes an empty text for a programming error (a
-    // critical warning), not for an SDP that does not parse.
-    if (sdp.empty())
-        return false;
     GstSDPMessage* message = nullptr;
-    if (gst_sdp_message_new_from_text(sdp.c_str(), &message) != GST_SDP_OK || message == nullptr) {
+    if (sdpanswer::Check(mpCore->offer, sdp) != sdpanswer::Verdict::Usable ||
+        gst_sdp_message_new_from_text(sdp.c_str(), &message) != GST_SDP_OK) {
         if (message != nullptr)
             gst_sdp_message_free(message);
         return false;
     }
     GstWebRTCSessionDescription* answer = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, message);
-    GstPromise* promise = gst_promise_new();
+    // webrtcbin holds the promise until it replies.
+    GstPromise* promise = gst_promise_new_with_change_func(OnRemoteDescriptionSet, Ref(mpCore), UnrefPlain);
     g_signal_emit_by_name(mpWebrtc, "set-remote-description", answer, promise);
-    gst_promise_interrupt(promise);
     gst_promise_unref(promise);
     gst_webrtc_session_description_free(answer);
     return true;

@@ -11,9 +11,11 @@ namespace streampeer {
 namespace {
 
 constexpr const char* kRestPrefix = "/WebRTCAppEE/rest/v2/broadcasts/";
-// A flooding server's pace: 2000 candidates a second.
+// A flooding server's pace: 2000 messages a second.
 constexpr guint kFloodPeriodMs = 5;
 constexpr unsigned kFloodBurst = 10;
+// A wire flood gives the server's context back after this much.
+constexpr size_t kWireTurn = 256 * 1024;
 
 bool EndsWith(const std::string& text, const std::string& suffix)
 {
@@ -78,6 +80,14 @@ std::string CandidateMessage(const std::string& streamId, unsigned label, const 
     return result;
 }
 
+// A chunk of a body that never ends.
+void AppendBodyChunk(SoupServerMessage* msg, gpointer)
+{
+    static const std::string chunk(64 * 1024, ' ');
+    soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_STATIC, chunk.data(),
+                             chunk.size());
+}
+
 void DestroySource(GMainContext* context, guint* id)
 {
     GSource* source = *id != 0 ? g_main_context_find_source_by_id(context, *id) : nullptr;
@@ -86,12 +96,38 @@ void DestroySource(GMainContext* context, guint* id)
     *id = 0;
 }
 
+// A text frame as a server sends it (not masked): fin marks a message's
+// last frame, continuation a frame after its first.
+std::string ServerFrame(const std::string& payload, bool fin, bool continuation)
+{
+    std::string frame(1, static_cast<char>((fin ? 0x80 : 0x00) | (continuation ? 0x0 : 0x1)));
+    if (payload.size() < 126) {
+        frame += static_cast<char>(payload.size());
+    } else {
+        frame += static_cast<char>(126);
+        frame += static_cast<char>(payload.size() >> 8 & 0xff);
+        frame += static_cast<char>(payload.size() & 0xff);
+    }
+    return frame + payload;
+}
+
 } // namespace
+
+struct cMediaServerStandIn::WireFlood
+{
+    cMediaServerStandIn* server;
+    Connection* connection;
+    std::string first; // written once
+    std::string next;  // then again and again
+    size_t at = 0;     // written of the block under way
+    bool firstDone = false;
+};
 
 struct cMediaServerStandIn::Flood
 {
     cMediaServerStandIn* server;
     Connection* connection;
+    FloodText_t text;
     unsigned sent;
 };
 
@@ -131,6 +167,7 @@ void cMediaServerStandIn::Run(const Options& options)
     }
     for (auto& c : connections) {
         DestroySource(mpContext, &c->floodTimer);
+        DestroySource(mpContext, &c->wireSource);
         c->peer.reset();
         if (c->ws != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN)
             soup_websocket_connection_close(c->ws, SOUP_WEBSOCKET_CLOSE_GOING_AWAY, nullptr);
@@ -307,7 +344,13 @@ void cMediaServerStandIn::SetGetsBeforeGone(unsigned gets)
     mGetsBeforeGone = gets;
 }
 
-size_t cMediaServerStandIn::FloodedCandidates() const
+void cMediaServerStandIn::SetRestReply(RestReply reply)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mRestReply = reply;
+}
+
+size_t cMediaServerStandIn::Flooded() const
 {
     std::lock_guard<std::mutex> lock(mLock);
     return mFlooded;
@@ -407,6 +450,20 @@ bool cMediaServerStandIn::Send(const std::string& idSuffix, const std::string& t
 
 bool cMediaServerStandIn::FloodCandidates(const std::string& idSuffix)
 {
+    return FloodOpen(idSuffix, [](const Connection& c, unsigned n) {
+        const std::string candidate = "candidate:" + std::to_string(n) + " 1 UDP 2015363327 169.254.2.2 " +
+                                      std::to_string(10000 + n % 50000) + " typ host";
+        return CandidateMessage(c.record.streamId, 0, candidate);
+    });
+}
+
+bool cMediaServerStandIn::FloodText(const std::string& idSuffix, const std::string& text)
+{
+    return FloodOpen(idSuffix, [text](const Connection&, unsigned) { return text; });
+}
+
+bool cMediaServerStandIn::FloodOpen(const std::string& idSuffix, FloodText_t text)
+{
     bool started = false;
     OnServer([&] {
         Connection* c = nullptr;
@@ -415,7 +472,7 @@ bool cMediaServerStandIn::FloodCandidates(const std::string& idSuffix)
             c = Find(idSuffix);
         }
         if (c != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN) {
-            StartFlood(c);
+            StartFlood(c, std::move(text));
             started = true;
         }
     });
@@ -456,17 +513,99 @@ void cMediaServerStandIn::CloseAll(unsigned short code)
 
 void cMediaServerStandIn::SendOn(Connection* c, const std::string& text)
 {
+    if (c->wireSource != 0)
+        return; // a frame of libsoup's would break into the flood's
     if (c->ws != nullptr && soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN)
         soup_websocket_connection_send_text(c->ws, text.c_str());
 }
 
-void cMediaServerStandIn::SendLater(const std::string& streamId, const std::string& text)
+bool cMediaServerStandIn::SendEndlessMessage(const std::string& idSuffix)
+{
+    const std::string fragment(32 * 1024, ' ');
+    return StartWireFlood(idSuffix, ServerFrame(fragment, false, false), ServerFrame(fragment, false, true));
+}
+
+bool cMediaServerStandIn::FloodWire(const std::string& idSuffix, const std::string& text)
+{
+    std::string block;
+    while (block.size() < 16 * 1024)
+        block += ServerFrame(text, true, false);
+    return StartWireFlood(idSuffix, std::string(), block);
+}
+
+uint64_t cMediaServerStandIn::WireBytes() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mWireBytes;
+}
+
+bool cMediaServerStandIn::StartWireFlood(const std::string& idSuffix, std::string first, std::string next)
+{
+    bool started = false;
+    OnServer([&] {
+        Connection* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            c = Find(idSuffix);
+        }
+        if (c == nullptr || c->wireSource != 0 || soup_websocket_connection_get_state(c->ws) != SOUP_WEBSOCKET_STATE_OPEN)
+            return;
+        GOutputStream* out = g_io_stream_get_output_stream(soup_websocket_connection_get_io_stream(c->ws));
+        GSource* source = g_pollable_output_stream_create_source(G_POLLABLE_OUTPUT_STREAM(out), nullptr);
+        g_source_set_callback(source, G_SOURCE_FUNC(WireTick),
+                              new WireFlood{this, c, std::move(first), std::move(next)},
+                              [](gpointer data) { delete static_cast<WireFlood*>(data); });
+        c->wireSource = g_source_attach(source, mpContext);
+        g_source_unref(source);
+        started = true;
+    });
+    return started;
+}
+
+gboolean cMediaServerStandIn::WireTick(GObject* stream, gpointer data)
+{
+    auto* flood = static_cast<WireFlood*>(data);
+    Connection* c = flood->connection;
+    size_t written = 0;
+    bool open = soup_websocket_connection_get_state(c->ws) == SOUP_WEBSOCKET_STATE_OPEN;
+    while (open && written < kWireTurn) {
+        const std::string& block = flood->firstDone || flood->first.empty() ? flood->next : flood->first;
+        GError* error = nullptr;
+        const gssize n = g_pollable_output_stream_write_nonblocking(
+            G_POLLABLE_OUTPUT_STREAM(stream), block.data() + flood->at, block.size() - flood->at, nullptr, &error);
+        const bool wait = n < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
+        g_clear_error(&error);
+        if (wait)
+            break;
+        if (n <= 0) {
+            open = false; // the publisher went away
+            break;
+        }
+        written += size_t(n);
+        flood->at += size_t(n);
+        if (flood->at == block.size()) {
+            flood->at = 0;
+            flood->firstDone = true;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(flood->server->mLock);
+        flood->server->mWireBytes += written;
+    }
+    if (open)
+        return G_SOURCE_CONTINUE;
+    c->wireSource = 0;
+    return G_SOURCE_REMOVE;
+}
+
+void cMediaServerStandIn::SendLater(const std::string& streamId, const std::string& text, bool repeat)
 {
     struct Job
     {
         cMediaServerStandIn* server;
         std::string streamId;
         std::string text;
+        bool repeat;
     };
     g_main_context_invoke_full(
         mpContext, G_PRIORITY_DEFAULT,
@@ -479,9 +618,11 @@ void cMediaServerStandIn::SendLater(const std::string& streamId, const std::stri
             }
             if (c != nullptr)
                 job->server->SendOn(c, job->text);
+            if (c != nullptr && job->repeat)
+                job->server->StartFlood(c, [text = job->text](const Connection&, unsigned) { return text; });
             return G_SOURCE_REMOVE;
         },
-        new Job{this, streamId, text}, [](gpointer data) { delete static_cast<Job*>(data); });
+        new Job{this, streamId, text, repeat}, [](gpointer data) { delete static_cast<Job*>(data); });
 }
 
 std::string cMediaServerStandIn::ExpectedToken(const std::string& streamId) const
@@ -553,8 +694,10 @@ void cMediaServerStandIn::HandleText(Connection* c, const std::string& text)
     if (command == "publish") {
         HandlePublish(c, Member(object, "streamId"), Member(object, "token"));
     } else if (command == "takeConfiguration" && Member(object, "type") == "offer" && script.answerOffer) {
-        auto peer = std::make_shared<cAnsweringPeer>(
-            streamId, [this, streamId](const std::string& json) { SendLater(streamId, json); });
+        const bool repeat = script.repeatAnswer;
+        auto peer = std::make_shared<cAnsweringPeer>(streamId, [this, streamId, repeat](const std::string& json) {
+            SendLater(streamId, json, repeat && json.find("\"takeConfiguration\"") != std::string::npos);
+        });
         if (peer->Start()) {
             peer->TakeOffer(Member(object, "sdp"));
             std::vector<std::pair<unsigned, std::string>> pending;
@@ -586,12 +729,12 @@ void cMediaServerStandIn::HandleText(Connection* c, const std::string& text)
     g_object_unref(parser);
 }
 
-void cMediaServerStandIn::StartFlood(Connection* c)
+void cMediaServerStandIn::StartFlood(Connection* c, FloodText_t text)
 {
     if (c->floodTimer != 0)
         return;
     GSource* source = g_timeout_source_new(kFloodPeriodMs);
-    g_source_set_callback(source, FloodTick, new Flood{this, c, 0},
+    g_source_set_callback(source, FloodTick, new Flood{this, c, std::move(text), 0},
                           [](gpointer data) { delete static_cast<Flood*>(data); });
     c->floodTimer = g_source_attach(source, mpContext);
     g_source_unref(source);
@@ -611,12 +754,8 @@ gboolean cMediaServerStandIn::FloodTick(gpointer data)
         std::lock_guard<std::mutex> lock(flood->server->mLock);
         flood->server->mFlooded += kFloodBurst;
     }
-    for (unsigned i = 0; i < kFloodBurst; ++i) {
-        const unsigned n = flood->sent++;
-        const std::string candidate = "candidate:" + std::to_string(n) + " 1 UDP 2015363327 169.254.2.2 " +
-                                      std::to_string(10000 + n % 50000) + " typ host";
-        flood->server->SendOn(c, CandidateMessage(c->record.streamId, 0, candidate));
-    }
+    for (unsigned i = 0; i < kFloodBurst; ++i)
+        flood->server->SendOn(c, flood->text(*c, flood->sent++));
     return G_SOURCE_CONTINUE;
 }
 
@@ -686,9 +825,29 @@ void cMediaServerStandIn::OnRest(SoupServer*, SoupServerMessage* msg, const char
     } else {
         request.status = SOUP_STATUS_METHOD_NOT_ALLOWED;
     }
-    soup_server_message_set_status(msg, request.status, nullptr);
-    soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, "{}", 2);
     server->mRest.push_back(request);
+    switch (server->mRestReply) {
+    case RestReply::Whole:
+        soup_server_message_set_status(msg, request.status, nullptr);
+        soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, "{}", 2);
+        break;
+    case RestReply::EndlessBody:
+        soup_server_message_set_status(msg, request.status, nullptr);
+        SendEndlessBody(msg);
+        break;
+    case RestReply::None:
+        soup_server_message_pause(msg);
+        break;
+    }
+}
+
+void cMediaServerStandIn::SendEndlessBody(SoupServerMessage* msg)
+{
+    soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg), SOUP_ENCODING_CHUNKED);
+    // One chunk more each time one has gone out: the body grows only as
+    // fast as the client takes it.
+    AppendBodyChunk(msg, nullptr);
+    g_signal_connect(msg, "wrote-chunk", G_CALLBACK(AppendBodyChunk), nullptr);
 }
 
 } // namespace streampeer

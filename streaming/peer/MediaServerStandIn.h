@@ -45,6 +45,16 @@ struct StreamScript
     std::string errorDefinition;
     bool answerOffer = true;
     bool answerPings = true;
+    // The answer is sent again and again (a flood's pace) until the
+    // connection closes.
+    bool repeatAnswer = false;
+};
+
+// How the REST requests are answered, whatever their status.
+enum class RestReply {
+    Whole,       // the status with a short JSON body
+    EndlessBody, // the status, then a body that never ends
+    None,        // nothing at all: the request waits for ever
 };
 
 class cMediaServerStandIn
@@ -101,8 +111,10 @@ public:
     // before the first 404 (0 by default: gone at once); a server slow to
     // drop it, or one that never does.
     void SetGetsBeforeGone(unsigned gets);
-    // Candidates sent so far by FloodCandidates.
-    size_t FloodedCandidates() const;
+    void SetRestReply(RestReply reply);
+    // Messages sent so far by the floods (FloodCandidates, FloodText, a
+    // repeated answer).
+    size_t Flooded() const;
 
     std::vector<StreamRecord> Streams() const;
     // The stream whose identifier ends with idSuffix.
@@ -119,6 +131,18 @@ public:
     // host candidate, 2000 a second) until its connection closes: a hostile
     // server. False when none is open.
     bool FloodCandidates(const std::string& idSuffix);
+    // Sends the stream text after text at the same pace until its
+    // connection closes; false when none is open.
+    bool FloodText(const std::string& idSuffix, const std::string& text);
+    // Writes the stream's connection full, as fast as the publisher reads,
+    // with frames of the server's own making (the server sends nothing
+    // else on it from then on): one text message that never ends (32 KiB
+    // fragments, none the last), or complete text messages, each `text`,
+    // without pause. Until the connection closes; false when none is open.
+    bool SendEndlessMessage(const std::string& idSuffix);
+    bool FloodWire(const std::string& idSuffix, const std::string& text);
+    // Bytes those floods put on the wire so far.
+    uint64_t WireBytes() const;
     // Closes the stream's connection with the code; false when none is open.
     bool Close(const std::string& idSuffix, unsigned short code);
     // Closes every open connection (the server going away mid-stream).
@@ -136,6 +160,7 @@ private:
         std::shared_ptr<cAnsweringPeer> peer;
         std::vector<std::pair<unsigned, std::string>> pendingCandidates;
         guint floodTimer = 0;
+        guint wireSource = 0; // a wire flood; libsoup sends nothing more then
     };
 
     void Run(const Options& options);
@@ -149,16 +174,24 @@ private:
     void HandleText(Connection* c, const std::string& text);
     void HandlePublish(Connection* c, const std::string& streamId, const std::string& token);
     void SendOn(Connection* c, const std::string& text);
-    // Queued from any thread onto the server thread.
-    void SendLater(const std::string& streamId, const std::string& text);
+    // Queued from any thread onto the server thread; repeat floods the
+    // stream with the text afterwards.
+    void SendLater(const std::string& streamId, const std::string& text, bool repeat = false);
     std::string ExpectedToken(const std::string& streamId) const;
     struct Flood;
-    void StartFlood(Connection* c);
+    // The flood's n-th message.
+    using FloodText_t = std::function<std::string(const Connection& c, unsigned n)>;
+    void StartFlood(Connection* c, FloodText_t text);
+    bool FloodOpen(const std::string& idSuffix, FloodText_t text);
     static gboolean FloodTick(gpointer flood);
+    struct WireFlood;
+    bool StartWireFlood(const std::string& idSuffix, std::string first, std::string next);
+    static gboolean WireTick(GObject* stream, gpointer flood);
 
     static void OnWebSocket(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* ws,
                             gpointer self);
     static void OnRest(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self);
+    static void SendEndlessBody(SoupServerMessage* msg);
     static void OnMessage(SoupWebsocketConnection* ws, gint type, GBytes* bytes, gpointer self);
     static void OnClosed(SoupWebsocketConnection* ws, gpointer self);
 
@@ -180,8 +213,10 @@ private:
     std::map<std::string, StreamScript> mScripts;
     unsigned mDeleteStatus = 200;
     unsigned mGetsBeforeGone = 0;
+    RestReply mRestReply = RestReply::Whole;
     std::map<std::string, unsigned> mGetsAfterDelete; // by stream identifier
     size_t mFlooded = 0;
+    uint64_t mWireBytes = 0;
     std::vector<std::unique_ptr<Connection>> mConnections;
     std::vector<RestRequest> mRest;
     std::vector<std::string> mDeleted;

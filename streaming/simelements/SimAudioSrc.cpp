@@ -1,5 +1,7 @@
 #include "SimAudioSrc.h"
 
+#include "SimEnvironment.h"
+
 #include <gst/audio/audio.h>
 
 #include <cmath>
@@ -147,32 +149,11 @@ static void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* ps
     g_mutex_unlock(&p->lock);
 }
 
-// Property defaults from the environment (UNIT_SIM_CARD_AUDIO for the card's
-// source, UNIT_SIM_DMA_AUDIO for the main board's): "name=value" pairs
-// separated by blanks, e.g. "amplitudes=0.5,0.25 burst-period=1000", so a
-// test or the demo sets the tone of a source it does not create itself.
-static void ApplyEnvironment(GObject* object)
-{
-    const char* variable = SIM_IS_DMA_SRC(object) ? "UNIT_SIM_DMA_AUDIO" : "UNIT_SIM_CARD_AUDIO";
-    const char* text = g_getenv(variable);
-    if (text == nullptr)
-        return;
-    gchar** pairs = g_strsplit_set(text, " \t", -1);
-    for (gchar** p = pairs; *p != nullptr; ++p) {
-        gchar* eq = strchr(*p, '=');
-        if (eq == nullptr)
-            continue;
-        *eq = '\0';
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(object), *p) != nullptr)
-            gst_util_set_object_arg(object, *p, eq + 1);
-    }
-    g_strfreev(pairs);
-}
-
 static void Constructed(GObject* object)
 {
     G_OBJECT_CLASS(sim_audio_src_parent_class)->constructed(object);
-    ApplyEnvironment(object);
+    // The card's source and the main board's each have their own.
+    sim_apply_environment(object, SIM_IS_DMA_SRC(object) ? "UNIT_SIM_DMA_AUDIO" : "UNIT_SIM_CARD_AUDIO");
 }
 
 static void Finalize(GObject* object)

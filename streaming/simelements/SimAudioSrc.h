@@ -16,8 +16,8 @@
 //                 knows when each burst entered without asking
 //   burst-length  milliseconds of tone per burst
 //
-// The properties' defaults may be set from the environment: see
-// ApplyEnvironment in the source (UNIT_SIM_CARD_AUDIO, UNIT_SIM_DMA_AUDIO).
+// The properties' defaults may be set from the environment
+// (SimEnvironment.h): UNIT_SIM_CARD_AUDIO, UNIT_SIM_DMA_AUDIO.
 //
 // Buffers of 10 ms leave when their last sample has been "captured" by the
 // monotonic clock, as a hardware capture would deliver them.

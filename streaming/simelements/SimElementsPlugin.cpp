@@ -2,6 +2,7 @@
 // found through GST_PLUGIN_PATH; the boards never load it.
 
 #include "SimAudioSrc.h"
+#include "SimVideoGate.h"
 
 #include <gst/gst.h>
 
@@ -11,7 +12,7 @@
 
 static gboolean PluginInit(GstPlugin* plugin)
 {
-    return sim_audio_src_register(plugin);
+    return sim_audio_src_register(plugin) && sim_video_gate_register(plugin);
 }
 
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, unitsim, "Simulated board elements of the monitor unit",

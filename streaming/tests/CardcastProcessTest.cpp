@@ -9,6 +9,8 @@
 
 #include "CardcastProcessFixture.h"
 
+#include "RunRoot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace cardcastprocess;
@@ -130,6 +133,12 @@ TEST_F(CardcastProcessTest, AudioStreamsCarryTheirCapturePairsAndTheDataStreamTh
     EXPECT_TRUE(status->CleanExit()) << mProgram.Describe() << "\n--- whole stderr ---\n" << mProgram.Stderr();
     for (int n = 1; n <= 5; ++n)
         EXPECT_NE(mProgram.Stdout().find("thread[" + std::to_string(n) + "] joined"), std::string::npos);
+    // The capture stopped before any stream ended: nothing was captured and
+    // encoded for streams that were ending.
+    const std::string out = mProgram.Stdout();
+    const size_t captureStopped = out.find("Audio capture stopped");
+    ASSERT_NE(captureStopped, std::string::npos) << out;
+    EXPECT_LT(captureStopped, out.find("=========================END===================")) << out;
     ASSERT_TRUE(WaitUntil([&] { return mServer.AllClosed(); }, kTimeout));
     for (const auto& s : mServer.Streams())
         EXPECT_EQ(s.closeCode, 1000) << s.streamId;
@@ -293,6 +302,27 @@ TEST_F(CardcastProcessTest, AFloodOfServerNotificationsIsCountedAndLeavesTheFile
     EXPECT_LT(consoleBytes, 1024u * 1024) << "the console took the flood";
     EXPECT_NE(fileLog.find("Cardcast started"), std::string::npos) << "the start of the run was rotated away";
     EXPECT_LE(rotated, 1);
+}
+
+// A FIFO in place of the log file (nobody reads it): the log refuses it
+// without waiting, so the program connects, streams and obeys SIGTERM with
+// its own status; the refusal is reported once, not for every line.
+TEST_F(CardcastProcessTest, AFifoInPlaceOfTheLogHoldsNothingUp)
+{
+    const std::string folder = mRunRoot.Under("/run/shm/logger");
+    ASSERT_EQ(MakeFolderPath(folder, 0755), 0);
+    ASSERT_EQ(mkfifo((folder + "/Cardcast.log").c_str(), 0644), 0);
+    StartCardcast();
+    ASSERT_NE(WaitPeer("_5_dstream"), nullptr) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return !Records("md").empty(); }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+    const std::string err = mProgram.Stderr();
+    const size_t first = err.find("Cardcast.log cannot take lines");
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("Cardcast.log cannot take lines", first + 1), std::string::npos) << err;
 }
 
 TEST_F(CardcastProcessTest, ACaptureFailureEndsEveryStreamWithAFault)

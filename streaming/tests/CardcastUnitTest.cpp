@@ -8,6 +8,7 @@
 #include "CaptureFanout.h"
 #include "CardcastOptions.h"
 #include "LaunchTexts.h"
+#include "VideoCapture.h"
 #include "VideoState.h"
 
 #include "testbed/GstTestEnv.h"
@@ -27,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace cardcast;
 using namespace testsupport;
@@ -124,9 +126,12 @@ TEST_F(SimulatedTextsTest, EveryElementIsInstalledAndTheSubstitutesAreOurOwn)
             if (factory == nullptr)
                 continue;
             const std::string plugin = gst_plugin_feature_get_plugin_name(GST_PLUGIN_FEATURE(factory));
-            // Only the two substitutes come from the project's plugin; a
-            // substitute never takes a name a Debian plugin owns.
-            EXPECT_EQ(plugin == "unitsim", name == "simcardaudiosrc" || name == "zorvikdmasrc") << name;
+            // Only the substitutes (and the simulated video capture's gate)
+            // come from the project's plugin; none takes a name a Debian
+            // plugin owns.
+            EXPECT_EQ(plugin == "unitsim",
+                      name == "simcardaudiosrc" || name == "zorvikdmasrc" || name == "simvideogate")
+                << name;
             gst_object_unref(factory);
         }
     }
@@ -157,6 +162,49 @@ TEST_F(SimulatedTextsTest, TheNamesTheCodeLooksUpAreInPlace)
         EXPECT_EQ(Has(rtc, "src"), n == 1);
         gst_object_unref(rtc);
     }
+}
+
+// The simulated capture's gate fails the state changes it is told to
+// (UNIT_SIM_CARD_VIDEO, read when the capture is built): each
+// reconfiguration says whether the capture did not stop, did not start
+// again, or did not play to begin with. A capture that did not stop plays
+// no more; one that did not start again is still on its way to PLAYING,
+// and the next reconfiguration tries again.
+TEST_F(SimulatedTextsTest, AReconfigurationSaysWhichChangeOfTheCaptureFailed)
+{
+    using Outcome = cVideoCapture::Outcome;
+    using Reconfigure = std::function<Outcome(cVideoCapture&)>;
+    const Reconfigure restart = [](cVideoCapture& v) { return v.Restart(); };
+    const Reconfigure resize = [](cVideoCapture& v) { return v.SetResolution(320, 240); };
+    const Reconfigure rate = [](cVideoCapture& v) { return v.SetBitrate(600); };
+    struct Case
+    {
+        const char* what;
+        const char* gate;
+        Reconfigure reconfigure;
+        std::vector<Outcome> outcomes; // of two reconfigurations in a row
+    };
+    // The capture's start is the gate's first change towards PLAYING.
+    const std::vector<Case> cases{
+        {"restarts", "", restart, {Outcome::Done, Outcome::Done}},
+        {"a restart that does not stop", "fail-null=1", restart, {Outcome::NullFailed, Outcome::NotPlaying}},
+        {"a restart that does not start again", "fail-playing=2", restart, {Outcome::PlayingFailed, Outcome::Done}},
+        {"a new size that does not stop", "fail-null=1", resize, {Outcome::NullFailed, Outcome::NotPlaying}},
+        {"a second new size that does not start again", "fail-playing=3", resize,
+         {Outcome::Done, Outcome::PlayingFailed}},
+        {"a second new bitrate that does not stop", "fail-null=2", rate, {Outcome::Done, Outcome::NullFailed}},
+        {"a new bitrate that does not start again", "fail-playing=2", rate, {Outcome::PlayingFailed, Outcome::Done}},
+    };
+    for (const Case& c : cases) {
+        g_setenv("UNIT_SIM_CARD_VIDEO", c.gate, TRUE);
+        cVideoCapture video;
+        std::string error;
+        ASSERT_TRUE(video.Start(Platform::Simulated, 640, 360, 800, {}, &error)) << c.what << ": " << error;
+        for (size_t i = 0; i < c.outcomes.size(); ++i)
+            EXPECT_EQ(c.reconfigure(video), c.outcomes[i]) << c.what << ", reconfiguration " << i + 1;
+        video.Stop();
+    }
+    g_unsetenv("UNIT_SIM_CARD_VIDEO");
 }
 
 // Opus frames leaving the data stream's silent track in one second, with

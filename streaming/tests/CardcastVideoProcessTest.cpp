@@ -25,12 +25,21 @@ uint32_t SdiWord(int format, bool progressive)
     return (1u << 9) | (progressive ? 1u << 8 : 0u) | uint32_t(format) << 4 | 5u;
 }
 
-std::string VideoStatus(uint32_t word, const char* resolution)
+std::string VideoStatus(uint32_t word, const char* resolution, const char* bitrate = "800")
 {
     return R"({"IsVideoEnabled":1,"ClockSignalStatus":1,"SignalStatusStr":"48 kHz","VidHdrStatus":0,)"
            R"("VidSignalStatusStr":"HD","VidEncodedStatus":)" + std::to_string(word) +
-           R"(,"OutStreamBitRate":"800","OutStreamResolution":")" + resolution +
+           R"(,"OutStreamBitRate":")" + bitrate + R"(","OutStreamResolution":")" + resolution +
            R"(","StreamIndices3210":50462976,"StreamIndices7654":117835012})";
+}
+
+// The file log's text.
+std::string FileLog(const cTestRunRoot& root)
+{
+    std::ifstream file(root.Under("/run/shm/logger/Cardcast.log"));
+    std::stringstream log;
+    log << file.rdbuf();
+    return log.str();
 }
 
 TEST_F(CardcastVideoProcessTest, VideoFollowsTheSdiFormatOfTheCardAndItsChanges)
@@ -118,5 +127,71 @@ TEST_F(CardcastVideoProcessTest, VideoFollowsTheSdiFormatOfTheCardAndItsChanges)
             << log.str().substr(begin, at - begin);
     }
 }
+
+// The card's capture refuses a state change while the video is
+// reconfigured (the simulated capture's gate is told which one through
+// UNIT_SIM_CARD_VIDEO): Cardcast says at once which change failed, on the
+// console and as an ERROR line of its file log, not only when the request
+// has kept failing.
+struct StepFailure_t
+{
+    const char* what;
+    const char* gate;       // the gate's settings: which of its changes fail
+    const char* resolution; // asked for once the first restart succeeded
+    const char* bitrate;
+    const char* line;
+};
+
+void PrintTo(const StepFailure_t& failure, std::ostream* out)
+{
+    *out << failure.what;
+}
+
+class VideoStepFailureTest : public CardcastProcessTest, public ::testing::WithParamInterface<StepFailure_t>
+{
+};
+
+TEST_P(VideoStepFailureTest, TheFailedChangeIsSaidAtOnce)
+{
+    const StepFailure_t& c = GetParam();
+    const uint32_t word1080i = SdiWord(0, false);
+    ASSERT_TRUE(mBoard.Input({"sdi-status", "0", std::to_string(word1080i)}));
+    mRackd.SetMessages({{mqnames::kTopicHwmStreamingStatus, {VideoStatus(word1080i, "640x360")}},
+                        {mqnames::kTopicDispMtrs2FpgaMtrs, {"[0,1,2,3,4,5,6,7]"}}});
+    StartCardcast({std::string("UNIT_SIM_CARD_VIDEO=") + c.gate});
+    if (std::string(c.resolution) != "640x360" || std::string(c.bitrate) != "800") {
+        // The first set-up's restart goes through; then the output changes.
+        ASSERT_TRUE(mProgram.WaitForOutput("Video Pipeline reconfiguration succeeded", kTimeout,
+                                           cProcess::Stream::Stdout))
+            << mProgram.Describe();
+        mRackd.SetMessages({{mqnames::kTopicHwmStreamingStatus, {VideoStatus(word1080i, c.resolution, c.bitrate)}},
+                            {mqnames::kTopicDispMtrs2FpgaMtrs, {"[0,1,2,3,4,5,6,7]"}}});
+    }
+    ASSERT_TRUE(mProgram.WaitForOutput(c.line, kTimeout, cProcess::Stream::Stdout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return FileLog(mRunRoot).find(c.line) != std::string::npos; }, kTimeout))
+        << FileLog(mRunRoot);
+    const std::string log = FileLog(mRunRoot);
+    const size_t at = log.find(c.line);
+    const size_t begin = log.rfind('\n', at) + 1;
+    EXPECT_NE(log.substr(begin, at - begin).find("] [ERROR] [PublishStream.cpp:"), std::string::npos)
+        << log.substr(begin, at - begin);
+
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+    EXPECT_TRUE(status->exited) << mProgram.Describe();
+}
+
+// The gate counts its own changes: the capture's start is its first change
+// towards PLAYING, each reconfiguration one change to NULL and one back.
+INSTANTIATE_TEST_SUITE_P(
+    Cardcast, VideoStepFailureTest,
+    ::testing::Values(StepFailure_t{"RestartToNull", "fail-null=1", "640x360", "800",
+                                    "Reconfiguring Video Pipeline failed to set pipeline to null state"},
+                      StepFailure_t{"ResolutionToPlaying", "fail-playing=3", "320x240", "800",
+                                    "Reconfiguring Video Resolution failed to set pipeline to playing state"},
+                      StepFailure_t{"BitrateToNull", "fail-null=2", "640x360", "600",
+                                    "Reconfiguring Video Bitrate failed to set pipeline to null state"}),
+    [](const ::testing::TestParamInfo<StepFailure_t>& row) { return row.param.what; });
 
 } // namespace

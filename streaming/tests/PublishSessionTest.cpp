@@ -85,6 +85,8 @@ private:
     void SayLookupFailed() override { said.push_back("lookup"); }
     void SayRewriteTooLong(size_t) override {}
     void SayAnswerUnusable() override { said.push_back("answer"); }
+    void SayAnswerRepeated() override { said.push_back("answer again"); }
+    void SayMessageTooLarge(uint64_t) override { said.push_back("too large"); }
     void SayMonitorEnd(const cConnectionMonitor::Result& r) override
     {
         said.push_back("monitor end");

@@ -5,6 +5,7 @@
 
 #include "FileLog.h"
 #include "PublisherSignals.h"
+#include "RunRoot.h"
 #include "SignalLog.h"
 
 #include "testsupport/RunRootTest.h"
@@ -15,6 +16,8 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +166,132 @@ TEST_F(FileLogTest, ALinkInPlaceOfTheLogIsNotFollowed)
     cFileLog log(Folder(), "Cardcast.log");
     log.Write(cFileLog::Info, "f", 1, "%s", "must not land in the target");
     EXPECT_EQ(Read(target), "keep");
+}
+
+// The count of the dropped lines in a log's text (its note), -1 when none.
+int DroppedNote(const std::string& text)
+{
+    const size_t note = text.find("] [WARNING] [FileLog.cpp:");
+    int dropped = -1;
+    if (note != std::string::npos)
+        sscanf(text.c_str() + text.find("] ", note + 12) + 2, "%d lines dropped", &dropped);
+    return dropped;
+}
+
+// Something other than a regular file in place of the log: nothing is
+// written into it, nothing waits on it, each line is counted, and the
+// count comes before the first line written once a file can be made.
+struct Obstacle
+{
+    const char* name;
+    // Puts it at path; returns a descriptor to close afterwards, or -1.
+    int (*make)(const std::string& path, const std::string& spare);
+    // What reached it, read through the descriptor or the spare file.
+    std::string (*reached)(int fd, const std::string& spare);
+};
+
+const Obstacle kObstacles[] = {
+    {"a FIFO with a reader (opening it for writing would succeed)",
+     [](const std::string& path, const std::string&) {
+         return mkfifo(path.c_str(), 0644) == 0 ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+     },
+     [](int fd, const std::string&) {
+         char buffer[4096];
+         const ssize_t n = read(fd, buffer, sizeof buffer);
+         return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+     }},
+    {"a FIFO without a reader (opening it for writing would wait)",
+     [](const std::string& path, const std::string&) { return mkfifo(path.c_str(), 0644) == 0 ? -2 : -1; },
+     [](int, const std::string&) { return std::string(); }},
+    {"a link to a file",
+     [](const std::string& path, const std::string& spare) {
+         std::ofstream(spare) << "keep";
+         return symlink(spare.c_str(), path.c_str()) == 0 ? -2 : -1;
+     },
+     [](int, const std::string& spare) { return Read(spare) == "keep" ? std::string() : Read(spare); }},
+};
+
+TEST_F(FileLogTest, AnythingButARegularFileIsRefusedWithoutWaitingAndCounted)
+{
+    for (const Obstacle& o : kObstacles) {
+        SCOPED_TRACE(o.name);
+        const std::string folder = Folder() + "/" + std::to_string(&o - kObstacles);
+        ASSERT_EQ(MakeFolderPath(folder, 0755), 0);
+        const std::string path = folder + "/Cardcast.log";
+        const std::string spare = folder + "/spare";
+        const int fd = o.make(path, spare);
+        ASSERT_NE(fd, -1);
+        // In a child: a log that waits in open must fail the test, not hang it.
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(10);
+            cFileLog log(folder, "Cardcast.log");
+            for (int i = 0; i < 3; ++i)
+                log.Write(cFileLog::Info, "f", 1, "refused line %d", i);
+            unlink(path.c_str());
+            log.Write(cFileLog::Info, "f", 2, "%s", "once the way is clear");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(o.reached(fd, spare), "");
+        if (fd >= 0)
+            close(fd);
+        // A log that waited in open left its FIFO: reading that would wait too.
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            ADD_FAILURE() << "nothing took the obstacle's place";
+            continue;
+        }
+        const std::string text = Read(path);
+        EXPECT_EQ(DroppedNote(text), 3) << text;
+        EXPECT_NE(text.find("once the way is clear"), std::string::npos) << text;
+        EXPECT_EQ(text.find("refused line"), std::string::npos) << text;
+    }
+}
+
+// A full disc, or the file size limit (here, with SIGXFSZ ignored as a
+// program that must not die of its log would have it): every line that
+// does not fit is counted, and the count is written once a line fits again.
+TEST_F(FileLogTest, LinesThatDoNotFitAreCountedAndTheCountWrittenWhenTheyFitAgain)
+{
+    constexpr rlim_t kLimit = 1000;
+    constexpr int kLines = 50;
+    ASSERT_EQ(MakeFolderPath(Folder(), 0755), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t old = limit.rlim_cur;
+        limit.rlim_cur = kLimit;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        {
+            cFileLog log(Folder(), "Cardcast.log");
+            for (int i = 0; i < kLines; ++i)
+                log.Write(cFileLog::Info, "f", 1, "line %02d %s", i, std::string(60, 'x').c_str());
+            limit.rlim_cur = old;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            log.Write(cFileLog::Info, "f", 2, "%s", "room again");
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string text = Read(Folder() + "/Cardcast.log");
+    // Whole lines up to the limit; a line cut at the limit counts as dropped.
+    int whole = 0;
+    std::istringstream lines(text.substr(0, kLimit));
+    for (std::string each; std::getline(lines, each);)
+        whole += !lines.eof() && each.find(std::string(60, 'x')) != std::string::npos;
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(DroppedNote(text), kLines - whole) << text;
+    EXPECT_NE(text.find("room again", kLimit), std::string::npos) << text;
 }
 
 TEST_F(FileLogTest, SeveralProcessesShareOneFileLineByLine)

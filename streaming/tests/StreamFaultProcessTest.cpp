@@ -32,6 +32,8 @@
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
+#include <json-glib/json-glib.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +42,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <tuple>
 
 using namespace streamtest;
 using namespace streampeer;
@@ -49,6 +53,11 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(30000);
+// What a run's peak memory may grow by while it ends under an attack that
+// no longer costs it memory: its own end (a sanitized build's leak check
+// at exit among it) takes some 60 MB; a program that took what the server
+// sent grew by 150 MB a second and more.
+constexpr long kEndKb = 128 * 1024;
 // A publisher's start (GStreamer, ICE, the handshakes), sanitized, on two
 // busy cores.
 constexpr Millis kStart(120000);
@@ -136,12 +145,59 @@ protected:
             << mProgram.StartError();
     }
 
+    // Starts the program with script for the scripted stream and waits
+    // for the stream's offer.
+    void StartUntilOffer(const StreamScript& script = StreamScript())
+    {
+        mServer.SetScript(mPublisher.scripted, script);
+        Start();
+        ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kStart))
+            << mProgram.Describe();
+    }
+
     std::optional<ExitStatus> WaitEnd(Millis timeout = kTimeout)
     {
         const auto status = mProgram.WaitExit(timeout);
         if (!status)
             ADD_FAILURE() << mPublisher.name << " still runs\n" << mProgram.Describe();
         return status;
+    }
+
+    // A run under attack, watched from the attack's start until the
+    // program ended, or until its peak memory grew by more than 512 MB (a
+    // program that does not bound itself is left long before it takes the
+    // machine's memory), or the deadline.
+    struct Watched
+    {
+        std::optional<ExitStatus> status;
+        long startKb = 0;
+        long peakKb = 0;
+        double seconds = 0;
+        double coreShare = 0; // of one core, meanwhile
+    };
+
+    Watched WatchUnder(const std::function<bool()>& attack)
+    {
+        Watched w;
+        w.startKb = w.peakKb = StatusKb(mProgram.Pid(), "VmHWM");
+        const double startCpu = CpuSeconds(mProgram.Pid());
+        double cpu = startCpu;
+        const auto start = std::chrono::steady_clock::now();
+        if (!attack()) {
+            ADD_FAILURE() << "the attack did not start";
+            return w;
+        }
+        WaitUntil(
+            [&] {
+                w.peakKb = std::max(w.peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
+                cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
+                w.status = mProgram.Status();
+                return w.status.has_value() || w.peakKb - w.startKb > 512 * 1024;
+            },
+            kTimeout, Millis(20));
+        w.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        w.coreShare = (cpu - startCpu) / w.seconds;
+        return w;
     }
 
     // The texts of every "StreamConnStatus" received, in order.
@@ -215,10 +271,7 @@ TEST_P(StreamFaultProcessTest, AnAnswerWithAnEmptySdpEndsTheRunWithAFault)
 {
     StreamScript script;
     script.answerOffer = false;
-    mServer.SetScript(mPublisher.scripted, script);
-    Start();
-    ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kTimeout))
-        << mProgram.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer(script));
     ASSERT_TRUE(mServer.Send(mPublisher.scripted, std::string(R"({"command":"takeConfiguration","streamId":")") +
                                                       mPublisher.streamId + R"(","type":"answer","sdp":""})"));
     const auto status = WaitEnd();
@@ -236,32 +289,17 @@ TEST_P(StreamFaultProcessTest, AnAnswerWithAnEmptySdpEndsTheRunWithAFault)
 TEST_P(StreamFaultProcessTest, ACandidateFloodEndsTheRunWithAFaultBeforeItCostsMemory)
 {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kTimeout)) << mProgram.Describe();
-    const long startKb = StatusKb(mProgram.Pid(), "VmHWM");
-    const double startCpu = CpuSeconds(mProgram.Pid());
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(mServer.FloodCandidates(mPublisher.scripted));
-    long peakKb = startKb;
-    double cpu = startCpu;
-    std::optional<ExitStatus> status;
-    const bool ended = WaitUntil(
-        [&] {
-            peakKb = std::max(peakKb, StatusKb(mProgram.Pid(), "VmHWM"));
-            cpu = std::max(cpu, CpuSeconds(mProgram.Pid()));
-            return (status = mProgram.Status()).has_value();
-        },
-        kTimeout, Millis(20));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
+    const Watched w = WatchUnder([&] { return mServer.FloodCandidates(mPublisher.scripted); });
     // The figures, not a goal: a sanitized build's own bookkeeping is in them.
     printf("%s: peak resident %ld kB before the flood, %ld kB after %.1f s of it (%zu candidates sent), "
            "%.0f %% of a core meanwhile\n",
-           mPublisher.name, startKb, peakKb, seconds, mServer.FloodedCandidates(),
-           100.0 * (cpu - startCpu) / seconds);
-    ASSERT_TRUE(ended) << mPublisher.name << " still runs\n" << mProgram.Describe();
-    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
-    EXPECT_GT(mServer.FloodedCandidates(), 100u) << "the server sent less than the bound";
+           mPublisher.name, w.startKb, w.peakKb, w.seconds, mServer.Flooded(), 100.0 * w.coreShare);
+    ASSERT_TRUE(w.status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(w.status->exited && w.status->code == 1) << mProgram.Describe();
+    EXPECT_GT(mServer.Flooded(), 100u) << "the server sent less than the bound";
     EXPECT_NE(AllOutput().find("More than 100 candidates"), std::string::npos) << AllOutput();
-    EXPECT_LT(peakKb - startKb, 64 * 1024) << "the flood cost memory";
+    EXPECT_LT(w.peakKb - w.startKb, 64 * 1024) << "the flood cost memory";
     EXPECT_EQ(mProgram.Stderr().find("LeakSanitizer"), std::string::npos) << mProgram.Stderr();
     EXPECT_TRUE(LastStatusSaysNotConnected());
 }
@@ -290,7 +328,9 @@ TEST_P(StreamFaultProcessTest, UnansweredPingsEndTheRunWithAFaultAtTheFifthPing)
 // monitor gives up after 21 checks (about a minute), a fault. Cardcast's
 // data stream carries the readers that learn the card's signal, so its wait
 // for a valid signal gives up first (16 checks, 45 s): no fault of a
-// stream, status 0 as for a card without signal.
+// stream, status 0 as for a card without signal, but it says that the data
+// channel did not open, not that the signal was missing (the card's
+// meters report a valid source).
 TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
 {
     StreamScript script;
@@ -301,7 +341,9 @@ TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
     ASSERT_TRUE(status.has_value());
     if (IsCardcast()) {
         EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
-        EXPECT_NE(AllOutput().find("Could not get valid signal"), std::string::npos) << AllOutput();
+        EXPECT_NE(AllOutput().find("The data channel did not open after 16 attempts"), std::string::npos)
+            << AllOutput();
+        EXPECT_EQ(AllOutput().find("Could not get valid signal"), std::string::npos) << AllOutput();
     } else {
         EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
         EXPECT_NE(mProgram.Stderr().find("Data channel not opened after 21 checks"), std::string::npos)
@@ -312,8 +354,176 @@ TEST_P(StreamFaultProcessTest, ADataChannelThatNeverOpensEndsTheRun)
     EXPECT_TRUE(WaitUntil([&] { return mServer.AllClosed(); }, kTimeout));
 }
 
+// A server that sends one message without end, fragments none of which is
+// the last: the message is taken up to its bound (128 KiB), then the stream
+// ends as a fault, before the message raised the program's peak memory.
+TEST_P(StreamFaultProcessTest, AMessageThatNeverEndsEndsTheRunWithAFaultBeforeItCostsMemory)
+{
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
+    const Watched w = WatchUnder([&] { return mServer.SendEndlessMessage(mPublisher.scripted); });
+    printf("%s: peak resident %ld kB before the message, %ld kB after %.1f s of it (%.1f MB sent), "
+           "%.0f %% of a core meanwhile\n",
+           mPublisher.name, w.startKb, w.peakKb, w.seconds, double(mServer.WireBytes()) / 1e6, 100.0 * w.coreShare);
+    ASSERT_TRUE(w.status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(w.status->exited && w.status->code == 1) << mProgram.Describe();
+    EXPECT_NE(AllOutput().find("Message of more than 131072 bytes from the server"), std::string::npos)
+        << AllOutput();
+    EXPECT_LT(w.peakKb - w.startKb, kEndKb) << "the message cost memory";
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// A server that sends without pause, as fast as the program reads, messages
+// the program takes and goes on with (pongs): SIGTERM still ends the run in
+// order, with status 0.
+TEST_P(StreamFaultProcessTest, SigtermEndsTheRunWhileTheServerSendsWithoutPause)
+{
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
+    ASSERT_TRUE(mServer.FloodWire(mPublisher.scripted, R"({"command":"pong"})"));
+    ASSERT_TRUE(WaitUntil([&] { return mServer.WireBytes() > 4u * 1024 * 1024; }, kTimeout))
+        << "the flood did not get going\n" << mProgram.Describe();
+    // A figure (two seconds measured), not a goal.
+    const double floodShare = CoreShare(mProgram.Pid(), 2);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = WaitEnd();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("%s: %.0f %% of a core under the flood, ended %.2f s after SIGTERM (%.1f MB sent)\n", mPublisher.name,
+           100.0 * floodShare, seconds, double(mServer.WireBytes()) / 1e6);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// A server that sends its answer again and again (each one would set
+// webrtcbin to work): the second answer ends the stream as a fault.
+TEST_P(StreamFaultProcessTest, ARepeatedAnswerEndsTheRunWithAFault)
+{
+    StreamScript script;
+    script.repeatAnswer = true;
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer(script));
+    // The server's answers follow the offer on their own.
+    const Watched w = WatchUnder([] { return true; });
+    printf("%s: ended %.1f s after its offer (%zu answers sent again), %.0f %% of a core meanwhile\n",
+           mPublisher.name, w.seconds, mServer.Flooded(), 100.0 * w.coreShare);
+    ASSERT_TRUE(w.status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(w.status->exited && w.status->code == 1) << mProgram.Describe();
+    EXPECT_NE(AllOutput().find("Received a second SDP answer"), std::string::npos) << AllOutput();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Publishers, StreamFaultProcessTest, ::testing::Values(kAudiocast, kCardcast),
                          [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
+
+// Answers that are no answer to the offer. GStreamer's SDP reader takes
+// nearly any text, so each is held to the offer; and one that has the
+// offer's sections but not its ICE credentials webrtcbin refuses. The
+// stream ends at once with the line for an SDP that does not parse, as a
+// fault.
+struct Answer_t
+{
+    const char* what;
+    const char* sdp; // null: the offer's own sections without ICE credentials
+};
+
+// The offer's SDP as the server received it; empty before it came.
+std::string OfferSdp(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts) {
+        JsonParser* parser = json_parser_new();
+        std::string sdp;
+        if (json_parser_load_from_data(parser, text.c_str(), static_cast<gssize>(text.size()), nullptr) &&
+            JSON_NODE_HOLDS_OBJECT(json_parser_get_root(parser))) {
+            JsonObject* o = json_node_get_object(json_parser_get_root(parser));
+            if (g_strcmp0(json_object_get_string_member_with_default(o, "type", ""), "offer") == 0)
+                sdp = json_object_get_string_member_with_default(o, "sdp", "");
+        }
+        g_object_unref(parser);
+        if (!sdp.empty())
+            return sdp;
+    }
+    return std::string();
+}
+
+// An answer of the offer's sections (kinds, transports, mids) without the
+// ICE credentials an answer must carry.
+std::string WithoutIceCredentials(const std::string& offer)
+{
+    std::istringstream lines(offer);
+    std::string answer;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("a=ice-", 0) == 0 || line.rfind("a=candidate", 0) == 0 || line == "a=end-of-candidates")
+            continue;
+        if (line == "a=setup:actpass")
+            line = "a=setup:active";
+        if (line == "a=sendrecv" || line == "a=sendonly")
+            line = "a=recvonly";
+        answer += line + "\r\n";
+    }
+    return answer;
+}
+
+void PrintTo(const Answer_t& answer, std::ostream* out)
+{
+    *out << answer.what;
+}
+
+// The answer as the server's JSON text (the SDP's line ends escaped).
+std::string AnswerMessage(const std::string& streamId, const std::string& sdp)
+{
+    std::string escaped;
+    for (const char c : sdp)
+        escaped += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return R"({"command":"takeConfiguration","streamId":")" + streamId + R"(","type":"answer","sdp":")" + escaped +
+           "\"}";
+}
+
+class UnusableAnswerProcessTest : public cPublisherRun,
+                                  public ::testing::WithParamInterface<std::tuple<Publisher_t, Answer_t>>
+{
+protected:
+    void SetUp() override { SetUpFor(std::get<0>(GetParam())); }
+};
+
+TEST_P(UnusableAnswerProcessTest, TheRunEndsAtOnceWithAFault)
+{
+    const Answer_t& answer = std::get<1>(GetParam());
+    StreamScript script;
+    script.answerOffer = false;
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer(script));
+    const std::string sdp =
+        answer.sdp != nullptr ? answer.sdp : WithoutIceCredentials(OfferSdp(mServer.Stream(mPublisher.scripted)->texts));
+    ASSERT_FALSE(sdp.empty());
+    ASSERT_TRUE(mServer.Send(mPublisher.scripted, AnswerMessage(mPublisher.streamId, sdp)));
+    // Well before any monitor would give up on the stream.
+    const auto status = WaitEnd(Millis(20000));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
+    EXPECT_NE(AllOutput().find("Could not parse SDP string"), std::string::npos) << AllOutput();
+    EXPECT_FALSE(EverConnected());
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+// Both publishers offer an audio section and the data channel's.
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnusableAnswerProcessTest,
+    ::testing::Combine(
+        ::testing::Values(kAudiocast, kCardcast),
+        ::testing::Values(
+            Answer_t{"Garbage", "garbage"}, Answer_t{"VersionAlone", "v=0"},
+            Answer_t{"NoMediaSections", "v=0\r\no=- 1 1 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n"},
+            Answer_t{"SectionsNotOfTheOffer",
+                     "v=0\r\no=- 1 1 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\na=group:BUNDLE video0 data1\r\n"
+                     "m=video 9 UDP/TLS/RTP/SAVPF 96\r\nc=IN IP4 0.0.0.0\r\na=mid:video0\r\na=recvonly\r\n"
+                     "a=rtpmap:96 H264/90000\r\nm=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\n"
+                     "c=IN IP4 0.0.0.0\r\na=mid:data1\r\na=sctp-port:5000\r\n"},
+            Answer_t{"RefusedByWebrtcbin", nullptr})),
+    [](const ::testing::TestParamInfo<std::tuple<Publisher_t, Answer_t>>& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).what;
+    });
 
 class StreamStopProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Publisher_t>
 {
@@ -358,20 +568,22 @@ void PrintTo(const Restore_t& restore, std::ostream* out)
     *out << restore.what;
 }
 
-class SessionRestoredProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Restore_t>
+// A table's test on Cardcast.
+template <class Row>
+class CardcastTableTest : public cPublisherRun, public ::testing::WithParamInterface<Row>
 {
 protected:
     void SetUp() override { SetUpFor(kCardcast); }
 };
+
+using SessionRestoredProcessTest = CardcastTableTest<Restore_t>;
 
 TEST_P(SessionRestoredProcessTest, TheBroadcastIsDeletedAndWatchedUntilGone)
 {
     const Restore_t& c = GetParam();
     mServer.SetDeleteStatus(c.deleteStatus);
     mServer.SetGetsBeforeGone(c.getsBeforeGone);
-    Start();
-    ASSERT_TRUE(WaitUntil([&] { return Received(kCardcast.scripted, "\"takeConfiguration\""); }, kTimeout))
-        << mProgram.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer());
     ASSERT_TRUE(mServer.Send(kCardcast.scripted, std::string(R"({"command":"notification","streamId":")") +
                                                      kCardcast.streamId + R"(","definition":"session_restored"})"));
     const auto status = WaitEnd(Millis(60000));
@@ -405,5 +617,59 @@ INSTANTIATE_TEST_SUITE_P(
         Restore_t{"NeverGone", 200, 1000, kTwoFullAttempts, "Maximum DELETE attempts reached"},
         Restore_t{"DeleteRefused", 500, 0, {"DELETE"}, "Stream DELETE request failed: 500"}),
     [](const ::testing::TestParamInfo<Restore_t>& row) { return row.param.what; });
+
+// Cardcast's REST removal of its broadcast against a server that answers
+// without end or never: only a reply's status counts (its body is never
+// read) and a request without one within five seconds fails, so the run
+// ends in either case, its memory untouched by what the server sends.
+struct RestFault_t
+{
+    const char* what;
+    RestReply reply;
+    bool restored;     // after "session_restored" (else an "error" with "streamIdInUse")
+    int exitCode;
+    const char* line;  // what Cardcast says at the end
+};
+
+void PrintTo(const RestFault_t& fault, std::ostream* out)
+{
+    *out << fault.what;
+}
+
+using RestFaultProcessTest = CardcastTableTest<RestFault_t>;
+
+TEST_P(RestFaultProcessTest, TheRemovalEndsTheRunWhateverTheServerReplies)
+{
+    const RestFault_t& c = GetParam();
+    mServer.SetRestReply(c.reply);
+    ASSERT_NO_FATAL_FAILURE(StartUntilOffer());
+    // From a running stream: its own start is not the reply's cost.
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
+    const std::string trigger =
+        c.restored ? std::string(R"({"command":"notification","streamId":")") + kCardcast.streamId +
+                         R"(","definition":"session_restored"})"
+                   : std::string(R"({"command":"error","streamId":")") + kCardcast.streamId +
+                         R"(","definition":"streamIdInUse"})";
+    const Watched w = WatchUnder([&] { return mServer.Send(kCardcast.scripted, trigger); });
+    printf("Cardcast: %s: ended %.1f s after the server's message, peak resident %ld kB before, %ld kB after "
+           "(%zu requests)\n",
+           c.what, w.seconds, w.startKb, w.peakKb, mServer.RestRequests().size());
+    ASSERT_TRUE(w.status.has_value()) << "Cardcast still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(w.status->exited && w.status->code == c.exitCode) << mProgram.Describe();
+    EXPECT_NE(mProgram.Stdout().find(c.line), std::string::npos) << mProgram.Stdout();
+    EXPECT_LT(w.peakKb - w.startKb, kEndKb) << "the reply cost memory";
+    EXPECT_FALSE(mServer.RestRequests().empty());
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cardcast, RestFaultProcessTest,
+    ::testing::Values(
+        RestFault_t{"EndlessBodyAfterStreamIdInUse", RestReply::EndlessBody, false, 1,
+                    "stream delete request successful"},
+        RestFault_t{"EndlessBodyAfterSessionRestored", RestReply::EndlessBody, true, 0, "Received 404 - Not Found"},
+        RestFault_t{"NoReplyAfterSessionRestored", RestReply::None, true, 0,
+                    "Stream DELETE request failed: 0 (No reply within 5 s)"}),
+    [](const ::testing::TestParamInfo<RestFault_t>& row) { return row.param.what; });
 
 } // namespace

@@ -115,9 +115,10 @@ MqReactor::~MqReactor()
 bool MqReactor::SetReceiveHighWaterMark(bool binary, int messages)
 {
     zsock_t* sock = Socket(binary);
-    if (!mbIsValidReactor || sock == nullptr || messages < 0)
+    const int index = binary ? 1 : 0;
+    if (!mbIsValidReactor || sock == nullptr || messages < 0 || mReconnectors[index].Connected())
         return false;
-    mReceiveHwm[binary ? 1 : 0] = messages; // MqConnect applies it to each connection
+    mReceiveHwm[index] = messages; // the socket's first connection sets it
     return true;
 }
 

@@ -9,9 +9,13 @@
 
 int MqReconnector::Connect(zsock_t* sock, const char* endpoint, int receiveHwm)
 {
-    if (MqConnect(sock, endpoint, receiveHwm) != 0)
+    // Only before the socket's first connection (MqSock.h).
+    if (!mbConnected && MqSetQueueLimit(sock, endpoint, receiveHwm) != 0)
         return -1;
-    mEndpoints[endpoint] = receiveHwm;
+    if (MqConnect(sock, endpoint) != 0)
+        return -1;
+    mbConnected = true;
+    mEndpoints.insert(endpoint);
     return 0;
 }
 
@@ -23,15 +27,14 @@ int MqReconnector::Restore(zsock_t* sock)
         mRetry.insert(endpoint);
     int restored = 0;
     for (auto it = mRetry.begin(); it != mRetry.end();) {
-        const auto known = mEndpoints.find(*it);
-        if (known == mEndpoints.end()) { // not connected through here
+        if (mEndpoints.count(*it) == 0) { // not connected through here
             it = mRetry.erase(it);
             continue;
         }
         // libzmq still lists the endpoint with its dead connection: the new
         // one takes its place rather than sitting beside it.
         (void)zmq_disconnect(zsock_resolve(sock), it->c_str());
-        if (MqConnect(sock, it->c_str(), known->second) != 0) {
+        if (MqConnect(sock, it->c_str()) != 0) {
             ++it;
             continue;
         }

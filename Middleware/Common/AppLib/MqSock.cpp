@@ -91,14 +91,6 @@ bool SetInt(zsock_t* sock, int option, int value)
     return zmq_setsockopt(zsock_resolve(sock), option, &value, sizeof value) == 0;
 }
 
-// Applies limits to the connections made after this (set before bind or
-// connect: libzmq copies the options into each new connection).
-bool Apply(zsock_t* sock, const MqLimits& limits, int receiveHwm)
-{
-    return SetInt64(sock, ZMQ_MAXMSGSIZE, limits.maxFrame) &&
-           SetInt(sock, ZMQ_RCVHWM, receiveHwm >= 0 ? receiveHwm : limits.receiveHwm);
-}
-
 } // namespace
 
 MqLimits MqLimitsOf(int type, const char* endpoint)
@@ -129,7 +121,8 @@ zsock_t* MqNewSock(int type)
     zsock_t* sock = zsock_new(type);
     if (sock == nullptr)
         return nullptr;
-    if (!Apply(sock, limits, -1) || !SetInt(sock, ZMQ_LINGER, kMqCloseLingerMs))
+    if (!SetInt64(sock, ZMQ_MAXMSGSIZE, limits.maxFrame) || !SetInt(sock, ZMQ_RCVHWM, limits.receiveHwm) ||
+        !SetInt(sock, ZMQ_LINGER, kMqCloseLingerMs))
         zsock_destroy(&sock);
     // Every subscription and unsubscription, with the connection it came
     // from, for the owner's count per connection (MqPublishers.h).
@@ -139,11 +132,20 @@ zsock_t* MqNewSock(int type)
     return sock;
 }
 
-int MqConnect(zsock_t* sock, const char* endpoint, int receiveHwm)
+int MqSetQueueLimit(zsock_t* sock, const char* endpoint, int receiveHwm)
 {
     if (sock == nullptr || endpoint == nullptr)
         return -1;
-    if (!Apply(sock, MqLimitsOf(zsock_type(sock), endpoint), receiveHwm))
+    const int limit = receiveHwm >= 0 ? receiveHwm : MqLimitsOf(zsock_type(sock), endpoint).receiveHwm;
+    return SetInt(sock, ZMQ_RCVHWM, limit) ? 0 : -1;
+}
+
+int MqConnect(zsock_t* sock, const char* endpoint)
+{
+    if (sock == nullptr || endpoint == nullptr)
+        return -1;
+    // The connection made next takes it; the others keep their own.
+    if (!SetInt64(sock, ZMQ_MAXMSGSIZE, MqLimitsOf(zsock_type(sock), endpoint).maxFrame))
         return -1;
     return zsock_connect(sock, "%s", endpoint);
 }

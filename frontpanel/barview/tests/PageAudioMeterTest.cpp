@@ -1048,13 +1048,8 @@ TEST_F(PageAudioMeterTest, SixteenMetersKeepTheirChannelNumbersApart)
             const CompositeMeter* m = meter->MeterOf(meter->ColumnMeterNumber(column));
             if (meter->ColumnMeterNumber(column) == 0 || m == nullptr || m->msHeaderText.isEmpty())
                 continue;
-            const QFont font = m->mBar.ChannelTextFont(m->msHeaderText);
-            EXPECT_GE(QFontInfo(font).pixelSize(), kReadablePixels) << m->msHeaderText.toStdString();
-            const QFontMetrics metrics(font);
-            const QRect line = metrics.boundingRect(m->mBar.ChannelTextBox(), m->miHeaderAlignment, m->msHeaderText);
-            const QRect ink =
-                metrics.tightBoundingRect(m->msHeaderText).translated(line.left(), line.top() + metrics.ascent());
-            headers.push_back({m->msHeaderText, ink});
+            EXPECT_GE(QFontInfo(m->HeaderFont()).pixelSize(), kReadablePixels) << m->msHeaderText.toStdString();
+            headers.push_back({m->msHeaderText, m->HeaderPlace().ink.toAlignedRect()});
         }
         ASSERT_EQ(headers.size(), 16u);
         for (size_t i = 0; i < headers.size(); ++i) {

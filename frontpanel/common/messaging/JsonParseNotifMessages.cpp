@@ -10,7 +10,7 @@ int cJsonParseNotifMessages::ParseNotificationMessages(const char* text, Notific
 {
     rapidjson::Document doc;
     if (record == nullptr || !jsonhelpers::ParseObject(doc, text)) {
-        FpZuzError("Preset json string did not contain a valid Notification Message.");
+        FP_CONSOLE_LIMITED(FpZuzError, "Preset json string did not contain a valid Notification Message.");
         return -1;
     }
     Notification_s parsed = *record;

@@ -102,8 +102,8 @@ void cZmqSubRotaryEnc::HandleVideoLines(const MqMessage& message)
 {
     uint8_t bytes[kVideoLinesSize];
     if (message.FrameSize(1) != kVideoLinesSize || !message.CopyFrame(1, bytes, sizeof bytes)) {
-        FpZuzError("HwmDlbZoomVideoLinesBin of %zu bytes dropped (4 expected).\n",
-                   message.FrameSize(1));
+        FP_CONSOLE_LIMITED(FpZuzError, "HwmDlbZoomVideoLinesBin of %zu bytes dropped (4 expected).\n",
+                           message.FrameSize(1));
         return;
     }
     mVideoLines = std::to_string(ReadLe32(bytes));

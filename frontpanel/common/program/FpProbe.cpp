@@ -10,8 +10,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QWindow>
 
 #include <cerrno>
 #include <cstdio>
@@ -96,6 +98,18 @@ bool cFpProbe::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QPixmap cFpProbe::Picture() const
+{
+    QWidget* top = mpStack->window();
+    QWindow* handle = top->windowHandle();
+    if (handle == nullptr || !handle->isExposed() || !top->isVisible() || top->isMinimized())
+        return mpStack->grab();
+    // The paint the event loop would do next, done now, on the screen.
+    top->repaint();
+    const QPoint at = mpStack->mapTo(top, QPoint(0, 0));
+    return handle->screen()->grabWindow(top->winId(), at.x(), at.y(), mpStack->width(), mpStack->height());
+}
+
 QString cFpProbe::WriteGrab()
 {
     if (mpStack == nullptr)
@@ -103,7 +117,7 @@ QString cFpProbe::WriteGrab()
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!mpStack->grab().save(&buffer, "PNG"))
+    if (!Picture().save(&buffer, "PNG"))
         return QString();
     const QString path = QStringLiteral("%1/grab-%2.png").arg(mFolder).arg(muSequence);
     return WriteFileAtomically(path, png) ? path : QString();

@@ -4,7 +4,7 @@
 // watches nothing, writes nothing and prints nothing. Process tests see
 // through it what the program shows; the program never depends on it.
 //
-// When on, every event but a note grabs the watched page stack into
+// When on, every event but a note pictures the watched page stack into
 // <folder>/grab-<n>.png and the texts the current page shows into
 // <folder>/texts-<n>.txt (labels, buttons and list rows in widget order,
 // one per line, a line break within a text written as "\n"; both files
@@ -19,11 +19,19 @@
 //              system sees it), whatever moved it
 //   note       a page or the window told what it was asked (sltNote)
 //   <word>     any other event the program names (Note)
+// The picture is what the screen shows: the window's pending paint is done
+// (as the event loop would do it next) and the stack's pixels are read back
+// from the window system. The probe never paints a page anywhere else: a
+// page that paints in full once after it is shown and in part afterwards
+// (the loudness bar, the scales preview) would spend that paint on the
+// picture and leave the screen showing the page before it. A window off the
+// screen (not shown, minimised) has nothing to read: its stack is rendered.
 // GUI thread only.
 
 #include <QObject>
 #include <QString>
 
+class QPixmap;
 class QStackedWidget;
 class QWidget;
 
@@ -54,6 +62,8 @@ protected:
 
 private:
     void Event(const char* event, const QString& note);
+    // The stack as the screen shows it (see above).
+    QPixmap Picture() const;
     QString WriteGrab();
     QString WriteTexts();
     bool InFront() const;

@@ -11,6 +11,7 @@
 #include "MqSignals.h"
 #include "style/ButtonStyle.h"
 #include "style/LabelStyle.h"
+#include "style/PanelFonts.h"
 #include "style/SystemColor.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ void cFpProgram::InitStyles()
 {
     Say(mSettings.banner);
     Say("DovEvuZira: Initializing static classes.");
+    cPanelFonts::SetApplicationFont();
     cSysColor::Init();
     cButtonStyle::Init();
     cLabelStyle::Init();
@@ -79,6 +81,9 @@ int cFpProgram::Run(int argc, char** argv)
     MqDisableCzmqSignalHandler();
     SetUpLogger();
 
+    // The panels' own fonts, before Qt reads the machine's (it reads them
+    // once): the tests lay the pages out in the same.
+    (void)cPanelFonts::Use();
     QApplication app(argc, argv);
     InitStyles();
     if (mSettings.announceWindow)

@@ -6,8 +6,9 @@
 //      threshold) and CZMQ's signal handler off, before any socket; the
 //      logger (module name, level, sink, console) and the shared readers'
 //      loggers, before anything can log;
-//   2. the QApplication; the banner line and "DovEvuZira: Initializing
-//      static classes."; the colour map, button and label styles;
+//   2. the panels' own fonts (cPanelFonts), the QApplication; the banner
+//      line and "DovEvuZira: Initializing static classes."; the
+//      application font, the colour map, button and label styles;
 //   3. ("DovEvuZira: Creating main Qt window." when announced) the window,
 //      "DovEvuZira: Initializing main Qt window." and its Init,
 //      "DovEvuZira: Connecting slots by name (if any)." and Qt's

@@ -3,6 +3,7 @@
 
 #include "style/ButtonStyle.h"
 #include "style/LabelStyle.h"
+#include "style/PanelFonts.h"
 #include "style/SystemColor.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 namespace {
 
 std::string gRuntimeDir;
+constexpr int kDefaultDpi = 96;
+int gFontDpi = kDefaultDpi;
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 {
@@ -40,14 +43,30 @@ void PassLeakSuppressionsToChildren()
     ::setenv("LSAN_OPTIONS", options.c_str(), 1);
 }
 
+// The DPI FP_TEST_FONT_DPI names (a whole number from 50 to 300), else 96.
+int RequestedDpi()
+{
+    const char* text = std::getenv("FP_TEST_FONT_DPI");
+    if (text == nullptr || text[0] == '\0')
+        return kDefaultDpi;
+    char* end = nullptr;
+    const long dpi = std::strtol(text, &end, 10);
+    if (*end != '\0' || dpi < 50 || dpi > 300) {
+        std::fprintf(stderr, "FP_TEST_FONT_DPI=%s is not a DPI from 50 to 300: the tests run at %d\n", text,
+                     kDefaultDpi);
+        return kDefaultDpi;
+    }
+    return int(dpi);
+}
+
 void PrepareEnvironment()
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_FONT_DPI", "96", 1);
+    gFontDpi = RequestedDpi();
+    ::setenv("QT_FONT_DPI", std::to_string(gFontDpi).c_str(), 1);
     ::setenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0", 1);
     ::setenv("QT_SCALE_FACTOR", "1", 1);
     ::unsetenv("QT_SCREEN_SCALE_FACTORS");
-    ::setenv("FONTCONFIG_FILE", FP_FONTCONFIG_FILE, 1);
     char pattern[] = "/tmp/fprt-XXXXXX";
     if (::mkdtemp(pattern) != nullptr) {
         gRuntimeDir = pattern;
@@ -63,15 +82,26 @@ const char* fptest::RuntimeDir()
     return gRuntimeDir.c_str();
 }
 
+int fptest::FontDpi()
+{
+    return gFontDpi;
+}
+
 int main(int argc, char** argv)
 {
+    // A page laid out in another machine's fonts proves nothing about the
+    // unit's screen.
+    if (!cPanelFonts::Use())
+        return 1;
     PrepareEnvironment();
-    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+    if (gFontDpi == kDefaultDpi)
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     ::testing::InitGoogleTest(&argc, argv);
     int result = 1;
     {
         QApplication app(argc, argv);
+        cPanelFonts::SetApplicationFont();
         cSysColor::Init();
         cButtonStyle::Init();
         cLabelStyle::Init();

@@ -6,14 +6,18 @@
 #include "widgets/TextFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
+#include <QListView>
 #include <QStackedWidget>
 #include <QRegion>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -210,12 +214,14 @@ QString RectText(const QRect& r)
 
 // What hides part of the letters' rectangle (widget coordinates) on the
 // way up to the page: the edge of a widget around it, or widgets stacked
-// above it. `whole` tells that nothing of it can be seen (under an open
-// keypad, for instance): such a text is not judged.
+// above it. `whole` tells that nothing of it can be seen: `by` is then the
+// first widget stacked above it, or null when the widgets around it cut it
+// off whole (WhollyHidden judges both).
 struct Hiding
 {
     QString why;
     bool whole = false;
+    const QWidget* by = nullptr;
 };
 
 Hiding Hidden(const QWidget* widget, const QWidget* page, QRect ink)
@@ -242,8 +248,10 @@ Hiding Hidden(const QWidget* widget, const QWidget* page, QRect ink)
                 Covers(static_cast<const QWidget*>(siblings.at(i)), ink, &covers, &first);
     }
     const QRegion hidden = covers & shown;
-    if (shown.isEmpty() || hidden == shown)
-        return {QString(), true};
+    if (shown.isEmpty())
+        return {QString(), true, nullptr};
+    if (hidden == shown)
+        return {QString(), true, first};
     if (!cut.isEmpty())
         return {cut, false};
     if (!hidden.isEmpty())
@@ -270,7 +278,220 @@ QString CheckDrawn(const Drawn& drawn, int pixels)
     return QString();
 }
 
-QString CheckWidget(QWidget* widget, const QWidget* page, QString* text)
+// ---- Where the widget lies, and what the rule made of its text ----
+
+// Whether the widget lies in what a scroll area scrolls (a list's rows, a
+// scroll area's contents): lying past what is seen there is scrolling, not
+// cutting.
+bool Scrolled(const QWidget* widget, const QWidget* page)
+{
+    for (const QWidget* w = widget->parentWidget(); w != nullptr && w != page; w = w->parentWidget())
+        if (w->parentWidget() != nullptr && qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) != nullptr &&
+            static_cast<const QAbstractScrollArea*>(w->parentWidget())->viewport() == w)
+            return true;
+    return false;
+}
+
+// The front panels' screen.
+constexpr QSize kScreen(320, 240);
+
+// A widget reaching past the page's edges runs off the screen, whatever its
+// text does within it, and so does a page larger than the screen (its
+// layout grew with its texts): every row is bound to the 320 x 240 screen.
+QString PastTheScreen(const QWidget* widget, const QWidget* page)
+{
+    if (widget == page && (page->width() > kScreen.width() || page->height() > kScreen.height()))
+        return QStringLiteral("is a page of %1 x %2, larger than the %3 x %4 screen")
+            .arg(page->width())
+            .arg(page->height())
+            .arg(kScreen.width())
+            .arg(kScreen.height());
+    if (widget == page || Scrolled(widget, page))
+        return QString();
+    const QRect at(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    if (page->rect().contains(at))
+        return QString();
+    return QStringLiteral("reaches past the screen: it lies at %1 on the %2 x %3 page")
+        .arg(RectText(at))
+        .arg(page->width())
+        .arg(page->height());
+}
+
+// A text nothing of which can be seen: wholly behind a widget stacked above
+// it (unless the page lays that widget, or one it lies in, over it on
+// purpose: `overlay`), or
+// wholly outside a widget around it that does not scroll it.
+QString WhollyHidden(const QWidget* widget, const QWidget* page, const Hiding& hiding,
+                     const std::function<bool(const QWidget*)>& overlay)
+{
+    if (hiding.by == nullptr)
+        return Scrolled(widget, page) ? QString()
+                                      : QStringLiteral("lies wholly outside the widgets around it: nothing of it shows");
+    for (const QWidget* w = hiding.by; overlay && w != nullptr && w != page; w = w->parentWidget())
+        if (overlay(w))
+            return QString();
+    return QStringLiteral("lies wholly behind %1: nothing of it shows").arg(Name(hiding.by));
+}
+
+// The width a push button needs for its whole text on one line in its
+// designed type, with its border, padding and icon: what a layout could not
+// take from it.
+int NeededWidth(const QAbstractButton* button)
+{
+    const QString text = WholeText(button);
+    int needed = button->width() - ButtonLabelBox(button).width();
+    if (!button->icon().isNull())
+        needed += button->iconSize().width() + 4;
+    const QFontMetrics metrics(DesignedFont(button));
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return needed + widest;
+}
+
+// Whether the layout, or one inside it, lays the widget out.
+bool Lays(const QLayout* layout, const QWidget* widget)
+{
+    for (int i = 0; layout != nullptr && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || Lays(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
+// The height of the box the widget's style leaves for its text.
+int TextBoxHeight(const QWidget* widget)
+{
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return LabelTextBox(label).height();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return ButtonLabelBox(button).height();
+    return widget->height();
+}
+
+// Pixels kept free between widgets wherever a page lays them out.
+constexpr int kSpacing = 8;
+
+// The room a layout could give the widget: its own rectangle, widened by
+// the width the fixed-width push buttons beside it in its row do not need
+// of theirs (a "Back" of 140 pixels beside a title cut short) and, when it
+// is too low for one line of its designed type (its height followed a
+// shrunk font), made taller by the free space above and below it less
+// ordinary spacing.
+// A widget the page places itself has its own rectangle only: its size is
+// the page's design.
+QSize Room(const QWidget* widget, int lineHeight)
+{
+    const QWidget* parent = widget->parentWidget();
+    const QRect g = widget->geometry();
+    if (parent == nullptr || !Lays(parent->layout(), widget))
+        return g.size();
+    int top = 0, bottom = parent->height() - 1;
+    int slack = 0;
+    for (const QObject* child : parent->children()) {
+        if (!child->isWidgetType() || child == widget)
+            continue;
+        const auto* o = static_cast<const QWidget*>(child);
+        const QRect r = o->geometry();
+        if (!o->isVisible() || o->isWindow() || r.contains(g) || r.intersects(g))
+            continue;
+        const bool row = r.top() <= g.bottom() && r.bottom() >= g.top();
+        const bool column = r.left() <= g.right() && r.right() >= g.left();
+        // A layout cannot take room from a button of fixed width: what its
+        // text leaves of it is room the page keeps from its neighbours.
+        if (auto* button = qobject_cast<const QAbstractButton*>(o);
+            row && button != nullptr && button->minimumWidth() == button->maximumWidth())
+            slack += std::max(0, button->width() - NeededWidth(button));
+        if (column && r.bottom() < g.top())
+            top = std::max(top, r.bottom() + 1);
+        else if (column)
+            bottom = std::min(bottom, r.top() - 1);
+    }
+    QSize room(g.width() + slack, g.height());
+    if (TextBoxHeight(widget) < lineHeight)
+        room.rheight() += std::max(0, g.top() - top - kSpacing) + std::max(0, bottom - g.bottom() - kSpacing);
+    return room;
+}
+
+// The rule shows a text smaller than designed, or cut short, only when its
+// widget has no room for more: a text shrunk or cut while the page leaves
+// room for it whole (or larger) is a misfit.
+QString ShrunkWithRoom(const QWidget* widget, const QString& shown)
+{
+    const QString whole = WholeText(widget);
+    const QFont designed = DesignedFont(widget);
+    const int designedPixels = QFontInfo(designed).pixelSize();
+    const int shownPixels = QFontInfo(widget->font()).pixelSize();
+    const QChar ellipsis(0x2026);
+    const bool cut = shown.contains(ellipsis) && !whole.contains(ellipsis);
+    if (shownPixels >= designedPixels && !cut)
+        return QString();
+    const QSize room = Room(widget, QFontMetrics(designed).height());
+    const int possible = FittedPixels(widget, room);
+    if (possible <= 0 || (possible <= shownPixels && !cut))
+        return QString();
+    return QStringLiteral("is %1 (%2 px, designed %3 px) while its page leaves it room (%4 x %5) for the whole "
+                          "text at %6 px")
+        .arg(cut ? QStringLiteral("cut short") : QStringLiteral("shrunk"))
+        .arg(shownPixels)
+        .arg(designedPixels)
+        .arg(room.width())
+        .arg(room.height())
+        .arg(possible);
+}
+
+bool WrapsRows(const QAbstractItemView* view)
+{
+    if (auto* list = qobject_cast<const QListView*>(view))
+        return list->wordWrap();
+    if (auto* table = qobject_cast<const QTableView*>(view))
+        return table->wordWrap();
+    return false;
+}
+
+// Every row of a list or table the view shows: its text whole in its cell
+// (the delegate's margins inside) and readable. Rows that the view scrolls
+// out of sight are not looked at.
+void CheckRows(const QAbstractItemView* view, std::vector<TextMisfit>* misfits)
+{
+    const QAbstractItemModel* model = view->model();
+    if (model == nullptr)
+        return;
+    const QRect seen = view->viewport()->rect();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+            const QModelIndex index = model->index(row, column, view->rootIndex());
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect cell = view->visualRect(index);
+            if (text.trimmed().isEmpty() || !cell.intersects(seen))
+                continue;
+            const QVariant fontData = index.data(Qt::FontRole);
+            const QFont font = fontData.isValid() ? fontData.value<QFont>().resolve(view->font()) : view->font();
+            const QVariant alignData = index.data(Qt::TextAlignmentRole);
+            const int alignment = alignData.isValid() ? alignData.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+            Drawn drawn = LayOutPlain(text, font, cell.adjusted(margin, 0, -margin, 0), alignment, WrapsRows(view));
+            // A row the view shows in part is scrolled, not cut: its letters
+            // are judged within their cell only.
+            QString why = CheckDrawn(drawn, QFontInfo(font).pixelSize());
+            if (why.isEmpty() && !seen.contains(cell) && cell.top() >= seen.top() && cell.bottom() <= seen.bottom())
+                why = QStringLiteral("runs past the edge of the view (cell at %1 in its %2 x %3)")
+                          .arg(RectText(cell))
+                          .arg(seen.width())
+                          .arg(seen.height());
+            if (!why.isEmpty())
+                misfits->push_back({QStringLiteral("%1 row %2 column %3 \"%4\"")
+                                        .arg(QString::fromLatin1(view->metaObject()->className()))
+                                        .arg(row)
+                                        .arg(column)
+                                        .arg(text),
+                                    text, why});
+        }
+}
+
+QString CheckWidget(QWidget* widget, const QWidget* page, QString* text,
+                    const std::function<bool(const QWidget*)>& overlay)
 {
     Drawn drawn;
     int pixels = 0;
@@ -291,9 +512,12 @@ QString CheckWidget(QWidget* widget, const QWidget* page, QString* text)
     }
     const Hiding hiding = Hidden(widget, page, drawn.ink);
     if (hiding.whole)
-        return QString();
-    const QString why = CheckDrawn(drawn, pixels);
-    return why.isEmpty() ? hiding.why : why;
+        return WhollyHidden(widget, page, hiding, overlay);
+    for (const QString& why : {PastTheScreen(widget, page), CheckDrawn(drawn, pixels), hiding.why,
+                               ShrunkWithRoom(widget, *text)})
+        if (!why.isEmpty())
+            return why;
+    return QString();
 }
 
 // The tabs' titles on one line each: a tab bar narrower than its own size
@@ -324,9 +548,12 @@ QRect LabelTextRect(const QLabel* label)
     return LayOutLabel(label).ink;
 }
 
-std::vector<TextMisfit> MisfitTexts(QWidget* page, const std::function<bool(const QWidget*)>& excused)
+std::vector<TextMisfit> MisfitTexts(QWidget* page, const std::function<bool(const QWidget*)>& excused,
+                                    const std::function<bool(const QWidget*)>& overlay)
 {
     std::vector<TextMisfit> misfits;
+    if (const QString why = PastTheScreen(page, page); !why.isEmpty())
+        misfits.push_back({Name(page), QString(), why});
     QList<QWidget*> widgets = page->findChildren<QWidget*>();
     widgets.prepend(page);
     for (QWidget* widget : widgets) {
@@ -337,8 +564,10 @@ std::vector<TextMisfit> MisfitTexts(QWidget* page, const std::function<bool(cons
             CheckTabs(bar, &misfits);
             continue;
         }
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+            CheckRows(view, &misfits);
         QString text;
-        const QString why = CheckWidget(widget, page, &text);
+        const QString why = CheckWidget(widget, page, &text, overlay);
         if (!why.isEmpty())
             misfits.push_back({Name(widget), text, why});
     }
@@ -346,7 +575,8 @@ std::vector<TextMisfit> MisfitTexts(QWidget* page, const std::function<bool(cons
 }
 
 QString CheckPageTexts(QWidget* page, const QString& program, const QString& state,
-                       const std::function<bool(const QWidget*)>& excused)
+                       const std::function<bool(const QWidget*)>& excused,
+                       const std::function<bool(const QWidget*)>& overlay)
 {
     // The layout and resize events the last change posted, and those they
     // post in turn.
@@ -354,15 +584,20 @@ QString CheckPageTexts(QWidget* page, const QString& program, const QString& sta
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-    SaveScreenshot(page, QStringLiteral("fit-%1-%2").arg(program, QString(state).replace(QLatin1Char(' '), QLatin1Char('-')).toLower()));
-    return Describe(program + QStringLiteral(" ") + state, MisfitTexts(page, excused));
+    // Runs at another dpi keep their pictures apart.
+    const int dpi = page->logicalDpiY();
+    const QString at = dpi == 96 ? QString() : QStringLiteral("%1dpi-").arg(dpi);
+    SaveScreenshot(page, QStringLiteral("fit-%1-%2%3")
+                             .arg(program, at, QString(state).replace(QLatin1Char(' '), QLatin1Char('-')).toLower()));
+    return Describe(program + QStringLiteral(" ") + state, MisfitTexts(page, excused, overlay));
 }
 
 QString CheckStackPage(QStackedWidget* stack, int index, const QString& program, const QString& state,
-                       const std::function<bool(const QWidget*)>& excused)
+                       const std::function<bool(const QWidget*)>& excused,
+                       const std::function<bool(const QWidget*)>& overlay)
 {
     stack->setCurrentIndex(index);
-    return CheckPageTexts(stack->widget(index), program, state, excused);
+    return CheckPageTexts(stack->widget(index), program, state, excused, overlay);
 }
 
 QString Describe(const QString& page, const std::vector<TextMisfit>& misfits)

@@ -33,7 +33,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& sheet, int points, int width, 
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(sheet);
-    SetFontPoints(label, points);
+    SetReadablePoints(label, points);
     label->setAlignment(Qt::AlignCenter);
     label->setMaximumWidth(width);
     label->setFixedHeight(height);
@@ -59,7 +59,7 @@ cDolbyLoudnessData::cDolbyLoudnessData(QWidget* parent)
         // The names shrink and wrap to whatever width the grid gives them.
         KeepFitted(mpNames[i], QString::fromLatin1(kReadoutNames[i]));
         mpValues[i] = MakeLabel(this, cButtonStyle::Get(QStringLiteral("GrayBlack")), 12, 200, kLabelHeight);
-        mpValues[i]->setText(QStringLiteral("-0.0"));
+        KeepFitted(mpValues[i], QStringLiteral("-0.0"));
         const int row = i / 2;
         const int column = (i % 2) * 2;
         grid->addWidget(mpNames[i], row, column);
@@ -80,5 +80,5 @@ void cDolbyLoudnessData::SetLoudness(const dlb_pwk_m_loud_meter_callback_data& m
         meter.sample_peak,             meter.true_peak,              double(meter.dialnorm),
     };
     for (int i = 0; i < kReadouts; ++i)
-        mpValues[i]->setText(TwoDecimals(values[i]));
+        KeepFitted(mpValues[i], TwoDecimals(values[i]));
 }

@@ -35,19 +35,22 @@ cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent)
     : cPageBase(parent)
 {
     mpTitle = new cLabelMenu(this);
-    // The row must fit 320 pixels with the 140-pixel "Back": the title
-    // gives way, and is fitted to the room it gets whenever that changes
-    // (the "Atmos 3D" button comes and goes).
+    // The title takes what the buttons leave of the row, and is fitted to
+    // it whenever that changes (the "Atmos 3D" button comes and goes).
     mpTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     KeepFitted(mpTitle, QStringLiteral("Dolby MetaData"));
     mpAtmosButton = new cButtonMain(this);
     mpAtmosButton->setText(QStringLiteral("Atmos 3D"));
     mpAtmosButton->setFixedHeight(30);
     mpAtmosButton->AdjustFontSize(14);
+    mpAtmosButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // "Back" takes the width its text needs: at a fixed 140 pixels it left
+    // the title too little beside "Atmos 3D", and the title was cut.
     mpBackButton = new cButtonMain(this);
     mpBackButton->setText(QStringLiteral("Back"));
-    mpBackButton->setFixedSize(140, 30);
+    mpBackButton->setFixedHeight(30);
     mpBackButton->AdjustFontSize(16);
+    mpBackButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     mpTabs = new QTabWidget(this);
     mpTabs->setElideMode(Qt::ElideLeft);

@@ -29,6 +29,10 @@
 namespace {
 
 constexpr int kPageFontPoints = 15;
+// The source label's and the sliders' place, and the programme label's
+// under the meters (below the mute frames' bottom edge and its pen).
+constexpr QRect kTopLine(93, 8, 134, 25);
+constexpr QRect kProgramLabel(6, 223, 308, 17);
 // Program entries kept from a metadata record: a Dolby E stream carries at
 // most eight programs, and the count comes from outside.
 constexpr int kMaxProgramEntries = 255;
@@ -78,26 +82,32 @@ cPageDolbyMeter::~cPageDolbyMeter() = default;
 void cPageDolbyMeter::BuildWidgets()
 {
     // The meter bank lies under the labels; touches reach the page itself.
+    // The labels keep clear of what the meters paint: the source label and
+    // the sliders stand above the header band, the programme label in the
+    // rows under the clusters' frames, where no name reaches.
     mpMeter = new cAudioMeter(this);
     mpMeter->setGeometry(0, 0, 320, 240);
     mpMeter->setAttribute(Qt::WA_TransparentForMouseEvents);
     mpMeter->SetMeterAreaWidth(kMeterAreaWidth);
+    mpMeter->SetNamesBottom(kProgramLabel.top() - 1);
 
-    mpSourceLabel = MakeLabel(this, QRect(93, 10, 134, 25), "PinkRedSm", 16, mSourceName);
-    mpProgramLabel = MakeLabel(this, QRect(6, 211, 308, 30), "BlackGreenNoBorder", kPageFontPoints, QString());
+    mpSourceLabel = MakeLabel(this, kTopLine, "PinkRedSm", 16, mSourceName);
+    mpProgramLabel = MakeLabel(this, kProgramLabel, "BlackGreenNoBorder", kPageFontPoints, QString());
     mpProgramLabel->hide();
     mpLoudnessResetLabel = MakeLabel(this, QRect(221, 62, 89, 40), "BlackRedNoBorder", kPageFontPoints,
                                      QStringLiteral("Resetting Loudness"));
     mpLoudnessResetLabel->setWordWrap(true);
     mpLoudnessResetLabel->hide();
-    mpNotificationLabel = MakeLabel(this, QRect(148, 10, 198, 30), "BlueSky", kPageFontPoints,
+    // A notification takes the header's whole width, within the screen, in
+    // place of the source label for its time.
+    mpNotificationLabel = MakeLabel(this, QRect(6, 10, 308, 30), "BlueSky", kPageFontPoints,
                                     QStringLiteral("No Message"));
     mpNotificationLabel->hide();
 
     const QColor sliderColour(255, 204, 204);
-    mpVolume = new VolumeSlider(QPoint(93, 10), QSize(134, 25), sliderColour, true, this);
+    mpVolume = new VolumeSlider(kTopLine.topLeft(), kTopLine.size(), sliderColour, true, this);
     mpVolume->hide();
-    mpBalance = new BalanceSlider(QPoint(93, 10), QSize(134, 25), sliderColour, true, this);
+    mpBalance = new BalanceSlider(kTopLine.topLeft(), kTopLine.size(), sliderColour, true, this);
     mpBalance->hide();
 
     mpMetadataButton = MakeButton(this, QStringLiteral("Dolby Metadata"), QPoint(5, 5));
@@ -330,7 +340,7 @@ void cPageDolbyMeter::SetLblCurrCodecDetails()
         mpProgramLabel->hide();
         return;
     }
-    mpProgramLabel->setText((*list)[*ActiveIndexPtr()]);
+    ShowFitted(mpProgramLabel, (*list)[*ActiveIndexPtr()]);
     mpProgramLabel->show();
 }
 
@@ -502,6 +512,7 @@ void cPageDolbyMeter::sltPresetIsDolby(bool dolby)
 
 void cPageDolbyMeter::sltSetVolume(int percent, int value)
 {
+    HideNotification();
     mpSourceLabel->hide();
     mpBalance->hide();
     mpVolume->show();
@@ -512,11 +523,18 @@ void cPageDolbyMeter::sltSetVolume(int percent, int value)
 
 void cPageDolbyMeter::sltSetBalance(int left, int right)
 {
+    HideNotification();
     mpSourceLabel->hide();
     mpBalance->show();
     mpBalance->SetBalance(float(left), float(right));
     mpVolume->hide();
     mSliderTimer.start(kSliderMs);
+}
+
+void cPageDolbyMeter::HideNotification()
+{
+    mNotificationTimer.stop();
+    mpNotificationLabel->hide();
 }
 
 void cPageDolbyMeter::sltSetBalanceValueOnly(int left, int right)
@@ -537,15 +555,23 @@ void cPageDolbyMeter::sltSetShowNotification(Notification_s* notification)
 {
     if (notification == nullptr || notification->Level != 20)
         return;
+    // The header shows one thing at a time: the notification, then the
+    // source label again.
+    mSliderTimer.stop();
+    mpVolume->hide();
+    mpBalance->hide();
+    mpSourceLabel->hide();
     mNotificationTimer.start(kNotificationMs);
-    mpNotificationLabel->setText(FieldQString(notification->Title));
+    KeepFitted(mpNotificationLabel, FieldQString(notification->Title));
     mpNotificationLabel->show();
 }
 
 void cPageDolbyMeter::sltHideNotifMsg()
 {
-    mNotificationTimer.stop();
-    mpNotificationLabel->hide();
+    const bool shown = mpNotificationLabel->isVisibleTo(this);
+    HideNotification();
+    if (shown)
+        sltShowLblPresets();
 }
 
 void cPageDolbyMeter::sltHideLoudnessReset()

@@ -172,6 +172,8 @@ private:
     int* ActiveCountPtr();
     void EmptyLists();
     void PublishSwitch(const char* appName, bool show);
+    // The notification leaves the header (a volume or balance takes it).
+    void HideNotification();
 
     // Widgets (children).
     cLabelStyled* mpSourceLabel = nullptr;

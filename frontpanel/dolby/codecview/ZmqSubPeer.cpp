@@ -51,7 +51,8 @@ void cZmqSubPeer::ParseDolbyExit(const char*)
 void cZmqSubPeer::ParseDolbyMetaDataDecStatus(const char* data, size_t size)
 {
     if (!DecodeDecoderStatus(data, size, &mStatus)) {
-        FpZuzError("Dolby decoder status of %zu bytes dropped: the record has %zu.\n", size, kDecoderStatusSize);
+        FP_CONSOLE_LIMITED(FpZuzError, "Dolby decoder status of %zu bytes dropped: the record has %zu.\n", size,
+                           kDecoderStatusSize);
         return;
     }
     emit sigKespDolbyStatus(&mStatus);

@@ -75,9 +75,16 @@ void cDolbyPeerSubscriber::sltSystemTopicSwitch(const char* pTopic, const char* 
 
 void cDolbyPeerSubscriber::PreparseShowApp(const char* data)
 {
-    if (mPolicy.traceSwitch)
+    const bool taken = mpAppParser != nullptr && mpAppParser->ParseAppSwitch(data) != 0;
+    // The trace of a refused switch, which a peer can send without end, at
+    // its rate gate's pace (LogRate.h).
+    unsigned held = 0;
+    if (mPolicy.traceSwitch && (taken || LogRateAdmits(LOG_SITE_KIND(), &held))) {
+        if (held != 0)
+            qDebug().noquote() << QString::asprintf(LOG_HELD_BACK_TEXT, held);
         qDebug() << "Got Parse ZMT MESSAGE to show ";
-    if (mpAppParser == nullptr || mpAppParser->ParseAppSwitch(data) == 0)
+    }
+    if (!taken)
         return;
     if (mPolicy.traceSwitch)
         qDebug().noquote() << "Showing App : " << QString::fromStdString(mpAppParser->msAppName);

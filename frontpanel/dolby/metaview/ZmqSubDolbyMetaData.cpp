@@ -65,20 +65,20 @@ void cZmqSubDolbyMetaData::Report(const MetadataRefusal_t& refusal) const
 {
     switch (refusal.Reason) {
     case eMetadataRefusal::Version:
-        FpZevError("Dolby MetaData - Protocol version mismatched %d, %d\n", refusal.Version,
-                   kDolbyMetadataVersion);
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby MetaData - Protocol version mismatched %d, %d\n", refusal.Version,
+                           kDolbyMetadataVersion);
         return;
     case eMetadataRefusal::Truncated:
-        FpZevError("Dolby MetaData - message of %zu bytes dropped: shorter than its layout.\n",
-                   refusal.SizeBytes);
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby MetaData - message of %zu bytes dropped: shorter than its layout.\n",
+                           refusal.SizeBytes);
         return;
     case eMetadataRefusal::Oversized:
-        FpZevError("Dolby MetaData - message of %zu bytes dropped: longer than %zu bytes.\n",
-                   refusal.SizeBytes, kDolbyMetadataMaxBytes);
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby MetaData - message of %zu bytes dropped: longer than %zu bytes.\n",
+                           refusal.SizeBytes, kDolbyMetadataMaxBytes);
         return;
     case eMetadataRefusal::Inconsistent:
-        FpZevError("Dolby MetaData - message of %zu bytes dropped: inconsistent layout.\n",
-                   refusal.SizeBytes);
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby MetaData - message of %zu bytes dropped: inconsistent layout.\n",
+                           refusal.SizeBytes);
         return;
     }
 }

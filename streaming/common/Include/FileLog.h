@@ -7,15 +7,19 @@
 //
 // A flood must not rotate the history away: one process rotates at most once
 // per kMinRotationInterval. A line that finds the file full sooner is dropped
-// and counted, and the count goes into the file as a WARNING line of its own
-// at the next rotation. Ten kept files therefore hold at least ten intervals
-// of the log however fast lines come (the callers limit what outside input
-// makes them write, so the valve is for what they cannot foresee).
+// and counted. Ten kept files therefore hold at least ten intervals of the
+// log however fast lines come (the callers limit what outside input makes
+// them write, so the valve is for what they cannot foresee).
 //
 // Thread-safe, and safe for several processes writing one file: every line
 // and every rotation happen under a lock on "<folder>/.<name>.lock" (flock).
-// Files are opened without following links. A logging failure is reported on
-// standard error and otherwise ignored.
+// Files are opened without following links and without waiting, and only a
+// regular file is written: a FIFO, a device or a link in place of the log
+// is refused. A line that cannot be written (refused file, full disc, file
+// size limit) is dropped and counted; the first of a stretch is reported on
+// standard error. The count goes into the file as a WARNING line of its own,
+// "<n> lines dropped: ...", before the next line written, or, when none
+// can be, on standard error when the log is destroyed.
 
 #include <chrono>
 #include <cstdarg>
@@ -38,6 +42,7 @@ public:
     // folder is an absolute path as the program sees it (already under the
     // run root).
     cFileLog(std::string folder, std::string name);
+    ~cFileLog();
     cFileLog(const cFileLog&) = delete;
     cFileLog& operator=(const cFileLog&) = delete;
 
@@ -59,13 +64,17 @@ private:
     // cannot (the line is then written without it).
     int Lock();
     int OpenLog();
-    // Opens the file for the next line, rotating it when it is full; -1 when
-    // the line is to be dropped (the rotation came too soon, or the file
-    // cannot be opened: reported).
+    // Opens the file for the next line, rotating it when it is full, and
+    // writes the count of the lines dropped before it; -1 when the line is
+    // to be dropped (the rotation came too soon, or the file cannot be
+    // opened: counted).
     int OpenForLine();
+    // Counts a dropped line (errno says why; the first of a stretch is
+    // reported).
+    void CountDropped();
     void Rotate();
     // A WARNING line of the log's own, straight into the open file.
-    static void WriteNote(int fd, const char* file, int line, const char* format, ...) FILE_LOG_PRINTF(4, 5);
+    static bool WriteNote(int fd, const char* file, int line, const char* format, ...) FILE_LOG_PRINTF(4, 5);
     // "[<local time>] [<LEVEL>] [<file>:<line>] <message>\n" into out; its
     // size.
     static size_t FormatLine(char (&out)[4096], Level level, const char* file, int line, const char* format,
@@ -85,7 +94,7 @@ private:
     Clock::time_point (*mpNow)() = nullptr;
     bool mbRotated = false;           // this process rotated the file once
     Clock::time_point mLastRotation{}; // when
-    unsigned mDropped = 0;            // lines dropped since
+    unsigned mDropped = 0;            // lines dropped since the last written
 };
 
 #define FILE_LOG(log, level, format, ...) (log).Write((level), __FILE_NAME__, __LINE__, format, ##__VA_ARGS__)

@@ -26,10 +26,12 @@
 // with 1000, the program releases what is left (OnFinished) and the loop
 // quits. Nothing from the server is acted on once the end has begun.
 //
-// The server's input is bounded here for both programs: at most
+// The server's input is bounded here for both programs: one message of at
+// most cWebSocketClient::kMaxMessage bytes; at most
 // cRemoteCandidates::kMaxPerStream candidates of at most kMaxText characters
-// (past that the stream ends as a fault), and an answer whose SDP is empty
-// or does not parse ends the stream as a fault.
+// (past either the stream ends as a fault); an answer that is not a usable
+// answer to our offer (SdpAnswer.h), one webrtcbin refuses, and a second
+// answer each end the stream as a fault.
 
 #include "ConnectionMonitor.h"
 #include "HostResolver.h"
@@ -41,6 +43,7 @@
 
 #include <gst/gst.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,7 +170,12 @@ protected:
     virtual void SayLookupFailed() = 0;
     // size: the dropped rewrite's length.
     virtual void SayRewriteTooLong(size_t size) = 0;
+    // Also for an answer webrtcbin refused.
     virtual void SayAnswerUnusable() = 0;
+    virtual void SayAnswerRepeated() = 0;
+    // A message of more than bound bytes; the WebSocket closed for it and
+    // the stream ends as a fault.
+    virtual void SayMessageTooLarge(uint64_t bound) = 0;
     virtual void SayMonitorEnd(const cConnectionMonitor::Result& result) = 0;
 
 private:
@@ -204,6 +212,7 @@ private:
     std::string msHostAddress;
     cHostResolver mResolver;
 
+    bool mbAnswerTaken = false;
     bool mbFault = false;
     bool mbEnding = false; // no server message is acted on any more
     bool mbFinishQueued = false;

@@ -34,6 +34,8 @@ public:
         std::function<void(GstWebRTCDataChannel* channel)> onChannelClose;
         std::function<void(GstWebRTCDataChannel* channel)> onChannelError;
         std::function<void(const std::string& text)> onChannelText;
+        // webrtcbin refused the answer SetRemoteAnswer handed it.
+        std::function<void()> onAnswerRefused;
     };
 
     // Connects to webrtcbin's signals (negotiation, candidates, data
@@ -49,8 +51,9 @@ public:
     // Connects "on-open", "on-close", "on-error" and "on-message-string".
     void WatchDataChannel(GstWebRTCDataChannel* channel);
 
-    // The server's answer as SDP text; false when it is empty or does not
-    // parse.
+    // The server's answer as SDP text; false when it is not a usable answer
+    // to the offer sent (SdpAnswer.h). webrtcbin may still refuse it later:
+    // onAnswerRefused.
     [[nodiscard]] bool SetRemoteAnswer(const std::string& sdp);
     void AddCandidate(unsigned mline, const std::string& candidate);
 

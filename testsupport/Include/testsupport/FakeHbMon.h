@@ -30,6 +30,9 @@ public:
     {
         std::string tcpAddress; // empty: IPC only
         Observer observer;
+        // False: only the PULL sockets, for a test that binds a publisher
+        // of its own where the monitor's would be (Publish then fails).
+        bool publisher = true;
     };
 
     cFakeHbMon() = default;
@@ -65,6 +68,7 @@ private:
     cPullReceiver mReceiver;
     std::mutex mPubMutex;
     zsock_t* mpPub = nullptr;
+    bool mbStarted = false;
     std::vector<std::string> mPubEndpoints;
     std::string mError;
 };

@@ -5,26 +5,24 @@
 // streams at the media server, a picture of every display; each back-end
 // program killed and started again must come back, to the state it had; the
 // run must fail, naming the program, when one of them dies or does not come
-// back to it; stopped on loaded cores, every program must end with its own
-// status within the run's deadline.
+// back to it; each program stopped alone on loaded cores must end by itself,
+// with its own status, within the supervisor's deadline.
 
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
 #include <map>
-#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -83,6 +81,46 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     return ::remove(path);
 }
 
+// The program a stop line names: "Cardloud-3 (analysis card)" -> "Cardloud",
+// "Barview-left (main board)" -> "Barview".
+std::string ProgramOf(const std::string& who)
+{
+    const std::string name = who.substr(0, who.find(' '));
+    return name.substr(0, name.find('-'));
+}
+
+// One line of the run's stop test: "run: stop test: <who> ended <ms> ms
+// after its SIGTERM (<cpu> ms of CPU), status <status>" (the CPU figure is
+// left out when the shell could not read it).
+struct StopRecord
+{
+    std::string who;
+    long ms = -1;
+    long cpuMs = -1;
+    int status = -1;
+};
+
+std::vector<StopRecord> StopTestRecords(const std::string& out)
+{
+    std::vector<StopRecord> records;
+    const std::string start = "run: stop test: ";
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t ended = line.find(" ended ");
+        if (line.rfind(start, 0) != 0 || ended == std::string::npos)
+            continue;
+        StopRecord record;
+        record.who = line.substr(start.size(), ended - start.size());
+        const char* rest = line.c_str() + ended;
+        if (sscanf(rest, " ended %ld ms after its SIGTERM (%ld ms of CPU), status %d", &record.ms, &record.cpuMs,
+                   &record.status) != 3 &&
+            sscanf(rest, " ended %ld ms after its SIGTERM, status %d", &record.ms, &record.status) != 2)
+            ADD_FAILURE() << "malformed stop line: " << line;
+        records.push_back(record);
+    }
+    return records;
+}
+
 class RunUnitProcessTest : public ::testing::Test
 {
 protected:
@@ -133,10 +171,15 @@ protected:
     std::string msRoot;
 };
 
+// The run ends with its stop test: each program of the unit stopped alone
+// (SIGTERM) while a busy loop per core loads the cores, as on a unit whose
+// other programs are busy. Each must end by itself with its own status
+// within the supervisor's 5 s (the script kills it then, and fails); the
+// time each took and the CPU it used are printed, the longest per program.
 TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
 {
     cProcess script;
-    auto status = Run(script, msBuild, kRunSeconds);
+    auto status = Run(script, msBuild, kRunSeconds, {"--stop-test"});
     ASSERT_TRUE(status) << script.Describe();
     if (status->exited && status->code == 77)
         GTEST_SKIP() << script.Stderr();
@@ -176,99 +219,22 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
             EXPECT_EQ(height, 240u) << display;
         }
     }
-}
 
-// Busy threads, one per core this process may run on, from construction
-// to destruction: the cores a stop must share.
-class cCoreLoad
-{
-public:
-    cCoreLoad()
-    {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
-        for (int i = 0; i < cores; ++i)
-            mThreads.emplace_back([this] {
-                for (volatile uint64_t spins = 0; mbRunning.load(std::memory_order_relaxed);)
-                    spins = spins + 1;
-            });
-    }
-    ~cCoreLoad()
-    {
-        mbRunning = false;
-        for (std::thread& t : mThreads)
-            t.join();
-    }
-    size_t Threads() const { return mThreads.size(); }
-
-private:
-    std::atomic<bool> mbRunning{true};
-    std::vector<std::thread> mThreads;
-};
-
-// The program a stop line names: "Cardloud-3 (analysis card)" -> "Cardloud",
-// "Barview-left (main board)" -> "Barview".
-std::string ProgramOf(const std::string& who)
-{
-    const std::string name = who.substr(0, who.find(' '));
-    return name.substr(0, name.find('-'));
-}
-
-// Every program of the unit, running and connected to its peers, stopped by
-// the run's SIGTERM while the test's busy threads load every core it may
-// use: each must end with its own status (0), within the run's deadline (it
-// kills a program 5 s after its SIGTERM). The run prints each program's
-// time from its SIGTERM to its end; the longest per program is reported.
-TEST_F(RunUnitProcessTest, EveryProgramEndsWithItsOwnStatusWhenStoppedOnLoadedCores)
-{
-    cProcess script;
-    StartRun(script, msBuild, 20);
-    std::optional<ExitStatus> status;
-    {
-        // The load from the running unit's start to the end of its stop.
-        if (script.WaitForOutput("run: the unit is running", kScriptTimeout, cProcess::Stream::Stdout)) {
-            cCoreLoad load;
-            printf("%zu busy threads until the run ends\n", load.Threads());
-            status = script.WaitExit(kScriptTimeout);
-        }
-    }
-    if (!status)
-        status = script.WaitExit(kScriptTimeout);
-    ASSERT_TRUE(status) << script.Describe();
-    if (status->exited && status->code == 77)
-        GTEST_SKIP() << script.Stderr();
-    const std::string out = script.Stdout();
     EXPECT_FALSE(HasLine(out, "run: ", "did not stop within")) << out;
-
     const std::vector<std::string> unit = {"Rackd",     "Loudd",    "Touchdeck", "Barview", "Codecview", "Metaview",
                                            "Audiocast", "Cardd",    "Cardloud",  "Cardcast"};
-    std::map<std::string, long> longest;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        const std::string start = "run: stop: ";
-        const size_t ended = line.find(" ended ");
-        if (line.rfind(start, 0) != 0 || ended == std::string::npos)
-            continue;
-        const std::string who = line.substr(start.size(), ended - start.size());
-        long ms = -1;
-        int code = -1;
-        if (sscanf(line.c_str() + ended, " ended %ld ms after its SIGTERM, status %d", &ms, &code) != 2) {
-            ADD_FAILURE() << "malformed stop line: " << line;
-            continue;
-        }
-        const std::string program = ProgramOf(who);
-        if (std::find(unit.begin(), unit.end(), program) == unit.end())
-            continue; // a stand-in or an X server
-        EXPECT_EQ(code, 0) << who << " did not end with its own status";
-        EXPECT_LT(ms, 5000) << who;
-        longest[program] = std::max(longest.count(program) != 0 ? longest[program] : 0L, ms);
+    std::map<std::string, StopRecord> longest;
+    for (const StopRecord& record : StopTestRecords(out)) {
+        EXPECT_EQ(record.status, 0) << record.who << " did not end with its own status";
+        const std::string program = ProgramOf(record.who);
+        if (longest.count(program) == 0 || longest[program].ms < record.ms)
+            longest[program] = record;
     }
-    printf("longest stop (SIGTERM to end) per program, ms:\n");
+    printf("longest stop of each program stopped alone on loaded cores (SIGTERM to end, CPU used):\n");
     for (const std::string& program : unit) {
-        EXPECT_EQ(longest.count(program), 1u) << program << " was not stopped";
+        EXPECT_EQ(longest.count(program), 1u) << program << " was not stopped\n" << out;
         if (longest.count(program) != 0)
-            printf("  %-10s %6ld\n", program.c_str(), longest[program]);
+            printf("  %-10s %6ld ms  %6ld ms of CPU\n", program.c_str(), longest[program].ms, longest[program].cpuMs);
     }
 }
 
@@ -345,32 +311,51 @@ TEST_F(RunUnitProcessTest, FailsWhenARestartedProgramDoesNotComeBackToItsState)
         << out;
 }
 
-// A build tree whose Cardd ends at once: the run must fail and say so.
-TEST_F(RunUnitProcessTest, FailsNamingTheProgramThatDied)
+// A build tree whose Cardd ends at once and whose Cardcast takes no notice
+// of SIGTERM: the run must fail and name both, the second once its stop
+// test killed it after the supervisor's 5 s.
+TEST_F(RunUnitProcessTest, FailsNamingTheProgramThatDiedAndTheOneThatDidNotStop)
 {
     const std::string bin = msFolder + "/bin";
     ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
     for (const std::string& path : std::vector<std::string>{UNIT_RUN_PROGRAMS}) {
         const std::string name = path.substr(path.rfind('/') + 1);
-        // A link would let the stand-in below overwrite the real program.
-        if (name != "Cardd") {
+        // A link would let the stand-ins below overwrite the real programs.
+        if (name != "Cardd" && name != "Cardcast") {
             ASSERT_EQ(symlink(path.c_str(), (bin + "/" + name).c_str()), 0) << name;
         }
     }
     {
         std::ofstream dying(bin + "/Cardd");
         dying << "#!/bin/sh\necho 'Cardd stand-in for this test: ending'\nexit 3\n";
+        std::ofstream deaf(bin + "/Cardcast");
+        deaf << "#!/bin/sh\ntrap '' TERM\necho 'Cardcast stand-in for this test: SIGTERM ignored'\n"
+                "while :; do sleep 1; done\n";
     }
     ASSERT_EQ(chmod((bin + "/Cardd").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((bin + "/Cardcast").c_str(), 0755), 0);
 
     cProcess script;
-    auto status = Run(script, bin, 5);
+    auto status = Run(script, bin, 5, {"--stop-test"});
     ASSERT_TRUE(status) << script.Describe();
     if (status->exited && status->code == 77)
         GTEST_SKIP() << script.Stderr();
+    const std::string out = script.Stdout();
     EXPECT_TRUE(status->exited && status->code == 1) << script.Describe(20000);
-    EXPECT_TRUE(HasLine(script.Stdout(), "run: Cardd (analysis card) ended", "status 3")) << script.Stdout();
-    EXPECT_TRUE(HasLine(script.Stdout(), "run: FAILED: Cardd (analysis card) ended with status 3")) << script.Stdout();
+    EXPECT_TRUE(HasLine(out, "run: Cardd (analysis card) ended", "status 3")) << out;
+    EXPECT_TRUE(HasLine(out, "run: FAILED: Cardd (analysis card) ended with status 3")) << out;
+    EXPECT_TRUE(HasLine(out, "run: Cardcast (analysis card) did not stop within 5 s: killed")) << out;
+    EXPECT_TRUE(HasLine(out, "run: FAILED: Cardcast (analysis card) did not stop within its grace")) << out;
+    bool cardcastStopped = false;
+    for (const StopRecord& record : StopTestRecords(out)) {
+        if (record.who == "Cardcast (analysis card)") {
+            cardcastStopped = true;
+            EXPECT_EQ(record.status, 128 + SIGKILL) << out;
+        } else {
+            EXPECT_EQ(record.status, 0) << record.who << " did not end with its own status";
+        }
+    }
+    EXPECT_TRUE(cardcastStopped) << out;
 }
 
 } // namespace

@@ -113,8 +113,9 @@ public:
 
     // Messages a socket queues per connection before libzmq stops reading
     // from that peer (ZeroMQ's receive high-water mark; 0 = no limit), in
-    // place of each endpoint's own mark (MqSock.h). True when set; applies
-    // to the connections made after it.
+    // place of the mark of the endpoint it connects first (MqSock.h). True
+    // when set; only before that socket's first connection (false after:
+    // the mark is the socket's, and never changed while it has connections).
     [[nodiscard]] bool SetReceiveHighWaterMark(bool binary, int messages);
 
     // Bytes the readers keep between messages for the texts they hand out

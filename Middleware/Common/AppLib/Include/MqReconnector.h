@@ -7,13 +7,13 @@
 // timer of its loop, MqSubscriber from its owner's polls.
 //
 // Each endpoint given up on is disconnected and connected again with its
-// limits; libzmq sends the socket's subscriptions on every new connection,
-// so its messages flow again. A peer that breaks the protocol on every
+// frame limit; no option of the socket that reaches the connections it has
+// is touched (MqSock.h). libzmq sends the socket's subscriptions on every
+// new connection, so its messages flow again. A peer that breaks the protocol on every
 // connection is thus connected again at most once per kMqRestoreEvery plus
 // the watch's kMqRetryWait, never in a tight loop.
 
 #include <chrono>
-#include <map>
 #include <set>
 #include <string>
 
@@ -25,9 +25,14 @@ constexpr auto kMqRestoreEvery = std::chrono::seconds(1);
 class MqReconnector
 {
 public:
-    // MqConnect (MqSock.h), remembering the endpoint and the queue limit
-    // given, for a later Restore. 0 on success, -1 otherwise.
+    // MqConnect (MqSock.h), remembering the endpoint for a later Restore.
+    // The socket's first connection also sets its queue limit
+    // (MqSetQueueLimit with receiveHwm); later ones keep it. sock is always
+    // the same socket, connected only through here. 0 on success, -1
+    // otherwise.
     int Connect(zsock_t* sock, const char* endpoint, int receiveHwm = -1);
+    // True once Connect has made the socket's first connection.
+    bool Connected() const { return mbConnected; }
 
     // Connects again sock's endpoints, connected through Connect, that
     // libzmq gave up on since the last call (an endpoint whose connect then
@@ -38,7 +43,8 @@ public:
     int RestoreIfDue(zsock_t* sock);
 
 private:
-    std::map<std::string, int> mEndpoints; // endpoint -> queue limit given
-    std::set<std::string> mRetry;          // given up on, connect failed
+    std::set<std::string> mEndpoints; // connected through Connect
+    std::set<std::string> mRetry;     // given up on, connect failed
+    bool mbConnected = false;         // the socket's queue limit is set
     std::chrono::steady_clock::time_point mNextRestore{};
 };

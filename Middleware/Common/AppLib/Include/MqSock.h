@@ -5,8 +5,9 @@
 //
 // Every socket the core creates comes from MqNewSock, and every connection
 // it makes goes through MqConnect: together they give each connection the
-// largest frame its peer may send and the number of messages it may queue
-// (MqLimits below), sized by what the connection really carries.
+// largest frame its peer may send (MqLimits below), sized by what the
+// connection really carries, and the number of messages it may queue (the
+// socket's, set before its first connection: MqSetQueueLimit).
 
 #include <cstdint>
 #include <memory>
@@ -36,10 +37,12 @@ bool MqAddBeforeCloseHook(MqBeforeCloseHook hook);
 // What one connection of a socket may make the program hold. libzmq checks
 // the frame limit per frame (it closes the connection of a peer that sends
 // a bigger frame; a SUB socket's owner connects it again, MqReconnector.h)
-// and keeps at most `receiveHwm` whole messages of one connection queued:
-// past that it stops reading from the peer, whose own send queue then
-// holds or drops what follows. So a
-// connection holds at most (receiveHwm + 1) x maxFrame bytes of frames,
+// and keeps at most the socket's queue limit of whole messages of one
+// connection queued: past that it stops reading from the peer, whose own
+// send queue then holds or drops what follows. The queue limit is one per
+// socket, the `receiveHwm` of the endpoint it connected first (or the
+// owner's, MqSetQueueLimit). So a connection holds at most
+// (queue limit + 1) x maxFrame bytes of frames,
 // except for the frames of one multipart message that never ends: libzmq
 // keeps them all until the last arrives and bounds neither their count nor
 // their sum (README.md, "What it does not do").
@@ -110,11 +113,21 @@ constexpr int kMqCloseLingerMs = 200;
 // must read them (MqPublishers.h), and queues kMqPublisherSendHwm
 // messages per subscriber.
 zsock_t* MqNewSock(int type);
-// Connects sock (made by MqNewSock) to endpoint with the endpoint's limits;
-// `receiveHwm` 0 or more replaces the endpoint's queue limit (0: none).
-// libzmq takes the options when the connection is made, so each endpoint
-// of one socket keeps its own. 0 on success, -1 otherwise.
-int MqConnect(zsock_t* sock, const char* endpoint, int receiveHwm = -1);
+// Sets how many whole messages each connection of sock may queue: the
+// endpoint's queue limit (MqLimitsOf), or `receiveHwm` when it is 0 or more
+// (0: none). Call it only on a socket that has not connected yet: libzmq
+// applies a changed queue limit to every connection the socket has, also
+// to one it is ending, and libzmq 4.3.4 then sends the change to a pipe it
+// may already have deleted (its I/O thread crashes when several
+// connections drop together). So all the connections of one socket share
+// the limit set before its first. 0 on success, -1 otherwise.
+int MqSetQueueLimit(zsock_t* sock, const char* endpoint, int receiveHwm = -1);
+// Connects sock (made by MqNewSock) to endpoint with the endpoint's frame
+// limit. libzmq copies the frame limit into a connection when it is made
+// and never into one it has, so each endpoint of one socket keeps its own,
+// and a socket may connect (or connect again) at any time. The queue limit
+// is left as it is (MqSetQueueLimit). 0 on success, -1 otherwise.
+int MqConnect(zsock_t* sock, const char* endpoint);
 
 // The inode of the socket on descriptor fd: a connection libzmq reads on fd
 // is known by it, since libzmq may close fd and a new connection take the

@@ -1,7 +1,8 @@
 // The program probe: off without UNIT_FP_PROBE; when on, one line per
-// event on standard output with the page, the place in front, a grab of
+// event on standard output with the page, the place in front, a picture of
 // the page stack and the texts of the page, and notes with their text
-// (without a grab).
+// (without a picture); the picture is what the screen shows, and taking it
+// leaves the screen as it would have been.
 
 #include "FpProbe.h"
 
@@ -10,6 +11,10 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,6 +30,30 @@
 #include <string>
 
 namespace {
+
+// A page that paints itself in full once after it is shown and keeps its
+// pixels afterwards, as the loudness bar and the scales preview do.
+class cOncePainted : public QWidget
+{
+public:
+    cOncePainted() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void showEvent(QShowEvent*) override
+    {
+        mbFull = true;
+        update();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (mbFull)
+            QPainter(this).fillRect(rect(), Qt::green);
+        mbFull = false;
+    }
+
+private:
+    bool mbFull = false;
+};
 
 class FpProbeTest : public ::testing::Test
 {
@@ -116,6 +145,35 @@ TEST_F(FpProbeTest, TheWindowComingToTheFrontIsAnEvent)
         QCoreApplication::processEvents();
     });
     EXPECT_NE(out.find("FpProbe 1 front page=0 front=1 "), std::string::npos) << out;
+}
+
+// On the screen, a page that paints in full once after it is shown shows
+// whole after the probe pictured it: the probe reads the screen instead of
+// painting the page elsewhere (which spent that paint and left the page
+// before showing through), and its picture is the same.
+TEST_F(FpProbeTest, ThePictureIsTheScreenAndLeavesItAsItWouldHaveBeen)
+{
+    ::setenv(cFpProbe::kVariable, mFolder.c_str(), 1);
+    cFpProbe probe;
+    probe.Watch(&mWindow, mpStack);
+    mpStack->addWidget(new cOncePainted);
+    bool exposed = false;
+    const std::string out = testsupport::StdoutOf([&] {
+        mWindow.show();
+        exposed = QTest::qWaitForWindowExposed(&mWindow);
+        QCoreApplication::processEvents(); // the red page on the screen
+        mpStack->setCurrentIndex(2);
+    });
+    ASSERT_TRUE(exposed);
+    // The window's coming to the front is an event of its own, before.
+    const std::string line = "FpProbe 2 page page=2 front=1 grab=" + mFolder + "/grab-2.png ";
+    ASSERT_NE(out.find(line), std::string::npos) << out;
+    mWindow.repaint(); // what is left to paint
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(mWindow.winId()).toImage();
+    EXPECT_EQ(QColor(screen.pixel(160, 200)), QColor(Qt::green)) << "the page before shows through";
+    const QImage picture(QString::fromStdString(mFolder + "/grab-2.png"));
+    ASSERT_EQ(picture.size(), QSize(320, 240));
+    EXPECT_EQ(QColor(picture.pixel(160, 200)), QColor(Qt::green));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The smallest front-panel program on the skeleton: a window of two pages,
-// red and blue, with the probe watching them. The skeleton's process test
-// runs it.
+// red and blue, each named in the application font and titled like a page
+// (the panels' italic title font), with the probe watching them. The
+// skeleton's process test runs it.
 
 #include "FpProbe.h"
 #include "FpProgram.h"
+
+#include "widgets/FontFit.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -28,6 +31,9 @@ public:
             auto* page = new QWidget;
             page->setStyleSheet(QStringLiteral("background:%1").arg(QLatin1String(colour)));
             (new QLabel(QString::fromLatin1(colour), page))->setGeometry(10, 10, 100, 30);
+            auto* title = new QLabel(QStringLiteral("Loudness Settings"), page);
+            title->setGeometry(10, 50, 300, 30);
+            SetPanelFont(title, 16, true);
             mpStack->addWidget(page);
         }
         mpProbe = new cFpProbe(this);

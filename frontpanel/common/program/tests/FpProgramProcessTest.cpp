@@ -1,9 +1,11 @@
 // The program skeleton as a process (the demo program on it): the console
 // lines in their order, the process prepared before any socket, the probe's
-// start and page lines, the stdin input hook, and SIGINT and SIGTERM ending
-// the loop with status 0.
+// start and page lines, the stdin input hook, the program's own fonts
+// whatever the machine's are, and SIGINT and SIGTERM ending the loop with
+// status 0.
 
 #include "FpProbeReader.h"
+#include "Screenshot.h"
 
 #include "testsupport/Process.h"
 #include "testsupport/TestRunRoot.h"
@@ -16,6 +18,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -116,10 +119,60 @@ TEST_F(FpProgramProcessTest, TheProbeStartsWithTheLoopAndTheInputHookTurnsPages)
     const auto shown = mProbe.WaitFor(fptest::PageShown(1), kEffect);
     ASSERT_TRUE(shown) << mProgram.Describe();
     EXPECT_GT(shown->seq, start->seq);
-    EXPECT_EQ(fptest::FpProbeTexts(*shown), std::vector<std::string>{"blue"});
+    EXPECT_EQ(fptest::FpProbeTexts(*shown), (std::vector<std::string>{"blue", "Loudness Settings"}));
     const QImage grab(QString::fromStdString(shown->grab));
     ASSERT_EQ(grab.size(), QSize(320, 240)) << shown->grab;
     EXPECT_EQ(QColor(grab.pixel(200, 200)), QColor(Qt::blue));
+}
+
+// A machine whose fontconfig turns every family into `family` (the DejaVu
+// folder with whatever it holds there: fonts-dejavu-extra's oblique and
+// condensed faces too), as a configuration file in `folder`; its path.
+std::string MachineFonts(const std::string& folder, const std::string& family)
+{
+    const std::string path = folder + "/fonts-" + std::to_string(std::hash<std::string>()(family)) + ".conf";
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                           "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                           "  <cachedir>" << folder << "/fontcache</cachedir>\n"
+                           "  <match target=\"pattern\"><edit name=\"family\" mode=\"prepend\" binding=\"strong\">"
+                           "<string>" << family << "</string></edit></match>\n</fontconfig>\n";
+    return path;
+}
+
+// The program's first page as its probe pictured it at the start, run on a
+// machine with that fontconfig configuration.
+QImage FirstPageWith(const std::string& fontConfig, const std::string& probeFolder)
+{
+    testsupport::cProcess program;
+    testsupport::cProcess::Options options;
+    options.env = {"QT_QPA_PLATFORM=offscreen", "FONTCONFIG_FILE=" + fontConfig, "UNIT_FP_PROBE=" + probeFolder};
+    if (!program.Start({FP_PROGRAM_DEMO}, options)) {
+        ADD_FAILURE() << program.StartError();
+        return {};
+    }
+    fptest::cFpProbeReader probe(program);
+    const auto start = probe.WaitFor(fptest::Event("start"), kStart);
+    QImage grab;
+    if (start)
+        grab.load(QString::fromStdString(start->grab));
+    else
+        ADD_FAILURE() << program.Describe();
+    program.Stop(Millis(5000));
+    return grab;
+}
+
+// Two machines, one whose fonts all resolve to a serif, one whose fonts all
+// resolve to a fixed pitch: the program lays its pages out in the panels'
+// own fonts on both, as the tests do.
+TEST_F(FpProgramProcessTest, TheProgramDrawsWithItsOwnFontsWhateverTheMachineHas)
+{
+    const QImage serif = FirstPageWith(MachineFonts(mRoot.Path(), "DejaVu Serif"), mRoot.Path() + "/serif");
+    const QImage mono = FirstPageWith(MachineFonts(mRoot.Path(), "DejaVu Sans Mono"), mRoot.Path() + "/mono");
+    ASSERT_EQ(serif.size(), QSize(320, 240));
+    ASSERT_EQ(mono.size(), QSize(320, 240));
+    fptest::SaveScreenshot(serif, QStringLiteral("fpdemo-fonts-serif-machine"));
+    fptest::SaveScreenshot(mono, QStringLiteral("fpdemo-fonts-mono-machine"));
+    EXPECT_TRUE(serif == mono) << "the texts moved with the machine's fonts";
 }
 
 struct Stop

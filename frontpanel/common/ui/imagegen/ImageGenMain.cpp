@@ -5,6 +5,7 @@
 
 #include "images/FpImages.h"
 #include "imagegen/ImagePainter.h"
+#include "style/PanelFonts.h"
 
 #include "RunRoot.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     // Drawing needs no display.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The images' texts in the panels' own fonts.
+    (void)cPanelFonts::Use();
     QGuiApplication app(argc, argv);
 
     const std::string folder = argc > 1 ? std::string(argv[1]) : UnitPath(kFpImageFolder);

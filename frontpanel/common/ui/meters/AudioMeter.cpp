@@ -7,7 +7,6 @@
 #include "style/SystemColor.h"
 
 #include <QPainter>
-#include <QStringList>
 #include <QPen>
 
 #include <algorithm>
@@ -182,7 +181,6 @@ bool cAudioMeter::MapAudioChannelToLogicalChannel(int meterNumber, int column, c
         meter.miChannelNumber = -1;
         meter.miRoute = FP_ROUTE_NONE;
     }
-    meter.setRoutePath();
     mColumnClusterName[tableColumn] = clusterName;
     SetScalesForMeter(&meter);
     return true;
@@ -240,7 +238,11 @@ void cAudioMeter::AdjustChannelClusterWidth()
             continue;
         meter->miX = k * miColumnWidth;
         meter->miWidth = miColumnWidth;
-        meter->setRoutePath();
+        // The first meter of a pair spans the gap to the second with its
+        // phase strip; beside an empty column it would reach into the
+        // cluster's name.
+        if (ShownMeter(k + 1) == nullptr)
+            meter->mPhase.miExtraWidth = 0;
     }
     for (int i = 0; i < miNumClusters; ++i)
         PlaceClusterEdges(mClusters[i]);
@@ -359,45 +361,43 @@ bool cAudioMeter::SetMeterData(const MeterData_s* levels)
     return changed;
 }
 
-void cAudioMeter::LayOutHeaders()
+void cAudioMeter::LayOutHeaders(const QPaintDevice* device)
 {
-    QStringList texts;
-    for (int k = 0; k < kColumns; ++k)
-        if (CompositeMeter* meter = ShownMeter(k))
-            texts << meter->HeaderText();
-    // Fitted again only when texts or columns changed; given to the meters
-    // on every paint (a new configuration resets them).
-    const QString key = texts.join(QLatin1Char('|')) + QLatin1Char('@') + QString::number(miColumnWidth);
+    std::vector<MeterHeaderSlot_s> headers;
+    std::vector<CompositeMeter*> meters;
+    QString key = QString::number(miColumnWidth) + QLatin1Char('@') + QString::number(device->logicalDpiY());
+    for (int k = 0; k < kColumns; ++k) {
+        CompositeMeter* meter = ShownMeter(k);
+        if (meter == nullptr)
+            continue;
+        const MeterHeaderSlot_s slot{meter->HeaderText(), meter->MarkKind(), k * miColumnWidth + 1 + miColumnWidth / 2.0,
+                                     !(meter->miHeaderAlignment & Qt::AlignHCenter)};
+        key += QStringLiteral("|%1:%2:%3").arg(slot.text).arg(int(slot.mark)).arg(slot.alignLeft);
+        headers.push_back(slot);
+        meters.push_back(meter);
+    }
+    // Laid out again only when texts, marks, columns or the resolution
+    // changed; given to the meters on every paint (a new configuration
+    // resets them).
     if (key != msHeaderKey) {
         msHeaderKey = key;
-        mHeader = LayOutMeterHeader(texts, miColumnWidth);
+        mHeaderLayout = MeterHeaderLayout(headers, miColumnWidth, device);
     }
-    // On two rows the shown meters alternate from the left, the first up:
-    // a box two columns wide then never meets its row's next one.
-    MeterHeader_s header = mHeader;
-    int shown = 0;
-    for (int k = 0; k < kColumns; ++k)
-        if (CompositeMeter* meter = ShownMeter(k)) {
-            header.row = shown++ % 2;
-            meter->mBar.mHeader = header;
-        }
+    for (size_t i = 0; i < meters.size() && i < mHeaderLayout.Places().size(); ++i)
+        meters[i]->SetHeader(mHeaderLayout.Font(), mHeaderLayout.Places()[i]);
 }
 
 void cAudioMeter::UpdateDisplayContent(QPainter* painter)
 {
     if (painter == nullptr)
         return;
-    LayOutHeaders();
+    LayOutHeaders(painter->device());
     CompositeMeter* lastDrawn = &mMeters[miColumnMeter[0]];
     for (int k = 0; k < kColumns; ++k) {
         CompositeMeter* meter = ShownMeter(k);
         if (meter == nullptr)
             continue;
-        const int x = k * miColumnWidth;
-        if (meter->miX != x) {
-            meter->miX = x;
-            meter->setRoutePath();
-        }
+        meter->miX = k * miColumnWidth;
         meter->muScaleRows = uint16_t(mTables.Rows());
         meter->Draw(*painter);
         meter->DrawChannelRouteInfo(*painter);
@@ -409,7 +409,11 @@ void cAudioMeter::UpdateDisplayContent(QPainter* painter)
     // scale is labelled once, on the left: the texts there are the same, and
     // neither a name nor a scale text may stand over the other.
     const bool rightTexts = NameColumnsClearOf(lastDrawn->mLines.RightTextBand());
-    lastDrawn->DrawLines(*painter, 0, 0, 0, 0, rightTexts);
+    // The lines leave the names out: no line runs through a letter.
+    QVector<QRectF> names;
+    for (int i = 0; i < miNumClusters; ++i)
+        names.append(mClusters[i].NameExtent(painter->device(), NameRoom(mClusters[i])));
+    lastDrawn->DrawLines(*painter, 0, 0, 0, 0, rightTexts, names);
     DrawClusterFrames(*painter);
     for (int k = 0; k < kColumns; ++k) {
         CompositeMeter* meter = ShownMeter(k);
@@ -437,17 +441,20 @@ bool cAudioMeter::NameColumnsClearOf(const QRect& band) const
     return true;
 }
 
+QRectF cAudioMeter::NameRoom(const ChannelCluster& cluster) const
+{
+    const int x = NameColumnX(cluster);
+    return QRectF(x + kNameRoomLeft, cluster.miTopY, miColumnWidth - kNameRoomLeft, miNamesBottom - cluster.miTopY);
+}
+
 void cAudioMeter::DrawClusterFrames(QPainter& painter)
 {
-    const int labelY = int(float(miWidgetHeight - miMargin + 40) - 0.7f * float(miBarBottom));
-    const QFont font(QStringLiteral("Helvetica"));
     for (int i = 0; i < miNumClusters; ++i) {
         ChannelCluster& cluster = mClusters[i];
-        cluster.miX = NameColumnX(cluster);
-        cluster.miY = labelY;
-        cluster.miWidth = miColumnWidth;
-        cluster.miHeight = miBarBottom;
-        cluster.DrawClusterName(painter, miWidgetHeight);
+        const QRectF room = NameRoom(cluster);
+        cluster.miX = int(room.x()), cluster.miY = int(room.y());
+        cluster.miWidth = int(room.width()), cluster.miHeight = int(room.height());
+        cluster.DrawClusterName(painter, room);
     }
     const cMeterSoloState& solo = Solo();
     if (solo.bIsChannelMeterSolo)
@@ -488,10 +495,12 @@ void cAudioMeter::DrawLoudnessBar(QPainter& painter)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(cSysColor::GetColor(QStringLiteral("TanOrange")), miWidgetWidth / 110));
-    const QPoint points[] = {{cluster.miLeftX - 10, cluster.miTopY - 30},
-                             {cluster.miLeftX, cluster.miTopY - 35},
-                             {cluster.miRightX, cluster.miTopY - 35},
-                             {cluster.miRightX + 8, cluster.miTopY - 30}};
+    // Above the header band (MeterHeaderLayout).
+    const int top = MeterHeaderLayout::kTop - 8;
+    const QPoint points[] = {{cluster.miLeftX - 10, top + 5},
+                             {cluster.miLeftX, top},
+                             {cluster.miRightX, top},
+                             {cluster.miRightX + 8, top + 5}};
     painter.drawPolyline(points, 4);
     painter.restore();
 }

@@ -19,6 +19,7 @@
 
 #include "meters/ChannelCluster.h"
 #include "meters/CompositeMeter.h"
+#include "meters/MeterHeaderLayout.h"
 #include "meters/MeterLutTables.h"
 
 #include "JsonParseMetersInfo.h"
@@ -27,6 +28,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +36,7 @@
 #include <cstdint>
 
 class QPainter;
+class QPaintDevice;
 
 // 1: a tap (released before the page's hold time); 3: a held touch.
 enum TOUCHEVENTTYPE : int {
@@ -61,12 +64,17 @@ public:
     static constexpr int kMinGainDb = -60;
     static constexpr int kMaxGainDb = 12;
     static constexpr int kHighlightMs = 5000;
+    // A name's letters start this far right of its column's left edge.
+    static constexpr int kNameRoomLeft = 3;
 
     explicit cAudioMeter(QWidget* parent = nullptr);
 
     // Layout
     void Init();
     void SetMeterAreaWidth(int width);
+    // The cluster names end above this row (the widget's height unless a
+    // page keeps the rows below for a label of its own).
+    void SetNamesBottom(int y) { miNamesBottom = y; }
     // Lays out slots start .. count - 1 of a configuration of focusLimit
     // slots; clears every solo and publishes the routes and mutes.
     void SetChanConfig(uint8_t count, const DisplaySlotConfig_t* configs, uint8_t start, uint8_t focusLimit);
@@ -163,6 +171,13 @@ public:
     bool IsHighlightHidden() const { return mbHighlightHidden; }
     int LoudnessCluster() const { return miLoudnessCluster; }
     const MeterLutTables& Tables() const { return mTables; }
+    // The empty column after the cluster's last meter, where its name is
+    // drawn.
+    int NameColumnX(const ChannelCluster& cluster) const;
+    // Where the name's letters may stand in that column: clear of the
+    // frames of the cluster and of the next one (3 pixels wide, centred on
+    // the columns' edges), from the cluster's top down to the names' bottom.
+    QRectF NameRoom(const ChannelCluster& cluster) const;
 
 signals:
     void sigUpdateClusterSolo(int iClusterId, bool bSolo);
@@ -196,12 +211,11 @@ private:
     void MuteAllButChannel(int meterNumber);
     void SetCurrentScale();
     void PlaceClusterEdges(ChannelCluster& cluster) const;
-    // Every shown meter's header laid out for the texts it shows now (again
-    // only when texts or column width changed).
-    void LayOutHeaders();
-    // The empty column after the cluster's last meter, where its name is
-    // drawn (x and width; the name's own vertical extent is the fit's).
-    int NameColumnX(const ChannelCluster& cluster) const;
+    // Every shown meter's header laid out for the texts and marks it shows
+    // now on the device (again only when they, the column width or the
+    // resolution changed).
+    void LayOutHeaders(const QPaintDevice* device);
+
     // True when no cluster's name column reaches into `band`.
     bool NameColumnsClearOf(const QRect& band) const;
     void DrawClusterFrames(QPainter& painter);
@@ -216,8 +230,9 @@ private:
     int miColumnWidth = 0;
     int miBarBottom = 216;
     int miMargin = 7;
-    QString msHeaderKey; // the texts and column width of the last header layout
-    MeterHeader_s mHeader = DesignedMeterHeader();
+    int miNamesBottom = 240;
+    QString msHeaderKey; // what the last header layout was made for
+    MeterHeaderLayout mHeaderLayout;
 
     CompositeMeter mMeters[kMeterObjects];
     int miColumnMeter[kColumns] = {};       // meter object shown in the column

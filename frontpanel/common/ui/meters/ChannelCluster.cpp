@@ -1,10 +1,9 @@
 #include "meters/ChannelCluster.h"
 
-#include "meters/Text.h"
 #include "style/SystemColor.h"
+#include "widgets/TextFit.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -12,34 +11,38 @@
 
 namespace {
 
-// Qt::AlignHCenter | Qt::AlignVCenter, as Text::DrawVertical centres.
-constexpr int kCentred = 132;
 // U+22EE VERTICAL ELLIPSIS, or a full stop where the font has none.
 constexpr ushort kVerticalEllipsis = 0x22EE;
 
-// Where Qt puts a character centred in each box (boxes of negative height
-// included): its line's rectangle.
-QRect LineOf(const QFontMetrics& metrics, const QRect& box, QChar character)
+// The letters of one character, relative to its baseline's origin.
+QRectF InkOf(const QFontMetricsF& metrics, QChar character)
 {
-    return metrics.boundingRect(box, kCentred, QString(character));
+    return character.isSpace() ? QRectF() : metrics.tightBoundingRect(QString(character));
 }
 
-// The widest character of the text.
-int WidestOf(const QFontMetrics& metrics, const QString& text)
+struct Measure
 {
-    int widest = 0;
-    for (QChar character : text)
-        widest = std::max(widest, metrics.horizontalAdvance(character));
-    return widest;
+    double widest = 0;
+    double pitch = 0; // from one character's top to the next one's
+};
+
+Measure MeasureOf(const QFontMetricsF& metrics, const QString& text)
+{
+    Measure m;
+    double tallest = 0;
+    for (QChar character : text) {
+        const QRectF ink = InkOf(metrics, character);
+        m.widest = std::max(m.widest, ink.width());
+        tallest = std::max(tallest, ink.height());
+    }
+    m.pitch = tallest + ChannelCluster::kNameGapPixels;
+    return m;
 }
 
-// How many of `count` character places end above `bottom`.
-int PlacesAbove(const QFontMetrics& metrics, const QVector<QRect>& boxes, int bottom)
+// How many characters the room holds at that pitch (the last needs no gap).
+int Places(const QRectF& room, double pitch)
 {
-    int places = 0;
-    while (places < boxes.size() && LineOf(metrics, boxes[places], QLatin1Char('M')).bottom() < bottom)
-        ++places;
-    return places;
+    return int((room.height() + ChannelCluster::kNameGapPixels) / pitch);
 }
 
 // The first and last characters of the text around the ellipsis, `places`
@@ -60,48 +63,63 @@ ChannelCluster::ChannelCluster()
 {
 }
 
-ChannelCluster::VerticalName ChannelCluster::FitName(const QPaintDevice* device, int bottom) const
+ChannelCluster::VerticalName ChannelCluster::FitName(const QPaintDevice* device, const QRectF& room) const
 {
-    VerticalName fitted{QFont(QStringLiteral("Helvetica")), mName};
+    VerticalName fitted{PaintedFont(QFont(QStringLiteral("Helvetica")), device), mName, {}, QRectF()};
     if (mName.isEmpty())
         return fitted;
-    // Two places show how far apart the characters stand, whatever the name.
-    const QVector<QRect> boxes = Text::VerticalBoxes(miX, miY, miWidth, miHeight, std::max(2, int(mName.size())));
-    QFont font = fitted.font;
-    for (int points = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize(); points > kSmallestNamePoints; --points) {
-        const QFontMetrics metrics(font, device);
-        const int spacing = LineOf(metrics, boxes[1], QLatin1Char('M')).top() - LineOf(metrics, boxes[0], QLatin1Char('M')).top();
-        if (metrics.height() <= spacing && WidestOf(metrics, mName) <= miWidth)
+    QFont& font = fitted.font;
+    for (int pixels = font.pixelSize(); pixels > kReadablePixels; --pixels) {
+        const Measure m = MeasureOf(QFontMetricsF(font, const_cast<QPaintDevice*>(device)), mName);
+        if (m.widest <= room.width() && Places(room, m.pitch) >= mName.size())
             break;
-        font.setPointSize(points - 1);
+        font.setPixelSize(pixels - 1);
     }
-    fitted.font = font;
-    const QFontMetrics metrics(font, device);
-    const int places = PlacesAbove(metrics, boxes.mid(0, mName.size()), bottom);
-    if (places < mName.size()) {
+    const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(device));
+    Measure m = MeasureOf(metrics, mName);
+    if (Places(room, m.pitch) < mName.size()) {
         const QChar ellipsis = metrics.inFont(QChar(kVerticalEllipsis)) ? QChar(kVerticalEllipsis) : QLatin1Char('.');
-        fitted.text = ElideMiddle(mName, places, ellipsis);
+        fitted.text = ElideMiddle(mName, Places(room, m.pitch), ellipsis);
+        m = MeasureOf(metrics, fitted.text);
+    }
+    // Each character's letters centred in its place.
+    for (int i = 0; i < fitted.text.size(); ++i) {
+        const QRectF ink = InkOf(metrics, fitted.text[i]);
+        const QPointF centre(room.center().x(), room.top() + i * m.pitch + (m.pitch - kNameGapPixels) / 2);
+        fitted.origins.append(centre - ink.center());
+        if (!ink.isEmpty())
+            fitted.extent |= ink.translated(fitted.origins.last());
     }
     return fitted;
 }
 
 bool ChannelCluster::FitKey::operator==(const FitKey& other) const
 {
-    return name == other.name && x == other.x && y == other.y && width == other.width && height == other.height &&
-           bottom == other.bottom && dpi == other.dpi;
+    return name == other.name && room == other.room && dpi == other.dpi;
 }
 
-void ChannelCluster::DrawClusterName(QPainter& painter, int bottom) const
+const ChannelCluster::VerticalName& ChannelCluster::Fitted(const QPaintDevice* device, const QRectF& room) const
 {
-    const FitKey key{mName, miX, miY, miWidth, miHeight, bottom, painter.device()->logicalDpiY()};
+    const FitKey key{mName, room, device->logicalDpiY()};
     if (!(key == mFitKey)) {
-        mFitted = FitName(painter.device(), bottom);
+        mFitted = FitName(device, room);
         mFitKey = key;
     }
-    Text label;
-    label.mText = mFitted.text;
+    return mFitted;
+}
+
+void ChannelCluster::DrawClusterName(QPainter& painter, const QRectF& room) const
+{
+    const VerticalName& name = Fitted(painter.device(), room);
+    painter.setFont(name.font);
     painter.setPen(mLabelColour);
-    label.DrawVertical(painter, miX, miY, miWidth, miHeight, mFitted.font);
+    for (int i = 0; i < name.text.size(); ++i)
+        painter.drawText(name.origins[i], QString(name.text[i]));
+}
+
+QRectF ChannelCluster::NameExtent(const QPaintDevice* device, const QRectF& room) const
+{
+    return Fitted(device, room).extent;
 }
 
 void ChannelCluster::Clear()

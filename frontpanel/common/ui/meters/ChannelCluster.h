@@ -7,7 +7,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
+#include <QVector>
 
 class QPainter;
 class QPaintDevice;
@@ -17,29 +20,36 @@ class ChannelCluster : public meterDraw
 public:
     ChannelCluster();
 
-    // The smallest type a name is made (points).
-    static constexpr int kSmallestNamePoints = 6;
+    // Between two characters of a name, and around it.
+    static constexpr int kNameGapPixels = 2;
 
-    // The name as drawn down its column: the font and the characters shown.
+    // The name as drawn down its column: the font, the characters shown,
+    // where each is drawn (the origin of its baseline) and the extent of
+    // their letters.
     struct VerticalName
     {
         QFont font;
         QString text;
+        QVector<QPointF> origins;
+        QRectF extent;
     };
 
-    // The name fitted to the cluster's box (x, y, width, height as set for
-    // drawing) above `bottom`, as the characters stand where
-    // Text::DrawVertical places them, measured on `device`: the type,
-    // "Helvetica", gets smaller (not below kSmallestNamePoints) while a
-    // character is taller than the distance between two characters or wider
-    // than the column; when the last characters would still end below
-    // `bottom`, the middle of the name gives way to a vertical ellipsis, so
-    // the name's start and its end (often a number) stay readable.
-    VerticalName FitName(const QPaintDevice* device, int bottom) const;
-    // The fitted name, vertically, in the cluster's box, in the label colour.
-    // The fit is kept until the name, the box, `bottom` or the device's
-    // resolution change: the meters are painted many times a second.
-    void DrawClusterName(QPainter& painter, int bottom) const;
+    // The name fitted to `room` (where its letters may stand) on `device`:
+    // one character under the other from the room's top, each centred
+    // across the room, as far apart as the tallest of them plus
+    // kNameGapPixels (a blank keeps its place). The type, "Helvetica" of the
+    // default size in pixels on the device, gets smaller (not below the
+    // readable floor, widgets/TextFit.h) while a letter is wider than the
+    // room or the name longer; only a name still longer than the room at
+    // the floor gives way in the middle to a vertical ellipsis, so that its
+    // start and its end (often a number) stay readable.
+    VerticalName FitName(const QPaintDevice* device, const QRectF& room) const;
+    // The fitted name in the label colour. The fit is kept until the name,
+    // the room or the device's resolution change: the meters are painted
+    // many times a second.
+    void DrawClusterName(QPainter& painter, const QRectF& room) const;
+    // Where the fitted name's letters stand (empty without a name).
+    QRectF NameExtent(const QPaintDevice* device, const QRectF& room) const;
     // Back to no cluster (empty name); the label colour stays.
     void Clear();
 
@@ -57,13 +67,16 @@ public:
     QColor mLabelColour;
 
 private:
+    const VerticalName& Fitted(const QPaintDevice* device, const QRectF& room) const;
+
     // What the kept fit was made for.
     struct FitKey
     {
         QString name;
-        int x, y, width, height, bottom, dpi;
+        QRectF room;
+        int dpi;
         bool operator==(const FitKey& other) const;
     };
-    mutable FitKey mFitKey{QString(), 0, 0, 0, 0, -1, 0};
+    mutable FitKey mFitKey{QString(), QRectF(), 0};
     mutable VerticalName mFitted;
 };

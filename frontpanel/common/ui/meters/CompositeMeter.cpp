@@ -5,54 +5,9 @@
 
 #include <QPainter>
 
-namespace {
-
-// A closed outline through the points, each given relative to x0.
-QPainterPath Outline(qreal x0, std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    bool first = true;
-    for (const QPointF& p : points) {
-        const QPointF at(x0 + p.x(), p.y());
-        if (first)
-            path.moveTo(at);
-        else
-            path.lineTo(at);
-        first = false;
-    }
-    path.closeSubpath();
-    return path;
-}
-
-// Half an ellipse in the box, from the start angle through 180 degrees.
-QPainterPath HalfEllipse(const QRectF& box, qreal startDegrees)
-{
-    QPainterPath path;
-    path.arcMoveTo(box, startDegrees);
-    path.arcTo(box, startDegrees, 180);
-    path.closeSubpath();
-    return path;
-}
-
-} // namespace
-
 CompositeMeter::CompositeMeter()
     : msDolbyIconColour(QStringLiteral("Red"))
 {
-    setRoutePath();
-}
-
-void CompositeMeter::setRoutePath()
-{
-    const qreal x0 = miX;
-    mRightArrow = Outline(x0, {{5, 33}, {11.6, 33}, {27, 41}, {11.6, 49}, {5, 49}});
-    mLeftArrow = Outline(x0, {{-4, 41}, {11.4, 33}, {18, 33}, {18, 49}, {11.4, 49}});
-    mCentreMark = Outline(x0, {{4, 33}, {26, 33}, {26, 39.6}, {15, 49}, {4, 39.6}});
-    mSquare = QPainterPath();
-    mSquare.addRect(QRectF(x0 + 3, 33, 16, 16));
-    mDolbyBox = QRect(QPoint(int(x0 + 3), 33), QPoint(int(x0 + 48), 56));
-    mDolbyLeft = HalfEllipse(QRectF(x0 - 12, 36, 36, 18), 270);
-    mDolbyRight = HalfEllipse(QRectF(x0 + 28, 36, 36, 18), -270);
 }
 
 void CompositeMeter::Draw(QPainter& painter)
@@ -69,11 +24,6 @@ void CompositeMeter::Draw(QPainter& painter)
     mPhase.Draw(painter);
 }
 
-void CompositeMeter::DrawMark(QPainter& painter, const QPainterPath& mark, const char* colour)
-{
-    painter.fillPath(mark, cSysColor::GetColor(QString::fromLatin1(colour)));
-}
-
 QString CompositeMeter::HeaderText() const
 {
     if (!mbShowChannelNumber)
@@ -81,53 +31,72 @@ QString CompositeMeter::HeaderText() const
     return miChannelNumber == -1 ? QString() : QString::number(miChannelNumber);
 }
 
-void CompositeMeter::DrawChannelRouteInfo(QPainter& painter)
+HeaderMark::Kind CompositeMeter::MarkKind() const
 {
-    painter.setPen(Qt::NoPen);
-    msHeaderText = HeaderText();
-    const QColor black = cSysColor::GetColor(QStringLiteral("Black"));
-    const QColor white = cSysColor::GetColor(QStringLiteral("White"));
-    mBar.DrawChannelText(painter, msHeaderText, black, miHeaderAlignment);
-
-    QColor textColour = black;
+    using Kind = HeaderMark::Kind;
     switch (miDolbyState) {
     case DOLBY_STATE_PAIR:
     case DOLBY_STATE_PAIR_BLUE:
-        if (mbSecondOfPair)
-            return;
-        mBar.DrawDolbyRoute(painter, mDolbyBox, &mDolbyLeft, &mDolbyRight,
-                            miDolbyState == DOLBY_STATE_PAIR ? cSysColor::GetColor(msDolbyIconColour)
-                                                             : cSysColor::GetColor(QStringLiteral("Blue")));
-        break;
+        return mbSecondOfPair ? Kind::DolbySecond : Kind::DolbyPair;
     case DOLBY_STATE_CENTRE_RED:
-        DrawMark(painter, mCentreMark, "Red");
-        break;
+        return Kind::Centre;
     case DOLBY_STATE_NONE:
-        DrawMark(painter, mCentreMark, "Black");
-        textColour = white;
-        break;
+        return Kind::None;
     default:
-        switch (miRoute) {
-        case FP_ROUTE_RIGHT:
-            DrawMark(painter, mRightArrow, "BlueSky");
-            break;
-        case FP_ROUTE_LEFT:
-            DrawMark(painter, mLeftArrow, "BlueSky");
-            break;
-        case FP_ROUTE_CENTRE_RED:
-            DrawMark(painter, mCentreMark, "Red");
-            break;
-        case FP_ROUTE_NONE:
-            DrawMark(painter, mCentreMark, "Black");
-            textColour = white;
-            break;
-        default:
-            DrawMark(painter, mSquare, "BlueSky");
-            break;
-        }
         break;
     }
-    mBar.DrawChannelText(painter, msHeaderText, textColour, miHeaderAlignment);
+    switch (miRoute) {
+    case FP_ROUTE_RIGHT:
+        return Kind::RightArrow;
+    case FP_ROUTE_LEFT:
+        return Kind::LeftArrow;
+    case FP_ROUTE_CENTRE_RED:
+        return Kind::Centre;
+    case FP_ROUTE_NONE:
+        return Kind::None;
+    default:
+        return Kind::Square;
+    }
+}
+
+QColor CompositeMeter::MarkColour() const
+{
+    switch (miDolbyState) {
+    case DOLBY_STATE_PAIR:
+        return cSysColor::GetColor(msDolbyIconColour);
+    case DOLBY_STATE_PAIR_BLUE:
+        return cSysColor::GetColor(QStringLiteral("Blue"));
+    case DOLBY_STATE_CENTRE_RED:
+        return cSysColor::GetColor(QStringLiteral("Red"));
+    default:
+        break;
+    }
+    return cSysColor::GetColor(miRoute == FP_ROUTE_CENTRE_RED ? QStringLiteral("Red") : QStringLiteral("BlueSky"));
+}
+
+void CompositeMeter::SetHeader(const QFont& font, const MeterHeaderPlace_s& place)
+{
+    mHeaderFont = font;
+    mHeaderPlace = place;
+}
+
+// A meter without a mark shows its text in white on the page's black; on a
+// mark (and on a Dolby pair's white halves) the text is black.
+void CompositeMeter::DrawChannelRouteInfo(QPainter& painter)
+{
+    msHeaderText = HeaderText();
+    const HeaderMark& mark = mHeaderPlace.mark;
+    painter.setPen(Qt::NoPen);
+    if (!mark.Body().isEmpty())
+        painter.fillPath(mark.Body(), MarkColour());
+    if (!mark.Halves().isEmpty())
+        painter.fillPath(mark.Halves(), cSysColor::GetColor(QStringLiteral("White")));
+    if (msHeaderText.trimmed().isEmpty())
+        return;
+    const bool onMark = mark.MarkKind() != HeaderMark::Kind::None;
+    painter.setFont(mHeaderFont);
+    painter.setPen(cSysColor::GetColor(onMark ? QStringLiteral("Black") : QStringLiteral("White")));
+    painter.drawText(mHeaderPlace.origin, msHeaderText);
 }
 
 void CompositeMeter::DrawMeterSelection(QPainter& painter) const
@@ -152,7 +121,8 @@ void CompositeMeter::RemoveScaleLines()
     miNumScaleLines = 0;
 }
 
-void CompositeMeter::DrawLines(QPainter& painter, int, int, int, int, bool rightTexts)
+void CompositeMeter::DrawLines(QPainter& painter, int, int, int, int, bool rightTexts,
+                               const QVector<QRectF>& keepClear)
 {
-    mLines.Draw(painter, rightTexts);
+    mLines.Draw(painter, rightTexts, keepClear);
 }

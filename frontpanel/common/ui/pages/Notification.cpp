@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr int kLevelNone = 0; // no notification: a black page without picture
 constexpr int kLevelInfo = 20;
 constexpr int kLevelWarn = 30;
 constexpr int kLevelError = 40;
@@ -40,6 +41,8 @@ LevelLook LookOf(int level)
         return {cSysColor::GetColor(QStringLiteral("Orange")), QStringLiteral("Orange"), "Warn.png"};
     case kLevelCritical:
         return {cSysColor::GetColor(QStringLiteral("Red")), QStringLiteral("Red"), "Critical.png"};
+    case kLevelNone:
+        return {QColor(Qt::black), QStringLiteral("Black"), nullptr};
     default:
         return {QColor(Qt::black), QStringLiteral("Red"), nullptr};
     }
@@ -92,17 +95,26 @@ Notification::Notification(QWidget* parent)
 
 void Notification::SetNotification(int level, const char* title, const char* message, int previousPage)
 {
-    if (mbCritical && level != kLevelCritical)
+    const Shown notification{level, QString::fromUtf8(title == nullptr ? "" : title),
+                             QString::fromUtf8(message == nullptr ? "" : message), previousPage};
+    if (mbCritical && level != kLevelCritical) {
+        mKept = notification;
         return;
+    }
+    Present(notification);
+}
+
+void Notification::Present(const Shown& notification)
+{
     // Smaller type, then a second line, before anything is cut: a long
     // title elided first and only then made smaller left its line half
     // empty in small type.
-    ShowFitted(mpTitle, QString::fromUtf8(title == nullptr ? "" : title));
-    ShowFitted(mpMessage, QString::fromUtf8(message == nullptr ? "" : message));
-    miPreviousPage = previousPage;
+    ShowFitted(mpTitle, notification.title);
+    ShowFitted(mpMessage, notification.message);
+    miPreviousPage = notification.previousPage;
 
-    const LevelLook look = LookOf(level);
-    if (level == kLevelCritical) {
+    const LevelLook look = LookOf(notification.level);
+    if (notification.level == kLevelCritical) {
         mpBack->hide();
         mbCritical = true;
     }
@@ -140,6 +152,13 @@ void Notification::Dismiss()
     if (mbCritical) {
         mbCritical = false;
         mpBack->show();
+        // What arrived under the critical is current now; without it the
+        // page says so rather than show the dismissed critical again.
+        const Shown next = mKept.value_or(Shown{kLevelNone, QString::fromLatin1(kNoneTitle), QString(), miPreviousPage});
+        mKept.reset();
+        Present(next);
+        if (next.level == kLevelWarn || next.level == kLevelError)
+            return; // shown as it would have been when it arrived
     }
     emit sigExitToPreviousPage();
 }

@@ -3,16 +3,22 @@
 // colours follow the level (20 information, 30 and 40 warning, 50 critical).
 // A critical notification stands until the operator dismisses it by
 // touching the page (it has no Back button): while it stands only critical
-// ones replace the content, so the page shows either the notification that
-// arrived last or a critical one still standing. Once dismissed, the next
-// notification of any level shows. Title and message come from outside and
-// are shown as plain text.
+// ones replace the content, and the latest other one that arrives meanwhile
+// is kept, not lost. Dismissing the critical shows the kept one as current
+// (a warning or error stays on the page, information is stored and the page
+// is left); with none kept the page says there is no notification: a
+// dismissed critical is never shown again as if it stood. So the page shows
+// the notification that arrived last, a critical one still standing, or
+// the one kept under it. Title and message come from outside and are shown
+// as plain text.
 
 #include "pages/PageBase.h"
 
 #include <QBrush>
 #include <QFont>
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 class cButtonMain;
@@ -25,9 +31,13 @@ class Notification : public cPageBase
 public:
     explicit Notification(QWidget* parent = nullptr);
 
+    // The page's texts once a dismissed critical left nothing to show.
+    static constexpr const char* kNoneTitle = "No Notification";
+
     // Shows one notification; previousPage is where the page returns to.
     // Null texts are shown as empty ones. While a critical notification
-    // stands, one that is not critical changes nothing.
+    // stands, one that is not critical is kept for its dismissal (the
+    // latest such one) and changes nothing shown.
     void SetNotification(int level, const char* title, const char* message, int previousPage);
     void SetPreviousPage(int page);
     int PreviousPage() const { return miPreviousPage; }
@@ -50,6 +60,16 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // A notification as it arrived.
+    struct Shown
+    {
+        int level = 0;
+        QString title;
+        QString message;
+        int previousPage = 0;
+    };
+
+    void Present(const Shown& notification);
     void ApplyBackground();
     // The operator leaves the page: a standing critical notification is
     // dismissed with it.
@@ -64,4 +84,5 @@ private:
     QBrush mBackground;
     bool mbCritical = false;
     int miPreviousPage = 0;
+    std::optional<Shown> mKept; // arrived under the standing critical
 };

@@ -38,6 +38,10 @@ void cMainMenuPage::AddButton(const char* text, uint8_t pageIndex, const char* i
     // the name is fitted to the cell ("Dolby Visualiser" at 20 pixels is
     // wider than half the page).
     button->setSizePolicy(QSizePolicy::Ignored, button->sizePolicy().verticalPolicy());
+    // Its height is that of one line of its designed type: a height taken
+    // from the fitted name's smaller type left the name no room to be set
+    // larger (10-pixel "Dolby Metadata" beside 20-pixel neighbours).
+    HoldDesignedLineHeight(button);
     mpGrid->addWidget(button, muNextRow, muNextColumn);
     KeepFitted(button, QString::fromUtf8(text == nullptr ? "" : text));
     if (++muNextColumn == 2) {

@@ -8,6 +8,7 @@
 #include "style/ButtonStyle.h"
 #include "style/SystemColor.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 
 #include <QBrush>
 #include <QEvent>
@@ -23,9 +24,15 @@ namespace {
 cLabelMenu* OsdLabel(QWidget* parent, const QString& text, const char* style)
 {
     auto* label = new cLabelMenu(parent);
-    label->setText(text);
     label->setStyleSheet(cButtonStyle::Get(QString::fromLatin1(style)));
     label->setAlignment(Qt::AlignCenter);
+    // The row shares the screen's width by the labels' stretch, whatever
+    // their texts: a long preset name or signal status is fitted to its
+    // share instead of widening the page past the screen.
+    // Tall enough for a second line of small type before a text is cut.
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    HoldDesignedLineHeight(label, 2);
+    KeepFitted(label, text);
     return label;
 }
 
@@ -35,14 +42,13 @@ cVideoPageBase::cVideoPageBase(QWidget* parent)
     : cPageBase(parent)
 {
     mpSourceLabel = OsdLabel(this, QStringLiteral("No Source"), "BlueSemiTransparent");
-    mpSourceLabel->setMinimumWidth(90);
     mpStatusLabel = OsdLabel(this, QStringLiteral("Signal Unlocked"), "GreenSemiTrans");
     mpNameLabel = OsdLabel(this, QString(), "RedSemiTrans");
     mpNameLabel->hide();
     auto* row = new QHBoxLayout;
-    row->addWidget(mpSourceLabel, 0);
-    row->addWidget(mpStatusLabel, 1);
-    row->addWidget(mpNameLabel, 2);
+    row->addWidget(mpSourceLabel, 2);
+    row->addWidget(mpStatusLabel, 3);
+    row->addWidget(mpNameLabel, 5);
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
     column->addStretch();
@@ -113,15 +119,15 @@ void cVideoPageBase::hideEvent(QHideEvent* e)
 void cVideoPageBase::sltSourceRecalled(const PresetRecall_s* recall)
 {
     if (recall != nullptr)
-        mpSourceLabel->setText(
-            QString::fromUtf8(recall->Preset, static_cast<int>(strnlen(recall->Preset, sizeof recall->Preset))));
+        KeepFitted(mpSourceLabel,
+                   QString::fromUtf8(recall->Preset, static_cast<int>(strnlen(recall->Preset, sizeof recall->Preset))));
 }
 
 void cVideoPageBase::sltSetSDIStatus(const char* status)
 {
     if (status == nullptr)
         return;
-    mpStatusLabel->setText(QString::fromUtf8(status));
+    KeepFitted(mpStatusLabel, QString::fromUtf8(status));
     if (!mbHidden)
         ShowBackground(mbVideoEnabled);
     mpPicture->setVisible(!mbVideoEnabled);
@@ -147,7 +153,7 @@ void cVideoPageBase::sltSetParamRotarySourceName(const char* name)
         ShowOsdLabels(false);
         mNameTimer.start(kNameMs);
     }
-    mpNameLabel->setText(QString::fromUtf8(name));
+    KeepFitted(mpNameLabel, QString::fromUtf8(name));
 }
 
 void cVideoPageBase::sltHideShowLabels()

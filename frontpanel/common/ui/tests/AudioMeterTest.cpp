@@ -8,8 +8,10 @@
 
 #include "meters/MeterSoloState.h"
 #include "meters/SpeakerType.h"
+#include "widgets/TextFit.h"
 
 #include "PaintRecorder.h"
+#include "PaintedTextCheck.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
 
@@ -657,12 +659,11 @@ std::vector<bool> LabelRows(const QImage& image, int x, int width)
     return rows;
 }
 
-// The runs of label rows, as "first-last" texts. A scale line crossing a
-// character leaves one row of other colours in it: gaps of up to two rows
-// do not end a run.
+// The runs of label rows, as "first-last" texts: a row without label
+// pixels ends a run (no line crosses a name).
 std::vector<std::string> RunsOf(const std::vector<bool>& rows)
 {
-    constexpr size_t kGap = 2;
+    constexpr size_t kGap = 0;
     std::vector<std::string> runs;
     size_t y = 0;
     while (y < rows.size()) {
@@ -695,25 +696,71 @@ struct NameCase
     const char* name; // each cluster's name is this followed by its id
 };
 
-// Each cluster name is drawn down the empty column after its cluster,
-// character under character from y = 121, each character centred in a box
-// whose top moves down by 1.2 w + h / 15 - 2 per character (w the column
-// width, h the bar bottom). Where that would carry a long name below the
-// display, the name must still end on it: every character shown ends above
-// row 240, and the column's last rows stay black.
-TEST_F(AudioMeterTest, ClusterNamesEndAboveTheBottomOfTheDisplay)
+const char* SideOf(const QRectF& box)
+{
+    return box.center().x() < 160 ? "left-hand" : "right-hand";
+}
+
+std::string BoxText(const QRectF& box)
+{
+    const QRect r = box.toAlignedRect();
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// What a name takes at a size: its widest letter, and the height of the
+// stack of its characters, each as far below the last as the tallest
+// letter plus the gap.
+struct NameNeeds
+{
+    double widest = 0;
+    double length = 0;
+};
+
+NameNeeds NeedsOf(const QString& name, int pixels, const QPaintDevice* device)
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPixelSize(pixels);
+    const QFontMetricsF metrics(font, device);
+    NameNeeds needs;
+    double tallest = 0;
+    for (QChar c : name) {
+        const QRectF ink = c.isSpace() ? QRectF() : metrics.tightBoundingRect(QString(c));
+        needs.widest = std::max(needs.widest, ink.width());
+        tallest = std::max(tallest, ink.height());
+    }
+    needs.length = name.size() * (tallest + ChannelCluster::kNameGapPixels) - ChannelCluster::kNameGapPixels;
+    return needs;
+}
+
+bool Holds(const QRectF& room, const NameNeeds& needs)
+{
+    return needs.widest <= room.width() && needs.length <= room.height();
+}
+
+// Each cluster name stands down the empty column after its cluster, one
+// character under the other from the cluster's top, in the room its
+// column leaves between the frames (NameRoom): whole, in the largest type
+// from the designed one down to the readable floor at which it fits, and
+// shrunk only where the next larger size would not fit; only a name the
+// room cannot hold even at the floor gives way in the middle, keeping its
+// start and end. Every letter stays in the room, a blank row apart from the
+// next, and in the picture the capitals are one run of rows each.
+TEST_F(AudioMeterTest, ClusterNamesStandWholeWhereTheirColumnHasRoom)
 {
     const NameCase cases[] = {
-        {"8 meters, 4 pairs", {2, 2, 2, 2}, "PROGRAMME"},
+        {"the demo preset: 8 meters in 4 pairs", {2, 2, 2, 2}, "Programme"},
         {"8 meters, 4 pairs, 15 characters", {2, 2, 2, 2}, "PROGRAMME LNG"},
         {"8 meters, 4 pairs, default names", {2, 2, 2, 2}, "Pair"},
         {"16 meters, 8 pairs", {2, 2, 2, 2, 2, 2, 2, 2}, "PROGRAMME"},
+        {"16 meters, 8 pairs, the longest names", {2, 2, 2, 2, 2, 2, 2, 2}, "PROGRAMMES LNG"},
         {"16 meters, 8 pairs, short names", {2, 2, 2, 2, 2, 2, 2, 2}, "P"},
         {"16 meters in one cluster", {16}, "PROGRAMME"},
         {"16 meters, 2+6+8", {2, 6, 8}, "STEREO"},
+        {"a single meter", {1}, "Mono"},
         {"2 meters", {2}, "PROGRAMME LNG"},
     };
-    constexpr int kDisplayBottom = 240;
+    const int designed = PaintedFont(QFont(QStringLiteral("Helvetica")), &host).pixelSize();
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.view);
         cMeterSoloState::GetInstance()->Reset();
@@ -722,45 +769,41 @@ TEST_F(AudioMeterTest, ClusterNamesEndAboveTheBottomOfTheDisplay)
         const QImage image = Grab(&host);
         SaveScreenshot(image, QStringLiteral("audio-meter-names-%1").arg(QString(c.view).replace(' ', '-')));
         ASSERT_EQ(meter().NumClusters(), int(c.sizes.size()));
-        const int w = meter().ColumnWidth();
-        const int h = meter().BarBottom();
-        const int top = int(240 - 7 + 40 - 0.7 * h);
-        const int boxBottom = int(1.2 * w);
-        const int step = boxBottom + h / 15 - 2;
         for (int i = 0; i < meter().NumClusters(); ++i) {
             const ChannelCluster& cluster = meter().Cluster(i);
             SCOPED_TRACE(cluster.mName.toStdString());
-            const ChannelCluster::VerticalName shown = cluster.FitName(&host, kDisplayBottom);
-            const QFontMetrics metrics(shown.font, &host);
-            // Where Qt lays out each shown character in its box.
-            int end = 0;
-            for (int k = 0; k < shown.text.size(); ++k) {
-                const QRect box(cluster.miX, top + k * step, w, boxBottom - (top + k * step));
-                end = metrics.boundingRect(box, Qt::AlignHCenter | Qt::AlignVCenter, shown.text.mid(k, 1)).bottom();
-                EXPECT_LT(end, kDisplayBottom) << "character " << k;
-            }
-            // The whole name where it fits, else its start and end around
-            // an ellipsis.
-            const QRect lastBox(cluster.miX, top + (cluster.mName.size() - 1) * step, w,
-                                boxBottom - (top + (cluster.mName.size() - 1) * step));
-            const bool whole =
-                metrics.boundingRect(lastBox, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("M")).bottom() <
-                kDisplayBottom;
-            if (whole) {
-                EXPECT_EQ(shown.text, cluster.mName);
+            const QRectF room = meter().NameRoom(cluster);
+            const ChannelCluster::VerticalName shown = cluster.FitName(&host, room);
+            const int pixels = shown.font.pixelSize();
+            EXPECT_GE(pixels, kReadablePixels);
+            if (shown.text == cluster.mName) {
+                EXPECT_TRUE(Holds(room, NeedsOf(cluster.mName, pixels, &host)));
+                if (pixels < designed) {
+                    EXPECT_FALSE(Holds(room, NeedsOf(cluster.mName, pixels + 1, &host))) << "shrunk with room";
+                }
             } else {
+                EXPECT_EQ(pixels, kReadablePixels);
+                EXPECT_FALSE(Holds(room, NeedsOf(cluster.mName, kReadablePixels, &host))) << "elided with room";
                 EXPECT_LT(shown.text.size(), cluster.mName.size());
-                EXPECT_TRUE(shown.text.startsWith(cluster.mName.left(1))) << shown.text.toStdString();
+                EXPECT_TRUE(shown.text.startsWith(cluster.mName.left(2))) << shown.text.toStdString();
                 EXPECT_TRUE(shown.text.endsWith(cluster.mName.right(1))) << shown.text.toStdString();
             }
-            // On the screen: the name is there, its characters apart from
-            // one another, and nothing of it reaches the last rows.
-            const std::vector<bool> rows = LabelRows(image, cluster.miX, w);
+            // Every letter in the room, a blank row above the next one.
+            const QFontMetricsF metrics(shown.font, &host);
+            double lastBottom = room.top() - 1;
+            for (int k = 0; k < shown.text.size(); ++k) {
+                if (shown.text[k].isSpace())
+                    continue;
+                const QRectF ink = metrics.tightBoundingRect(QString(shown.text[k])).translated(shown.origins[k]);
+                EXPECT_TRUE(room.contains(ink)) << "character " << k << " at " << BoxText(ink);
+                EXPECT_GE(ink.top(), lastBottom + 1) << "character " << k;
+                lastBottom = ink.bottom();
+            }
+            // On the screen: the name is there, and its capitals and digits
+            // are one run of rows each (no dots above, nothing between).
+            const std::vector<bool> rows = LabelRows(image, meter().NameColumnX(cluster), meter().ColumnWidth());
             EXPECT_GT(std::count(rows.begin(), rows.end(), true), 0);
-            for (int y = kDisplayBottom - 4; y < kDisplayBottom; ++y)
-                EXPECT_FALSE(rows[size_t(y)]) << "row " << y;
-            // Capitals and digits are one run of rows each (no dots above).
-            if (whole && cluster.mName == cluster.mName.toUpper()) {
+            if (shown.text == cluster.mName && cluster.mName == cluster.mName.toUpper()) {
                 const std::vector<std::string> runs = RunsOf(rows);
                 EXPECT_EQ(int(runs.size()), int(cluster.mName.size() - cluster.mName.count(' '))) << Joined(runs);
             }
@@ -777,18 +820,6 @@ struct ClearCase
     const char* name; // each cluster's name is this followed by its id
     bool rightTexts;  // the scale's texts are also drawn after the lines' right end
 };
-
-const char* SideOf(const QRectF& box)
-{
-    return box.center().x() < 160 ? "left-hand" : "right-hand";
-}
-
-std::string BoxText(const QRectF& box)
-{
-    const QRect r = box.toAlignedRect();
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
 
 // Every cluster name, as the widget paints it at its real size with its
 // real fonts, keeps at least a blank pixel to every scale text (the marks'
@@ -837,9 +868,9 @@ TEST_F(AudioMeterTest, ClusterNamesKeepClearOfTheScaleTextsAndTheBars)
             const ScaleMark_t* mark = meter().Tables().GetScales(&marks);
             ASSERT_NE(mark, nullptr);
             const QColor nameColour = meter().Cluster(0).mLabelColour;
-            // The scale's texts are 9-point type (the headers' channel
-            // numbers, which can read like a mark's text, are 10-point).
-            constexpr int kScalePoints = 9;
+            // The scale's texts stand below the header band (the headers'
+            // channel numbers can read like a mark's text).
+            constexpr int kBandBottom = MeterHeaderLayout::kTop + MeterHeaderLayout::kHeight;
             std::vector<DrawnText> names;
             std::vector<DrawnText> others;
             int scaleTexts[2] = {0, 0}; // left, right
@@ -851,7 +882,7 @@ TEST_F(AudioMeterTest, ClusterNamesKeepClearOfTheScaleTextsAndTheBars)
                 others.push_back(text);
                 for (int i = 0; i < marks; ++i)
                     scaleTexts[text.ink.center().x() < 160 ? 0 : 1] +=
-                        text.text == QString::fromLatin1(mark[i].Text) && text.font.pointSize() == kScalePoints;
+                        text.text == QString::fromLatin1(mark[i].Text) && text.ink.top() >= kBandBottom;
             }
             EXPECT_EQ(scaleTexts[0], marks);
             EXPECT_EQ(scaleTexts[1], c.rightTexts ? marks : 0);
@@ -877,6 +908,88 @@ TEST_F(AudioMeterTest, ClusterNamesKeepClearOfTheScaleTextsAndTheBars)
             }
         }
     }
+}
+
+// --- Every painted text at the unit's resolutions -------------------------------------------
+
+struct PaintedCase
+{
+    const char* layout;
+    std::vector<DisplaySlotConfig_t> slotSet;
+};
+
+// Routes that give every mark: arrows, the centre mark, the square and a
+// meter without channel number.
+std::vector<DisplaySlotConfig_t> Routed(std::vector<DisplaySlotConfig_t> slotSet)
+{
+    static const char* const routes[] = {"Left", "Right", "Center", "LeftSurround", "Left", "Right", "Left", "Right"};
+    for (size_t i = 0; i < slotSet.size(); ++i)
+        std::snprintf(slotSet[i].ChanRoute, sizeof slotSet[i].ChanRoute, "%s", routes[i % 8]);
+    if (slotSet.size() > 6)
+        slotSet[6].ChannelNumber = 0;
+    return slotSet;
+}
+
+// The detection states of the meter displays' Dolby detection: a Dolby pair
+// ("Zoomable"), a replaced pair, Dolby on its own and PCM (route marks).
+constexpr uint8_t kDetected[16] = {7, 7, 5, 5, 4, 4, 6, 6, 5, 5, 5, 5, 7, 7, 5, 5};
+
+// Every text the meter paints (cluster names, scale texts, headers on their
+// marks) whole, readable and clear of the bars, marks, frames, lines and
+// other texts (PaintedTextCheck.h), painted as the screen would be at the
+// unit's 100 dpi and at 72 dpi: with one, two, eight, ten and sixteen
+// meters, on every scale, as started (channel numbers) and with the
+// detection's marks, full bars, a muted cluster's frame, the loudness
+// bracket over the first cluster and the focus frame on the first meter.
+TEST_F(AudioMeterTest, EveryPaintedTextIsWholeReadableAndClearAtTheUnitsResolutions)
+{
+    const PaintedCase cases[] = {
+        {"a single meter", Named({1}, "Mono")},
+        {"two single meters", Named({1, 1}, "Mono")},
+        {"8 meters in 4 pairs", Routed(Named({2, 2, 2, 2}, "Programme"))},
+        {"8 meters in 2 clusters", Routed(Named({4, 4}, "PGM"))},
+        {"10 meters, 5.1 and two pairs", Routed(Named({6, 2, 2}, "Downmix"))},
+        {"16 meters in 8 pairs", Routed(Named({2, 2, 2, 2, 2, 2, 2, 2}, "Programme"))},
+        {"16 meters in one cluster", Routed(Named({16}, "PROGRAMME LNG"))},
+    };
+    const eScales scales[] = {SCALE_EBU, SCALE_AES, SCALE_DIN,    SCALE_BBC,
+                              SCALE_VU,  SCALE_EXTVU, SCALE_NORDIC, SCALE_AES_ALT};
+    const MeterData_s full = Levels({20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20},
+                                    {20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20}, 0x55);
+    uint8_t asStarted[16];
+    std::fill(std::begin(asStarted), std::end(asStarted), uint8_t(DOLBY_STATE_NONE));
+    QString found;
+    for (const PaintedCase& c : cases) {
+        for (const uint8_t* states : {static_cast<const uint8_t*>(asStarted), kDetected}) {
+            for (eScales scale : scales) {
+                cMeterSoloState::GetInstance()->Reset();
+                Configure(c.slotSet);
+                meter().SetMeterScale(scale);
+                meter().SetDolbyDetectInfo(states, 0);
+                (void)meter().SetMeterData(&full);
+                meter().ProcessMeterTouch(Inside(meter().NumClusters() - 1), TOUCH_EVENT_TAP);
+                meter().ParseRotaryEvent(1);
+                meter().SetLoudnessCluster(0);
+                for (int dpi : {100, 72}) {
+                    cPaintRecorder drawn(host.size(), dpi, dpi);
+                    {
+                        // As the pages paint it: on black.
+                        QPainter painter(&drawn);
+                        painter.fillRect(QRect(QPoint(), host.size()), Qt::black);
+                        meter().UpdateDisplayContent(&painter);
+                    }
+                    const QString state = QStringLiteral("%1, %2, scale %3, %4 dpi")
+                                              .arg(QString::fromLatin1(c.layout),
+                                                   states == asStarted ? QStringLiteral("as started")
+                                                                       : QStringLiteral("detected marks"))
+                                              .arg(int(scale))
+                                              .arg(dpi);
+                    found += Describe(state, MisfitPaintedTexts(drawn, QStringLiteral("meter")));
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.count(QLatin1Char('\n')) << " misfits:\n" << found.toStdString();
 }
 
 } // namespace

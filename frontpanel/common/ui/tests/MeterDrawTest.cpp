@@ -1,12 +1,12 @@
 // The meter drawing classes on a bare image: bar zones, peak marker, phase
-// strip, selection frame, header marks and the vertical cluster-name boxes.
+// strip, selection frame and the header marks.
 
 #include "meters/CompositeMeter.h"
 #include "meters/MeterBar.h"
+#include "meters/MeterHeaderLayout.h"
 #include "meters/PeakIndicator.h"
 #include "meters/PhaseIndicator.h"
 #include "meters/SpeakerType.h"
-#include "meters/Text.h"
 
 #include "PixelProbe.h"
 
@@ -164,57 +164,101 @@ TEST(MeterDrawTest, SelectionFrameInWhiteOrBlue)
     EXPECT_TRUE(IsColour(image, kX + 1, 100, Qt::blue));
 }
 
+// The meter's header alone, laid out for a 30-pixel column whose bar's
+// middle is at x = 40, drawn on black.
 QImage DrawHeader(CompositeMeter& meter)
 {
     QImage image(80, 80, QImage::Format_ARGB32);
     image.fill(Qt::black);
+    const MeterHeaderLayout layout({{meter.HeaderText(), meter.MarkKind(), 40, false}}, 30, &image);
+    meter.SetHeader(layout.Font(), layout.Places().front());
     QPainter painter(&image);
     meter.DrawChannelRouteInfo(painter);
     return image;
 }
 
+// Each detection state and route shows its mark in its colour in the
+// header cell (24 x 21 from x = 28, y = 34), the channel number on it in
+// black; the second meter of a Dolby pair only its number.
 TEST(MeterDrawTest, HeaderMarksByDolbyStateAndRoute)
 {
-    CompositeMeter meter;
-    meter.miX = 20;
-    meter.setRoutePath();
-    meter.miChannelNumber = 3;
-    meter.miDolbyState = 0;
-    meter.miRoute = FP_ROUTE_RIGHT;
-    QImage image = DrawHeader(meter);
+    const QImage plainCanvas(80, 80, QImage::Format_ARGB32);
     const QColor sky(68, 204, 255);
-    EXPECT_TRUE(IsColour(image, 20 + 22, 41, sky)) << Describe(image, 42, 41).toStdString(); // near the arrow tip
-    meter.miRoute = FP_ROUTE_LEFT;
-    image = DrawHeader(meter);
-    EXPECT_TRUE(IsColour(image, 20 - 1, 41, sky)) << Describe(image, 19, 41).toStdString();
-    EXPECT_TRUE(IsColour(image, 20 + 22, 41, kBlack));
-    meter.miDolbyState = DOLBY_STATE_CENTRE_RED;
-    image = DrawHeader(meter);
-    EXPECT_TRUE(IsColour(image, 20 + 5, 34, kRed)) << Describe(image, 25, 34).toStdString();
+    const QColor yellow(255, 255, 0);
+    struct Case
+    {
+        const char* name;
+        int state;
+        int route;
+        bool second;
+        QPoint filled;     // a point of the mark
+        QPoint background; // a point of the cell outside it
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"right arrow", 0, FP_ROUTE_RIGHT, false, {50, 44}, {50, 35}, sky},
+        {"left arrow", 0, FP_ROUTE_LEFT, false, {29, 44}, {29, 35}, sky},
+        {"centre route", 0, FP_ROUTE_CENTRE_RED, false, {29, 35}, {29, 53}, kRed},
+        {"other route: square", 0, FP_ROUTE_CENTRE, false, {29, 53}, {27, 44}, sky},
+        {"Dolby alone: centre mark", DOLBY_STATE_CENTRE_RED, FP_ROUTE_LEFT, false, {50, 35}, {50, 53}, kRed},
+        {"Dolby pair", DOLBY_STATE_PAIR, FP_ROUTE_LEFT, false, {50, 35}, {27, 44}, yellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompositeMeter meter;
+        meter.miChannelNumber = 3;
+        meter.miDolbyState = c.state;
+        meter.miRoute = c.route;
+        meter.mbSecondOfPair = c.second;
+        meter.msDolbyIconColour = QStringLiteral("YellowAmp");
+        const QImage image = DrawHeader(meter);
+        EXPECT_TRUE(IsColour(image, c.filled.x(), c.filled.y(), c.colour))
+            << Describe(image, c.filled.x(), c.filled.y()).toStdString();
+        EXPECT_TRUE(IsColour(image, c.background.x(), c.background.y(), kBlack))
+            << Describe(image, c.background.x(), c.background.y()).toStdString();
+        const QRect ink = meter.HeaderPlace().ink.toAlignedRect();
+        EXPECT_GT(CountColour(image, ink, kBlack, 60), 0) << "the number in black on its mark";
+    }
 
-    // A Dolby pair: the first meter draws the mark in its icon colour, the
-    // second only its text.
-    meter.miDolbyState = DOLBY_STATE_PAIR;
-    meter.msDolbyIconColour = QStringLiteral("YellowAmp");
-    image = DrawHeader(meter);
-    EXPECT_TRUE(IsColour(image, 20 + 4, 54, QColor(255, 255, 0))) << Describe(image, 24, 54).toStdString();
-    meter.mbSecondOfPair = true;
-    image = DrawHeader(meter);
-    EXPECT_TRUE(IsColour(image, 20 + 4, 54, kBlack));
-}
+    // A pair laid out together: the first meter draws the box over both
+    // cells with a white half in each; the second only its number, in black
+    // on its half.
+    CompositeMeter first;
+    CompositeMeter second;
+    first.miChannelNumber = 3;
+    second.miChannelNumber = 4;
+    first.miDolbyState = second.miDolbyState = DOLBY_STATE_PAIR;
+    second.mbSecondOfPair = true;
+    const MeterHeaderLayout pair({{QStringLiteral("3"), first.MarkKind(), 40, false},
+                                  {QStringLiteral("4"), second.MarkKind(), 70, false}},
+                                 30, &plainCanvas);
+    ASSERT_TRUE(pair.Fits());
+    first.SetHeader(pair.Font(), pair.Places()[0]);
+    second.SetHeader(pair.Font(), pair.Places()[1]);
+    QImage image(100, 80, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        second.DrawChannelRouteInfo(painter);
+    }
+    EXPECT_EQ(CountColour(image, image.rect(), kBlack, 0), 100 * 80) << "no mark of its own";
+    {
+        QPainter painter(&image);
+        first.DrawChannelRouteInfo(painter);
+        second.DrawChannelRouteInfo(painter);
+    }
+    EXPECT_TRUE(IsColour(image, 81, 35, kRed)) << Describe(image, 81, 35).toStdString(); // the box's far corner
+    EXPECT_TRUE(IsColour(image, 31, 44, Qt::white)) << Describe(image, 31, 44).toStdString();
+    EXPECT_TRUE(IsColour(image, 80, 44, Qt::white)) << Describe(image, 80, 44).toStdString();
+    EXPECT_GT(CountColour(image, second.HeaderPlace().ink.toAlignedRect(), kBlack, 60), 0);
 
-TEST(MeterDrawTest, VerticalNameBoxesRunBelowTheFixedLine)
-{
-    const QVector<QRect> boxes = Text::VerticalBoxes(100, 121, 20, 216, 3);
-    ASSERT_EQ(boxes.size(), 3);
-    EXPECT_EQ(boxes[0].top(), 121);
-    EXPECT_EQ(boxes[1].top(), 157);
-    EXPECT_EQ(boxes[2].top(), 193);
-    EXPECT_EQ(boxes[0].height(), -97);
-    EXPECT_EQ(boxes[1].height(), -133);
-    EXPECT_EQ(boxes[2].height(), -169);
-    EXPECT_EQ(boxes[0].left(), 100);
-    EXPECT_EQ(boxes[0].width(), 20);
+    // Without a mark (no channel route): the number in white on black.
+    CompositeMeter none;
+    none.miChannelNumber = 7;
+    none.miDolbyState = DOLBY_STATE_NONE;
+    const QImage plain = DrawHeader(none);
+    EXPECT_GT(CountColour(plain, none.HeaderPlace().ink.toAlignedRect(), Qt::white, 60), 0);
+    EXPECT_TRUE(IsColour(plain, 29, 35, kBlack));
 }
 
 } // namespace

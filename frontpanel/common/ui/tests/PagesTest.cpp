@@ -212,6 +212,60 @@ TEST_F(PagesTest, ADismissedCriticalNotificationGivesWayToTheNextOne)
     SaveScreenshot(image, QStringLiteral("page-notification-after-dismissed-critical"));
 }
 
+// A warning or error that arrives while a critical notification stands is
+// kept, not lost: the critical stays on the page, and its dismissal shows
+// the latest one kept, with its Back button, on the page. Information kept
+// the same way is stored and the page is left.
+TEST_F(PagesTest, ANotificationArrivingUnderACriticalOneShowsOnceItIsDismissed)
+{
+    const struct
+    {
+        int level;
+        bool stays;
+        QColor page;
+    } kept[] = {{30, true, QColor(255, 128, 0)}, {40, true, QColor(255, 128, 0)}, {20, false, QColor(68, 204, 255)}};
+    for (const auto& k : kept) {
+        Notification page;
+        page.show();
+        page.SetNotification(50, "Power supply 2 failed", "The unit runs on one supply.", 4);
+        page.SetNotification(30, "Fan slow", "Fan 1 turns below its rated speed.", 4);
+        page.SetNotification(k.level, "Fan stopped", "Fan 1 does not turn.", 4);
+        EXPECT_EQ(page.TitleLabel()->text(), QStringLiteral("Power supply 2 failed")) << k.level;
+        QSignalSpy exits(&page, &cPageBase::sigExitToPreviousPage);
+        QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(300, 220));
+        EXPECT_EQ(exits.count(), k.stays ? 0 : 1) << k.level;
+        EXPECT_FALSE(page.IsCritical()) << k.level;
+        EXPECT_EQ(page.TitleLabel()->text(), QStringLiteral("Fan stopped")) << k.level;
+        EXPECT_EQ(page.MessageLabel()->text(), QStringLiteral("Fan 1 does not turn.")) << k.level;
+        EXPECT_EQ(page.PreviousPage(), 4) << k.level;
+        EXPECT_FALSE(page.BackButton()->isHidden()) << k.level;
+        const QImage image = Grab(&page);
+        EXPECT_TRUE(IsColour(image, 3, 230, k.page)) << k.level << " " << Describe(image, 3, 230).toStdString();
+        if (k.stays) {
+            QTest::mouseClick(page.BackButton(), Qt::LeftButton);
+            EXPECT_EQ(exits.count(), 1) << k.level;
+        }
+    }
+}
+
+// A dismissed critical notification is never shown again as if it stood:
+// with nothing kept under it, the page says there is no notification.
+TEST_F(PagesTest, ADismissedCriticalNotificationIsNotShownAgain)
+{
+    Notification page;
+    page.show();
+    page.SetNotification(50, "Power supply 2 failed", "The unit runs on one supply.", 4);
+    QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(300, 220));
+    page.hide();
+    page.show();
+    EXPECT_EQ(page.TitleLabel()->text(), QString::fromLatin1(Notification::kNoneTitle));
+    EXPECT_EQ(page.MessageLabel()->text(), QString());
+    EXPECT_TRUE(page.IconLabel()->pixmap(Qt::ReturnByValue).isNull());
+    const QImage image = Grab(&page);
+    EXPECT_TRUE(IsColour(image, 3, 230, QColor(Qt::black))) << Describe(image, 3, 230).toStdString();
+    SaveScreenshot(image, QStringLiteral("page-notification-after-dismissed-critical-alone"));
+}
+
 // A title is set smaller, then on two lines, and cut (ending in "...") only
 // when it fits the title box at no readable size: a title that fits at
 // some size shows whole, one that fits as designed keeps its 16 points, and

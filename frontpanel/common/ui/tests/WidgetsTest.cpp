@@ -15,6 +15,7 @@
 #include "widgets/TextSlider.h"
 #include "widgets/VolumeSlider.h"
 
+#include "PaintedTextCheck.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
 
@@ -134,7 +135,7 @@ TEST(VolumeSliderTest, MarkerPositionFollowsTheVolume)
     {
         float volume;
         int left;
-    } cases[] = {{0.0f, 38}, {100.0f, 185}, {61.0f, 128}, {50.0f, 112}};
+    } cases[] = {{0.0f, 41}, {100.0f, 185}, {61.0f, 129}, {50.0f, 113}};
     for (const auto& c : cases) {
         slider.SetVolume(c.volume);
         EXPECT_EQ(slider.MarkerRect().left(), c.left) << c.volume;
@@ -146,6 +147,26 @@ TEST(VolumeSliderTest, MarkerPositionFollowsTheVolume)
         EXPECT_FALSE(IsColour(image, c.left - 1, 10, PixelAt(image, c.left, 10), 12))
             << Describe(image, c.left - 1, 10).toStdString();
     }
+}
+
+// The pages' slider (134 x 25): the volume register's values up to 1023
+// show whole in their label, with two blank columns to the marker even at
+// volume 0, as painted (PaintedTextCheck.h).
+TEST(VolumeSliderTest, TheRegistersValuesShowWholeBesideTheMarker)
+{
+    VolumeSlider slider(QPoint(0, 0), QSize(134, 25), kPanel, true);
+    slider.show();
+    QString found;
+    for (float volume : {0.0f, 1.0f, 50.0f, 100.0f}) {
+        for (float value : {0.0f, 12.0f, 512.0f, 1023.0f}) {
+            slider.SetVolume(volume);
+            slider.SetVolumeLabel(value);
+            found += CheckPaintedTexts(&slider, QStringLiteral("slider"),
+                                       QStringLiteral("volume %1 value %2").arg(volume).arg(value));
+            EXPECT_EQ(slider.ValueLabel()->text(), QString::number(value)) << value;
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.toStdString();
 }
 
 TEST(VolumeSliderTest, MarkerColourByVolumeBand)
@@ -163,7 +184,7 @@ TEST(VolumeSliderTest, MarkerColourByVolumeBand)
         slider.SetVolume(c.volume);
         const QImage image = Grab(&slider);
         const QRect m = slider.MarkerRect();
-        // The ramp runs from the marker's first place (46, 0) to (60, 69).
+        // The ramp runs from the marker's first place (49, 0) to (63, 69).
         EXPECT_TRUE(IsColour(image, m.left() + 1, 0, c.top, 40)) << c.volume << " "
                                                                   << Describe(image, m.left() + 1, 0).toStdString();
         EXPECT_TRUE(IsColour(image, m.right() - 1, 68, c.bottom, 40))

@@ -1,10 +1,13 @@
 #include "widgets/FontFit.h"
 
+#include "widgets/TextFit.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
+#include <cmath>
 
 int PointSizeOf(const QFont& font)
 {
@@ -41,5 +44,14 @@ void SetFontPoints(QWidget* widget, int points)
 {
     QFont font = widget->font();
     font.setPointSize(std::max(points, kSmallestFontPoints));
+    widget->setFont(font);
+}
+
+void SetReadablePoints(QWidget* widget, int points)
+{
+    QFont font = widget->font();
+    font.setPointSize(std::max(points, kSmallestFontPoints));
+    if (std::lround(points * widget->logicalDpiY() / 72.0) < kReadablePixels)
+        font.setPixelSize(kReadablePixels);
     widget->setFont(font);
 }

@@ -29,3 +29,9 @@ void SetPanelFont(QWidget* widget, int pixelSize, bool italic);
 
 // Applies the point size to the widget's font.
 void SetFontPoints(QWidget* widget, int points);
+
+// Applies a page's designed point size to the widget's font, never smaller
+// than the panels' readable floor (kReadablePixels, TextFit.h) at the
+// widget's dpi: a 9-point design is 9 pixels on a 72-dpi screen, and is
+// shown at the floor there.
+void SetReadablePoints(QWidget* widget, int points);

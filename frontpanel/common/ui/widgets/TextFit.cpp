@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPaintDevice>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
@@ -50,22 +51,36 @@ bool SameType(const QFont& a, const QFont& b)
            a.weight() == b.weight() && a.italic() == b.italic();
 }
 
+// Whether the widget still shows the font the rule gave it last (else the
+// page has set another since).
+bool ShowsRuleFont(const QWidget* widget)
+{
+    const QVariant shown = widget->property(kShownFont);
+    return shown.isValid() && SameType(shown.value<QFont>(), widget->font());
+}
+
+// The design as last taken (the widget's own font and wrap when none was).
+Design KeptDesign(const QWidget* widget, bool wrap)
+{
+    Design d;
+    const bool kept = ShowsRuleFont(widget) && widget->property(kDesignFont).isValid();
+    d.font = kept ? widget->property(kDesignFont).value<QFont>() : widget->font();
+    d.wrap = kept ? widget->property(kDesignWrap).toBool() : wrap;
+    d.pixels = QFontInfo(d.font).pixelSize();
+    d.floor = std::min(kReadablePixels, d.pixels);
+    return d;
+}
+
 // The font the page designed: the widget's, unless the widget still shows
 // the font the rule gave it last.
 Design DesignOf(QWidget* widget, bool wrap)
 {
     widget->ensurePolished();
-    const QVariant shown = widget->property(kShownFont);
-    if (!shown.isValid() || !SameType(shown.value<QFont>(), widget->font())) {
+    if (!ShowsRuleFont(widget)) {
         widget->setProperty(kDesignFont, widget->font());
         widget->setProperty(kDesignWrap, wrap);
     }
-    Design d;
-    d.font = widget->property(kDesignFont).value<QFont>();
-    d.wrap = widget->property(kDesignWrap).toBool();
-    d.pixels = QFontInfo(d.font).pixelSize();
-    d.floor = std::min(kReadablePixels, d.pixels);
-    return d;
+    return KeptDesign(widget, wrap);
 }
 
 QFont At(const Design& d, int pixels)
@@ -334,6 +349,28 @@ QString WholeText(const QWidget* widget)
     return QString();
 }
 
+QFont DesignedFont(const QWidget* widget)
+{
+    return KeptDesign(widget, false).font;
+}
+
+int FittedPixels(const QWidget* widget, const QSize& size)
+{
+    const QString text = WholeText(widget);
+    const QSize grown = size - widget->size();
+    if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        const Design d = KeptDesign(label, label->wordWrap());
+        const Fitted fitted = Fit(text, d, LabelTextBox(label).size() + grown, 0);
+        return fitted.text == text ? fitted.pixels : 0;
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        const Design d = KeptDesign(button, false);
+        const Fitted fitted = Fit(text, d, ButtonBox(button) + grown, Qt::TextShowMnemonic);
+        return fitted.text == text ? fitted.pixels : 0;
+    }
+    return 0;
+}
+
 void KeepFitted(QWidget* widget, const QString& text)
 {
     widget->setProperty(kKeptText, text);
@@ -342,6 +379,21 @@ void KeepFitted(QWidget* widget, const QString& text)
         widget->installEventFilter(new cRefitOnResize(widget));
     }
     RefitKept(widget);
+}
+
+void HoldDesignedLineHeight(QWidget* widget, int floorLines)
+{
+    widget->ensurePolished();
+    int frame = 0;
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        frame = label->height() - LabelTextBox(label).height();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        frame = button->height() - ButtonLabelBox(button).height();
+    QFont floor = widget->font();
+    floor.setPixelSize(kReadablePixels);
+    const QFontMetrics small(floor);
+    const int floorHeight = floorLines * small.height() + (floorLines - 1) * small.leading();
+    widget->setMinimumHeight(std::max(QFontMetrics(widget->font()).height(), floorHeight) + frame);
 }
 
 bool FitFontToBox(QFont* font, const QStringList& texts, const QSize& box)
@@ -359,6 +411,15 @@ bool FitFontToBox(QFont* font, const QStringList& texts, const QSize& box)
     }
     *font = At(d, d.floor);
     return false;
+}
+
+QFont PaintedFont(const QFont& designed, const QPaintDevice* device)
+{
+    QFont font = designed;
+    const double pixels = designed.pixelSize() > 0 ? designed.pixelSize()
+                                                   : designed.pointSizeF() * device->logicalDpiY() / 72.0;
+    font.setPixelSize(std::max(kReadablePixels, int(std::lround(pixels))));
+    return font;
 }
 
 void FitTabTitles(QTabBar* bar)

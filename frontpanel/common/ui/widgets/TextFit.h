@@ -19,6 +19,7 @@
 class QAbstractButton;
 class QFont;
 class QLabel;
+class QPaintDevice;
 class QSize;
 class QStringList;
 class QTabBar;
@@ -58,14 +59,39 @@ void ShowFittedRich(QLabel* label, const QString& html);
 // may be cut short); the widget's own text when the rule never showed one.
 QString WholeText(const QWidget* widget);
 
+// The font the page designed the label's or button's text in: what the rule
+// fits down from (the widget's own font when the rule never fitted it).
+QFont DesignedFont(const QWidget* widget);
+
+// The type size, in pixels, at which the rule would show the widget's whole
+// text in a widget of `size` (its own, or the room a page could give it):
+// the largest from the designed size down to the floor at which it fits,
+// on one line or wrapped; 0 when the rule would have to cut it short.
+int FittedPixels(const QWidget* widget, const QSize& size);
+
 // As ShowFitted, and fits the text again whenever the widget's size changes
 // (a widget that a layout sizes): a label or a button.
 void KeepFitted(QWidget* widget, const QString& text);
+
+// Pins a label's or button's minimum height to one line of its designed
+// type (its font now), or to `floorLines` lines of the readable floor's
+// type when that is taller, with its border and padding: a layout then
+// never sizes the widget by a text the rule has set smaller, which would
+// leave that text no room to be set larger again (or to take a second
+// line before it is cut).
+void HoldDesignedLineHeight(QWidget* widget, int floorLines = 1);
 
 // For texts a page paints itself: the font at the largest size from its
 // designed one down to the floor at which every one of the texts fits the
 // box on one line; false when none does (the font is then at the floor).
 bool FitFontToBox(QFont* font, const QStringList& texts, const QSize& box);
+
+// The size a page paints a text at on a device: the designed font in
+// pixels there (a size in points takes the device's resolution, which a
+// widget's fonts do not follow when it is painted elsewhere), never below
+// the readable floor. What FitFontToBox then fits from: fitted in pixels,
+// the text lays out the same on every device.
+QFont PaintedFont(const QFont& designed, const QPaintDevice* device);
 
 // The tab bar's titles, each on one line: the largest font size from the
 // designed one down to the floor at which the bar holds every tab unsqueezed

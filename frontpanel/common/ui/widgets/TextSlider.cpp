@@ -2,6 +2,7 @@
 
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
+#include "widgets/FontFit.h"
 #include "widgets/PanelSetup.h"
 #include "widgets/TextFit.h"
 
@@ -156,9 +157,7 @@ void TextSlider::sltLeftExtraBtnClicked()
 
 void TextSlider::SetSliderTextFontSize(int points)
 {
-    QFont font = mpLabel->font();
-    font.setPointSize(points);
-    mpLabel->setFont(font);
+    SetReadablePoints(mpLabel, points);
     Refit();
 }
 

@@ -4,6 +4,7 @@
 #include "style/SystemColor.h"
 #include "widgets/PanelSetup.h"
 #include "widgets/SliderMarker.h"
+#include "widgets/TextFit.h"
 
 #include <QPainter>
 
@@ -16,7 +17,9 @@ VolumeSlider::VolumeSlider(const QPoint& position, const QSize& size, const QCol
     const int w = size.width();
     const int h = size.height();
     SetUpValueLabel(mValueLabel, QRect(5, 5, 34, 20));
-    const int left = mValueLabel.geometry().right() + 1 + miMargin;
+    // The marker, centred on the value, stops two blank columns short of
+    // the label at 0.
+    const int left = mValueLabel.geometry().right() + 1 + kLabelGap + kMarkerHalfWidth;
     mTravel = QRect(QPoint(left, 7), QPoint(w - 8, h - 1));
     mMarker = QRect(QPoint(left, 0), QPoint(left + 14, 69));
     mWedge[0] = QPointF(left, h - 7);
@@ -40,13 +43,13 @@ void VolumeSlider::SetVolume(float volume)
     else
         SetRampColours(mRamp, QStringLiteral("Yellow"), QStringLiteral("Yellow"));
     mMarker.moveLeft(MarkerLeft(mTravel, volume, 7.5f));
-    mValueLabel.setText(QString::number(volume, 'g', 6));
-    update();
+    SetVolumeLabel(volume);
 }
 
 void VolumeSlider::SetVolumeLabel(float value)
 {
-    mValueLabel.setText(QString::number(value, 'g', 6));
+    // The register's 1023 is wider than the label at its designed size.
+    ShowFitted(&mValueLabel, QString::number(value, 'g', 6));
     update();
 }
 

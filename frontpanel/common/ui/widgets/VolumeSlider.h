@@ -24,7 +24,8 @@ public:
     // outside 0..100 (or not a number) prints a console line and changes
     // nothing.
     void SetVolume(float volume);
-    // Only the label text, without range check.
+    // Only the label text, without range check: fitted to the label
+    // (widgets/TextFit.h), so that a register value up to 1023 shows whole.
     void SetVolumeLabel(float value);
     float GetVolume() const { return mfVolume; }
 
@@ -35,11 +36,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kLabelGap = 2;
+    static constexpr int kMarkerHalfWidth = 8;
+
     QLabel mValueLabel;
     float mfVolume = 0.0f;
     QRect mTravel;
     QRect mMarker;
     QLinearGradient mRamp;
-    int miMargin = 7;
     QPointF mWedge[3];
 };

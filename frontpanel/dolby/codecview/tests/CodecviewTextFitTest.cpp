@@ -1,21 +1,29 @@
-// Every page of the Dolby meter program, in its main states: each text on a
-// label, button or picker must be whole and readable where it is drawn
-// (fptest::MisfitTexts). Every state is saved as a screenshot
-// ("fit-codecview-...").
+// Every page of the Dolby meter program, in its main states and with what
+// the decoder and the hardware manager send (metadata with the Atmos
+// button, loudness readings, volume, balance, a notification): each text on
+// a label, button, picker or list row must be whole and readable where it
+// is drawn, within the screen (fptest::MisfitTexts). Every state is saved
+// as a screenshot ("fit-codecview-...").
 
+#include "codecview/DolbyLoudnessRecord.h"
 #include "codecview/DolbyMetaDataRecord.h"
 #include "codecview/MainWindow.h"
 #include "codecview/PageDolbyMetaData.h"
 #include "codecview/PageDolbyMeter.h"
 
+#include "DolbyDecoderSettings.h"
 #include "DolbyStatusBytes.h"
 #include "FakeWindowSystem.h"
 #include "FpMessagingTest.h"
+#include "JsonParseNotifMessages.h"
 #include "JsonParseWebRecall.h"
 #include "TextFitCheck.h"
 #include "meters/MeterSoloState.h"
 #include "pages/Notification.h"
+#include "widgets/LabelStyled.h"
+#include "widgets/VolumeSlider.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -50,7 +58,17 @@ protected:
 
     void Check(int index, const QString& state)
     {
-        mFound += fptest::CheckStackPage(mWindow->Pages(), index, QStringLiteral("codecview"), state);
+        mFound += fptest::CheckStackPage(mWindow->Pages(), index, QStringLiteral("codecview"), state,
+                                         [this](const QWidget* w) {
+                                             // The meter page's programme label and the volume
+                                             // slider's value lie in the meters' painted layer:
+                                             // the painted-text check judges them with the bars
+                                             // and frames around them.
+                                             cPageDolbyMeter* meter = mWindow->DolbyMeterPage();
+                                             return w == meter->ProgramLabel() ||
+                                                    (w->parentWidget() == meter->Volume() &&
+                                                     qobject_cast<const QLabel*>(w) != nullptr);
+                                         });
     }
 
     void Status(const cvtest::StatusFields& f)
@@ -106,6 +124,56 @@ TEST_F(CodecviewTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
 
     fptest::ForEachNotification(mWindow->NotificationPage(), MainWindow::kPageDolbyMeter,
                                 [&](const QString& state) { Check(MainWindow::kPageNotification, state); });
+
+    EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
+}
+
+// What the decoder and the hardware manager send: an Atmos stream's
+// metadata with the Atmos button (both its texts), the loudness tab with the
+// widest readings, the meter page's volume and balance and its notification
+// line with the longest title.
+TEST_F(CodecviewTextFitTest, ReceivedDataShowsItsTextsWhole)
+{
+    cPageDolbyMetaData* metadata = mWindow->MetaDataPage();
+    DolbyDecoderSettings_s settings{};
+    std::strcpy(settings.VisualiserMode, "Front View");
+    settings.AtmosDecode = true;
+    metadata->sltSetDolbyDecoderMode(&settings);
+    DolbyMetaData_s ed2{};
+    ed2.ProgramCount = 8;
+    ed2.CurrentProgram = 8;
+    std::strcpy(ed2.StreamType, kDolbyEd2StreamText);
+    metadata->sltSetDolbyData(&ed2);
+    dlb_pwk_m_loud_meter_callback_data readings{};
+    readings.integrated_ungated = readings.short_term_10s_ungated = readings.integrated_level_gated = -99.99f;
+    readings.short_term_10s_gated = readings.integrated_speech_gated = readings.short_term_3s_ungated = -99.99f;
+    readings.loudness_range = readings.momentary = readings.sample_peak = readings.true_peak = -99.99f;
+    readings.speech_percentage = 100.0f;
+    readings.dialnorm = -31;
+    metadata->sltSetDolbyLoudnessData(&readings);
+    QTabWidget* tabs = metadata->Tabs();
+    for (const char* button : {"Atmos 3D", "Show Video"}) {
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            Check(MainWindow::kPageDolbyMetaData,
+                  QStringLiteral("Metadata data %1 %2").arg(tabs->tabText(t), QString::fromLatin1(button)));
+        }
+        metadata->sltShowHideVideo();
+    }
+
+    cPageDolbyMeter* meter = mWindow->DolbyMeterPage();
+    Status(cvtest::DolbyE(8, 3));
+    meter->sltSetVolume(100, 1023);
+    Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter volume"));
+    meter->sltSetBalance(100, 0);
+    Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter balance"));
+    meter->sltShowLblPresets();
+    Notification_s note{};
+    note.Level = 20; // the page shows information in its header
+    std::memcpy(note.Title, fptest::kLongestTitle, sizeof(note.Title));
+    std::memcpy(note.Msg, fptest::kLongestMessage, sizeof(note.Msg));
+    meter->sltSetShowNotification(&note);
+    Check(MainWindow::kPageDolbyMeter, QStringLiteral("Dolby Meter notification"));
 
     EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
 }

@@ -226,9 +226,10 @@ TEST_F(PageDolbyMeterTest, DolbyDigitalPlusOffersTheMixModes)
 }
 
 // The route labels of neighbouring meters stand one meter pitch apart, each
-// left-aligned in its box: every label, laid out in the font it is drawn
-// in, must end before the next label on its row starts, and the grabbed
-// page must show no ink in the pixel column just before the next label.
+// left-aligned in its cell: every label's letters, where the header layout
+// put them, must end before the next label on its row starts, and the
+// grabbed page must show no ink in the pixel column just before the next
+// label.
 TEST_F(PageDolbyMeterTest, RouteLabelsOfTheFiveOneClusterStayInTheirColumns)
 {
     Status(DolbyDigital("DPlus", 4, 7, 1));
@@ -251,21 +252,18 @@ TEST_F(PageDolbyMeterTest, RouteLabelsOfTheFiveOneClusterStayInTheirColumns)
               (std::vector<QString>{"L", "R", "C", "LFE", "Ls", "Rs"}));
     for (size_t i = 0; i + 1 < labelled.size(); ++i) {
         const CompositeMeter& m = *labelled[i];
-        const QRect box = m.mBar.ChannelTextBox();
-        const QRect next = labelled[i + 1]->mBar.ChannelTextBox();
+        const QRect ink = m.HeaderPlace().ink.toAlignedRect();
+        const QRect next = labelled[i + 1]->HeaderPlace().ink.toAlignedRect();
         const int nextStart = next.left();
-        if (nextStart <= box.left() || next.bottom() < box.top() || next.top() > box.bottom())
+        if (nextStart <= ink.left() || next.bottom() < ink.top() || next.top() > ink.bottom())
             continue; // not neighbours on one row
-        const QFontMetrics metrics(m.mBar.ChannelTextFont(m.msHeaderText));
-        const QRect laidOut = metrics.boundingRect(box, m.miHeaderAlignment, m.msHeaderText);
-        const int inkEnd = box.left() + metrics.boundingRect(m.msHeaderText).right();
-        EXPECT_LT(std::max(laidOut.right(), inkEnd), nextStart - 1)
+        EXPECT_LT(ink.right(), nextStart - 1)
             << m.msHeaderText.toStdString() << " runs into " << labelled[i + 1]->msHeaderText.toStdString();
-        int ink = 0;
-        for (int y = laidOut.top(); y <= laidOut.bottom(); ++y)
-            ink += fptest::IsColour(image, nextStart - 1, y, Qt::black, 40) ? 0 : 1;
-        EXPECT_EQ(ink, 0) << "ink between " << m.msHeaderText.toStdString() << " and "
-                          << labelled[i + 1]->msHeaderText.toStdString() << " at x " << nextStart - 1;
+        int inked = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y)
+            inked += fptest::IsColour(image, nextStart - 1, y, Qt::black, 40) ? 0 : 1;
+        EXPECT_EQ(inked, 0) << "ink between " << m.msHeaderText.toStdString() << " and "
+                            << labelled[i + 1]->msHeaderText.toStdString() << " at x " << nextStart - 1;
     }
 }
 

@@ -96,7 +96,7 @@ void cJsonGroupPresetsToQtList::ParseAvailableGroups(const char* text)
     if (!mDecoder.Decode(text)) {
         AddEmptyGroup(&mPresetGroups, QString::fromLatin1(kEmptyName));
         AddEmptyGroup(&mFavoriteGroups, QString::fromLatin1(kEmptyName));
-        FpZuzError("Available preset group array has no elements or is invalid.");
+        FP_CONSOLE_LIMITED(FpZuzError, "Available preset group array has no elements or is invalid.");
     } else {
         FillPresetGroups();
         FillFavoriteGroup();

@@ -25,7 +25,7 @@ int cJsonParseHwInfo::Parse(const char* text, HardwareInfo_s* record)
     try {
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, text)) {
-            FpZuzError("Hardware Information  does not contain Anything.");
+            FP_CONSOLE_LIMITED(FpZuzError, "Hardware Information  does not contain Anything.");
             return -1;
         }
         const rapidjson::Value* info = jsonhelpers::ObjectMember(doc, "HwInformation");
@@ -48,7 +48,7 @@ int cJsonParseHwInfo::Parse(const char* text, HardwareInfo_s* record)
         }
         return 0;
     } catch (const std::exception&) {
-        FpZuzError("Hardware Information  does not contain Anything.");
+        FP_CONSOLE_LIMITED(FpZuzError, "Hardware Information  does not contain Anything.");
         return -1;
     }
 }

@@ -50,7 +50,7 @@ int cJsonParseSysInfo::Parse(const char* text, SystemInfo_s* record)
     try {
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, text)) {
-            FpZuzError("Software Information does not contain Anything.");
+            FP_CONSOLE_LIMITED(FpZuzError, "Software Information does not contain Anything.");
             return -1;
         }
         jsonhelpers::ReadString(doc, "SystemVersion", msSystemVersion);
@@ -67,7 +67,7 @@ int cJsonParseSysInfo::Parse(const char* text, SystemInfo_s* record)
         }
         return 0;
     } catch (const std::exception&) {
-        FpZuzError("Software Information does not contain Anything.");
+        FP_CONSOLE_LIMITED(FpZuzError, "Software Information does not contain Anything.");
         return -1;
     }
 }

@@ -43,8 +43,10 @@ void ReadTextField(const rapidjson::Value& doc, const TextField& field, IpStatus
         return;
     }
     CopyUtf8Prefix(dest, field.size, field.fallback);
+    // Each field's line has a gate of its own (the table's entries live as
+    // long as the program).
     if (field.emptyLine != nullptr)
-        FpZuzError("%s", field.emptyLine);
+        LOG_LIMITED_KIND_THROUGH(&field, FpZuzError, LOG_HELD_BACK_TEXT, "%s", field.emptyLine);
 }
 
 } // namespace
@@ -56,7 +58,7 @@ int cJsonParseSysNetwork::Parse(const char* text, IpStatusString_s* record)
     try {
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, text)) {
-            FpZuzError("Network Settings json string did not contain a valid Json Object.");
+            FP_CONSOLE_LIMITED(FpZuzError, "Network Settings json string did not contain a valid Json Object.");
             return -1;
         }
         for (const TextField& field : kTextFields)
@@ -68,7 +70,7 @@ int cJsonParseSysNetwork::Parse(const char* text, IpStatusString_s* record)
         record->OriginFromFp = origin != nullptr && origin->IsTrue() ? 1 : 0;
         return 0;
     } catch (const std::exception&) {
-        FpZuzError("Network Settings json string did not contain a valid Json Object.");
+        FP_CONSOLE_LIMITED(FpZuzError, "Network Settings json string did not contain a valid Json Object.");
         return -1;
     }
 }

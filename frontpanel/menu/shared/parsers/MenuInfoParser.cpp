@@ -94,7 +94,7 @@ bool cMenuInfoParser::FillRecord(MenuInfo_s* record) const
         return false;
     std::memset(record, 0, sizeof(*record));
     if (miPageCount > kMenuInfoMaxPages) {
-        FpZevError("Total Number of Pages Exceed for Menu Info. %d\n", miPageCount);
+        FP_CONSOLE_LIMITED(FpZevError, "Total Number of Pages Exceed for Menu Info. %d\n", miPageCount);
         return false;
     }
     record->FpLocked = mbFpLocked ? 1 : 0;

@@ -65,8 +65,9 @@ void cZmqSubRackd::HandleConfiguration(const char* data)
     if (conf.GetDefaultClusterId() > std::numeric_limits<uint8_t>::max() ||
         conf.GetLoudnessWindowTime() > std::numeric_limits<uint16_t>::max() ||
         conf.GetLraWindow() > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
-        FpZuzError("Loudness configuration out of range: cluster %u, window time %u, range window %u.\n",
-                   conf.GetDefaultClusterId(), conf.GetLoudnessWindowTime(), conf.GetLraWindow());
+        FP_CONSOLE_LIMITED(FpZuzError,
+                           "Loudness configuration out of range: cluster %u, window time %u, range window %u.\n",
+                           conf.GetDefaultClusterId(), conf.GetLoudnessWindowTime(), conf.GetLraWindow());
         return;
     }
     mConfig = LoudnessConfig_t{};
@@ -97,7 +98,7 @@ void cZmqSubRackd::HandleCluster(const char* data)
         return;
     const uint32_t cluster = mpSettings->GetClusterId();
     if (cluster > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
-        FpZuzError("Loudness cluster out of range: %u.\n", cluster);
+        FP_CONSOLE_LIMITED(FpZuzError, "Loudness cluster out of range: %u.\n", cluster);
         return;
     }
     mCluster = LoudnessCluster_t{static_cast<int32_t>(cluster),

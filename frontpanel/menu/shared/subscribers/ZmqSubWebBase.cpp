@@ -196,7 +196,7 @@ void cZmqSubWebBase::HandleHwInformation(const char* data)
 void cZmqSubWebBase::HandleDolbyDecoderSettings(const char* data)
 {
     if (!mpDolbySettings->ParseDolbyDecoderSettings(data)) {
-        FpZevError("Dolby Decoder Settings Parser Returned Error.");
+        FP_CONSOLE_LIMITED(FpZevError, "Dolby Decoder Settings Parser Returned Error.");
         return;
     }
     mDolbySettings = MakeDolbyDecoderSettings(*mpDolbySettings);

@@ -164,8 +164,10 @@ TEST(SwitchButton, StylesGiveTextsAndSizes)
         EXPECT_EQ(button.OnLabel()->text(), QString::fromLatin1(row.on));
     }
     SwitchButton other(nullptr, 1, QRect(0, 0, 90, 30));
-    EXPECT_EQ(other.OffLabel()->pos(), QPoint(56, 5)); // width - 34
-    EXPECT_EQ(other.OnLabel()->pos(), QPoint(15, 5));
+    // x: width - 34; y: 5 below the top of a 24-pixel switch, kept in the
+    // middle of this 30-pixel one.
+    EXPECT_EQ(other.OffLabel()->pos(), QPoint(56, 8));
+    EXPECT_EQ(other.OnLabel()->pos(), QPoint(15, 8));
 }
 
 TEST(SwitchButton, SetValuePlacesWithoutSignalAPressAnimatesAndEmits)
@@ -190,6 +192,37 @@ TEST(SwitchButton, SetValuePlacesWithoutSignalAPressAnimatesAndEmits)
     QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(button.GetValue());
+}
+
+// A switch taller than the styles' 24 pixels (the pages' 42-pixel ones):
+// track and knob take its height, on and off, and its texts keep its
+// middle; on a light page, the track's green reaches its lower part and no
+// dark corner stands around the knob.
+TEST(SwitchButton, TrackKnobAndTextsTakeTheSwitchsHeight)
+{
+    for (int height : {24, 30, 42}) {
+        QWidget page;
+        page.setGeometry(0, 0, 320, 240);
+        page.setStyleSheet(QStringLiteral("background:white"));
+        auto* button = new SwitchButton(&page, 1, QRect(10, 10, 200, height));
+        page.show();
+        const int shift = (height - 24) / 2;
+        EXPECT_EQ(button->OnLabel()->pos(), QPoint(15, 5 + shift)) << height;
+        EXPECT_EQ(button->OffLabel()->pos(), QPoint(200 - 34, 5 + shift)) << height;
+        EXPECT_EQ(button->Knob()->height(), height - 3) << height;
+        EXPECT_EQ(button->Track()->size(), QSize(height - 4, height - 4)) << height;
+        button->SetValue(true);
+        EXPECT_EQ(button->Track()->size(), QSize(196, height - 4)) << height;
+        const QImage image = fptest::Grab(&page);
+        fptest::SaveScreenshot(image, QStringLiteral("menu-switch-%1px").arg(height));
+        // Low in the track, between the text and the knob; beside the
+        // knob's round edge, inside its box.
+        const QPoint low(10 + 100, 10 + height - 5);
+        EXPECT_TRUE(fptest::IsColour(image, low.x(), low.y(), QColor(154, 190, 50), 60))
+            << height << " " << fptest::Describe(image, low.x(), low.y()).toStdString();
+        const QPoint corner = button->Knob()->mapTo(&page, QPoint(1, 1));
+        EXPECT_GT(qGray(image.pixel(corner)), 80) << height << " " << fptest::Describe(image, corner.x(), corner.y()).toStdString();
+    }
 }
 
 TEST(SUDataModel, RowsFromThePackagesOfTheRecord)

@@ -30,6 +30,13 @@ SwitchStyle StyleOf(int style, const QRect& geometry)
     }
 }
 
+// The styles place their texts for a 24-pixel switch; a taller one keeps
+// them in its middle.
+QPoint Centred(QPoint at, int height)
+{
+    return at + QPoint(0, (height - 24) / 2);
+}
+
 QLinearGradient Vertical(int height, const QColor& top, const QColor& bottom)
 {
     QLinearGradient gradient(0, 0, 0, height);
@@ -40,11 +47,12 @@ QLinearGradient Vertical(int height, const QColor& top, const QColor& bottom)
 
 } // namespace
 
-// The track: green while enabled, grey while disabled.
+// The track: green while enabled, grey while disabled, as high as the
+// switch less its border.
 class SwitchButton::SwitchBackground : public QWidget
 {
 public:
-    explicit SwitchBackground(QWidget* parent) : QWidget(parent) { resize(20, 20); }
+    explicit SwitchBackground(QWidget* parent) : QWidget(parent) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -53,10 +61,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const QColor colour = isEnabled() ? QColor(154, 190, 50) : QColor(150, 150, 150);
+        const qreal radius = height() / 2.0;
         painter.setBrush(colour);
-        painter.drawRoundedRect(rect(), 10, 10);
+        painter.drawRoundedRect(rect(), radius, radius);
         painter.setBrush(Vertical(height(), colour.lighter(120), colour));
-        painter.drawRoundedRect(rect().adjusted(2, 2, -2, -2), 8, 8);
+        painter.drawRoundedRect(rect().adjusted(2, 2, -2, -2), radius - 2, radius - 2);
     }
 };
 
@@ -100,12 +109,12 @@ SwitchButton::SwitchButton(QWidget* parent, int style, QRect geometry)
     mpLabelOff->setFont(labelFont);
     mpLabelOff->setStyleSheet(
         QStringLiteral("color: rgb(120, 120, 120); font-weight: bold; background-color: rgba(0, 0, 0,0);"));
-    mpLabelOff->move(look.offAt);
+    mpLabelOff->move(Centred(look.offAt, height()));
     mpLabelOn = new QLabel(QString::fromLatin1(look.onText), this);
     mpLabelOn->setFont(labelFont);
     mpLabelOn->setStyleSheet(
         QStringLiteral("color: rgb(255, 255, 255); font-weight: bold; background-color: rgba(0, 0, 0,0);"));
-    mpLabelOn->move(look.onAt);
+    mpLabelOn->move(Centred(look.onAt, height()));
 
     mpBackground = new SwitchBackground(this);
     mpBackground->move(2, 2);
@@ -130,17 +139,16 @@ QWidget* SwitchButton::Track() const
     return mpBackground;
 }
 
+QSize SwitchButton::TrackSize(bool on) const
+{
+    const int high = height() - 4;
+    return QSize(on ? width() - 4 : high, high);
+}
+
 void SwitchButton::UpdatePositions()
 {
-    const int w = width();
-    const int h = height();
-    if (mbValue) {
-        mpCircle->move(w - h, 2);
-        mpBackground->resize(w - 4, 20);
-    } else {
-        mpCircle->move(2, 2);
-        mpBackground->resize(20, 20);
-    }
+    mpCircle->move(mbValue ? width() - height() : 2, 2);
+    mpBackground->resize(TrackSize(mbValue));
 }
 
 void SwitchButton::RefreshLabels()
@@ -191,14 +199,12 @@ void SwitchButton::mousePressEvent(QMouseEvent* event)
     if (!mbValue) {
         mpKnobAnimation->setStartValue(QPoint(5, 2));
         mpKnobAnimation->setEndValue(QPoint(w - h, 2));
-        mpTrackAnimation->setStartValue(QSize(20, 20));
-        mpTrackAnimation->setEndValue(QSize(w - 4, 20));
     } else {
         mpKnobAnimation->setStartValue(QPoint(w - h, 2));
         mpKnobAnimation->setEndValue(QPoint(2, 2));
-        mpTrackAnimation->setStartValue(QSize(w - 4, 20));
-        mpTrackAnimation->setEndValue(QSize(20, 20));
     }
+    mpTrackAnimation->setStartValue(TrackSize(mbValue));
+    mpTrackAnimation->setEndValue(TrackSize(!mbValue));
     mpKnobAnimation->start();
     mpTrackAnimation->start();
     mbValue = !mbValue;

@@ -5,6 +5,8 @@
 // animation or a signal. The style picks the texts and size:
 //   0 "Yes"/"No" 60 x 24, 2 "True"/"False" 75 x 24, 3 no texts 45 x 24,
 //   any other "On"/"Off" at the given geometry.
+// Track and knob take the switch's height (less its 2-pixel border), and
+// the texts keep its middle, whatever that height.
 
 #include <QColor>
 #include <QLinearGradient>
@@ -44,6 +46,8 @@ private:
     class SwitchBackground;
     class SwitchCircle;
 
+    // The track with the knob at the right (on) or the left.
+    QSize TrackSize(bool on) const;
     void UpdatePositions();
     void RefreshLabels();
 

@@ -16,6 +16,8 @@
 #include "widgets/ButtonMain.h"
 #include "widgets/PanelSetup.h"
 
+#include "widgets/TextFit.h"
+
 #include <QLabel>
 
 #include <algorithm>
@@ -59,7 +61,7 @@ cLoudnessMeter::cLoudnessMeter(QWidget* parent)
     mpClusterLabel->setAlignment(Qt::AlignCenter);
     mpClusterLabel->setFont(UnitPointFont(font(), 12));
     mpClusterLabel->setStyleSheet(cButtonStyle::Get(QStringLiteral("BlackYellow")));
-    mpClusterLabel->setText(QStringLiteral("Cluster Name"));
+    KeepFitted(mpClusterLabel, QStringLiteral("Cluster Name"));
 
     bool ok = true;
     FpConnect(ok, this, &cLoudnessMeter::sigUpdateMeter, mpMeter, &AreaLoudnessMeter::UpdateMeter);
@@ -266,10 +268,10 @@ void cLoudnessMeter::sltSetChanConfig(uint8_t numChans, DisplaySlotConfig_t* pCh
 void cLoudnessMeter::ShowCluster()
 {
     if (miClusters == 0) {
-        mpClusterLabel->setText(QStringLiteral("No Source/Presets"));
+        KeepFitted(mpClusterLabel, QStringLiteral("No Source/Presets"));
         return;
     }
-    mpClusterLabel->setText(QStringLiteral("%1 : %2 ").arg(ClusterId(miSelected)).arg(ClusterName(miSelected)));
+    KeepFitted(mpClusterLabel, QStringLiteral("%1 : %2 ").arg(ClusterId(miSelected)).arg(ClusterName(miSelected)));
 }
 
 void cLoudnessMeter::SendCluster()
@@ -284,7 +286,7 @@ void cLoudnessMeter::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
     if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != 2) || !isVisible())
         return;
     if (miClusters == 0) {
-        mpClusterLabel->setText(QStringLiteral("No Source/Presets"));
+        KeepFitted(mpClusterLabel, QStringLiteral("No Source/Presets"));
         return;
     }
     if (pRoEvent->CountChange != 0) {

@@ -12,6 +12,7 @@
 #include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -79,7 +80,7 @@ void cLoudnessSettings::BuildWidgets()
     // The page keeps the stack's 320 x 240 whatever the fonts measure.
     column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(4, 2, 4, 2);
-    column->addSpacing(30);
+    column->addSpacing(32); // below the title's letters
     auto* grid = new QGridLayout();
     grid->setSpacing(3);
     column->addLayout(grid);
@@ -109,11 +110,20 @@ void cLoudnessSettings::BuildWidgets()
     for (int row = 0; row < 4; ++row) {
         QLabel* caption = StyledLabel(this, QLatin1String(captions[row]), 11, "Maroon");
         caption->setAlignment(Qt::AlignCenter);
-        mValues[static_cast<size_t>(row)] = StyledLabel(this, QStringLiteral("Unknown"), 11, "Gray");
-        mValues[static_cast<size_t>(row)]->setAlignment(Qt::AlignCenter);
+        QLabel* value = StyledLabel(this, QString(), 11, "Gray");
+        value->setAlignment(Qt::AlignCenter);
+        // A value takes what its column leaves, whatever its text: a
+        // standard's name of up to 31 characters is fitted to the column
+        // instead of widening the grid past the screen.
+        value->setSizePolicy(QSizePolicy::Ignored, value->sizePolicy().verticalPolicy());
+        if (row == kStandard)
+            HoldDesignedLineHeight(value, 2); // a long name takes a second line before it is cut
+        mValues[static_cast<size_t>(row)] = value;
         grid->addWidget(caption, 5 + row, 0);
-        grid->addWidget(mValues[static_cast<size_t>(row)], 5 + row, 1);
+        grid->addWidget(value, 5 + row, 1);
+        KeepFitted(value, QStringLiteral("Unknown"));
     }
+    grid->setColumnStretch(1, 1);
 }
 
 QString cLoudnessSettings::LraWindowText(uint32_t s)
@@ -157,18 +167,18 @@ void cLoudnessSettings::sltSetLoudnessConfig(LoudnessConfig_t* pConfig)
 void cLoudnessSettings::ShowConfig()
 {
     const std::string standard = FieldText(mConfig.LoudnessStandard);
-    mValues[kStandard]->setText(QString::fromStdString(standard));
+    KeepFitted(mValues[kStandard], QString::fromStdString(standard));
     QString reference;
     if (standard == "ITU BS1770-3")
         reference = QStringLiteral("%1 LKFS").arg(mConfig.ReferenceLevel);
     else if (standard == "EBU R128 (+9)" || standard == "EBU R128 (+18)")
         reference = QStringLiteral("%1 LUFS").arg(mConfig.ReferenceLevel);
-    mValues[kReference]->setText(reference);
-    mValues[kLraWindow]->setText(LraWindowText(static_cast<uint32_t>(mConfig.LraWindow)));
+    KeepFitted(mValues[kReference], reference);
+    KeepFitted(mValues[kLraWindow], LraWindowText(static_cast<uint32_t>(mConfig.LraWindow)));
     const std::string window = FieldText(mConfig.LoudnessWindow);
-    mValues[kWindow]->setText(window != "Custom"
-                                  ? QString::fromStdString(window)
-                                  : QStringLiteral("Custom/") + WindowTimeText(mConfig.LoudnessWindowTime));
+    KeepFitted(mValues[kWindow], window != "Custom"
+                                     ? QString::fromStdString(window)
+                                     : QStringLiteral("Custom/") + WindowTimeText(mConfig.LoudnessWindowTime));
     ShowChoice(mpMode, kModes, FieldText(mConfig.Mode));
     ShowChoice(mpAlarm, kAlarms, FieldText(mConfig.Alarm));
 }

@@ -11,6 +11,7 @@
 #include "FpConsole.h"
 #include "style/FpCommon.h"
 #include "widgets/ButtonMain.h"
+#include "widgets/TextFit.h"
 #include "widgets/LabelMenu.h"
 #include "widgets/TextSlider.h"
 
@@ -161,7 +162,7 @@ void cMeterScales::RefreshBoundaryLabel()
 {
     const bool red = miEditing == kEditRed;
     const QString unit = miPreviewScale == SCALE_AES ? QStringLiteral("\ndBFS") : QStringLiteral("\ndBr");
-    mpBoundaryValue->setText(QString::number(red ? miRed : miYellow) + unit);
+    KeepFitted(mpBoundaryValue, QString::number(red ? miRed : miYellow) + unit);
     const char* style = red ? "RedWhite" : (miEditing == kEditYellow ? "YellowWhiteGreen" : "Gray");
     mpBoundaryValue->setStyleSheet(cButtonStyle::Get(QString::fromLatin1(style)));
 }
@@ -171,8 +172,8 @@ void cMeterScales::sltTextSliderChange(int index, QString text)
     (void)text;
     if (ValidScale(index)) {
         miPreviewScale = index;
-        mpFloat->setText(FloatBallistics(index));
-        mpBar->setText(BarBallistics(index));
+        KeepFitted(mpFloat, FloatBallistics(index));
+        KeepFitted(mpBar, BarBallistics(index));
     }
     mpPreview->ConfigureScale(index);
     if (ValidScale(index))

@@ -47,7 +47,7 @@ cPageFavourites::cPageFavourites(QWidget* parent)
     ShowFitted(title, QStringLiteral("Preset Favorites"));
     PlaceMenu(menu, 20);
     miMode = 0;
-    ShowGridAndBar(false);
+    ShowPresets(false);
     hide();
 }
 
@@ -63,10 +63,10 @@ void cPageFavourites::sltCollectionArrived(const NamedList_s* pRoot)
     TakeTree(pRoot);
     ResetLevels();
     if (!UsableTree()) {
-        ShowGridAndBar(false);
+        ShowPresets(false);
         return;
     }
-    ShowGridAndBar(true);
+    ShowPresets(true);
     miMode = kFavouritesMode;
     const std::vector<NamedList_s>* presets = Presets(0);
     mPageCount[1] = PagesFor(static_cast<int>(Groups()->size()), PageSize());

@@ -81,8 +81,11 @@ cPageNetwork::cPageNetwork(QWidget* parent)
 
 void cPageNetwork::BuildLayout()
 {
+    // The two header buttons fill the title's row: the title only peeked out
+    // between them, cut, and stays hidden.
     auto* title = new cLabelMenu(this);
     title->setText(QStringLiteral("Network Settings"));
+    title->hide();
     mpCancel = PageButton(this, "Cancel and Exit", "PinkRed");
     mpCancel->setGeometry(20, 10, 140, 30);
     mpSave = PageButton(this, "Save and Exit", "GreenWhiteGreen");

@@ -64,7 +64,7 @@ cPresetSelect::cPresetSelect(QWidget* parent)
     mpTitle->setText(QStringLiteral("No Presets"));
     PlaceMenu(QRect(225, 5, 90, 35), 16);
     miMode = 1;
-    ShowGridAndBar(false);
+    ShowPresets(false);
     hide();
 }
 
@@ -93,11 +93,11 @@ void cPresetSelect::sltCollectionArrived(const NamedList_s* pRoot)
     miKnobGroup = miKnobPreset = 0;
     if (!UsableTree()) {
         ForgetTree();
-        ShowGridAndBar(false);
+        ShowPresets(false);
         mpGroups->hide();
         return;
     }
-    ShowGridAndBar(true);
+    ShowPresets(true);
     SetNumberOfPages();
     sltSwitchMode(miMode);
 }

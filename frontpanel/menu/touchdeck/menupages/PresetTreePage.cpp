@@ -35,7 +35,6 @@ cPresetTreePage::cPresetTreePage(QWidget* parent, const ListGridGeometry_s& geom
     // 18 points need more than the 300 x 130 box on a screen of more than
     // 72 dpi: the message is set smaller rather than cut on every side.
     ShowFitted(mpMessage, message);
-    mpMessage->lower(); // under the grid area: shows when that is hidden
     mpHeader = new QWidget(this);
     mpHeader->setGeometry(0, 0, 320, 45);
     mpMenu = new cButtonStyled(mpHeader);
@@ -48,6 +47,12 @@ void cPresetTreePage::PlaceMenu(const QRect& geometry, int fontSize)
     mpMenu->setGeometry(geometry);
     mpMenu->AdjustFontSize(fontSize);
     mpMenu->raise();
+}
+
+void cPresetTreePage::ShowPresets(bool show)
+{
+    ShowGridAndBar(show);
+    mpMessage->setVisible(!show);
 }
 
 bool cPresetTreePage::TakeTree(const NamedList_s* pRoot)

@@ -44,6 +44,8 @@ protected:
     static QStringList NamesOf(const std::vector<NamedList_s>* list);
     QWidget* Header() const { return mpHeader; }
     void PlaceMenu(const QRect& geometry, int fontSize);
+    // The grid and paging bar, or the message in their place.
+    void ShowPresets(bool show);
 
 private:
     NamedList_s mTree{};

@@ -119,6 +119,8 @@ void cSystemUpdate::BuildLayout()
     mpTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mpTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mpTable->setColumnWidth(0, 160);
+    // The versions take the rest of the table's width.
+    mpTable->horizontalHeader()->setStretchLastSection(true);
     mpTable->setStyleSheet(QString::fromLatin1(kTableSheet));
     QFont tableFont = mpTable->font();
     tableFont.setPointSize(12);
@@ -193,6 +195,8 @@ void cSystemUpdate::slotSetSUInfo(SystemUpdate_t* pInfo)
         mpMessage->setText(QStringLiteral("Software Update Package \n Not Available"));
     }
     (void)mpModel->SetPackages(&mPackages);
+    // A package's description takes as many lines as its cell's width asks.
+    mpTable->resizeRowsToContents();
 }
 
 void cSystemUpdate::sltSUTableClicked(const QModelIndex& index)

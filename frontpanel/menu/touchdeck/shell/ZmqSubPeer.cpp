@@ -128,7 +128,8 @@ void cZmqSubPeer::HandleDecoderStatus(const MqMessage& message)
 {
     const std::string& frame = message.Frame(1);
     if (!DecodeDecoderStatus(frame.data(), frame.size(), &mDecoderStatus)) {
-        FpZuzError("Dolby decoder status of %zu bytes refused (%zu needed).\n", frame.size(), kDecoderStatusSize);
+        FP_CONSOLE_LIMITED(FpZuzError, "Dolby decoder status of %zu bytes refused (%zu needed).\n", frame.size(),
+                           kDecoderStatusSize);
         return;
     }
     emit sigKespDolbyStatus(&mDecoderStatus);
@@ -145,7 +146,7 @@ void cZmqSubPeer::HandleGains(const char* data)
 void cZmqSubPeer::HandleRoutes(const char* data)
 {
     if (mpRoutes->ParseAudioSpeakerTypes(data, AST_NONE) == 0) {
-        FpZevError("Error Parsing Speaker Assignment: ");
+        FP_CONSOLE_LIMITED(FpZevError, "Error Parsing Speaker Assignment: ");
         return;
     }
     for (int k = 0; k < kChannels; ++k)

@@ -1,22 +1,40 @@
-// Every page of the menu program, in its main states, with the longest texts
-// its tables and records can bring: each text on a label, button or picker
-// must be whole and readable where it is drawn (fptest::MisfitTexts). Every
-// state is saved as a screenshot ("fit-touchdeck-...").
+// Every page of the menu program, in its main states and in those that
+// records, locks and touches bring (the unit-mode label, lock icons and
+// disabled buttons, keypads, error and confirmation boxes, received
+// loudness data, package lists, knob labels), with the longest texts its
+// tables and records can bring: each text on a label, button, picker or
+// table row must be whole and readable where it is drawn, within the screen
+// (fptest::MisfitTexts). Every state is saved as a screenshot
+// ("fit-touchdeck-...").
 
 #include "shell/MainWindow.h"
 #include "menupages/DolbyExit.h"
+#include "menupages/InputSources.h"
 #include "menupages/ListPage.h"
+#include "menupages/LoudnessMeter.h"
+#include "menupages/LoudnessSettings.h"
+#include "menupages/NumericKeyboard.h"
 #include "menupages/PageFavourites.h"
+#include "menupages/PageNetwork.h"
+#include "menupages/PagePasscode.h"
 #include "menupages/PagePasscodeSettings.h"
 #include "menupages/PageSysInfo.h"
+#include "menupages/PageVideoScreen.h"
+#include "menupages/PasswordKeyboard.h"
 #include "menupages/PresetSelect.h"
 #include "menupages/ResetFactory.h"
 #include "menupages/SourceSelect.h"
 #include "menupages/SystemReboot.h"
+#include "menupages/SystemUpdate.h"
+#include "shell/MainMenuPage.h"
 
 #include "DecoderStatus.h"
 #include "TouchdeckWindowFixture.h"
+#include "JsonHelpers.h"
+#include "JsonParseMetersInfo.h"
+#include "JsonParseSystemUpdate.h"
 #include "JsonParseWebRecall.h"
+#include "LoudnessRecords.h"
 #include "MenuInfo.h"
 #include "NamedList.h"
 #include "Singleton.h"
@@ -25,8 +43,10 @@
 #include "TextFitCheck.h"
 #include "pages/Notification.h"
 #include "testsupport/RunRootTest.h"
+#include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
 
+#include <QMessageBox>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -75,14 +95,61 @@ NamedList_s EmptyTree()
     return root;
 }
 
-DecoderStatus_t Status(const char* state, const char* codec, int programs, int changed)
+DecoderStatus_t Status(const char* state, const char* codec, int programs, int changed, int ddPlus = 0)
 {
     DecoderStatus_t s{};
     std::strncpy(s.DecoderState, state, sizeof(s.DecoderState));
     std::strncpy(s.Codec, codec, sizeof(s.Codec));
     s.NumPrograms = static_cast<uint8_t>(programs);
     s.Changed = static_cast<uint8_t>(changed);
+    s.IsDdPlus = static_cast<uint8_t>(ddPlus);
     return s;
+}
+
+// Menu information naming every page the server can lock, each locked; the
+// gate on (lock icons) or the locked pages disabled instead.
+MenuInfo_s EveryPageLocked(bool disabled)
+{
+    static const char* const kNames[] = {
+        "Loudness Menu", "Source Select",  "All Presets",     "Preset Favorites", "Unit Settings",
+        "System Options", "Loudness Meter", "Loudness Settings", "Meter Scales",  "Analog Config",
+        "Network Settings", "System Details", "Factory Reset", "System Update",    "System Reboot",
+        "Speaker Options", "Unit Config",    "Phase Config",    "HDMI Settings",    "Passcode Settings"};
+    MenuInfo_s m{};
+    m.FpLocked = 1;
+    m.FpDisabled = disabled ? 1 : 0;
+    std::memcpy(m.Passcode, "2468", 4);
+    for (const char* name : kNames) {
+        std::strncpy(m.Pages[m.Count].Name, name, sizeof(m.Pages[m.Count].Name) - 1);
+        m.Pages[m.Count].isLocked = 1;
+        ++m.Count;
+    }
+    return m;
+}
+
+// A loudness standard name as long as the record holds (31 characters).
+constexpr char kLongestStandard[] = "EBU R128 S2 (+18) STREAMING MIX";
+static_assert(sizeof(kLongestStandard) == kLoudnessTextSize, "a standard name as long as the record holds");
+
+LoudnessConfig_t Loudness(const char* standard, const char* alarm, const char* window, int reference)
+{
+    LoudnessConfig_t c{};
+    jsonhelpers::CopyText(c.LoudnessStandard, standard);
+    jsonhelpers::CopyText(c.Alarm, alarm);
+    jsonhelpers::CopyText(c.Mode, "Continuous");
+    jsonhelpers::CopyText(c.LoudnessWindow, window);
+    c.AlarmTolerance = 2;
+    c.ReferenceLevel = reference;
+    c.LraWindow = 10800;
+    c.LoudnessWindowTime = 7140;
+    return c;
+}
+
+template <size_t N>
+void Put(char (&field)[N], const std::string& text)
+{
+    std::strncpy(field, text.c_str(), N - 1);
+    field[N - 1] = '\0';
 }
 
 class TouchdeckTextFitTest : public cTouchdeckWindowFixture
@@ -106,14 +173,53 @@ protected:
     // test here), lets it settle, checks it and saves its picture.
     void Check(int index, const QString& state)
     {
-        mFound += fptest::CheckStackPage(mWindow->PageStack(), index, QStringLiteral("touchdeck"), state, [](const QWidget* w) {
-            // The Preset Select page's page label is 10 pixels wide by
-            // design: a touch target for five pages on whose text nobody
-            // relies (the arrows' neighbour shows the way).
-            auto* presets = qobject_cast<const cPresetSelect*>(w->parentWidget() ? w->parentWidget()->parentWidget()
-                                                                                : nullptr);
-            return presets != nullptr && w == presets->PagingButton(cListPage::PAGE_LABEL);
-        });
+        mFound += fptest::CheckStackPage(
+            mWindow->PageStack(), index, QStringLiteral("touchdeck"), state,
+            [](const QWidget* w) {
+                // The Preset Select page's page label is 10 pixels wide by
+                // design: a touch target for five pages on whose text nobody
+                // relies (the arrows' neighbour shows the way).
+                auto* presets = qobject_cast<const cPresetSelect*>(
+                    w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                return presets != nullptr && w == presets->PagingButton(cListPage::PAGE_LABEL);
+            },
+            [](const QWidget* over) {
+                // An open keypad is laid over its page on purpose: the
+                // page's texts wait under it until it closes.
+                return qobject_cast<const cNumericKeyboard*>(over) != nullptr ||
+                       qobject_cast<const cPasswordKeyboard*>(over) != nullptr;
+            });
+    }
+
+    // A box the page opens as a window of its own: on the 320 x 240 screen,
+    // its texts whole.
+    void CheckBox(QMessageBox* box, const QString& state)
+    {
+        ASSERT_TRUE(box->isVisible()) << state.toStdString();
+        if (!QRect(0, 0, 320, 240).contains(box->frameGeometry()))
+            mFound += QStringLiteral("touchdeck %1: the box at %2,%3 %4 x %5 runs past the 320 x 240 screen\n")
+                          .arg(state)
+                          .arg(box->x())
+                          .arg(box->y())
+                          .arg(box->width())
+                          .arg(box->height());
+        mFound += fptest::CheckPageTexts(box, QStringLiteral("touchdeck"), state);
+    }
+
+    // The main menu's target and its three sub-menus (their buttons carry
+    // the lock icons and go grey when disabled).
+    void CheckMenus(const QString& state)
+    {
+        const struct
+        {
+            int page;
+            const char* name;
+        } menus[] = {{PAGE_MAIN_MENU, "Main Menu"},
+                     {PAGE_LOUDNESS_MENU, "Loudness Menu"},
+                     {PAGE_UNIT_SETTINGS, "Unit Settings"},
+                     {PAGE_SYSTEM_OPTIONS, "System Options"}};
+        for (const auto& m : menus)
+            Check(m.page, QStringLiteral("%1 %2").arg(QString::fromLatin1(m.name), state));
     }
 
     QString mFound;
@@ -232,6 +338,149 @@ TEST_F(TouchdeckTextFitTest, EveryPageInItsMainStatesShowsItsTextsWhole)
     // The notification page at each level, the critical one last.
     fptest::ForEachNotification(mWindow->NotificationPage(), PAGE_MAIN_MENU,
                                 [&](const QString& state) { Check(PAGE_NOTIFICATION, state); });
+
+    EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
+}
+
+// The states that records, locks and touches bring.
+TEST_F(TouchdeckTextFitTest, RecordsLocksKeypadsAndMessagesShowTheirTextsWhole)
+{
+    // The unit-mode label beside the main menu's title, then with every
+    // page locked (lock icons) and disabled.
+    HardwareInfo_s hardware{};
+    for (uint8_t boot : {3, 4, 2}) {
+        hardware.BootId = boot;
+        mWindow->MainMenu()->sltHwInfo(&hardware);
+        Check(PAGE_MAIN_MENU, QStringLiteral("Main Menu boot %1").arg(boot));
+    }
+    const MenuInfo_s locked = EveryPageLocked(false);
+    mWindow->sltMenuInfo(&locked);
+    CheckMenus(QStringLiteral("locked"));
+    const MenuInfo_s disabled = EveryPageLocked(true);
+    mWindow->sltMenuInfo(&disabled);
+    CheckMenus(QStringLiteral("disabled"));
+
+    // The passcode gate: as it comes up, without its keypad (title, prompt
+    // and "Cancel and Exit" show), its keypad again, a wrong code.
+    cPagePasscode* gate = mWindow->PasscodePage();
+    Check(PAGE_PASSCODE, QStringLiteral("Passcode gate"));
+    gate->sltForceCancelExit();
+    Check(PAGE_PASSCODE, QStringLiteral("Passcode gate without keypad"));
+    gate->PromptButton()->click();
+    Check(PAGE_PASSCODE, QStringLiteral("Passcode gate keypad"));
+    (void)gate->Submit(QStringLiteral("1357"));
+    Check(PAGE_PASSCODE, QStringLiteral("Passcode gate wrong code"));
+    gate->sltForceCancelExit();
+
+    // Passcode Settings' keypad.
+    auto* passcode = PageAs<cPagePasscodeSettings>(PAGE_PASSCODE_SETTINGS);
+    MenuInfo_s operatorMode{};
+    operatorMode.FpLocked = 1;
+    passcode->sltMenuInfo(&operatorMode);
+    passcode->Button(QStringLiteral("Set Passcode"))->click();
+    Check(PAGE_PASSCODE_SETTINGS, QStringLiteral("Passcode Settings keypad"));
+    passcode->sltForceCancelExit();
+
+    // Network Settings: the keypad on the longest address, the error box.
+    auto* network = PageAs<cPageNetwork>(PAGE_NETWORK);
+    IpStatusString_s settings{};
+    Put(settings.IpAddress, "192.168.100.200");
+    Put(settings.Netmask, "255.255.255.255");
+    Put(settings.Gateway, "192.168.200.254");
+    Put(settings.Dns, "192.168.100.255");
+    network->sltNewConfigReceived(&settings);
+    Check(PAGE_NETWORK, QStringLiteral("Network Settings longest"));
+    network->ValueButton(cPageNetwork::ROW_ADDRESS)->click();
+    Check(PAGE_NETWORK, QStringLiteral("Network Settings keypad"));
+    network->sltForceCancelExit();
+    network->SaveButton()->click();
+    CheckBox(network->ErrorBox(), QStringLiteral("Network Settings error"));
+    network->ErrorBox()->button(QMessageBox::Ok)->click();
+
+    // Loudness Settings and the Loudness Meter with received settings and
+    // readings, a standard name as long as the record holds, each alarm.
+    auto* loudness = PageAs<cLoudnessSettings>(PAGE_LOUDNESS_SETTINGS);
+    auto* meter = PageAs<cLoudnessMeter>(PAGE_LOUDNESS_METER);
+    DisplaySlotConfig_t slot{};
+    Put(slot.ClusterName, "WWWWWWWWWWWWWWW");
+    slot.ClusterId = 1;
+    meter->sltSetChanConfig(1, &slot, false);
+    const struct
+    {
+        const char* standard;
+        const char* alarm;
+        const char* window;
+        int reference;
+        int16_t reading;
+    } loud[] = {{kLongestStandard, "Over", "Custom", -23, -105},
+                {"ITU BS1770-3", "Under", "Short Term", -24, -405},
+                {"EBU R128 (+18)", "Both", "Momentary", -23, -999},
+                {"EBU R128 (+9)", "Off", "Integrated", -18, -230}};
+    for (const auto& l : loud) {
+        LoudnessConfig_t config = Loudness(l.standard, l.alarm, l.window, l.reference);
+        loudness->sltSetLoudnessConfig(&config);
+        Check(PAGE_LOUDNESS_SETTINGS, QStringLiteral("Loudness Settings %1 %2").arg(l.standard, l.alarm));
+        meter->sltSetLoudnessConfig(&config);
+        LoudnessRawData_t data{};
+        data.Momentary = data.ShortTerm = data.Integrated = data.MaxMomentary = l.reading;
+        data.Lra = 999;
+        data.Program = data.TruePeak = data.MaxTruePeak = -999;
+        meter->sltSetLoudnessData(&data);
+        Check(PAGE_LOUDNESS_METER, QStringLiteral("Loudness Meter %1 %2").arg(l.standard, l.alarm));
+    }
+
+    // System Update: a full package list, then the messages (once shown,
+    // the page asks for the list again and waits for it).
+    auto* update = PageAs<cSystemUpdate>(PAGE_SYSTEM_UPDATE);
+    mWindow->PageStack()->setCurrentIndex(PAGE_SYSTEM_UPDATE);
+    SystemUpdate_t packages{};
+    Put(packages.Version, "88.888-8888");
+    for (unsigned i = 0; i < SystemUpdate_t::kMaxPackages; ++i) {
+        Put(packages.Packages[i].PackageDesc, "Release for the unit with every option card " + std::to_string(i));
+        Put(packages.Packages[i].PackageFileName, "unit-release-" + std::to_string(i) + ".swu");
+        Put(packages.Packages[i].PackageVersion, "88.888-888" + std::to_string(i));
+    }
+    packages.PackageCount = SystemUpdate_t::kMaxPackages;
+    update->slotSetSUInfo(&packages);
+    Check(PAGE_SYSTEM_UPDATE, QStringLiteral("System Update packages"));
+    update->slotSetUpdateMessage("Downloading the package unit-release-4.swu: 87 percent of 312 MB done");
+    Check(PAGE_SYSTEM_UPDATE, QStringLiteral("System Update message"));
+    update->slotSetUpdateMessage("Starting software upgrade");
+    Check(PAGE_SYSTEM_UPDATE, QStringLiteral("System Update upgrading"));
+
+    // The video page: the SDI statuses, a recalled preset, every knob label
+    // of the input table (the eight-meter halves too).
+    auto* video = PageAs<cPageVideoScreen>(PAGE_VIDEO);
+    for (const char* status : {"Signal Unlocked.", "DOLBY_VISION/12G/2160p/59.94Hz"}) {
+        video->sltSetSDIStatus(status);
+        Check(PAGE_VIDEO, QStringLiteral("Show Video status %1").arg(QString::fromLatin1(status).remove(QLatin1Char('/'))));
+    }
+    PresetRecall_s recall{};
+    std::strncpy(recall.Group, fptest::kLongestGroupName, sizeof(recall.Group) - 1);
+    std::strncpy(recall.Preset, fptest::kLongestPresetName, sizeof(recall.Preset) - 1);
+    video->sltPresetRecalled(&recall);
+    Check(PAGE_VIDEO, QStringLiteral("Show Video preset"));
+    QStringList labels;
+    for (int i = 0; i < kInputSourceCount; ++i)
+        labels << SourceKnobLabel(arrInputSources[i]) << SourceKnobLabel(arrInputSources[i]) + QStringLiteral(" / 1 ");
+    labels.removeDuplicates();
+    for (const QString& label : labels) {
+        video->sltSetParamRotarySourceName(label.toLatin1().constData());
+        Check(PAGE_VIDEO, QStringLiteral("Show Video knob %1").arg(label));
+    }
+
+    // All Presets naming the active preset; Dolby Programs of a Dolby
+    // Digital Plus stream.
+    auto* presets = PageAs<cPresetSelect>(PAGE_ALL_PRESETS);
+    const NamedList_s tree = Tree(fptest::kLongestGroupName, fptest::kLongestPresetName, 12);
+    presets->sltCollectionArrived(&tree);
+    presets->sltPresetRecalled(&recall);
+    presets->sltSwitchMode(1);
+    Check(PAGE_ALL_PRESETS, QStringLiteral("All Presets active preset title"));
+    auto* dolby = PageAs<cDolbyExit>(PAGE_DOLBY_PROGRAMS);
+    DecoderStatus_t plus = Status("Decoding", "DPlus", 1, 1, 1);
+    dolby->sltSetDecoderData(&plus);
+    Check(PAGE_DOLBY_PROGRAMS, QStringLiteral("Dolby Programs Dolby Digital Plus"));
 
     EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
 }

@@ -1,8 +1,8 @@
 // The menu program's window without its sockets: page stack, menu
 // information applied to buttons, icons and the gate, notifications, the
-// knob's routes, the upgrade message, video and Dolby zoom requests, and
-// the passcode rule through the window's own slots. Shell pages are saved
-// as screenshots.
+// knob's routes, the upgrade message, video and Dolby zoom requests, the
+// passcode rule through the window's own slots. Shell pages are saved as
+// screenshots.
 
 #include "shell/LoudnessMenu.h"
 #include "shell/MainMenuPage.h"
@@ -317,15 +317,19 @@ TEST_F(TouchdeckWindowTest, TheGateIsLeftWithoutTheCodeAfterANotification)
 }
 
 // What the notification page shows after a sequence of notifications and
-// the operator's touches: the notification that arrived last, or a
-// critical one still standing; never an older one in place of a newer one.
+// the operator's touches: the notification that arrived last, a critical
+// one still standing, or the latest one kept under a critical once that is
+// dismissed; never an older one in place of a newer one, nor a dismissed
+// critical as if it stood.
 struct NotifyStep
 {
-    int level; // kTouch: the operator touches the page; kElsewhere: a route shows the main menu
+    int level; // or one of the operator's steps below
     const char* title;
 };
-constexpr int kTouch = -1;
-constexpr int kElsewhere = -2;
+constexpr int kTouch = -1;     // the operator touches the page
+constexpr int kElsewhere = -2; // a route shows the main menu
+constexpr int kBack = -3;      // the page's Back button
+constexpr int kOpen = -4;      // the notification page opened again
 
 struct NotifySequence
 {
@@ -342,9 +346,20 @@ const NotifySequence kNotifySequences[] = {
     {"warning, critical, warning: the critical stands",
      {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}}, PAGE_NOTIFICATION,
      "Power supply 2 failed", false},
-    {"warning, critical, warning, dismissed: back where the operator was",
-     {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}, {kTouch, nullptr}}, PAGE_ALL_PRESETS,
-     "Power supply 2 failed", true},
+    {"warning, critical, warning, dismissed: the warning kept under the critical shows",
+     {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}, {kTouch, nullptr}}, PAGE_NOTIFICATION,
+     "Fan stopped", true},
+    {"critical, warning, error, dismissed: the latest kept shows",
+     {{50, "Power supply 2 failed"}, {30, "Fan slow"}, {40, "Clock lost"}, {kTouch, nullptr}}, PAGE_NOTIFICATION,
+     "Clock lost", true},
+    {"critical, information, dismissed: stored, back where the operator was",
+     {{50, "Power supply 2 failed"}, {20, "Preset recalled"}, {kTouch, nullptr}}, PAGE_ALL_PRESETS,
+     "Preset recalled", true},
+    {"critical, dismissed: not shown again",
+     {{50, "Power supply 2 failed"}, {kTouch, nullptr}}, PAGE_ALL_PRESETS, Notification::kNoneTitle, true},
+    {"critical, warning, dismissed, back, shown again: the warning",
+     {{50, "Power supply 2 failed"}, {30, "Fan slow"}, {kTouch, nullptr}, {kBack, nullptr}, {kOpen, nullptr}},
+     PAGE_NOTIFICATION, "Fan slow", true},
     {"warning, critical, warning, dismissed, warning",
      {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}, {kTouch, nullptr}, {40, "Clock lost"}},
      PAGE_NOTIFICATION, "Clock lost", true},
@@ -367,6 +382,10 @@ TEST_F(TouchdeckWindowTest, TheNotificationShownIsTheLastOneOrAStandingCritical)
         for (const NotifyStep& step : sequence.steps) {
             if (step.level == kTouch) {
                 QTest::mouseClick(mWindow->NotificationPage(), Qt::LeftButton, {}, QPoint(300, 220));
+            } else if (step.level == kBack) {
+                QTest::mouseClick(mWindow->NotificationPage()->BackButton(), Qt::LeftButton);
+            } else if (step.level == kOpen) {
+                mWindow->sltShowNotification();
             } else if (step.level == kElsewhere) {
                 mWindow->sltVidInputSelectFromWeb(static_cast<VideoInputIndices_e>(1));
             } else {

@@ -15,6 +15,7 @@
 #include "PagesTestSupport.h"
 #include "Screenshot.h"
 #include "widgets/ButtonMain.h"
+#include "widgets/TextFit.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -85,7 +86,7 @@ protected:
         mMeter.reset();
     }
     void Apply(LoudnessConfig_t c) { mPage->sltSetLoudnessConfig(&c); }
-    QString Value(int row) const { return mPage->Value(row)->text(); }
+    QString Value(int row) const { return WholeText(mPage->Value(row)); } // the whole value, however it is fitted
     int CheckedAlarm() const { return Checked(mPage->AlarmGroup(), 4); }
     int CheckedMode() const { return Checked(mPage->ModeGroup(), 2); }
     static int Checked(cOptionButtonGroup* group, int count)

@@ -14,6 +14,7 @@
 #include "Screenshot.h"
 #include "images/FpImages.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -147,13 +148,13 @@ TEST_F(MenuVideoPageTest, HostileRecordsAreReadWithinTheirFields)
     PresetRecall_s recall{};
     std::memset(recall.Preset, 'P', sizeof(recall.Preset)); // no terminator
     mPage->sltSourceRecalled(&recall);
-    EXPECT_EQ(mPage->SourceLabel()->text(), QString(static_cast<int>(sizeof(recall.Preset)), QLatin1Char('P')));
+    EXPECT_EQ(WholeText(mPage->SourceLabel()), QString(static_cast<int>(sizeof(recall.Preset)), QLatin1Char('P')));
     mPage->sltSourceRecalled(nullptr);
     mPage->sltPresetRecalled(nullptr);
     mPage->sltSetUnitSettings(nullptr, 999);
     mPage->sltSetSDIStatus(nullptr);
     mPage->sltSetParamRotarySourceName(nullptr);
-    EXPECT_EQ(mPage->SourceLabel()->text(), QString(static_cast<int>(sizeof(recall.Preset)), QLatin1Char('P')));
+    EXPECT_EQ(WholeText(mPage->SourceLabel()), QString(static_cast<int>(sizeof(recall.Preset)), QLatin1Char('P')));
     EXPECT_EQ(mPage->OsdMode(), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "testsupport/CaptureStd.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/TextSlider.h"
+#include "widgets/TextFit.h"
 
 #include <QImage>
 #include <QLabel>
@@ -111,7 +112,7 @@ TEST_F(MeterScalesTest, StartsOnAesWithItsDefaultBoundariesInDbfs)
     mPage->show();
     EXPECT_EQ(mPage->Red(), -20);
     EXPECT_EQ(mPage->Yellow(), -30);
-    EXPECT_EQ(mPage->BoundaryLabel()->text(), QStringLiteral("-20\ndBFS"));
+    EXPECT_EQ(WholeText(mPage->BoundaryLabel()), QStringLiteral("-20\ndBFS"));
     EXPECT_EQ(mPage->Preview()->geometry(), QRect(235, 58, 80, 167));
     EXPECT_FALSE(mPage->Preview()->autoFillBackground());
     EXPECT_TRUE(mPage->Preview()->testAttribute(Qt::WA_OpaquePaintEvent));
@@ -151,11 +152,11 @@ TEST_F(MeterScalesTest, EachScaleShowsItsBallisticsBoundariesAndUnit)
         EXPECT_EQ(mPage->Yellow(), row.yellow) << row.scale;
         EXPECT_EQ(mPage->Preview()->Minimum(), row.minimum) << row.scale;
         EXPECT_EQ(mPage->Preview()->Maximum(), row.maximum) << row.scale;
-        EXPECT_EQ(mPage->BoundaryLabel()->text(), QString::fromLatin1(row.label)) << row.scale;
+        EXPECT_EQ(WholeText(mPage->BoundaryLabel()), QString::fromLatin1(row.label)) << row.scale;
     }
     // The yellow boundary's label and colours.
     mPage->sltColorBoundaryChange(cMeterScales::kEditYellow, QStringLiteral("Middle"));
-    EXPECT_EQ(mPage->BoundaryLabel()->text(), QStringLiteral("-10\ndBr"));
+    EXPECT_EQ(WholeText(mPage->BoundaryLabel()), QStringLiteral("-10\ndBr"));
     // A pick outside the scales previews AES and keeps the previewed scale.
     Pick(9);
     EXPECT_EQ(mPage->PreviewScale(), 6);
@@ -189,7 +190,7 @@ TEST_F(MeterScalesTest, TheKnobKeepsRedAboveYellowAndBothWithinTheScale)
         EXPECT_EQ(mPage->Red(), row.red) << row.edit << " " << row.count;
         EXPECT_EQ(mPage->Yellow(), row.yellow) << row.edit << " " << row.count;
     }
-    EXPECT_EQ(mPage->BoundaryLabel()->text(), QStringLiteral("-72\ndBFS"));
+    EXPECT_EQ(WholeText(mPage->BoundaryLabel()), QStringLiteral("-72\ndBFS"));
     // The preview follows: red from -30 dBFS, yellow only from -72.
     EXPECT_EQ(PreviewAt(-2500), kRed);
     EXPECT_EQ(PreviewAt(-5000), kYellow);
@@ -256,7 +257,7 @@ TEST_F(MeterScalesTest, ServerSelectionsBecomeTheSavedScaleUnlessTheyCameFromAFr
     EXPECT_EQ(mPage->Red(), 3);
     EXPECT_EQ(mPage->Yellow(), -2);
     mPage->show();
-    EXPECT_EQ(mPage->BoundaryLabel()->text(), QStringLiteral("3\ndBr"));
+    EXPECT_EQ(WholeText(mPage->BoundaryLabel()), QStringLiteral("3\ndBr"));
     ExpectNothingMore(); // a received selection is not sent back
 }
 

@@ -1,0 +1,100 @@
+// The Dolby meter page as the screen shows it: every text the meters paint
+// (cluster names, scale texts, route labels) and every text of the widgets
+// over them (the programme label, the source label, the volume slider's
+// value) whole, readable and clear of one another and of the bars, frames
+// and lines, judged from the recorded paint (fptest::MisfitPaintedTexts):
+// for Dolby Digital Plus and Dolby E layouts with and without a programme
+// to select, on every scale, with the sliders shown.
+
+#include "codecview/PageDolbyMeter.h"
+
+#include "DolbyStatusBytes.h"
+#include "FpMessagingTest.h"
+#include "PaintedTextCheck.h"
+#include "ScaleInfo.h"
+#include "meters/MeterSoloState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+MeterData_s Full()
+{
+    MeterData_s data{};
+    for (int i = 0; i < 16; ++i)
+        data.Ave[i] = data.Peak[i] = 2000;
+    return data;
+}
+
+class CodecviewPaintedTextTest : public fptest::cFpMessagingTest
+{
+protected:
+    void SetUp() override
+    {
+        cFpMessagingTest::SetUp();
+        cMeterSoloState::GetInstance()->Reset();
+        mPage.show();
+    }
+
+    void Status(const cvtest::StatusFields& f)
+    {
+        DecoderStatus_t status{};
+        ASSERT_TRUE(cvtest::Decoded(f, &status));
+        mPage.sltSetDecoderData(&status);
+        MeterData_s full = Full();
+        mPage.sltPullMeterData(&full);
+    }
+
+    void Check(const QString& state)
+    {
+        mFound += fptest::CheckPaintedTexts(&mPage, QStringLiteral("codecview"), state);
+    }
+
+    cPageDolbyMeter mPage;
+    QString mFound;
+};
+
+TEST_F(CodecviewPaintedTextTest, EveryTextOfTheMeterPageShowsWholeAmongTheMeters)
+{
+    struct Layout
+    {
+        const char* name;
+        cvtest::StatusFields status;
+    };
+    std::vector<Layout> layouts = {
+        {"Dolby Digital Plus 5.1, mix modes", cvtest::DolbyDigital("DPlus", 2, 7, 1)},
+        {"Dolby Digital 2/0", cvtest::DolbyDigital("D", 1, 2, 0)},
+        {"Dolby Digital 1+1", cvtest::DolbyDigital("D", 1, 0, 0)},
+    };
+    for (int config = 0; config <= 10; ++config)
+        layouts.push_back({"Dolby E of 8 programmes", cvtest::DolbyE(8, config)});
+    const char* const scales[] = {"EBU", "AES", "DIN", "BBC", "VU", "EXTVU", "NORDIC"};
+    for (const Layout& layout : layouts) {
+        for (const char* name : scales) {
+            Status(layout.status);
+            ScaleInfo_t scale{};
+            std::snprintf(scale.Scale, sizeof scale.Scale, "%s", name);
+            mPage.sltSetMeterScale(&scale);
+            Check(QStringLiteral("%1 (configuration %2), %3, programme label \"%4\"")
+                      .arg(QString::fromLatin1(layout.name))
+                      .arg(layout.status.programConfig)
+                      .arg(QString::fromLatin1(name), mPage.ActiveEntry()));
+        }
+    }
+    // The sliders over Dolby E.
+    Status(cvtest::DolbyE(8, 0));
+    const int volumes[][2] = {{0, 0}, {0, 1023}, {50, 512}, {100, 1023}};
+    for (const auto& v : volumes) {
+        mPage.sltSetVolume(v[0], v[1]);
+        Check(QStringLiteral("volume %1 % (%2)").arg(v[0]).arg(v[1]));
+    }
+    for (int left : {0, 50, 100}) {
+        mPage.sltSetBalance(left, 100 - left);
+        Check(QStringLiteral("balance %1").arg(left));
+    }
+    EXPECT_TRUE(mFound.isEmpty()) << mFound.count(QLatin1Char('\n')) << " misfits:\n" << mFound.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,520 @@
+// Hostile publishers bound on every endpoint a program subscribes to (they
+// learn its subscriptions), for the front panels and the back ends:
+//
+// - Every connection dropped at once, round after round: each round, every
+//   subscription learnt gets a frame one byte over the endpoint's limit
+//   (MqSock.h), so every connection the program made ends on a protocol
+//   error together and the messaging core makes them all again. After the
+//   rounds the program is alive, beats, and takes a valid message from one
+//   of those peers: the supervisor's software-upgrade command ends a program
+//   that takes it, with status 0; Touchdeck, which takes no such command,
+//   shows an installer's message on its system-update page. Each program
+//   under the sanitizers: start-up a few seconds, then a round for each
+//   connection made again (the core's restore pace, MqReconnector.h).
+//
+// - A flood of messages the program refuses, of every kind on every
+//   subscription: the first refusal is written at once, and then each kind
+//   goes through the log's rate gate (LogRate.h), so the console and the log
+//   sink take a bounded number of lines whatever the flood, and a count of
+//   those held back follows.
+
+#include "FpProbeReader.h"
+
+#include "testsupport/FakeHbMon.h"
+#include "testsupport/FakeLogSink.h"
+#include "testsupport/Process.h"
+#include "testsupport/RawZmqSocket.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/SinkRecord.h"
+#include "testsupport/TestRunRoot.h"
+#include "testsupport/Wait.h"
+
+#include "MqEndpoint.h"
+#include "MqNames.h"
+#include "MqSock.h"
+
+#include <gtest/gtest.h>
+
+#include <zmq.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr Millis kStart(60000);
+constexpr Millis kRound(30000);
+
+// A front panel crashed within the first seven rounds when the core still
+// set options on its connected sockets, the board's service at the 124th:
+// the suite runs the short count (each round costs one to two seconds
+// under the sanitizers), tools/bench.sh the long one (UNIT_DROP_ROUNDS).
+constexpr int kSuiteRounds = 12;
+
+int Rounds()
+{
+    const char* text = std::getenv("UNIT_DROP_ROUNDS");
+    const int rounds = text != nullptr ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : kSuiteRounds;
+}
+
+// A hostile publisher on one endpoint: an XPUB (it learns what the program
+// subscribes there) whose monitor counts the program's connections.
+class cHostilePeer
+{
+public:
+    explicit cHostilePeer(std::string endpoint) : mEndpoint(std::move(endpoint)), mPub(ZMQ_XPUB), mEvents(ZMQ_PAIR)
+    {
+        const int on = 1, none = 0;
+        zmq_setsockopt(mPub.Handle(), ZMQ_XPUB_VERBOSE, &on, sizeof on);
+        zmq_setsockopt(mPub.Handle(), ZMQ_SNDHWM, &none, sizeof none);
+        static int next = 0;
+        const std::string monitor = "inproc://hostile-peer-" + std::to_string(next++);
+        mbReady = zmq_socket_monitor(mPub.Handle(), monitor.c_str(),
+                                     ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED) == 0 &&
+                  mEvents.Connect(monitor) && mPub.Bind(mEndpoint);
+    }
+    ~cHostilePeer() { zmq_socket_monitor(mPub.Handle(), nullptr, 0); }
+
+    bool Ready() const { return mbReady; }
+    const std::string& Endpoint() const { return mEndpoint; }
+
+    // Takes the subscriptions and connection events that arrived.
+    void Pump()
+    {
+        for (std::vector<std::string> m; !(m = mPub.Recv(Millis(0))).empty();) {
+            if (!m[0].empty() && m[0][0] == 1)
+                mTopics.insert(m[0].substr(1));
+        }
+        for (std::vector<std::string> e; !(e = mEvents.Recv(Millis(0))).empty();) {
+            uint16_t event = 0;
+            if (e[0].size() >= sizeof event)
+                std::memcpy(&event, e[0].data(), sizeof event);
+            mAccepted += event == ZMQ_EVENT_ACCEPTED;
+            mDropped += event == ZMQ_EVENT_DISCONNECTED;
+        }
+    }
+    long Live() const { return mAccepted - mDropped; }
+    long Dropped() const { return mDropped; }
+    bool Subscribed() const { return !mTopics.empty(); }
+
+    // To every subscription learnt, one frame one byte over what the
+    // program takes from this endpoint: the topic, then filler. Each
+    // topic's frame is made once and handed to libzmq without a copy (a
+    // round sends tens of megabytes); libzmq lets go of it in its own time.
+    void SendOverTheLimit()
+    {
+        const size_t size = size_t(MqMaxMessageOf(ZMQ_SUB, mEndpoint.c_str())) + 1;
+        for (const std::string& topic : mTopics) {
+            std::shared_ptr<const std::string>& frame = mFrames[topic];
+            if (frame == nullptr) {
+                auto made = std::make_shared<std::string>(topic);
+                made->resize(std::max(size, topic.size()), 'x');
+                frame = made;
+            }
+            zmq_msg_t msg;
+            auto* hold = new std::shared_ptr<const std::string>(frame);
+            if (zmq_msg_init_data(&msg, const_cast<char*>(frame->data()), frame->size(), &Release, hold) != 0) {
+                delete hold;
+                continue;
+            }
+            if (zmq_msg_send(&msg, mPub.Handle(), ZMQ_DONTWAIT) < 0)
+                zmq_msg_close(&msg);
+        }
+    }
+    bool Send(const std::vector<std::string>& frames) { return mPub.Send(frames); }
+    // make(topic) to every subscription learnt; the number sent.
+    size_t SendToEvery(std::vector<std::string> (*make)(const std::string& topic))
+    {
+        size_t sent = 0;
+        for (const std::string& topic : mTopics)
+            sent += mPub.Send(make(topic));
+        return sent;
+    }
+    size_t Topics() const { return mTopics.size(); }
+
+private:
+    static void Release(void*, void* hold) { delete static_cast<std::shared_ptr<const std::string>*>(hold); }
+
+    std::string mEndpoint;
+    cRawZmqSocket mPub;
+    cRawZmqSocket mEvents;
+    bool mbReady = false;
+    std::set<std::string> mTopics;
+    std::map<std::string, std::shared_ptr<const std::string>> mFrames; // by topic
+    long mAccepted = 0;
+    long mDropped = 0;
+};
+
+// Where a program connects: an IPC name in the run root's message folder,
+// or a TCP address and port.
+struct Where
+{
+    const char* ipc;
+    const char* address;
+    unsigned port;
+
+    // Only once the run root is in place (the message folder is under it).
+    std::string Endpoint() const { return ipc != nullptr ? MqIpcEndpoint(ipc) : MqTcpEndpoint(address, port); }
+};
+
+Where Ipc(const char* name)
+{
+    return {name, nullptr, 0};
+}
+
+Where Tcp(const char* address, unsigned port)
+{
+    return {nullptr, address, port};
+}
+
+// The valid message sent after the rounds, and what shows it was taken.
+struct ValidMessage
+{
+    Where where; // one of the program's endpoints
+    std::vector<std::string> frames;
+    const char* note; // the probe's note (a front panel), or null: the program ends with status 0
+};
+
+struct Program
+{
+    const char* name;
+    std::vector<std::string> argv;
+    const char* board; // simulated board made first, or null
+    const char* hbTcp; // the monitor's address when the program reaches it over TCP
+    std::vector<Where> endpoints;
+    ValidMessage valid;
+
+    // The key it beats with: its name, but Barview (the left display, as
+    // started here) beats with the other display's key.
+    const char* Beat() const { return std::string(name) == "Barview" ? mqnames::kBarviewRightBeat : name; }
+};
+
+// GoogleTest shows a row by its program's name.
+void PrintTo(const Program& p, std::ostream* out)
+{
+    *out << p.name;
+}
+
+const std::vector<std::string> kUpgrade = {mqnames::kTopicHbAppCmd, "{\"Command\":100}"};
+
+std::vector<Program> Programs()
+{
+    using namespace mqnames;
+    const char* main = kMainBoardAddress;
+    const char* card = kOptionCardAddress;
+    const char* local = kLocalHostAddress;
+    return {
+        {"Rackd", {RACKD_PROGRAM}, "main", nullptr,
+         {Ipc(kAppServer), Ipc(kFpMeterPub), Ipc(kGpiCmdHandlerPub), Ipc(kHbMonPub), Tcp(card, kOptionCardStatesPort),
+          Tcp(kDolbyZoomAddress, kDolbyZoomPort)},
+         {Ipc(kHbMonPub), kUpgrade, nullptr}},
+        {"Cardd", {CARDD_PROGRAM, "-i", "unitcard0"}, "card", main,
+         {Tcp(main, kHbMonPubPort), Tcp(main, kHwmStatesPort), Tcp(main, kAppServerPort), Tcp(card, kAppServerPort)},
+         {Tcp(main, kHbMonPubPort), kUpgrade, nullptr}},
+        {"Touchdeck", {TOUCHDECK_PROGRAM}, nullptr, nullptr,
+         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kNotificationPub), Ipc(kSysSettings), Ipc(kSwInstallerPub),
+          Ipc(kSwInstallHandlerPub), Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub),
+          Ipc(kMetaviewPub), Ipc(kLc1LoudnessDataPub)},
+         {Ipc(kSwInstallerPub), {kTopicSiSystemUpdate, "{\"Message\":\"Checking\"}"},
+          "cSystemUpdate::slotSetUpdateMessage Checking"}},
+        {"Barview", {BARVIEW_PROGRAM}, nullptr, nullptr,
+         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kHwmMeterDataPub), Ipc(kNotificationPub), Ipc(kHbMonPub),
+          Ipc(kTouchdeckPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub), Ipc(kLc1LoudnessDataPub)},
+         {Ipc(kHbMonPub), kUpgrade, nullptr}},
+        {"Codecview", {CODECVIEW_PROGRAM}, nullptr, nullptr,
+         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kHwmMeterDataPub), Ipc(kHbMonPub), Ipc(kTouchdeckPub),
+          Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kMetaviewPub), Tcp(local, kDolbyZoomPort)},
+         {Ipc(kHbMonPub), kUpgrade, nullptr}},
+        {"Metaview", {METAVIEW_PROGRAM}, nullptr, nullptr,
+         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kNotificationPub), Ipc(kHbMonPub), Ipc(kDlbMetadataPub),
+          Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub), Tcp(local, kDolbyPersonalizationPort)},
+         {Ipc(kHbMonPub), kUpgrade, nullptr}},
+    };
+}
+
+class HostilePeersProcessTest : public ::testing::TestWithParam<Program>
+{
+protected:
+    void SetUp() override
+    {
+        UNIT_REQUIRE_SANDBOX();
+        ASSERT_TRUE(mRoot.Ok()) << mRoot.Error();
+        mProbe = mRoot.Path() + "/probe";
+        ASSERT_EQ(std::system(("mkdir -p " + mProbe).c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (mProgram.Pid() > 0 && mProgram.Running())
+            mProgram.Stop(Millis(10000));
+    }
+
+    void MakeBoard(const char* board)
+    {
+        cProcess simboard;
+        ASSERT_TRUE(simboard.Start({SIMBOARD_PROGRAM, "--board", board, "create", "--no-access-log"}));
+        const auto made = simboard.WaitExit(kStart);
+        ASSERT_TRUE(made && made->CleanExit()) << simboard.Describe();
+    }
+
+    // Every peer with the connections it had at the round's start (at least
+    // `live`), and a subscription learnt.
+    bool AllConnected(const std::vector<long>& live)
+    {
+        for (size_t i = 0; i < mPeers.size(); ++i) {
+            mPeers[i]->Pump();
+            if (mPeers[i]->Live() < live[i] || !mPeers[i]->Subscribed())
+                return false;
+        }
+        return true;
+    }
+    bool AllDropped(const std::vector<long>& before, const std::vector<long>& live)
+    {
+        for (size_t i = 0; i < mPeers.size(); ++i) {
+            mPeers[i]->Pump();
+            if (mPeers[i]->Dropped() - before[i] < live[i])
+                return false;
+        }
+        return true;
+    }
+    cHostilePeer* PeerAt(const std::string& endpoint)
+    {
+        for (auto& p : mPeers)
+            if (p->Endpoint() == endpoint)
+                return p.get();
+        return nullptr;
+    }
+
+    // Starts the program with a hostile peer on each of its endpoints and
+    // waits until it beats and every peer has its connection and a
+    // subscription.
+    void StartWithPeers(const Program& p, const std::vector<std::string>& extraEnv = {})
+    {
+        std::vector<std::string> env = {"UNIT_SIM=1", "QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbe};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        if (p.board != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));
+            env.push_back(std::string("UNIT_SIM_BOARD=") + p.board);
+        }
+        cFakeHbMon::Options hb;
+        hb.tcpAddress = p.hbTcp != nullptr ? p.hbTcp : "";
+        hb.publisher = false; // a hostile peer stands there
+        ASSERT_TRUE(mSink.Start()) << mSink.Error();
+        ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
+        for (const Where& where : p.endpoints) {
+            mPeers.push_back(std::make_unique<cHostilePeer>(where.Endpoint()));
+            ASSERT_TRUE(mPeers.back()->Ready()) << where.Endpoint();
+        }
+        cProcess::Options options;
+        options.env = env;
+        ASSERT_TRUE(mProgram.Start(p.argv, options)) << mProgram.StartError();
+        ASSERT_TRUE(mHbMon.WaitForBeat(p.Beat(), kStart)) << mProgram.Describe();
+        const std::vector<long> one(mPeers.size(), 1);
+        ASSERT_TRUE(WaitUntil([&] { return AllConnected(one); }, kStart)) << mProgram.Describe();
+    }
+
+    cTestRunRoot mRoot;
+    std::string mProbe;
+    cFakeLogSink mSink;
+    cFakeHbMon mHbMon;
+    std::vector<std::unique_ptr<cHostilePeer>> mPeers;
+    cProcess mProgram;
+};
+
+TEST_P(HostilePeersProcessTest, SurvivesEveryConnectionDroppedAtOnceRoundAfterRound)
+{
+    const Program& p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartWithPeers(p));
+    std::vector<long> live;
+    for (auto& peer : mPeers)
+        live.push_back(peer->Live());
+
+    const int rounds = Rounds();
+    for (int round = 1; round <= rounds; ++round) {
+        ASSERT_TRUE(WaitUntil([&] { return AllConnected(live) || !mProgram.Running(); }, kRound))
+            << "round " << round << ": not every connection came back\n" << mProgram.Describe();
+        std::vector<long> before;
+        for (auto& peer : mPeers)
+            before.push_back(peer->Dropped());
+        // Again while a connection has not dropped: its subscriptions may
+        // have been on their way.
+        const bool dropped = ResendUntil(
+            [&] {
+                for (auto& peer : mPeers)
+                    peer->SendOverTheLimit();
+            },
+            [&] { return AllDropped(before, live) || !mProgram.Running(); }, kRound, Millis(500));
+        ASSERT_TRUE(mProgram.Running()) << "round " << round << "\n" << mProgram.Describe();
+        ASSERT_TRUE(dropped) << "round " << round << ": not every connection dropped\n" << mProgram.Describe();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return AllConnected(live) || !mProgram.Running(); }, kRound)) << mProgram.Describe();
+
+    const size_t beats = mHbMon.CountBeats(p.Beat());
+    EXPECT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.Beat()) >= beats + 2 || !mProgram.Running(); }, kRound));
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    cHostilePeer* peer = PeerAt(p.valid.where.Endpoint());
+    ASSERT_NE(peer, nullptr) << p.valid.where.Endpoint();
+    if (p.valid.note != nullptr) {
+        fptest::cFpProbeReader probe(mProgram);
+        EXPECT_TRUE(fptest::SendUntilSeen([&] { peer->Send(p.valid.frames); }, fptest::Note(p.valid.note), probe,
+                                          kRound))
+            << mProgram.Describe();
+        return;
+    }
+    ResendUntil([&] { peer->Send(p.valid.frames); }, [&] { return !mProgram.Running(); }, kRound, Millis(300));
+    const auto status = mProgram.WaitExit(kRound);
+    ASSERT_TRUE(status) << "the valid message was not taken\n" << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
+}
+
+// The refusals a flood can reach: each kind of message below on each
+// subscription is refused by at most two call sites of the program.
+struct Garbage
+{
+    const char* what;
+    std::vector<std::string> (*make)(const std::string& topic);
+};
+
+const Garbage kGarbage[] = {
+    {"not JSON", [](const std::string& t) { return std::vector<std::string>{t, "garbage \x1B[2J"}; }},
+    {"JSON cut short", [](const std::string& t) { return std::vector<std::string>{t, "{\"Command\":"}; }},
+    {"JSON that is no object", [](const std::string& t) { return std::vector<std::string>{t, "[1,2]"}; }},
+    {"the topic alone", [](const std::string& t) { return std::vector<std::string>{t}; }},
+    {"a frame too many", [](const std::string& t) { return std::vector<std::string>{t, "garbage", "garbage"}; }},
+    {"a topic that only begins with a subscription",
+     [](const std::string& t) { return std::vector<std::string>{t + "Zq\x1B]0;", "garbage"}; }},
+};
+constexpr size_t kSitesPerGarbage = 2;
+constexpr int kFloodRounds = 300; // of every kind on every subscription
+constexpr int kGateIntervalMs = 2000; // the programs' log interval (LogRate.h) in this test
+const char* const kHeldBack = "more lines like the next were held back";
+
+// The console lines of a text by their call site's shape: the line's start
+// with digits as '#' (the outside text a line shows comes after it). The
+// front panels' test probe's own lines are left out, and so are the count
+// lines (one at most before each line they count).
+std::map<std::string, size_t> Shapes(const std::string& text)
+{
+    std::map<std::string, size_t> shapes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 8, "FpProbe ") == 0 || line.find(kHeldBack) != std::string::npos)
+            continue;
+        line.resize(std::min<size_t>(line.size(), 64));
+        std::replace_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }, '#');
+        ++shapes[line];
+    }
+    return shapes;
+}
+
+size_t Lines(const std::map<std::string, size_t>& shapes)
+{
+    size_t lines = 0;
+    for (const auto& shape : shapes)
+        lines += shape.second;
+    return lines;
+}
+
+// The most frequent shapes: what took the console.
+std::string MostFrequent(const std::map<std::string, size_t>& shapes)
+{
+    std::vector<std::pair<size_t, std::string>> sorted;
+    for (const auto& [line, n] : shapes)
+        sorted.emplace_back(n, line);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::string shown;
+    for (size_t i = 0; i < sorted.size() && i < 6; ++i)
+        shown += "  " + std::to_string(sorted[i].first) + " x " + sorted[i].second + "\n";
+    return shown;
+}
+
+TEST_P(HostilePeersProcessTest, AFloodOfRefusedMessagesIsLoggedAtTheGatesRate)
+{
+    using Clock = std::chrono::steady_clock;
+    const Program& p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartWithPeers(p, {"UNIT_LOG_INTERVAL_MS=" + std::to_string(kGateIntervalMs)}));
+    // Every subscription the program makes at start-up, learnt.
+    const size_t beats = mHbMon.CountBeats(p.Beat());
+    ASSERT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.Beat()) >= beats + 2; }, kRound));
+    size_t topics = 0;
+    for (auto& peer : mPeers) {
+        peer->Pump();
+        topics += peer->Topics();
+    }
+    auto console = [&] { return mProgram.Stdout() + mProgram.Stderr(); };
+
+    // One refused message of each kind on each subscription: a line at once.
+    const Clock::time_point start = Clock::now();
+    const size_t consoleBefore = console().size();
+    const size_t sinkBefore = mSink.Count();
+    size_t sent = 0;
+    for (const Garbage& g : kGarbage)
+        for (auto& peer : mPeers)
+            sent += peer->SendToEvery(g.make);
+    EXPECT_TRUE(WaitUntil([&] { return console().size() > consoleBefore || mSink.Count() > sinkBefore; }, kRound))
+        << "no refusal was written\n" << mProgram.Describe();
+
+    // The flood, then more of it until a count of what was held back shows.
+    for (int round = 1; round < kFloodRounds; ++round)
+        for (const Garbage& g : kGarbage)
+            for (auto& peer : mPeers)
+                sent += peer->SendToEvery(g.make);
+    const bool counted = ResendUntil(
+        [&] {
+            for (auto& peer : mPeers)
+                sent += peer->SendToEvery(kGarbage[0].make);
+        },
+        [&] {
+            return console().find(kHeldBack, consoleBefore) != std::string::npos || !mProgram.Running() ||
+                   mSink.Count([](const SinkRecord& r) { return r.message.find(kHeldBack) != std::string::npos; }) > 0;
+        },
+        kRound, Millis(500));
+    const Clock::time_point end = Clock::now();
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    EXPECT_TRUE(counted) << "no count of held-back lines\n" << mProgram.Describe();
+
+    // The gate's rule over the time the refusals took: per kind the first
+    // line, then one per interval begun. A call site's gate may be one per
+    // topic; each kind of garbage on each topic reaches at most
+    // kSitesPerGarbage of them.
+    const std::map<std::string, size_t> shapes = Shapes(console().substr(consoleBefore));
+    const std::vector<SinkRecord> records = mSink.Records();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    const size_t perKind = 2 + size_t(seconds * 1000 / kGateIntervalMs);
+    const size_t kinds = topics * std::size(kGarbage) * kSitesPerGarbage;
+    std::map<std::string, size_t> bySite;
+    size_t sinkBytes = 0;
+    for (size_t i = sinkBefore; i < records.size(); ++i) {
+        sinkBytes += records[i].raw.size();
+        if (records[i].message.find(kHeldBack) != std::string::npos)
+            continue;
+        const auto parts = SplitSinkMessage(records[i].message);
+        ++bySite[parts && parts->hasCallSite ? parts->file + "|" + std::to_string(parts->line) : records[i].message];
+    }
+    std::printf("%s: %zu messages refused, %zu subscriptions, %.1f s: console %zu lines, log sink %zu records "
+                "(%zu bytes) from %zu call sites\n%s",
+                p.name, sent, topics, seconds, Lines(shapes), records.size() - sinkBefore, sinkBytes, bySite.size(),
+                MostFrequent(shapes).c_str());
+    EXPECT_LE(Lines(shapes), kinds * perKind);
+    for (const auto& [shape, n] : shapes)
+        EXPECT_LE(n, topics * perKind) << shape;
+    for (const auto& [site, n] : bySite)
+        EXPECT_LE(n, topics * perKind) << site;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HostilePeersProcessTest, ::testing::ValuesIn(Programs()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
