@@ -31,7 +31,6 @@
 #include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/RawZmtpSubscriber.h"
 
-#include "MqHeapCeiling.h"
 #include "MqSock.h"
 
 #include <zmq.h>
@@ -47,11 +46,16 @@ constexpr size_t kFrameBytes = 8 << 20;
 constexpr int kFrames = 6;
 // What the attack may add to the peak: far below the 48 MiB it sends.
 constexpr long kGrowthBoundKb = 16 * 1024;
-// What a flood that only the heap's ceiling stops may add to the peak:
-// the headroom, what the peer sends between two samples of the heap, and
-// the sanitizers' own cost of what is held. Where the floods stop when
-// nothing stops them, far past it: 512 MiB.
-constexpr long kCeilingBoundKb = static_cast<long>(kMqHeapHeadroom >> 10) + 96 * 1024;
+// The memory ceiling's headroom in these tests (the unit's is wider),
+// settled from Rackd's first sample.
+constexpr long kHeadroomMb = 64;
+const std::vector<std::string> kCeilingEnv = {"UNIT_MEMORY_HEADROOM_MB=" + std::to_string(kHeadroomMb),
+                                              "UNIT_MEMORY_SETTLE_MS=0"};
+// What a flood that only the memory ceiling stops may add to the peak:
+// the headroom, what the peer sends between two samples, and the
+// sanitizers' own cost of what is held. Where the floods stop when nothing
+// stops them, far past it: 512 MiB.
+constexpr long kCeilingBoundKb = kHeadroomMb * 1024 + 96 * 1024;
 constexpr long kFloodStopKb = 512 * 1024;
 // Distinct subscriptions of the longest topic our readers subscribe: each
 // costs libzmq kilobytes for as long as the connection lasts (about 80 MiB
@@ -80,7 +84,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kTimeout)) << endpoint;
         Options options;
         options.optionCard = false; // this peer stands in its place
-        options.env = {MeasuredAsanOptions()};
+        options.env = kCeilingEnv;
+        options.env.push_back(MeasuredAsanOptions());
         ASSERT_NO_FATAL_FAILURE(StartRackd(options));
         ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
         ASSERT_TRUE(Heard(peer, ping + "-0")) << rackd.Describe();
@@ -156,7 +161,8 @@ private:
 TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAndOthersKeepTheirStates)
 {
     Options options;
-    options.env = {MeasuredAsanOptions()};
+    options.env = kCeilingEnv;
+    options.env.push_back(MeasuredAsanOptions());
     ASSERT_NO_FATAL_FAILURE(StartRackd(options));
     cStatesReader reader;
     ASSERT_TRUE(reader.Start(StatesTcp()));
@@ -189,7 +195,8 @@ TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAnd
 TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedAtTheHeapCeiling)
 {
     Options options;
-    options.env = {MeasuredAsanOptions()};
+    options.env = kCeilingEnv;
+    options.env.push_back(MeasuredAsanOptions());
     ASSERT_NO_FATAL_FAILURE(StartRackd(options));
     cStatesReader reader;
     ASSERT_TRUE(reader.Start(StatesTcp()));

@@ -197,6 +197,16 @@ void cMqDropWatch::Unwatch(zsock_t* sock)
     (void)zmq_socket_monitor(zsock_resolve(sock), nullptr, 0);
 }
 
+size_t cMqDropWatch::MemoryCeiling() const
+{
+    return mCeiling.load();
+}
+
+uint64_t cMqDropWatch::MemorySamples() const
+{
+    return mSamples.load();
+}
+
 bool cMqDropWatch::IsWatching(zsock_t* sock) const
 {
     std::lock_guard<std::recursive_mutex> lock(WatchLock());
@@ -331,7 +341,11 @@ struct HeapWatch
     static constexpr auto kReturnAfter = std::chrono::milliseconds(500);
     static constexpr auto kReturnEvery = std::chrono::seconds(2);
 
-    cMqHeapCeiling ceiling{MqHeapInUse()};
+    HeapWatch(std::atomic<uint64_t>& s, std::atomic<size_t>& p) : samples(s), published(p) {}
+
+    cMqHeapCeiling ceiling{MqCeilingSettingsFromEnvironment()};
+    std::atomic<uint64_t>& samples;  // the instance's count of samples taken
+    std::atomic<size_t>& published;  // the instance's copy of the settled ceiling
     Clock::time_point nextSample{};
     Clock::time_point lastEnd{};
     Clock::time_point lastReturn{};
@@ -399,20 +413,35 @@ size_t DropAll(std::vector<Watched>* watched)
     return dropped;
 }
 
-// Samples the heap when due and drops every connection past its ceiling;
-// gives freed pages back when due. Milliseconds until the next sample.
+// The program's memory now; past the ceiling, what remains once the pages
+// freed meanwhile went back (the allocator may keep many after a drop).
+size_t SampleMemory(const cMqHeapCeiling& ceiling)
+{
+    const size_t inUse = MqMemoryInUse();
+    if (ceiling.Ceiling() == 0 || inUse <= ceiling.Ceiling())
+        return inUse;
+    MqReturnFreedMemory();
+    return MqMemoryInUse();
+}
+
+// Samples the program's memory when due and drops every connection past its
+// ceiling; gives freed pages back when due. Milliseconds until the next
+// sample.
 int WatchHeap(std::vector<Watched>* watched, HeapWatch* heap, Clock::time_point now, Logger* mpLogger,
               LogLevel_e mLogLevel)
 {
     if (now >= heap->nextSample) {
         heap->nextSample = now + kMqHeapSampleEvery;
-        const size_t inUse = MqHeapInUse();
-        if (heap->ceiling.Past(inUse)) {
+        const size_t inUse = SampleMemory(heap->ceiling);
+        const bool past = heap->ceiling.Past(inUse, now);
+        heap->samples.fetch_add(1);
+        heap->published.store(heap->ceiling.Settled() ? heap->ceiling.Ceiling() : 0);
+        if (past) {
             const size_t dropped = DropAll(watched);
             heap->lastEnd = now;
             unsigned held = 0;
             if (heap->lines.Admit(now, &held))
-                SITE_WARN("Heap at %zu MiB, past its ceiling of %zu MiB: %zu connections dropped and made again, "
+                SITE_WARN("Memory at %zu MiB, past its ceiling of %zu MiB: %zu connections dropped and made again, "
                           "what they held in flight is lost (%u more times since the last line)",
                           inUse >> 20, heap->ceiling.Ceiling() >> 20, dropped, held);
         }
@@ -472,7 +501,7 @@ void cMqDropWatch::Run(zsock_t* pipe, void* arg)
     // it ends when the instance is deleted.
     zpoller_set_nonstop(poller, true);
     zsock_signal(pipe, 0);
-    HeapWatch heap;
+    HeapWatch heap(self->mSamples, self->mCeiling);
     int sampleWait = 0;
     bool running = poller != nullptr;
     while (running) {

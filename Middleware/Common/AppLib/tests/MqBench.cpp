@@ -10,10 +10,15 @@
 //   its own thread) answers on a PUSH socket, the benchmark thread waits for
 //   the answer; a sample is one round trip.
 // Both paths use the same ZeroMQ context (one I/O thread).
-//   Heap sample: what one sample of the heap's figure costs the drop
-//   watch's thread (MqHeapCeiling.h), on a heap of a program's size,
-//   against reading the resident size from /proc, and its share of a core
-//   at one sample every kMqHeapSampleEvery.
+//   Publisher: the throughput of the reactor path with the core's own
+//   publisher (MqPublishers.h: an XPUB socket whose subscriptions are read,
+//   and counted per connection, at every send) against the same path with
+//   a plain PUB socket, as the programs published before.
+//   Memory sample: what one sample of the program's memory costs the drop
+//   watch's thread (MqMemoryInUse, MqHeapCeiling.h), on a heap of a
+//   program's size, against the allocator's own count that it replaced
+//   (MqHeapInUse: glibc walks its arenas), and its share of a core at one
+//   sample every kMqHeapSampleEvery.
 // String messages are a topic and a JSON text (MqPubHandler::SendJson
 // against zmq_send); binary ones a topic and three frames, sent with zmq_send
 // on both paths, so the binary figures
@@ -22,6 +27,7 @@
 #include "MqEndpoint.h"
 #include "MqHeapCeiling.h"
 #include "MqPubHandler.h"
+#include "MqPublishers.h"
 #include "MqReactor.h"
 #include "testsupport/TestRunRoot.h"
 
@@ -115,11 +121,14 @@ struct Publisher
     MqSock_t* sock = nullptr; // ours
     void* raw = nullptr;
 
-    Publisher(bool o, bool b, const std::string& name) : ours(o), binary(b)
+    // core: ours with the core's own publisher in place of a PUB socket.
+    Publisher(bool o, bool b, const std::string& name, bool core = false) : ours(o), binary(b)
     {
         if (ours) {
-            sock = zsock_new(ZMQ_PUB);
-            zsock_set_sndhwm(sock, 0); // a batch must not be dropped
+            sock = core ? cMqPublishers::NewSock() : zsock_new(ZMQ_PUB);
+            // A batch must not be dropped. Before the bind: libzmq gives a
+            // connection the queue limit its listener had when it was bound.
+            zsock_set_sndhwm(sock, 0);
             MqPubHandler::BindMqOverIpc(name.c_str(), sock);
         } else {
             raw = zmq_socket(RawContext(), ZMQ_PUB);
@@ -292,29 +301,29 @@ struct Reader
 struct ThroughputPath
 {
     std::string name = NextName();
-    Publisher pub;
     ReaderJob job;
     Reader reader;
     std::mutex m;
     std::condition_variable cv;
     int requested = 0;
+    bool joined = false;  // the reader has the first ping
+    bool pinging = true;  // the sender still sends pings
     bool quit = false;
     std::thread sender;
 
-    ThroughputPath(bool ours, bool binary)
-        : pub(ours, binary, name), reader(ours, binary, name, &job)
+    // The publisher is made, used and closed by the sender thread alone: the
+    // core's publisher is served by the thread that made it, and the
+    // reader's loop runs on this one.
+    ThroughputPath(bool ours, bool binary, bool core = false) : reader(ours, binary, name, &job)
     {
         // Until the subscription has reached the publisher, messages are lost.
         job.until = 1;
-        std::thread ping([this] {
-            while (job.count.load() == 0) {
-                pub.Send("Ping");
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+        sender = std::thread([this, ours, binary, core] { Feed(Publisher(ours, binary, name, core)); });
         reader.Run();
-        ping.join();
-        sender = std::thread([this] { Feed(); });
+        std::unique_lock<std::mutex> lock(m);
+        joined = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return !pinging; });
     }
     ~ThroughputPath()
     {
@@ -322,11 +331,25 @@ struct ThroughputPath
             std::lock_guard<std::mutex> lock(m);
             quit = true;
         }
-        cv.notify_one();
+        cv.notify_all();
         sender.join();
     }
-    void Feed()
+    void Feed(Publisher&& pub)
     {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                if (joined || quit)
+                    break;
+            }
+            pub.Send("Ping");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        {
+            std::lock_guard<std::mutex> lock(m);
+            pinging = false;
+        }
+        cv.notify_all();
         for (int round = 1;; ++round) {
             {
                 std::unique_lock<std::mutex> lock(m);
@@ -350,7 +373,7 @@ struct ThroughputPath
             std::lock_guard<std::mutex> lock(m);
             ++requested;
         }
-        cv.notify_one();
+        cv.notify_all();
         reader.Run();
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
@@ -369,20 +392,20 @@ void BM_Throughput(benchmark::State& state, bool binary)
     state.counters["added_us"] = (o - r) / kBatch * 1e6;
 }
 
-// --- heap sample -------------------------------------------------------------------
-
-long ResidentPages()
+void BM_Publisher(benchmark::State& state)
 {
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    long size = 0;
-    long resident = -1;
-    if (statm != nullptr) {
-        if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2)
-            resident = -1;
-        std::fclose(statm);
-    }
-    return resident;
+    ThroughputPath core(true, false, true);
+    ThroughputPath pub(true, false);
+    double c = 0;
+    double p = 0;
+    AlternateMedians(state, core, pub, &ThroughputPath::Batch, &c, &p);
+    state.counters["core_msg_per_s"] = kBatch / c;
+    state.counters["pub_msg_per_s"] = kBatch / p;
+    state.counters["ratio"] = c / p;
+    state.counters["added_us"] = (c - p) / kBatch * 1e6;
 }
+
+// --- memory sample -----------------------------------------------------------------
 
 // Seconds per call of f, over a batch of calls.
 template <typename F>
@@ -395,7 +418,7 @@ double PerCall(F f)
     return std::chrono::duration<double>(Clock::now() - start).count() / kCalls;
 }
 
-void BM_HeapSample(benchmark::State& state)
+void BM_MemorySample(benchmark::State& state)
 {
     // A program's heap: tens of thousands of blocks, every other one freed.
     std::vector<std::unique_ptr<char[]>> blocks;
@@ -403,18 +426,18 @@ void BM_HeapSample(benchmark::State& state)
         blocks.emplace_back(new char[64 + i % 512]);
     for (size_t i = 0; i < blocks.size(); i += 2)
         blocks[i].reset();
+    std::vector<double> sample;
     std::vector<double> heap;
-    std::vector<double> resident;
     for (auto _ : state) {
+        sample.push_back(PerCall([] { return MqMemoryInUse(); }));
         heap.push_back(PerCall([] { return MqHeapInUse(); }));
-        resident.push_back(PerCall([] { return ResidentPages(); }));
     }
+    const double m = Median(sample);
     const double h = Median(heap);
-    const double r = Median(resident);
-    state.counters["sample_us"] = h * 1e6;
-    state.counters["statm_us"] = r * 1e6;
-    state.counters["ratio"] = h / r;
-    state.counters["core_share_ppm"] = h / std::chrono::duration<double>(kMqHeapSampleEvery).count() * 1e6;
+    state.counters["sample_us"] = m * 1e6;
+    state.counters["allocator_us"] = h * 1e6;
+    state.counters["ratio"] = m / h;
+    state.counters["core_share_ppm"] = m / std::chrono::duration<double>(kMqHeapSampleEvery).count() * 1e6;
 }
 
 // --- round trip --------------------------------------------------------------------
@@ -489,7 +512,8 @@ BENCHMARK_CAPTURE(BM_Throughput, string, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Throughput, binary, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, string, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, binary, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeapSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Publisher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemorySample)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -501,7 +525,8 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("Targets: throughput ratio (ours/raw time per batch) <= 1.3; round trip added "
-           "< 20 us per message; heap sample below 1000 ppm of a core.\n");
+           "< 20 us per message; publisher ratio (core/PUB time per batch) <= 1.1; memory sample "
+           "below 100 ppm of a core.\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
