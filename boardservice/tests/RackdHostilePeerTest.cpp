@@ -62,6 +62,28 @@ constexpr long kFloodStopKb = 512 * 1024;
 // for these, were they all kept).
 constexpr int kSubscriptions = 20000;
 
+// A subscriber that gets "HwmVolume" from Rackd's states port while a
+// hostile peer works on the same port: Rackd still serves it.
+class cStatesReader
+{
+public:
+    bool Start(const std::string& endpoint)
+    {
+        return mSub.Subscribe(mqnames::kTopicHwmVolume) && mSub.Connect(endpoint);
+    }
+    // Asks for the volume until this subscriber gets Rackd's answer.
+    bool GetsVolume(harness::cRackdPeers& peers, Millis timeout)
+    {
+        (void)mSub.Recv(Millis(0));
+        return ResendUntil(
+            [&] { (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})"); },
+            [&] { return !mSub.Recv(Millis(0)).empty(); }, timeout, Millis(300));
+    }
+
+private:
+    cRawZmqSocket mSub{ZMQ_SUB};
+};
+
 class RackdHostilePeerTest : public cRackdProcessTest
 {
 protected:
@@ -89,6 +111,26 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartRackd(options));
         ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
         ASSERT_TRUE(Heard(peer, ping + "-0")) << rackd.Describe();
+    }
+
+    // Rackd under the tests' memory ceiling, with `reader` getting its states.
+    void StartWithStatesReader(cStatesReader& reader)
+    {
+        Options options;
+        options.env = kCeilingEnv;
+        options.env.push_back(MeasuredAsanOptions());
+        ASSERT_NO_FATAL_FAILURE(StartRackd(options));
+        ASSERT_TRUE(reader.Start(StatesTcp()));
+        ASSERT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+    }
+
+    // After a peer of the states port was dropped: `reader` still gets its
+    // states, and Rackd beats on.
+    void ExpectStatesKept(cStatesReader& reader, size_t beats)
+    {
+        EXPECT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+        EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
+        ASSERT_TRUE(rackd.Running()) << rackd.Describe();
     }
 
     // After the peer's connection was dropped: Rackd connects again, hears
@@ -136,37 +178,10 @@ TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDropped
     ExpectHeardAgain(peer, ping, beats);
 }
 
-// A subscriber that gets "HwmVolume" from Rackd's states port while a
-// hostile peer works on the same port: Rackd still serves it.
-class cStatesReader
-{
-public:
-    bool Start(const std::string& endpoint)
-    {
-        return mSub.Subscribe(mqnames::kTopicHwmVolume) && mSub.Connect(endpoint);
-    }
-    // Asks for the volume until this subscriber gets Rackd's answer.
-    bool GetsVolume(harness::cRackdPeers& peers, Millis timeout)
-    {
-        (void)mSub.Recv(Millis(0));
-        return ResendUntil(
-            [&] { (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})"); },
-            [&] { return !mSub.Recv(Millis(0)).empty(); }, timeout, Millis(300));
-    }
-
-private:
-    cRawZmqSocket mSub{ZMQ_SUB};
-};
-
 TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAndOthersKeepTheirStates)
 {
-    Options options;
-    options.env = kCeilingEnv;
-    options.env.push_back(MeasuredAsanOptions());
-    ASSERT_NO_FATAL_FAILURE(StartRackd(options));
     cStatesReader reader;
-    ASSERT_TRUE(reader.Start(StatesTcp()));
-    ASSERT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartWithStatesReader(reader));
 
     const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
     const size_t beats = peers.supervisor.CountBeats("Rackd");
@@ -187,20 +202,13 @@ TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAnd
     const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
     EXPECT_FALSE(peer.IsConnected()) << "the connection took " << sent << " subscriptions";
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
-    EXPECT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
-    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
-    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    ExpectStatesKept(reader, beats);
 }
 
 TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedAtTheHeapCeiling)
 {
-    Options options;
-    options.env = kCeilingEnv;
-    options.env.push_back(MeasuredAsanOptions());
-    ASSERT_NO_FATAL_FAILURE(StartRackd(options));
     cStatesReader reader;
-    ASSERT_TRUE(reader.Start(StatesTcp()));
-    ASSERT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartWithStatesReader(reader));
 
     const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
     const size_t beats = peers.supervisor.CountBeats("Rackd");
@@ -214,9 +222,7 @@ TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedAtT
     const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
     EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
     EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
-    EXPECT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
-    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
-    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    ExpectStatesKept(reader, beats);
 }
 
 TEST_F(RackdHostilePeerTest, PeersPastTheSoftDescriptorLimitLeaveRoomForANewSubscriber)

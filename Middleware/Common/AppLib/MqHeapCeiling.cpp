@@ -43,13 +43,18 @@ size_t FromEnvironment(const char* name, size_t fallback, size_t least)
 
 } // namespace
 
+size_t MqResidentBytes()
+{
+    static const long kPage = sysconf(_SC_PAGESIZE);
+    const long pages = ResidentPages();
+    return pages > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(kPage) : 0;
+}
+
 size_t MqMemoryInUse()
 {
     if (__sanitizer_get_current_allocated_bytes != nullptr)
         return __sanitizer_get_current_allocated_bytes();
-    static const long kPage = sysconf(_SC_PAGESIZE);
-    const long pages = ResidentPages();
-    return pages > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(kPage) : 0;
+    return MqResidentBytes();
 }
 
 size_t MqHeapInUse()

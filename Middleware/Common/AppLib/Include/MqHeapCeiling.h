@@ -34,6 +34,8 @@
 // and shadow memory are its own bookkeeping, hundreds of MiB that grow in
 // normal running). Cheap enough to call every kMqHeapSampleEvery.
 size_t MqMemoryInUse();
+// The program's resident size (0 when it cannot be read).
+size_t MqResidentBytes();
 // The bytes the allocator (glibc's, or the sanitizer's) has handed out and
 // not had back, freed pages or not. glibc's figure walks every arena (about
 // half a millisecond on a program's heap): for tests and diagnostics.

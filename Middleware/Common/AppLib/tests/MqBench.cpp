@@ -427,14 +427,19 @@ void BM_MemorySample(benchmark::State& state)
     for (size_t i = 0; i < blocks.size(); i += 2)
         blocks[i].reset();
     std::vector<double> sample;
+    std::vector<double> resident;
     std::vector<double> heap;
     for (auto _ : state) {
         sample.push_back(PerCall([] { return MqMemoryInUse(); }));
+        resident.push_back(PerCall([] { return MqResidentBytes(); }));
         heap.push_back(PerCall([] { return MqHeapInUse(); }));
     }
+    // The sample is the resident size, or the sanitizer's count in its build.
     const double m = Median(sample);
+    const double r = Median(resident);
     const double h = Median(heap);
     state.counters["sample_us"] = m * 1e6;
+    state.counters["resident_us"] = r * 1e6;
     state.counters["allocator_us"] = h * 1e6;
     state.counters["ratio"] = m / h;
     state.counters["core_share_ppm"] = m / std::chrono::duration<double>(kMqHeapSampleEvery).count() * 1e6;

@@ -20,7 +20,9 @@ TEST(MqHeapCeilingTest, TheFiguresFollowWhatIsAllocatedAndFreed)
 {
     const size_t heapBefore = MqHeapInUse();
     const size_t memoryBefore = MqMemoryInUse();
+    const size_t residentBefore = MqResidentBytes();
     ASSERT_GT(memoryBefore, 0u);
+    ASSERT_GT(residentBefore, 0u);
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 64; ++i) { // small blocks, as libzmq's frames are
         blocks.emplace_back(new char[128 * 1024]);
@@ -29,6 +31,7 @@ TEST(MqHeapCeilingTest, TheFiguresFollowWhatIsAllocatedAndFreed)
     const size_t held = MqHeapInUse();
     EXPECT_GE(held, heapBefore + 8 * kMiB);
     EXPECT_GE(MqMemoryInUse(), memoryBefore + 7 * kMiB);
+    EXPECT_GE(MqResidentBytes(), residentBefore + 7 * kMiB); // read again on the same descriptor
     blocks.clear();
     MqReturnFreedMemory();
     EXPECT_LT(MqHeapInUse(), held - 7 * kMiB);
