@@ -61,6 +61,11 @@ constexpr long kFloodStopKb = 512 * 1024;
 // costs libzmq kilobytes for as long as the connection lasts (about 80 MiB
 // for these, were they all kept).
 constexpr int kSubscriptions = 20000;
+// What the subscriptions may add to the peak before the budget drops the
+// peer: the budget's trie, what libzmq and the kernel buffered meanwhile,
+// and the sanitizers' cost of each of the many small blocks (16.3 MiB seen
+// once in ten runs on loaded cores); a third of what all would hold.
+constexpr long kBudgetGrowthBoundKb = 24 * 1024;
 
 // A subscriber that gets "HwmVolume" from Rackd's states port while a
 // hostile peer works on the same port: Rackd still serves it.
@@ -201,7 +206,7 @@ TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAnd
     (void)WaitUntil([&] { return !peer.Subscribe({"More"}); }, Millis(5000), Millis(100));
     const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
     EXPECT_FALSE(peer.IsConnected()) << "the connection took " << sent << " subscriptions";
-    EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
+    EXPECT_LT(growth, kBudgetGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
     ExpectStatesKept(reader, beats);
 }
 

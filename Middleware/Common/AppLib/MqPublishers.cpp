@@ -18,6 +18,7 @@ struct cMqPublishers::Entry
 {
     std::thread::id owner;
     cMqPeerLedger ledger;
+    std::chrono::steady_clock::time_point nextOnSend{};
 };
 
 // Both live until the process ends, never destroyed: a publisher held by a
@@ -57,7 +58,7 @@ zsock_t* cMqPublishers::NewSock()
         return nullptr;
     mpLogger = Logger::GetInstance();
     std::lock_guard<std::mutex> lock(Lock());
-    Entries().emplace(sock, Entry{std::this_thread::get_id(), cMqPeerLedger()});
+    Entries().emplace(sock, Entry{std::this_thread::get_id(), cMqPeerLedger(), {}});
     return sock;
 }
 
@@ -106,6 +107,19 @@ int cMqPublishers::Serve(zsock_t* sock)
                           LogShownText(message.Peer()).c_str(), kMqPeerBudget);
     }
     return read;
+}
+
+int cMqPublishers::ServeOnSend(zsock_t* sock)
+{
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        const auto it = Entries().find(sock);
+        if (it == Entries().end() || now < it->second.nextOnSend)
+            return 0;
+        it->second.nextOnSend = now + kMqServeOnSendEvery;
+    }
+    return Serve(sock);
 }
 
 int cMqPublishers::ServeOwn()

@@ -9,9 +9,13 @@
 // subscriptions, and the end of connections that closed, whose buffers stay
 // allocated until then (a peer connecting and leaving in a loop would
 // otherwise grow a publisher that seldom sends without end). So a publisher
-// is served at each send (MqPubHandler does it) and, quiet or not, every
-// kMqServeEvery from its thread's loop: the reactor's timer and
-// MqSubscriber's polls serve the publishers made on their thread.
+// is served as it sends, at most every kMqServeOnSendEvery (MqPubHandler
+// does it: a read costs a system call, several times a send's own cost),
+// and, quiet or not, every kMqServeEvery from its thread's loop: the
+// reactor's timer and MqSubscriber's polls serve the publishers made on
+// their thread. libzmq itself moves what waits only about once a
+// millisecond while a socket sends, so the count per connection follows
+// it closely either way.
 //
 // The owner cannot refuse a subscription by its topic: libzmq 4.3.4 hands a
 // subscription to the program for that only with ZMQ_XPUB_MANUAL, where one
@@ -31,8 +35,10 @@ typedef struct _zsock_t zsock_t;
 
 class cMqPeerLedger;
 
-// How often a publisher is served from its thread's loop.
+// How often a publisher is served from its thread's loop, and at most as
+// it sends.
 constexpr auto kMqServeEvery = std::chrono::milliseconds(100);
+constexpr auto kMqServeOnSendEvery = std::chrono::milliseconds(1);
 // What one serve reads at most: more than libzmq moves from one connection
 // at a time (ZMQ_RCVHWM, MqSock.h). What is left waits for the next serve.
 constexpr int kMqServeMessages = 4096;
@@ -50,6 +56,9 @@ public:
     // kMqServeMessages; nothing for another socket. The number of messages
     // read. On the socket's thread.
     static int Serve(zsock_t* sock);
+    // Serve, when kMqServeOnSendEvery has passed since the last time for
+    // sock; before each send.
+    static int ServeOnSend(zsock_t* sock);
     // Serves the calling thread's publishers when kMqServeEvery has passed
     // since the last time on this thread; the number of messages read.
     static int ServeOwn();
