@@ -108,8 +108,9 @@ bool cMqHeapCeiling::Past(size_t inUse, Clock::time_point now)
         mbArmed = true;
         return false;
     }
-    if (!mbArmed && !rising)
+    if (!mbArmed && !rising && now - mLastDrop < kMqRedropAfter)
         return false;
     mbArmed = false;
+    mLastDrop = now;
     return true;
 }

@@ -52,6 +52,12 @@ constexpr auto kMqHeapSampleEvery = std::chrono::milliseconds(100);
 // drop released is given back over a second or two, and connections made
 // again meanwhile are not dropped for it.
 constexpr size_t kMqHeapRise = size_t{1} << 20;
+// How long the figure may stay past the ceiling after a drop before the
+// connections are dropped again: what a drop released is given back within
+// it, and a slow flood that the drop did not end (libzmq reads what the
+// kernel still holds of a TCP connection it was shut down beneath) is
+// ended by the next.
+constexpr auto kMqRedropAfter = std::chrono::seconds(1);
 
 struct MqCeilingSettings
 {
@@ -79,7 +85,7 @@ public:
     // Takes one sample of inUse at `now`; true when the connections are to
     // be dropped now: the figure is past the ceiling, and it was below it
     // at a sample since the last drop, or it grew by more than kMqHeapRise
-    // since the last sample.
+    // since the last sample, or kMqRedropAfter passed since the last drop.
     bool Past(size_t inUse, Clock::time_point now);
 
 private:
@@ -87,6 +93,7 @@ private:
 
     MqCeilingSettings mSettings;
     Clock::time_point mStart{};
+    Clock::time_point mLastDrop{};
     size_t mFirst = 0;
     size_t mCeiling = 0;
     size_t mLast = 0;

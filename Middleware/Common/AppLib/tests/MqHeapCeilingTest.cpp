@@ -101,7 +101,7 @@ void RunSamples(const std::vector<Sample>& samples, MqCeilingSettings settings)
     }
 }
 
-TEST(MqHeapCeilingTest, ConnectionsAreDroppedWhenMemoryPassesTheCeilingAndWhileItGoesOnGrowingPastIt)
+TEST(MqHeapCeilingTest, ConnectionsAreDroppedWhenMemoryPassesTheCeilingAndAgainWhileItStaysPastIt)
 {
     // Settled at once at 10 MiB with 64 MiB of headroom: the ceiling is 74 MiB.
     RunSamples({
@@ -113,6 +113,9 @@ TEST(MqHeapCeilingTest, ConnectionsAreDroppedWhenMemoryPassesTheCeilingAndWhileI
             {700, 80, false, 74}, {800, 76, false, 74}, {900, 76, false, 74}, // what the drops released goes back slowly
             {1000, 74, false, 74}, {1100, 75, true, 74}, // under the ceiling, then past it again
             {1200, 30, false, 74}, {1300, 100, true, 74}, // far under, then far past
+            {1400, 100, false, 74}, {2200, 101, false, 74}, // a slow flood the drop did not end
+            {2300, 101, true, 74},                          // dropped again a second after
+            {2400, 101, false, 74},
         },
         {64 * kMiB, Ms(0)});
 }
