@@ -110,18 +110,38 @@ std::vector<const DrawnShape*> ShownShapes(const cPaintRecorder& drawn)
     return shown;
 }
 
-QString ShapeClash(const DrawnText& text, const DrawnShape& shape)
+bool Opaque(const DrawnShape& shape)
+{
+    return shape.kind == DrawnShape::Kind::Fill && shape.colour.alpha() == 255;
+}
+
+// True when the shape shows in the rectangle: where an opaque area filled
+// after it covers it (a label's plate over the lines beneath), it does not.
+bool ShowsIn(const cPaintRecorder& drawn, const DrawnShape& shape, const QRectF& rect)
+{
+    if (!Overlap(shape.area, rect))
+        return false;
+    QPainterPath part = shape.area.intersected(RectPath(rect));
+    for (const DrawnShape& later : drawn.Shapes()) {
+        if (later.order > shape.order && Opaque(later) && later.area.boundingRect().intersects(part.boundingRect()))
+            part = part.subtracted(later.area);
+    }
+    const QRectF left = part.boundingRect();
+    return left.width() > 0.01 && left.height() > 0.01;
+}
+
+QString ShapeClash(const cPaintRecorder& drawn, const DrawnText& text, const DrawnShape& shape)
 {
     const QString what = KindText(shape.kind);
     const QString where = BoxText(shape.area.boundingRect());
     if (shape.order > text.order)
-        return Overlap(shape.area, text.ink) ? QStringLiteral("lies under a %1 painted over it at %2").arg(what, where)
-                                             : QString();
+        return ShowsIn(drawn, shape, text.ink) ? QStringLiteral("lies under a %1 painted over it at %2").arg(what, where)
+                                               : QString();
     const double apart = shape.kind == DrawnShape::Kind::Stroke ? kApartFromLine : kApart;
     const QRectF around = text.ink.adjusted(-apart, -apart, apart, apart);
     if (shape.kind == DrawnShape::Kind::Fill && Contains(shape.area, around))
         return QString(); // what it stands on
-    return Overlap(shape.area, around) ? QStringLiteral("meets a %1 at %2").arg(what, where) : QString();
+    return ShowsIn(drawn, shape, around) ? QStringLiteral("meets a %1 at %2").arg(what, where) : QString();
 }
 
 // The first rule the text breaks among what is drawn around it.
@@ -133,7 +153,7 @@ QString Clash(const cPaintRecorder& drawn, const DrawnText& text, const std::vec
         if (other != &text && around.intersects(other->ink))
             return QStringLiteral("meets the text \"%1\" at %2").arg(other->text, BoxText(other->ink));
     for (const DrawnShape* shape : shapes) {
-        const QString clash = ShapeClash(text, *shape);
+        const QString clash = ShapeClash(drawn, text, *shape);
         if (!clash.isEmpty())
             return clash;
     }

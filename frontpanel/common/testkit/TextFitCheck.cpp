@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QStackedWidget>
 #include <QRegion>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
@@ -450,43 +451,71 @@ bool WrapsRows(const QAbstractItemView* view)
     return false;
 }
 
+// Why a cell out of sight cannot be brought into it: the view does not
+// scroll the way it lies (its bar is off or has no range). Empty when a
+// scroll reaches it.
+QString OutOfReach(const QAbstractItemView* view, const QRect& cell, const QRect& seen)
+{
+    const auto stuck = [](const QScrollBar* bar, Qt::ScrollBarPolicy policy) {
+        return policy == Qt::ScrollBarAlwaysOff || bar->maximum() <= bar->minimum();
+    };
+    const bool across = cell.right() < seen.left() || cell.left() > seen.right();
+    const bool down = cell.bottom() < seen.top() || cell.top() > seen.bottom();
+    if ((across && stuck(view->horizontalScrollBar(), view->horizontalScrollBarPolicy())) ||
+        (down && stuck(view->verticalScrollBar(), view->verticalScrollBarPolicy())))
+        return QStringLiteral("lies out of the view (cell at %1 in its %2 x %3) where the view does not scroll")
+            .arg(RectText(cell))
+            .arg(seen.width())
+            .arg(seen.height());
+    return QString();
+}
+
 // Every row of a list or table the view shows: its text whole in its cell
-// (the delegate's margins inside) and readable. Rows that the view scrolls
-// out of sight are not looked at.
+// (the delegate's margins inside) and readable, and the row whole in the
+// view: a row the view's edge cuts through is cut, whatever the scroll (the
+// screen shows whole rows, as the knob scrolls them). Rows that the view
+// scrolls out of sight are not looked at.
 void CheckRows(const QAbstractItemView* view, std::vector<TextMisfit>* misfits)
 {
     const QAbstractItemModel* model = view->model();
     if (model == nullptr)
         return;
-    const QRect seen = view->viewport()->rect();
+    // What the viewport shows: a mask keeps the rest of it blank.
+    const QRegion mask = view->viewport()->mask();
+    const QRect seen = mask.isEmpty() ? view->viewport()->rect() : view->viewport()->rect() & mask.boundingRect();
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
         for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
             const QModelIndex index = model->index(row, column, view->rootIndex());
             const QString text = index.data(Qt::DisplayRole).toString();
             const QRect cell = view->visualRect(index);
-            if (text.trimmed().isEmpty() || !cell.intersects(seen))
+            if (text.trimmed().isEmpty() || cell.isEmpty())
+                continue; // nothing, or a cell the view does not draw (a header's)
+            const auto report = [&](const QString& why) {
+                if (!why.isEmpty())
+                    misfits->push_back({QStringLiteral("%1 row %2 column %3 \"%4\"")
+                                            .arg(QString::fromLatin1(view->metaObject()->className()))
+                                            .arg(row)
+                                            .arg(column)
+                                            .arg(text),
+                                        text, why});
+            };
+            if (!cell.intersects(seen)) {
+                report(OutOfReach(view, cell, seen));
                 continue;
+            }
             const QVariant fontData = index.data(Qt::FontRole);
             const QFont font = fontData.isValid() ? fontData.value<QFont>().resolve(view->font()) : view->font();
             const QVariant alignData = index.data(Qt::TextAlignmentRole);
             const int alignment = alignData.isValid() ? alignData.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
             Drawn drawn = LayOutPlain(text, font, cell.adjusted(margin, 0, -margin, 0), alignment, WrapsRows(view));
-            // A row the view shows in part is scrolled, not cut: its letters
-            // are judged within their cell only.
             QString why = CheckDrawn(drawn, QFontInfo(font).pixelSize());
-            if (why.isEmpty() && !seen.contains(cell) && cell.top() >= seen.top() && cell.bottom() <= seen.bottom())
+            if (why.isEmpty() && !seen.contains(cell))
                 why = QStringLiteral("runs past the edge of the view (cell at %1 in its %2 x %3)")
                           .arg(RectText(cell))
                           .arg(seen.width())
                           .arg(seen.height());
-            if (!why.isEmpty())
-                misfits->push_back({QStringLiteral("%1 row %2 column %3 \"%4\"")
-                                        .arg(QString::fromLatin1(view->metaObject()->className()))
-                                        .arg(row)
-                                        .arg(column)
-                                        .arg(text),
-                                    text, why});
+            report(why);
         }
 }
 

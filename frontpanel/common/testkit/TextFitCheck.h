@@ -20,7 +20,9 @@
 //     widget too low for one line of its designed type, free space above
 //     and below it.
 // A tab's title must fit its tab on one line; a list's or table's row its
-// cell (rows scrolled out of sight are not looked at). The page must be
+// cell, and the cell the view: a row the view's edge cuts through is cut at
+// any scroll; rows scrolled out of sight are not looked at, unless no
+// scroll brings them in (the view does not scroll their way). The page must be
 // shown (only visible widgets are looked at) and laid out.
 
 #include <QRect>

@@ -1,8 +1,28 @@
 #include "DolbyGrid.h"
 
+#include "widgets/MarkerLabels.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kLabelPoints = 12;
+
+// How much the painter's transform scales the picture (a picture scaled to
+// nothing is drawn as a speck).
+double Scale(const QPainter* painter)
+{
+    constexpr double kLeast = 0.01;
+    return std::max(kLeast, std::sqrt(std::abs(painter->worldTransform().determinant())));
+}
+
+} // namespace
 
 DolbyGrid::DolbyGrid(uint32_t seed, QObject* parent)
     : QObject(parent)
@@ -38,8 +58,10 @@ void DolbyGrid::DrawPicture(QPainter* painter)
 {
     if (painter == nullptr)
         return;
-    const QPen thick(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    const QPen thin(Qt::white, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    // Lines as wide on the screen as the design has them, at any scale.
+    const double pixel = 1 / Scale(painter);
+    const QPen thick(Qt::white, 2 * pixel, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen thin(Qt::white, pixel, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter->setRenderHint(QPainter::Antialiasing);
 
     const QRect wall(kWallX, kWallY, kWallWidth, kWallHeight);
@@ -120,19 +142,27 @@ void DolbyGrid::DrawCircle(QPainter* painter)
 {
     if (painter == nullptr)
         return;
-    QFont font = painter->font();
-    font.setPointSize(12);
-    font.setBold(true);
-    painter->setFont(font);
+    const QTransform toDevice = painter->worldTransform();
+    std::vector<LabelledMarker> markers;
+    painter->setPen(Qt::NoPen);
     for (int n = 0; n < kObjects; ++n) {
         const QPoint& object = mObjects[n];
         const int size = CircleSizeAt(object);
         const QRect square(object.x(), object.y(), size, size);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(CircleColourAt(object));
+        const QColor colour = CircleColourAt(object);
+        painter->setBrush(colour);
         painter->drawEllipse(square);
-        painter->setPen(Qt::black);
-        painter->drawText(square, Qt::AlignCenter, QString::number(n + 1));
+        markers.push_back({toDevice.mapRect(QRectF(square)), QString::number(n + 1), colour});
     }
     painter->setBrush(Qt::NoBrush);
+    // The numbers after every circle, in the device's pixels, within the
+    // picture: a circle drawn later covers none.
+    QFont font = painter->font();
+    font.setPointSize(kLabelPoints);
+    font.setBold(true);
+    const double scale = Scale(painter);
+    painter->save();
+    painter->resetTransform();
+    DrawMarkerLabels(*painter, font, scale, markers, toDevice.mapRect(QRectF(0, 0, kPictureWidth, kPictureHeight)));
+    painter->restore();
 }

@@ -5,7 +5,10 @@
 // and brightens the nearer it is to the viewer. A demonstration without a
 // data source: the wandering follows a pseudo-random sequence fixed by the
 // seed, so the same seed always draws the same pictures.
-// All coordinates are pixels of the drawing area. GUI thread only.
+// All coordinates are pixels of the 480 x 230 picture, which the painter's
+// transform may scale: the lines keep their widths on the device, and the
+// numbers keep readable type on plates in their circles' colours, kept
+// apart (widgets/MarkerLabels.h). GUI thread only.
 
 #include <QObject>
 #include <QPoint>
@@ -25,6 +28,8 @@ public:
     static constexpr int kObjects = 12;
     static constexpr int kRectangles = 10;
     static constexpr uint32_t kDefaultSeed = 20241212;
+    static constexpr int kPictureWidth = 480;
+    static constexpr int kPictureHeight = 230;
     // Where objects may wander.
     static constexpr int kMinX = 36;
     static constexpr int kMaxX = 390;

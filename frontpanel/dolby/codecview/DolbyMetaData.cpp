@@ -2,6 +2,7 @@
 
 #include "DolbyMessageDataModel.h"
 #include "style/ScrollBarStyle.h"
+#include "widgets/WholeRowsView.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -64,7 +65,7 @@ cDolbyMetaData::cDolbyMetaData(QWidget* parent)
     : QFrame(parent)
 {
     setStyleSheet(QStringLiteral("QFrame{border: 2px solid grey;background-color: black;}"));
-    mpView = new QListView(this);
+    mpView = new tWholeRowsView<QListView>(this);
     mpView->setStyleSheet(QStringLiteral("QListView {background-color: black;color:white;font: 14px;"
                                          "text-align:center;margin:0px;border: 0px solid black;}"));
     mpView->setResizeMode(QListView::Adjust);

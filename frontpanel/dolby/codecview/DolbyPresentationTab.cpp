@@ -5,7 +5,9 @@
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
 #include "widgets/TextSlider.h"
+#include "widgets/WholeRowsView.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -19,7 +21,8 @@ const char* const kTargetNames[] = {"",    "L",   "R",   "C",   "LFE", "Ls",  "R
                                     "Ltf", "Rtf", "Ltm", "Rtm", "Ltr", "Rtr", "Lfw", "Rfw"};
 const char* const kClassNames[] = {"Dialog",   "VDS",          "Voiceover",       "Ordinary",
                                    "Spoken subtitles", "Emergency alert", "Emergency information", "Reserved"};
-const int kObjectColumnWidths[] = {70, 70, 60, 50, 50, 50, 70};
+
+constexpr int kPickerWidth = 150;
 
 } // namespace
 
@@ -34,7 +37,9 @@ cDolbyPresentation::cDolbyPresentation(QWidget* parent)
     mpTitle->setFont(font);
     mpTitle->setMinimumHeight(38);
 
-    mpPicker = new TextSlider(QPoint(0, 0), QSize(200, 30), Qt::black, false, this);
+    // The picker beside the title, narrower than the page's usual 200: the
+    // rows below get the height a row of its own would take.
+    mpPicker = new TextSlider(QPoint(0, 0), QSize(kPickerWidth, 30), Qt::black, false, this);
     mpPicker->SetStyleSheetLabel(cButtonStyle::Get(QStringLiteral("PinkRedSquare")));
     mpPicker->SetStyleSheetArrows(cButtonStyle::Get(QStringLiteral("GreenWhiteYellowSq")));
     QMap<int, QString> choices;
@@ -42,21 +47,27 @@ cDolbyPresentation::cDolbyPresentation(QWidget* parent)
     choices.insert(1, QStringLiteral("Objects"));
     mpPicker->SetData(choices);
 
-    mpTable = new QTableWidget(this);
+    mpTable = new tWholeRowsView<QTableWidget>(this);
     mpTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mpTable->setShowGrid(false);
     mpTable->verticalHeader()->hide();
-    mpTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows as high as their texts: the few the tab has room for show whole.
+    mpTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The vertical bar stays, so the columns' share of the width does not
+    // change as rows come and go.
+    mpTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mpTable->setAlternatingRowColors(true);
-    mpTable->horizontalHeader()->setStretchLastSection(true);
     mpTable->setStyleSheet(QStringLiteral("QTableWidget{background-color: #6B553F;alternate-background-color: "
                                           "#660000;color: white;}QHeaderView::section{color: #4181C0;"
                                           "background-color: #2F2F2F;}"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(mpTitle);
-    layout->addWidget(mpPicker);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(4);
+    top->addWidget(mpTitle, 1);
+    top->addWidget(mpPicker);
+    layout->addLayout(top);
     layout->addWidget(mpTable);
 
     if (!connect(mpPicker, &TextSlider::sigButtonClicked, this, &cDolbyPresentation::sltChangePresType))
@@ -122,15 +133,30 @@ void cDolbyPresentation::SetCell(int row, int column, const QString& text)
     mpTable->setItem(row, column, item);
 }
 
+void cDolbyPresentation::SizeColumns(bool toContents)
+{
+    QHeaderView* header = mpTable->horizontalHeader();
+    for (int column = 0; column < mpTable->columnCount(); ++column)
+        header->setSectionResizeMode(column, toContents ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+    mpTable->setHorizontalScrollBarPolicy(toContents ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 void cDolbyPresentation::SetEmptyRow(const QString& text)
 {
+    // The text alone across the table: a column of its own, no headings
+    // over nothing.
+    mpTable->horizontalHeader()->hide();
+    mpTable->setColumnCount(1);
+    SizeColumns(false);
     mpTable->setRowCount(1);
     SetCell(0, 0, text);
 }
 
 void cDolbyPresentation::FillBeds(const dlb_pwk_presentation& presentation)
 {
+    mpTable->horizontalHeader()->show();
     mpTable->setColumnCount(3);
+    SizeColumns(false);
     mpTable->setHorizontalHeaderLabels({QStringLiteral("Target"), QStringLiteral("Source"), QStringLiteral("Gain")});
     const int count = BedCount(presentation);
     if (count == 0) {
@@ -148,17 +174,17 @@ void cDolbyPresentation::FillBeds(const dlb_pwk_presentation& presentation)
 
 void cDolbyPresentation::FillObjects(const dlb_pwk_presentation& presentation)
 {
+    mpTable->horizontalHeader()->show();
     mpTable->setColumnCount(7);
     mpTable->setHorizontalHeaderLabels({QStringLiteral("Object #"), QStringLiteral("Source"), QStringLiteral("Gain"),
                                         QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
                                         QStringLiteral("Class")});
-    for (int column = 0; column < 7; ++column)
-        mpTable->setColumnWidth(column, kObjectColumnWidths[column]);
     const int count = ObjectCount(presentation);
     if (count == 0) {
         SetEmptyRow(QStringLiteral("No Objects Present."));
         return;
     }
+    SizeColumns(true);
     mpTable->setRowCount(count);
     for (int row = 0; row < count; ++row) {
         const dlb_pwk_object& object = presentation.objects[row];

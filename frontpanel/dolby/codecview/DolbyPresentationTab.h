@@ -45,6 +45,10 @@ private:
     void FillTable(int choice);
     void FillBeds(const dlb_pwk_presentation& presentation);
     void FillObjects(const dlb_pwk_presentation& presentation);
+    // The columns as wide as their texts, scrolling sideways a column at a
+    // time when wider than the view (the seven of the objects are wider
+    // than the screen), or sharing the view's width.
+    void SizeColumns(bool toContents);
     void SetEmptyRow(const QString& text);
     void SetCell(int row, int column, const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "DolbyMessageDataModel.h"
 #include "style/ScrollBarStyle.h"
+#include "widgets/WholeRowsView.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -23,7 +24,7 @@ cDolbyMetaData::cDolbyMetaData(QWidget* parent) : QFrame(parent)
 {
     setStyleSheet(QString::fromLatin1(kFrameSheet));
     mpModel = new cDolbyMessageDataModel(this);
-    mpView = new QListView(this);
+    mpView = new tWholeRowsView<QListView>(this);
     mpView->setStyleSheet(QString::fromLatin1(kListSheet));
     mpView->setResizeMode(QListView::Adjust);
     mpView->setWordWrap(true);

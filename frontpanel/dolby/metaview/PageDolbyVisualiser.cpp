@@ -4,6 +4,8 @@
 #include "FpConsole.h"
 #include "RenderArea.h"
 
+#include <QResizeEvent>
+
 #include <cstring>
 
 namespace metaview {
@@ -24,9 +26,15 @@ const QColor kFrontScreenColour(92, 8, 99);
 cPageDolbyVisualiser::cPageDolbyVisualiser(QWidget* parent) : cPageBase(parent)
 {
     mpRenderArea = new RenderArea(this);
-    mpRenderArea->move(0, 0);
+    mpRenderArea->setGeometry(rect());
     mBedMap = BedMap(mView);
     mpRenderArea->SetScreenPoints(kTopScreen, Qt::black, QString::fromLatin1(ViewName(mView)));
+}
+
+void cPageDolbyVisualiser::resizeEvent(QResizeEvent* event)
+{
+    cPageBase::resizeEvent(event);
+    mpRenderArea->setGeometry(rect());
 }
 
 void cPageDolbyVisualiser::ApplyView(const char* text)

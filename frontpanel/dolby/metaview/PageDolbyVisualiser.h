@@ -3,7 +3,7 @@
 // and the dynamic objects of the selected presentation of the decoder's
 // personalisation data, in the top or the front view. The page copies the
 // presentation record it is given and keeps the positions it hands to the
-// render area. GUI thread only.
+// render area, which it keeps at its own size. GUI thread only.
 
 #include "DolbyPresentation.h"
 #include "VisualiserGeometry.h"
@@ -47,6 +47,9 @@ public slots:
     void sltResetDolbyGrid(bool reset);
     // A presentation record: the selected presentation's objects and beds.
     void sltSetDolbyED2Data(dlb_pwk_pa_status* pStatus);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyView(const char* text);

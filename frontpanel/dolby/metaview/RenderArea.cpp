@@ -1,12 +1,17 @@
 #include "RenderArea.h"
 
 #include "VisualiserGeometry.h"
+#include "widgets/MarkerLabels.h"
+#include "widgets/TextFit.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace metaview {
@@ -20,6 +25,13 @@ constexpr int kCaptionPoints = 12;
 constexpr int kBoldWeight = 75;
 constexpr int kGridColumns = 10;
 constexpr int kGridRows = 6;
+// The panel's screen, which the page gives the area.
+constexpr int kAreaWidth = 320;
+constexpr int kAreaHeight = 240;
+// Between the picture and the caption's line.
+constexpr double kCaptionGap = 2;
+// An area too small for the picture still draws it, a speck.
+constexpr double kLeastScale = 0.01;
 
 QFont LabelFont(const QFont& base)
 {
@@ -40,7 +52,7 @@ RenderArea::RenderArea(QWidget* parent) : QWidget(parent)
 
 QSize RenderArea::sizeHint() const
 {
-    return QSize(kRenderWidth, kRenderHeight);
+    return QSize(kAreaWidth, kAreaHeight);
 }
 
 QSize RenderArea::minimumSizeHint() const
@@ -90,14 +102,38 @@ void RenderArea::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    LayOut(painter.device());
+    painter.save();
+    painter.setTransform(mToArea);
     DrawVisualiserView(painter);
-    DrawBedObjects(painter);
-    DrawDynamicObjects(painter);
+    painter.restore();
+    DrawCaption(painter);
+    const std::vector<Marker> markers = Markers();
+    DrawMarkers(painter, markers);
+    DrawLabels(painter, markers);
+}
+
+void RenderArea::LayOut(const QPaintDevice* device)
+{
+    const double line = std::ceil(QFontMetricsF(PaintedFont(LabelFont(font()), device)).height());
+    mfScale = std::max(kLeastScale,
+                       std::min(width() / double(kRenderWidth), (height() - kCaptionGap - line) / kRenderHeight));
+    const double pictureHeight = kRenderHeight * mfScale;
+    const double left = (width() - kRenderWidth * mfScale) / 2;
+    const double top = (height() - pictureHeight - kCaptionGap - line) / 2;
+    mToArea = QTransform::fromTranslate(left, top).scale(mfScale, mfScale);
+    mCaptionBox = QRectF(0, top + pictureHeight + kCaptionGap, width(), line);
+}
+
+// A pen as wide on the area as the picture's design has it.
+QPen RenderArea::Pen(const QColor& colour, double pixels) const
+{
+    return QPen(colour, pixels / mfScale);
 }
 
 void RenderArea::DrawVisualiserView(QPainter& painter)
 {
-    const QPen edgePen(Qt::gray, 2);
+    const QPen edgePen = Pen(Qt::gray, 2);
     painter.setPen(edgePen);
     painter.setBrush(mScreenColour);
     painter.drawRect(mBackWall);
@@ -108,7 +144,7 @@ void RenderArea::DrawVisualiserView(QPainter& painter)
         const int width = static_cast<int>(mBackWall.width() * growth);
         const int height = static_cast<int>(mBackWall.height() * growth);
         mRings[k - 1] = QRect(kRoomCentreX - width / 2, kRoomCentreY - height / 2, width, height);
-        painter.setPen(k < kRings ? QPen(Qt::white) : edgePen);
+        painter.setPen(k < kRings ? Pen(Qt::white, 1) : edgePen);
         painter.drawRect(mRings[k - 1]);
     }
 
@@ -116,7 +152,7 @@ void RenderArea::DrawVisualiserView(QPainter& painter)
     gradient.setColorAt(0, Qt::white);
     gradient.setColorAt(0.5, Qt::black);
     gradient.setColorAt(1, Qt::gray);
-    painter.setPen(QPen(Qt::blue, 1));
+    painter.setPen(Pen(Qt::blue, 1));
     painter.setBrush(gradient);
     painter.drawPolygon(QPolygonF({mScreen[0], mScreen[1], mScreen[2], mScreen[3]}));
 
@@ -128,7 +164,7 @@ void RenderArea::DrawVisualiserView(QPainter& painter)
     painter.drawLine(front.bottomLeft(), back.bottomLeft());
     painter.drawLine(front.bottomRight(), back.bottomRight());
 
-    painter.setPen(QPen(kGridColour, 1));
+    painter.setPen(Pen(kGridColour, 1));
     const int backColumn = back.width() / kGridColumns;
     for (int i = 0; i < kGridColumns; ++i) {
         const qreal x = front.left() + front.width() * i / qreal(kGridColumns);
@@ -141,51 +177,63 @@ void RenderArea::DrawVisualiserView(QPainter& painter)
         painter.drawLine(QPointF(front.left(), y), QPointF(back.left(), back.top() + i * backRow));
         painter.drawLine(QPointF(front.right(), y), QPointF(back.right(), back.top() + i * backRow));
     }
-
-    painter.setPen(Qt::yellow);
-    painter.setFont(LabelFont(font()));
-    painter.drawText(mCaptionRect, Qt::AlignCenter, msCaption);
 }
 
-void RenderArea::DrawMarker(QPainter& painter, const QVector3D& p, const QString& label, bool circle)
+void RenderArea::DrawCaption(QPainter& painter)
+{
+    QFont font = PaintedFont(LabelFont(this->font()), painter.device());
+    QString text = msCaption;
+    if (!FitFontToBox(&font, QStringList{text}, mCaptionBox.size().toSize()))
+        text = QFontMetricsF(font).elidedText(text, Qt::ElideRight, mCaptionBox.width());
+    painter.setPen(Qt::yellow);
+    painter.setFont(font);
+    painter.drawText(mCaptionBox, Qt::AlignCenter, text);
+}
+
+std::vector<RenderArea::Marker> RenderArea::Markers() const
+{
+    std::vector<Marker> markers;
+    if (mpBeds != nullptr && mpBedNames != nullptr) {
+        const int count = std::min(mpBeds->size(), mpBedNames->size());
+        for (int i = 0; i < count; ++i)
+            AddMarker(&markers, mpBeds->at(i), mpBedNames->at(i), false);
+    }
+    if (mpObjects != nullptr) {
+        for (int i = 0; i < mpObjects->size(); ++i)
+            AddMarker(&markers, mpObjects->at(i), QString::number(i + 1), true);
+    }
+    return markers;
+}
+
+// The marker's centre lands on ScreenCentre(p) in the picture with a side
+// of 32 z.
+void RenderArea::AddMarker(std::vector<Marker>* markers, const QVector3D& p, const QString& label, bool circle) const
 {
     if (!IsDrawable(p))
         return;
-    const qreal z = p.z();
-    painter.save();
-    // Scaled by the depth about the picture's centre: the marker's centre
-    // lands on ScreenCentre(p) with a side of 32 z.
-    painter.translate((kRenderWidth - kRoomWidth * z) / 2, (kRenderHeight - kRoomHeight * z) / 2);
-    painter.scale(z, z);
-    const QRectF marker((p.x() + 1) * 100 * kRoomWidth / 200 - kMarkerSide / 2,
-                        (p.y() + 1) * 100 * kRoomHeight / 200 - kMarkerSide / 2, kMarkerSide, kMarkerSide);
+    const QPointF centre = mToArea.map(ScreenCentre(p));
+    const double side = kMarkerSide * static_cast<double>(p.z()) * mfScale;
+    markers->push_back({QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), label, circle});
+}
+
+void RenderArea::DrawMarkers(QPainter& painter, const std::vector<Marker>& markers)
+{
     painter.setPen(Qt::NoPen);
-    painter.setBrush(circle ? kObjectColour : kBedColour);
-    if (circle)
-        painter.drawEllipse(marker);
-    else
-        painter.drawRect(marker);
-    painter.setPen(Qt::black);
-    painter.setFont(LabelFont(font()));
-    painter.drawText(marker, Qt::AlignCenter, label);
-    painter.restore();
+    for (const Marker& marker : markers) {
+        painter.setBrush(marker.circle ? kObjectColour : kBedColour);
+        if (marker.circle)
+            painter.drawEllipse(marker.box);
+        else
+            painter.drawRect(marker.box);
+    }
 }
 
-void RenderArea::DrawBedObjects(QPainter& painter)
+void RenderArea::DrawLabels(QPainter& painter, const std::vector<Marker>& markers)
 {
-    if (mpBeds == nullptr || mpBedNames == nullptr)
-        return;
-    const int count = std::min(mpBeds->size(), mpBedNames->size());
-    for (int i = 0; i < count; ++i)
-        DrawMarker(painter, mpBeds->at(i), mpBedNames->at(i), false);
-}
-
-void RenderArea::DrawDynamicObjects(QPainter& painter)
-{
-    if (mpObjects == nullptr)
-        return;
-    for (int i = 0; i < mpObjects->size(); ++i)
-        DrawMarker(painter, mpObjects->at(i), QString::number(i + 1), true);
+    std::vector<LabelledMarker> labelled;
+    for (const Marker& marker : markers)
+        labelled.push_back({marker.box, marker.label, marker.circle ? kObjectColour : kBedColour});
+    DrawMarkerLabels(painter, LabelFont(font()), mfScale, labelled, QRectF(0, 0, width(), mCaptionBox.top()));
 }
 
 } // namespace metaview

@@ -125,7 +125,7 @@ TEST(DolbyGridPage, ThePictureMovesOnlyOnceShown)
     cDolbyGrid page;
     AreaDolbyRectangle* area = page.DrawingArea();
     EXPECT_TRUE(area->IsAnimating());
-    EXPECT_EQ(area->geometry(), QRect(0, 40, 480, 230));
+    EXPECT_EQ(area->geometry(), QRect(0, 40, 320, 200));
     const auto before = area->Grid().Objects();
     fptest::WaitWithEvents([] { return false; }, std::chrono::milliseconds(250));
     EXPECT_FALSE(area->WasShown());
@@ -144,12 +144,21 @@ TEST(DolbyGridPage, Screenshot)
     fptest::WaitWithEvents([] { return false; }, std::chrono::milliseconds(300));
     const QImage image = fptest::Grab(&page);
     fptest::SaveScreenshot(image, "codecview-atmos-grid");
-    // The back wall's purple (92, 8, 99) shows at its centre (240, 115 of
-    // the area, which sits 40 pixels down) unless an object covers it.
-    EXPECT_GT(fptest::CountColour(image, QRect(181, 128, 118, 55), QColor(92, 8, 99), 2), 500);
+    // The picture, scaled, in the area 40 pixels down.
+    AreaDolbyRectangle* area = page.DrawingArea();
+    const auto onPage = [&](const QRect& picture) {
+        return area->PictureToArea().mapRect(QRectF(picture)).toRect().translated(area->pos());
+    };
+    // The back wall's purple (92, 8, 99) shows inside it unless an object
+    // covers it.
+    const QRect wall = onPage(QRect(181, 88, 118, 55));
+    EXPECT_GT(fptest::CountColour(image, wall, QColor(92, 8, 99), 2), wall.width() * wall.height() / 4);
     // The room's ceiling is lines on black, not a white panel over it.
-    const QRect ceiling(60, 68, 210, 101);
+    const QRect ceiling = onPage(QRect(60, 28, 210, 101));
     EXPECT_LT(fptest::CountColour(image, ceiling, Qt::white, 60), ceiling.width() * ceiling.height() / 3);
+    // The whole room is on the screen: its front edge's corners are white.
+    const QRect outer = onPage(area->Grid().Rectangles()[DolbyGrid::kRectangles - 1]);
+    EXPECT_TRUE(QRect(0, 0, 320, 240).contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width();
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include "testsupport/Sandbox.h"
 #include "testsupport/Wait.h"
 
+#include "metaview/RenderArea.h"
+
 #include <QImage>
 #include <QString>
 
@@ -65,10 +67,16 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text)
 }
 
 // The point beside the number inside an object's circle, for an object at
-// room position (x, y, z) (radius 16 z; centre (236 + 207.5 z x, 133 + 117 z y)).
+// room position (x, y, z) (radius 16 z; centre (236 + 207.5 z x, 133 + 117 z y)
+// in the picture), where the screen shows it: a render area of the screen's
+// size lays the picture out here as in the program (the same fonts and dpi).
 QPoint BesideLabel(float x, float y, float z)
 {
-    return QPoint(int(std::lround(236 + 207.5 * z * x - 9.6 * z)), int(std::lround(133 + 117.0 * z * y)));
+    metaview::RenderArea area;
+    area.resize(320, 240);
+    fptest::Grab(&area);
+    const QPointF at = area.PictureToArea().map(QPointF(236 + 207.5 * z * x - 9.6 * z, 133 + 117.0 * z * y));
+    return QPoint(int(std::lround(at.x())), int(std::lround(at.y())));
 }
 
 class MetaviewProcessTest : public testsupport::cRunRootTest

@@ -1,6 +1,6 @@
 // The object visualiser: the back wall of each view, the speaker squares and
 // object circles where the room model puts them (pixel probes at the centres
-// the drawing rules give), the grid reset, and presentation records that
+// the drawing rules give, in the picture the area shows scaled), the grid reset, and presentation records that
 // point outside their tables. Screenshots of an object moving across the
 // room in both views.
 
@@ -43,15 +43,23 @@ void AddObject(dlb_pwk_presentation& p, float x, float y, float z)
     o.z = z;
 }
 
-// The render area's own grab: the whole 472 x 266 picture.
+// The render area's own grab: the whole picture, scaled, and the caption.
 QImage Picture(cPageDolbyVisualiser& page)
 {
     return fptest::Grab(page.Area());
 }
 
-bool MarkerAt(const QImage& image, const QPointF& centre, const QColor& colour)
+// The pixel of the area's grab that shows a point of the picture.
+QPoint OnArea(const cPageDolbyVisualiser& page, const QPointF& picture)
 {
-    return fptest::IsColour(image, int(std::lround(centre.x())), int(std::lround(centre.y())), colour, 8);
+    const QPointF at = page.Area()->PictureToArea().map(picture);
+    return QPoint(int(std::lround(at.x())), int(std::lround(at.y())));
+}
+
+bool MarkerAt(const cPageDolbyVisualiser& page, const QImage& image, const QPointF& centre, const QColor& colour)
+{
+    const QPoint at = OnArea(page, centre);
+    return fptest::IsColour(image, at.x(), at.y(), colour, 8);
 }
 
 // A point inside an object's circle (radius 16 z) beside its number.
@@ -93,14 +101,17 @@ TEST(Visualiser, FrontViewPaintsTheBackWallInTheScreenColourAndTenRings)
     page.show();
     const QImage image = Picture(page);
     // Inside the back wall, away from the grid and the screen.
-    EXPECT_TRUE(fptest::IsColour(image, 140, 85, QColor(92, 8, 99), 4)) << fptest::Describe(image, 140, 85).toStdString();
+    const QPoint wall = OnArea(page, {140, 85});
+    EXPECT_TRUE(fptest::IsColour(image, wall.x(), wall.y(), QColor(92, 8, 99), 4))
+        << fptest::Describe(image, wall.x(), wall.y()).toStdString();
     // Ring k: int(207 * 1.07^k) x int(117 * 1.07^k) around (236, 133).
     EXPECT_EQ(page.Area()->Ring(1), QRect(236 - 221 / 2, 133 - 125 / 2, 221, 125));
     const int w10 = int(207 * std::pow(1.07, 10));
     EXPECT_EQ(page.Area()->Ring(10).width(), w10);
     // Ring 1's top edge is a white line, between the grid lines.
     const QRect ring1 = page.Area()->Ring(1);
-    EXPECT_GE(Brightest(image, ring1.left() + 15, ring1.top()), 120);
+    const QPoint edge = OnArea(page, QPointF(ring1.left() + 15, ring1.top()));
+    EXPECT_GE(Brightest(image, edge.x(), edge.y()), 120);
 }
 
 TEST(Visualiser, BedSquaresSitWhereTheRoomModelPutsThem)
@@ -124,12 +135,12 @@ TEST(Visualiser, BedSquaresSitWhereTheRoomModelPutsThem)
     // Front view: L (-1, 1, 0.5) -> (132.25, 191.5); R (1, 1, 0.5) ->
     // (339.75, 191.5); Ls (-1, 1, 1) -> (28.5, 250); Ltf (-1, -1, 0.5) ->
     // (132.25, 74.5). A bed square's side is 32 z.
-    EXPECT_TRUE(MarkerAt(image, {132.25 + 5, 191.5 + 5}, kBed)) << fptest::Describe(image, 137, 196).toStdString();
-    EXPECT_TRUE(MarkerAt(image, {339.75 + 5, 191.5 + 5}, kBed));
-    EXPECT_TRUE(MarkerAt(image, {28.5 + 12, 250 + 12}, kBed));
-    EXPECT_TRUE(MarkerAt(image, {132.25 - 6, 74.5 + 6}, kBed));
-    // Just outside L's 16-pixel square: not the bed colour.
-    EXPECT_FALSE(MarkerAt(image, {132.25 + 10, 191.5}, kBed));
+    EXPECT_TRUE(MarkerAt(page, image, {132.25 + 5, 191.5 + 5}, kBed));
+    EXPECT_TRUE(MarkerAt(page, image, {339.75 + 5, 191.5 + 5}, kBed));
+    EXPECT_TRUE(MarkerAt(page, image, {28.5 + 12, 250 + 12}, kBed));
+    EXPECT_TRUE(MarkerAt(page, image, {132.25 - 7, 74.5 - 7}, kBed)); // above its label
+    // Just outside L's 16-pixel square and its label: not the bed colour.
+    EXPECT_FALSE(MarkerAt(page, image, {132.25 + 12, 191.5}, kBed));
     fptest::SaveScreenshot(image, QStringLiteral("metaview-visualiser-front-beds"));
 }
 
@@ -164,8 +175,8 @@ TEST(Visualiser, ObjectsAreRedCirclesAtTheirViewPositions)
         page.show();
         const QImage image = Picture(page);
         const QPointF probe = BesideLabel(page.Objects().front());
-        EXPECT_TRUE(MarkerAt(image, probe, kObject))
-            << fptest::Describe(image, int(probe.x()), int(probe.y())).toStdString();
+        EXPECT_TRUE(MarkerAt(page, image, probe, kObject))
+            << fptest::Describe(image, OnArea(page, probe).x(), OnArea(page, probe).y()).toStdString();
     }
 }
 
@@ -178,13 +189,13 @@ TEST(Visualiser, ResetDrawsTheRoomAloneUntilReleased)
     page.sltSetDolbyED2Data(&s);
     page.show();
     const QPointF probe = BesideLabel(page.Objects().front());
-    ASSERT_TRUE(MarkerAt(Picture(page), probe, kObject));
+    ASSERT_TRUE(MarkerAt(page, Picture(page), probe, kObject));
     page.sltResetDolbyGrid(true);
-    EXPECT_FALSE(MarkerAt(Picture(page), probe, kObject));
+    EXPECT_FALSE(MarkerAt(page, Picture(page), probe, kObject));
     page.sltSetDolbyED2Data(&s); // new data while reset: still the room alone
-    EXPECT_FALSE(MarkerAt(Picture(page), probe, kObject));
+    EXPECT_FALSE(MarkerAt(page, Picture(page), probe, kObject));
     page.sltResetDolbyGrid(false);
-    EXPECT_TRUE(MarkerAt(Picture(page), probe, kObject));
+    EXPECT_TRUE(MarkerAt(page, Picture(page), probe, kObject));
 }
 
 TEST(Visualiser, ViewChangeMovesAKeptPresentation)
@@ -267,9 +278,7 @@ TEST(Visualiser, MovingObjectScreenshots)
             page.sltSetDolbyED2Data(&s);
             const QImage image = fptest::Grab(&page);
             const QPointF probe = BesideLabel(page.Objects().front());
-            if (probe.x() < 318 && probe.y() < 238) {
-                EXPECT_TRUE(MarkerAt(image, probe, kObject)) << view << " step " << step;
-            }
+            EXPECT_TRUE(MarkerAt(page, image, probe, kObject)) << view << " step " << step;
             fptest::SaveScreenshot(image, QStringLiteral("metaview-visualiser-%1-%2")
                                               .arg(QString::fromLatin1(view).section(' ', 0, 0).toLower())
                                               .arg(step));

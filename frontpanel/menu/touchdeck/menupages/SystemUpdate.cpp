@@ -12,6 +12,7 @@
 #include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/WholeRowsView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -109,12 +110,13 @@ void cSystemUpdate::BuildLayout()
     mpVersion = InfoLabel(this, "Gray", QStringLiteral("0.0-0"));
     grid->addWidget(mpVersion, 0, 1);
     mpModel = new cSUDataModel(this);
-    mpTable = new QTableView(this);
+    mpTable = new tWholeRowsView<QTableView>(this);
     mpTable->setModel(mpModel);
     mpTable->horizontalHeader()->hide();
     mpTable->verticalHeader()->hide();
     mpTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mpTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // More packages than the table has room for scroll into it.
+    mpTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mpTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mpTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mpTable->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -13,6 +13,7 @@
 #include "menupages/ListPage.h"
 #include "menupages/LoudnessMeter.h"
 #include "menupages/LoudnessSettings.h"
+#include "menupages/MeterScales.h"
 #include "menupages/NumericKeyboard.h"
 #include "menupages/PageFavourites.h"
 #include "menupages/PageNetwork.h"
@@ -40,6 +41,8 @@
 #include "Singleton.h"
 #include "SystemSettings.h"
 #include "ServerRecords.h"
+#include "PaintedTextCheck.h"
+#include "ScaleInfo.h"
 #include "TextFitCheck.h"
 #include "pages/Notification.h"
 #include "testsupport/RunRootTest.h"
@@ -482,6 +485,34 @@ TEST_F(TouchdeckTextFitTest, RecordsLocksKeypadsAndMessagesShowTheirTextsWhole)
     dolby->sltSetDecoderData(&plus);
     Check(PAGE_DOLBY_PROGRAMS, QStringLiteral("Dolby Programs Dolby Digital Plus"));
 
+    EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
+}
+
+// The Meter Scales page on every scale the server can select, with its
+// boundaries at the scale's ends: the page's texts whole, and the preview
+// bar's painted scale texts whole among its marks and segments.
+TEST_F(TouchdeckTextFitTest, EveryMeterScaleShowsItsTextsWhole)
+{
+    auto* scales = PageAs<touchdeck::cMeterScales>(PAGE_METER_SCALES);
+    ASSERT_NE(scales, nullptr);
+    const struct
+    {
+        const char* name;
+        int red;
+        int yellow;
+    } cases[] = {{"EBU", 9, 0},   {"AES", 0, -10}, {"DIN", 5, -5},      {"BBC", 6, 4},
+                 {"VU", 3, 0},    {"EXTVU", 3, -3}, {"NORDIC", 9, -9}};
+    for (const auto& c : cases) {
+        ScaleInfo_t scale{};
+        Put(scale.Scale, c.name);
+        scale.RedBouandry = c.red;
+        scale.YellowBouandry = c.yellow;
+        scales->sltSetMeterScale(&scale);
+        const QString state = QStringLiteral("Meter Scales %1").arg(QString::fromLatin1(c.name));
+        Check(PAGE_METER_SCALES, state);
+        mFound += fptest::CheckPaintedTexts(mWindow->PageStack()->currentWidget(), QStringLiteral("touchdeck"),
+                                            state + QStringLiteral(" painted"));
+    }
     EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
 }
 
