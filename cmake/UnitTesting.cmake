@@ -13,7 +13,8 @@
 # stays off: two steps a program, a scan and an empty compile); a test that
 # declares one turns AUTOMOC on for its own target.
 function(unit_test_program_options name)
-  # Test files are written one per program: their helpers share names.
+  # A program of its own keeps its sources apart (a bundle, which compiles
+  # them in batches, turns this on again: unit_test_bundle).
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   if(UNIT_SANITIZE)
     target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
@@ -35,6 +36,26 @@ function(unit_long_test name seconds)
   endif()
 endfunction()
 
+# unit_busy_test(<program...>)
+#
+# A test program that keeps about a core busy for its whole run (its CPU
+# time, measured on two loaded cores, at least half its wall time): each of
+# its CTest entries (its shards too) takes two of CTest's slots. tools/test.sh
+# gives CTest two slots per core, since most process tests spend their time
+# waiting on their programs; a busy test counts as a whole core, so that two
+# of them and the waiting ones beside them cannot starve programs that must
+# keep up with real time (audio levels short of their samples, stops late).
+function(unit_busy_test)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(program IN LISTS ARGN)
+    foreach(test IN LISTS tests)
+      if(test MATCHES "^${program}(_[0-9]+of[0-9]+)?$")
+        set_tests_properties(${test} PROPERTIES PROCESSORS 2)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # What every test and benchmark finds in its environment: the build and
 # source folders.
 set(unit_test_env "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
@@ -52,10 +73,79 @@ function(unit_run_command out target veth sandbox)
   set(${out} ${cmd} PARENT_SCOPE)
 endfunction()
 
-# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH] [LABELS <l...>]
-#               [TIMEOUT <s>] [SHARDS <n>] [ENVIRONMENT_MODIFICATION <op...>])
+# unit_test_program_libraries(<target> <libs...>): the libraries and
+# GoogleTest with its main (unless the libraries bring their own).
+function(unit_test_program_libraries name)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  if(NOT ARGN MATCHES "GTest::gtest_main")
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+endfunction()
+
+# unit_test_bundle(<program> <sources> <libs>)
 #
-# One test program per class or behaviour, registered as one CTest entry so a
+# A test program that holds several tests' sources, compiled in batches of
+# eight (each test source costs 4-7 s at -O0, two thirds of it GoogleTest's,
+# Qt's and the project's headers, and each sanitized link a few more).
+# Created at its first use; each use adds its sources and libraries. Its
+# sources share one program and, in a batch, one translation unit: a class
+# defined outside an anonymous namespace must be defined once (a header),
+# and file-local names must not clash. Sources with their own main, a global
+# test environment or a static object whose construction has effects (a
+# QApplication, a signal handler, an environment variable) stay in programs
+# of their own.
+function(unit_test_bundle program sources libs)
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    unit_test_program_options(${program})
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    unit_test_program_libraries(${program})
+  endif()
+  target_sources(${program} PRIVATE ${sources})
+  target_link_libraries(${program} PRIVATE ${libs})
+endfunction()
+
+# unit_test_filter(<out> <program> <sources...>)
+#
+# The GoogleTest filter that selects the suites the sources define (TEST,
+# TEST_F, TEST_P, TYPED_TEST, TYPED_TEST_P; an instantiation's prefix and a
+# type's index are matched by the patterns), read at configure time and read
+# again when a source changes. Two sources of one program that define the
+# same suite would make one entry run the other's cases: a configure error.
+function(unit_test_filter out program)
+  set(patterns "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(path ${src} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+    file(STRINGS ${path} lines REGEX "^[ \t]*(TYPED_)?TEST(_F|_P)?[ \t]*\\(")
+    set(suites "")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*[A-Z_]+[ \t]*\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+      list(APPEND suites ${suite})
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    if(NOT suites)
+      message(FATAL_ERROR "${src}: no test suite found for the test program ${program}")
+    endif()
+    foreach(suite IN LISTS suites)
+      get_property(owner GLOBAL PROPERTY unit_suite_${program}_${suite})
+      if(owner AND NOT owner STREQUAL path)
+        message(FATAL_ERROR "The test suite ${suite} is defined in ${owner} and in ${path}, both in the "
+                            "test program ${program}: their tests would run under both entries")
+      endif()
+      set_property(GLOBAL PROPERTY unit_suite_${program}_${suite} ${path})
+      list(APPEND patterns "${suite}.*" "${suite}/*" "*/${suite}.*" "*/${suite}/*")
+    endforeach()
+  endforeach()
+  list(JOIN patterns ":" filter)
+  set(${out} ${filter} PARENT_SCOPE)
+endfunction()
+
+# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH] [LABELS <l...>]
+#               [TIMEOUT <s>] [SHARDS <n>] [ENVIRONMENT_MODIFICATION <op...>]
+#               [BUNDLE <program>])
+#
+# One test per class or behaviour, registered as one CTest entry so a
 # failure names it. SANDBOX runs the program inside a private network
 # namespace that holds the unit's board addresses (testsupport/sandbox-run);
 # VETH in the sandbox's veth mode (WebRTC gathers no candidates on a loopback
@@ -66,19 +156,31 @@ endfunction()
 # sanitizer options a folder's tests need beside the run's own). Without
 # UNIT_TESTS the program is still defined (folders set its properties) but
 # neither built by default nor registered.
+#
+# BUNDLE <program> compiles the sources into the test program <program>,
+# shared by a folder's tests (see unit_test_bundle), and the entry <name>
+# runs only the suites its own sources define; the folder then sets
+# definitions, include folders and dependencies on <program>.
 function(unit_add_test name)
-  cmake_parse_arguments(T "SANDBOX;VETH" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION"
+  cmake_parse_arguments(T "SANDBOX;VETH" "TIMEOUT;SHARDS;BUNDLE" "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION"
                         ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  unit_test_program_options(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  if(NOT T_LIBS MATCHES "GTest::gtest_main")
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  set(program ${name})
+  set(args "")
+  if(T_BUNDLE)
+    set(program ${T_BUNDLE})
+    unit_test_bundle(${program} "${T_SOURCES}" "${T_LIBS}")
+    unit_test_filter(filter ${program} ${T_SOURCES})
+    set(args --gtest_filter=${filter})
+  else()
+    add_executable(${name} ${T_SOURCES})
+    unit_test_program_options(${name})
+    unit_test_program_libraries(${name} ${T_LIBS})
   endif()
   if(NOT UNIT_TESTS)
     return()
   endif()
-  unit_run_command(cmd ${name} "${T_VETH}" "${T_SANDBOX}")
+  unit_run_command(cmd ${program} "${T_VETH}" "${T_SANDBOX}")
+  list(APPEND cmd ${args})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -6,8 +6,8 @@
 # names and addresses: eth0 169.254.2.2 (main board), eth1 169.254.2.3
 # (analysis card).
 #
-#   tools/run-unit.sh [--for SECONDS] [--faults] [--stop-test] [--stats N] [--root DIR] [--build-dir DIR]
-#                     [--no-build]
+#   tools/run-unit.sh [--for SECONDS] [--faults | --faults-of NAMES] [--stop-test] [--stats N] [--root DIR]
+#                     [--build-dir DIR] [--no-build]
 #
 # Each board has its own run root, DIR/main and DIR/card (DIR defaults to
 # /tmp/unit-run): its simulated board, its message folder and the logs of
@@ -29,7 +29,8 @@
 # program in turn is killed (SIGKILL) and started again, as the supervisor
 # would; it must beat again, the others must keep running, and once its beat
 # returned the application server sends its preset and settings again, after
-# which it must publish the state it had before the kill. --stop-test ends
+# which it must publish the state it had before the kill; --faults-of NAMES
+# (of Rackd,Loudd,Cardd,Cardloud-1) kills only those. --stop-test ends
 # the run by stopping each program of the unit alone (SIGTERM), newest
 # first, while one busy loop per core the script may use loads the cores:
 # each must end with its own status 0 within 5 s (else it is killed and the
@@ -50,9 +51,9 @@ helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-services unit-medi
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,41s/^# \{0,1\}//p' "$self"
+    sed -n '2,42s/^# \{0,1\}//p' "$self"
   else
-    sed -n '2,41s/^# \{0,1\}//p' "$self" >&2
+    sed -n '2,42s/^# \{0,1\}//p' "$self" >&2
   fi
   exit "${1:-2}"
 }
@@ -63,6 +64,7 @@ seconds=
 do_build=1
 inside=0
 faults=0
+fault_names=
 stop_test=0
 stats=
 while [ $# -gt 0 ]; do
@@ -72,6 +74,8 @@ while [ $# -gt 0 ]; do
     --build-dir) [ -n "${2:-}" ] || usage; build=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
     --faults) faults=1; shift ;;
+    --faults-of) [[ ${2:-} =~ ^(Rackd|Loudd|Cardd|Cardloud-1)(,(Rackd|Loudd|Cardd|Cardloud-1))*$ ]] || usage
+      faults=1 fault_names=$2; shift 2 ;;
     --stop-test) stop_test=1; shift ;;
     --stats) [[ ${2:-} =~ ^[1-9][0-9]{0,3}$ ]] || usage; stats=$2; shift 2 ;;
     --inside) inside=1; shift ;;
@@ -104,6 +108,7 @@ if [ $inside -eq 0 ]; then
   args=(--inside --build-dir "$build" --root "$root")
   [ -n "$seconds" ] && args+=(--for "$seconds")
   [ $faults -eq 1 ] && args+=(--faults)
+  [ -n "$fault_names" ] && args+=(--faults-of "$fault_names")
   [ $stop_test -eq 1 ] && args+=(--stop-test)
   [ -n "$stats" ] && args+=(--stats "$stats")
   exec "$top/testsupport/sandbox-run" --veth bash "$self" "${args[@]}"
@@ -820,6 +825,7 @@ check_restart_state() { # index "state lines" "marks"
 # The fault test. Cardloud's eight programs share one heartbeat key: for
 # Cardloud-1 only its running again is checked.
 fault_targets=(Rackd Loudd Cardd Cardloud-1)
+[ -n "$fault_names" ] && IFS=, read -ra fault_targets <<<"$fault_names"
 fault_test() {
   local name i j before deadline state marks
   for name in "${fault_targets[@]}"; do

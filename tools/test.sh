@@ -74,7 +74,9 @@ stage "sanitizer build done"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$top/tools/ubsan.supp}
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE 'fuzz|nightly'
+# Two slots per core: most process tests wait on their programs; a test
+# that keeps a core busy takes two (unit_busy_test in cmake/UnitTesting.cmake).
+ctest --test-dir "$build" --output-on-failure -j "$((jobs * 2))" -LE 'fuzz|nightly'
 stage "suite done"
 
 if [ $tsanning -eq 1 ]; then

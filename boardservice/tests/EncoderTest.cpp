@@ -34,14 +34,14 @@ struct Poll_t {
     std::vector<std::string> docs;
 };
 
-struct Scenario_t {
+struct EncoderScenario_t {
     const char* name;
     int encoder; // whose documents are checked
     std::vector<std::vector<std::string>> before; // logic state before the first poll
     std::vector<Poll_t> polls;
 };
 
-const Scenario_t kScenarios[] = {
+const EncoderScenario_t kEncoderScenarios[] = {
     {"FirstPollOnlyLearnsTheCounters", 1, {{"encoder", "1", "100", "0x00030003"}}, {{{}, {}}, {{}, {}}}},
     {"TurnsPublishTheirChange",
      1,
@@ -74,13 +74,13 @@ const Scenario_t kScenarios[] = {
       {{{"press", "1"}, {"turn", "1", "2"}}, {Doc(0, 0, 2, 2, 1, 0, 1), Doc(2, 2, 2, 1, 1, 0, 1)}}}},
 };
 
-class EncoderScenarioTest : public cPanelFixture, public ::testing::WithParamInterface<Scenario_t>
+class EncoderScenarioTest : public cPanelFixture, public ::testing::WithParamInterface<EncoderScenario_t>
 {
 };
 
 TEST_P(EncoderScenarioTest, DocumentsPerPoll)
 {
-    const Scenario_t& s = GetParam();
+    const EncoderScenario_t& s = GetParam();
     for (const auto& input : s.before)
         Input(input);
     cEncoderSet* set = cEncoderSet::GetInstance();
@@ -96,8 +96,8 @@ TEST_P(EncoderScenarioTest, DocumentsPerPoll)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, EncoderScenarioTest, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario_t>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenarios, EncoderScenarioTest, ::testing::ValuesIn(kEncoderScenarios),
+                         [](const ::testing::TestParamInfo<EncoderScenario_t>& row) { return row.param.name; });
 
 class EncoderTest : public cPanelFixture
 {

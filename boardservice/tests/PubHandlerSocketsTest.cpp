@@ -23,7 +23,7 @@ using rackd::cPubHandler;
 using testsupport::cRawZmqSocket;
 using testsupport::Millis;
 
-constexpr Millis kTimeout(5000);
+constexpr Millis kSocketTimeout(5000);
 
 int16_t Le16(const std::string& f, size_t i)
 {
@@ -69,7 +69,7 @@ protected:
     {
         std::vector<std::string> frames;
         EXPECT_TRUE(testsupport::ResendUntil(send, [&] { return !(frames = sub.Recv(Millis(20))).empty(); },
-                                             kTimeout, Millis(50)));
+                                             kSocketTimeout, Millis(50)));
         return frames;
     }
 

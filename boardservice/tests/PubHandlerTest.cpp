@@ -15,7 +15,7 @@ namespace {
 using rackd::cPubHandler;
 using testsupport::Millis;
 
-constexpr uint32_t kMapGpioIrqCount = 81;
+constexpr uint32_t kPubMapGpioIrqCount = 81;
 
 class PubHandlerTest : public cServiceFixture
 {
@@ -42,7 +42,7 @@ TEST_F(PubHandlerTest, HeadphoneStatusReachesASubscriberOfTheStatesEndpoint)
     std::vector<std::string> frames;
     const bool received = testsupport::ResendUntil(
         [&] {
-            SetReg(kMapGpioIrqCount, ++irqCount); // each step with a new count reads and publishes again
+            SetReg(kPubMapGpioIrqCount, ++irqCount); // each step with a new count reads and publishes again
             amp->Update();
         },
         [&] {

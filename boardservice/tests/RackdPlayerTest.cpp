@@ -16,7 +16,7 @@ using namespace testsupport;
 using harness::ObservedMessage;
 using harness::TopicIs;
 
-constexpr uint32_t kMapLcdControl = 48;
+constexpr uint32_t kPlayerMapLcdControl = 48;
 constexpr uint32_t kMapMxOptSource = 39;
 constexpr uint32_t kClockSelectMask = 0x07C00000u; // bits 22-26: the clock source code
 constexpr uint32_t kClockCodeMadi = 1u << 22;
@@ -92,13 +92,13 @@ TEST_F(RackdPlayerTest, PresetRecallSelectsClockAndVideoThenReportsTheLockedSign
     if (HasFatalFailure())
         return;
     bool clockSelected = false, videoSelected = false;
-    for (uint32_t v : WritesTo(kMapLcdControl, muMark)) {
+    for (uint32_t v : WritesTo(kPlayerMapLcdControl, muMark)) {
         clockSelected = clockSelected || (v & kClockSelectMask) == kClockCodeMadi;
         videoSelected = videoSelected || (v & kVideoSelectMask) == (1u << 18);
     }
     EXPECT_TRUE(clockSelected) << "MADI clock code in bits 22-26";
     EXPECT_TRUE(videoSelected) << "crosspoint 1 in bits 18-19";
-    EXPECT_EQ(Reg(kMapLcdControl) & kClockSelectMask, kClockCodeMadi);
+    EXPECT_EQ(Reg(kPlayerMapLcdControl) & kClockSelectMask, kClockCodeMadi);
     EXPECT_EQ(Reg(kMapMxOptSource) & 3u, 1u) << "the option card's source follows the video";
 
     const auto status = observer.WaitFor(SignalStatus(1, 1), kTimeout);

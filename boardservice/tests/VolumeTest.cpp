@@ -14,26 +14,26 @@ namespace {
 
 using rackd::cVolume;
 
-enum Op_e { kVolume, kMuteOn, kMuteOff, kDimOn, kDimOff, kPress, kKnobTo };
+enum VolumeOp_e { kVolume, kMuteOn, kMuteOff, kDimOn, kDimOff, kPress, kVolumeKnobTo };
 
 struct Request_t {
-    Op_e op;
+    VolumeOp_e op;
     uint32_t value = 0;
 };
 
-struct Step_t {
+struct VolumeStep_t {
     std::vector<Request_t> requests;
     std::vector<uint32_t> levels;     // levels written to the logic in this step
     std::vector<std::string> volumes; // "HwmVolume" documents of this step
     bool failWrite = false;           // the logic refuses the next register write
 };
 
-struct Scenario_t {
+struct VolumeScenario_t {
     const char* name;
     uint32_t dimPercent; // of the scale configuration given first (0: none)
     bool dimOnPress;
     std::vector<std::vector<Request_t>> setup; // steps to the start state
-    std::vector<Step_t> steps;
+    std::vector<VolumeStep_t> steps;
 };
 
 // The document as the panels read it: members in this order, compact.
@@ -58,7 +58,7 @@ const std::vector<std::vector<Request_t>> kNormal600 = {{{kVolume, 600}}, {}};
 const std::vector<std::vector<Request_t>> kDimmed300 = {{{kVolume, 600}}, {}, {{kDimOn}}, {}};
 const std::vector<std::vector<Request_t>> kGpiMuted = {{{kVolume, 600}}, {}, {{kMuteOn}}, {}};
 
-const Scenario_t kScenarios[] = {
+const VolumeScenario_t kVolumeScenarios[] = {
     {"VolumeRequestFromSilenceIsWrittenAndPublishedAtOnce", 0, false, kSilent,
      {{{{kVolume, 600}}, {600}, {Doc(600, 5865, false, 2), N600}}, {{}, {}, {}}}},
     {"VolumeRequestEqualToTheLevelWritesNothingButEndsTheDim", 0, false, kDimmed300,
@@ -79,12 +79,12 @@ const Scenario_t kScenarios[] = {
       {{{kPress}}, {300}, {Zero2, D300}},
       {{{kPress}}, {600}, {D300, N600}}}},
     {"KnobTurnedWhileMutedIsNormalAtTheNewLevel", 0, false, kGpiMuted,
-     {{{{kKnobTo, 400}}, {}, {Doc(400, 3910, false, 0)}},
+     {{{{kVolumeKnobTo, 400}}, {}, {Doc(400, 3910, false, 0)}},
       {{}, {}, {Doc(400, 3910, false, 0)}},
       {{{kMuteOn}}, {0}, {Doc(400, 3910, false, 0), Muted}},
       {{{kMuteOff}}, {400}, {Muted, Doc(400, 3910, false, 0)}}}},
     {"KnobTurnedToZeroIsMutedWithoutMute", 0, false, kNormal600,
-     {{{{kKnobTo, 0}}, {}, {Doc(0, 0, false, 0)}}, {{}, {}, {Zero2}}}},
+     {{{{kVolumeKnobTo, 0}}, {}, {Doc(0, 0, false, 0)}}, {{}, {}, {Zero2}}}},
     {"DimPercentOfTheScaleConfiguration", 25, false, kNormal600,
      {{{{kDimOn}}, {150}, {N600, Doc(150, 1466, false, 1)}}}},
     {"DimPercentAbove100NeverRaisesTheLevel", 250, false, kNormal600,
@@ -96,7 +96,7 @@ const Scenario_t kScenarios[] = {
       {{{kMuteOn}}, {0}, {Doc(600, 5865, false, 2), Muted}}}},
 };
 
-class VolumeScenarioTest : public cPanelFixture, public ::testing::WithParamInterface<Scenario_t>
+class VolumeScenarioTest : public cPanelFixture, public ::testing::WithParamInterface<VolumeScenario_t>
 {
 protected:
     void Apply(cVolume& volume, const std::vector<Request_t>& requests)
@@ -109,7 +109,7 @@ protected:
             case kDimOn: volume.RequestDim(true); break;
             case kDimOff: volume.RequestDim(false); break;
             case kPress: volume.OnKnobPressed(); break;
-            case kKnobTo:
+            case kVolumeKnobTo:
                 Input({"knob", "volume", std::to_string(r.value)}); // the logic moves the level
                 volume.OnKnobTurned();
                 break;
@@ -120,7 +120,7 @@ protected:
 
 TEST_P(VolumeScenarioTest, LevelsAndDocumentsPerStep)
 {
-    const Scenario_t& s = GetParam();
+    const VolumeScenario_t& s = GetParam();
     cVolume* volume = cVolume::GetInstance();
     ASSERT_NE(volume, nullptr);
     if (s.dimPercent != 0)
@@ -131,7 +131,7 @@ TEST_P(VolumeScenarioTest, LevelsAndDocumentsPerStep)
     }
     for (size_t i = 0; i < s.steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i + 1));
-        const Step_t& step = s.steps[i];
+        const VolumeStep_t& step = s.steps[i];
         Mark();
         mpSink->Take();
         if (step.failWrite)
@@ -143,8 +143,8 @@ TEST_P(VolumeScenarioTest, LevelsAndDocumentsPerStep)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, VolumeScenarioTest, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario_t>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenarios, VolumeScenarioTest, ::testing::ValuesIn(kVolumeScenarios),
+                         [](const ::testing::TestParamInfo<VolumeScenario_t>& row) { return row.param.name; });
 
 using VolumeTest = cPanelFixture;
 

@@ -14,6 +14,7 @@
 #include "JsonParseSysStatus.h"
 #include "StateSink.h"
 #include "SysAudioClock.h"
+#include "WxPlayerTestAccess.h"
 #include "boardservice/WxPlayerStates.h"
 
 #include <string>
@@ -21,18 +22,11 @@
 
 using rackd::cWxPlayer;
 
-namespace rackd {
-// The player's probe publication, driven directly.
-struct WxPlayerTestAccess {
-    static void PublishProbeSdiStatuses(cWxPlayer& p, bool force) { p.PublishProbeSdiStatuses(force); }
-};
-} // namespace rackd
-
 namespace {
 
 using WX = rackd::WxPlayerTestAccess;
 
-const char* kMadiClock = R"("Type":"MADI","ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1,"Pair":1)";
+const char* kProbeMadiClock = R"("Type":"MADI","ConnectorType":"BNC","Cage":1,"Slot":0,"InputNo":1,"Pair":1)";
 const std::string kProbeTopic = "HwmProbeSDIStatus-1";
 
 // Status words and the texts their decoding gives.
@@ -99,7 +93,7 @@ protected:
     void PlayPresetAndMatrix()
     {
         Input({"lock-madi", "1"});
-        ASSERT_EQ(Dispatch("AppPresetConfiguration", Preset(1, kMadiClock)), 0);
+        ASSERT_EQ(Dispatch("AppPresetConfiguration", Preset(1, kProbeMadiClock)), 0);
         ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK, -1));
         (void)mpSink->Take();
         auto meter = [](int n, const char* type, int cage, int channel) {
@@ -112,7 +106,7 @@ protected:
             "{\"Count\":7,\"Clusters\":[{\"FirstMeter\":1,\"NumberOfMeters\":2,\"MuteOnPresetRecall\":false,"
             "\"Type\":\"Stereo\",\"Name\":\"Main\"}],\"MeterSet\":{" +
             meter(1, "MADI", 1, 1) + meter(2, "SDI", 2, 1) + meter(3, "SDI", 2, 2) + meter(4, "SDI", 3, 1) +
-            "},\"SystemClockSource\":{" + kMadiClock +
+            "},\"SystemClockSource\":{" + kProbeMadiClock +
             "},\"VideoSource\":{\"Type\":\"SDI\",\"ConnectorType\":\"BNC\",\"Cage\":3,\"Slot\":0,\"InputNo\":1}}";
         ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", matrix), 0);
         ASSERT_TRUE(StepUntil(rackd::WX_PS_MONITOR_CLOCK, rackd::MX_PS_MONITOR_CLOCK));

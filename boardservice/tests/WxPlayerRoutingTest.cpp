@@ -17,7 +17,7 @@ namespace {
 using rackd::cSpeakersMute;
 
 constexpr uint32_t kNoChannel = 255;
-constexpr uint32_t kMapDma = 16;
+constexpr uint32_t kRoutingMapDma = 16;
 constexpr uint32_t kMapSpeakerDelay = 19;
 constexpr uint32_t kMapChannelDelay = 40;
 constexpr uint32_t kMapMixerAddress = 101;
@@ -86,7 +86,7 @@ TEST_F(WxPlayerRoutingTest, PresetAndInputMatrixMetersTakeTheirLogicMetersAndTab
     EXPECT_EQ(MatrixChannel(18), int(kNoChannel));
     EXPECT_EQ(TableEntry(1, 0), 1u);
     EXPECT_EQ(TableEntry(1, 1), 2u);
-    EXPECT_EQ(Reg(kMapDma), 1u) << "the DMA disabled with the value 1";
+    EXPECT_EQ(Reg(kRoutingMapDma), 1u) << "the DMA disabled with the value 1";
     EXPECT_EQ(Published("DispMtrs2FpgaMtrs-1").size(), 1u);
 }
 

@@ -17,6 +17,7 @@
 #include "FpgaMatrix.h"
 #include "JsonParseSysStatus.h"
 #include "SysAudioClock.h"
+#include "WxPlayerTestAccess.h"
 #include "boardservice/WxPlayerStates.h"
 #include "testsupport/LogCapture.h"
 
@@ -28,19 +29,6 @@
 #include <vector>
 
 using rackd::cWxPlayer;
-
-namespace rackd {
-// The player's own steps, driven one at a time.
-struct WxPlayerTestAccess {
-    static void ConfigureVideoInput(cWxPlayer& p) { p.ConfigureVideoInput(); }
-    static void ProcessPresetSdiIndexes(cWxPlayer& p) { p.ProcessPresetSdiIndexes(); }
-    static void ProcessIoMatrixSdiIndexes(cWxPlayer& p) { p.ProcessIoMatrixSdiIndexes(); }
-    static void SetClockLocked(cWxPlayer& p, bool locked) { p.SetClockLocked(locked); }
-    static void UpdateVideoBlank(cWxPlayer& p) { p.UpdateVideoBlank(); }
-    static void PublishSignalAndDolbyStatus(cWxPlayer& p, bool changed) { p.PublishSignalAndDolbyStatus(changed); }
-    static void SelectSfpSlot(cWxPlayer& p) { p.SelectSfpSlot(); }
-};
-} // namespace rackd
 
 namespace {
 

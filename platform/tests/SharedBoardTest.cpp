@@ -25,7 +25,7 @@
 
 namespace {
 
-struct Record_t {
+struct SharedRecord_t {
     int32_t map;
     uint32_t value;
     uint32_t mask;
@@ -79,13 +79,13 @@ protected:
     }
     uint32_t Read(int map)
     {
-        Record_t r{map, 0, 0xFFFFFFFF};
+        SharedRecord_t r{map, 0, 0xFFFFFFFF};
         EXPECT_EQ(plat::Ioctl(miFd, 0ul, &r), 0);
         return r.value;
     }
     void Write(int map, uint32_t value)
     {
-        Record_t r{map, value, 0xFFFFFFFF};
+        SharedRecord_t r{map, value, 0xFFFFFFFF};
         EXPECT_EQ(plat::Ioctl(miFd, 1ul, &r), 0);
     }
 
@@ -129,7 +129,7 @@ TEST_F(SharedBoardTest, ForkedProcessesShareTheBoardUnderOneLock)
             plat::InstallBackend(cSimBackend::ForBoard("main", &error));
             int fd = plat::Open("/dev/zynq_fpga", O_RDWR);
             for (int i = 1; i <= kPerProcess; ++i) {
-                Record_t r{300 + c, uint32_t(i), 0};
+                SharedRecord_t r{300 + c, uint32_t(i), 0};
                 plat::Ioctl(fd, 1ul, &r);
             }
             _exit(fd >= 0 ? 0 : 1);
@@ -167,7 +167,7 @@ TEST_F(SharedBoardTest, ForkedProcessesShareTheBoardUnderOneLock)
 TEST_F(SharedBoardTest, FaultsSetBySimboardReachTheProgram)
 {
     EXPECT_EQ(Simboard("fault fpga --at 200 --count 1 --ops r --errno 5"), "");
-    Record_t r{200, 0, 0};
+    SharedRecord_t r{200, 0, 0};
     EXPECT_EQ(plat::Ioctl(miFd, 0ul, &r), -1);
     EXPECT_EQ(errno, EIO);
     EXPECT_EQ(plat::Ioctl(miFd, 0ul, &r), 0);
@@ -190,7 +190,7 @@ int32_t PidOfWrite(int fd, int map)
 {
     cBoardImage& image = static_cast<cSimBackend&>(plat::Backend()).Image();
     const uint64_t seq = image.NextSeq();
-    Record_t r{map, 1, 0xFFFFFFFF};
+    SharedRecord_t r{map, 1, 0xFFFFFFFF};
     if (plat::Ioctl(fd, 1ul, &r) != 0)
         return -1;
     const std::vector<SimLogEntry_t> log = image.LogSince(seq);

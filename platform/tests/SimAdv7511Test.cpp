@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kBoard = R"({"board": "main", "devices": [
+const char* const kAdv7511Board = R"({"board": "main", "devices": [
   {"node": "/dev/i2c-2", "model": "i2c-bus"},
   {"node": "/dev/i2c-2", "address": "0x39", "model": "adv7511",
    "config": {"monitor": false, "edid": "00ffffffffffff00 0102030405"}},
@@ -33,7 +33,7 @@ protected:
     {
         testsupport::cSimBoardTest::SetUp();
         UseFakeClock();
-        UseBoard(kBoard);
+        UseBoard(kAdv7511Board);
         bus = plat::Open("/dev/i2c-2", O_RDWR);
         ASSERT_GE(bus, 0);
         chip = Slot("/dev/i2c-2", kMain);

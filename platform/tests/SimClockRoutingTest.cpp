@@ -15,13 +15,13 @@
 
 namespace {
 
-const char* const kBoard = R"({"board": "main", "devices": [
+const char* const kClockBoard = R"({"board": "main", "devices": [
   {"node": "/dev/zynq_fpga", "model": "zynq-main"},
   {"node": "/dev/i2c-1", "model": "i2c-bus"},
   {"node": "/dev/i2c-1", "address": "0x4f", "model": "cs2000", "config": {"lockMs": 3}}]})";
 
-constexpr uint16_t kCs2000 = 0x4F;
-constexpr uint32_t kMapControl = 48;
+constexpr uint16_t kClockCs2000 = 0x4F;
+constexpr uint32_t kClockMapControl = 48;
 constexpr double kMasterClockHz = 24576000.0; // 512 x 48 kHz
 
 // SDI status words: picture-rate code bits 0-3 (ST 352), format bits 4-7,
@@ -49,16 +49,16 @@ protected:
     void FreshBoard()
     {
         Close();
-        UseBoard(kBoard);
+        UseBoard(kClockBoard);
         miLogic = Slot("/dev/zynq_fpga");
         mLogicFd = plat::Open("/dev/zynq_fpga", O_RDWR);
         mBus = plat::Open("/dev/i2c-1", O_RDWR);
         ASSERT_GE(mLogicFd, 0);
         ASSERT_GE(mBus, 0);
-        ASSERT_EQ(Send(mBus, kCs2000, {0x17, 0x08}), 0);
-        ASSERT_EQ(Send(mBus, kCs2000, {0x04, 0x03}), 0);
-        ASSERT_EQ(Send(mBus, kCs2000, {0x03, 0x01}), 0);
-        ASSERT_EQ(Send(mBus, kCs2000, {0x05, 0x01}), 0);
+        ASSERT_EQ(Send(mBus, kClockCs2000, {0x17, 0x08}), 0);
+        ASSERT_EQ(Send(mBus, kClockCs2000, {0x04, 0x03}), 0);
+        ASSERT_EQ(Send(mBus, kClockCs2000, {0x03, 0x01}), 0);
+        ASSERT_EQ(Send(mBus, kClockCs2000, {0x05, 0x01}), 0);
     }
     void Close()
     {
@@ -74,7 +74,7 @@ protected:
         struct {
             int32_t map;
             uint32_t value;
-        } rec{int32_t(kMapControl), 0};
+        } rec{int32_t(kClockMapControl), 0};
         ASSERT_EQ(plat::Ioctl(mLogicFd, cSimFpgaMain::kRequestRead, &rec), 0);
         rec.value = (rec.value & ~0x07C00000u) | code << 22;
         ASSERT_EQ(plat::Ioctl(mLogicFd, cSimFpgaMain::kRequestWrite, &rec), 0);
@@ -83,15 +83,15 @@ protected:
     void RatioFor(double inHz)
     {
         const uint32_t r = uint32_t(kMasterClockHz / inHz * 1048576.0);
-        ASSERT_EQ(Send(mBus, kCs2000, {0x8A, uint8_t(r >> 24), uint8_t(r >> 16), uint8_t(r >> 8), uint8_t(r)}), 0);
+        ASSERT_EQ(Send(mBus, kClockCs2000, {0x8A, uint8_t(r >> 24), uint8_t(r >> 16), uint8_t(r >> 8), uint8_t(r)}), 0);
     }
     // The Unlock bit after the PLL had its lock time.
     bool LockedAfterLockTime()
     {
         mClock.Advance(4000000u);
-        return (Fetch(mBus, kCs2000, {0x02}, 1)[0] & 0x80) == 0;
+        return (Fetch(mBus, kClockCs2000, {0x02}, 1)[0] & 0x80) == 0;
     }
-    SimClockCs2000State_t& Cs() { return State<SimClockCs2000State_t>(Slot("/dev/i2c-1", kCs2000)); }
+    SimClockCs2000State_t& Cs() { return State<SimClockCs2000State_t>(Slot("/dev/i2c-1", kClockCs2000)); }
 
     int miLogic = -1;
     int mLogicFd = -1;
@@ -171,7 +171,7 @@ TEST_F(SimClockRoutingTest, PllFollowsTheRoutedSdiInputLosingAndRegainingItsLock
     ChipInput(miLogic, {"lock-sdi", "0", "0"});
     EXPECT_FALSE(LockedAfterLockTime()) << "the input's clock is gone";
     ChipInput(miLogic, {"lock-sdi", "0", "1"});
-    EXPECT_FALSE((Fetch(mBus, kCs2000, {0x02}, 1)[0] & 0x80) == 0) << "relocking to the returned clock";
+    EXPECT_FALSE((Fetch(mBus, kClockCs2000, {0x02}, 1)[0] & 0x80) == 0) << "relocking to the returned clock";
     EXPECT_TRUE(LockedAfterLockTime());
     // Back to the logic's own word clock: the ratio written for 48 kHz locks.
     SelectClock(0);
@@ -183,11 +183,11 @@ TEST_F(SimClockRoutingTest, ClockSetByHandHoldsUntilTheLogicDrivesThePinAgain)
 {
     RatioFor(48000.0);
     ASSERT_TRUE(LockedAfterLockTime()) << "the logic's own word clock at power-on";
-    ChipInput(Slot("/dev/i2c-1", kCs2000), {"clkin", "0"});
+    ChipInput(Slot("/dev/i2c-1", kClockCs2000), {"clkin", "0"});
     EXPECT_FALSE(LockedAfterLockTime());
     SelectClock(2);
     EXPECT_FALSE(LockedAfterLockTime()) << "a clock set by hand is not replaced by the routing";
-    ChipInput(Slot("/dev/i2c-1", kCs2000), {"clkin", "logic"});
+    ChipInput(Slot("/dev/i2c-1", kClockCs2000), {"clkin", "logic"});
     EXPECT_TRUE(LockedAfterLockTime());
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kBoard = R"({"board": "main", "devices": [
+const char* const kMainLockBoard = R"({"board": "main", "devices": [
   {"node": "/dev/zynq_fpga", "model": "zynq-main", "config": {"lockDelayMs": 40}}]})";
 
 constexpr uint32_t kMapSourceStatus = 11;
@@ -27,7 +27,7 @@ protected:
     {
         testsupport::cSimBoardTest::SetUp();
         UseFakeClock();
-        UseBoard(kBoard);
+        UseBoard(kMainLockBoard);
         miSlot = Slot("/dev/zynq_fpga");
         mFd = plat::Open("/dev/zynq_fpga", O_RDWR);
         ASSERT_GE(mFd, 0);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kBoard = R"({"board": "main", "devices": [
+const char* const kSfpBoard = R"({"board": "main", "devices": [
   {"node": "/dev/i2c-1", "model": "i2c-bus"},
   {"node": "/dev/i2c-1", "address": "0x77", "model": "pca9546a"},
   {"node": "/dev/i2c-1/0x77/1", "address": "0x50", "model": "sfp",
@@ -27,7 +27,7 @@ protected:
     {
         testsupport::cSimBoardTest::SetUp();
         UseFakeClock();
-        UseBoard(kBoard);
+        UseBoard(kSfpBoard);
         mFd = plat::Open("/dev/i2c-1", O_RDWR);
         ASSERT_GE(mFd, 0);
         ASSERT_EQ(Send(mFd, 0x77, {0x02}), 0); // connect channel 1

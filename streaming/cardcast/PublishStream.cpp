@@ -62,7 +62,9 @@ void cPublishStream::Run(int number, const cSecret* streamToken)
         stream, nullptr);
     g_main_loop_run(loop);
     // Finish ran on the context before the loop quit; nothing of the stream
-    // is reachable from a callback any more.
+    // is reachable from a callback any more. Its pipeline stops here, on
+    // this thread, while the other streams' threads stop theirs.
+    stream->StopLeftPipeline();
     const std::string id = stream->msId;
     delete stream;
     g_main_loop_unref(loop);
@@ -78,6 +80,7 @@ cPublishStream::cPublishStream(int number, const cSecret& token, GMainLoop* loop
       mToken(token)
 {
     SetLoop(loop);
+    LeavePipelineStop(); // Run stops it, beside the other streams' stops
 }
 
 cPublishStream::~cPublishStream() = default;

@@ -33,7 +33,10 @@ void RemoveSource(guint& id)
 
 } // namespace
 
-cPublishSession::~cPublishSession() = default;
+cPublishSession::~cPublishSession()
+{
+    StopLeftPipeline();
+}
 
 std::optional<std::string> cPublishSession::Rewritten(const std::string& candidate, const std::string& host,
                                                       bool hostIsAddress, const std::string& address,
@@ -150,7 +153,21 @@ bool cPublishSession::CreateReceiverEntry()
 void cPublishSession::ReleaseEntry()
 {
     BeforeEntryRelease();
-    mEntry.Release();
+    if (!mbLeavePipelineStop) {
+        mEntry.Release();
+        return;
+    }
+    GstElement* pipeline = mEntry.ReleaseKeepingPipeline();
+    if (pipeline != nullptr) {
+        ReceiverEntry::StopPipeline(mpLeftPipeline); // one left before
+        mpLeftPipeline = pipeline;
+    }
+}
+
+void cPublishSession::StopLeftPipeline()
+{
+    ReceiverEntry::StopPipeline(mpLeftPipeline);
+    mpLeftPipeline = nullptr;
 }
 
 cWebRtcSession::Handlers cPublishSession::SessionHandlers()

@@ -105,7 +105,7 @@ void Interrupt()
 
 int CloseWaitMs()
 {
-    return InterruptCount() != 0 ? 1000 : 6000;
+    return InterruptCount() != 0 ? 200 : 6000;
 }
 
 int WakeFd()

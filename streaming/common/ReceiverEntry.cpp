@@ -13,6 +13,11 @@ void ReceiverEntry::KeepRemoteChannel(GstWebRTCDataChannel* channel)
 
 void ReceiverEntry::Release()
 {
+    StopPipeline(ReleaseKeepingPipeline());
+}
+
+GstElement* ReceiverEntry::ReleaseKeepingPipeline()
+{
     // The session's handlers go first: nothing calls back into a half
     // released entry.
     session.reset();
@@ -25,15 +30,22 @@ void ReceiverEntry::Release()
         g_object_unref(remoteChannel);
         remoteChannel = nullptr;
     }
-    if (pipeline != nullptr)
-        gst_element_set_state(pipeline, GST_STATE_NULL);
+    // What the pipeline posts while it stops is for nobody.
     if (busWatch != 0)
         g_source_remove(busWatch);
     busWatch = 0;
     if (webrtcbin != nullptr)
         gst_object_unref(webrtcbin);
     webrtcbin = nullptr;
-    if (pipeline != nullptr)
-        gst_object_unref(pipeline);
+    GstElement* running = pipeline;
     pipeline = nullptr;
+    return running;
+}
+
+void ReceiverEntry::StopPipeline(GstElement* pipeline)
+{
+    if (pipeline == nullptr)
+        return;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
 }

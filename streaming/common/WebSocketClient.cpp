@@ -17,6 +17,27 @@ constexpr const char* kTcpConnection = "unit-tcp-connection";
 // Connections released while their close handshake goes on.
 std::mutex gClosingLock;
 std::vector<SoupWebsocketConnection*> gClosing;
+// Set once the program's end finishes the closes: what ends from then on
+// is kept for the process's life rather than released.
+bool gEnding = false;
+std::vector<GObject*> gKept;
+
+// Drops a connection that has closed. At the program's end it is kept
+// instead: each TLS connection holds its own copy of the system's CA
+// certificates, whose release (hundreds of small frees) would take longer
+// on a loaded card than the rest of the stop, for memory the process gives
+// back as it exits.
+void Drop(GObject* connection)
+{
+    {
+        std::lock_guard<std::mutex> lock(gClosingLock);
+        if (gEnding) {
+            gKept.push_back(connection);
+            return;
+        }
+    }
+    g_object_unref(connection);
+}
 
 // Keeps a closing connection until its handshake ends.
 void OnClosedAfterRelease(SoupWebsocketConnection* connection, gpointer)
@@ -26,7 +47,7 @@ void OnClosedAfterRelease(SoupWebsocketConnection* connection, gpointer)
         gClosing.erase(std::remove(gClosing.begin(), gClosing.end(), connection), gClosing.end());
     }
     g_signal_handlers_disconnect_by_func(connection, reinterpret_cast<gpointer>(OnClosedAfterRelease), nullptr);
-    g_object_unref(connection);
+    Drop(G_OBJECT(connection));
 }
 
 // Iterates context until no close is pending or the deadline (monotonic
@@ -47,7 +68,7 @@ void CloseAndRelease(GIOStream* stream)
         stream, G_PRIORITY_DEFAULT, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer) {
             g_io_stream_close_finish(G_IO_STREAM(source), result, nullptr);
-            g_object_unref(source);
+            Drop(source);
         },
         nullptr);
 }
@@ -103,6 +124,10 @@ int cWebSocketClient::ClosesPending()
 
 void cWebSocketClient::FinishCloses(GMainContext* context, int maxMs)
 {
+    {
+        std::lock_guard<std::mutex> lock(gClosingLock);
+        gEnding = true;
+    }
     IterateWhileClosing(context, g_get_monotonic_time() + gint64(maxMs) * 1000);
     std::vector<SoupWebsocketConnection*> closing;
     {
@@ -117,8 +142,8 @@ void cWebSocketClient::FinishCloses(GMainContext* context, int maxMs)
         if (tcp != nullptr)
             g_socket_shutdown(g_socket_connection_get_socket(tcp), TRUE, TRUE, nullptr);
     }
-    // Cut, they end with the next read; a second's grace at most.
-    IterateWhileClosing(context, g_get_monotonic_time() + G_USEC_PER_SEC);
+    // Cut, they end with the next read: as long again, a second at most.
+    IterateWhileClosing(context, g_get_monotonic_time() + gint64(std::min(maxMs, 1000)) * 1000);
     while (g_main_context_iteration(context, FALSE)) {
     }
 }

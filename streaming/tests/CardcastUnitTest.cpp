@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -207,51 +208,75 @@ TEST_F(SimulatedTextsTest, AReconfigurationSaysWhichChangeOfTheCaptureFailed)
     g_unsetenv("UNIT_SIM_CARD_VIDEO");
 }
 
-// Opus frames leaving the data stream's silent track in one second, with
-// webrtcbin replaced by a sink that takes everything at once.
-int SilentFramesPerSecond(bool paced)
+// The data stream's silent track against the pipeline's clock, with
+// webrtcbin replaced by a sink that takes everything at once: over the
+// frames of its first second, the most by which a frame's time was ahead of
+// the clock's running time when the frame reached the sink (negative: every
+// frame came after its time). -1 s when the second did not come.
+struct AheadOfTheClock
+{
+    GstElement* pipeline = nullptr;
+    std::atomic<gint64> mostAhead{std::numeric_limits<gint64>::min()};
+    std::atomic<bool> secondDone{false};
+};
+
+GstClockTimeDiff MostAheadOfTheClock(bool paced)
 {
     std::string text = DataWebRtcText();
     text.replace(text.find("webrtcbin name=webrtcbin "), strlen("webrtcbin name=webrtcbin "), "");
     text.replace(text.find("webrtcbin."), strlen("webrtcbin."), "fakesink name=out sync=false");
     GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(text.c_str(), &error);
+    AheadOfTheClock watch;
+    watch.pipeline = gst_parse_launch(text.c_str(), &error);
     g_clear_error(&error);
-    if (pipeline == nullptr)
-        return -1;
+    if (watch.pipeline == nullptr)
+        return -GST_SECOND;
     if (paced)
-        PaceSilentTrack(pipeline);
-    std::atomic<int> frames{0};
-    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+        PaceSilentTrack(watch.pipeline);
+    GstElement* out = gst_bin_get_by_name(GST_BIN(watch.pipeline), "out");
     GstPad* pad = gst_element_get_static_pad(out, "sink");
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER,
-                      [](GstPad*, GstPadProbeInfo*, gpointer count) -> GstPadProbeReturn {
-                          ++*static_cast<std::atomic<int>*>(count);
+                      [](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+                          auto* w = static_cast<AheadOfTheClock*>(data);
+                          const GstClockTime time = GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(info));
+                          GstClock* clock = gst_element_get_clock(w->pipeline);
+                          if (clock == nullptr || !GST_CLOCK_TIME_IS_VALID(time) || w->secondDone.load()) {
+                              if (clock != nullptr)
+                                  gst_object_unref(clock);
+                              return GST_PAD_PROBE_OK;
+                          }
+                          const GstClockTime now =
+                              gst_clock_get_time(clock) - gst_element_get_base_time(w->pipeline);
+                          gst_object_unref(clock);
+                          const gint64 ahead = GST_CLOCK_DIFF(now, time);
+                          gint64 most = w->mostAhead.load();
+                          while (ahead > most && !w->mostAhead.compare_exchange_weak(most, ahead)) {
+                          }
+                          if (time >= GST_SECOND)
+                              w->secondDone.store(true);
                           return GST_PAD_PROBE_OK;
                       },
-                      &frames, nullptr);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    WaitUntil([&] { return frames.load() > 0; }, Millis(10000));
-    const int first = frames.load();
-    const auto start = std::chrono::steady_clock::now();
-    WaitUntil([&] { return std::chrono::steady_clock::now() - start >= Millis(1000); }, Millis(2000));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int count = frames.load() - first;
-    gst_element_set_state(pipeline, GST_STATE_NULL);
+                      &watch, nullptr);
+    gst_element_set_state(watch.pipeline, GST_STATE_PLAYING);
+    const bool done = WaitUntil([&] { return watch.secondDone.load(); }, Millis(20000));
+    gst_element_set_state(watch.pipeline, GST_STATE_NULL);
     gst_object_unref(pad);
     gst_object_unref(out);
-    gst_object_unref(pipeline);
-    return static_cast<int>(count / seconds);
+    gst_object_unref(watch.pipeline);
+    return done ? watch.mostAhead.load() : -GST_SECOND;
 }
 
+// Made in real time: no frame leaves before its time, however fast or slow
+// the machine (a slow one makes frames late, never early). Opus frames are
+// 20 ms; a frame's time is its start, so one frame's allowance.
 TEST_F(SimulatedTextsTest, TheDataStreamsSilenceIsMadeInRealTime)
 {
-    // Opus frames are 20 ms: 50 a second in real time.
-    const int paced = SilentFramesPerSecond(true);
-    EXPECT_GE(paced, 35);
-    EXPECT_LE(paced, 65);
-    // The same elements unpaced run as fast as the machine allows.
-    EXPECT_GT(SilentFramesPerSecond(false), 4 * paced);
+    const GstClockTimeDiff paced = MostAheadOfTheClock(true);
+    ASSERT_NE(paced, -GST_SECOND) << "the paced track did not make a second of frames";
+    EXPECT_LE(paced, 20 * GST_MSECOND) << "a frame " << paced / GST_MSECOND << " ms ahead of the clock";
+    // The same elements unpaced are held by nothing: their first second
+    // runs ahead of the clock (on any machine that can stream at all).
+    EXPECT_GT(MostAheadOfTheClock(false), 20 * GST_MSECOND);
 }
 
 // A stand-in for one audio stream's WebRTC pipeline: its appsrc takes what

@@ -15,6 +15,7 @@
 // a valid source decides whether its audio streams start besides the data
 // stream.
 
+#include "AnsweringPeer.h"
 #include "MediaServerStandIn.h"
 #include "ServerCertificates.h"
 
@@ -43,6 +44,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <sched.h>
 #include <sstream>
 #include <tuple>
 
@@ -121,8 +124,9 @@ protected:
     bool IsCardcast() const { return std::string(mPublisher.name) == "Cardcast"; }
 
     // cardSignal: the card's meters report valid sources, so Cardcast starts
-    // its four audio streams once its data channel is open.
-    void Start(bool cardSignal = false)
+    // its four audio streams once its data channel is open. asan: options
+    // added to AddressSanitizer's.
+    void Start(bool cardSignal = false, const std::string& asan = std::string())
     {
         cProcess::Options options;
         if (IsCardcast()) {
@@ -135,9 +139,9 @@ protected:
         }
         // AddressSanitizer keeps freed memory in quarantine (256 MB): held
         // small, the resident size follows what the program keeps.
-        const char* asan = getenv("ASAN_OPTIONS");
-        options.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                              ":quarantine_size_mb=8");
+        const char* given = getenv("ASAN_OPTIONS");
+        options.env.push_back(std::string("ASAN_OPTIONS=") + (given != nullptr ? given : "") +
+                              ":quarantine_size_mb=8" + asan);
         options.env.push_back(GstPluginPathEntry());
         options.env.push_back(GstRegistryEntry());
         options.workDir = mRunRoot.Path();
@@ -671,5 +675,131 @@ INSTANTIATE_TEST_SUITE_P(
         RestFault_t{"NoReplyAfterSessionRestored", RestReply::None, true, 0,
                     "Stream DELETE request failed: 0 (No reply within 5 s)"}),
     [](const ::testing::TestParamInfo<RestFault_t>& row) { return row.param.what; });
+
+// One busy loop per core this process may use, at the lowest priority, for
+// as long as the object lives: every core is busy whenever the program
+// leaves it (its caches and its wake-ups those of a loaded card), while the
+// CPU the program asks for is its own: a stop starved of CPU would measure
+// the machine, not the program.
+class cCoreLoad
+{
+public:
+    cCoreLoad()
+    {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        const int n = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+        for (int i = 0; i < n; ++i) {
+            mLoops.push_back(std::make_unique<cProcess>());
+            EXPECT_TRUE(mLoops.back()->Start({"nice", "-n", "19", "sh", "-c", "while :; do :; done"})) << mLoops.back()->StartError();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<cProcess>> mLoops; // each killed with its object
+};
+
+// Cardcast stopped by SIGTERM on loaded cores, whatever its five streams
+// are doing: it must end with its own status 0 within 2 s. The bound is the
+// program's requirement, not a figure of the machine: what a stop waits for
+// is bounded by the program itself (the streams end together, a connection
+// still being made is cancelled, a close the server does not answer is
+// given up after 200 ms, what a closed connection holds is not released
+// any more), and on two loaded cores, sanitized, with the slow unwinder
+// below that makes every allocation several times dearer, it takes
+// 0.3-1.3 s (0.4-0.7 s mostly); the rest of the bound is the margin for a
+// busier machine. It runs alone (CMakeLists.txt): beside another test's
+// sanitized programs on the same two cores (3.2 s seen) it would measure
+// how they share the CPU. LeakSanitizer's scan at exit is off, as in the whole unit's
+// run: a second and more on loaded cores, it is the sanitizer's time, not
+// the program's, and the leaks of a stop are StreamStopProcessTest's
+// business.
+enum class StopPoint {
+    AudioStreamsConnecting, // the data stream runs, the audio streams' connections are being made
+    ServerHangsInTheirSetUp, // the server answers nothing while the audio streams start
+    AllRunning,              // every stream carries its audio or its records
+    ServerHangsWhileTheyRun, // every stream runs, then the server answers nothing (no close either)
+};
+
+struct Stop_t
+{
+    const char* what;
+    StopPoint point;
+};
+
+void PrintTo(const Stop_t& stop, std::ostream* out)
+{
+    *out << stop.what;
+}
+
+using CardcastStopProcessTest = CardcastTableTest<Stop_t>;
+
+constexpr Millis kStopBound(2000);
+
+TEST_P(CardcastStopProcessTest, ItEndsWithItsOwnStatusWithinTwoSecondsOfSigterm)
+{
+    const Stop_t& c = GetParam();
+    const char* audio[] = {"_1_astream", "_2_astream", "_3_astream", "_4_astream"};
+    cCoreLoad load;
+    Start(true, ":detect_leaks=0");
+    switch (c.point) {
+    case StopPoint::AudioStreamsConnecting:
+        // The first audio stream is connected, its three companions still
+        // on their way (TCP, TLS, the opening handshake).
+        ASSERT_TRUE(WaitUntil([&] { return mServer.Connections() >= 2; }, kStart)) << mProgram.Describe();
+        break;
+    case StopPoint::ServerHangsInTheirSetUp:
+        // The audio streams start once the data channel told Cardcast of
+        // the card's signal, seconds after it opened.
+        ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
+        mServer.Hold();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::string out = mProgram.Stdout();
+                size_t begun = 0;
+                for (size_t at = out.find("publish BEGIN APP"); at != std::string::npos;
+                     at = out.find("publish BEGIN APP", at + 1))
+                    ++begun;
+                return begun >= 5;
+            },
+            kStart))
+            << mProgram.Describe();
+        break;
+    case StopPoint::AllRunning:
+    case StopPoint::ServerHangsWhileTheyRun:
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const char* suffix : audio) {
+                    const auto peer = mServer.Peer(suffix);
+                    if (peer == nullptr || peer->AudioLevels().buffers == 0)
+                        return false;
+                }
+                return true;
+            },
+            kStart))
+            << mProgram.Describe();
+        if (c.point == StopPoint::ServerHangsWhileTheyRun)
+            mServer.Hold();
+        break;
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kTimeout);
+    const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - asked);
+    mServer.Release();
+    printf("Cardcast: %s: ended %lld ms after its SIGTERM (%zu connections)\n", c.what,
+           static_cast<long long>(took.count()), mServer.Connections());
+    ASSERT_TRUE(status.has_value()) << "Cardcast still runs\n" << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+    EXPECT_LT(took.count(), kStopBound.count()) << mProgram.Describe();
+    EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cardcast, CardcastStopProcessTest,
+                         ::testing::Values(Stop_t{"AudioStreamsConnecting", StopPoint::AudioStreamsConnecting},
+                                           Stop_t{"ServerHangsInTheirSetUp", StopPoint::ServerHangsInTheirSetUp},
+                                           Stop_t{"AllRunning", StopPoint::AllRunning},
+                                           Stop_t{"ServerHangsWhileTheyRun", StopPoint::ServerHangsWhileTheyRun}),
+                         [](const ::testing::TestParamInfo<Stop_t>& row) { return row.param.what; });
 
 } // namespace

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr uint64_t kMs = 1000000ull;
+constexpr uint64_t kSwitchMs = 1000000ull;
 
-const char* const kProfile = R"({"board": "main", "devices": [
+const char* const kSwitchProfile = R"({"board": "main", "devices": [
   {"node": "/dev/i2c-0", "model": "i2c-bus"}, {"node": "/dev/i2c-1", "model": "i2c-bus"},
   {"node": "/dev/i2c-1", "address": "0x77", "model": "pca9546a"},
   {"node": "/dev/i2c-1/0x77/1", "address": "0x50", "model": "i2c-regfile", "config": {"registers": {"0": 1}}},
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         cI2cFixture::SetUp();
-        UseProfile(kProfile);
+        UseProfile(kSwitchProfile);
         OpenBuses(2);
         slot = Slot("/dev/i2c-1", 0x77);
     }
@@ -109,7 +109,7 @@ TEST_F(I2cBusSwitchTest, DeadSwitchIsProbedAgainAtMostOnceASecond)
         size_t messages;
     } cases[] = {{500, 1, 0}, {499, 1, 0}, {1, 0, 3}}; // probe, mask write, read-back
     for (const auto& c : cases) {
-        mClock.Advance(c.advanceMs * kMs);
+        mClock.Advance(c.advanceMs * kSwitchMs);
         Mark();
         EXPECT_EQ(sw.EnableChannel(1), c.result) << c.advanceMs;
         EXPECT_EQ(MessagesTo(0x77).size(), c.messages) << c.advanceMs;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint64_t kMs = 1000000ull;
+constexpr uint64_t kPromMs = 1000000ull;
 
 class PromM24512xxTest : public cPromFixture
 {
@@ -70,7 +70,7 @@ TEST_F(PromM24512xxTest, PageWritesReleaseWriteProtectOnlyWhileWriting)
     }
     EXPECT_EQ(sequence, (std::vector<std::string>{"wp0", "page8192", "page8320", "wp1"}));
     // Each page waited out the chip's 5 ms write cycle.
-    EXPECT_GE(mClock.Now() - start, 10 * kMs);
+    EXPECT_GE(mClock.Now() - start, 10 * kPromMs);
     EXPECT_GE(Refusals(), 2u);
 }
 
@@ -118,8 +118,8 @@ TEST_F(PromM24512xxTest, PageThatNeverCompletesTimesOutAndIsReported)
     EXPECT_NE(out.find("Timed out while writing page 128."), std::string::npos) << out;
     EXPECT_NE(out.find("I2C Device EEPROM Write failed with: "), std::string::npos) << out;
     const uint64_t took = mClock.Now() - start;
-    EXPECT_GE(took, 20 * kMs);
-    EXPECT_LE(took, 25 * kMs);
+    EXPECT_GE(took, 20 * kPromMs);
+    EXPECT_LE(took, 25 * kPromMs);
     EXPECT_EQ(WpLine(), 1);
     EXPECT_EQ(Eeprom().mem[0x4000], 0x11);
     EXPECT_EQ(Eeprom().mem[0x4080], 0xFF);

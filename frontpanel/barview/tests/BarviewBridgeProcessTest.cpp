@@ -218,26 +218,45 @@ TEST_F(BarviewBridge, ATapOnTheLeftMutesTheClusterOnBothAndNothingEchoes)
         ASSERT_TRUE(mRight.out.WaitFor(Topic(kTopicFpReqMuteSettings), kEffect, before));
         ++taps;
     }
-    // Let everything settle, then read the last state each display sent.
-    testsupport::WaitUntil([] { return false; }, kQuiet);
-    const auto leftMessages = mLeft.out.Messages();
-    const auto rightMessages = mRight.out.Messages();
+    // What each display sent from the first tap on: the last mute state and
+    // how many "SoloCluster".
     std::string leftLast, rightLast;
     size_t leftSolos = 0, rightSolos = 0;
-    for (size_t i = leftFrom; i < leftMessages.size(); ++i) {
-        if (leftMessages[i].topic == kTopicFpReqMuteSettings)
-            leftLast = leftMessages[i].body;
-        if (leftMessages[i].topic == kTopicSoloCluster) {
-            ++leftSolos;
-            EXPECT_EQ(leftMessages[i].body, R"({"ClusterId":1,"ClusterSolo":false})");
+    const auto read = [&](bool checkForms) {
+        leftLast.clear();
+        rightLast.clear();
+        leftSolos = rightSolos = 0;
+        const auto leftMessages = mLeft.out.Messages();
+        const auto rightMessages = mRight.out.Messages();
+        for (size_t i = leftFrom; i < leftMessages.size(); ++i) {
+            if (leftMessages[i].topic == kTopicFpReqMuteSettings)
+                leftLast = leftMessages[i].body;
+            if (leftMessages[i].topic == kTopicSoloCluster) {
+                ++leftSolos;
+                if (checkForms) {
+                    EXPECT_EQ(leftMessages[i].body, R"({"ClusterId":1,"ClusterSolo":false})");
+                }
+            }
         }
-    }
-    for (size_t i = rightFrom; i < rightMessages.size(); ++i) {
-        if (rightMessages[i].topic == kTopicFpReqMuteSettings)
-            rightLast = rightMessages[i].body;
-        if (rightMessages[i].topic == kTopicSoloCluster)
-            ++rightSolos;
-    }
+        for (size_t i = rightFrom; i < rightMessages.size(); ++i) {
+            if (rightMessages[i].topic == kTopicFpReqMuteSettings)
+                rightLast = rightMessages[i].body;
+            if (rightMessages[i].topic == kTopicSoloCluster)
+                ++rightSolos;
+        }
+    };
+    // Until both displays have sent the state of the last tap, and the left
+    // one "SoloCluster" for each tap.
+    testsupport::WaitUntil(
+        [&] {
+            read(false);
+            return leftSolos >= size_t(taps) && MuteRange(leftLast) == "11111111 0..8" &&
+                   MuteRange(rightLast) == "11111111 8..16";
+        },
+        kEffect);
+    // An echo would follow at once: none within the quiet time.
+    testsupport::WaitUntil([] { return false; }, kQuiet);
+    read(true);
     // Each display sends its own half of the mutes: the whole cluster muted.
     EXPECT_EQ(MuteRange(leftLast), "11111111 0..8");
     EXPECT_EQ(MuteRange(rightLast), "11111111 8..16");

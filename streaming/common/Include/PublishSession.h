@@ -121,6 +121,13 @@ protected:
     // Stops and releases the pipeline (BeforeEntryRelease first); a second
     // call does nothing.
     void ReleaseEntry();
+    // From now on the end leaves the pipeline's stop to StopLeftPipeline:
+    // sessions that share one context then stop their pipelines at once,
+    // each on its own thread, instead of one after another on the context.
+    void LeavePipelineStop() { mbLeavePipelineStop = true; }
+    // After the loop quit, off the context: stops the pipeline the end
+    // left (nothing when there is none).
+    void StopLeftPipeline();
     ReceiverEntry& Entry() { return mEntry; }
     const ReceiverEntry& Entry() const { return mEntry; }
     const std::string& StreamId() const { return msStreamId; }
@@ -200,6 +207,8 @@ private:
 
     std::unique_ptr<cWebSocketClient> mpWs;
     ReceiverEntry mEntry;
+    bool mbLeavePipelineStop = false;
+    GstElement* mpLeftPipeline = nullptr; // running, for StopLeftPipeline
 
     cConnectionMonitor mMonitor;
     guint miMonitorPeriodMs = 0;

@@ -39,8 +39,11 @@ bool WaitInterrupted(int ms);
 
 // How long the end may wait for the WebSockets' close handshakes: a
 // server that does not answer must not hold up a program that was asked to
-// end (the supervisor kills what has not ended 5 s after its SIGTERM), so
-// 1 s once the counter was raised, else 6 s (beyond libsoup's own 5 s).
+// end (it must end within 2 s of its SIGTERM on a loaded card, its own
+// exit among it), so 200 ms once the counter was raised (a server answers
+// within milliseconds, and the close frames have left by then: a server
+// that answers later still reads the close code), else 6 s (beyond
+// libsoup's own 5 s).
 int CloseWaitMs();
 
 // The handler itself (installed by Install).

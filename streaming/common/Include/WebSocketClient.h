@@ -70,9 +70,11 @@ public:
     // Runs context until every close handshake has ended, for at most maxMs
     // milliseconds: a server answers a close at once, but a hostile one may
     // never, or send on without pause. A connection still closing then is
-    // cut (its socket shut down) and ends at once; what is left ready in the
-    // context runs last. Call it where the context is owned and nothing
-    // else waits on it (the program's end).
+    // cut (its socket shut down) and ends with its next read, for which the
+    // context runs as long again (a second at most); what is left ready in
+    // the context runs last. Call it where the context is owned and nothing
+    // else waits on it (the program's end): a connection that ends from
+    // then on is kept for the process's life, not released.
     static void FinishCloses(GMainContext* context, int maxMs);
 
 private:

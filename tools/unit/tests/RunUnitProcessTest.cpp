@@ -121,6 +121,29 @@ std::vector<StopRecord> StopTestRecords(const std::string& out)
     return records;
 }
 
+// The fault test's lines: each back-end program killed in turn (SIGKILL)
+// and started again, as the supervisor would, ran and beat again and came
+// back to what it published before the kill: Rackd the stand-in's preset 1
+// (eight clusters) and volume 50 % (512 of the 10-bit register), Cardd the
+// card's preset 1, Cardloud its cluster.
+void ExpectEachBackEndProgramCameBack(const std::string& out)
+{
+    for (const char* program : {"Rackd (main board)", "Loudd (main board)", "Cardd (analysis card)"}) {
+        EXPECT_TRUE(HasLine(out, std::string("run: fault test: ") + program + " killed (SIGKILL)")) << program;
+        EXPECT_TRUE(HasLine(out, std::string("run: fault test: ") + program + " runs again and beats")) << out;
+    }
+    EXPECT_TRUE(HasLine(out, "run: fault test: Cardloud-1 (analysis card) runs again")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: Rackd (main board) came back to the same state",
+                        "Rackd signal: PresetCount=8 ")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: Rackd (main board) came back to the same state",
+                        "Rackd volume: Value=512 Mute=false")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: Cardd (analysis card) came back to the same state",
+                        "Cardd matrix: PresetCount=8 ")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: Cardloud-1 (analysis card) came back to the same state",
+                        "Cardloud-1 readings: cluster 1")) << out;
+    EXPECT_TRUE(HasLine(out, "run: fault test: done")) << out;
+}
+
 class RunUnitProcessTest : public ::testing::Test
 {
 protected:
@@ -171,21 +194,27 @@ protected:
     std::string msRoot;
 };
 
-// The run ends with its stop test: each program of the unit stopped alone
-// (SIGTERM) while a busy loop per core loads the cores, as on a unit whose
-// other programs are busy. Each must end by itself with its own status
-// within the supervisor's 5 s (the script kills it then, and fails); the
-// time each took and the CPU it used are printed, the longest per program.
+// One run of the whole unit serves three ends (each run costs minutes of
+// two cores' time under the sanitizers). Its fault test kills each back-end
+// program in turn (SIGKILL) and starts it again, as the supervisor would: it
+// must run and beat again, come back to its state, and no other program may
+// end; what the unit makes must still arrive at the end. The run ends with
+// its stop test: each program of the unit stopped alone (SIGTERM) while a
+// busy loop per core loads the cores, as on a unit whose other programs are
+// busy. Each must end by itself with its own status within the supervisor's
+// 5 s (the script kills it then, and fails); the time each took and the CPU
+// it used are printed, the longest per program.
 TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
 {
     cProcess script;
-    auto status = Run(script, msBuild, kRunSeconds, {"--stop-test"});
+    auto status = Run(script, msBuild, kRunSeconds, {"--faults", "--stop-test"});
     ASSERT_TRUE(status) << script.Describe();
     if (status->exited && status->code == 77)
         GTEST_SKIP() << script.Stderr();
     const std::string out = script.Stdout();
     ASSERT_TRUE(status->CleanExit()) << script.Describe(20000);
     EXPECT_TRUE(HasLine(out, "run: OK: every program ran and beat")) << out;
+    ExpectEachBackEndProgramCameBack(out);
 
     // Every program of the unit beat to the heartbeat monitor (the card's
     // over TCP), each display under its own key.
@@ -238,41 +267,11 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
     }
 }
 
-// Each back-end program killed in turn (SIGKILL) and started again, as the
-// supervisor would: it runs and beats again, and no other program ends.
-TEST_F(RunUnitProcessTest, EachBackEndProgramKilledAndStartedAgainComesBack)
-{
-    cProcess script;
-    auto status = Run(script, msBuild, kRunSeconds, {"--faults"});
-    ASSERT_TRUE(status) << script.Describe();
-    if (status->exited && status->code == 77)
-        GTEST_SKIP() << script.Stderr();
-    const std::string out = script.Stdout();
-    EXPECT_TRUE(status->CleanExit()) << script.Describe(20000);
-    for (const char* program : {"Rackd (main board)", "Loudd (main board)", "Cardd (analysis card)"}) {
-        EXPECT_TRUE(HasLine(out, std::string("run: fault test: ") + program + " killed (SIGKILL)")) << program;
-        EXPECT_TRUE(HasLine(out, std::string("run: fault test: ") + program + " runs again and beats")) << out;
-    }
-    EXPECT_TRUE(HasLine(out, "run: fault test: Cardloud-1 (analysis card) runs again")) << out;
-    // Each came back to what it published before the kill: Rackd the
-    // stand-in's preset 1 (eight clusters) and volume 50 % (512 of the
-    // 10-bit register), Cardd the card's preset 1, Cardloud its cluster.
-    EXPECT_TRUE(HasLine(out, "run: fault test: Rackd (main board) came back to the same state",
-                        "Rackd signal: PresetCount=8 ")) << out;
-    EXPECT_TRUE(HasLine(out, "run: fault test: Rackd (main board) came back to the same state",
-                        "Rackd volume: Value=512 Mute=false")) << out;
-    EXPECT_TRUE(HasLine(out, "run: fault test: Cardd (analysis card) came back to the same state",
-                        "Cardd matrix: PresetCount=8 ")) << out;
-    EXPECT_TRUE(HasLine(out, "run: fault test: Cardloud-1 (analysis card) came back to the same state",
-                        "Cardloud-1 readings: cluster 1")) << out;
-    EXPECT_TRUE(HasLine(out, "run: fault test: done")) << out;
-    EXPECT_FALSE(HasLine(out, "run: FAILED")) << out;
-}
-
 // An application server that never sends its preset and settings again
 // after a restart: the restarted programs cannot come back to their state,
 // and the fault test must say so. The stand-in runs as usual behind a
-// relay that drops "resend" from the control pipe.
+// relay that drops "resend" from the control pipe. Only the two programs
+// the test judges are killed.
 TEST_F(RunUnitProcessTest, FailsWhenARestartedProgramDoesNotComeBackToItsState)
 {
     const std::string bin = msFolder + "/bin";
@@ -299,7 +298,7 @@ TEST_F(RunUnitProcessTest, FailsWhenARestartedProgramDoesNotComeBackToItsState)
     ASSERT_EQ(chmod((bin + "/unit-appserver").c_str(), 0755), 0);
 
     cProcess script;
-    auto status = Run(script, bin, kRunSeconds, {"--faults"});
+    auto status = Run(script, bin, kRunSeconds, {"--faults-of", "Rackd,Cardd"});
     ASSERT_TRUE(status) << script.Describe();
     if (status->exited && status->code == 77)
         GTEST_SKIP() << script.Stderr();

@@ -147,14 +147,14 @@ std::string ColorType(const EdidGeneric& p)
     return type >= 0 && type <= 3 ? names[type] : "";
 }
 
-struct Case_t {
+struct EdidCase_t {
     const char* name;
     std::vector<uint8_t> edid;
     int rc;                // our result
     size_t dtds, vics;     // what the EDID holds (guards the reference's reading)
 };
 
-std::vector<Case_t> Cases()
+std::vector<EdidCase_t> Cases()
 {
     const Base_t dviBase{0xA1, 52, 32, 0x0E, {k1200pRb}, "UNIT DVI"};
     const Base_t tvBase{0xA2, 160, 90, 0x0A | 0x18, {k1080p60}, "UNIT TV"};
@@ -200,13 +200,13 @@ std::vector<Case_t> Cases()
     };
 }
 
-class EdidAgainstEdidDecode : public ::testing::TestWithParam<Case_t>
+class EdidAgainstEdidDecode : public ::testing::TestWithParam<EdidCase_t>
 {
 };
 
 TEST_P(EdidAgainstEdidDecode, SameTimingsSizeInputDepthColourFormatsAndVics)
 {
-    const Case_t& c = GetParam();
+    const EdidCase_t& c = GetParam();
     testsupport::cTestRunRoot root;
     const std::string file = root.Under(std::string("/") + c.name + ".bin");
     {
@@ -277,7 +277,7 @@ TEST_P(EdidAgainstEdidDecode, SameTimingsSizeInputDepthColourFormatsAndVics)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, EdidAgainstEdidDecode, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case_t>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<EdidCase_t>& i) { return std::string(i.param.name); });
 
 std::string Err(const std::function<void()>& f) { return testsupport::CaptureStdStreams(f).err; }
 

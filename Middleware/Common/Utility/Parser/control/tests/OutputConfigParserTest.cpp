@@ -22,7 +22,7 @@ struct OutputCase
     int32_t xlrMode;
 };
 
-const OutputCase kCases[] = {
+const OutputCase kOutputCases[] = {
     {"WithoutOriginFillsButFails", R"({"DB25":"AlwaysMute","XLR":"Prefade"})", false, false,
      "AlwaysMute", "Prefade", 2, 0},
     {"AllKeys", R"({"DB25":"Postfade","XLR":"AlwaysMute","OriginFromFp":true})", true, true,
@@ -50,7 +50,7 @@ TEST_P(OutputConfig, ReadsModesAndReportsTheRequiredKeys)
     EXPECT_EQ(parser.miXLRMode, c.xlrMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OutputConfig, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, OutputConfig, testing::ValuesIn(kOutputCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 class OutputConfigMalformed : public testing::TestWithParam<MalformedText> {};

@@ -15,7 +15,7 @@ struct SwitchCase
 
 // The rule the four back-end dispatchers follow: on when the text contains
 // "true" anywhere, off for any other text, no decision without a text.
-const SwitchCase kCases[] = {
+const SwitchCase kSwitchCases[] = {
     {"NoText", nullptr, std::nullopt},
     {"EmptyText", "", false},
     {"EnableTrue", R"({"Enable":true})", true},
@@ -38,7 +38,7 @@ TEST_P(ProbeDataSwitch, FollowsTheTextContainsTrueRule)
     EXPECT_EQ(cProbeDataSwitch::Read(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ProbeDataSwitch, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Texts, ProbeDataSwitch, testing::ValuesIn(kSwitchCases),
                          [](const testing::TestParamInfo<SwitchCase>& row) { return row.param.name; });
 
 } // namespace

@@ -28,7 +28,7 @@ struct SpeakerCase
 
 const char* const kDefaultMute = "Mute with Headphone Insertion";
 
-const SpeakerCase kCases[] = {
+const SpeakerCase kSpeakerCases[] = {
     {"ClampsDelayAndTone",
      R"({"DelayMs":500,"TrebleDb":20,"BassDb":-30,"LowCutOn":true,"OriginFromFp":false,"SpeakerMute":"Never Mute"})",
      true, 170, 12, -12, 0, true, true, false, 1, "Never Mute"},
@@ -83,7 +83,7 @@ TEST_P(SpeakerOptions, ReadsClampsAndReportsTheRequiredKeys)
     EXPECT_EQ(parser.msSpeakerMute, c.muteText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpeakerOptions, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, SpeakerOptions, testing::ValuesIn(kSpeakerCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 class SpeakerOptionsMalformed : public testing::TestWithParam<MalformedText> {};

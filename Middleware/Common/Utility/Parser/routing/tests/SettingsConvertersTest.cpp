@@ -11,7 +11,7 @@
 namespace {
 
 template <typename E>
-struct Case
+struct ConverterCase
 {
     const char* text;
     E expected;
@@ -19,7 +19,7 @@ struct Case
 
 TEST(SettingsConverters, SpeakerWordsAreWholeAndCaseSensitive)
 {
-    const Case<AudioSpeakerType_e> cases[] = {
+    const ConverterCase<AudioSpeakerType_e> cases[] = {
         {nullptr, AST_NONE},
         {"Left", AST_SPEAKER_LEFT},
         {"Right", AST_SPEAKER_RIGHT},
@@ -42,7 +42,7 @@ TEST(SettingsConverters, SpeakerWordsAreWholeAndCaseSensitive)
 
 TEST(SettingsConverters, OutputSideFromSpeakerWord)
 {
-    const Case<OutputAssignments_e> cases[] = {
+    const ConverterCase<OutputAssignments_e> cases[] = {
         {nullptr, OPA_NONE},
         {"Left", OPA_LEFT},
         {"LeftSurround", OPA_LEFT},
@@ -84,7 +84,7 @@ TEST(SettingsConverters, OutputSideFromSpeakerPosition)
 
 TEST(SettingsConverters, AudioInputTypeFirstWordFoundDecides)
 {
-    const Case<SysInputType_e> cases[] = {
+    const ConverterCase<SysInputType_e> cases[] = {
         {nullptr, SIT_NONE},
         {"None", SIT_NONE},
         {"SDI None", SIT_NONE},
@@ -113,7 +113,7 @@ TEST(SettingsConverters, AudioInputTypeFirstWordFoundDecides)
 
 TEST(SettingsConverters, VideoInputTypeKnowsOnlyVideoWords)
 {
-    const Case<SysInputType_e> cases[] = {
+    const ConverterCase<SysInputType_e> cases[] = {
         {"VoIP.MPEG", SIT_TS_OVER_IP}, {"ASI", SIT_ASI},  {"SDI", SIT_SDI},
         {"ST-2110", SIT_SDI},          {"TOSLINK", SIT_TOSLINK}, {"AES", SIT_NONE},
         {"Dolby", SIT_NONE},           {"MADI", SIT_NONE}, {"None SDI", SIT_NONE},
@@ -124,7 +124,7 @@ TEST(SettingsConverters, VideoInputTypeKnowsOnlyVideoWords)
 
 TEST(SettingsConverters, ConnectorWords)
 {
-    const Case<SysIOConnectorType_e> cases[] = {
+    const ConverterCase<SysIOConnectorType_e> cases[] = {
         {nullptr, SIOCT_NONE},       {"None", SIOCT_NONE},      {"BNC", SIOCT_BNC},
         {"SFP", SIOCT_SFP},          {"Optical", SIOCT_OPTICAL}, {"XLR", SIOCT_XLR},
         {"DB25", SIOCT_DB25},        {"HD15", SIOCT_HD15},      {"RJ-45", SIOCT_RJ45},
@@ -138,7 +138,7 @@ TEST(SettingsConverters, ConnectorWords)
 
 TEST(SettingsConverters, ClusterTypeWords)
 {
-    const Case<AudioChannelsClusterType_e> cases[] = {
+    const ConverterCase<AudioChannelsClusterType_e> cases[] = {
         {nullptr, ACCT_NONE},     {"None", ACCT_NONE},        {"Mono", ACCT_MONO},
         {"Stereo", ACCT_STEREO},  {"5.1", ACCT_5_1},          {"Surround 5.1 LFE", ACCT_5_1},
         {"7.1", ACCT_NONE},       {"7.1Surround", ACCT_7_1},  {"Custom", ACCT_CUSTOM},
@@ -151,7 +151,7 @@ TEST(SettingsConverters, ClusterTypeWords)
 
 TEST(SettingsConverters, ClockTypeSelectsInternalForSourcesWithoutClock)
 {
-    const Case<SystemClockType_e> cases[] = {
+    const ConverterCase<SystemClockType_e> cases[] = {
         {nullptr, SCT_INTERNAL},  {"", SCT_INTERNAL},        {"None", SCT_NONE},
         {"Internal", SCT_INTERNAL}, {"Analog", SCT_INTERNAL}, {"AES", SCT_AES},
         {"Dolby", SCT_INTERNAL},  {"TOSLINK", SCT_TOSLINK},  {"VEXA350", SCT_INTERNAL},
@@ -166,7 +166,7 @@ TEST(SettingsConverters, ClockTypeSelectsInternalForSourcesWithoutClock)
 
 TEST(SettingsConverters, OutputTypeWords)
 {
-    const Case<SysOutputType_e> cases[] = {
+    const ConverterCase<SysOutputType_e> cases[] = {
         {nullptr, SOT_NONE},  {"None", SOT_NONE},      {"Analog", SOT_ANALOG},
         {"AES", SOT_AES},     {"AES3", SOT_AES},       {"Analog AES", SOT_ANALOG},
         {"MADI", SOT_MADI},   {"AoIP", SOT_AOIP},      {"SDI", SOT_SDI},

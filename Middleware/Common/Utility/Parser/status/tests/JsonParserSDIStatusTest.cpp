@@ -23,7 +23,7 @@ struct StatusCase
     const char* text;
 };
 
-const StatusCase kCases[] = {
+const StatusCase kStatusCases[] = {
     {"Complete",
      R"({"EncodedStatus": 518, "Slot": 0, "Status": 1, "Type": 2, "IsVideoEnabled": true,
          "ClkSrcLockStatus": 1, "HdrStatus": 2, "SignalStatusStr": "HD/1080i/59.94Hz"})",
@@ -72,7 +72,7 @@ TEST_P(SdiStatusMessage, StartsFromTheStartValuesEveryTime)
     EXPECT_EQ(parser.msSignalStatusStr, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SdiStatusMessage, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, SdiStatusMessage, testing::ValuesIn(kStatusCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 class SdiStatusMalformed : public testing::TestWithParam<parsertest::MalformedText> {};
