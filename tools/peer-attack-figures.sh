@@ -10,11 +10,12 @@
 #   BUILD        the build folder whose programs are measured
 #   PEER_ATTACK  the measuring tool (default BUILD/testsupport/peer-attack;
 #                give this tree's for a build that lacks it)
-#   SET          frames documents connections large (default: all)
+#   SET          frames documents connections large subscriptions pubframes
+#                churn idle (default: all)
 #
 # Runs inside the network sandbox (testsupport/sandbox-run), one program at
 # a time. The floods take up to a few GB of memory for a few seconds on
-# builds that do not bound them (--cap bounds the frame flood at 1 GiB).
+# builds that do not bound them (--cap bounds the frame floods at 1 GiB).
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,7 @@ build=$(cd "${1:?usage: $0 BUILD [PEER_ATTACK] [SET...]}" && pwd)
 tool=${2:-$build/testsupport/peer-attack}
 shift $(($# >= 2 ? 2 : 1))
 sets=("$@")
-[ ${#sets[@]} -eq 0 ] && sets=(frames documents connections large)
+[ ${#sets[@]} -eq 0 ] && sets=(frames documents connections large subscriptions pubframes churn idle)
 
 rackd=$build/boardservice/Rackd
 cardd=$build/cardservice/Cardd
@@ -61,20 +62,56 @@ panel_peers() { # own publisher, sizes: application server, Dolby decoder, other
   done
 }
 
+# The bound publishers a peer reaches: Rackd's and Cardd's states ports and
+# Touchdeck's own publisher.
+publisher_run() { # label, attack, then peer-attack's arguments
+  local label=$1 attack=$2
+  shift 2
+  run "$attack Rackd $label" "${rackd_args[@]}" --connect tcp://169.254.2.2:2000 --attack "$attack" "$@" -- "$rackd"
+  run "$attack Cardd $label" "${cardd_args[@]}" --connect tcp://169.254.2.3:2000 --attack "$attack" "$@" \
+    -- "$cardd" -i unitcard0
+  run "$attack Touchdeck $label" "${panel_env[@]}" --connect ipc:TouchdeckPub.ipc --attack "$attack" "$@" \
+    -- "$touchdeck" Dual
+}
+
 for set in "${sets[@]}"; do
   case $set in
   frames)
-    # A message of 8 MiB frames that never ends, up to 1 GiB.
-    for p in Rackd Cardd Metaview; do
-      case $p in
-        Rackd) run "frames Rackd (TCP 2000 of .3)" "${rackd_args[@]}" --bind tcp://169.254.2.3:2000 \
-                 --attack frames --count 128 -- "$rackd" ;;
-        Cardd) run "frames Cardd (TCP 7000 of .2)" "${cardd_args[@]}" --bind tcp://169.254.2.2:7000 \
-                 --attack frames --count 128 -- "$cardd" -i unitcard0 ;;
-        Metaview) run "frames Metaview (TCP 2004)" "${panel_env[@]}" --bind tcp://127.0.0.1:2004 \
-                    --attack frames --count 128 -- "$metaview" ;;
-      esac
+    # A message that never ends, up to 1 GiB: of 8 MiB frames (over every
+    # endpoint's limit), of frames one byte under the endpoint's limit, and
+    # of empty frames.
+    for size in 8388608 under 0; do
+      r=$([ $size = under ] && echo 262143 || echo $size)
+      c=$([ $size = under ] && echo 1048575 || echo $size)
+      m=$([ $size = under ] && echo 65535 || echo $size)
+      n=$([ $size = 8388608 ] && echo 128 || echo 100000000)
+      run "frames $r Rackd (TCP 2000 of .3)" "${rackd_args[@]}" --bind tcp://169.254.2.3:2000 \
+        --attack frames --size "$r" --count "$n" -- "$rackd"
+      run "frames $c Cardd (TCP 7000 of .2)" "${cardd_args[@]}" --bind tcp://169.254.2.2:7000 \
+        --attack frames --size "$c" --count "$n" -- "$cardd" -i unitcard0
+      run "frames $m Metaview (TCP 2004)" "${panel_env[@]}" --bind tcp://127.0.0.1:2004 \
+        --attack frames --size "$m" --count "$n" -- "$metaview"
     done
+    ;;
+  subscriptions)
+    # Distinct subscriptions on one connection: a million of 127 bytes, then
+    # a hundred thousand of 4 KiB (over a publisher's frame limit).
+    publisher_run "127 B" subscriptions --count 1000000 --size 127 --seconds 5
+    publisher_run "4 KiB" subscriptions --count 100000 --size 4096 --seconds 5
+    ;;
+  pubframes)
+    # A message that never ends, sent to the publisher: empty frames, and
+    # frames one byte under a publisher's limit.
+    publisher_run "0 B" pubframes --count 1000000000 --size 0 --seconds 5
+    publisher_run "255 B" pubframes --count 100000000 --size 255 --seconds 5
+    ;;
+  churn)
+    # 60 s of connections made and closed, then 60 s of quiet.
+    publisher_run "60 s" churn --seconds 60
+    ;;
+  idle)
+    # 2000 subscribers of everything that never read, for 60 s.
+    publisher_run "2000" idle --count 2000 --seconds 60
     ;;
   documents)
     # 200 documents of 15 MiB queued at once, then of the largest size the

@@ -1,13 +1,22 @@
 // Peers that try to make Rackd hold what it cannot.
 //
-// Memory: whoever binds the option card's address (TCP 2000 of
-// 169.254.2.3), where Rackd connects, writes the wire itself and sends one
-// message whose frames never end, each of 8 MiB. libzmq keeps every frame of
-// a message until its last arrives, before Rackd or its subscriptions see
-// any; the connection's frame limit (the card's states are documents of a
-// few kilobytes) makes it refuse the first frame and end the connection.
-// Rackd's peak resident memory stays where it was, it beats on, and it
-// hears the same peer again on the connection it makes again.
+// Memory, as a subscriber: whoever binds the option card's address (TCP
+// 2000 of 169.254.2.3), where Rackd connects, writes the wire itself and
+// sends one message whose frames never end. libzmq keeps every frame of a
+// message until its last arrives, before Rackd or its subscriptions see
+// any. Frames over the connection's limit (the card's states are documents
+// of a few kilobytes) are refused at the first; frames one byte under it
+// are kept until the heap passes its ceiling (MqHeapCeiling.h), where the
+// connection is dropped. Either way Rackd's peak resident memory stays
+// bounded, it beats on, and it hears the same peer again on the connection
+// it makes again.
+//
+// Memory, as a publisher: a peer connected to Rackd's states port (TCP 2000
+// of 169.254.2.2) sends distinct subscriptions, which libzmq keeps for as
+// long as the connection lasts, or a message that never ends. The first
+// passes the connection's budget (MqPeerLedger.h), the second the heap's
+// ceiling; its connection is dropped, and a subscriber beside it keeps its
+// states.
 //
 // Descriptors: Rackd started under a soft limit far below its hard one, and
 // more peers connected to its TCP states port than the soft limit allows.
@@ -20,10 +29,14 @@
 #include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RawZmtpPublisher.h"
+#include "testsupport/RawZmtpSubscriber.h"
+
+#include "MqSock.h"
 
 #include <zmq.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,6 +46,48 @@ constexpr size_t kFrameBytes = 8 << 20;
 constexpr int kFrames = 6;
 // What the attack may add to the peak: far below the 48 MiB it sends.
 constexpr long kGrowthBoundKb = 16 * 1024;
+// The memory ceiling's headroom in these tests (the unit's is wider),
+// settled from Rackd's first sample.
+constexpr long kHeadroomMb = 64;
+const std::vector<std::string> kCeilingEnv = {"UNIT_MEMORY_HEADROOM_MB=" + std::to_string(kHeadroomMb),
+                                              "UNIT_MEMORY_SETTLE_MS=0"};
+// What a flood that only the memory ceiling stops may add to the peak:
+// the headroom, what the peer sends between two samples, and the
+// sanitizers' own cost of what is held. Where the floods stop when nothing
+// stops them, far past it: 512 MiB.
+constexpr long kCeilingBoundKb = kHeadroomMb * 1024 + 96 * 1024;
+constexpr long kFloodStopKb = 512 * 1024;
+// Distinct subscriptions of the longest topic our readers subscribe: each
+// costs libzmq kilobytes for as long as the connection lasts (about 80 MiB
+// for these, were they all kept).
+constexpr int kSubscriptions = 20000;
+// What the subscriptions may add to the peak before the budget drops the
+// peer: the budget's trie, what libzmq and the kernel buffered meanwhile,
+// and the sanitizers' cost of each of the many small blocks (16.3 MiB seen
+// once in ten runs on loaded cores); a third of what all would hold.
+constexpr long kBudgetGrowthBoundKb = 24 * 1024;
+
+// A subscriber that gets "HwmVolume" from Rackd's states port while a
+// hostile peer works on the same port: Rackd still serves it.
+class cStatesReader
+{
+public:
+    bool Start(const std::string& endpoint)
+    {
+        return mSub.Subscribe(mqnames::kTopicHwmVolume) && mSub.Connect(endpoint);
+    }
+    // Asks for the volume until this subscriber gets Rackd's answer.
+    bool GetsVolume(harness::cRackdPeers& peers, Millis timeout)
+    {
+        (void)mSub.Recv(Millis(0));
+        return ResendUntil(
+            [&] { (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})"); },
+            [&] { return !mSub.Recv(Millis(0)).empty(); }, timeout, Millis(300));
+    }
+
+private:
+    cRawZmqSocket mSub{ZMQ_SUB};
+};
 
 class RackdHostilePeerTest : public cRackdProcessTest
 {
@@ -45,23 +100,60 @@ protected:
         return ResendUntil([&] { (void)peer.Send({ping, "{}"}); }, [&] { return Logged(line) > 0; }, kTimeout,
                            Millis(200));
     }
+
+    // Rackd with `peer` in the option card's place, connected and heard.
+    // The ping begins with a row Rackd subscribes on that connection and
+    // matches no handler: each arrival is one "not handled" line.
+    void StartWithCardPeer(cRawZmtpPublisher& peer, const std::string& ping)
+    {
+        const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
+        // The previous test's peers may still be releasing the fixed port.
+        ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kTimeout)) << endpoint;
+        Options options;
+        options.optionCard = false; // this peer stands in its place
+        options.env = kCeilingEnv;
+        options.env.push_back(MeasuredAsanOptions());
+        ASSERT_NO_FATAL_FAILURE(StartRackd(options));
+        ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
+        ASSERT_TRUE(Heard(peer, ping + "-0")) << rackd.Describe();
+    }
+
+    // Rackd under the tests' memory ceiling, with `reader` getting its states.
+    void StartWithStatesReader(cStatesReader& reader)
+    {
+        Options options;
+        options.env = kCeilingEnv;
+        options.env.push_back(MeasuredAsanOptions());
+        ASSERT_NO_FATAL_FAILURE(StartRackd(options));
+        ASSERT_TRUE(reader.Start(StatesTcp()));
+        ASSERT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+    }
+
+    // After a peer of the states port was dropped: `reader` still gets its
+    // states, and Rackd beats on.
+    void ExpectStatesKept(cStatesReader& reader, size_t beats)
+    {
+        EXPECT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
+        EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
+        ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    }
+
+    // After the peer's connection was dropped: Rackd connects again, hears
+    // the peer, and beats on.
+    void ExpectHeardAgain(cRawZmtpPublisher& peer, const std::string& ping, size_t beats)
+    {
+        ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
+        ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
+        EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
+        ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    }
 };
 
 TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePeerHeardAgain)
 {
     cRawZmtpPublisher peer;
-    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
-    // The previous test's peers may still be releasing the fixed port.
-    ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kTimeout)) << endpoint;
-    Options options;
-    options.optionCard = false; // this peer stands in its place
-    options.env = {MeasuredAsanOptions()};
-    ASSERT_NO_FATAL_FAILURE(StartRackd(options));
-    ASSERT_TRUE(peer.Accept(kTimeout)) << rackd.Describe();
-    // Begins with a row Rackd subscribes on that connection and matches no
-    // handler: each arrival is one "not handled" line.
     const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
-    ASSERT_TRUE(Heard(peer, ping + "-0")) << rackd.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
 
     const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
     const size_t beats = peers.supervisor.CountBeats("Rackd");
@@ -69,10 +161,73 @@ TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePe
     const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
     EXPECT_LT(taken, kFrames) << "the connection took every frame";
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
-    ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
-    ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
-    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
-    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    ExpectHeardAgain(peer, ping, beats);
+}
+
+TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDroppedAtTheHeapCeiling)
+{
+    cRawZmtpPublisher peer;
+    const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
+    ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
+
+    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
+    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
+    const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
+    bool dropped = !peer.SendMore({ping + "-Open"});
+    while (!dropped && StatusKb(rackd.Pid(), "VmRSS") - peakBefore < kFloodStopKb)
+        dropped = peer.SendMoreUnending(frame, 16) < 16;
+    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
+    EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
+    ExpectHeardAgain(peer, ping, beats);
+}
+
+TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAndOthersKeepTheirStates)
+{
+    cStatesReader reader;
+    ASSERT_NO_FATAL_FAILURE(StartWithStatesReader(reader));
+
+    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
+    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    cRawZmtpSubscriber peer;
+    ASSERT_TRUE(peer.Connect(StatesTcp(), kTimeout));
+    std::vector<std::string> topics(100, std::string(127, 't'));
+    int sent = 0;
+    bool dropped = false;
+    while (!dropped && sent < kSubscriptions) {
+        for (std::string& topic : topics) {
+            const std::string serial = std::to_string(sent++);
+            topic.replace(0, serial.size(), serial);
+        }
+        dropped = !peer.Subscribe(topics);
+    }
+    // What was sent reaches Rackd's publisher in its own time.
+    (void)WaitUntil([&] { return !peer.Subscribe({"More"}); }, Millis(5000), Millis(100));
+    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    EXPECT_FALSE(peer.IsConnected()) << "the connection took " << sent << " subscriptions";
+    EXPECT_LT(growth, kBudgetGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
+    ExpectStatesKept(reader, beats);
+}
+
+TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedAtTheHeapCeiling)
+{
+    cStatesReader reader;
+    ASSERT_NO_FATAL_FAILURE(StartWithStatesReader(reader));
+
+    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
+    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    cRawZmtpSubscriber peer;
+    ASSERT_TRUE(peer.Connect(StatesTcp(), kTimeout));
+    // Frames one byte under the limit: each is a block of its own.
+    const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_XPUB)) - 1;
+    bool dropped = false;
+    while (!dropped && StatusKb(rackd.Pid(), "VmRSS") - peakBefore < kFloodStopKb)
+        dropped = peer.SendUnending(frame, 1000) < 1000;
+    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
+    EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
+    ExpectStatesKept(reader, beats);
 }
 
 TEST_F(RackdHostilePeerTest, PeersPastTheSoftDescriptorLimitLeaveRoomForANewSubscriber)

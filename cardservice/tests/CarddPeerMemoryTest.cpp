@@ -1,12 +1,20 @@
-// A peer Cardd connects to tries to make it hold memory: whoever binds the
-// main board's application server address (TCP 7000 of 169.254.2.2) writes
-// the wire itself and sends one message whose frames never end, each of
-// 8 MiB. libzmq keeps every frame of a message until its last arrives,
-// before Cardd or its subscriptions see any; the connection's frame limit
-// (the application server's largest documents, presets, stay far below a
-// megabyte) makes it refuse the first frame and end the connection. Cardd's
-// peak resident memory stays where it was, it beats on, and it takes the
-// same peer's clock reference again on the connection it makes again.
+// Peers that try to make Cardd hold memory.
+//
+// A peer Cardd connects to: whoever binds the main board's application
+// server address (TCP 7000 of 169.254.2.2) writes the wire itself and sends
+// one message whose frames never end, each of 8 MiB. libzmq keeps every
+// frame of a message until its last arrives, before Cardd or its
+// subscriptions see any; the connection's frame limit (the application
+// server's largest documents, presets, stay far below a megabyte) makes it
+// refuse the first frame and end the connection. Cardd's peak resident
+// memory stays where it was, it beats on, and it takes the same peer's clock
+// reference again on the connection it makes again.
+//
+// Peers that connect to Cardd's states port (TCP 2000 of 169.254.2.3) and
+// leave, over and over: libzmq frees what each connection held only when
+// its publisher is called, and Cardd's loop serves the publisher
+// (MqPublishers.h), so a second round of them costs nothing more than the
+// first did.
 
 #include "CardBoardImage.h"
 
@@ -19,6 +27,7 @@
 #include "testsupport/Process.h"
 #include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmtpPublisher.h"
+#include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/Wait.h"
@@ -32,6 +41,9 @@ using namespace testsupport;
 namespace {
 
 constexpr Millis kTimeout(15000);
+// Cardd's first beat: under the sanitizers, on two busy cores, its start
+// alone may take most of a minute.
+constexpr Millis kStartTimeout(60000);
 constexpr size_t kFrameBytes = 8 << 20;
 constexpr int kFrames = 6;
 // What the attack may add to the peak: far below the 48 MiB it sends.
@@ -48,6 +60,27 @@ class CarddPeerMemoryTest : public cRunRootTest
 {
 protected:
     void TearDown() override { mProgram.Stop(); }
+
+    // The fakes, the peer listening where Cardd takes its application
+    // server's documents, the board, then Cardd; returns once it beats and
+    // connected to the peer.
+    void StartCardd()
+    {
+        UNIT_REQUIRE_SANDBOX();
+        ASSERT_TRUE(mSink.Start()) << mSink.Error();
+        cFakeHbMon::Options hb;
+        hb.tcpAddress = mqnames::kMainBoardAddress;
+        ASSERT_TRUE(mSupervisor.Start(hb)) << mSupervisor.Error();
+        const std::string endpoint = MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort);
+        // The previous test's peers may still be releasing the fixed port.
+        ASSERT_TRUE(WaitUntil([&] { return mPeer.Listen(endpoint); }, kTimeout)) << endpoint;
+        ASSERT_TRUE(mBoard.Create()) << mBoard.Error();
+        cProcess::Options options;
+        options.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card", MeasuredAsanOptions()};
+        ASSERT_TRUE(mProgram.Start({CARDD_PROGRAM, "-i", "unitcard0"}, options)) << mProgram.StartError();
+        ASSERT_TRUE(mSupervisor.WaitForBeat("Cardd", kStartTimeout)) << mProgram.Describe();
+        ASSERT_TRUE(mPeer.Accept(kTimeout)) << mProgram.Describe();
+    }
 
     uint32_t VideoSelect()
     {
@@ -71,20 +104,7 @@ protected:
 
 TEST_F(CarddPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePeerHeardAgain)
 {
-    UNIT_REQUIRE_SANDBOX();
-    ASSERT_TRUE(mSink.Start()) << mSink.Error();
-    cFakeHbMon::Options hb;
-    hb.tcpAddress = mqnames::kMainBoardAddress;
-    ASSERT_TRUE(mSupervisor.Start(hb)) << mSupervisor.Error();
-    const std::string endpoint = MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort);
-    // The previous test's peers may still be releasing the fixed port.
-    ASSERT_TRUE(WaitUntil([&] { return mPeer.Listen(endpoint); }, kTimeout)) << endpoint;
-    ASSERT_TRUE(mBoard.Create()) << mBoard.Error();
-    cProcess::Options options;
-    options.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card", MeasuredAsanOptions()};
-    ASSERT_TRUE(mProgram.Start({CARDD_PROGRAM, "-i", "unitcard0"}, options)) << mProgram.StartError();
-    ASSERT_TRUE(mSupervisor.WaitForBeat("Cardd", kTimeout)) << mProgram.Describe();
-    ASSERT_TRUE(mPeer.Accept(kTimeout)) << mProgram.Describe();
+    ASSERT_NO_FATAL_FAILURE(StartCardd());
     ASSERT_TRUE(Taken(ClockRef("SFP", 3), 1)) << mProgram.Describe();
 
     const long peakBefore = StatusKb(mProgram.Pid(), "VmHWM");
@@ -95,6 +115,41 @@ TEST_F(CarddPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePee
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
     ASSERT_TRUE(mPeer.Accept(kTimeout)) << "Cardd did not connect again\n" << mProgram.Describe();
     ASSERT_TRUE(Taken(ClockRef("BNC", 3), 2)) << "the peer is not heard again\n" << mProgram.Describe();
+    EXPECT_TRUE(WaitUntil([&] { return mSupervisor.CountBeats("Cardd") >= beats + 2; }, kTimeout));
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+}
+
+// Connections to the states port, each through its handshake, then closed:
+// a round, and the resident memory it left once Cardd holds none of them.
+long ChurnRound(const cProcess& program, long descriptors, int connections)
+{
+    const std::string states = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
+    for (int i = 0; i < connections; ++i) {
+        cRawZmtpSubscriber peer;
+        if (!peer.Connect(states, kTimeout))
+            return -1;
+    }
+    if (!WaitUntil([&] { return OpenDescriptors(program.Pid()) <= descriptors; }, kTimeout))
+        return -1;
+    return StatusKb(program.Pid(), "VmRSS");
+}
+
+TEST_F(CarddPeerMemoryTest, ConnectionsMadeAndClosedOverAndOverCostNoMoreThanTheFirstRound)
+{
+    constexpr int kConnections = 2000;
+    // About 12 kB a connection stayed held, round after round (24 MB a
+    // round); what a round may add once the first has run: the allocator's
+    // and the sanitizer's own slack.
+    constexpr long kRoundGrowthBoundKb = 8 * 1024;
+    ASSERT_NO_FATAL_FAILURE(StartCardd());
+    const long descriptors = OpenDescriptors(mProgram.Pid());
+    const size_t beats = mSupervisor.CountBeats("Cardd");
+    const long first = ChurnRound(mProgram, descriptors, kConnections);
+    ASSERT_GT(first, 0) << mProgram.Describe();
+    const long second = ChurnRound(mProgram, descriptors, kConnections);
+    ASSERT_GT(second, 0) << mProgram.Describe();
+    EXPECT_LT(second - first, kRoundGrowthBoundKb) << "resident memory " << first << " kB after the first round, "
+                                                   << second << " kB after the second";
     EXPECT_TRUE(WaitUntil([&] { return mSupervisor.CountBeats("Cardd") >= beats + 2; }, kTimeout));
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
 }

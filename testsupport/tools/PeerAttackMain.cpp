@@ -19,6 +19,18 @@
 //   connections  --count ZeroMQ connections to --connect (a port the
 //                program binds), then the program's CPU share and whether a
 //                new subscriber still completes its handshake
+//   subscriptions  --count distinct subscriptions of --size bytes (127 by
+//                default) sent to the publisher at --connect on one
+//                connection, as fast as it reads, until it drops the
+//                connection or its memory grew by --cap MiB
+//   pubframes    one message whose frames never end, sent to the publisher
+//                at --connect: --count frames of --size bytes, until it
+//                drops the connection or its memory grew by --cap MiB
+//   churn        connections to --connect made (through the handshake) and
+//                closed, one after the other, for --seconds; then --seconds
+//                of quiet
+//   idle         --count subscribers of every topic at --connect that never
+//                read, for --seconds; then closed, and --seconds of quiet
 // Memory is VmRSS (base before the attack, peak while it lasts, end after
 // --seconds of quiet); heartbeat gaps are those seen by the fake monitor
 // from the attack's start to the end.
@@ -28,6 +40,7 @@
 #include "testsupport/Process.h"
 #include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmtpPublisher.h"
+#include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/TestRunRoot.h"
 #include "testsupport/Wait.h"
 
@@ -75,7 +88,8 @@ struct Args
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: peer-attack --attack frames|documents|large|connections [--bind ENDPOINT]...\n"
+                 "usage: peer-attack --attack frames|documents|large|connections|subscriptions|pubframes|churn|idle\n"
+                 "         [--bind ENDPOINT]...\n"
                  "         [--size BYTES] [--count N] [--seconds S] [--cap MIB] [--connect ENDPOINT]\n"
                  "         [--board main|card --simboard PATH] [--hb KEY] [--hb-tcp ADDRESS]\n"
                  "         [--env NAME=VALUE]... [--verbose] -- PROGRAM [ARGS...]\n"
@@ -240,6 +254,132 @@ void Watch(Sampler* s, int seconds, const std::function<bool()>& step = nullptr)
     }
 }
 
+// Frames of `size` bytes written at once: about a mebibyte.
+long Batch(size_t size)
+{
+    return std::max<long>(1, static_cast<long>((1u << 20) / (size + 9)));
+}
+
+std::string Elapsed(Clock::time_point since)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(Clock::now() - since).count());
+    return text;
+}
+
+// subscriptions, pubframes: one hostile subscriber on the publisher at
+// --connect, until the program drops it or grew by --cap MiB.
+std::string AttackPublisher(const Args& a, Sampler* s, const cFakeHbMon& mon, Clock::time_point start)
+{
+    cRawZmtpSubscriber peer;
+    if (!peer.Connect(Endpoint(a.connect), Millis(10000)))
+        return "cannot connect to " + a.connect;
+    const bool subscriptions = a.attack == "subscriptions";
+    const size_t size = subscriptions && a.size == (8u << 20) ? 127 : a.size;
+    const std::string topic(size, 't');
+    long sent = 0;
+    bool dropped = false;
+    const long batch = subscriptions ? 100 : Batch(size);
+    while (!dropped && sent < a.count && s->peak - s->base <= a.capMiB * 1024) {
+        const long want = std::min<long>(batch, a.count - sent);
+        if (subscriptions) {
+            std::vector<std::string> topics;
+            for (long i = 0; i < want; ++i) {
+                std::string distinct = topic;
+                const std::string serial = std::to_string(sent + i).substr(0, size);
+                distinct.replace(0, serial.size(), serial);
+                topics.push_back(distinct);
+            }
+            dropped = !peer.Subscribe(topics);
+            sent += dropped ? 0 : want;
+        } else {
+            const long took = peer.SendUnending(size, want);
+            dropped = took < want;
+            sent += took;
+        }
+        s->Sample();
+    }
+    const std::string took = Elapsed(start);
+    // What was sent reaches the publisher in its own time.
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(a.seconds);
+    while (!dropped && Clock::now() < end) {
+        dropped = subscriptions ? !peer.Subscribe({"More"}) : peer.SendUnending(size, 1) < 1;
+        s->Sample();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Watch(s, 2);
+    const double gap = a.hbKey.empty() ? -1 : MaxBeatGap(mon, a.hbKey, start, Clock::now());
+    char line[640];
+    std::snprintf(line, sizeof line,
+                  "%s sent %ld x %zu B in %s (%s); RSS base %ld kB, peak %ld kB (+%ld kB), end %ld kB; largest beat "
+                  "gap %.2f s",
+                  subscriptions ? "subscriptions" : "frames", sent, size, took.c_str(),
+                  dropped ? "then the program dropped the connection" : "all taken", s->base, s->peak,
+                  s->peak - s->base, StatusKb(s->pid, "VmRSS"), gap);
+    return line;
+}
+
+// churn: connections through the handshake, closed at once, for --seconds.
+std::string Churn(const Args& a, Sampler* s)
+{
+    const std::string target = Endpoint(a.connect);
+    long cycles = 0;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(a.seconds);
+    while (Clock::now() < end) {
+        cRawZmtpSubscriber peer;
+        if (peer.Connect(target, Millis(10000)))
+            ++cycles;
+        if (cycles % 100 == 0)
+            s->Sample();
+    }
+    const long after = StatusKb(s->pid, "VmRSS");
+    Watch(s, a.seconds);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%ld connections made and closed in %d s; RSS base %ld kB, at the end %ld kB (+%ld kB, %.1f kB a "
+                  "connection), peak %ld kB, after %d s of quiet %ld kB (+%ld kB)",
+                  cycles, a.seconds, s->base, after, after - s->base,
+                  cycles > 0 ? double(after - s->base) / double(cycles) : 0.0, s->peak, a.seconds,
+                  StatusKb(s->pid, "VmRSS"), StatusKb(s->pid, "VmRSS") - s->base);
+    return line;
+}
+
+// idle: subscribers of everything that never read, for --seconds.
+std::string Idle(const Args& a, void* ctx, Sampler* s)
+{
+    const std::string target = Endpoint(a.connect);
+    std::vector<void*> subs;
+    for (int i = 0; i < a.count; ++i) {
+        void* sub = zmq_socket(ctx, ZMQ_SUB);
+        if (sub == nullptr)
+            break;
+        // Its own side holds next to nothing: the program's queue fills.
+        const int none = 0, one = 1, small = 4096;
+        zmq_setsockopt(sub, ZMQ_LINGER, &none, sizeof none);
+        zmq_setsockopt(sub, ZMQ_RCVBUF, &small, sizeof small);
+        zmq_setsockopt(sub, ZMQ_RCVHWM, &one, sizeof one);
+        zmq_setsockopt(sub, ZMQ_SUBSCRIBE, "", 0);
+        zmq_connect(sub, target.c_str());
+        subs.push_back(sub);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // the connections are made
+    const long connected = StatusKb(s->pid, "VmRSS");
+    Watch(s, a.seconds);
+    const long held = StatusKb(s->pid, "VmRSS");
+    for (void* sub : subs)
+        zmq_close(sub);
+    const long fds = OpenDescriptors(s->pid);
+    Watch(s, a.seconds);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%zu subscribers that never read; RSS base %ld kB, connected %ld kB (%.1f kB each), after %d s "
+                  "%ld kB (%.1f kB/s), peak %ld kB; closed: descriptors %ld, after %d s %ld kB (+%ld kB)",
+                  subs.size(), s->base, connected, subs.empty() ? 0.0 : double(connected - s->base) / subs.size(),
+                  a.seconds, held, double(held - connected) / a.seconds, s->peak, fds, a.seconds,
+                  StatusKb(s->pid, "VmRSS"), StatusKb(s->pid, "VmRSS") - s->base);
+    return line;
+}
+
 std::string Document(size_t size)
 {
     std::string doc = "{\"Value\":\"";
@@ -334,7 +474,7 @@ int Run(const Args& a)
         return 2;
     }
     if (hostile.empty() || hostile.front()->Topics().empty()) {
-        if (a.attack != "connections" && !frames) {
+        if (a.connect.empty() && !frames) {
             std::fprintf(stderr, "no subscription reached the first hostile publisher\n");
             return 2;
         }
@@ -350,16 +490,16 @@ int Run(const Args& a)
     s.peak = s.base;
     const Clock::time_point start = Clock::now();
     std::string figures;
-    // Kept until the tool ends: sent without copies.
-    static std::string frame;
     if (frames) {
         // Topic "Hostile": frames are held before any subscription is looked at.
-        frame.assign(a.size, 'x');
-        int sent = 0;
+        long sent = 0;
         bool dropped = !raw.SendMore({"Hostile"});
+        const long batch = Batch(a.size);
         while (!dropped && sent < a.count && s.peak - s.base <= a.capMiB * 1024) {
-            dropped = !raw.SendMore({frame});
-            sent += dropped ? 0 : 1;
+            const long want = std::min<long>(batch, a.count - sent);
+            const long took = raw.SendMoreUnending(a.size, want);
+            dropped = took < want;
+            sent += took;
             s.Sample();
         }
         const double attackS = std::chrono::duration<double>(Clock::now() - start).count();
@@ -371,7 +511,7 @@ int Run(const Args& a)
         Watch(&s, 2);
         char line[640];
         std::snprintf(line, sizeof line,
-                      "frames sent %d x %zu B in %.1f s (%s); RSS base %ld kB, peak %ld kB (+%ld kB, %.0f MB/s); "
+                      "frames sent %ld x %zu B in %.1f s (%s); RSS base %ld kB, peak %ld kB (+%ld kB, %.0f MB/s); "
                       "connected again %s; RSS end %ld kB",
                       sent, a.size, attackS, dropped ? "then the program dropped the connection" : "all taken",
                       s.base, attacked, attacked - s.base, (attacked - s.base) / 1024.0 / std::max(attackS, 0.001),
@@ -445,6 +585,12 @@ int Run(const Args& a)
         zmq_close(late);
         for (void* p : peers)
             zmq_close(p);
+    } else if (a.attack == "subscriptions" || a.attack == "pubframes") {
+        figures = AttackPublisher(a, &s, mon, start);
+    } else if (a.attack == "churn") {
+        figures = Churn(a, &s);
+    } else if (a.attack == "idle") {
+        figures = Idle(a, ctx, &s);
     } else {
         Usage();
         return 2;

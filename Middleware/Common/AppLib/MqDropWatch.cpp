@@ -2,9 +2,11 @@
 
 #include "LogRate.h"
 #include "LogText.h"
+#include "MqHeapCeiling.h"
 #include "MqSock.h"
 
 #include <czmq.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,8 +30,9 @@ namespace {
 using Clock = cLogRate::Clock;
 
 // One watched socket: the thread's end of its monitor, the gates of its
-// drop and give-up lines (the socket is the lines' kind) and, for a SUB socket, the connections it made and those that ended
-// without a retry so far.
+// drop and give-up lines (the socket is the lines' kind), its open
+// connections and, for a SUB socket, the connections it made and those that
+// ended without a retry so far.
 struct Watched
 {
     zsock_t* monitor;
@@ -39,6 +42,8 @@ struct Watched
     cLogRate abandons;
     std::set<std::string> made;                     // endpoints it connected
     std::map<std::string, Clock::time_point> ended; // awaiting libzmq's retry since
+    std::map<int, ino_t> open;                      // descriptor -> its socket's inode
+    std::set<int> shut;                             // open ones this thread shut down
 };
 
 // Monitor event frame: 16-bit event, 32-bit value (libzmq's layout).
@@ -48,6 +53,16 @@ uint16_t EventOf(zframe_t* frame)
     if (frame != nullptr && zframe_size(frame) >= sizeof event)
         std::memcpy(&event, zframe_data(frame), sizeof event);
     return event;
+}
+
+// The event's value: the connection's descriptor for a connection's start
+// and end.
+uint32_t ValueOf(zframe_t* frame)
+{
+    uint32_t value = 0;
+    if (frame != nullptr && zframe_size(frame) >= sizeof(uint16_t) + sizeof value)
+        std::memcpy(&value, zframe_data(frame) + sizeof(uint16_t), sizeof value);
+    return value;
 }
 
 // Guards the instance's set of watched sockets, and its life against a
@@ -137,7 +152,7 @@ cMqDropWatch::cMqDropWatch()
     // zactor_new waits for the thread's start; the thread keeps the held
     // signals (Run).
     mpActor.reset(WithSignalsHeld([this] { return zactor_new(&cMqDropWatch::Run, this); }));
-    MqSetBeforeCloseHook(&EndWatch); // stays: it does nothing without an instance
+    (void)MqAddBeforeCloseHook(&EndWatch); // stays: it does nothing without an instance
 }
 
 bool cMqDropWatch::Watch(zsock_t* sock, int type)
@@ -146,10 +161,11 @@ bool cMqDropWatch::Watch(zsock_t* sock, int type)
     const std::string endpoint = "inproc://mq-drop-watch-" + std::to_string(next++);
     // Also keeps the actor's pipe to one thread at a time.
     std::lock_guard<std::recursive_mutex> lock(WatchLock());
-    // A SUB socket's connections are followed from their start to libzmq's
-    // retry, to find those it gives up on.
-    const int events = ZMQ_EVENT_DISCONNECTED | ZMQ_EVENT_MONITOR_STOPPED |
-                       (type == ZMQ_SUB ? ZMQ_EVENT_CONNECTED | ZMQ_EVENT_CONNECT_RETRIED : 0);
+    // Every socket's connections are known from start to end, to drop them
+    // when the heap passes its ceiling; a SUB socket's are also followed to
+    // libzmq's retry, to find those it gives up on.
+    const int events = ZMQ_EVENT_CONNECTED | ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED |
+                       ZMQ_EVENT_MONITOR_STOPPED | (type == ZMQ_SUB ? ZMQ_EVENT_CONNECT_RETRIED : 0);
     // The thread connects before this returns: the socket may close at once.
     const std::string key = std::to_string(reinterpret_cast<uintptr_t>(sock));
     const bool watched = sock != nullptr && WithSignalsHeld([&] {
@@ -179,6 +195,16 @@ void cMqDropWatch::Unwatch(zsock_t* sock)
     // Sends the monitor's last event to the thread, which reads it: the
     // thread's end is connected for as long as the instance lives.
     (void)zmq_socket_monitor(zsock_resolve(sock), nullptr, 0);
+}
+
+size_t cMqDropWatch::MemoryCeiling() const
+{
+    return mCeiling.load();
+}
+
+uint64_t cMqDropWatch::MemorySamples() const
+{
+    return mSamples.load();
 }
 
 bool cMqDropWatch::IsWatching(zsock_t* sock) const
@@ -304,14 +330,59 @@ int NextWait(const std::vector<Watched>& watched, Clock::time_point now)
     return wait;
 }
 
+// The heap against its ceiling (MqHeapCeiling.h), and the return of freed
+// pages once connections ended: libzmq frees a closed connection's buffers
+// when the socket's owner next serves it (MqPublishers.h), and glibc keeps
+// the pages unless asked.
+struct HeapWatch
+{
+    // Pages go back this long after the last connection ended, or this
+    // often while connections keep ending.
+    static constexpr auto kReturnAfter = std::chrono::milliseconds(500);
+    static constexpr auto kReturnEvery = std::chrono::seconds(2);
+
+    HeapWatch(std::atomic<uint64_t>& s, std::atomic<size_t>& p) : samples(s), published(p) {}
+
+    cMqHeapCeiling ceiling{MqCeilingSettingsFromEnvironment()};
+    std::atomic<uint64_t>& samples;  // the instance's count of samples taken
+    std::atomic<size_t>& published;  // the instance's copy of the settled ceiling
+    Clock::time_point nextSample{};
+    Clock::time_point lastEnd{};
+    Clock::time_point lastReturn{};
+    cLogRate lines;
+};
+
+// Notes a connection's start or end in the socket's open connections. True
+// for the end of one this thread shut down: libzmq takes that as the peer
+// leaving and connects again by itself, however long it first takes to
+// free what the connection held, and the line about the heap said why.
+bool Track(Watched* watched, uint16_t event, uint32_t value, HeapWatch* heap)
+{
+    const int fd = static_cast<int>(value);
+    ino_t inode = 0;
+    if ((event == ZMQ_EVENT_CONNECTED || event == ZMQ_EVENT_ACCEPTED) && MqSocketInode(fd, &inode)) {
+        watched->open[fd] = inode;
+        watched->shut.erase(fd);
+    }
+    if (event != ZMQ_EVENT_DISCONNECTED)
+        return false;
+    watched->open.erase(fd);
+    heap->lastEnd = Clock::now();
+    return watched->shut.erase(fd) != 0;
+}
+
 // Reads one monitor event; false when the monitor has stopped.
-bool ReadEvent(Watched* watched, Logger* mpLogger, LogLevel_e mLogLevel)
+bool ReadEvent(Watched* watched, HeapWatch* heap, Logger* mpLogger, LogLevel_e mLogLevel)
 {
     zmsg_t* msg = zmsg_recv(watched->monitor);
     if (msg == nullptr)
         return true;
     zframe_t* head = zmsg_first(msg);
     const uint16_t event = EventOf(head);
+    if (Track(watched, event, ValueOf(head), heap)) {
+        zmsg_destroy(&msg);
+        return true;
+    }
     zframe_t* address = zmsg_next(msg);
     char* text = address != nullptr ? zframe_strdup(address) : nullptr;
     const char* name = text != nullptr ? text : "?";
@@ -321,6 +392,67 @@ bool ReadEvent(Watched* watched, Logger* mpLogger, LogLevel_e mLogLevel)
     zstr_free(&text);
     zmsg_destroy(&msg);
     return event != ZMQ_EVENT_MONITOR_STOPPED;
+}
+
+// Shuts every open connection of the watched sockets down beneath libzmq,
+// which ends each as if the peer had left. A descriptor whose socket is no
+// longer the connection's (libzmq closed it and the number went to
+// something else) is left alone. The number shut down.
+size_t DropAll(std::vector<Watched>* watched)
+{
+    size_t dropped = 0;
+    for (Watched& w : *watched) {
+        for (const auto& open : w.open) {
+            ino_t inode = 0;
+            if (MqSocketInode(open.first, &inode) && inode == open.second && shutdown(open.first, SHUT_RDWR) == 0) {
+                w.shut.insert(open.first);
+                ++dropped;
+            }
+        }
+    }
+    return dropped;
+}
+
+// The program's memory now; past the ceiling, what remains once the pages
+// freed meanwhile went back (the allocator may keep many after a drop).
+size_t SampleMemory(const cMqHeapCeiling& ceiling)
+{
+    const size_t inUse = MqMemoryInUse();
+    if (ceiling.Ceiling() == 0 || inUse <= ceiling.Ceiling())
+        return inUse;
+    MqReturnFreedMemory();
+    return MqMemoryInUse();
+}
+
+// Samples the program's memory when due and drops every connection past its
+// ceiling; gives freed pages back when due. Milliseconds until the next
+// sample.
+int WatchHeap(std::vector<Watched>* watched, HeapWatch* heap, Clock::time_point now, Logger* mpLogger,
+              LogLevel_e mLogLevel)
+{
+    if (now >= heap->nextSample) {
+        heap->nextSample = now + kMqHeapSampleEvery;
+        const size_t inUse = SampleMemory(heap->ceiling);
+        const bool past = heap->ceiling.Past(inUse, now);
+        heap->samples.fetch_add(1);
+        heap->published.store(heap->ceiling.Settled() ? heap->ceiling.Ceiling() : 0);
+        if (past) {
+            const size_t dropped = DropAll(watched);
+            heap->lastEnd = now;
+            unsigned held = 0;
+            if (heap->lines.Admit(now, &held))
+                SITE_WARN("Memory at %zu MiB, past its ceiling of %zu MiB: %zu connections dropped and made again, "
+                          "what they held in flight is lost (%u more times since the last line)",
+                          inUse >> 20, heap->ceiling.Ceiling() >> 20, dropped, held);
+        }
+    }
+    const bool ended = heap->lastEnd > heap->lastReturn;
+    if (ended && (now - heap->lastEnd >= HeapWatch::kReturnAfter || now - heap->lastReturn >= HeapWatch::kReturnEvery)) {
+        MqReturnFreedMemory();
+        heap->lastReturn = now;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(heap->nextSample - now);
+    return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
 // Handles a command on the pipe; false on "$TERM".
@@ -339,7 +471,7 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
             zpoller_add(poller, monitor) == 0) {
             Watched added{monitor, std::atoi(type),
                           reinterpret_cast<zsock_t*>(static_cast<uintptr_t>(std::strtoull(key, nullptr, 10))),
-                          {}, {}, {}, {}};
+                          {}, {}, {}, {}, {}, {}};
             watched->push_back(std::move(added));
             monitor = nullptr;
         }
@@ -369,14 +501,18 @@ void cMqDropWatch::Run(zsock_t* pipe, void* arg)
     // it ends when the instance is deleted.
     zpoller_set_nonstop(poller, true);
     zsock_signal(pipe, 0);
+    HeapWatch heap(self->mSamples, self->mCeiling);
+    int sampleWait = 0;
     bool running = poller != nullptr;
     while (running) {
-        void* which = zpoller_wait(poller, NextWait(watched, Clock::now()));
+        const int retryWait = NextWait(watched, Clock::now());
+        void* which = zpoller_wait(poller, retryWait < 0 ? sampleWait : std::min(retryWait, sampleWait));
         const Clock::time_point now = Clock::now();
         for (Watched& w : watched) {
             for (const std::string& endpoint : GivenUp(&w, now, mpLogger, mLogLevel))
                 self->Abandoned(w.sock, endpoint);
         }
+        sampleWait = WatchHeap(&watched, &heap, now, mpLogger, mLogLevel);
         if (which == pipe) {
             running = Command(pipe, poller, &watched);
             continue;
@@ -386,7 +522,7 @@ void cMqDropWatch::Run(zsock_t* pipe, void* arg)
             continue;
         }
         for (auto it = watched.begin(); it != watched.end(); ++it) {
-            if (it->monitor != which || ReadEvent(&*it, mpLogger, mLogLevel))
+            if (it->monitor != which || ReadEvent(&*it, &heap, mpLogger, mLogLevel))
                 continue;
             zpoller_remove(poller, it->monitor);
             zsock_destroy(&it->monitor);

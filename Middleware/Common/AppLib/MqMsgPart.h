@@ -6,8 +6,9 @@
 #include <string>
 
 // One received frame of a message, closed when it goes out of scope. Used
-// by the messaging core's readers only (the reactor and the polled
-// subscriber), never outside this library.
+// by the messaging core's readers only (the reactor, the polled subscriber
+// and the publishers reading their subscriptions), never outside this
+// library.
 class cMqMsgPart
 {
 public:
@@ -23,6 +24,15 @@ public:
     const void* Data() { return zmq_msg_data(&mMsg); }
     size_t Size() { return zmq_msg_size(&mMsg); }
     void CopyTo(std::string* text) { text->assign(static_cast<const char*>(Data()), Size()); }
+    // The descriptor of the connection it came on; -1 for what libzmq made
+    // itself (a publisher's cancellations when a connection ends).
+    int Descriptor() { return zmq_msg_get(&mMsg, ZMQ_SRCFD); }
+    // The peer's address as libzmq gives it; "?" without one.
+    std::string Peer()
+    {
+        const char* address = zmq_msg_gets(&mMsg, "Peer-Address");
+        return address != nullptr ? address : "?";
+    }
 
 private:
     zmq_msg_t mMsg;

@@ -1,7 +1,7 @@
 #include "MqPubHandler.h"
 
-#include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqPublishers.h"
 #include "MqSock.h"
 
 #include <czmq.h>
@@ -21,7 +21,7 @@ MqSock_t* Bind(const std::string& endpoint, MqSock_t* sock)
 {
     MqSock_t* created = nullptr;
     if (sock == nullptr) {
-        created = MqNewWatchedSock(ZMQ_PUB);
+        created = cMqPublishers::NewSock();
         if (created == nullptr)
             return nullptr;
         sock = created;
@@ -72,6 +72,7 @@ bool MqPubHandler::SendJson(MqSock_t* sock, const char* topic, const char* json)
 {
     if (sock == nullptr || topic == nullptr || json == nullptr)
         return false;
+    (void)cMqPublishers::ServeOnSend(sock);
     if (zstr_sendm(sock, topic) != 0)
         return false;
     return zstr_send(sock, json) == 0;
@@ -81,6 +82,7 @@ bool MqPubHandler::SendUint32(MqSock_t* sock, const char* topic, uint32_t value)
 {
     if (sock == nullptr || topic == nullptr)
         return false;
+    (void)cMqPublishers::ServeOnSend(sock);
     return zsock_send(sock, "s4", topic, value) == 0;
 }
 
@@ -92,6 +94,7 @@ bool MqPubHandler::SendBinaryFrames(MqSock_t* sock, const char* topic, const MqB
         if (frames[i].data == nullptr && frames[i].size != 0)
             return false;
     }
+    (void)cMqPublishers::ServeOnSend(sock);
     // libzmq delivers the parts of one message together or not at all; a
     // PUB socket queues or drops a message whole, never waits.
     void* handle = zsock_resolve(sock);

@@ -5,6 +5,7 @@
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
 #include "MqMsgPart.h"
+#include "MqPublishers.h"
 
 #include <czmq.h>
 
@@ -257,7 +258,8 @@ int MqReactor::RestoreTimer(zloop_t*, int, void* arg)
 {
     MqReactor* self = static_cast<MqReactor*>(arg);
     for (bool binary : {false, true})
-        Guarded(0, [&] { return self->mReconnectors[binary ? 1 : 0].Restore(self->Socket(binary)); });
+        Guarded(0, [&] { return self->mReconnectors[binary ? 1 : 0].RestoreIfDue(self->Socket(binary)); });
+    Guarded(0, [] { return cMqPublishers::ServeOwn(); });
     return 0;
 }
 
@@ -316,7 +318,7 @@ bool MqReactor::StartLoop(MqDataType_e type)
     const bool registered = SetMqSubsReader(type);
     // Before the limit, which then leaves the program its own count.
     if (mRestoreTimer == -1)
-        mRestoreTimer = zloop_timer(mpLoop.get(), kMqRestoreEvery / std::chrono::milliseconds(1), 0,
+        mRestoreTimer = zloop_timer(mpLoop.get(), kMqServeEvery / std::chrono::milliseconds(1), 0,
                                     &MqReactor::RestoreTimer, this);
     if (mlTimers != 0)
         zloop_set_max_timers(mpLoop.get(), mlMaxTimers + (mRestoreTimer != -1 ? 1 : 0));

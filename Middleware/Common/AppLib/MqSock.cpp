@@ -3,27 +3,37 @@
 #include "MqNames.h"
 
 #include <czmq.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <string>
 
 namespace {
 
-std::atomic<MqBeforeCloseHook> gBeforeClose{nullptr};
+std::atomic<MqBeforeCloseHook> gBeforeClose[kMqCloseHooks];
 
 } // namespace
 
-void MqSetBeforeCloseHook(MqBeforeCloseHook hook)
+bool MqAddBeforeCloseHook(MqBeforeCloseHook hook)
 {
-    gBeforeClose.store(hook);
+    if (hook == nullptr)
+        return false;
+    for (std::atomic<MqBeforeCloseHook>& slot : gBeforeClose) {
+        MqBeforeCloseHook expected = nullptr;
+        if (slot.compare_exchange_strong(expected, hook) || expected == hook)
+            return true;
+    }
+    return false;
 }
 
 void MqCloseSock(zsock_t** sock)
 {
     if (sock == nullptr || *sock == nullptr)
         return;
-    if (MqBeforeCloseHook hook = gBeforeClose.load())
-        hook(*sock);
+    for (std::atomic<MqBeforeCloseHook>& slot : gBeforeClose) {
+        if (MqBeforeCloseHook hook = slot.load())
+            hook(*sock);
+    }
     zsock_destroy(sock);
 }
 
@@ -87,6 +97,7 @@ MqLimits MqLimitsOf(int type, const char* endpoint)
 {
     switch (type) {
     case ZMQ_PUB:
+    case ZMQ_XPUB:
         return kMqPublisherLimits;
     case ZMQ_SUB:
         return SubscriberLimitsOf(endpoint);
@@ -113,6 +124,11 @@ zsock_t* MqNewSock(int type)
     if (!SetInt64(sock, ZMQ_MAXMSGSIZE, limits.maxFrame) || !SetInt(sock, ZMQ_RCVHWM, limits.receiveHwm) ||
         !SetInt(sock, ZMQ_LINGER, kMqCloseLingerMs))
         zsock_destroy(&sock);
+    // Every subscription and unsubscription, with the connection it came
+    // from, for the owner's count per connection (MqPublishers.h).
+    if (sock != nullptr && type == ZMQ_XPUB &&
+        !(SetInt(sock, ZMQ_XPUB_VERBOSER, 1) && SetInt(sock, ZMQ_SNDHWM, kMqPublisherSendHwm)))
+        zsock_destroy(&sock);
     return sock;
 }
 
@@ -132,4 +148,13 @@ int MqConnect(zsock_t* sock, const char* endpoint)
     if (!SetInt64(sock, ZMQ_MAXMSGSIZE, MqLimitsOf(zsock_type(sock), endpoint).maxFrame))
         return -1;
     return zsock_connect(sock, "%s", endpoint);
+}
+
+bool MqSocketInode(int fd, ino_t* inode)
+{
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+        return false;
+    *inode = st.st_ino;
+    return true;
 }

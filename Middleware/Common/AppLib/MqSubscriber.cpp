@@ -3,6 +3,7 @@
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
 #include "MqMsgPart.h"
+#include "MqPublishers.h"
 #include "MqSock.h"
 
 #include <czmq.h>
@@ -133,6 +134,7 @@ bool MqSubscriber::Poll(int timeoutMs)
     if (mpSock == nullptr)
         return false;
     (void)mReconnector.RestoreIfDue(mpSock);
+    (void)cMqPublishers::ServeOwn();
     zmq_pollitem_t item = {zsock_resolve(mpSock), 0, ZMQ_POLLIN, 0};
     return zmq_poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (item.revents & ZMQ_POLLIN);
 }
@@ -142,6 +144,7 @@ bool MqSubscriber::TryReceive(Message* message)
     if (mpSock == nullptr || message == nullptr)
         return false;
     (void)mReconnector.RestoreIfDue(mpSock);
+    (void)cMqPublishers::ServeOwn();
     void* handle = zsock_resolve(mpSock);
     cMqMsgPart first;
     if (!first.Recv(handle))

@@ -12,6 +12,7 @@
 // one thread.
 
 #include "testsupport/Wait.h"
+#include "testsupport/ZmtpWire.h"
 
 #include <string>
 #include <vector>
@@ -37,23 +38,19 @@ public:
     // (or there is none, or the wait ran out).
 
     // One whole message of these frames.
-    bool Send(const std::vector<std::string>& frames) { return Write(frames, false); }
+    bool Send(const std::vector<std::string>& frames) { return mWire.Write(frames, false); }
     // Frames of a message left open: every one marked "more".
-    bool SendMore(const std::vector<std::string>& frames) { return Write(frames, true); }
+    bool SendMore(const std::vector<std::string>& frames) { return mWire.Write(frames, true); }
     // The topic, then up to `count` frames of `bytes` bytes each, of a
     // message that never ends; the number of those frames that went out
     // before the program dropped the connection (`count` when it took all).
-    int SendUnending(const std::string& topic, size_t bytes, int count);
+    long SendUnending(const std::string& topic, size_t bytes, long count);
+    // More frames of the message SendUnending began, the same way.
+    long SendMoreUnending(size_t bytes, long count) { return mWire.WriteUnending(bytes, count); }
 
 private:
-    bool Write(const std::vector<std::string>& frames, bool more);
-    bool WriteAll(const void* data, size_t size);
-    bool ReadAll(void* data, size_t size, Millis timeout);
-    bool Handshake(Millis timeout);
-    void CloseConnection();
-
     int mListen = -1;
-    int mConn = -1;
+    cZmtpWire mWire{"PUB"};
     std::string mIpcPath; // removed again on destruction
 };
 

@@ -15,11 +15,18 @@
 // its endpoint handed to the socket's owner (MqAbandonedEndpoints), which
 // connects it again on its own thread (MqReconnector.h).
 //
+// It knows every open connection of the watched sockets, and keeps the
+// program's memory under its ceiling (MqHeapCeiling.h): it samples it
+// every kMqHeapSampleEvery and, past the ceiling, shuts every one of those
+// connections down beneath libzmq, which then ends each as if its peer had
+// left. After connections end it gives the freed pages back to the system.
+//
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
-// events, so drops are logged whether or not the program runs its loop. That
-// thread takes no signal, and the calls that wait for it (the instance's
-// start and deletion, Watch) hold the calling thread's signals meanwhile: a
-// stop signal interrupts neither side, the program's threads take it.
+// events, so drops are logged, and the memory kept, whether or not the
+// program runs its loop. That thread takes no signal, and the calls that wait
+// for it (the instance's start and deletion, Watch) hold the calling thread's
+// signals meanwhile: a stop signal interrupts neither side, the program's
+// threads take it.
 //
 // A monitor must never lose its reader: libzmq sends its events blocking,
 // from the context's I/O thread (a peer leaving) and reaper (the socket's
@@ -38,7 +45,9 @@
 #include "LogSite.h"
 #include "Singleton.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,6 +90,10 @@ public:
     [[nodiscard]] bool IsWatching(zsock_t* sock) const;
     // See MqAbandonedEndpoints.
     std::vector<std::string> TakeAbandoned(zsock_t* sock);
+    // The memory ceiling once the program's settled size was taken (0
+    // before), and the samples of the program's memory taken so far.
+    [[nodiscard]] size_t MemoryCeiling() const;
+    [[nodiscard]] uint64_t MemorySamples() const;
 
 private:
     friend class cSingleton<cMqDropWatch>;
@@ -104,6 +117,9 @@ private:
     // until it ends.
     std::mutex mAbandonedLock;
     std::map<zsock_t*, std::set<std::string>> mAbandoned;
+    // Written by the thread, read by any; declared before it as well.
+    std::atomic<size_t> mCeiling{0};
+    std::atomic<uint64_t> mSamples{0};
     std::unique_ptr<zactor_t, ActorCloser> mpActor;
     // The open sockets whose monitor the thread reads (guarded by a lock in
     // the .cpp that also keeps the instance alive while a closer uses it).

@@ -105,9 +105,10 @@ public:
     // Registers the readers, applies the timer limit and runs the loop until
     // a reader or timer returns -1 or the process is interrupted. Returns
     // true after the loop ran, false when it was refused. The loop also
-    // runs a timer of the reactor's own, every kMqRestoreEvery, that
-    // connects again the endpoints libzmq gave up on (MqReconnector.h); the
-    // limit counts only the program's timers.
+    // runs a timer of the reactor's own, every kMqServeEvery, that serves
+    // the publishers bound on this thread (MqPublishers.h) and, every
+    // kMqRestoreEvery, connects again the endpoints libzmq gave up on
+    // (MqReconnector.h); the limit counts only the program's timers.
     bool StartLoop(MqDataType_e type);
 
     // Messages a socket queues per connection before libzmq stops reading

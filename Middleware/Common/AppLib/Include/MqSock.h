@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <sys/types.h>
 
 typedef struct _zsock_t zsock_t;
 
@@ -22,13 +23,16 @@ struct MqSockCloser
 using MqSockPtr = std::unique_ptr<zsock_t, MqSockCloser>;
 
 // Destroys *sock and nulls it (null is ignored). A layer above that keeps
-// something per socket (the drop watch, MqDropWatch.h) ends it first through
-// the hook it installs; the hook runs on the closing thread, before the
+// something per socket (the drop watch, MqDropWatch.h; the publishers'
+// accounts, MqPublishers.h) ends it first through the hook it installs;
+// the hooks run on the closing thread, in the order installed, before the
 // socket is destroyed, for every socket closed here.
 void MqCloseSock(zsock_t** sock);
 using MqBeforeCloseHook = void (*)(zsock_t* sock);
-// Installs hook (null removes it); one hook per process.
-void MqSetBeforeCloseHook(MqBeforeCloseHook hook);
+// Installs hook, once however often it is given; at most kMqCloseHooks
+// hooks per process (false past that, or for null).
+constexpr int kMqCloseHooks = 4;
+bool MqAddBeforeCloseHook(MqBeforeCloseHook hook);
 
 // What one connection of a socket may make the program hold. libzmq checks
 // the frame limit per frame (it closes the connection of a peer that sends
@@ -49,9 +53,22 @@ struct MqLimits
 };
 
 // What reaches a publisher from its peers is subscriptions: our readers
-// subscribe topics of at most 127 characters. libzmq reads them as they
-// come, so the default queue is never filled by a well-behaved peer.
-constexpr MqLimits kMqPublisherLimits{4 * 1024, 1000};
+// subscribe topics of at most 127 characters, which travel as a frame of at
+// most 137 bytes (ZMTP 3.1's SUBSCRIBE command), and the handshake's
+// commands are smaller still. How many a peer may send is bounded by the
+// publisher itself (MqPublishers.h), as it reads them; but libzmq files
+// every subscription it moves into the socket before the program sees it,
+// and it moves all that waits, for as long as more comes. A short queue
+// makes it hand them over a few at a time, so the publisher counts them
+// almost as they come (a subscriber's few hundred at its start go through
+// in a few rounds of the publisher's reading).
+constexpr MqLimits kMqPublisherLimits{256, 16};
+// Whole messages a publisher queues for one subscriber that does not read
+// (ZMQ_SNDHWM; libzmq's default is 1000): past it, that subscriber misses
+// messages, the others do not. The unit's publishers send a few tens of
+// messages a second, so a subscriber that stalls for a second or two loses
+// nothing, while one that never reads holds at most this many.
+constexpr int kMqPublisherSendHwm = 128;
 // A PUSH socket's peers send it nothing.
 constexpr MqLimits kMqSenderLimits{4 * 1024, 1000};
 // The application server's documents (appServer.ipc, TCP 7000): presets,
@@ -72,7 +89,7 @@ constexpr MqLimits kMqDolbyDecoderLimits{64 * 1024, 16};
 // 16 MiB while a burst still drains without waiting on the publisher.
 constexpr MqLimits kMqDocumentLimits{256 * 1024, 64};
 
-// The limits of a socket of ZeroMQ type `type` (ZMQ_PUB, ZMQ_SUB, ZMQ_PUSH)
+// The limits of a socket of ZeroMQ type `type` (ZMQ_PUB, ZMQ_XPUB, ZMQ_SUB, ZMQ_PUSH)
 // for a connection to `endpoint` (a whole endpoint text, "ipc://..." or
 // "tcp://..."; only a SUB socket's limits depend on it: by the endpoint's
 // name or TCP port, which name its writer). A null endpoint gives the
@@ -89,9 +106,12 @@ int64_t MqMaxMessageOf(int type, const char* endpoint = nullptr);
 // exit waits at most this long for a peer that stopped reading.
 constexpr int kMqCloseLingerMs = 200;
 
-// A new socket of ZeroMQ type ZMQ_PUB, ZMQ_SUB or ZMQ_PUSH with its type's
-// default limits and kMqCloseLingerMs set; null for another type or when it
-// cannot be made.
+// A new socket of ZeroMQ type ZMQ_PUB, ZMQ_XPUB, ZMQ_SUB or ZMQ_PUSH with its
+// type's default limits and kMqCloseLingerMs set; null for another type or
+// when it cannot be made. An XPUB socket is a publisher that hands every
+// subscription and unsubscription to its owner (ZMQ_XPUB_VERBOSER), who
+// must read them (MqPublishers.h), and queues kMqPublisherSendHwm
+// messages per subscriber.
 zsock_t* MqNewSock(int type);
 // Sets how many whole messages each connection of sock may queue: the
 // endpoint's queue limit (MqLimitsOf), or `receiveHwm` when it is 0 or more
@@ -108,3 +128,8 @@ int MqSetQueueLimit(zsock_t* sock, const char* endpoint, int receiveHwm = -1);
 // and a socket may connect (or connect again) at any time. The queue limit
 // is left as it is (MqSetQueueLimit). 0 on success, -1 otherwise.
 int MqConnect(zsock_t* sock, const char* endpoint);
+
+// The inode of the socket on descriptor fd: a connection libzmq reads on fd
+// is known by it, since libzmq may close fd and a new connection take the
+// number. False when fd is no socket (closed, or reused for a file).
+bool MqSocketInode(int fd, ino_t* inode);

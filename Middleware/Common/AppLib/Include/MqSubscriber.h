@@ -90,7 +90,9 @@ public:
 
     // Poll and TryReceive also connect again, at most once per
     // kMqRestoreEvery, the endpoints libzmq gave up on (MqReconnector.h):
-    // the owner's polls keep its subscriptions alive.
+    // the owner's polls keep its subscriptions alive. They also serve, at
+    // most once per kMqServeEvery, the publishers bound on the calling
+    // thread (MqPublishers.h).
 
     // True when a message is waiting, looking for up to timeoutMs (0: just
     // look; negative values count as 0, so this never blocks for ever).

@@ -10,13 +10,24 @@
 //   its own thread) answers on a PUSH socket, the benchmark thread waits for
 //   the answer; a sample is one round trip.
 // Both paths use the same ZeroMQ context (one I/O thread).
+//   Publisher: the throughput of the reactor path with the core's own
+//   publisher (MqPublishers.h: an XPUB socket whose subscriptions are read,
+//   and counted per connection, at every send) against the same path with
+//   a plain PUB socket, as the programs published before.
+//   Memory sample: what one sample of the program's memory costs the drop
+//   watch's thread (MqMemoryInUse, MqHeapCeiling.h), on a heap of a
+//   program's size, against the allocator's own count that it replaced
+//   (MqHeapInUse: glibc walks its arenas), and its share of a core at one
+//   sample every kMqHeapSampleEvery.
 // String messages are a topic and a JSON text (MqPubHandler::SendJson
 // against zmq_send); binary ones a topic and three frames, sent with zmq_send
 // on both paths, so the binary figures
 // isolate the reactor's binary reader.
 
 #include "MqEndpoint.h"
+#include "MqHeapCeiling.h"
 #include "MqPubHandler.h"
+#include "MqPublishers.h"
 #include "MqReactor.h"
 #include "testsupport/TestRunRoot.h"
 
@@ -110,11 +121,14 @@ struct Publisher
     MqSock_t* sock = nullptr; // ours
     void* raw = nullptr;
 
-    Publisher(bool o, bool b, const std::string& name) : ours(o), binary(b)
+    // core: ours with the core's own publisher in place of a PUB socket.
+    Publisher(bool o, bool b, const std::string& name, bool core = false) : ours(o), binary(b)
     {
         if (ours) {
-            sock = zsock_new(ZMQ_PUB);
-            zsock_set_sndhwm(sock, 0); // a batch must not be dropped
+            sock = core ? cMqPublishers::NewSock() : zsock_new(ZMQ_PUB);
+            // A batch must not be dropped. Before the bind: libzmq gives a
+            // connection the queue limit its listener had when it was bound.
+            zsock_set_sndhwm(sock, 0);
             MqPubHandler::BindMqOverIpc(name.c_str(), sock);
         } else {
             raw = zmq_socket(RawContext(), ZMQ_PUB);
@@ -287,29 +301,29 @@ struct Reader
 struct ThroughputPath
 {
     std::string name = NextName();
-    Publisher pub;
     ReaderJob job;
     Reader reader;
     std::mutex m;
     std::condition_variable cv;
     int requested = 0;
+    bool joined = false;  // the reader has the first ping
+    bool pinging = true;  // the sender still sends pings
     bool quit = false;
     std::thread sender;
 
-    ThroughputPath(bool ours, bool binary)
-        : pub(ours, binary, name), reader(ours, binary, name, &job)
+    // The publisher is made, used and closed by the sender thread alone: the
+    // core's publisher is served by the thread that made it, and the
+    // reader's loop runs on this one.
+    ThroughputPath(bool ours, bool binary, bool core = false) : reader(ours, binary, name, &job)
     {
         // Until the subscription has reached the publisher, messages are lost.
         job.until = 1;
-        std::thread ping([this] {
-            while (job.count.load() == 0) {
-                pub.Send("Ping");
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+        sender = std::thread([this, ours, binary, core] { Feed(Publisher(ours, binary, name, core)); });
         reader.Run();
-        ping.join();
-        sender = std::thread([this] { Feed(); });
+        std::unique_lock<std::mutex> lock(m);
+        joined = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return !pinging; });
     }
     ~ThroughputPath()
     {
@@ -317,11 +331,25 @@ struct ThroughputPath
             std::lock_guard<std::mutex> lock(m);
             quit = true;
         }
-        cv.notify_one();
+        cv.notify_all();
         sender.join();
     }
-    void Feed()
+    void Feed(Publisher&& pub)
     {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                if (joined || quit)
+                    break;
+            }
+            pub.Send("Ping");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        {
+            std::lock_guard<std::mutex> lock(m);
+            pinging = false;
+        }
+        cv.notify_all();
         for (int round = 1;; ++round) {
             {
                 std::unique_lock<std::mutex> lock(m);
@@ -345,7 +373,7 @@ struct ThroughputPath
             std::lock_guard<std::mutex> lock(m);
             ++requested;
         }
-        cv.notify_one();
+        cv.notify_all();
         reader.Run();
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
@@ -362,6 +390,59 @@ void BM_Throughput(benchmark::State& state, bool binary)
     state.counters["raw_msg_per_s"] = kBatch / r;
     state.counters["ratio"] = o / r;
     state.counters["added_us"] = (o - r) / kBatch * 1e6;
+}
+
+void BM_Publisher(benchmark::State& state)
+{
+    ThroughputPath core(true, false, true);
+    ThroughputPath pub(true, false);
+    double c = 0;
+    double p = 0;
+    AlternateMedians(state, core, pub, &ThroughputPath::Batch, &c, &p);
+    state.counters["core_msg_per_s"] = kBatch / c;
+    state.counters["pub_msg_per_s"] = kBatch / p;
+    state.counters["ratio"] = c / p;
+    state.counters["added_us"] = (c - p) / kBatch * 1e6;
+}
+
+// --- memory sample -----------------------------------------------------------------
+
+// Seconds per call of f, over a batch of calls.
+template <typename F>
+double PerCall(F f)
+{
+    constexpr int kCalls = 200;
+    const auto start = Clock::now();
+    for (int i = 0; i < kCalls; ++i)
+        benchmark::DoNotOptimize(f());
+    return std::chrono::duration<double>(Clock::now() - start).count() / kCalls;
+}
+
+void BM_MemorySample(benchmark::State& state)
+{
+    // A program's heap: tens of thousands of blocks, every other one freed.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 40000; ++i)
+        blocks.emplace_back(new char[64 + i % 512]);
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        blocks[i].reset();
+    std::vector<double> sample;
+    std::vector<double> resident;
+    std::vector<double> heap;
+    for (auto _ : state) {
+        sample.push_back(PerCall([] { return MqMemoryInUse(); }));
+        resident.push_back(PerCall([] { return MqResidentBytes(); }));
+        heap.push_back(PerCall([] { return MqHeapInUse(); }));
+    }
+    // The sample is the resident size, or the sanitizer's count in its build.
+    const double m = Median(sample);
+    const double r = Median(resident);
+    const double h = Median(heap);
+    state.counters["sample_us"] = m * 1e6;
+    state.counters["resident_us"] = r * 1e6;
+    state.counters["allocator_us"] = h * 1e6;
+    state.counters["ratio"] = m / h;
+    state.counters["core_share_ppm"] = m / std::chrono::duration<double>(kMqHeapSampleEvery).count() * 1e6;
 }
 
 // --- round trip --------------------------------------------------------------------
@@ -436,6 +517,8 @@ BENCHMARK_CAPTURE(BM_Throughput, string, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Throughput, binary, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, string, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, binary, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Publisher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemorySample)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -447,7 +530,8 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("Targets: throughput ratio (ours/raw time per batch) <= 1.3; round trip added "
-           "< 20 us per message.\n");
+           "< 20 us per message; publisher ratio (core/PUB time per batch) <= 1.1; memory sample "
+           "below 100 ppm of a core.\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

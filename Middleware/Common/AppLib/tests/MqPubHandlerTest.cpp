@@ -2,15 +2,20 @@
 
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqHeapCeiling.h"
+#include "MqPeerLedger.h"
+#include "MqPublishers.h"
 #include "MqSock.h"
 #include "Singleton.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/RawZmqSocket.h"
+#include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Wait.h"
 
 #include <zmq.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -268,6 +273,96 @@ TEST_F(MqPubHandlerTest, ClosingWhileAFrameIsHalfWrittenAndTheSubscriberLeavesKe
         std::_Exit(0);
     };
     EXPECT_EXIT(cycles(), ::testing::ExitedWithCode(0), "");
+}
+
+// Distinct subscriptions of the longest topic our subscribers send: libzmq
+// would keep every one of them, kilobytes each, for as long as the peer
+// stays. Past its budget the peer's connection is dropped; the subscriber
+// beside it keeps receiving.
+TEST_F(MqPubHandlerTest, APeerPastItsSubscriptionBudgetIsDroppedAndTheOtherSubscribersKeepReceiving)
+{
+    std::unique_ptr<cRawZmqSocket> subscriber = BindWithSubscriber();
+    ASSERT_NE(mSock, nullptr);
+    const auto send = [&] { return MqPubHandler::SendJson(mSock, "HwmVolume", "{}"); };
+    ASSERT_EQ(Exchange(*subscriber, send), (Frames{"HwmVolume", "{}"}));
+
+    testsupport::cRawZmtpSubscriber peer;
+    ASSERT_TRUE(peer.Connect(MqIpcEndpoint("states.ipc"), Millis(5000)));
+    std::vector<std::string> topics;
+    for (int i = 0; i < 4; ++i)
+        topics.push_back(std::to_string(i) + std::string(126, 't'));
+    // Four times the budget, sent while the publisher publishes (and reads
+    // the subscriptions at each send); a dropped connection fails the next
+    // subscription sent on it.
+    int sent = 0;
+    const bool dropped = testsupport::WaitUntil(
+        [&] {
+            (void)send();
+            for (std::string& topic : topics)
+                topic[1] = static_cast<char>('a' + sent % 26), topic[2] = static_cast<char>('a' + sent / 26 % 26);
+            sent += 4;
+            return !peer.Subscribe(topics) || sent * 128 > 4 * static_cast<int>(kMqPeerBudget);
+        },
+        Millis(10000), Millis(1)) && !peer.IsConnected();
+    EXPECT_TRUE(dropped) << sent << " subscriptions of 128 bytes taken";
+    subscriber->Recv(Millis(0)); // what the resends left
+    std::vector<std::string> got;
+    EXPECT_TRUE(testsupport::ResendUntil([&] { (void)MqPubHandler::SendJson(mSock, "HwmVolume", "{\"After\":1}"); },
+                                         [&] { return (got = subscriber->Recv(Millis(0))) ==
+                                                      Frames{"HwmVolume", "{\"After\":1}"}; },
+                                         Millis(5000), Millis(10)));
+}
+
+// A peer that connects and leaves over and over, to a publisher that sends
+// nothing meanwhile: libzmq frees each ended connection only when the
+// socket's owner calls it, which its thread's loop does every
+// kMqServeEvery. Held meanwhile: what a tenth of a second of such peers
+// leaves.
+TEST_F(MqPubHandlerTest, ConnectionsThatEndAreFreedByTheLoopOfAPublisherThatSendsNothing)
+{
+    mSock = MqPubHandler::BindMqOverIpc("quiet.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    EXPECT_EQ(cMqPublishers::OwnCount(), 1);
+    const size_t before = MqHeapInUse();
+    for (int i = 0; i < 300; ++i) {
+        testsupport::cRawZmtpSubscriber peer;
+        ASSERT_TRUE(peer.Connect(MqIpcEndpoint("quiet.ipc"), Millis(5000))) << i;
+        (void)cMqPublishers::ServeOwn();
+    }
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            (void)cMqPublishers::ServeOwn();
+            return MqHeapInUse() < before + 1024 * 1024;
+        },
+        Millis(5000), Millis(20)))
+        << "held " << (MqHeapInUse() - before) / 1024 << " KiB after 300 peers";
+}
+
+// A subscriber that never reads, its own side holding next to nothing: the
+// publisher queues at most kMqPublisherSendHwm messages for it (libzmq's
+// default is 1000) and drops the rest for that subscriber alone.
+TEST_F(MqPubHandlerTest, ASubscriberThatNeverReadsHoldsABoundedQueue)
+{
+    mSock = MqPubHandler::BindMqOverIpc("stalled.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    cRawZmqSocket stalled(ZMQ_SUB);
+    const int one = 1;
+    const int small = 4096;
+    ASSERT_EQ(zmq_setsockopt(stalled.Handle(), ZMQ_RCVHWM, &one, sizeof one), 0);
+    ASSERT_EQ(zmq_setsockopt(stalled.Handle(), ZMQ_RCVBUF, &small, sizeof small), 0);
+    ASSERT_TRUE(stalled.Connect(MqIpcEndpoint("stalled.ipc")));
+    ASSERT_TRUE(stalled.Subscribe(""));
+    const std::string document(16 * 1024, 'x');
+    const auto send = [&] { return MqPubHandler::SendJson(mSock, "HwmVolume", document.c_str()); };
+    ASSERT_EQ(Exchange(stalled, send).size(), 2u); // its subscription reached the publisher
+
+    const size_t before = MqHeapInUse();
+    constexpr int kSent = 1000;
+    for (int i = 0; i < kSent; ++i)
+        ASSERT_TRUE(send()) << i;
+    const size_t held = MqHeapInUse() - std::min(before, MqHeapInUse());
+    EXPECT_LT(held, 2 * kMqPublisherSendHwm * document.size())
+        << "held " << held / 1024 << " KiB for " << kSent << " messages of " << document.size() / 1024 << " KiB";
 }
 
 TEST_F(MqPubHandlerTest, SlotAndProbeIdAreKept)

@@ -1,0 +1,74 @@
+#pragma once
+// The publishers the messaging core binds (MqPubHandler.h): XPUB sockets
+// (MqSock.h) that hand their owner every subscription and cancellation with
+// the connection it came from. The owner counts them per connection
+// (MqPeerLedger.h), drops a connection past its budget, and reads and drops
+// anything else a peer sends.
+//
+// libzmq moves what peers sent into a socket only while its owner calls it:
+// subscriptions, and the end of connections that closed, whose buffers stay
+// allocated until then (a peer connecting and leaving in a loop would
+// otherwise grow a publisher that seldom sends without end). So a publisher
+// is served as it sends, at most every kMqServeOnSendEvery (MqPubHandler
+// does it: a read costs a system call, several times a send's own cost),
+// and, quiet or not, every kMqServeEvery from its thread's loop: the
+// reactor's timer and MqSubscriber's polls serve the publishers made on
+// their thread. libzmq itself moves what waits only about once a
+// millisecond while a socket sends, so the count per connection follows
+// it closely either way.
+//
+// The owner cannot refuse a subscription by its topic: libzmq 4.3.4 hands a
+// subscription to the program for that only with ZMQ_XPUB_MANUAL, where one
+// accepted after its connection ended puts the freed connection back into
+// the socket's matching trie, and the next send that matches reads freed
+// memory; a peer that subscribes and leaves at once would bring that about.
+// The budget per connection bounds what a peer may subscribe instead.
+
+#include "LogSite.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+typedef struct _zsock_t zsock_t;
+
+class cMqPeerLedger;
+
+// How often a publisher is served from its thread's loop, and at most as
+// it sends.
+constexpr auto kMqServeEvery = std::chrono::milliseconds(100);
+constexpr auto kMqServeOnSendEvery = std::chrono::milliseconds(1);
+// What one serve reads at most: more than libzmq moves from one connection
+// at a time (ZMQ_RCVHWM, MqSock.h). What is left waits for the next serve.
+constexpr int kMqServeMessages = 4096;
+
+class cMqPublishers
+{
+public:
+    SITE_LOG_MEMBERS
+
+    // A new publisher (MqNewWatchedSock(ZMQ_XPUB)) served by the calling
+    // thread from now on, until it is closed (MqCloseSock); null when it
+    // cannot be made.
+    static zsock_t* NewSock();
+    // Reads what waits on sock, a publisher made above, up to
+    // kMqServeMessages; nothing for another socket. The number of messages
+    // read. On the socket's thread.
+    static int Serve(zsock_t* sock);
+    // Serve, when kMqServeOnSendEvery has passed since the last time for
+    // sock; before each send.
+    static int ServeOnSend(zsock_t* sock);
+    // Serves the calling thread's publishers when kMqServeEvery has passed
+    // since the last time on this thread; the number of messages read.
+    static int ServeOwn();
+    // Publishers the calling thread serves (tests, diagnostics).
+    static int OwnCount();
+
+private:
+    struct Entry;
+    static std::mutex& Lock();
+    static std::map<zsock_t*, Entry>& Entries();
+    static void Forget(zsock_t* sock);
+    static cMqPeerLedger* LedgerOf(zsock_t* sock);
+};

@@ -1,0 +1,153 @@
+#include "MqPublishers.h"
+
+#include "LogText.h"
+#include "MqDropWatch.h"
+#include "MqMsgPart.h"
+#include "MqPeerLedger.h"
+#include "MqSock.h"
+
+#include <czmq.h>
+
+#include <string>
+#include <vector>
+
+Logger* cMqPublishers::mpLogger = nullptr;
+LogLevel_e cMqPublishers::mLogLevel = MsgLevel_Warn;
+
+struct cMqPublishers::Entry
+{
+    std::thread::id owner;
+    cMqPeerLedger ledger;
+    std::chrono::steady_clock::time_point nextOnSend{};
+};
+
+// Both live until the process ends, never destroyed: a publisher held by a
+// singleton closes in an exit handler, which may run after the statics of
+// this file would have gone.
+std::mutex& cMqPublishers::Lock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::map<zsock_t*, cMqPublishers::Entry>& cMqPublishers::Entries()
+{
+    static auto* entries = new std::map<zsock_t*, Entry>;
+    return *entries;
+}
+
+void cMqPublishers::Forget(zsock_t* sock)
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    Entries().erase(sock);
+}
+
+cMqPeerLedger* cMqPublishers::LedgerOf(zsock_t* sock)
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    const auto it = Entries().find(sock);
+    // The entry stays where it is until its socket closes, on this thread.
+    return it != Entries().end() ? &it->second.ledger : nullptr;
+}
+
+zsock_t* cMqPublishers::NewSock()
+{
+    (void)MqAddBeforeCloseHook(&cMqPublishers::Forget);
+    zsock_t* sock = MqNewWatchedSock(ZMQ_XPUB);
+    if (sock == nullptr)
+        return nullptr;
+    mpLogger = Logger::GetInstance();
+    std::lock_guard<std::mutex> lock(Lock());
+    Entries().emplace(sock, Entry{std::this_thread::get_id(), cMqPeerLedger(), {}});
+    return sock;
+}
+
+namespace {
+
+// 1: a subscription, 0: a cancellation (libzmq's form for both); -1:
+// anything else.
+int SubscriptionKind(cMqMsgPart* message)
+{
+    const unsigned char* data = static_cast<const unsigned char*>(message->Data());
+    if (message->More() || message->Size() == 0 || data[0] > 1)
+        return -1;
+    return data[0];
+}
+
+cMqPeerLedger::eVerdict ChargePeer(cMqPeerLedger* ledger, cMqMsgPart* message, int fd)
+{
+    switch (SubscriptionKind(message)) {
+    case 1:
+        return ledger->Subscribed(fd, message->Size() - 1);
+    case 0:
+        return ledger->Cancelled(fd, message->Size() - 1);
+    default:
+        return ledger->Sent(fd, message->Size());
+    }
+}
+
+} // namespace
+
+int cMqPublishers::Serve(zsock_t* sock)
+{
+    cMqPeerLedger* ledger = sock != nullptr ? LedgerOf(sock) : nullptr;
+    if (ledger == nullptr)
+        return 0;
+    void* handle = zsock_resolve(sock);
+    int read = 0;
+    for (; read < kMqServeMessages; ++read) {
+        cMqMsgPart message;
+        if (!message.Recv(handle))
+            break;
+        const int fd = message.Descriptor();
+        if (fd < 0 || ChargePeer(ledger, &message, fd) != cMqPeerLedger::eVerdict::kDropped)
+            continue;
+        SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
+                          "connection is dropped",
+                          LogShownText(message.Peer()).c_str(), kMqPeerBudget);
+    }
+    return read;
+}
+
+int cMqPublishers::ServeOnSend(zsock_t* sock)
+{
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        const auto it = Entries().find(sock);
+        if (it == Entries().end() || now < it->second.nextOnSend)
+            return 0;
+        it->second.nextOnSend = now + kMqServeOnSendEvery;
+    }
+    return Serve(sock);
+}
+
+int cMqPublishers::ServeOwn()
+{
+    thread_local std::chrono::steady_clock::time_point next{};
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next)
+        return 0;
+    next = now + kMqServeEvery;
+    std::vector<zsock_t*> own;
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        for (const auto& entry : Entries()) {
+            if (entry.second.owner == std::this_thread::get_id())
+                own.push_back(entry.first);
+        }
+    }
+    int read = 0;
+    for (zsock_t* sock : own)
+        read += Serve(sock);
+    return read;
+}
+
+int cMqPublishers::OwnCount()
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    int count = 0;
+    for (const auto& entry : Entries())
+        count += entry.second.owner == std::this_thread::get_id() ? 1 : 0;
+    return count;
+}
