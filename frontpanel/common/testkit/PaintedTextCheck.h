@@ -15,7 +15,7 @@
 //   - something painted after it covers part of it;
 //   - it stands whole on an area of its own colour.
 // A filled area it stands on whole, with a blank pixel around its letters,
-// is its background. A shape shows only where no opaque area filled after
+// is its background; abutting opaque areas of one colour count as one. A shape shows only where no opaque area filled after
 // it covers it (a label's plate hides the lines beneath). A text drawn again at the same place (a header drawn
 // before and after its mark) counts once, as last drawn. A transparent
 // shape, or one in the colour of what it is painted on, shows nothing and
