@@ -46,10 +46,13 @@ QPainterPath RectPath(const QRectF& rect)
     return path;
 }
 
-// True when the area and the rectangle share more than an edge.
+// True when the area and the rectangle share more than an edge. A rectangle
+// wholly inside a hole of the area (a cell within a table's frame) shares
+// nothing, although intersected() returns it whole for an outline: ask
+// intersects() first, which sees holes.
 bool Overlap(const QPainterPath& area, const QRectF& rect)
 {
-    if (!area.boundingRect().intersects(rect))
+    if (!area.boundingRect().intersects(rect) || !area.intersects(rect))
         return false;
     const QRectF common = area.intersected(RectPath(rect)).boundingRect();
     return common.width() > 0.01 && common.height() > 0.01;
@@ -162,6 +165,8 @@ QString ShapeClash(const cPaintRecorder& drawn, const DrawnText& text, const Dra
     const QRectF around = text.ink.adjusted(-apart, -apart, apart, apart);
     if (shape.kind == DrawnShape::Kind::Fill && StandsOn(OneColourGround(drawn, shape, around), around))
         return QString(); // what it stands on
+    if (shape.kind == DrawnShape::Kind::Picture && Contains(shape.area, around))
+        return QString(); // a plate drawn as a picture (a table's header section)
     return ShowsIn(drawn, shape, around) ? QStringLiteral("meets a %1 at %2").arg(what, where) : QString();
 }
 
