@@ -297,3 +297,25 @@ TEST(TouchWidgets, Screenshot)
 }
 
 } // namespace
+// On a page whose style sheet gives its widgets a background (as the
+// settings pages' containers do), the knob's box shows no square of that
+// background around the knob, on and off.
+TEST(SwitchButton, APagesStyledBackgroundStandsNoSquareAroundTheKnob)
+{
+    QWidget page;
+    page.setGeometry(0, 0, 320, 240);
+    page.setStyleSheet(QStringLiteral("background:black"));
+    auto* button = new SwitchButton(&page, 1, QRect(120, 45, 150, 42));
+    page.show();
+    for (bool on : {true, false}) {
+        button->SetValue(on);
+        const QImage image = fptest::Grab(&page);
+        fptest::SaveScreenshot(image, QStringLiteral("menu-switch-styled-page-%1").arg(on ? "on" : "off"));
+        // The box's corner towards the switch's middle (the outer one lies
+        // by the switch's rounded end, where the page shows rightly).
+        QWidget* knob = button->Knob();
+        const QPoint corner = knob->mapTo(&page, QPoint(on ? 1 : knob->width() - 2, 1));
+        EXPECT_GT(qGray(image.pixel(corner)), 80)
+            << (on ? "on " : "off ") << fptest::Describe(image, corner.x(), corner.y()).toStdString();
+    }
+}

@@ -45,6 +45,14 @@ QLinearGradient Vertical(int height, const QColor& top, const QColor& bottom)
     return gradient;
 }
 
+// A page's style sheet that gives its widgets a background would fill the
+// track's and the knob's boxes with it (a square around the round knob):
+// their own rule wins over the page's.
+void KeepClearOfPageBackground(QWidget* part)
+{
+    part->setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
 } // namespace
 
 // The track: green while enabled, grey while disabled, as high as the
@@ -52,7 +60,7 @@ QLinearGradient Vertical(int height, const QColor& top, const QColor& bottom)
 class SwitchButton::SwitchBackground : public QWidget
 {
 public:
-    explicit SwitchBackground(QWidget* parent) : QWidget(parent) {}
+    explicit SwitchBackground(QWidget* parent) : QWidget(parent) { KeepClearOfPageBackground(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -73,7 +81,7 @@ protected:
 class SwitchButton::SwitchCircle : public QWidget
 {
 public:
-    explicit SwitchCircle(QWidget* parent) : QWidget(parent) {}
+    explicit SwitchCircle(QWidget* parent) : QWidget(parent) { KeepClearOfPageBackground(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -158,6 +158,15 @@ void Put(char (&field)[N], const std::string& text)
     field[N - 1] = '\0';
 }
 
+// One loudness cluster with a name as wide as the record holds.
+void GiveWidestCluster(cLoudnessMeter* meter)
+{
+    DisplaySlotConfig_t slot{};
+    Put(slot.ClusterName, "WWWWWWWWWWWWWWW");
+    slot.ClusterId = 1;
+    meter->sltSetChanConfig(1, &slot, false);
+}
+
 class TouchdeckTextFitTest : public cTouchdeckWindowFixture
 {
 protected:
@@ -407,10 +416,7 @@ TEST_F(TouchdeckTextFitTest, RecordsLocksKeypadsAndMessagesShowTheirTextsWhole)
     // readings, a standard name as long as the record holds, each alarm.
     auto* loudness = PageAs<cLoudnessSettings>(PAGE_LOUDNESS_SETTINGS);
     auto* meter = PageAs<cLoudnessMeter>(PAGE_LOUDNESS_METER);
-    DisplaySlotConfig_t slot{};
-    Put(slot.ClusterName, "WWWWWWWWWWWWWWW");
-    slot.ClusterId = 1;
-    meter->sltSetChanConfig(1, &slot, false);
+    GiveWidestCluster(meter);
     const struct
     {
         const char* standard;
@@ -528,10 +534,7 @@ TEST_F(TouchdeckTextFitTest, PagesThatPaintTheirTextsShowThemWhole)
 {
     auto* meter = PageAs<cLoudnessMeter>(PAGE_LOUDNESS_METER);
     ASSERT_NE(meter, nullptr);
-    DisplaySlotConfig_t slot{};
-    Put(slot.ClusterName, "WWWWWWWWWWWWWWW");
-    slot.ClusterId = 1;
-    meter->sltSetChanConfig(1, &slot, false);
+    GiveWidestCluster(meter);
     const struct
     {
         const char* standard;
