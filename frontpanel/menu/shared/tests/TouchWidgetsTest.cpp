@@ -225,6 +225,27 @@ TEST(SwitchButton, TrackKnobAndTextsTakeTheSwitchsHeight)
     }
 }
 
+// A switch that a layout widens after it is built (the settings pages'
+// grids): on, the knob stands at its new right end over the track; off,
+// the "Off" text keeps its place from the right edge.
+TEST(SwitchButton, AWidenedSwitchTakesKnobTrackAndTextToItsRightEnd)
+{
+    QWidget page;
+    page.setGeometry(0, 0, 320, 240);
+    auto* button = new SwitchButton(&page, 1, QRect(110, 140, 150, 42));
+    page.show();
+    button->SetValue(true);
+    button->resize(200, 42);
+    EXPECT_EQ(button->Knob()->pos(), QPoint(200 - 42, 2));
+    EXPECT_EQ(button->Track()->size(), QSize(196, 38));
+    EXPECT_EQ(button->OffLabel()->x(), 200 - 34);
+    button->SetValue(false);
+    button->resize(180, 42);
+    EXPECT_EQ(button->Knob()->pos(), QPoint(2, 2));
+    EXPECT_EQ(button->Track()->size(), QSize(38, 38));
+    EXPECT_EQ(button->OffLabel()->x(), 180 - 34);
+}
+
 TEST(SUDataModel, RowsFromThePackagesOfTheRecord)
 {
     cSUDataModel model;

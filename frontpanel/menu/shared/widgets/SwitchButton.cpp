@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 
 namespace {
 
@@ -118,6 +119,7 @@ SwitchButton::SwitchButton(QWidget* parent, int style, QRect geometry)
     mpLabelOff->setStyleSheet(
         QStringLiteral("color: rgb(120, 120, 120); font-weight: bold; background-color: rgba(0, 0, 0,0);"));
     mpLabelOff->move(Centred(look.offAt, height()));
+    miOffFromRight = width() - look.offAt.x();
     mpLabelOn = new QLabel(QString::fromLatin1(look.onText), this);
     mpLabelOn->setFont(labelFont);
     mpLabelOn->setStyleSheet(
@@ -218,6 +220,15 @@ void SwitchButton::mousePressEvent(QMouseEvent* event)
     mbValue = !mbValue;
     RefreshLabels();
     emit valueChanged(mbValue);
+}
+
+void SwitchButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    mpKnobAnimation->stop();
+    mpTrackAnimation->stop();
+    UpdatePositions();
+    mpLabelOff->move(width() - miOffFromRight, mpLabelOff->y());
 }
 
 void SwitchButton::paintEvent(QPaintEvent*)
