@@ -46,10 +46,13 @@ QPainterPath RectPath(const QRectF& rect)
     return path;
 }
 
-// True when the area and the rectangle share more than an edge.
+// True when the area and the rectangle share more than an edge. A rectangle
+// wholly inside a hole of the area (a cell within a table's frame) shares
+// nothing, although intersected() returns it whole for an outline: ask
+// intersects() first, which sees holes.
 bool Overlap(const QPainterPath& area, const QRectF& rect)
 {
-    if (!area.boundingRect().intersects(rect))
+    if (!area.boundingRect().intersects(rect) || !area.intersects(rect))
         return false;
     const QRectF common = area.intersected(RectPath(rect)).boundingRect();
     return common.width() > 0.01 && common.height() > 0.01;
@@ -130,6 +133,27 @@ bool ShowsIn(const cPaintRecorder& drawn, const DrawnShape& shape, const QRectF&
     return left.width() > 0.01 && left.height() > 0.01;
 }
 
+// The fill with every other opaque fill of its colour that reaches the
+// rectangle: abutting areas of one colour read as one ground (the meter
+// panel and the label of the same black beneath it).
+QPainterPath OneColourGround(const cPaintRecorder& drawn, const DrawnShape& fill, const QRectF& rect)
+{
+    QPainterPath ground = fill.area;
+    for (const DrawnShape& other : drawn.Shapes())
+        if (&other != &fill && Opaque(other) && other.colour == fill.colour &&
+            other.area.boundingRect().intersects(rect))
+            ground = ground.united(other.area);
+    return ground;
+}
+
+// True when nothing of the rectangle lies outside the ground (a union of
+// abutting areas keeps its seams, which contains() takes for edges).
+bool StandsOn(const QPainterPath& ground, const QRectF& rect)
+{
+    const QRectF outside = RectPath(rect.adjusted(0.01, 0.01, -0.01, -0.01)).subtracted(ground).boundingRect();
+    return outside.width() <= 0.01 || outside.height() <= 0.01;
+}
+
 QString ShapeClash(const cPaintRecorder& drawn, const DrawnText& text, const DrawnShape& shape)
 {
     const QString what = KindText(shape.kind);
@@ -139,8 +163,10 @@ QString ShapeClash(const cPaintRecorder& drawn, const DrawnText& text, const Dra
                                                : QString();
     const double apart = shape.kind == DrawnShape::Kind::Stroke ? kApartFromLine : kApart;
     const QRectF around = text.ink.adjusted(-apart, -apart, apart, apart);
-    if (shape.kind == DrawnShape::Kind::Fill && Contains(shape.area, around))
+    if (shape.kind == DrawnShape::Kind::Fill && StandsOn(OneColourGround(drawn, shape, around), around))
         return QString(); // what it stands on
+    if (shape.kind == DrawnShape::Kind::Picture && Contains(shape.area, around))
+        return QString(); // a plate drawn as a picture (a table's header section)
     return ShowsIn(drawn, shape, around) ? QStringLiteral("meets a %1 at %2").arg(what, where) : QString();
 }
 

@@ -15,11 +15,14 @@
 //   - something painted after it covers part of it;
 //   - it stands whole on an area of its own colour.
 // A filled area it stands on whole, with a blank pixel around its letters,
-// is its background. A shape shows only where no opaque area filled after
-// it covers it (a label's plate hides the lines beneath). A text drawn again at the same place (a header drawn
-// before and after its mark) counts once, as last drawn. A transparent
-// shape, or one in the colour of what it is painted on, shows nothing and
-// is not looked at.
+// is its background (abutting opaque areas of one colour count as one), and
+// so is a picture drawn before it that holds it so (a table's header
+// section); a line around it (a table's frame) does not meet it. A shape
+// shows only where no opaque area filled after it covers it (a label's
+// plate hides the lines beneath). A text drawn again at the same place (a
+// header drawn before and after its mark) counts once, as last drawn. A
+// transparent shape, or one in the colour of what it is painted on, shows
+// nothing and is not looked at.
 // Whether a fitted text was shrunk or elided although it had room is the
 // fitting code's to show (it knows the room); see the meter tests.
 

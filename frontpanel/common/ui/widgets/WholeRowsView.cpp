@@ -55,12 +55,30 @@ QRect WholeCellsRect(const QAbstractItemView* view)
     return QRect(QPoint(columnSpan.first, rowSpan.first), QPoint(columnSpan.second, rowSpan.second));
 }
 
+namespace {
+
+void MaskTo(QWidget* viewport, const QRect& shown)
+{
+    if (shown == viewport->rect())
+        viewport->clearMask();
+    else
+        viewport->setMask(QRegion(shown));
+}
+
+} // namespace
+
 void MaskToWholeCells(QAbstractItemView* view)
 {
     QWidget* viewport = view->viewport();
     const QRect whole = WholeCellsRect(view);
-    if (whole == viewport->rect())
-        viewport->clearMask();
-    else
-        viewport->setMask(QRegion(whole));
+    MaskTo(viewport, whole);
+    // A table's headers scroll with its cells: a section whose cells are
+    // masked would otherwise show its title cut by the view's edge.
+    auto* table = qobject_cast<QTableView*>(view);
+    if (table == nullptr)
+        return;
+    QWidget* across = table->horizontalHeader()->viewport();
+    MaskTo(across, QRect(whole.left(), 0, whole.width(), across->height()) & across->rect());
+    QWidget* down = table->verticalHeader()->viewport();
+    MaskTo(down, QRect(0, whole.top(), down->width(), whole.height()) & down->rect());
 }

@@ -19,7 +19,8 @@
 // as far as it goes.
 QRect WholeCellsRect(const QAbstractItemView* view);
 
-// Masks the view's viewport to WholeCellsRect (no mask when nothing is cut).
+// Masks the view's viewport to WholeCellsRect (no mask when nothing is cut),
+// and a table's headers to the same columns and rows.
 void MaskToWholeCells(QAbstractItemView* view);
 
 template <class View>

@@ -19,6 +19,7 @@
 #include "DolbyStatusBytes.h"
 #include "FpMessagingTest.h"
 #include "PaintedTextCheck.h"
+#include "PresentationWalk.h"
 #include "ScaleInfo.h"
 #include "meters/MeterSoloState.h"
 
@@ -159,6 +160,20 @@ TEST(CodecviewPaintedText, TheMetadataPagesTabsShowWhole)
     found += fptest::CheckPaintedTexts(&page, QStringLiteral("codecview"), QStringLiteral("loudness typical"));
     page.sltSetDolbyLoudnessData(&widest);
     found += fptest::CheckPaintedTexts(&page, QStringLiteral("codecview"), QStringLiteral("loudness widest"));
+    EXPECT_TRUE(found.isEmpty()) << found.count(QLatin1Char('\n')) << " misfits:\n" << found.toStdString();
+}
+
+// The presentation tab's tables (cvtest::WalkPresentations): every cell and
+// header text whole and clear of the grid, at every pick and scroll.
+TEST(CodecviewPaintedPresentationTest, ThePresentationTabsTextsShowWholeAmongTheGrid)
+{
+    cPageDolbyMetaData page;
+    page.setFixedSize(320, 240);
+    page.show();
+    QString found;
+    cvtest::WalkPresentations(&page, [&](const QString& state) {
+        found += fptest::CheckPaintedTexts(&page, QStringLiteral("codecview"), state);
+    });
     EXPECT_TRUE(found.isEmpty()) << found.count(QLatin1Char('\n')) << " misfits:\n" << found.toStdString();
 }
 

@@ -225,6 +225,27 @@ TEST(SwitchButton, TrackKnobAndTextsTakeTheSwitchsHeight)
     }
 }
 
+// A switch that a layout widens after it is built (the settings pages'
+// grids): on, the knob stands at its new right end over the track; off,
+// the "Off" text keeps its place from the right edge.
+TEST(SwitchButton, AWidenedSwitchTakesKnobTrackAndTextToItsRightEnd)
+{
+    QWidget page;
+    page.setGeometry(0, 0, 320, 240);
+    auto* button = new SwitchButton(&page, 1, QRect(110, 140, 150, 42));
+    page.show();
+    button->SetValue(true);
+    button->resize(200, 42);
+    EXPECT_EQ(button->Knob()->pos(), QPoint(200 - 42, 2));
+    EXPECT_EQ(button->Track()->size(), QSize(196, 38));
+    EXPECT_EQ(button->OffLabel()->x(), 200 - 34);
+    button->SetValue(false);
+    button->resize(180, 42);
+    EXPECT_EQ(button->Knob()->pos(), QPoint(2, 2));
+    EXPECT_EQ(button->Track()->size(), QSize(38, 38));
+    EXPECT_EQ(button->OffLabel()->x(), 180 - 34);
+}
+
 TEST(SUDataModel, RowsFromThePackagesOfTheRecord)
 {
     cSUDataModel model;
@@ -297,3 +318,25 @@ TEST(TouchWidgets, Screenshot)
 }
 
 } // namespace
+// On a page whose style sheet gives its widgets a background (as the
+// settings pages' containers do), the knob's box shows no square of that
+// background around the knob, on and off.
+TEST(SwitchButton, APagesStyledBackgroundStandsNoSquareAroundTheKnob)
+{
+    QWidget page;
+    page.setGeometry(0, 0, 320, 240);
+    page.setStyleSheet(QStringLiteral("background:black"));
+    auto* button = new SwitchButton(&page, 1, QRect(120, 45, 150, 42));
+    page.show();
+    for (bool on : {true, false}) {
+        button->SetValue(on);
+        const QImage image = fptest::Grab(&page);
+        fptest::SaveScreenshot(image, QStringLiteral("menu-switch-styled-page-%1").arg(on ? "on" : "off"));
+        // The box's corner towards the switch's middle (the outer one lies
+        // by the switch's rounded end, where the page shows rightly).
+        QWidget* knob = button->Knob();
+        const QPoint corner = knob->mapTo(&page, QPoint(on ? 1 : knob->width() - 2, 1));
+        EXPECT_GT(qGray(image.pixel(corner)), 80)
+            << (on ? "on " : "off ") << fptest::Describe(image, corner.x(), corner.y()).toStdString();
+    }
+}

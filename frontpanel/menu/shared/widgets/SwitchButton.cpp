@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 
 namespace {
 
@@ -45,6 +46,14 @@ QLinearGradient Vertical(int height, const QColor& top, const QColor& bottom)
     return gradient;
 }
 
+// A page's style sheet that gives its widgets a background would fill the
+// track's and the knob's boxes with it (a square around the round knob):
+// their own rule wins over the page's.
+void KeepClearOfPageBackground(QWidget* part)
+{
+    part->setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
 } // namespace
 
 // The track: green while enabled, grey while disabled, as high as the
@@ -52,7 +61,7 @@ QLinearGradient Vertical(int height, const QColor& top, const QColor& bottom)
 class SwitchButton::SwitchBackground : public QWidget
 {
 public:
-    explicit SwitchBackground(QWidget* parent) : QWidget(parent) {}
+    explicit SwitchBackground(QWidget* parent) : QWidget(parent) { KeepClearOfPageBackground(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -73,7 +82,7 @@ protected:
 class SwitchButton::SwitchCircle : public QWidget
 {
 public:
-    explicit SwitchCircle(QWidget* parent) : QWidget(parent) {}
+    explicit SwitchCircle(QWidget* parent) : QWidget(parent) { KeepClearOfPageBackground(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -110,6 +119,7 @@ SwitchButton::SwitchButton(QWidget* parent, int style, QRect geometry)
     mpLabelOff->setStyleSheet(
         QStringLiteral("color: rgb(120, 120, 120); font-weight: bold; background-color: rgba(0, 0, 0,0);"));
     mpLabelOff->move(Centred(look.offAt, height()));
+    miOffFromRight = width() - look.offAt.x();
     mpLabelOn = new QLabel(QString::fromLatin1(look.onText), this);
     mpLabelOn->setFont(labelFont);
     mpLabelOn->setStyleSheet(
@@ -210,6 +220,15 @@ void SwitchButton::mousePressEvent(QMouseEvent* event)
     mbValue = !mbValue;
     RefreshLabels();
     emit valueChanged(mbValue);
+}
+
+void SwitchButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    mpKnobAnimation->stop();
+    mpTrackAnimation->stop();
+    UpdatePositions();
+    mpLabelOff->move(width() - miOffFromRight, mpLabelOff->y());
 }
 
 void SwitchButton::paintEvent(QPaintEvent*)

@@ -41,6 +41,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A layout that widens the switch takes the knob, the track and the
+    // "Off" text along to its new right end.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class SwitchBackground;
@@ -53,6 +56,7 @@ private:
 
     bool mbValue = false;
     bool mbEnabled = true;
+    int miOffFromRight = 0; // the "Off" text's x, from the right edge
     QColor mBorderColour{120, 120, 120};
     QLinearGradient mLightGradient;
     QLabel* mpLabelOff = nullptr;

@@ -38,6 +38,17 @@ QString OneDecimal(double value)
     return QString::number(value, 'f', 1);
 }
 
+// A loudness value (tenths of a LU) as the page shows it, in LU: the
+// calculator sends nothing below its no-value (-99.0) and nothing near
+// +99.9, so a record past either is shown at that end; the reading's box and
+// the value cells hold no longer text.
+float ShownLoudness(int16_t tenths)
+{
+    constexpr int16_t kNoValue = -990;
+    constexpr int16_t kHighest = 999;
+    return std::clamp(tenths, kNoValue, kHighest) / 10.0f;
+}
+
 // Loudness codes of the hardware manager's "HwmLoudnessCmd".
 constexpr int kCmdPlay = 0;
 constexpr int kCmdPause = 1;
@@ -91,16 +102,16 @@ void cLoudnessMeter::sltSetLoudnessData(LoudnessRawData_t* pData)
         return;
     float value = -99.0f;
     switch (miWindow) {
-    case kMomentary: value = pData->Momentary / 10.0f; break;
-    case kShortTerm: value = pData->ShortTerm / 10.0f; break;
-    case kCustom: value = pData->Integrated / 10.0f; break;
+    case kMomentary: value = ShownLoudness(pData->Momentary); break;
+    case kShortTerm: value = ShownLoudness(pData->ShortTerm); break;
+    case kCustom: value = ShownLoudness(pData->Integrated); break;
     default: break;
     }
     miBarValue = static_cast<int16_t>(std::trunc(value));
     mbHasBarValue = true;
     emit sigUpdateMeter(&miBarValue);
-    mpLabels->SetValues(OneDecimal(pData->Lra / 10.0f), OneDecimal(pData->Program / 10.0f),
-                        OneDecimal(pData->MaxMomentary / 10.0f), OneDecimal(pData->TruePeak / 100.0f),
+    mpLabels->SetValues(OneDecimal(pData->Lra / 10.0f), OneDecimal(ShownLoudness(pData->Program)),
+                        OneDecimal(ShownLoudness(pData->MaxMomentary)), OneDecimal(pData->TruePeak / 100.0f),
                         OneDecimal(value));
 }
 

@@ -8,6 +8,7 @@
 // ("fit-touchdeck-...").
 
 #include "shell/MainWindow.h"
+#include "menupages/AreaLoudnessMeter.h"
 #include "menupages/DolbyExit.h"
 #include "menupages/InputSources.h"
 #include "menupages/ListPage.h"
@@ -17,6 +18,7 @@
 #include "menupages/NumericKeyboard.h"
 #include "menupages/PageFavourites.h"
 #include "menupages/PageNetwork.h"
+#include "menupages/PageToneMeters.h"
 #include "menupages/PagePasscode.h"
 #include "menupages/PagePasscodeSettings.h"
 #include "menupages/PageSysInfo.h"
@@ -41,6 +43,7 @@
 #include "Singleton.h"
 #include "SystemSettings.h"
 #include "ServerRecords.h"
+#include "PaintRecorder.h"
 #include "PaintedTextCheck.h"
 #include "ScaleInfo.h"
 #include "TextFitCheck.h"
@@ -153,6 +156,15 @@ void Put(char (&field)[N], const std::string& text)
 {
     std::strncpy(field, text.c_str(), N - 1);
     field[N - 1] = '\0';
+}
+
+// One loudness cluster with a name as wide as the record holds.
+void GiveWidestCluster(cLoudnessMeter* meter)
+{
+    DisplaySlotConfig_t slot{};
+    Put(slot.ClusterName, "WWWWWWWWWWWWWWW");
+    slot.ClusterId = 1;
+    meter->sltSetChanConfig(1, &slot, false);
 }
 
 class TouchdeckTextFitTest : public cTouchdeckWindowFixture
@@ -404,10 +416,7 @@ TEST_F(TouchdeckTextFitTest, RecordsLocksKeypadsAndMessagesShowTheirTextsWhole)
     // readings, a standard name as long as the record holds, each alarm.
     auto* loudness = PageAs<cLoudnessSettings>(PAGE_LOUDNESS_SETTINGS);
     auto* meter = PageAs<cLoudnessMeter>(PAGE_LOUDNESS_METER);
-    DisplaySlotConfig_t slot{};
-    Put(slot.ClusterName, "WWWWWWWWWWWWWWW");
-    slot.ClusterId = 1;
-    meter->sltSetChanConfig(1, &slot, false);
+    GiveWidestCluster(meter);
     const struct
     {
         const char* standard;
@@ -512,6 +521,65 @@ TEST_F(TouchdeckTextFitTest, EveryMeterScaleShowsItsTextsWhole)
         Check(PAGE_METER_SCALES, state);
         mFound += fptest::CheckPaintedTexts(mWindow->PageStack()->currentWidget(), QStringLiteral("touchdeck"),
                                             state + QStringLiteral(" painted"));
+    }
+    EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
+}
+
+// The pages that paint texts themselves, as the screen shows them after
+// received data: the Loudness Meter's bar, scale, reference and readings on
+// each standard's scale, with the bar at its foot, at the reference and
+// past its top and the readings in each alarm colour; the Speaker Options'
+// tone sliders with their painted range texts at both ends.
+TEST_F(TouchdeckTextFitTest, PagesThatPaintTheirTextsShowThemWhole)
+{
+    auto* meter = PageAs<cLoudnessMeter>(PAGE_LOUDNESS_METER);
+    ASSERT_NE(meter, nullptr);
+    GiveWidestCluster(meter);
+    const struct
+    {
+        const char* standard;
+        const char* alarm;
+        int reference;
+    } standards[] = {{"EBU R128 (+18)", "Both", -23}, {"EBU R128 (+9)", "Over", -23}, {"ITU BS1770-3", "Under", -24},
+                     {"EBU R128 (+18)", "Off", -18}};
+    // Tenths of LUFS: no value, below the tolerance, at the reference, above
+    // it, past the scale's top; then what no calculator sends but a record
+    // holds, down to its ends.
+    const int16_t readings[] = {-990, -450, -230, -180, 200, -1000, -9999, 9999, -32768, 32767};
+    mWindow->PageStack()->setCurrentIndex(PAGE_LOUDNESS_METER);
+    for (const auto& s : standards) {
+        LoudnessConfig_t config = Loudness(s.standard, s.alarm, "Short Term", s.reference);
+        meter->sltSetLoudnessConfig(&config);
+        for (int16_t reading : readings) {
+            LoudnessRawData_t data{};
+            data.Momentary = data.ShortTerm = data.Integrated = data.MaxMomentary = reading;
+            data.Lra = 999;
+            data.Program = reading;
+            data.TruePeak = data.MaxTruePeak = -999;
+            meter->sltSetLoudnessData(&data);
+            const QString state = QStringLiteral("Loudness Meter %1 %2 %3 painted")
+                                      .arg(QString::fromLatin1(s.standard), QString::fromLatin1(s.alarm))
+                                      .arg(reading);
+            mFound += fptest::CheckPaintedTexts(meter, QStringLiteral("touchdeck"), state);
+            // The bar panel paints its black ground and the reference label
+            // only when shown anew; the screen keeps them between paints.
+            meter->Bar()->hide();
+            meter->Bar()->show();
+            mFound += fptest::Describe(QStringLiteral("touchdeck ") + state + QStringLiteral(" anew"),
+                                       fptest::MisfitPaintedTexts(*fptest::RecordWidget(meter), QStringLiteral("bar")));
+        }
+    }
+
+    auto* speakers = PageAs<cPageToneMeters>(PAGE_SPEAKER_OPTIONS);
+    ASSERT_NE(speakers, nullptr);
+    mWindow->PageStack()->setCurrentIndex(PAGE_SPEAKER_OPTIONS);
+    for (int db : {-12, 0, 12}) {
+        ToneControl_s tone = InitialToneControl();
+        tone.TrebleDb = tone.BassDb = db;
+        tone.VolumeReference = cPageToneMeters::kVolumeReferences - 1;
+        speakers->sltSetValues(&tone);
+        mFound += fptest::CheckPaintedTexts(speakers, QStringLiteral("touchdeck"),
+                                            QStringLiteral("Speaker Options %1 dB painted").arg(db));
     }
     EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
 }

@@ -141,7 +141,11 @@ TEST_F(LoudnessMeterPage, ReadingsFollowTheWindowTypeWithOneDecimal)
         {"Custom", Data(-234, -101, -305), "-30.5", -30, "0.0", "-99.0", "-99.0", "-99.0"},
         // Truncated toward zero for the bar, the reading keeps its decimal.
         {"Momentary", Data(-5, 0, 0), "-0.5", 0, "0.0", "-99.0", "-99.0", "-99.0"},
-        {"Momentary", Data(15, 0, 0, 250, 32767, -32768, 32767), "1.5", 1, "25.0", "3276.7", "-3276.8", "327.7"},
+        // Loudness past what the calculator sends shows at its ends (the
+        // boxes hold no longer text); LRA and true peak as they come.
+        {"Momentary", Data(15, 0, 0, 250, 32767, -32768, 32767), "1.5", 1, "25.0", "99.9", "-99.0", "327.7"},
+        {"Momentary", Data(-32768, 0, 0), "-99.0", -99, "0.0", "-99.0", "-99.0", "-99.0"},
+        {"Momentary", Data(32767, 0, 0), "99.9", 99, "0.0", "-99.0", "-99.0", "-99.0"},
         // The calculator's "no value" marks.
         {"Momentary", Data(-990, -990, -990, -990, -990, -990, -9900), "-99.0", -99, "-99.0", "-99.0", "-99.0",
          "-99.0"},
