@@ -34,9 +34,10 @@ namespace {
 // and the stop take up to a minute beyond the running time on a loaded
 // machine; the fault test's restarts, each waiting up to 20 s for the
 // program's state, add up to three more on two busy cores (a run whose
-// restarted programs never come back waits out every one of them).
+// restarted programs never come back waits out every one of them), and the
+// stop test, each program stopped alone within 5 s, one more.
 constexpr int kRunSeconds = 60;
-constexpr Millis kScriptTimeout((kRunSeconds + 300) * 1000);
+constexpr Millis kScriptTimeout((kRunSeconds + 360) * 1000);
 
 std::string Env(const char* name)
 {
