@@ -4,6 +4,7 @@
 
 #include "MqSubscriber.h"
 
+#include "MessageFrames.h"
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
 #include "MqHeapCeiling.h"
@@ -21,17 +22,8 @@
 #include <vector>
 
 using testsupport::Millis;
-using Frames = std::vector<std::string>;
 
 namespace {
-
-Frames FramesOf(const MqMessage& message)
-{
-    Frames frames;
-    for (size_t i = 0; i < message.FrameCount(); ++i)
-        frames.push_back(message.Frame(i));
-    return frames;
-}
 
 constexpr size_t kMiB = 1u << 20;
 // The headroom these tests give the ceiling (the unit's is wider).

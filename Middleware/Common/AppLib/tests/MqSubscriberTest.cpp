@@ -1,5 +1,6 @@
 #include "MqSubscriber.h"
 
+#include "MessageFrames.h"
 #include "MqEndpoint.h"
 #include "MqPubHandler.h"
 #include "MqSock.h"
@@ -20,17 +21,8 @@
 using testsupport::FreeTcpPort;
 using testsupport::cRawZmqSocket;
 using testsupport::Millis;
-using Frames = std::vector<std::string>;
 
 namespace {
-
-Frames FramesOf(const MqMessage& message)
-{
-    Frames frames;
-    for (size_t i = 0; i < message.FrameCount(); ++i)
-        frames.push_back(message.Frame(i));
-    return frames;
-}
 
 class MqSubscriberTest : public testsupport::cRunRootTest
 {
