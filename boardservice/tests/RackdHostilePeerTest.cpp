@@ -129,10 +129,32 @@ protected:
         ASSERT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
     }
 
+    // Rackd with `reader` getting its states and `peer` connected to its
+    // states port, the figures before the attack taken.
+    void StartWithStatesPeer(cStatesReader& reader, cRawZmtpSubscriber& peer)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWithStatesReader(reader));
+        MarkBeforeAttack();
+        ASSERT_TRUE(peer.Connect(StatesTcp(), kTimeout));
+    }
+
+    // Rackd's peak resident size and its beats so far, before an attack.
+    void MarkBeforeAttack()
+    {
+        mPeakBeforeKb = StatusKb(rackd.Pid(), "VmHWM");
+        mBeatsBefore = peers.supervisor.CountBeats("Rackd");
+    }
+
+    // How far Rackd's peak resident size rose since MarkBeforeAttack, and
+    // how far its resident size now stands above that peak.
+    long PeakGrowthKb() { return StatusKb(rackd.Pid(), "VmHWM") - mPeakBeforeKb; }
+    long ResidentGrowthKb() { return StatusKb(rackd.Pid(), "VmRSS") - mPeakBeforeKb; }
+
     // After a peer of the states port was dropped: `reader` still gets its
     // states, and Rackd beats on.
-    void ExpectStatesKept(cStatesReader& reader, size_t beats)
+    void ExpectStatesKept(cStatesReader& reader)
     {
+        const size_t beats = mBeatsBefore;
         EXPECT_TRUE(reader.GetsVolume(peers, kTimeout)) << rackd.Describe();
         EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
         ASSERT_TRUE(rackd.Running()) << rackd.Describe();
@@ -140,13 +162,17 @@ protected:
 
     // After the peer's connection was dropped: Rackd connects again, hears
     // the peer, and beats on.
-    void ExpectHeardAgain(cRawZmtpPublisher& peer, const std::string& ping, size_t beats)
+    void ExpectHeardAgain(cRawZmtpPublisher& peer, const std::string& ping)
     {
+        const size_t beats = mBeatsBefore;
         ASSERT_TRUE(peer.Accept(kTimeout)) << "Rackd did not connect again\n" << rackd.Describe();
         ASSERT_TRUE(Heard(peer, ping + "-1")) << "the peer is not heard again\n" << rackd.Describe();
         EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") >= beats + 2; }, kTimeout));
         ASSERT_TRUE(rackd.Running()) << rackd.Describe();
     }
+
+    long mPeakBeforeKb = 0;
+    size_t mBeatsBefore = 0;
 };
 
 TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePeerHeardAgain)
@@ -155,13 +181,12 @@ TEST_F(RackdHostilePeerTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePe
     const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
     ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
 
-    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
-    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    MarkBeforeAttack();
     const int taken = peer.SendUnending(ping + "-Open", kFrameBytes, kFrames);
-    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    const long growth = PeakGrowthKb();
     EXPECT_LT(taken, kFrames) << "the connection took every frame";
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
-    ExpectHeardAgain(peer, ping, beats);
+    ExpectHeardAgain(peer, ping);
 }
 
 TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDroppedAtTheHeapCeiling)
@@ -170,28 +195,23 @@ TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDropped
     const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
     ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
 
-    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
-    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    MarkBeforeAttack();
     const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
     const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
     bool dropped = !peer.SendMore({ping + "-Open"});
-    while (!dropped && StatusKb(rackd.Pid(), "VmRSS") - peakBefore < kFloodStopKb)
+    while (!dropped && ResidentGrowthKb() < kFloodStopKb)
         dropped = peer.SendMoreUnending(frame, 16) < 16;
-    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    const long growth = PeakGrowthKb();
     EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
     EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
-    ExpectHeardAgain(peer, ping, beats);
+    ExpectHeardAgain(peer, ping);
 }
 
 TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAndOthersKeepTheirStates)
 {
     cStatesReader reader;
-    ASSERT_NO_FATAL_FAILURE(StartWithStatesReader(reader));
-
-    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
-    const size_t beats = peers.supervisor.CountBeats("Rackd");
     cRawZmtpSubscriber peer;
-    ASSERT_TRUE(peer.Connect(StatesTcp(), kTimeout));
+    ASSERT_NO_FATAL_FAILURE(StartWithStatesPeer(reader, peer));
     std::vector<std::string> topics(100, std::string(127, 't'));
     int sent = 0;
     bool dropped = false;
@@ -204,30 +224,26 @@ TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAnd
     }
     // What was sent reaches Rackd's publisher in its own time.
     (void)WaitUntil([&] { return !peer.Subscribe({"More"}); }, Millis(5000), Millis(100));
-    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    const long growth = PeakGrowthKb();
     EXPECT_FALSE(peer.IsConnected()) << "the connection took " << sent << " subscriptions";
     EXPECT_LT(growth, kBudgetGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
-    ExpectStatesKept(reader, beats);
+    ExpectStatesKept(reader);
 }
 
 TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedAtTheHeapCeiling)
 {
     cStatesReader reader;
-    ASSERT_NO_FATAL_FAILURE(StartWithStatesReader(reader));
-
-    const long peakBefore = StatusKb(rackd.Pid(), "VmHWM");
-    const size_t beats = peers.supervisor.CountBeats("Rackd");
     cRawZmtpSubscriber peer;
-    ASSERT_TRUE(peer.Connect(StatesTcp(), kTimeout));
+    ASSERT_NO_FATAL_FAILURE(StartWithStatesPeer(reader, peer));
     // Frames one byte under the limit: each is a block of its own.
     const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_XPUB)) - 1;
     bool dropped = false;
-    while (!dropped && StatusKb(rackd.Pid(), "VmRSS") - peakBefore < kFloodStopKb)
+    while (!dropped && ResidentGrowthKb() < kFloodStopKb)
         dropped = peer.SendUnending(frame, 1000) < 1000;
-    const long growth = StatusKb(rackd.Pid(), "VmHWM") - peakBefore;
+    const long growth = PeakGrowthKb();
     EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
     EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
-    ExpectStatesKept(reader, beats);
+    ExpectStatesKept(reader);
 }
 
 TEST_F(RackdHostilePeerTest, PeersPastTheSoftDescriptorLimitLeaveRoomForANewSubscriber)
