@@ -26,6 +26,7 @@
 
 #include "JsonCreateLuMessages.h"
 #include "MqNames.h"
+#include "MqPublishers.h"
 #include "MqSignals.h"
 
 #include <cerrno>
@@ -129,6 +130,9 @@ private:
 void Serve(cAppServer& server, cControlPipe& control, cRepeatedSend& sends)
 {
     while (!MqStopRequested()) {
+        // Publishers file subscriptions only as they are served: a program
+        // started again must be known on every topic before the next send.
+        (void)cMqPublishers::ServeOwn();
         control.Answer(200, "unit-appserver", [&](const std::string& line) {
             AppCommand_t command;
             std::string error;

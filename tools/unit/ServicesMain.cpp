@@ -27,6 +27,7 @@
 #include "ServiceCommand.h"
 
 #include "MqNames.h"
+#include "MqPublishers.h"
 #include "MqSignals.h"
 #include "NetworkUtils.h"
 
@@ -130,6 +131,9 @@ private:
 void Serve(cUnitServices& services, cControlPipe& control)
 {
     while (!MqStopRequested()) {
+        // Publishers file subscriptions only as they are served: a program
+        // started again must be known on every topic before the next send.
+        (void)cMqPublishers::ServeOwn();
         control.Answer(200, "unit-services", [&](const std::string& line) {
             ServiceCommand_t command;
             std::string error;
