@@ -5,8 +5,9 @@
 // by block and publishes it, and the real Cardloud measures it. Its readings
 // must agree with libebur128 fed the same PCM, within the tolerances of the
 // loudness conformance test: momentary, short-term, integrated and
-// programme loudness 0.1 LU, loudness range 0.5 LU on programme material,
-// maximum true peak 0.05 dB (plus half a step of the record's units).
+// programme loudness 0.1 LU, maximum true peak 0.05 dB (plus half a step of
+// the record's units). The loudness range is held to libebur128's short-term
+// readings, ranged with the engine's percentiles (see NearestRankRange).
 //
 // The card's block clock is paced by Cardd's reads (one block per tick), so
 // every programme block reaches Cardloud exactly once whatever the load.
@@ -51,7 +52,10 @@ const char* const kCard = mqnames::kOptionCardAddress;
 // The loudness conformance test's agreement with libebur128, and half a
 // step of the record's units (tenths of a LU, hundredths of a dB).
 constexpr double kLoudnessLu = 0.1 + 0.05;
-constexpr double kRangeLu = 0.5 + 0.1; // the record's range is cut, not rounded
+// The range is the difference of two short-term readings, each within 0.1 LU
+// of libebur128's, kept as bins of 0.02 LU; the record's range is cut, not
+// rounded.
+constexpr double kRangeLu = 2 * 0.1 + 0.02 + 0.1;
 constexpr double kTruePeakDb = 0.05 + 0.005;
 constexpr double kAbsoluteGate = -70.0;
 
@@ -75,10 +79,7 @@ const char* kConfiguration = R"({"ClusterId":1,"LraWindow":10800,"LoudnessStanda
 
 // The loudness conformance test's programme-like material: wandering noise
 // at several levels, a tone, pauses, a passage between the absolute and the
-// relative gate (-58 dBFS) and one below the absolute gate (-78 dBFS). On
-// it the engine's loudness range was checked against libebur128's within
-// 0.5 LU (range implementations place their percentiles differently; a
-// shorter programme widens that).
+// relative gate (-58 dBFS) and one below the absolute gate (-78 dBFS).
 cTestSignal Programme()
 {
     cTestSignal s(2);
@@ -99,13 +100,13 @@ struct Reference {
     std::vector<double> momentary; // per block, lead and trail included
     std::vector<double> shortTerm;
     double integrated = NAN;
-    double range = NAN;
+    double range = NAN; // libebur128's own, from its first full window on
     double maxTruePeakDb = NAN;
     double maxMomentary = -HUGE_VAL;
 };
 
 // libebur128 on lead silence, the programme and trailing silence.
-Reference Measure(const cTestSignal& programme, size_t leadBlocks = kLeadBlocks)
+Reference Measure(const cTestSignal& programme)
 {
     Reference r;
     cEbur128Reference ref({EBUR128_LEFT, EBUR128_RIGHT}, true);
@@ -119,7 +120,7 @@ Reference Measure(const cTestSignal& programme, size_t leadBlocks = kLeadBlocks)
         if (r.momentary.back() > kAbsoluteGate)
             r.maxMomentary = std::max(r.maxMomentary, r.momentary.back());
     };
-    for (size_t b = 0; b < leadBlocks; ++b)
+    for (size_t b = 0; b < kLeadBlocks; ++b)
         add(silence.data());
     for (size_t f = 0; f + cLogicStandIn::kBlockFrames <= programme.Frames(); f += cLogicStandIn::kBlockFrames)
         add(programme.Samples().data() + 2 * f);
@@ -129,6 +130,37 @@ Reference Measure(const cTestSignal& programme, size_t leadBlocks = kLeadBlocks)
     r.range = ref.LoudnessRange();
     r.maxTruePeakDb = ref.MaxTruePeakDb();
     return r;
+}
+
+// The loudness range (EBU Tech 3342) of the short-term readings after blocks
+// phase, phase + 10, ... (one a second), as the engine takes it: the
+// readings at or above the absolute gate, of those the ones at most 20 LU
+// below their power mean, and the spread between the 10th and the 95th
+// percentile placed by nearest rank, the reading at the 10 % point from
+// below and the one at the 5 % point from above. libebur128 takes the
+// readings at index round((n - 1) p) from 0 instead: on a programme of a
+// minute, some fifty readings with sparse tails, the two are a reading apart
+// at one end or both and differ by up to 2.1 LU on the same readings.
+double NearestRankRange(const std::vector<double>& shortTerm, size_t phase)
+{
+    std::vector<double> readings;
+    double power = 0.0;
+    for (size_t b = phase; b < shortTerm.size(); b += 10) {
+        if (shortTerm[b] >= kAbsoluteGate) {
+            readings.push_back(shortTerm[b]);
+            power += std::pow(10.0, shortTerm[b] / 10.0);
+        }
+    }
+    if (readings.empty())
+        return 0.0;
+    const double gate = 10.0 * std::log10(power / double(readings.size())) - 20.0;
+    readings.erase(std::remove_if(readings.begin(), readings.end(), [&](double l) { return l < gate; }),
+                   readings.end());
+    std::sort(readings.begin(), readings.end());
+    const size_t n = readings.size();
+    const size_t low = (n * 10 + 99) / 100; // 1-based ranks: ceil(n / 10)
+    const size_t high = n + 1 - (n * 5 + 99) / 100;
+    return readings[high - 1] - readings[low - 1];
 }
 
 // The card logic's blocks of each channel: power on the card's scale and
@@ -407,26 +439,28 @@ TEST_F(CarddLoudnessTest, CardloudMeasuresTheCardsProgrammeAsLibebur128Does)
     EXPECT_NEAR(last.MaxMomentary() / 10.0, ref.maxMomentary, kLoudnessLu);
     // The range samples the short-term loudness once a second from each
     // measurement's own start; Cardloud's second cannot be lined up with the
-    // programme across the two processes, and on this programme libebur128's
-    // own range moves by up to 2 LU with that phase. Cardloud's must agree
-    // with libebur128's at one of the ten phases.
-    std::vector<double> ranges;
+    // programme across the two processes, and on this programme the range
+    // moves by over 2 LU with that phase. Cardloud's must be the range of
+    // libebur128's readings at one of the ten phases.
     double nearest = HUGE_VAL;
-    for (size_t lead = kLeadBlocks; lead < kLeadBlocks + 10; ++lead) {
-        ranges.push_back(lead == kLeadBlocks ? ref.range : Measure(programme, lead).range);
-        nearest = std::min(nearest, std::fabs(last.Lra() / 10.0 - ranges.back()));
+    double range = NAN;
+    size_t phase = 0;
+    for (size_t p = 0; p < 10; ++p) {
+        const double atPhase = NearestRankRange(ref.shortTerm, p);
+        if (std::fabs(last.Lra() / 10.0 - atPhase) < nearest) {
+            nearest = std::fabs(last.Lra() / 10.0 - atPhase);
+            range = atPhase;
+            phase = p;
+        }
     }
-    EXPECT_LE(nearest, kRangeLu) << "Cardloud's range " << last.Lra() / 10.0 << ", libebur128's from "
-                                 << *std::min_element(ranges.begin(), ranges.end()) << " to "
-                                 << *std::max_element(ranges.begin(), ranges.end());
+    EXPECT_LE(nearest, kRangeLu) << "Cardloud's range " << last.Lra() / 10.0 << ", the nearest phase's " << range;
     EXPECT_NEAR(last.MaxTruePeak() / 100.0, ref.maxTruePeakDb, kTruePeakDb);
     std::printf("Cardloud on the card's programme vs libebur128: %zu readings, worst momentary/short-term %.3f LU; "
                 "programme %.1f vs %.3f, integrated %.1f vs %.3f, max momentary %.1f vs %.3f LUFS; range %.1f vs "
-                "%.2f..%.2f LU; max true peak %.2f vs %.3f dBTP\n",
+                "%.3f (phase %zu; libebur128's own %.3f at phase 9); max true peak %.2f vs %.3f dBTP\n",
                 match.matched, match.worst, last.Program() / 10.0, ref.integrated, last.Integrated() / 10.0,
-                ref.integrated, last.MaxMomentary() / 10.0, ref.maxMomentary, last.Lra() / 10.0,
-                *std::min_element(ranges.begin(), ranges.end()), *std::max_element(ranges.begin(), ranges.end()),
-                last.MaxTruePeak() / 100.0, ref.maxTruePeakDb);
+                ref.integrated, last.MaxMomentary() / 10.0, ref.maxMomentary, last.Lra() / 10.0, range, phase,
+                ref.range, last.MaxTruePeak() / 100.0, ref.maxTruePeakDb);
     EXPECT_EQ(last.ValidSource(), 1);
     EXPECT_EQ(last.Cluster(), 1);
     EXPECT_EQ(last.Command(), 3) << "measuring all along";
