@@ -301,7 +301,10 @@ TEST_P(StreamFaultProcessTest, ACandidateFloodEndsTheRunWithAFaultBeforeItCostsM
            mPublisher.name, w.startKb, w.peakKb, w.seconds, mServer.Flooded(), 100.0 * w.coreShare);
     ASSERT_TRUE(w.status.has_value()) << mPublisher.name << " still runs\n" << mProgram.Describe();
     EXPECT_TRUE(w.status->exited && w.status->code == 1) << mProgram.Describe();
-    EXPECT_GT(mServer.Flooded(), 100u) << "the server sent less than the bound";
+    // The program's own line says it counted past its bound; how many the
+    // server managed to send before the connection closed depends on how
+    // late its thread ran (the negotiation's candidates count as well, so
+    // the run may end on the flood's hundredth).
     EXPECT_NE(AllOutput().find("More than 100 candidates"), std::string::npos) << AllOutput();
     EXPECT_LT(w.peakKb - w.startKb, 64 * 1024) << "the flood cost memory";
     EXPECT_EQ(mProgram.Stderr().find("LeakSanitizer"), std::string::npos) << mProgram.Stderr();
