@@ -176,6 +176,7 @@ function(unit_add_test name)
     unit_test_program_options(${name})
     unit_test_program_libraries(${name} ${T_LIBS})
   endif()
+  set_property(GLOBAL PROPERTY unit_test_program_${name} ${program})
   if(NOT UNIT_TESTS)
     return()
   endif()
@@ -214,14 +215,19 @@ endfunction()
 # Tests of the parts that run several threads (the messaging core, the
 # Logger, the streaming publishers): labelled "threads" and built by the
 # target threads_all, which the ThreadSanitizer build (UNIT_TSAN) builds and
-# runs alone. Name test programs, not shards. There they run with GLib's
-# slice allocator reduced to malloc (G_SLICE=always-malloc): it hands a block
-# one thread freed to another without a call ThreadSanitizer sees, so the
-# two threads' uses of it would look like a race (tools/tsan.supp).
+# runs alone. Name tests, not shards; threads_all builds their programs (a
+# bundled test's is its folder's bundle). There they run with GLib's slice
+# allocator reduced to malloc (G_SLICE=always-malloc): it hands a block one
+# thread freed to another without a call ThreadSanitizer sees, so the two
+# threads' uses of it would look like a race (tools/tsan.supp).
 add_custom_target(threads_all)
 function(unit_thread_tests)
   foreach(test IN LISTS ARGN)
-    add_dependencies(threads_all ${test})
+    get_property(program GLOBAL PROPERTY unit_test_program_${test})
+    if(NOT program)
+      set(program ${test})
+    endif()
+    add_dependencies(threads_all ${program})
     if(TEST ${test})
       set_property(TEST ${test} APPEND PROPERTY LABELS threads)
       if(UNIT_TSAN)

@@ -1,6 +1,7 @@
 // Histogram of 0.02 LU bins: bin layout, gated means and range percentiles.
 
 #include "Bin.h"
+#include "LoudnessReference.h"
 #include "PowerScale.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Loudness of a mean of powers given as loudness values (the definition of a
-// power mean, independent of the histogram).
-double PowerMean(const std::vector<double>& loudness)
-{
-    double sum = 0.0;
-    for (double l : loudness)
-        sum += std::pow(10.0, l / 10.0);
-    return 10.0 * std::log10(sum / loudness.size());
-}
 
 struct BinIndexCase
 {

@@ -16,7 +16,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(10000);
+constexpr Millis kCardloudHostileTimeout(10000);
 constexpr const char* kConfTopic = "IOMXHwmSetLoudnessConfiguration_1";
 constexpr const char* kRepubTopic = "IOMXHwmSetLoudnessConfiguration_Repub_1";
 
@@ -32,7 +32,7 @@ std::string Configuration(unsigned userId, size_t padding = 0)
 }
 
 // Meters 1 and 2 (Left, Right) form cluster 1.
-const char* kPreset = R"({"Clusters":[
+const char* kStereoPreset = R"({"Clusters":[
   {"FirstMeter":1,"NumberOfMeters":2,"MuteOnPresetRecall":false,"Type":"Stereo","Name":"Main"}],
  "MeterSet":{
   "1":{"Speaker":"Left","Source":{"Channel":1,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,"InputNo":1}},
@@ -58,7 +58,7 @@ TEST_F(CardloudHostileTest, ProbeEnableLineShowsABoundedVisiblePartOfTheDocument
     const std::string body = R"({"Enable":true,"x":")" + std::string(512 << 10, '\x1B') + "\"}";
     ASSERT_TRUE(ResendUntil([&] { mAppServers.PublishJson(mqnames::kTopicMXProbeOptInputDataCmd, body); },
                             [&] { return mProgram.WaitForOutput("enable true", Millis(0), cProcess::Stream::Stdout); },
-                            kTimeout, Millis(500)))
+                            kCardloudHostileTimeout, Millis(500)))
         << mProgram.Describe();
     const std::string out = mProgram.Stdout();
     EXPECT_LT(out.size(), 64u * 1024u) << "the console got " << out.size() << " bytes";
@@ -80,15 +80,15 @@ TEST_F(CardloudHostileTest, OversizedConfigurationIsRefusedAndNeverRepublished)
     ASSERT_TRUE(ResendUntil(
         [&] {
             mAppServers.PublishJson(mqnames::kTopicMXProbeOptInputDataCmd, R"({"Enable":true})");
-            mAppServers.PublishJson("AppProbeIOMatrixStream-1", kPreset);
+            mAppServers.PublishJson("AppProbeIOMatrixStream-1", kStereoPreset);
             mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(7));
         },
-        [&] { return ConfigurationState(7); }, kTimeout, Millis(1500)))
+        [&] { return ConfigurationState(7); }, kCardloudHostileTimeout, Millis(1500)))
         << mProgram.Describe();
     // Half a megabyte of blanks, then one of ours: in order on one connection.
     mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(8, 512u << 10));
     mAppServers.PublishJson("AppProbeSetLuConf-1", Configuration(9));
-    ASSERT_TRUE(WaitUntil([&] { return ConfigurationState(9); }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return ConfigurationState(9); }, kCardloudHostileTimeout)) << mProgram.Describe();
     // Past a republication (every 5 s) of the configuration in force.
     const size_t seen = mState.Size();
     ASSERT_TRUE(mState.WaitFor([](const Received_t& r) { return r.Topic() == kRepubTopic; },

@@ -7,6 +7,7 @@
 // scale's definition L = 10*log10(P) - C - 0.6974.
 
 #include "CardloudFixture.h"
+#include "LoudnessReference.h"
 #include "RawBlockSource.h"
 #include "RecordedLoudness.h"
 
@@ -19,20 +20,8 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(10000);
+constexpr Millis kCardloudTimeout(10000);
 constexpr const char* kDataName = "ProbeLc1LoudnessDataPub-m1c1.ipc";
-
-// The analysis card's power scale as its logic is designed:
-// L = 10*log10(P) - 152.6905962 - 0.6974. Written out here rather than taken
-// from the engine, so a wrong constant there shows as wrong readings.
-constexpr double kCardScaleC = 152.6905962;
-constexpr double kLoudnessOffset = 0.6974;
-
-// Power on the card's scale of a loudness.
-uint64_t CardPower(double loudness)
-{
-    return static_cast<uint64_t>(std::llround(std::pow(10.0, (loudness + kCardScaleC + kLoudnessOffset) / 10.0)));
-}
 
 // Meters 1 (Left), 2 (Right) and 3 (LFE) form cluster 1; meter 4 is cluster
 // 2; meter 5 has no channel.
@@ -96,7 +85,7 @@ protected:
                                      size_t from = 0)
     {
         auto found = mData.WaitFor([&](const Received_t& r) { return match(Decode(r)); },
-                                   kTimeout, from);
+                                   kCardloudTimeout, from);
         if (!found)
             return std::nullopt;
         const std::vector<Received_t> all = mData.Messages();
@@ -114,7 +103,7 @@ protected:
                 return r.Topic() == topic && r.frames.size() == 2 &&
                        r.frames[1].find(contains) != std::string::npos;
             },
-            kTimeout, from);
+            kCardloudTimeout, from);
     }
 
     // Sends until `done` holds; `every` long enough not to repeat a command
@@ -122,14 +111,14 @@ protected:
     bool SendApp(const std::string& topic, const std::string& json, const std::function<bool()>& done,
                  Millis every = Millis(1500))
     {
-        return ResendUntil([&] { mAppServers.PublishJson(topic, json); }, done, kTimeout, every);
+        return ResendUntil([&] { mAppServers.PublishJson(topic, json); }, done, kCardloudTimeout, every);
     }
 
     // Some time of the program's own clock: `n` more heartbeats.
     void WaitBeats(size_t n)
     {
         const size_t target = mMon.CountBeats("Cardloud1") + n;
-        ASSERT_TRUE(WaitUntil([&] { return mMon.CountBeats("Cardloud1") >= target; }, kTimeout));
+        ASSERT_TRUE(WaitUntil([&] { return mMon.CountBeats("Cardloud1") >= target; }, kCardloudTimeout));
     }
 
     void EnableProbeData()
@@ -170,7 +159,7 @@ TEST_F(CardloudProcessTest, WithoutASourceItPublishesTenInvalidRecordsThenNothin
 {
     mRaw.SetCardBlock(Block(-23.0));
     EnableProbeData();
-    ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= 10; }, kTimeout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= 10; }, kCardloudTimeout)) << mProgram.Describe();
     WaitBeats(2);
     const std::vector<LoudnessMessage_t> records = Records();
     ASSERT_EQ(records.size(), 10u);
@@ -221,9 +210,9 @@ TEST_F(CardloudProcessTest, PauseFreezesPlayResumesResetRestartsInContinuousMode
     // show the paused values.
     mRaw.SetCardBlock(Block(-33.0));
     const uint64_t sent = mRaw.Sent();
-    ASSERT_TRUE(WaitUntil([&] { return mRaw.Sent() >= sent + 50; }, kTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return mRaw.Sent() >= sent + 50; }, kCardloudTimeout));
     const size_t from = mData.Size();
-    ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= from + 5; }, kTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= from + 5; }, kCardloudTimeout));
     for (const LoudnessMessage_t& m : Records(from)) {
         EXPECT_EQ(m.Command(), 2);
         EXPECT_EQ(m.Momentary(), -230);
@@ -267,10 +256,10 @@ TEST_F(CardloudProcessTest, PresetMessageWithoutADocumentLeavesNoSource)
                    Millis(0), from)
             .has_value();
     };
-    ASSERT_TRUE(ResendUntil([&] { mAppServers.Publish("AppProbeIOMatrixStream-1", {}); }, invalid, kTimeout,
+    ASSERT_TRUE(ResendUntil([&] { mAppServers.Publish("AppProbeIOMatrixStream-1", {}); }, invalid, kCardloudTimeout,
                             Millis(1500)))
         << mProgram.Describe();
-    EXPECT_TRUE(mSink.WaitForText("Preset parsing failed so preset is reset to initial state", kTimeout));
+    EXPECT_TRUE(mSink.WaitForText("Preset parsing failed so preset is reset to initial state", kCardloudTimeout));
 }
 
 TEST_F(CardloudProcessTest, ManualModeConfigurationStopsOnStopAndIsRepublished)
@@ -315,27 +304,27 @@ TEST_F(CardloudProcessTest, ShortRawFramesAreDroppedAndLogged)
 {
     MeasureCluster();
     mRaw.SetFrames({std::string(64, '\0'), std::string(100, '\x7f'), std::string(4, '\0')});
-    ASSERT_TRUE(mSink.WaitForText("Raw loudness block dropped: power frame missing or short", kTimeout))
+    ASSERT_TRUE(mSink.WaitForText("Raw loudness block dropped: power frame missing or short", kCardloudTimeout))
         << mProgram.Describe();
     // Nothing of the short block reached the measurement.
     const size_t from = mData.Size();
-    ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= from + 5; }, kTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= from + 5; }, kCardloudTimeout));
     for (const LoudnessMessage_t& m : Records(from))
         EXPECT_EQ(m.MaxMomentary(), -230);
 }
 
 TEST_F(CardloudProcessTest, BeatsOverTcpAndLeavesOnTheApplicationCommand)
 {
-    auto beat = mMon.WaitForBeat("Cardloud1", kTimeout);
+    auto beat = mMon.WaitForBeat("Cardloud1", kCardloudTimeout);
     ASSERT_TRUE(beat);
     EXPECT_EQ(beat->body, R"({"HbKey":"Cardloud1","Version":"KespOne-v1.7.0","State":1})");
     ASSERT_TRUE(ResendUntil([&] { mMon.PublishAppCmd(mqnames::kAppCmdReboot); },
-                            [&] { return !mProgram.Running(); }, kTimeout, Millis(500)));
-    auto status = mProgram.WaitExit(kTimeout);
+                            [&] { return !mProgram.Running(); }, kCardloudTimeout, Millis(500)));
+    auto status = mProgram.WaitExit(kCardloudTimeout);
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->CleanExit()) << status->Describe();
     EXPECT_NE(mProgram.Stdout().find("LoudCalc exiting..."), std::string::npos);
-    EXPECT_TRUE(mSink.WaitForText("Got app command 9. Exiting ...", kTimeout));
+    EXPECT_TRUE(mSink.WaitForText("Got app command 9. Exiting ...", kCardloudTimeout));
 }
 
 // ---------------------------------------------------------------------------
@@ -357,7 +346,7 @@ TEST_F(CardloudMeterSetZeroTest, StateMessagesTravelOnTheDataEndpoint)
     cProcess program;
     ASSERT_TRUE(program.Start({CARDLOUD_PROGRAM, "-m", "0", "-c", "1"})) << program.StartError();
 
-    ASSERT_TRUE(WaitUntil([&] { return states.Size() > 0; }, kTimeout)) << program.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return states.Size() > 0; }, kCardloudTimeout)) << program.Describe();
     const Received_t state = states.Messages().front();
     ASSERT_EQ(state.frames.size(), 2u);
     // No command carried out yet; meter set 0's documents carry no cluster.
@@ -384,7 +373,7 @@ TEST_P(CardloudCommandLineTest, RefusesAndExitsWithStatusOne)
     argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
     cProcess program;
     ASSERT_TRUE(program.Start(argv)) << program.StartError();
-    auto status = program.WaitExit(kTimeout);
+    auto status = program.WaitExit(kCardloudTimeout);
     ASSERT_TRUE(status) << program.Describe();
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 1);

@@ -50,7 +50,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kRunFor = std::chrono::seconds(40);
 constexpr auto kWarmUp = std::chrono::seconds(8);
-constexpr Millis kTimeout(20000);
+constexpr Millis kTrafficTimeout(20000);
 
 struct ProgramSpec
 {
@@ -200,7 +200,7 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
     // a small one keeps resident memory a measure of what the program keeps.
     options.env.push_back(MeasuredAsanOptions());
     ASSERT_TRUE(program.Start(spec.argv, options)) << program.StartError();
-    ASSERT_TRUE(monitor.WaitForBeat(spec.hbKey, kTimeout)) << program.Describe();
+    ASSERT_TRUE(monitor.WaitForBeat(spec.hbKey, kTrafficTimeout)) << program.Describe();
 
     std::vector<std::unique_ptr<cRawZmqSocket>> subscribers;
     for (const std::string& endpoint : spec.published()) {

@@ -4,6 +4,7 @@
 
 #include "LoudCalcBase.h"
 #include "LoudConfigUser.h"
+#include "LoudnessReference.h"
 #include "PowerScale.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,15 @@
 
 namespace {
 
-// The two boards' power scales as their logic is designed,
-// L = 10*log10(P) - C - 0.6974, written out rather than taken from the
-// engine so that a wrong constant there shows as wrong readings.
-constexpr double kCardScaleC = 152.6905962;
-constexpr double kMainBoardScaleC = 151.1937805;
-constexpr double kOffset = 0.6974;
-
 class LoudCalcBaseTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_EQ(mCalc.LoudCalcInit(), 0); }
 
-    // The block power whose loudness is L on the card's scale.
-    static uint64_t PowerOf(double loudness)
-    {
-        return static_cast<uint64_t>(std::llround(std::pow(10.0, (loudness + kCardScaleC + kOffset) / 10.0)));
-    }
-
     void Feed(double loudness, int blocks, uint16_t peak = 1000)
     {
         for (int i = 0; i < blocks; ++i)
-            mCalc.LoudCalcUpdate(PowerOf(loudness), peak);
+            mCalc.LoudCalcUpdate(CardPower(loudness), peak);
     }
 
     const LoudCalcResultsAll_s& R() const { return mCalc.GetResults(); }
@@ -108,7 +96,7 @@ class LoudCalcTruePeakTest : public LoudCalcBaseTest, public ::testing::WithPara
 TEST_P(LoudCalcTruePeakTest, TruePeakInHundredthsOfADecibel)
 {
     for (int i = 0; i < 4; ++i)
-        mCalc.LoudCalcUpdate(PowerOf(-23.0), GetParam().sample);
+        mCalc.LoudCalcUpdate(CardPower(-23.0), GetParam().sample);
     EXPECT_EQ(D().TruePeak, GetParam().hundredths);
     EXPECT_EQ(D().MaxTruePeak, GetParam().hundredths);
 }
@@ -120,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, LoudCalcTruePeakTest,
 
 TEST_F(LoudCalcBaseTest, PeaksOfTheFirstThreeBlocksCount)
 {
-    mCalc.LoudCalcUpdate(PowerOf(-23.0), 30000);
+    mCalc.LoudCalcUpdate(CardPower(-23.0), 30000);
     Feed(-23.0, 3, 1000);
     // 20*log10(30000/32768) = -0.766 dB; 20*log10(1000/32768) = -30.31 dB.
     EXPECT_EQ(D().MaxTruePeak, -77);
@@ -197,7 +185,7 @@ TEST_F(LoudCalcBaseTest, LargestBlockPowersDoNotWrap)
 {
     for (int i = 0; i < 40; ++i)
         mCalc.LoudCalcUpdate(std::numeric_limits<uint64_t>::max(), 65535);
-    const double top = 10.0 * std::log10(18446744073709551615.0) - kCardScaleC - kOffset;
+    const double top = 10.0 * std::log10(18446744073709551615.0) - kCardScaleC - kLoudnessOffset;
     EXPECT_NEAR(R().Momentary, top, 0.001);
     EXPECT_NEAR(R().ShortTerm, top, 0.001);
     EXPECT_NEAR(R().Program, 9.99, 0.002) << "the top bin holds everything above 10 LU";
@@ -221,8 +209,7 @@ TEST(LoudCalcBaseInitTest, MainBoardScaleReadsItsOwnPowers)
     LoudConfigUser_t config;
     cLoudCalcBase calc(cPowerScale::MainBoard(), config);
     ASSERT_EQ(calc.LoudCalcInit(), 0);
-    const uint64_t power = static_cast<uint64_t>(
-        std::pow(10.0, (-23.0 + kMainBoardScaleC + kOffset) / 10.0));
+    const uint64_t power = MainBoardPower(-23.0);
     for (int i = 0; i < 10; ++i)
         calc.LoudCalcUpdate(power, 1000);
     EXPECT_NEAR(calc.GetResults().Momentary, -23.0, 0.001);

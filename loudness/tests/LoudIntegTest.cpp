@@ -3,6 +3,7 @@
 #include "Bin.h"
 #include "CircBuf.h"
 #include "LoudInteg.h"
+#include "LoudnessReference.h"
 #include "PowerScale.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-double PowerMean(const std::vector<double>& loudness)
-{
-    double sum = 0.0;
-    for (double l : loudness)
-        sum += std::pow(10.0, l / 10.0);
-    return 10.0 * std::log10(sum / loudness.size());
-}
 
 // A ring and one integrator on it, fed the way the calculator feeds them.
 class LoudIntegTest : public ::testing::Test

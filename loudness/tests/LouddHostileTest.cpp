@@ -30,7 +30,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(10000);
+constexpr Millis kLouddHostileTimeout(10000);
 constexpr int kMeterSet = 2;
 
 class LouddHostileTest : public cRunRootTest
@@ -50,7 +50,8 @@ protected:
         ASSERT_TRUE(mRaw.Start("hwmProbeLuDataPub-2.ipc", "IOMXLoudnessDspData_2"));
         ASSERT_TRUE(mData.Start({ResultEndpoint()}, {mqnames::kTopicLoudnessData}));
         ASSERT_TRUE(mProgram.Start({LOUDD_PROGRAM, "-m", std::to_string(kMeterSet)})) << mProgram.StartError();
-        ASSERT_TRUE(mSink.WaitForText("Got IP for lo : 169.254.2.2 @ slot 0", kTimeout)) << mProgram.Describe();
+        ASSERT_TRUE(mSink.WaitForText("Got IP for lo : 169.254.2.2 @ slot 0", kLouddHostileTimeout))
+            << mProgram.Describe();
     }
 
     void TearDown() override
@@ -79,7 +80,7 @@ protected:
                 mHwm.PublishJson(HwmTopic(mqnames::kTopicHwmSetLoudnessCluster), selection);
                 mHwm.PublishJson(HwmTopic(mqnames::kTopicHwmLoudnessCmd), R"({"Command":"Start","MeterSet":2})");
             },
-            [&] { return mData.Size() > before + 2; }, kTimeout, Millis(1500));
+            [&] { return mData.Size() > before + 2; }, kLouddHostileTimeout, Millis(1500));
     }
 
     size_t Drops(const std::string& endpoint) const
@@ -124,7 +125,7 @@ TEST_F(LouddHostileTest, OversizedSubscriptionsAndDocumentsAreDroppedAndMemorySt
             return (Drops(ResultEndpoint()) > 0 && Drops(hwmEndpoint) > 0) ||
                    StatusKb(mProgram.Pid(), "VmRSS") - before > grown;
         },
-        kTimeout, Millis(500));
+        kLouddHostileTimeout, Millis(500));
     const long after = StatusKb(mProgram.Pid(), "VmRSS");
     std::printf("Loudd resident memory: %ld kB before the flood, %ld kB after\n", before, after);
 

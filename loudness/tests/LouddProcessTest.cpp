@@ -4,6 +4,7 @@
 // cluster selection, commands for other meter sets, stop and play, the
 // configuration windows, the heartbeat and the application command.
 
+#include "LoudnessReference.h"
 #include "RawBlockSource.h"
 #include "RecordedLoudness.h"
 
@@ -29,19 +30,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(10000);
-
-// The main board's power scale as its logic is designed:
-// L = 10*log10(P) - 151.1937805 - 0.6974, written out rather than taken from
-// the engine, so a wrong constant there shows as wrong readings.
-constexpr double kMainBoardScaleC = 151.1937805;
-constexpr double kLoudnessOffset = 0.6974;
-
-uint64_t MainBoardPower(double loudness)
-{
-    return static_cast<uint64_t>(
-        std::llround(std::pow(10.0, (loudness + kMainBoardScaleC + kLoudnessOffset) / 10.0)));
-}
+constexpr Millis kLouddTimeout(10000);
 
 // A true-peak sample of 16384 is half of full scale: -6.02 dBTP.
 constexpr uint16_t kPeakSample = 16384;
@@ -74,7 +63,8 @@ protected:
         ASSERT_TRUE(mProgram.Start({LOUDD_PROGRAM, "-m", std::to_string(setup.meterSet)}))
             << mProgram.StartError();
         // The loop runs once the log sink has the start-up line.
-        ASSERT_TRUE(mSink.WaitForText("Got IP for lo : 169.254.2.2 @ slot 0", kTimeout)) << mProgram.Describe();
+        ASSERT_TRUE(mSink.WaitForText("Got IP for lo : 169.254.2.2 @ slot 0", kLouddTimeout))
+            << mProgram.Describe();
     }
 
     void TearDown() override
@@ -89,7 +79,7 @@ protected:
     bool WaitRecord(const std::function<bool(const LoudnessMessage_t&)>& match, size_t from = 0)
     {
         return mData
-            .WaitFor([&](const Received_t& r) { return match(Decode(r)); }, kTimeout, from)
+            .WaitFor([&](const Received_t& r) { return match(Decode(r)); }, kLouddTimeout, from)
             .has_value();
     }
 
@@ -122,8 +112,8 @@ protected:
                 mHwm.PublishJson(HwmTopic(mqnames::kTopicHwmSetLoudnessCluster), selection);
                 mHwm.PublishJson(HwmTopic(mqnames::kTopicHwmLoudnessCmd), Command("Start"));
             },
-            [&] { return mData.Size() > mStarted && Records(mStarted).front().Cluster() == cluster; }, kTimeout,
-            Millis(1500)))
+            [&] { return mData.Size() > mStarted && Records(mStarted).front().Cluster() == cluster; },
+            kLouddTimeout, Millis(1500)))
             << mProgram.Describe();
     }
 
@@ -131,7 +121,7 @@ protected:
     void WaitRecords(size_t n)
     {
         const size_t target = mData.Size() + n;
-        ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= target; }, kTimeout)) << mProgram.Describe();
+        ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= target; }, kLouddTimeout)) << mProgram.Describe();
     }
 
     // Exactly `n` more blocks, then the source pauses.
@@ -139,21 +129,21 @@ protected:
     {
         const uint64_t target = mRaw.Sent() + static_cast<uint64_t>(n);
         mRaw.Limit(n);
-        ASSERT_TRUE(WaitUntil([&] { return mRaw.Sent() >= target; }, kTimeout));
+        ASSERT_TRUE(WaitUntil([&] { return mRaw.Sent() >= target; }, kLouddTimeout));
     }
 
     // `n` more blocks from the raw source.
     void WaitBlocks(uint64_t n)
     {
         const uint64_t target = mRaw.Sent() + n;
-        ASSERT_TRUE(WaitUntil([&] { return mRaw.Sent() >= target; }, kTimeout));
+        ASSERT_TRUE(WaitUntil([&] { return mRaw.Sent() >= target; }, kLouddTimeout));
     }
 
     void ExpectExitOnAppCommand(int command)
     {
         ASSERT_TRUE(ResendUntil([&] { mMon.PublishAppCmd(command); }, [&] { return !mProgram.Running(); },
-                                kTimeout, Millis(500)));
-        auto status = mProgram.WaitExit(kTimeout);
+                                kLouddTimeout, Millis(500)));
+        auto status = mProgram.WaitExit(kLouddTimeout);
         ASSERT_TRUE(status);
         EXPECT_TRUE(status->CleanExit()) << status->Describe();
     }
@@ -214,7 +204,7 @@ TEST_F(LouddMeterSetZeroTest, MeasuresFromStartUntilStopAndOnlyStartResumes)
             WaitBlocks(15);
             return mData.Size() == before;
         },
-        kTimeout))
+        kLouddTimeout))
         << "still publishing after STOP";
     mHwm.PublishJson(mqnames::kTopicHwmLoudnessCmd, Command("Play"));
     const size_t stopped = mData.Size();
@@ -224,7 +214,7 @@ TEST_F(LouddMeterSetZeroTest, MeasuresFromStartUntilStopAndOnlyStartResumes)
     EXPECT_TRUE(WaitRecord([](const LoudnessMessage_t& m) { return m.MaxMomentary() == -330; }, stopped))
         << mProgram.Describe();
 
-    auto beat = mMon.WaitForBeat("Loudd", kTimeout);
+    auto beat = mMon.WaitForBeat("Loudd", kLouddTimeout);
     ASSERT_TRUE(beat);
     EXPECT_EQ(beat->body, R"({"HbKey":"Loudd","Version":"KespOne-v1.7.0","State":1})");
     ExpectExitOnAppCommand(mqnames::kAppCmdSwUpgrade);
@@ -240,7 +230,7 @@ TEST_F(LouddMeterSetZeroTest, TerminationAndInterruptSignalsEndItWithStatusZero)
 {
     StartWithCluster(1);
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
-    auto status = mProgram.WaitExit(kTimeout);
+    auto status = mProgram.WaitExit(kLouddTimeout);
     ASSERT_TRUE(status) << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe();
 
@@ -248,9 +238,9 @@ TEST_F(LouddMeterSetZeroTest, TerminationAndInterruptSignalsEndItWithStatusZero)
     cProcess second;
     ASSERT_TRUE(second.Start({LOUDD_PROGRAM, "-m", "0"})) << second.StartError();
     const size_t beats = mMon.CountBeats("Loudd");
-    ASSERT_TRUE(WaitUntil([&] { return mMon.CountBeats("Loudd") > beats; }, kTimeout)) << "the new loop beats";
+    ASSERT_TRUE(WaitUntil([&] { return mMon.CountBeats("Loudd") > beats; }, kLouddTimeout)) << "the new loop beats";
     ASSERT_TRUE(second.Signal(SIGINT));
-    status = second.WaitExit(kTimeout);
+    status = second.WaitExit(kLouddTimeout);
     ASSERT_TRUE(status) << second.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe();
 }
@@ -292,7 +282,7 @@ TEST_F(LouddMeterSetZeroTest, ShortRawFramesAreDroppedAndLogged)
 {
     StartWithCluster(1);
     mRaw.SetFrames({std::string(2, '\x10'), std::string(7, '\x7f')});
-    EXPECT_TRUE(mSink.WaitForText("Raw loudness block dropped: frame missing or short", kTimeout))
+    EXPECT_TRUE(mSink.WaitForText("Raw loudness block dropped: frame missing or short", kLouddTimeout))
         << mProgram.Describe();
 }
 
@@ -334,7 +324,7 @@ TEST_P(LouddCommandLineTest, PrintsTheUsageAndExitsWithStatusOne)
     argv.insert(argv.end(), GetParam().begin(), GetParam().end());
     cProcess program;
     ASSERT_TRUE(program.Start(argv)) << program.StartError();
-    auto status = program.WaitExit(kTimeout);
+    auto status = program.WaitExit(kLouddTimeout);
     ASSERT_TRUE(status) << program.Describe();
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 1);

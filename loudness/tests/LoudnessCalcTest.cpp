@@ -7,6 +7,7 @@
 
 #include "LoudConfigUser.h"
 #include "LoudnessCalc.h"
+#include "LoudnessReference.h"
 #include "PowerScale.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,7 @@
 
 namespace {
 
-constexpr double kMainBoardScaleC = 151.1937805;
-constexpr double kOffset = 0.6974;
 constexpr int16_t kNoLoudness = -990; // tenths of a LU: no value
-
-uint64_t PowerOf(double loudness)
-{
-    return static_cast<uint64_t>(std::llround(std::pow(10.0, (loudness + kMainBoardScaleC + kOffset) / 10.0)));
-}
 
 // A program's calculation as the step sees it: what it publishes is kept.
 class cTestCalc : public cLoudnessCalc
@@ -65,7 +59,7 @@ protected:
     void Feed(double loudness, int blocks)
     {
         for (int i = 0; i < blocks; ++i)
-            mCalc.LoudCalcUpdate(PowerOf(loudness), 1000);
+            mCalc.LoudCalcUpdate(MainBoardPower(loudness), 1000);
     }
 
     // One step with the switch on and this action word.

@@ -26,10 +26,10 @@ using testsupport::cLogCapture;
 
 namespace {
 
-class cTestCalc : public cLoudnessCalc
+class cCommandCalc : public cLoudnessCalc
 {
 public:
-    cTestCalc() : cLoudnessCalc(cPowerScale::MainBoard()) {}
+    cCommandCalc() : cLoudnessCalc(cPowerScale::MainBoard()) {}
     void ApplyCommand(LuCmd_e cmd, const char* topic) override
     {
         commands.push_back(cmd);
@@ -48,7 +48,7 @@ protected:
 class cTestParser : public cLoudnessParser
 {
 public:
-    explicit cTestParser(cTestCalc* calc) : mpCalc(calc) {}
+    explicit cTestParser(cCommandCalc* calc) : mpCalc(calc) {}
 
     std::vector<std::string> own;
     bool silentDrop = false;
@@ -87,7 +87,7 @@ protected:
     }
 
 private:
-    cTestCalc* mpCalc;
+    cCommandCalc* mpCalc;
 };
 
 class LoudnessParserTest : public testsupport::cRunRootTest
@@ -112,7 +112,7 @@ protected:
     double TruePeakDb() const { return mCalc.Engine().GetResults().TruePeak; }
 
     cLogCapture mLog;
-    cTestCalc mCalc;
+    cCommandCalc mCalc;
     cTestParser mParser{&mCalc};
 };
 

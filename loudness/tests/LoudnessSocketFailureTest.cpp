@@ -24,7 +24,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(15000);
+constexpr Millis kFailureTimeout(15000);
 
 class LoudnessSocketFailureTest : public cRunRootTest, public ::testing::WithParamInterface<std::vector<std::string>>
 {
@@ -40,7 +40,7 @@ TEST_P(LoudnessSocketFailureTest, SocketPathsOverTheLimitEndTheProgramWithAFailu
     cProcess::Options options;
     options.env = {"UNIT_ROOT=" + root};
     ASSERT_TRUE(program.Start(GetParam(), options)) << program.StartError();
-    const auto status = program.WaitExit(kTimeout);
+    const auto status = program.WaitExit(kFailureTimeout);
     ASSERT_TRUE(status.has_value()) << "still running without its sockets\n" << program.Describe();
     EXPECT_FALSE(status->CleanExit()) << status->Describe();
     EXPECT_TRUE(program.WaitForOutput("Failed to", Millis(0))) << program.Describe();
@@ -63,7 +63,7 @@ TEST_F(cRunRootTest, LouddWhoseResultPortIsTakenEndsWithAFailureAndNeverBeats)
     ASSERT_TRUE(holder.Bind(MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kLoudnessDataPortBase + 2)));
     cProcess program;
     ASSERT_TRUE(program.Start({LOUDD_PROGRAM, "-m", "2"})) << program.StartError();
-    const auto status = program.WaitExit(kTimeout);
+    const auto status = program.WaitExit(kFailureTimeout);
     ASSERT_TRUE(status.has_value()) << "still running without its result socket\n" << program.Describe();
     EXPECT_FALSE(status->CleanExit()) << status->Describe();
     EXPECT_EQ(monitor.CountBeats("Loudd2"), 0u);

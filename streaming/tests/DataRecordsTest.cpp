@@ -261,7 +261,7 @@ TEST(ZmqInputsTest, AValueIsGoneASecondAfterItsLastRefresh)
     EXPECT_EQ(value.Get(2600000), 6);
 }
 
-using Verdict = cConnectionMonitor::Verdict;
+using MonitorVerdict = cConnectionMonitor::Verdict;
 
 cConnectionMonitor::Inputs Healthy()
 {
@@ -295,7 +295,7 @@ TEST(ConnectionMonitorTest, AnsweredPingsKeepAStreamForEver)
     MonitorShared shared;
     for (int tick = 0; tick < 100; ++tick) {
         const auto r = monitor.Tick(Healthy(), shared);
-        ASSERT_EQ(r.verdict, Verdict::Continue) << tick;
+        ASSERT_EQ(r.verdict, MonitorVerdict::Continue) << tick;
         EXPECT_TRUE(r.sendPing);
         EXPECT_TRUE(r.sendStatus);
         monitor.PongSeen();
@@ -306,12 +306,12 @@ TEST(ConnectionMonitorTest, TheFifthPingAfterTheLastPongEndsTheStream)
 {
     cConnectionMonitor monitor;
     MonitorShared shared;
-    ASSERT_EQ(monitor.Tick(Healthy(), shared).verdict, Verdict::Continue);
+    ASSERT_EQ(monitor.Tick(Healthy(), shared).verdict, MonitorVerdict::Continue);
     monitor.PongSeen(); // answers the first ping
     for (int ping = 1; ping <= 4; ++ping)
-        ASSERT_EQ(monitor.Tick(Healthy(), shared).verdict, Verdict::Continue) << ping;
+        ASSERT_EQ(monitor.Tick(Healthy(), shared).verdict, MonitorVerdict::Continue) << ping;
     const auto r = monitor.Tick(Healthy(), shared);
-    EXPECT_EQ(r.verdict, Verdict::PongTimeout);
+    EXPECT_EQ(r.verdict, MonitorVerdict::PongTimeout);
     EXPECT_EQ(r.count, 4);
     EXPECT_TRUE(r.sendPing);
 }
@@ -323,15 +323,15 @@ TEST(ConnectionMonitorTest, SixStreamsShareTheDataChannelWait)
     cConnectionMonitor::Inputs waiting = Healthy();
     waiting.dataChannelOpen = false;
     int tick = 0;
-    Verdict last = Verdict::Continue;
-    for (; tick < 4 && last == Verdict::Continue; ++tick)
+    MonitorVerdict last = MonitorVerdict::Continue;
+    for (; tick < 4 && last == MonitorVerdict::Continue; ++tick)
         for (auto& m : monitors) {
             last = m.Tick(waiting, shared).verdict;
-            if (last != Verdict::Continue)
+            if (last != MonitorVerdict::Continue)
                 break;
         }
     // 21 waits in all: the fourth round's third stream ends it.
-    EXPECT_EQ(last, Verdict::DataChannelNeverOpened);
+    EXPECT_EQ(last, MonitorVerdict::DataChannelNeverOpened);
     EXPECT_EQ(shared.dataChannelWaits, 21);
     EXPECT_EQ(tick, 4);
 }
@@ -343,13 +343,13 @@ TEST(ConnectionMonitorTest, OtherStatesEndOrWaitAsSpecified)
         MonitorShared shared;
         auto in = Healthy();
         in.interrupted = true;
-        EXPECT_EQ(m.Tick(in, shared).verdict, Verdict::Interrupted);
+        EXPECT_EQ(m.Tick(in, shared).verdict, MonitorVerdict::Interrupted);
     }
     {
         cConnectionMonitor m;
         MonitorShared shared;
         shared.dataChannelWaits = 20;
-        EXPECT_EQ(m.Tick(Healthy(), shared).verdict, Verdict::Continue);
+        EXPECT_EQ(m.Tick(Healthy(), shared).verdict, MonitorVerdict::Continue);
         EXPECT_EQ(shared.dataChannelWaits, 0) << "an open data channel resets the shared wait";
     }
     {
@@ -357,7 +357,7 @@ TEST(ConnectionMonitorTest, OtherStatesEndOrWaitAsSpecified)
         MonitorShared shared;
         auto in = Healthy();
         in.hasConnection = in.webSocketOpen = false;
-        EXPECT_EQ(m.Tick(in, shared).verdict, Verdict::NoConnection);
+        EXPECT_EQ(m.Tick(in, shared).verdict, MonitorVerdict::NoConnection);
     }
     {
         cConnectionMonitor m;
@@ -366,17 +366,17 @@ TEST(ConnectionMonitorTest, OtherStatesEndOrWaitAsSpecified)
         in.webSocketOpen = false;
         for (int i = 1; i <= 40; ++i) {
             const auto r = m.Tick(in, shared);
-            ASSERT_EQ(r.verdict, Verdict::Continue) << i;
+            ASSERT_EQ(r.verdict, MonitorVerdict::Continue) << i;
             EXPECT_FALSE(r.sendPing) << "no ping on a closed WebSocket";
         }
-        EXPECT_EQ(m.Tick(in, shared).verdict, Verdict::WebSocketNotOpen);
+        EXPECT_EQ(m.Tick(in, shared).verdict, MonitorVerdict::WebSocketNotOpen);
     }
     {
         // A pong before any ping changes nothing: the next tick starts the count.
         cConnectionMonitor m;
         MonitorShared shared;
         m.PongSeen();
-        EXPECT_EQ(m.Tick(Healthy(), shared).verdict, Verdict::Continue);
+        EXPECT_EQ(m.Tick(Healthy(), shared).verdict, MonitorVerdict::Continue);
         EXPECT_EQ(m.PingState(), 1);
         EXPECT_EQ(m.MissedPongs(), 0);
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using sdpanswer::Verdict;
+using AnswerVerdict = sdpanswer::Verdict;
 
 const std::string kHead = "v=0\r\no=- 4242 0 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n";
 const std::string kAudio = "m=audio 9 UDP/TLS/RTP/SAVPF 97\r\nc=IN IP4 0.0.0.0\r\na=mid:audio0\r\n"
@@ -27,39 +27,39 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-struct Case
+struct AnswerCase
 {
     const char* what;
     std::string offer;
     std::string answer;
-    Verdict verdict;
+    AnswerVerdict verdict;
 };
 
 TEST(SdpAnswerTest, AnAnswerIsUsableOnlyWhenItAnswersTheOfferSectionBySection)
 {
-    const std::vector<Case> cases{
-        {"the offer's sections", kOffer, kHead + kAudio + kData, Verdict::Usable},
+    const std::vector<AnswerCase> cases{
+        {"the offer's sections", kOffer, kHead + kAudio + kData, AnswerVerdict::Usable},
         {"a rejected section is still an answer", kOffer,
-         kHead + Replaced(kAudio, "m=audio 9", "m=audio 0") + kData, Verdict::Usable},
-        {"no offer sent yet", "", kHead + kAudio + kData, Verdict::NoOffer},
-        {"empty", kOffer, "", Verdict::NotSdp},
-        {"a word", kOffer, "garbage", Verdict::NotSdp},
-        {"another version", kOffer, Replaced(kHead, "v=0", "v=1") + kAudio + kData, Verdict::NotSdp},
-        {"the version alone", kOffer, "v=0", Verdict::NoMedia},
-        {"no media section", kOffer, kHead, Verdict::NoMedia},
-        {"fewer sections", kOffer, kHead + kAudio, Verdict::SectionCount},
-        {"more sections", kOffer, kHead + kAudio + kData + kAudio, Verdict::SectionCount},
-        {"the sections swapped", kOffer, kHead + kData + kAudio, Verdict::SectionMismatch},
+         kHead + Replaced(kAudio, "m=audio 9", "m=audio 0") + kData, AnswerVerdict::Usable},
+        {"no offer sent yet", "", kHead + kAudio + kData, AnswerVerdict::NoOffer},
+        {"empty", kOffer, "", AnswerVerdict::NotSdp},
+        {"a word", kOffer, "garbage", AnswerVerdict::NotSdp},
+        {"another version", kOffer, Replaced(kHead, "v=0", "v=1") + kAudio + kData, AnswerVerdict::NotSdp},
+        {"the version alone", kOffer, "v=0", AnswerVerdict::NoMedia},
+        {"no media section", kOffer, kHead, AnswerVerdict::NoMedia},
+        {"fewer sections", kOffer, kHead + kAudio, AnswerVerdict::SectionCount},
+        {"more sections", kOffer, kHead + kAudio + kData + kAudio, AnswerVerdict::SectionCount},
+        {"the sections swapped", kOffer, kHead + kData + kAudio, AnswerVerdict::SectionMismatch},
         {"video for audio", kOffer, kHead + Replaced(kAudio, "m=audio", "m=video") + kData,
-         Verdict::SectionMismatch},
+         AnswerVerdict::SectionMismatch},
         {"another transport", kOffer, kHead + Replaced(kAudio, "UDP/TLS/RTP/SAVPF", "RTP/AVP") + kData,
-         Verdict::SectionMismatch},
+         AnswerVerdict::SectionMismatch},
         {"another mid", kOffer, kHead + Replaced(kAudio, "mid:audio0", "mid:audio9") + kData,
-         Verdict::SectionMismatch},
+         AnswerVerdict::SectionMismatch},
         {"no mid where the offer has one", kOffer, kHead + Replaced(kAudio, "a=mid:audio0\r\n", "") + kData,
-         Verdict::SectionMismatch},
+         AnswerVerdict::SectionMismatch},
     };
-    for (const Case& c : cases)
+    for (const AnswerCase& c : cases)
         EXPECT_EQ(sdpanswer::Check(c.offer, c.answer), c.verdict) << c.what;
 }
 

@@ -35,9 +35,9 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(20000);
+constexpr Millis kBedTimeout(20000);
 constexpr const char* kSecret = "s3cr3t";
-constexpr const char* kStreamId = "C7_U1_1_astream";
+constexpr const char* kBedStreamId = "C7_U1_1_astream";
 // SHA-256 of "C7_U1_1_astream" "publish" "s3cr3t" (the project's known answer).
 constexpr const char* kKnownToken = "8ea65c9874d0d10e3734ff2a8da99bf1993b3cdf07cb8f80c74c9fffcefe139c";
 
@@ -110,7 +110,7 @@ public:
         soup_session_websocket_connect_async(mpSession, msg, nullptr, nullptr, G_PRIORITY_DEFAULT, nullptr,
                                              OnConnected, this);
         g_object_unref(msg);
-        return Pump([this] { return mbConnectDone; }, kTimeout) && mpWs != nullptr;
+        return Pump([this] { return mbConnectDone; }, kBedTimeout) && mpWs != nullptr;
     }
 
     void SendText(const std::string& text) { soup_websocket_connection_send_text(mpWs, text.c_str()); }
@@ -339,8 +339,8 @@ TEST_F(TestBedTest, ARightTokenIsAnsweredWithStartAndAWrongOneWithAnError)
         SCOPED_TRACE(c.token);
         cMiniPublisher publisher;
         ASSERT_TRUE(publisher.Connect(mUrl, mCerts.CaFile()));
-        publisher.Publish(kStreamId, c.token);
-        ASSERT_TRUE(publisher.Pump([&] { return publisher.Got(c.command); }, kTimeout));
+        publisher.Publish(kBedStreamId, c.token);
+        ASSERT_TRUE(publisher.Pump([&] { return publisher.Got(c.command); }, kBedTimeout));
         const auto record = mServer.Stream("_1_astream");
         ASSERT_TRUE(record.has_value());
         EXPECT_EQ(record->tokenValid, c.valid);
@@ -355,8 +355,8 @@ TEST_F(TestBedTest, PingsAreAnsweredUnlessTheScriptDropsThem)
         mServer.SetScript("_1_astream", script);
         cMiniPublisher publisher;
         ASSERT_TRUE(publisher.Connect(mUrl, mCerts.CaFile()));
-        publisher.Publish(kStreamId, kKnownToken);
-        ASSERT_TRUE(publisher.Pump([&] { return publisher.Got("start"); }, kTimeout));
+        publisher.Publish(kBedStreamId, kKnownToken);
+        ASSERT_TRUE(publisher.Pump([&] { return publisher.Got("start"); }, kBedTimeout));
         publisher.SendText("{\"command\":\"ping\"}");
         publisher.SendText("{\"command\":\"stop-marker\"}");
         // The marker arrives after the ping: once the server holds it, a
@@ -366,7 +366,7 @@ TEST_F(TestBedTest, PingsAreAnsweredUnlessTheScriptDropsThem)
                 auto r = mServer.Stream("_1_astream");
                 return r && r->texts.size() >= 3;
             },
-            kTimeout));
+            kBedTimeout));
         const bool gotPong = publisher.Pump([&] { return publisher.Got("pong"); }, Millis(answer ? 5000 : 300));
         EXPECT_EQ(gotPong, answer);
     }
@@ -376,18 +376,18 @@ TEST_F(TestBedTest, TheAnswerCarriesEachChannelAndTheDataChannelBothWays)
 {
     cMiniPublisher publisher;
     ASSERT_TRUE(publisher.Connect(mUrl, mCerts.CaFile()));
-    publisher.Publish(kStreamId, kKnownToken);
-    ASSERT_TRUE(publisher.Pump([&] { return publisher.Got("start"); }, kTimeout));
+    publisher.Publish(kBedStreamId, kKnownToken);
+    ASSERT_TRUE(publisher.Pump([&] { return publisher.Got("start"); }, kBedTimeout));
     ASSERT_TRUE(publisher.StartMedia("0.5,0.125"));
-    ASSERT_TRUE(publisher.Pump([&] { return publisher.SendRecord("'{\"ty\":\"md\"}'"); }, kTimeout))
+    ASSERT_TRUE(publisher.Pump([&] { return publisher.SendRecord("'{\"ty\":\"md\"}'"); }, kBedTimeout))
         << "the data channel never opened";
 
     std::shared_ptr<cAnsweringPeer> peer;
-    ASSERT_TRUE(publisher.Pump([&] { return (peer = mServer.Peer("_1_astream")) != nullptr; }, kTimeout));
-    ASSERT_TRUE(publisher.Pump([&] { return peer->AudioLevels().buffers > 50; }, kTimeout))
+    ASSERT_TRUE(publisher.Pump([&] { return (peer = mServer.Peer("_1_astream")) != nullptr; }, kBedTimeout));
+    ASSERT_TRUE(publisher.Pump([&] { return peer->AudioLevels().buffers > 50; }, kBedTimeout))
         << ::testing::PrintToString(peer->Errors());
     peer->ResetLevels();
-    ASSERT_TRUE(publisher.Pump([&] { return peer->AudioLevels().buffers > 50; }, kTimeout));
+    ASSERT_TRUE(publisher.Pump([&] { return peer->AudioLevels().buffers > 50; }, kBedTimeout));
     const auto levels = peer->AudioLevels();
     ASSERT_EQ(levels.rmsDb.size(), 2u);
     // A sine of amplitude a has an RMS of a/sqrt(2): 0.5 -> -9.03 dBFS,
@@ -395,10 +395,10 @@ TEST_F(TestBedTest, TheAnswerCarriesEachChannelAndTheDataChannelBothWays)
     EXPECT_NEAR(levels.rmsDb[0], -9.03, 1.5);
     EXPECT_NEAR(levels.rmsDb[1], -21.07, 1.5);
 
-    ASSERT_TRUE(publisher.Pump([&] { return !peer->Records().empty(); }, kTimeout));
+    ASSERT_TRUE(publisher.Pump([&] { return !peer->Records().empty(); }, kBedTimeout));
     EXPECT_EQ(peer->Records().front(), "'{\"ty\":\"md\"}'");
     ASSERT_TRUE(peer->SendViewerText("viewer says hi"));
-    ASSERT_TRUE(publisher.Pump([&] { return !publisher.ViewerTexts().empty(); }, kTimeout));
+    ASSERT_TRUE(publisher.Pump([&] { return !publisher.ViewerTexts().empty(); }, kBedTimeout));
     EXPECT_EQ(publisher.ViewerTexts().front(), "viewer says hi");
 }
 
@@ -406,18 +406,18 @@ TEST_F(TestBedTest, TheServerCanCloseAStreamMidway)
 {
     cMiniPublisher publisher;
     ASSERT_TRUE(publisher.Connect(mUrl, mCerts.CaFile()));
-    publisher.Publish(kStreamId, kKnownToken);
-    ASSERT_TRUE(publisher.Pump([&] { return publisher.Got("start"); }, kTimeout));
+    publisher.Publish(kBedStreamId, kKnownToken);
+    ASSERT_TRUE(publisher.Pump([&] { return publisher.Got("start"); }, kBedTimeout));
     ASSERT_TRUE(mServer.Close("_1_astream", SOUP_WEBSOCKET_CLOSE_GOING_AWAY));
-    EXPECT_TRUE(publisher.Pump([&] { return publisher.Closed(); }, kTimeout));
+    EXPECT_TRUE(publisher.Pump([&] { return publisher.Closed(); }, kBedTimeout));
 }
 
 TEST_F(TestBedTest, RestDeleteRemovesABroadcastThatGetThenCannotFind)
 {
     cMiniPublisher publisher;
     ASSERT_TRUE(publisher.Connect(mUrl, mCerts.CaFile()));
-    publisher.Publish(kStreamId, kKnownToken);
-    ASSERT_TRUE(publisher.Pump([&] { return publisher.Got("start"); }, kTimeout));
+    publisher.Publish(kBedStreamId, kKnownToken);
+    ASSERT_TRUE(publisher.Pump([&] { return publisher.Got("start"); }, kBedTimeout));
 
     GError* error = nullptr;
     GTlsDatabase* db = g_tls_file_database_new(mCerts.CaFile().c_str(), &error);
@@ -425,7 +425,7 @@ TEST_F(TestBedTest, RestDeleteRemovesABroadcastThatGetThenCannotFind)
     SoupSession* session = soup_session_new_with_options("tls-database", db, nullptr);
     g_object_unref(db);
     auto call = [&](const char* method) {
-        SoupMessage* msg = soup_message_new(method, RestUrl(kStreamId).c_str());
+        SoupMessage* msg = soup_message_new(method, RestUrl(kBedStreamId).c_str());
         soup_message_headers_append(soup_message_get_request_headers(msg), "accept", "application/json");
         GBytes* body = soup_session_send_and_read(session, msg, nullptr, nullptr);
         if (body != nullptr)
@@ -442,7 +442,7 @@ TEST_F(TestBedTest, RestDeleteRemovesABroadcastThatGetThenCannotFind)
     const auto requests = mServer.RestRequests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].method, "DELETE");
-    EXPECT_EQ(requests[1].path, std::string("/WebRTCAppEE/rest/v2/broadcasts/") + kStreamId);
+    EXPECT_EQ(requests[1].path, std::string("/WebRTCAppEE/rest/v2/broadcasts/") + kBedStreamId);
     EXPECT_EQ(requests[1].accept, "application/json");
 }
 

@@ -111,8 +111,6 @@ protected:
     uint64_t mStartMs = 0;
 };
 
-} // namespace
-
 TEST_F(BackendProcessTest, LogRecordsCarryTheProgramNameAndTheMessageFormat)
 {
     // The Logger's own line: no call site, Info, the full endpoint.
@@ -267,3 +265,5 @@ TEST_P(BackendSignalTest, InterruptEndsTheLoopAndTheProgramTearsDown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BackendSignalTest, ::testing::Values(SIGTERM, SIGINT));
+
+} // namespace

@@ -61,8 +61,6 @@ protected:
     zsock_t* mSub = nullptr;
 };
 
-} // namespace
-
 TEST_F(FakeHbMonTest, RecordsBeatsRepublishRequestsAndForwardedCommands)
 {
     ASSERT_TRUE(mMon.Start()) << mMon.Error();
@@ -125,3 +123,5 @@ TEST_F(FakeHbMonTest, PublishingBeforeStartFails)
 {
     EXPECT_FALSE(mMon.PublishAppCmd(9));
 }
+
+} // namespace

@@ -28,8 +28,6 @@ protected:
     cFakeLogSink mSink;
 };
 
-} // namespace
-
 TEST_F(FakeLogSinkTest, RecordsWhatAProgramPushesInOrder)
 {
     std::atomic<int> observed{0};
@@ -89,3 +87,5 @@ TEST_F(FakeLogSinkTest, StartFailsWithAReasonWhenTheFolderIsMissing)
     EXPECT_FALSE(mSink.Start());
     EXPECT_NE(mSink.Error().find("loggerSinkMq.ipc"), std::string::npos) << mSink.Error();
 }
+
+} // namespace

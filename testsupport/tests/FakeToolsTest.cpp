@@ -28,8 +28,6 @@ protected:
     zsock_t* mSub = nullptr;
 };
 
-} // namespace
-
 TEST_F(FakeToolsTest, LogSinkPrintsEachRecordAndEndsOnSigterm)
 {
     cProcess sink;
@@ -121,3 +119,5 @@ TEST_F(FakeToolsTest, ToolsRefuseUnknownOptions)
         EXPECT_NE(p.Stderr().find("usage"), std::string::npos) << tool;
     }
 }
+
+} // namespace
