@@ -379,30 +379,32 @@ struct ThroughputPath
     }
 };
 
+// Times two paths' batches alternately and reports each one's rate under
+// its name, their ratio and the time the first adds per message.
+void CompareBatches(benchmark::State& state, ThroughputPath& first, ThroughputPath& second, const char* firstName,
+                    const char* secondName)
+{
+    double f = 0;
+    double s = 0;
+    AlternateMedians(state, first, second, &ThroughputPath::Batch, &f, &s);
+    state.counters[std::string(firstName) + "_msg_per_s"] = kBatch / f;
+    state.counters[std::string(secondName) + "_msg_per_s"] = kBatch / s;
+    state.counters["ratio"] = f / s;
+    state.counters["added_us"] = (f - s) / kBatch * 1e6;
+}
+
 void BM_Throughput(benchmark::State& state, bool binary)
 {
     ThroughputPath ours(true, binary);
     ThroughputPath raw(false, binary);
-    double o = 0;
-    double r = 0;
-    AlternateMedians(state, ours, raw, &ThroughputPath::Batch, &o, &r);
-    state.counters["ours_msg_per_s"] = kBatch / o;
-    state.counters["raw_msg_per_s"] = kBatch / r;
-    state.counters["ratio"] = o / r;
-    state.counters["added_us"] = (o - r) / kBatch * 1e6;
+    CompareBatches(state, ours, raw, "ours", "raw");
 }
 
 void BM_Publisher(benchmark::State& state)
 {
     ThroughputPath core(true, false, true);
     ThroughputPath pub(true, false);
-    double c = 0;
-    double p = 0;
-    AlternateMedians(state, core, pub, &ThroughputPath::Batch, &c, &p);
-    state.counters["core_msg_per_s"] = kBatch / c;
-    state.counters["pub_msg_per_s"] = kBatch / p;
-    state.counters["ratio"] = c / p;
-    state.counters["added_us"] = (c - p) / kBatch * 1e6;
+    CompareBatches(state, core, pub, "core", "pub");
 }
 
 // --- memory sample -----------------------------------------------------------------
