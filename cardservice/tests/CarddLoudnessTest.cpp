@@ -15,6 +15,7 @@
 #include "CardBoardImage.h"
 #include "CarddPeers.h"
 
+#include "LoudnessReference.h"
 #include "PowerScale.h"
 #include "RecordedLoudness.h"
 #include "conformance/Ebur128Reference.h"
@@ -144,16 +145,13 @@ Reference Measure(const cTestSignal& programme)
 double NearestRankRange(const std::vector<double>& shortTerm, size_t phase)
 {
     std::vector<double> readings;
-    double power = 0.0;
     for (size_t b = phase; b < shortTerm.size(); b += 10) {
-        if (shortTerm[b] >= kAbsoluteGate) {
+        if (shortTerm[b] >= kAbsoluteGate)
             readings.push_back(shortTerm[b]);
-            power += std::pow(10.0, shortTerm[b] / 10.0);
-        }
     }
     if (readings.empty())
         return 0.0;
-    const double gate = 10.0 * std::log10(power / double(readings.size())) - 20.0;
+    const double gate = PowerMean(readings) - 20.0;
     readings.erase(std::remove_if(readings.begin(), readings.end(), [&](double l) { return l < gate; }),
                    readings.end());
     std::sort(readings.begin(), readings.end());
