@@ -73,16 +73,19 @@ function(unit_run_command out target veth sandbox)
   set(${out} ${cmd} PARENT_SCOPE)
 endfunction()
 
-# unit_test_program_libraries(<target> <libs...>): the libraries and
-# GoogleTest with its main (unless the libraries bring their own).
-function(unit_test_program_libraries name)
+# unit_test_program_libraries(<target> <main> <libs...>): the libraries and
+# the program's main: <main> (a library whose main runs the tests), or
+# GoogleTest's when <main> is empty (and the libraries bring none).
+function(unit_test_program_libraries name main)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
-  if(NOT ARGN MATCHES "GTest::gtest_main")
+  if(main)
+    target_link_libraries(${name} PRIVATE ${main})
+  elseif(NOT ARGN MATCHES "GTest::gtest_main")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
 endfunction()
 
-# unit_test_bundle(<program> <sources> <libs>)
+# unit_test_bundle(<program> <sources> <libs> <main>)
 #
 # A test program that holds several tests' sources, compiled in batches of
 # eight (each test source costs 4-7 s at -O0, two thirds of it GoogleTest's,
@@ -93,13 +96,22 @@ endfunction()
 # and file-local names must not clash. Sources with their own main, a global
 # test environment or a static object whose construction has effects (a
 # QApplication, a signal handler, an environment variable) stay in programs
-# of their own.
-function(unit_test_bundle program sources libs)
+# of their own. <main> is the program's main (empty: GoogleTest's), the same
+# for every use: a source written for another main would run without the
+# set-up it expects (a configure error).
+function(unit_test_bundle program sources libs main)
   if(NOT TARGET ${program})
     add_executable(${program})
     unit_test_program_options(${program})
-    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    unit_test_program_libraries(${program})
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 UNIT_TEST_MAIN "${main}")
+    unit_test_program_libraries(${program} "${main}")
+  endif()
+  get_target_property(program_main ${program} UNIT_TEST_MAIN)
+  if(NOT "${program_main}" STREQUAL "${main}")
+    set(names "${program_main}" "${main}")
+    list(TRANSFORM names REPLACE "^$" "GoogleTest's")
+    list(JOIN names " and " names)
+    message(FATAL_ERROR "The test program ${program} would run under two mains: ${names}")
   endif()
   target_sources(${program} PRIVATE ${sources})
   target_link_libraries(${program} PRIVATE ${libs})
@@ -110,8 +122,10 @@ endfunction()
 # The GoogleTest filter that selects the suites the sources define (TEST,
 # TEST_F, TEST_P, TYPED_TEST, TYPED_TEST_P; an instantiation's prefix and a
 # type's index are matched by the patterns), read at configure time and read
-# again when a source changes. Two sources of one program that define the
-# same suite would make one entry run the other's cases: a configure error.
+# again when a source changes. A source without a suite is a helper of the
+# others (a fake peer), but a test without any is a configure error. Two
+# sources of one program that define the same suite would make one entry run
+# the other's cases: a configure error too.
 function(unit_test_filter out program)
   set(patterns "")
   foreach(src IN LISTS ARGN)
@@ -124,9 +138,6 @@ function(unit_test_filter out program)
       list(APPEND suites ${suite})
     endforeach()
     list(REMOVE_DUPLICATES suites)
-    if(NOT suites)
-      message(FATAL_ERROR "${src}: no test suite found for the test program ${program}")
-    endif()
     foreach(suite IN LISTS suites)
       get_property(owner GLOBAL PROPERTY unit_suite_${program}_${suite})
       if(owner AND NOT owner STREQUAL path)
@@ -137,13 +148,16 @@ function(unit_test_filter out program)
       list(APPEND patterns "${suite}.*" "${suite}/*" "*/${suite}.*" "*/${suite}/*")
     endforeach()
   endforeach()
+  if(NOT patterns)
+    message(FATAL_ERROR "${ARGN}: no test suite found for the test program ${program}")
+  endif()
   list(JOIN patterns ":" filter)
   set(${out} ${filter} PARENT_SCOPE)
 endfunction()
 
 # unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH] [LABELS <l...>]
 #               [TIMEOUT <s>] [SHARDS <n>] [ENVIRONMENT_MODIFICATION <op...>]
-#               [BUNDLE <program>])
+#               [MAIN <library>] [BUNDLE <program>])
 #
 # One test per class or behaviour, registered as one CTest entry so a
 # failure names it. SANDBOX runs the program inside a private network
@@ -155,33 +169,37 @@ endfunction()
 # ENVIRONMENT_MODIFICATION is CTest's property of that name (e.g. the
 # sanitizer options a folder's tests need beside the run's own). Without
 # UNIT_TESTS the program is still defined (folders set its properties) but
-# neither built by default nor registered.
+# neither built by default nor registered. MAIN names a library whose main
+# runs the tests (e.g. the front panels' fptestmain: a QApplication, the
+# panels' fonts) in place of GoogleTest's.
 #
 # BUNDLE <program> compiles the sources into the test program <program>,
 # shared by a folder's tests (see unit_test_bundle), and the entry <name>
 # runs only the suites its own sources define; the folder then sets
-# definitions, include folders and dependencies on <program>.
+# definitions, include folders and dependencies on <program>. Further runs
+# of a test's cases (another environment) take its program and arguments
+# from unit_test_command.
 function(unit_add_test name)
-  cmake_parse_arguments(T "SANDBOX;VETH" "TIMEOUT;SHARDS;BUNDLE" "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION"
+  cmake_parse_arguments(T "SANDBOX;VETH" "TIMEOUT;SHARDS;MAIN;BUNDLE" "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION"
                         ${ARGN})
   set(program ${name})
   set(args "")
   if(T_BUNDLE)
     set(program ${T_BUNDLE})
-    unit_test_bundle(${program} "${T_SOURCES}" "${T_LIBS}")
+    unit_test_bundle(${program} "${T_SOURCES}" "${T_LIBS}" "${T_MAIN}")
     unit_test_filter(filter ${program} ${T_SOURCES})
     set(args --gtest_filter=${filter})
   else()
     add_executable(${name} ${T_SOURCES})
     unit_test_program_options(${name})
-    unit_test_program_libraries(${name} ${T_LIBS})
+    unit_test_program_libraries(${name} "${T_MAIN}" ${T_LIBS})
   endif()
   set_property(GLOBAL PROPERTY unit_test_program_${name} ${program})
+  set_property(GLOBAL PROPERTY unit_test_args_${name} ${args})
   if(NOT UNIT_TESTS)
     return()
   endif()
-  unit_run_command(cmd ${program} "${T_VETH}" "${T_SANDBOX}")
-  list(APPEND cmd ${args})
+  unit_test_command(cmd ${name} "${T_VETH}" "${T_SANDBOX}")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -208,6 +226,16 @@ function(unit_add_test name)
       set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION "${T_ENVIRONMENT_MODIFICATION}")
     endif()
   endforeach()
+endfunction()
+
+# unit_test_command(<out> <test> <veth> <sandbox>): the command that runs
+# the cases of the test <test> (unit_add_test): its program, with the
+# filter that selects its suites when the program is a bundle.
+function(unit_test_command out test veth sandbox)
+  get_property(program GLOBAL PROPERTY unit_test_program_${test})
+  get_property(args GLOBAL PROPERTY unit_test_args_${test})
+  unit_run_command(cmd ${program} "${veth}" "${sandbox}")
+  set(${out} ${cmd} ${args} PARENT_SCOPE)
 endfunction()
 
 # unit_thread_tests(<test...>)

@@ -47,8 +47,8 @@ using testsupport::Millis;
 
 namespace {
 
-constexpr Millis kStart{60000}; // Rackd runs the logic's reset sequence first
-constexpr Millis kEffect{30000};
+constexpr Millis kStartWithRackd{60000}; // Rackd runs the logic's reset sequence first
+constexpr Millis kEffectWithRackd{30000};
 // The volume slider's background (its colour in the page) and place.
 const QColor kSliderColour(255, 204, 204);
 const QRect kSliderArea(15, 3, 134, 25);
@@ -138,7 +138,7 @@ protected:
         testsupport::cProcess::Options env;
         env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD"};
         ASSERT_TRUE(mRackd.Start({RACKD_PROGRAM}, env)) << mRackd.StartError();
-        ASSERT_TRUE(mPeers.WaitHeard(mSink, kStart)) << mPeers.Error() << "\n" << mRackd.Describe();
+        ASSERT_TRUE(mPeers.WaitHeard(mSink, kStartWithRackd)) << mPeers.Error() << "\n" << mRackd.Describe();
         for (Display* d : {&mLeft, &mRight}) {
             d->probeFolder = mRunRoot.Path() + "/probe-" + d->argument;
             ASSERT_EQ(::mkdir(d->probeFolder.c_str(), 0755), 0);
@@ -147,7 +147,7 @@ protected:
             options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + d->probeFolder, "UNIT_FP_INPUT=1"};
             options.stdinPipe = true;
             ASSERT_TRUE(d->process.Start({BARVIEW_PATH, d->argument}, options)) << d->process.StartError();
-            ASSERT_TRUE(d->process.WaitForOutput("DovEvuZira: Starting event loop.", kStart,
+            ASSERT_TRUE(d->process.WaitForOutput("DovEvuZira: Starting event loop.", kStartWithRackd,
                                                  testsupport::cProcess::Stream::Stdout))
                 << d->process.Describe();
         }
@@ -195,7 +195,7 @@ protected:
         // The player starts once the supervisor reports the system okay; the
         // probes' configuration follows.
         ASSERT_TRUE(testsupport::ResendUntil([&] { (void)mPeers.supervisor.PublishSysStatus("Okay"); },
-                                             [&] { return mStates.Count(kTopicHwmProbesConf) > 0; }, kEffect,
+                                             [&] { return mStates.Count(kTopicHwmProbesConf) > 0; }, kEffectWithRackd,
                                              Millis(300)))
             << mRackd.Describe();
         const size_t fromStates = mStates.Size();
@@ -221,7 +221,7 @@ protected:
         };
         ASSERT_TRUE(mPeers.appServer.PublishUntil(
             kTopicAppPresetConfiguration, preset,
-            [&] { return locked() && configured(mLeft, fromLeft) && configured(mRight, fromRight); }, kEffect,
+            [&] { return locked() && configured(mLeft, fromLeft) && configured(mRight, fromRight); }, kEffectWithRackd,
             Millis(1000)))
             << "locked " << locked() << ", left configured " << configured(mLeft, fromLeft)
             << ", right configured " << configured(mRight, fromRight) << "\n"
@@ -252,7 +252,7 @@ TEST_F(BarviewOnRackd, TheVolumeKnobShowsOnTheRightDisplayOnly)
             right = MeterPage(mRight);
             return !right.isNull() && fptest::CountColour(right, kSliderArea, kSliderColour) > 0;
         },
-        kEffect, Millis(1000)))
+        kEffectWithRackd, Millis(1000)))
         << mRight.process.Describe() << mRackd.Describe();
     fptest::SaveScreenshot(right, QStringLiteral("barview-on-rackd-right-volume"));
     // The left display ignores volume: its source label is there instead.
@@ -295,7 +295,7 @@ TEST_F(BarviewOnRackd, ALevelOnTheBoardShowsOnTheRightDisplayAtItsHeight)
             return !shown.image.isNull() && LitRunUp(shown.image, right.at(9)) == 113 &&
                    LitRunUp(shown.image, right.at(13)) == 83;
         },
-        kEffect);
+        kEffectWithRackd);
     if (!shown.image.isNull())
         fptest::SaveScreenshot(shown.image, QStringLiteral("barview-on-rackd-right-16-meters"));
     ASSERT_TRUE(levelsShown) << "meter 9: " << (shown.image.isNull() ? -1 : LitRunUp(shown.image, right.at(9)))
@@ -328,7 +328,7 @@ TEST_F(BarviewOnRackd, ALevelOnTheBoardShowsOnTheRightDisplayAtItsHeight)
             leftPage = MeterPage(mLeft);
             return !leftPage.isNull() && LitRunUp(leftPage, left.at(1)) == 83;
         },
-        kEffect);
+        kEffectWithRackd);
     ASSERT_TRUE(leftShown) << "meter 1: " << (leftPage.isNull() ? -1 : LitRunUp(leftPage, left.at(1))) << " rows\n"
                            << mLeft.process.Describe();
     fptest::SaveScreenshot(leftPage, QStringLiteral("barview-on-rackd-left-16-meters"));

@@ -33,14 +33,14 @@ const uint8_t kFirstMuted[16] = {1};
 const uint8_t kRoutes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255};
 const int16_t kGains[16] = {0, 0, 0, 0, 0, -60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12};
 
-struct Case
+struct AppMsgsCase
 {
     const char* name;
     std::function<void(cJsonPublishAppMsgs&)> call;
     std::vector<std::string> frames;
 };
 
-class AppMsgsDocuments : public AppMsgsTest, public ::testing::WithParamInterface<Case>
+class AppMsgsDocuments : public AppMsgsTest, public ::testing::WithParamInterface<AppMsgsCase>
 {
 };
 
@@ -53,62 +53,62 @@ TEST_P(AppMsgsDocuments, ByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppMsgsDocuments,
     ::testing::Values(
-        Case{"Mute",
+        AppMsgsCase{"Mute",
              [](auto& w) { w.PublishMute(kFirstMuted); },
              {"FpReqMuteSettings", R"({"MuteSettings":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})"}},
-        Case{
+        AppMsgsCase{
             "MuteRangedCarriesAllSixteen",
             [](auto& w) { w.PublishMute(kFirstMuted, 8, 16); },
             {"FpReqMuteSettings",
              R"({"MuteSettings":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"StartIndex":8,"EndIndex":16})"}},
-        Case{"SwitchVideo",
+        AppMsgsCase{"SwitchVideo",
              [](auto& w) { w.PublishSwitchVideo(false); },
              {"FpSwitchVideo", R"({"ShowVideo":false})"}},
-        Case{"RecallLastSource",
+        AppMsgsCase{"RecallLastSource",
              [](auto& w) { w.PublishRecallLastSource("Preset"); },
              {"FpRecallLastSource", R"({"SourceType":"Preset"})"}},
-        Case{"RecallLastSourceNull",
+        AppMsgsCase{"RecallLastSourceNull",
              [](auto& w) { w.PublishRecallLastSource(nullptr); },
              {"FpRecallLastSource", R"({"SourceType":null})"}},
-        Case{"SpeakerAssignment",
+        AppMsgsCase{"SpeakerAssignment",
              [](auto& w) { w.PublishSpeakerAssignment(3, "Ls \"rear\"", 5); },
              {"FpSpeakerAssign",
               R"({"MeterNumber":3,"SpeakerAssignmentStr":"Ls \"rear\"","SpeakerAssignment":5})"}},
-        Case{"SpeakerAssignmentNullText",
+        AppMsgsCase{"SpeakerAssignmentNullText",
              [](auto& w) { w.PublishSpeakerAssignment(0, nullptr, 0); },
              {"FpSpeakerAssign",
               R"({"MeterNumber":0,"SpeakerAssignmentStr":null,"SpeakerAssignment":0})"}},
-        Case{
+        AppMsgsCase{
             "SpeakerRoutesAlwaysPublish",
             [](auto& w) { w.PublishSpeakerRoutes(kRoutes, false); },
             {"FpSpeakerRoute",
              R"({"SpeakerRoutes":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,255],"IsDolbySpkrAssgn":false,)"
              R"("DoPublish":true})"}},
-        Case{
+        AppMsgsCase{
             "SpeakerRoutesRanged",
             [](auto& w) { w.PublishSpeakerRoutes(kRoutes, 0, 8, 2, 4, false); },
             {"FpSpeakerRoute",
              R"({"SpeakerRoutes":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,255],"StartIndex":0,"EndIndex":8,)"
              R"("MeterNumber":2,"SpeakerCurAssignment":4,"DoPublish":false})"}},
-        Case{"ChannelGainsSixthIsMinus60",
+        AppMsgsCase{"ChannelGainsSixthIsMinus60",
              [](auto& w) { w.PublishChannelGains(kGains); },
              {"FpChannelGainDb", R"({"ChannelGain":[0,0,0,0,0,-60,0,0,0,0,0,0,0,0,0,12]})"}},
-        Case{"ChannelGainsRanged",
+        AppMsgsCase{"ChannelGainsRanged",
              [](auto& w) { w.PublishChannelGains(kGains, 8, 16, 9, -6, true); },
              {"FpChannelGainDb",
               R"({"ChannelGain":[0,0,0,0,0,-60,0,0,0,0,0,0,0,0,0,12],"StartIndex":8,"EndIndex":16,)"
               R"("MeterNumber":9,"ChannelGainDB":-6,"DoPublish":true})"}},
-        Case{"ChannelGainFlag",
+        AppMsgsCase{"ChannelGainFlag",
              [](auto& w) { w.PublishChannelGainsFlag(true, -6); },
              {"FpChannelGainFlag", R"({"ChannelGainFlag":true,"ChannelGainDB":-6})"}},
-        Case{"LoudnessCluster",
+        AppMsgsCase{"LoudnessCluster",
              [](auto& w) { w.PublishLoundessClusterId(-2); },
              {"FpSetLoudnessCluster", R"({"ClusterId":-2})"}},
-        Case{"DolbyZoomPair",
+        AppMsgsCase{"DolbyZoomPair",
              [](auto& w) { w.PublishDolbyZoomPair(3); },
              {"DolbyZoomPair", R"({"Pair":3})"}},
-        Case{"DolbyExit", [](auto& w) { w.PublishDolbyExit(true); }, {"DolbyExit", "{}"}}),
-    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+        AppMsgsCase{"DolbyExit", [](auto& w) { w.PublishDolbyExit(true); }, {"DolbyExit", "{}"}}),
+    [](const ::testing::TestParamInfo<AppMsgsCase>& row) { return std::string(row.param.name); });
 
 TEST_F(AppMsgsTest, PeerMessagesPassUnchanged)
 {

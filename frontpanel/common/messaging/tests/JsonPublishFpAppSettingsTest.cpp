@@ -31,14 +31,14 @@ protected:
     cJsonPublishFpAppSettings mWriter;
 };
 
-struct Case
+struct AppSettingsCase
 {
     const char* name;
     std::function<void(cJsonPublishFpAppSettings&)> call;
     std::vector<std::string> frames;
 };
 
-class FpAppSettingsDocuments : public FpAppSettingsTest, public ::testing::WithParamInterface<Case>
+class FpAppSettingsDocuments : public FpAppSettingsTest, public ::testing::WithParamInterface<AppSettingsCase>
 {
 };
 
@@ -51,47 +51,47 @@ TEST_P(FpAppSettingsDocuments, ByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FpAppSettingsDocuments,
     ::testing::Values(
-        Case{"Switch",
+        AppSettingsCase{"Switch",
              [](auto& w) { w.PublishAppSwitch("Barview", true, "Codecview"); },
              {"Switch", R"({"AppName":"Barview","Show":true,"SourceAppName":"Codecview"})"}},
-        Case{
+        AppSettingsCase{
             "SwitchEscapesQuoteAndBackslash",
             [](auto& w) { w.PublishAppSwitch("Bar\"view\\", false, "Code\\view\""); },
             {"Switch", R"({"AppName":"Bar\"view\\","Show":false,"SourceAppName":"Code\\view\""})"}},
-        Case{"SwitchEscapesControlCharacters",
+        AppSettingsCase{"SwitchEscapesControlCharacters",
              [](auto& w) { w.PublishAppSwitch("Line\nTab\t", true, "Caf\xC3\xA9"); },
              {"Switch",
               "{\"AppName\":\"Line\\nTab\\t\",\"Show\":true,\"SourceAppName\":\"Caf\xC3\xA9\"}"}},
-        Case{"SwitchNullSourceIsEmpty",
+        AppSettingsCase{"SwitchNullSourceIsEmpty",
              [](auto& w) { w.PublishAppSwitch("Metaview", false, nullptr); },
              {"Switch", R"({"AppName":"Metaview","Show":false,"SourceAppName":""})"}},
-        Case{"MeterScale",
+        AppSettingsCase{"MeterScale",
              [](auto& w) { w.PublishSetMeterScale(3); },
              {"MeterScale", R"({"Scale":3})"}},
-        Case{"SourceNameEmpty",
+        AppSettingsCase{"SourceNameEmpty",
              [](auto& w) { w.PublishSetSourceName(""); },
              {"ParamSourceName", R"({"SourceAppName":""})"}},
-        Case{"SourceNameTwentyCharacters",
+        AppSettingsCase{"SourceNameTwentyCharacters",
              [](auto& w) { w.PublishSetSourceName("SDI 1 Main Programme"); },
              {"ParamSourceName", R"({"SourceAppName":"SDI 1 Main Programme"})"}},
-        Case{"SourceMeterSet",
+        AppSettingsCase{"SourceMeterSet",
              [](auto& w) { w.PublishSourceMeterSet(2, false); },
              {"SourceMeterSet", R"({"MeterSet":2,"SetSourceChanConfig":false})"}},
-        Case{"NumMetersNegative",
+        AppSettingsCase{"NumMetersNegative",
              [](auto& w) { w.PublishNumMeters(-1); },
              {"SetNumberOfMetersToShow", R"({"NumMeters":-1})"}},
-        Case{"SwitchVideo",
+        AppSettingsCase{"SwitchVideo",
              [](auto& w) { w.PublishSwitchVideo(true); },
              {"FpSwitchVideo", R"({"ShowVideo":true})"}},
-        Case{"ResetDolbyGrid",
+        AppSettingsCase{"ResetDolbyGrid",
              [](auto& w) { w.PublishResetDolbyGrid(false); },
              {"FpResetDolbyGrid", R"({"ResetDolbyGrid":false})"}},
-        Case{"VisualiserView",
+        AppSettingsCase{"VisualiserView",
              [](auto& w) { w.PublishVisualiserView("Front View"); },
              {"FpSetDolbyVisualView", R"({"VisualiserView":"Front View"})"}},
-        Case{"DolbyExitTrue", [](auto& w) { w.PublishDolbyExit(true); }, {"DolbyExit", "{}"}},
-        Case{"DolbyExitFalse", [](auto& w) { w.PublishDolbyExit(false); }, {"DolbyExit", "{}"}}),
-    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+        AppSettingsCase{"DolbyExitTrue", [](auto& w) { w.PublishDolbyExit(true); }, {"DolbyExit", "{}"}},
+        AppSettingsCase{"DolbyExitFalse", [](auto& w) { w.PublishDolbyExit(false); }, {"DolbyExit", "{}"}}),
+    [](const ::testing::TestParamInfo<AppSettingsCase>& row) { return std::string(row.param.name); });
 
 TEST_F(FpAppSettingsTest, NullSourceNameAndNullStatusSendNothing)
 {

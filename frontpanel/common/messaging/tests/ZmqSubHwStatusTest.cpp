@@ -56,7 +56,7 @@ protected:
     cZmqSubHwStatus mSub;
 };
 
-struct Case
+struct HwStatusCase
 {
     const char* name;
     const char* topic;
@@ -64,13 +64,13 @@ struct Case
     std::vector<std::string> events;
 };
 
-class HwStatusConversions : public HwStatusTest, public ::testing::WithParamInterface<Case>
+class HwStatusConversions : public HwStatusTest, public ::testing::WithParamInterface<HwStatusCase>
 {
 };
 
 TEST_P(HwStatusConversions, DocumentGivesSignals)
 {
-    const Case& c = GetParam();
+    const HwStatusCase& c = GetParam();
     EXPECT_EQ(Exchange({c.topic, c.document}), c.events);
 }
 
@@ -81,69 +81,69 @@ TEST_P(HwStatusConversions, DocumentGivesSignals)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HwStatusConversions,
     ::testing::Values(
-        Case{
+        HwStatusCase{
             "Unlocked",
             "HwmSignalStatus",
             R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":false,"ClkSrcLockStatus":0})",
             {"video:0", "sdi:Signal Unlocked."}},
-        Case{
+        HwStatusCase{
             "LockedNoStatusWord",
             "HwmSignalStatus",
             R"({"EncodedStatus":0,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true,"ClkSrcLockStatus":1})",
             {"video:1", "sdi:Signal Locked."}},
-        Case{"NoHdr",
+        HwStatusCase{"NoHdr",
              "HwmSignalStatus",
              SDI(R"(,"SignalStatusStr":"1080i50")"),
              {"video:1", "sdi:1080i50"}},
-        Case{"Hlg",
+        HwStatusCase{"Hlg",
              "HwmSignalStatus",
              SDI(R"(,"HdrStatus":1,"SignalStatusStr":"1080p50")"),
              {"video:1", "sdi:HLG/1080p50"}},
-        Case{"Hdr10",
+        HwStatusCase{"Hdr10",
              "HwmSignalStatus",
              SDI(R"(,"HdrStatus":2,"SignalStatusStr":"2160p50")"),
              {"video:1", "sdi:HDR10/2160p50"}},
-        Case{"Hdr10Plus",
+        HwStatusCase{"Hdr10Plus",
              "HwmSignalStatus",
              SDI(R"(,"HdrStatus":3,"SignalStatusStr":"2160p50")"),
              {"video:1", "sdi:HDR10+/2160p50"}},
-        Case{"DolbyVision",
+        HwStatusCase{"DolbyVision",
              "HwmSignalStatus",
              SDI(R"(,"HdrStatus":4,"SignalStatusStr":"2160p50")"),
              {"video:1", "sdi:DOLBY_VISION/2160p50"}},
-        Case{"OtherHdrValue",
+        HwStatusCase{"OtherHdrValue",
              "HwmSignalStatus",
              SDI(R"(,"HdrStatus":5,"SignalStatusStr":"720p60")"),
              {"video:1", "sdi:720p60"}},
-        Case{"NoStatusText", "HwmSignalStatus", SDI(""), {"video:1", "sdi:Signal Unlocked"}},
-        Case{"LockStatusMissing",
+        HwStatusCase{"NoStatusText", "HwmSignalStatus", SDI(""), {"video:1", "sdi:Signal Unlocked"}},
+        HwStatusCase{"LockStatusMissing",
              "HwmSignalStatus",
              R"({"EncodedStatus":5,"Slot":0,"Status":1,"Type":2,"IsVideoEnabled":true})",
              {}},
-        Case{"SignalNotJson", "HwmSignalStatus", "locked", {}},
-        Case{"VolumePercentTruncated",
+        HwStatusCase{"SignalNotJson", "HwmSignalStatus", "locked", {}},
+        HwStatusCase{"VolumePercentTruncated",
              "HwmVolume",
              R"({"Value":300,"ValueInPrcnt":199,"Mute":false})",
              {"volume:1,300"}},
-        Case{"VolumeFull",
+        HwStatusCase{"VolumeFull",
              "HwmVolume",
              R"({"Value":1023,"ValueInPrcnt":10000,"Mute":true})",
              {"volume:100,1023"}},
-        Case{"VolumeWithoutMute", "HwmVolume", R"({"Value":300,"ValueInPrcnt":199})", {}},
-        Case{"BalanceMiddle",
+        HwStatusCase{"VolumeWithoutMute", "HwmVolume", R"({"Value":300,"ValueInPrcnt":199})", {}},
+        HwStatusCase{"BalanceMiddle",
              "HwmBalance",
              R"({"Value":511,"ValueInPrcntForLeft":4995})",
              {"balance:49,51"}},
-        Case{"BalanceLeft",
+        HwStatusCase{"BalanceLeft",
              "HwmBalance",
              R"({"Value":0,"ValueInPrcntForLeft":10000})",
              {"balance:100,0"}},
-        Case{"BalanceNoShow",
+        HwStatusCase{"BalanceNoShow",
              "HwmBalanceNoShow",
              R"({"Value":0,"ValueInPrcntForLeft":2550})",
              {"balancevalue:25,75"}},
-        Case{"BalanceIncomplete", "HwmBalance", R"({"Value":0})", {}}),
-    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+        HwStatusCase{"BalanceIncomplete", "HwmBalance", R"({"Value":0})", {}}),
+    [](const ::testing::TestParamInfo<HwStatusCase>& row) { return std::string(row.param.name); });
 
 TEST_F(HwStatusTest, TopicThatOnlyBeginsWithASubscriptionIsReported)
 {

@@ -65,14 +65,14 @@ protected:
     std::vector<RotaryEncEvent_t*> mShared;
 };
 
-struct Case
+struct RotaryCase
 {
     const char* name;
     std::vector<std::string> frames;
     std::vector<std::string> events;
 };
 
-class RotaryEncConversions : public RotaryEncTest, public ::testing::WithParamInterface<Case>
+class RotaryEncConversions : public RotaryEncTest, public ::testing::WithParamInterface<RotaryCase>
 {
 };
 
@@ -87,30 +87,30 @@ const char* const kTurn =
 INSTANTIATE_TEST_SUITE_P(
     Cases, RotaryEncConversions,
     ::testing::Values(
-        Case{"RightBottom", {"HwmEncoderState_Right-Bottom", kTurn}, {"rb:10,-1,0,1"}},
-        Case{"LeftBottom", {"HwmEncoderState_Left-Bottom", kTurn}, {"lb:10,-1,0,1"}},
-        Case{"RightTop", {"HwmEncoderState_Right-Top", kTurn}, {"rt:10,-1,0,1"}},
+        RotaryCase{"RightBottom", {"HwmEncoderState_Right-Bottom", kTurn}, {"rb:10,-1,0,1"}},
+        RotaryCase{"LeftBottom", {"HwmEncoderState_Left-Bottom", kTurn}, {"lb:10,-1,0,1"}},
+        RotaryCase{"RightTop", {"HwmEncoderState_Right-Top", kTurn}, {"rt:10,-1,0,1"}},
         // Not JSON: the event still goes out, every field 0.
-        Case{"NotJson", {"HwmEncoderState_Right-Bottom", "turned"}, {"rb:0,0,0,0"}},
-        Case{"PartialDocument",
+        RotaryCase{"NotJson", {"HwmEncoderState_Right-Bottom", "turned"}, {"rb:0,0,0,0"}},
+        RotaryCase{"PartialDocument",
              {"HwmEncoderState_Left-Bottom", R"({"CountChange":2})"},
              {"lb:0,2,0,0"}},
-        Case{"HeadPhonePlugged",
+        RotaryCase{"HeadPhonePlugged",
              {"HwmHeadPhoneStatus", R"({"IsHeadPhonePlugged":true,"SpeakerMute":0})"},
              {"hp:1,0"}},
-        Case{"HeadPhoneNotJson", {"HwmHeadPhoneStatus", "plugged"}, {}},
+        RotaryCase{"HeadPhoneNotJson", {"HwmHeadPhoneStatus", "plugged"}, {}},
         // The video lines: one 4-byte little-endian unsigned frame.
-        Case{"VideoLines1080",
+        RotaryCase{"VideoLines1080",
              {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0\0", 4)},
              {"lines:1080"}},
-        Case{"VideoLinesLargest",
+        RotaryCase{"VideoLinesLargest",
              {"HwmDlbZoomVideoLinesBin", std::string("\xff\xff\xff\xff", 4)},
              {"lines:4294967295"}},
-        Case{"VideoLinesShort", {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0", 3)}, {}},
-        Case{"VideoLinesLong", {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0\0\0", 5)}, {}},
+        RotaryCase{"VideoLinesShort", {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0", 3)}, {}},
+        RotaryCase{"VideoLinesLong", {"HwmDlbZoomVideoLinesBin", std::string("\x38\x04\0\0\0", 5)}, {}},
         // A fourth encoder is not subscribed.
-        Case{"LeftTopNotSubscribed", {"HwmEncoderState_Left-Top", kTurn}, {}}),
-    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+        RotaryCase{"LeftTopNotSubscribed", {"HwmEncoderState_Left-Top", kTurn}, {}}),
+    [](const ::testing::TestParamInfo<RotaryCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RotaryEncTest, LeftBottomAndRightTopShareOneRecord)
 {

@@ -42,12 +42,7 @@
 
 namespace {
 
-DecoderStatus_t Decode(const cvtest::StatusFields& f)
-{
-    DecoderStatus_t status{};
-    EXPECT_TRUE(cvtest::Decoded(f, &status));
-    return status;
-}
+using cvtest::Decode;
 
 class CodecviewTextFitTest : public fptest::cFpMessagingTest
 {

@@ -36,7 +36,7 @@ struct SpeakerLayout
     std::vector<Span> clusters;
 };
 
-std::vector<SpeakerLayout> Layouts()
+std::vector<SpeakerLayout> AllSpeakerLayouts()
 {
     return {
         {"2.0", 0, 10, "L R L R L R L R Lh Rh",
@@ -100,7 +100,7 @@ TEST_P(SpeakerLayouts, SlotsLabelsAndClusters)
         EXPECT_EQ(std::memcmp(&slotSet[n - 1], &zero, sizeof zero), 0) << "unused slot " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllConfigurations, SpeakerLayouts, ::testing::ValuesIn(Layouts()),
+INSTANTIATE_TEST_SUITE_P(AllConfigurations, SpeakerLayouts, ::testing::ValuesIn(AllSpeakerLayouts()),
                          [](const auto& row) { return "Index" + std::to_string(row.param.index); });
 
 TEST(SpeakerLayoutIndex, AnyOtherTextOrIndexGivesTheGeneralLayout)

@@ -7,6 +7,8 @@
 
 #include "DecoderStatus.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -77,6 +79,14 @@ inline bool Decoded(const StatusFields& f, DecoderStatus_t* status)
 {
     const std::string bytes = StatusFrame(f);
     return DecodeDecoderStatus(bytes.data(), bytes.size(), status);
+}
+
+// The record the front panels read from the frame, which they must accept.
+inline DecoderStatus_t Decode(const StatusFields& f)
+{
+    DecoderStatus_t status{};
+    EXPECT_TRUE(Decoded(f, &status));
+    return status;
 }
 
 } // namespace cvtest

@@ -37,12 +37,7 @@ using fptest::Ms;
 
 namespace {
 
-DecoderStatus_t Decode(const cvtest::StatusFields& f)
-{
-    DecoderStatus_t status{};
-    EXPECT_TRUE(cvtest::Decoded(f, &status));
-    return status;
-}
+using cvtest::Decode;
 
 using cvtest::DolbyDigital;
 using cvtest::DolbyE;

@@ -53,14 +53,14 @@ protected:
                                       Ms(cZmqSubPeer::kPollMs)};
 };
 
-struct Case
+struct PeerCase
 {
     const char* name;
     std::vector<std::string> frames;
     std::vector<std::string> events;
 };
 
-class PeerTopics : public ZmqSubPeerTest, public ::testing::WithParamInterface<Case>
+class PeerTopics : public ZmqSubPeerTest, public ::testing::WithParamInterface<PeerCase>
 {
 };
 
@@ -81,22 +81,22 @@ cvtest::StatusFields DolbyE()
 INSTANTIATE_TEST_SUITE_P(
     Cases, PeerTopics,
     ::testing::Values(
-        Case{"SwitchForAnotherProgram", {"Switch", R"({"AppName":"Touchdeck","Show":true})"}, {}},
-        Case{"SwitchHidesCodecview", {"Switch", R"({"AppName":"Codecview","Show":false})"}, {"show 0"}},
+        PeerCase{"SwitchForAnotherProgram", {"Switch", R"({"AppName":"Touchdeck","Show":true})"}, {}},
+        PeerCase{"SwitchHidesCodecview", {"Switch", R"({"AppName":"Codecview","Show":false})"}, {"show 0"}},
         // The marker before it named Codecview: a Switch that names no
         // program is for none.
-        Case{"SwitchWithoutAppName", {"Switch", R"({"Show":false})"}, {}},
-        Case{"MeterScale", {"MeterScale", R"({"Scale":4})"}, {"scale 4"}},
-        Case{"ZoomPairWithoutPairBeforeAny", {"DolbyZoomPair", R"({})"}, {}},
-        Case{"ZoomPair", {"DolbyZoomPair", R"({"Pair":3})"}, {"pair 3"}},
-        Case{"SourceName", {"ParamSourceName", R"({"SourceAppName":"Studio"})"}, {"source Studio"}},
-        Case{"DolbyExitWithAnyData", {"DolbyExit", "not json at all"}, {"exit"}},
-        Case{"WholeStatus",
+        PeerCase{"SwitchWithoutAppName", {"Switch", R"({"Show":false})"}, {}},
+        PeerCase{"MeterScale", {"MeterScale", R"({"Scale":4})"}, {"scale 4"}},
+        PeerCase{"ZoomPairWithoutPairBeforeAny", {"DolbyZoomPair", R"({})"}, {}},
+        PeerCase{"ZoomPair", {"DolbyZoomPair", R"({"Pair":3})"}, {"pair 3"}},
+        PeerCase{"SourceName", {"ParamSourceName", R"({"SourceAppName":"Studio"})"}, {"source Studio"}},
+        PeerCase{"DolbyExitWithAnyData", {"DolbyExit", "not json at all"}, {"exit"}},
+        PeerCase{"WholeStatus",
              {"DolbyDecoderStatus", cvtest::StatusFrame(DolbyE())},
              {"status Decoding E programs 4 mode 1 config 3 acmod 0 current 2"}},
-        Case{"ShortStatusIsRefused", {"DolbyDecoderStatus", cvtest::StatusFrame(DolbyE()).substr(0, 55)}, {}},
-        Case{"TopicWithoutData", {"DolbyExit"}, {}},
-        Case{"UnhandledTopicUnderASubscribedPrefix", {"SwitchOver", R"({"AppName":"Codecview","Show":true})"}, {}}),
+        PeerCase{"ShortStatusIsRefused", {"DolbyDecoderStatus", cvtest::StatusFrame(DolbyE()).substr(0, 55)}, {}},
+        PeerCase{"TopicWithoutData", {"DolbyExit"}, {}},
+        PeerCase{"UnhandledTopicUnderASubscribedPrefix", {"SwitchOver", R"({"AppName":"Codecview","Show":true})"}, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ZmqSubPeerTest, TheLastPairStaysWhenADocumentHasNone)

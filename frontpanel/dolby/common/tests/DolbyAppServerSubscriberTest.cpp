@@ -44,14 +44,15 @@ private:
     Events& mEvents;
 };
 
-struct Program
+struct AppServerProgram
 {
     const char* name;
     DolbyAppServerPolicy policy;
     const char* pagesSpeakerConfig; // what the pages get from a "7.1" preset
 };
 
-class DolbyAppServerSubscriberTest : public fptest::cFpMessagingTest, public ::testing::WithParamInterface<Program>
+class DolbyAppServerSubscriberTest : public fptest::cFpMessagingTest,
+                                     public ::testing::WithParamInterface<AppServerProgram>
 {
 protected:
     void SetUp() override
@@ -144,8 +145,8 @@ TEST_P(DolbyAppServerSubscriberTest, AHostileTopicReachesTheConsoleVisibleBounde
 
 // The two programs' policies as their subscribers use them.
 INSTANTIATE_TEST_SUITE_P(Programs, DolbyAppServerSubscriberTest,
-                         ::testing::Values(Program{"Codecview", {"2.0", true}, "2.0"},
-                                           Program{"Metaview", {nullptr, false}, "7.1"}),
+                         ::testing::Values(AppServerProgram{"Codecview", {"2.0", true}, "2.0"},
+                                           AppServerProgram{"Metaview", {nullptr, false}, "7.1"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -43,13 +43,13 @@ private:
     Events& mEvents;
 };
 
-struct Program
+struct PeerProgram
 {
     DolbyPeerPolicy policy;
     const char* otherName; // a program a "Switch" may name instead
 };
 
-class DolbyPeerSubscriberTest : public fptest::cFpMessagingTest, public ::testing::WithParamInterface<Program>
+class DolbyPeerSubscriberTest : public fptest::cFpMessagingTest, public ::testing::WithParamInterface<PeerProgram>
 {
 protected:
     void SetUp() override
@@ -172,8 +172,8 @@ TEST_P(DolbyPeerSubscriberTest, RelaysCarryTheRequestTopics)
 
 // The two programs' policies as their main windows use them.
 INSTANTIATE_TEST_SUITE_P(Programs, DolbyPeerSubscriberTest,
-                         ::testing::Values(Program{{"Codecview", 6002, false}, "Metaview"},
-                                           Program{{"Metaview", 6003, true}, "Codecview"}),
+                         ::testing::Values(PeerProgram{{"Codecview", 6002, false}, "Metaview"},
+                                           PeerProgram{{"Metaview", 6003, true}, "Codecview"}),
                          [](const auto& row) { return std::string(row.param.policy.programName); });
 
 // Over TCP the subscriber connects to the port its policy names.

@@ -4,6 +4,7 @@
 #include "metaview/DecoderStatusKeeper.h"
 
 #include "DolbyMetadataEncoder.h"
+#include "ParsedMetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@ using namespace metaview;
 using namespace dolbyproducers;
 
 namespace {
-
-DolbyMetadata_t Parsed(const std::string& frame)
-{
-    const std::optional<DolbyMetadata_t> m =
-        ParseDolbyMetadataMessage(reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
-    EXPECT_TRUE(m.has_value());
-    return m.value_or(DolbyMetadata_t{});
-}
 
 DigitalFields Digital(int32_t programs, int32_t acmod)
 {

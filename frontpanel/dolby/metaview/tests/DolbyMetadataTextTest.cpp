@@ -6,6 +6,7 @@
 #include "metaview/DolbyMetadataText.h"
 
 #include "DolbyMetadataEncoder.h"
+#include "ParsedMetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@ using namespace dolbyproducers;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-DolbyMetadata_t Parsed(const std::string& frame)
-{
-    const std::optional<DolbyMetadata_t> m =
-        ParseDolbyMetadataMessage(reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
-    EXPECT_TRUE(m.has_value());
-    return m.value_or(DolbyMetadata_t{});
-}
 
 TEST(DolbyMetadataText, DolbyDigitalPlusLinesInPageOrder)
 {

@@ -158,19 +158,19 @@ const uint8_t kMutes[16] = {1, 1, 0, 0, 1};
 const int16_t kGains[16] = {0, -60, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
 const uint8_t kRoutes[16] = {1, 2};
 
-struct Row
+struct RequestRow
 {
     const char* name;
     std::function<void(cPublishers&)> call;
     std::vector<std::string> frames;
 };
 
-void PrintTo(const Row& row, std::ostream* os)
+void PrintTo(const RequestRow& row, std::ostream* os)
 {
     *os << row.name;
 }
 
-const Row kRows[] = {
+const RequestRow kRequestRows[] = {
     {"NetworkDhcpCarriesNothingElse", [](auto& p) { auto n = Network(1); p.ipSet.PublishNetworkSettings(&n); },
      {"FpReqNetworkSettings", R"({"Dhcp":true})"}},
     {"NetworkStaticAddressesAtMost15", [](auto& p) { auto n = Network(0); n.Netmask[0] = '\0'; p.ipSet.PublishNetworkSettings(&n); },
@@ -277,7 +277,7 @@ const Row kRows[] = {
     {"DolbyZoomPairZero", [](auto& p) { p.zoom.PublishDolbyZoomPair(0); }, {"DolbyZoomPair", R"({"Pair":0})"}},
 };
 
-class RequestRows : public RequestsTest, public testing::WithParamInterface<Row> {};
+class RequestRows : public RequestsTest, public testing::WithParamInterface<RequestRow> {};
 
 TEST_P(RequestRows, ByteForByte)
 {
@@ -285,7 +285,7 @@ TEST_P(RequestRows, ByteForByte)
     EXPECT_EQ(NextFrames(), GetParam().frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RequestRows, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Table, RequestRows, testing::ValuesIn(kRequestRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(RequestsTest, PresetIdsBeyondInt32AreRefusedNotCut)

@@ -122,7 +122,7 @@ protected:
     cZmqSubWebBase mSub;
 };
 
-struct Row
+struct WebBaseRow
 {
     const char* name;
     const char* topic;
@@ -131,7 +131,7 @@ struct Row
     std::string out = "";
 };
 
-const Row kRows[] = {
+const WebBaseRow kWebBaseRows[] = {
     {"PresetRecallGivesSlotsPhaseAndThePreset", "AppPresetConfiguration",
      Preset(R"("SourceSelect":false,"Name":{"Group":"News","Preset":"Studio A"})"),
      {"chan:16:Main:Right:1:0", "phase:5", "preset:News/Studio A"}},
@@ -201,22 +201,22 @@ const Row kRows[] = {
      "ZUZ ERROR : JsonParseWebBase received an unhandled topic: AppMenuInfoX\n"},
 };
 
-void PrintTo(const Row& row, std::ostream* os)
+void PrintTo(const WebBaseRow& row, std::ostream* os)
 {
     *os << row.name;
 }
 
-class WebBaseRows : public WebBaseTest, public testing::WithParamInterface<Row> {};
+class WebBaseRows : public WebBaseTest, public testing::WithParamInterface<WebBaseRow> {};
 
 TEST_P(WebBaseRows, DocumentToRecord)
 {
-    const Row& row = GetParam();
+    const WebBaseRow& row = GetParam();
     std::string out = "";
     EXPECT_EQ(Exchange(row.topic, row.body, &out), row.events);
     EXPECT_EQ(out, row.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WebBaseRows, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Table, WebBaseRows, testing::ValuesIn(kWebBaseRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WebBaseTest, MenuInformationStartsFromTheSettingsAndKeepsPages)

@@ -73,8 +73,8 @@ using fptest::PageShown;
 
 namespace {
 
-constexpr Millis kStart{30000};
-constexpr Millis kEffect{10000};
+constexpr Millis kPasscodeStart{30000};
+constexpr Millis kPasscodeEffect{10000};
 // How long nothing more may arrive after the request socket's control
 // message has shown that everything sent before it is in.
 constexpr Millis kQuiet{1500};
@@ -211,7 +211,7 @@ protected:
         options.env = {"QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbeFolder, "UNIT_FP_INPUT=1"};
         options.stdinPipe = true;
         ASSERT_TRUE(mTouchdeck.Start({TOUCHDECK_PATH}, options)) << mTouchdeck.StartError();
-        ASSERT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kStart,
+        ASSERT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kPasscodeStart,
                                              testsupport::cProcess::Stream::Stdout))
             << mTouchdeck.Describe();
         // The gate has the server's passcode once it tells so; the request socket is through once a control
@@ -219,7 +219,7 @@ protected:
         const size_t from = mProbe.Size();
         ASSERT_TRUE(testsupport::ResendUntil([&] { mServer->PublishMenuInfo(); },
                                              [&] { return Seen(Note("cPagePasscode::sltSetPasscode"), from); },
-                                             kEffect, Millis(300)))
+                                             kPasscodeEffect, Millis(300)))
             << mTouchdeck.Describe();
         ASSERT_TRUE(Control()) << mTouchdeck.Describe();
     }
@@ -265,7 +265,7 @@ protected:
     {
         const size_t from = mProbe.Size();
         input();
-        return mProbe.WaitFor(PageShown(page), kEffect, from);
+        return mProbe.WaitFor(PageShown(page), kPasscodeEffect, from);
     }
     void Screenshot(const fptest::FpProbeLine& shown, const char* name)
     {
@@ -324,7 +324,7 @@ protected:
                                                     Millis(0), from)
                                                 .has_value();
                                         },
-                                        kEffect, Millis(300));
+                                        kPasscodeEffect, Millis(300));
     }
 
     // The requests after index `from` that are not control messages, once
@@ -376,7 +376,7 @@ TEST_F(TouchdeckPasscodeProcess, NewPasscodeComesBackThroughTheServerAndRulesThe
         touchdeck::PAGE_SYSTEM_OPTIONS);
     ASSERT_TRUE(shown) << mTouchdeck.Describe();
     Screenshot(*shown, "touchdeck-process-passcode-saved");
-    const auto sent = mServer->Requests().WaitFor(kTopicTouchdeckInfo, kEffect, requestsFrom);
+    const auto sent = mServer->Requests().WaitFor(kTopicTouchdeckInfo, kPasscodeEffect, requestsFrom);
     ASSERT_TRUE(sent) << mTouchdeck.Describe();
     EXPECT_TRUE(sent->formOk) << sent->formWhy;
     // The menu information received, without its count, origin and time
@@ -398,7 +398,8 @@ TEST_F(TouchdeckPasscodeProcess, NewPasscodeComesBackThroughTheServerAndRulesThe
 
     // The server's answer brings it back: the gate is told its passcode
     // (the server publishes nothing else after the start).
-    ASSERT_TRUE(mProbe.WaitFor(Note("cPagePasscode::sltSetPasscode"), kEffect, probeAtSave)) << mTouchdeck.Describe();
+    ASSERT_TRUE(mProbe.WaitFor(Note("cPagePasscode::sltSetPasscode"), kPasscodeEffect, probeAtSave))
+        << mTouchdeck.Describe();
     const std::vector<std::string> answers = mServer->Answers();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_NE(answers[0].find(std::string("\"Passcode\":\"") + kNewPasscode + "\""), std::string::npos) << answers[0];
@@ -461,7 +462,7 @@ TEST_F(TouchdeckPasscodeProcess, LockedRebootLeavesOnlyAfterTheRightCode)
     Screenshot(*shown, "touchdeck-process-reboot-after-code");
     const size_t yesFrom = mServer->Requests().Size();
     Tap(t.yes);
-    ASSERT_TRUE(mServer->Requests().WaitFor(kTopicFpCommandRequest, kEffect, yesFrom)) << mTouchdeck.Describe();
+    ASSERT_TRUE(mServer->Requests().WaitFor(kTopicFpCommandRequest, kPasscodeEffect, yesFrom)) << mTouchdeck.Describe();
     const std::vector<fptest::FpRecordedMessage> sent = RequestsSince(yesFrom);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].topic, kTopicFpCommandRequest);
@@ -494,10 +495,10 @@ TEST_F(TouchdeckPasscodeProcess, TheGateIsLeftWithoutTheCodeAfterANotification)
                                  R"("DisplayTimeSecs":5})";
         // Sent once: a repeat arriving late would bring the notification
         // back over the gate.
-        ASSERT_TRUE(notifications.WaitForSubscriber(kTopicAppNotification, kEffect)) << mTouchdeck.Describe();
+        ASSERT_TRUE(notifications.WaitForSubscriber(kTopicAppNotification, kPasscodeEffect)) << mTouchdeck.Describe();
         const size_t from = mProbe.Size();
         ASSERT_TRUE(notifications.Publish(kTopicAppNotification, body));
-        const auto note = mProbe.WaitFor(PageShown(touchdeck::PAGE_NOTIFICATION), kEffect, from);
+        const auto note = mProbe.WaitFor(PageShown(touchdeck::PAGE_NOTIFICATION), kPasscodeEffect, from);
         ASSERT_TRUE(note) << mTouchdeck.Describe();
         Screenshot(*note, row.screenshot);
         const auto gate = Shows([&] { Tap(row.leave); }, touchdeck::PAGE_PASSCODE);

@@ -39,8 +39,8 @@ namespace {
 
 // Rackd's start runs the logic's reset sequence (seconds) under the
 // sanitizers on a loaded machine.
-constexpr Millis kStart{60000};
-constexpr Millis kEffect{15000};
+constexpr Millis kStartWithRackd{60000};
+constexpr Millis kEffectWithRackd{15000};
 
 // The Dolby meter program's speaker assignment of one meter, which
 // Touchdeck relays unchanged on FpMeterPub.ipc.
@@ -64,7 +64,7 @@ protected:
 
         testsupport::cProcess simboard;
         ASSERT_TRUE(simboard.Start({SIMBOARD_PATH, "--board", "main", "create"})) << simboard.StartError();
-        const auto made = simboard.WaitExit(kStart);
+        const auto made = simboard.WaitExit(kStartWithRackd);
         ASSERT_TRUE(made && made->CleanExit()) << simboard.Describe();
 
         testsupport::cProcess::Options touchdeck;
@@ -75,7 +75,7 @@ protected:
         // Rackd's refusals against the relays it sent.
         rackd.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD", "UNIT_LOG_INTERVAL_MS=0"};
         ASSERT_TRUE(mRackd.Start({RACKD_PATH}, rackd)) << mRackd.StartError();
-        ASSERT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kStart,
+        ASSERT_TRUE(mTouchdeck.WaitForOutput("DovEvuZira: Starting event loop.", kStartWithRackd,
                                              testsupport::cProcess::Stream::Stdout))
             << mTouchdeck.Describe();
     }
@@ -96,7 +96,7 @@ protected:
     }
 
     // Sends (again, against slow joiners) until the condition holds.
-    bool Until(const std::function<void()>& send, const std::function<bool()>& done, Millis timeout = kEffect)
+    bool Until(const std::function<void()>& send, const std::function<bool()>& done, Millis timeout = kEffectWithRackd)
     {
         return testsupport::ResendUntil(send, done, timeout, Millis(300));
     }
@@ -155,7 +155,7 @@ protected:
 TEST_F(TouchdeckRackdProcess, ZoomPairReachesRackdOverTcp6002)
 {
     ASSERT_TRUE(Until([&] { mLeft.Publish("DolbyZoomPair", R"({"Pair":3})"); },
-                      [&] { return RackdLogged("Dolby Zoom pair 3") > 0; }, kStart))
+                      [&] { return RackdLogged("Dolby Zoom pair 3") > 0; }, kStartWithRackd))
         << Describe();
     EXPECT_EQ(RackdLogged("DolbyZoomPair refused"), 0u);
 }
@@ -165,10 +165,10 @@ TEST_F(TouchdeckRackdProcess, MutesGainsAndSpeakerRoutesAreReadByRackdWithoutARe
     // The recorder hears Touchdeck's FpMeterPub.ipc before the first relay
     // (so it counts every relay), Rackd once a relay comes back refused.
     ASSERT_TRUE(Until([&] { mLeft.Publish("FpReqMuteSettings", R"({"MuteSettings":[0],"StartIndex":0,"EndIndex":1})"); },
-                      [&] { return Forwarded("FpReqMuteSettings", "MuteSettings", 0); }, kStart))
+                      [&] { return Forwarded("FpReqMuteSettings", "MuteSettings", 0); }, kStartWithRackd))
         << Describe();
     ASSERT_TRUE(Until([&] { mCodecview.Publish("FpSpeakerAssign", kSingleAssignment); },
-                      [&] { return RackdLogged("FpSpeakerAssign refused") > 0; }, kStart))
+                      [&] { return RackdLogged("FpSpeakerAssign refused") > 0; }, kStartWithRackd))
         << Describe();
 
     const struct {
@@ -203,7 +203,8 @@ TEST_F(TouchdeckRackdProcess, MutesGainsAndSpeakerRoutesAreReadByRackdWithoutARe
                       [&] { return RackdLogged("FpSpeakerAssign refused") > before; }))
         << Describe();
     // A refused route request would be one refusal more than the relays.
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return Relays() >= RackdLogged("FpSpeakerAssign refused"); }, kEffect))
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return Relays() >= RackdLogged("FpSpeakerAssign refused"); }, kEffectWithRackd))
         << "a speaker-route request was refused";
     EXPECT_EQ(RackdLogged("FpReqMuteSettings refused"), 0u);
     EXPECT_EQ(RackdLogged("FpChannelGainDb refused"), 0u);

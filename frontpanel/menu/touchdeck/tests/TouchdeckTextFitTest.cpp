@@ -116,16 +116,11 @@ DecoderStatus_t Status(const char* state, const char* codec, int programs, int c
 // gate on (lock icons) or the locked pages disabled instead.
 MenuInfo_s EveryPageLocked(bool disabled)
 {
-    static const char* const kNames[] = {
-        "Loudness Menu", "Source Select",  "All Presets",     "Preset Favorites", "Unit Settings",
-        "System Options", "Loudness Meter", "Loudness Settings", "Meter Scales",  "Analog Config",
-        "Network Settings", "System Details", "Factory Reset", "System Update",    "System Reboot",
-        "Speaker Options", "Unit Config",    "Phase Config",    "HDMI Settings",    "Passcode Settings"};
     MenuInfo_s m{};
     m.FpLocked = 1;
     m.FpDisabled = disabled ? 1 : 0;
     std::memcpy(m.Passcode, "2468", 4);
-    for (const char* name : kNames) {
+    for (const char* name : kLockablePageNames) {
         std::strncpy(m.Pages[m.Count].Name, name, sizeof(m.Pages[m.Count].Name) - 1);
         m.Pages[m.Count].isLocked = 1;
         ++m.Count;

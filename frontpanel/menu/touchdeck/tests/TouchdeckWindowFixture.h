@@ -39,3 +39,10 @@ protected:
     fptest::cFakeWindowSystem* mWindows = nullptr;
     std::unique_ptr<touchdeck::MainWindow> mWindow;
 };
+
+// Every page the menu information can lock, by the name the server gives it.
+inline const char* const kLockablePageNames[] = {
+    "Loudness Menu", "Source Select",  "All Presets",    "Preset Favorites", "Unit Settings",
+    "System Options", "Loudness Meter", "Loudness Settings", "Meter Scales",  "Analog Config",
+    "Network Settings", "System Details", "Factory Reset", "System Update",    "System Reboot",
+    "Speaker Options", "Unit Config",    "Phase Config",    "HDMI Settings",    "Passcode Settings"};

@@ -655,12 +655,6 @@ const WindowLock kWindowLocks[] = {
     {"lock off, page locked", true, false, false, true},
 };
 
-const char* const kNames[] = {"Loudness Menu",   "Source Select",   "All Presets",      "Preset Favorites",
-                              "Unit Settings",   "System Options",  "Loudness Meter",   "Loudness Settings",
-                              "Meter Scales",    "Analog Config",   "Network Settings", "System Details",
-                              "Factory Reset",   "System Update",   "System Reboot",    "Speaker Options",
-                              "Unit Config",     "Phase Config",    "HDMI Settings",    "Passcode Settings"};
-
 struct WindowPath
 {
     const char* name;
@@ -740,7 +734,7 @@ TEST_P(TouchdeckGateTest, NoGatedPageWithoutItsCodeOverEveryPageAndLockState)
             mWindows->SetInFront(mWindow.get(), true);
             if (lock.menuInfo) {
                 std::vector<PageEntry> entries;
-                for (const char* name : kNames) {
+                for (const char* name : kLockablePageNames) {
                     const bool isPage = PageOfMenuName(name) == page;
                     entries.push_back({name, isPage ? lock.pageLocked : false});
                 }

@@ -39,7 +39,7 @@ MenuInfo_s RebootLocked(const char* passcode)
     return m;
 }
 
-constexpr const char* kRaw =
+constexpr const char* kRebootLocked =
     R"({"Main":[{"Name":"System Reboot","isLocked":true}],"FpLocked":true,"Passcode":"2468","Count":1})";
 
 class LockedPagesWindowTest : public pagestest::cPagesTest
@@ -105,7 +105,7 @@ TEST_F(LockedPagesWindowTest, BeforeMenuInformationTheGateSettingKeepsPasscodeSe
 TEST_F(LockedPagesWindowTest, NewPasscodeGoesToTheServerAndRulesOnceItComesBack)
 {
     const MenuInfo_s info = RebootLocked("2468");
-    Settings()->sltRecieveMenuInfoData(kRaw);
+    Settings()->sltRecieveMenuInfoData(kRebootLocked);
     mWindow->sltMenuInfo(&info);
     Settings()->sltMenuInfo(&info);
     mWindow->sltExitToPage(PAGE_PASSCODE_SETTINGS);

@@ -37,9 +37,9 @@ using loudtest::Command;
 using loudtest::Config;
 using pagestest::Doc;
 
-const QColor kBlue(51, 102, 255);
-const QColor kGreen(72, 130, 14);
-const QColor kOrange(255, 101, 0);
+using loudtest::kBlue;
+using loudtest::kGreen;
+using loudtest::kOrange;
 const QColor kGray(169, 170, 169);
 
 LoudnessRawData_t Data(int16_t momentary, int16_t shortTerm, int16_t integrated, int16_t lra = 0,
@@ -65,13 +65,7 @@ DisplaySlotConfig_t Slot(uint8_t clusterId, const char* name)
     return s;
 }
 
-RotaryEncEvent_t Knob(int16_t count, int16_t switchChange = 0)
-{
-    RotaryEncEvent_t e{};
-    e.CountChange = count;
-    e.SwitchChange = switchChange;
-    return e;
-}
+using pagestest::Knob;
 
 class LoudnessMeterPage : public pagestest::cPagesTest
 {

@@ -8,6 +8,7 @@
 
 #include "JsonHelpers.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -21,6 +22,12 @@
 namespace loudtest {
 
 using Doc = std::vector<std::string>;
+
+// The colours of the loudness bar's rows: below, inside and above the range
+// around the target (the picture's default boundaries).
+inline const QColor kBlue(51, 102, 255);
+inline const QColor kGreen(72, 130, 14);
+inline const QColor kOrange(255, 101, 0);
 
 inline LoudnessConfig_t Config(const char* standard, const char* alarm, const char* mode, const char* window,
                                int tolerance, int reference, uint8_t originFromFp = 0)

@@ -4,6 +4,7 @@
 
 #include "menupages/MeterPictureLoudness.h"
 
+#include "LoudnessTestSupport.h"
 #include "PixelProbe.h"
 
 #include <QImage>
@@ -19,9 +20,9 @@ namespace {
 using touchdeck::MeterPictureHeader;
 using touchdeck::MeterPictureLoudness;
 
-const QColor kBlue(51, 102, 255);
-const QColor kGreen(72, 130, 14);
-const QColor kOrange(255, 101, 0);
+using loudtest::kBlue;
+using loudtest::kGreen;
+using loudtest::kOrange;
 
 // The loudness picture's table: 208 rows over 55 LU from -36 LU, entry
 // i = -3600 + 5500 i / 208 (integer division).

@@ -35,17 +35,11 @@ namespace {
 using namespace touchdeck;
 using pagestest::Doc;
 
-const QColor kGreen(0, 255, 0);
+const QColor kPureGreen(0, 255, 0);
 const QColor kYellow(255, 221, 51);
 const QColor kRed(255, 0, 0);
 
-RotaryEncEvent_t Knob(int count, int switchChange = 0)
-{
-    RotaryEncEvent_t e{};
-    e.CountChange = static_cast<int16_t>(count);
-    e.SwitchChange = static_cast<int16_t>(switchChange);
-    return e;
-}
+using pagestest::Knob;
 
 ScaleInfo_t Info(const char* scale, int red, int yellow, bool fromFp)
 {
@@ -117,7 +111,7 @@ TEST_F(MeterScalesTest, StartsOnAesWithItsDefaultBoundariesInDbfs)
     EXPECT_FALSE(mPage->Preview()->autoFillBackground());
     EXPECT_TRUE(mPage->Preview()->testAttribute(Qt::WA_OpaquePaintEvent));
     // Green up to -30 dBFS, yellow to -20, red above.
-    EXPECT_EQ(PreviewAt(-5000), kGreen);
+    EXPECT_EQ(PreviewAt(-5000), kPureGreen);
     EXPECT_EQ(PreviewAt(-2500), kYellow);
     EXPECT_EQ(PreviewAt(-1000), kRed);
     int16_t demo = mPage->DemoLevel();
@@ -341,7 +335,7 @@ TEST(ScalePicture, SuccessivePaintsIntoOneImageChangeOnlyTheirRows)
     p.SetLevels(peaks, level, 1);
     p.Paint(painter);
     const int top = p.LevelToRow(-1000);
-    EXPECT_EQ(at(1), kGreen);
+    EXPECT_EQ(at(1), kPureGreen);
     EXPECT_EQ(at(p.LevelToRow(-2500)), kYellow);
     EXPECT_EQ(at(top), kRed);
     EXPECT_EQ(at(top + 1), QColor(Qt::black));
@@ -356,12 +350,12 @@ TEST(ScalePicture, SuccessivePaintsIntoOneImageChangeOnlyTheirRows)
     ASSERT_EQ(OffTick(p, top), top);
     EXPECT_EQ(at(3), QColor(Qt::magenta));
     EXPECT_EQ(at(fallen), QColor(Qt::black)); // the new level's own row is erased
-    EXPECT_EQ(at(fallen - 1), kGreen);
+    EXPECT_EQ(at(fallen - 1), kPureGreen);
     EXPECT_EQ(at(top), QColor(Qt::black));
     // A forced paint after a full one draws the whole bar again.
     p.PaintFull(painter);
     p.PaintForced(painter);
-    EXPECT_EQ(at(3), kGreen);
+    EXPECT_EQ(at(3), kPureGreen);
     EXPECT_EQ(at(OffTick(p, p.ScaleHeight())), kRed);
 }
 
@@ -386,7 +380,7 @@ TEST(ScalePicture, AllSevenScalesSideBySide)
         const ScalePictureLoudness& p = area.Picture();
         const int x = scale * kWidth + 5 + p.FirstBarX() + p.BarWidth() / 2;
         const int bottom = p.Header().topMargin + p.ScaleHeight();
-        EXPECT_EQ(QColor(sheet.pixel(x, bottom - OffTick(p, 2))), kGreen) << kNames[scale];
+        EXPECT_EQ(QColor(sheet.pixel(x, bottom - OffTick(p, 2))), kPureGreen) << kNames[scale];
         EXPECT_EQ(QColor(sheet.pixel(x, bottom - OffTick(p, p.ScaleHeight()))), kRed) << kNames[scale];
     }
     painter.end();

@@ -5,6 +5,7 @@
 
 #include "FpMessagingTest.h"
 #include "JsonPublishFpAppSettings.h"
+#include "JsonParseHwmMessages.h"
 #include "JsonPublishSourceSelect.h"
 #include "MenuTestSupport.h"
 #include "MqNames.h"
@@ -21,6 +22,16 @@
 namespace pagestest {
 
 using Doc = std::vector<std::string>;
+
+// The rotary knob as the hardware manager reports it: <count> detents
+// (negative: back) and the push switch's change.
+inline RotaryEncEvent_t Knob(int count, int switchChange = 0)
+{
+    RotaryEncEvent_t e{};
+    e.CountChange = static_cast<int16_t>(count);
+    e.SwitchChange = static_cast<int16_t>(switchChange);
+    return e;
+}
 
 class cPagesTest : public fptest::cFpMessagingTest
 {

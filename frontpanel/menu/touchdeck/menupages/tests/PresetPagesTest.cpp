@@ -58,14 +58,6 @@ Doc Recall(int64_t id)
     return {"FpPresetRecall", "{\"PresetId\":" + std::to_string(id) + "}"};
 }
 
-RotaryEncEvent_t Step(int steps, int switchChange = 0)
-{
-    RotaryEncEvent_t e{};
-    e.CountChange = static_cast<int16_t>(steps);
-    e.SwitchChange = static_cast<int16_t>(switchChange);
-    return e;
-}
-
 QStringList Shown(cListPage& page)
 {
     QStringList texts;
@@ -106,12 +98,12 @@ protected:
     }
     void Knob(cPresetSelect& page, int steps)
     {
-        RotaryEncEvent_t e = Step(steps);
+        RotaryEncEvent_t e = pagestest::Knob(steps);
         page.sltLeftBottomRotEncEvt(&e);
     }
     void Knob(cPageFavourites& page, int steps)
     {
-        RotaryEncEvent_t e = Step(steps);
+        RotaryEncEvent_t e = pagestest::Knob(steps);
         page.sltLeftBottomRotEncEvt(&e);
     }
 
@@ -210,7 +202,7 @@ TEST_F(PresetPagesTest, PresetKnobWrapsRoundTheGroupsSkippingEmptyOnesAndRecalls
     Next();
     mPresets->Settle().ExpireNow();
     ExpectNothingMore();
-    RotaryEncEvent_t push = Step(0, 2); // a push stops a pending recall and steps nowhere
+    RotaryEncEvent_t push = pagestest::Knob(0, 2); // a push stops a pending recall and steps nowhere
     Knob(*mPresets, 1);
     Next();
     mPresets->sltLeftBottomRotEncEvt(&push);

@@ -103,14 +103,6 @@ TEST(InputSources, AnUnavailablePositionFallsBackToSdiOneWithStep99)
 
 // ---- the page ---------------------------------------------------------------
 
-RotaryEncEvent_t Step(int steps, int switchChange = 0)
-{
-    RotaryEncEvent_t e{};
-    e.CountChange = static_cast<int16_t>(steps);
-    e.SwitchChange = static_cast<int16_t>(switchChange);
-    return e;
-}
-
 // "FpSourceSelect" of a table record as the Part words it: the five keys in
 // order, "ChannelGroup" after them when it is not 0. A zero group may also
 // travel as "ChannelGroup":0 (the shared request publisher writes it).
@@ -140,7 +132,7 @@ protected:
 
     void Knob(int steps)
     {
-        RotaryEncEvent_t e = Step(steps);
+        RotaryEncEvent_t e = pagestest::Knob(steps);
         mPage->sltLeftBottomRotEncEvt(&e);
     }
     // Touches the grid button showing that text.
@@ -377,10 +369,10 @@ TEST_F(SourceSelectTest, UnitSettingsFromTheServerSetTheMeterModeAndEchoesAreIgn
 
 TEST_F(SourceSelectTest, NoOperationModeShowsOnlyThatText)
 {
-    RotaryEncEvent_t e = Step(-1);
+    RotaryEncEvent_t e = pagestest::Knob(-1);
     mPage->RotEncNoOperation(&e);
     EXPECT_EQ(Next(), (Doc{"ParamSourceName", R"({"SourceAppName":"No Operation"})"}));
-    e = Step(0, 2);
+    e = pagestest::Knob(0, 2);
     mPage->RotEncNoOperation(&e);
     ExpectNothingMore();
     EXPECT_FALSE(mPage->Settle().IsActive());
@@ -389,7 +381,7 @@ TEST_F(SourceSelectTest, NoOperationModeShowsOnlyThatText)
 TEST_F(SourceSelectTest, HostileCallsChangeNothing)
 {
     for (int steps : {0, 2, -2, 32767, -32768}) {
-        RotaryEncEvent_t e = Step(steps, 2);
+        RotaryEncEvent_t e = pagestest::Knob(steps, 2);
         mPage->sltLeftBottomRotEncEvt(&e);
     }
     mPage->sltLeftBottomRotEncEvt(nullptr);
@@ -413,7 +405,7 @@ TEST_F(SourceSelectTest, KnobStepsStillShowOnTheVideoPageWithoutPeerPublisher)
     std::vector<std::string> shown;
     QObject::connect(&page, &cSourceSelect::sigSetSourceParamName,
                      [&](const char* text) { shown.emplace_back(text); });
-    RotaryEncEvent_t e = Step(1);
+    RotaryEncEvent_t e = pagestest::Knob(1);
     page.sltLeftBottomRotEncEvt(&e);
     EXPECT_EQ(shown, std::vector<std::string>{"SRC : SDI-2"});
     page.sltSetChannelMeters(8);

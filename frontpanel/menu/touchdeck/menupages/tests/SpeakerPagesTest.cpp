@@ -26,7 +26,7 @@ namespace {
 
 using namespace touchdeck;
 
-struct Sent
+struct SentTone
 {
     ToneControl_s tone;
     PageIndex_e page;
@@ -70,7 +70,7 @@ public:
     }
     std::unique_ptr<cPageToneMeters> mOptions;
     std::unique_ptr<cPageToneSettings> mSettings;
-    std::vector<Sent> mSent;
+    std::vector<SentTone> mSent;
 };
 
 TEST_F(SpeakerPagesTest, IncomingValuesAreShownAndNotSentBack)
@@ -122,7 +122,7 @@ TEST_F(SpeakerPagesTest, SpeakerOptionsChangesSendFreshRecords)
         mSent.clear();
         r.act(*this);
         ASSERT_FALSE(mSent.empty()) << r.name;
-        const Sent& s = mSent.back();
+        const SentTone& s = mSent.back();
         EXPECT_EQ(s.page, PAGE_SPEAKER_OPTIONS) << r.name;
         EXPECT_EQ(s.tone.TrebleDb, r.treble) << r.name;
         EXPECT_EQ(s.tone.BassDb, r.bass) << r.name;
@@ -201,7 +201,7 @@ TEST_F(SpeakerPagesTest, SpeakerSettingsSendsMuteAndLowCut)
     mSettings->FlatButton()->click();
     mSettings->BackButton()->click();
     ASSERT_EQ(mSent.size(), 4u);
-    for (const Sent& s : mSent) {
+    for (const SentTone& s : mSent) {
         EXPECT_EQ(s.page, PAGE_SPEAKER_SETTINGS);
         EXPECT_EQ(s.tone.TrebleDb, 0);
         EXPECT_EQ(s.tone.VolumeReference, 0);

@@ -26,7 +26,7 @@ namespace {
 
 using namespace touchdeck;
 
-struct Sent
+struct SentUnit
 {
     UnitSettings_s settings;
     uint page;
@@ -78,7 +78,7 @@ public:
     std::unique_ptr<cPageHDMISettings> mHdmi;
     std::unique_ptr<QSignalSpy> mUnitExits;
     std::unique_ptr<QSignalSpy> mHdmiExits;
-    std::vector<Sent> mSent;
+    std::vector<SentUnit> mSent;
 };
 
 TEST_F(UnitHdmiPagesTest, UnitConfigSavesWhatCameAndWhatChanged)
@@ -105,7 +105,7 @@ TEST_F(UnitHdmiPagesTest, UnitConfigSavesWhatCameAndWhatChanged)
         r.act(*this);
         mUnit->SaveButton()->click();
         ASSERT_FALSE(mSent.empty()) << r.name;
-        const Sent& s = mSent.back();
+        const SentUnit& s = mSent.back();
         EXPECT_EQ(s.page, static_cast<uint>(PAGE_UNIT_CONFIG)) << r.name;
         EXPECT_EQ(s.settings.Save, 1) << r.name;
         EXPECT_EQ(s.settings.Brightness, r.brightness) << r.name;
