@@ -47,8 +47,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(20000);
-const char* const kCard = mqnames::kOptionCardAddress;
+constexpr Millis kLoudnessTimeout(20000);
 
 // The loudness conformance test's agreement with libebur128, and half a
 // step of the record's units (tenths of a LU, hundredths of a dB).
@@ -264,15 +263,15 @@ protected:
         ASSERT_TRUE(mBoard.Create(R"({"board": "card", "devices": [
             {"node": "/dev/mem", "model": "zynq-card", "config": {"clock": "reader"}}]})"))
             << mBoard.Error();
-        ASSERT_TRUE(mObserver.Start(harness::CarddEndpoints(kCard, 1)));
+        ASSERT_TRUE(mObserver.Start(harness::CarddEndpoints(mqnames::kOptionCardAddress, 1)));
         ASSERT_TRUE(mData.Start({MqIpcEndpoint("ProbeLc1LoudnessDataPub-m1c1.ipc")}, {mqnames::kTopicLoudnessData}));
         ASSERT_TRUE(mState.Start({MqIpcEndpoint("ProbeLc1LoudnessStatePub-m1c1.ipc")}, {""}));
         cProcess::Options card;
         card.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"};
         ASSERT_TRUE(mCardd.Start({CARDD_PROGRAM, "-i", "unitcard0"}, card)) << mCardd.StartError();
         ASSERT_TRUE(mCardloud.Start({CARDLOUD_PROGRAM, "-m", "1", "-c", "1"})) << mCardloud.StartError();
-        ASSERT_TRUE(mSupervisor.WaitForBeat("Cardd", kTimeout)) << mCardd.Describe();
-        ASSERT_TRUE(mSupervisor.WaitForBeat("Cardloud1", kTimeout)) << mCardloud.Describe();
+        ASSERT_TRUE(mSupervisor.WaitForBeat("Cardd", kLoudnessTimeout)) << mCardd.Describe();
+        ASSERT_TRUE(mSupervisor.WaitForBeat("Cardloud1", kLoudnessTimeout)) << mCardloud.Describe();
     }
     void TearDown() override
     {
@@ -335,7 +334,7 @@ protected:
     void SetUpMeasurement()
     {
         ASSERT_TRUE(mCardApp.PublishUntil(mqnames::kTopicMXProbeOptInputDataCmd, R"({"Enable":true})",
-                                          [&] { return mData.Size() > 0; }, kTimeout, Millis(300)))
+                                          [&] { return mData.Size() > 0; }, kLoudnessTimeout, Millis(300)))
             << mCardloud.Describe();
         ASSERT_TRUE(mAppServer.PublishUntil(
             "AppProbeIOMatrixStream-1", kPreset,
@@ -343,29 +342,29 @@ protected:
                 return mCardd.WaitForOutput("Got ProbeIO Matrix", Millis(0)) &&
                        mData.Count([](const Received_t& r) { return Decode(r).Command() == 3; }) > 0;
             },
-            kTimeout, Millis(1500)))
+            kLoudnessTimeout, Millis(1500)))
             << mCardloud.Describe() << mCardd.Describe();
         const size_t states = mState.Size();
         ASSERT_TRUE(mAppServer.PublishUntil(
             "AppProbeSetLuConf-1", kConfiguration,
-            [&] { return HasState("IOMXHwmSetLoudnessConfiguration_1", "\"LraWindow\":10800", states); }, kTimeout,
-            Millis(1500)));
+            [&] { return HasState("IOMXHwmSetLoudnessConfiguration_1", "\"LraWindow\":10800", states); },
+            kLoudnessTimeout, Millis(1500)));
         ASSERT_TRUE(WaitUntil([&] { return HasState("IOMXHwmLoudnessCmd_1", R"("Command":"Start")", states); },
-                              kTimeout));
+                              kLoudnessTimeout));
         // The main board: a valid clock signal and the meter map; a marker
         // on logic channel 0 shows both have arrived (after the matrix,
         // which clears the map).
         ASSERT_TRUE(mRackd.PublishUntil("HwmProbeSDIStatus-0", R"({"ClockSignalStatus":1})",
                                         [&] { return mCardd.WaitForOutput("Sys IsLocked 1 -> 1", Millis(0)); },
-                                        kTimeout, Millis(300)));
+                                        kLoudnessTimeout, Millis(300)));
         ASSERT_TRUE(mBoard.Input({"channel", "0", "12345", "1"}));
-        ASSERT_TRUE(mRackd.PublishUntil("DispMtrs2FpgaMtrs-1", "[0,1]", [&] { return RawCarries(12345); }, kTimeout,
-                                        Millis(300)));
+        ASSERT_TRUE(mRackd.PublishUntil("DispMtrs2FpgaMtrs-1", "[0,1]", [&] { return RawCarries(12345); },
+                                        kLoudnessTimeout, Millis(300)));
         ASSERT_TRUE(mBoard.Input({"channel", "0", "0", "0"}));
-        ASSERT_TRUE(WaitUntil([&] { return RawCarries(0); }, kTimeout));
+        ASSERT_TRUE(WaitUntil([&] { return RawCarries(0); }, kLoudnessTimeout));
         // More than the longest window of silence before the programme.
         const uint64_t now = Blocks();
-        ASSERT_TRUE(WaitUntil([&] { return Blocks() >= now + kLeadBlocks + 5; }, kTimeout));
+        ASSERT_TRUE(WaitUntil([&] { return Blocks() >= now + kLeadBlocks + 5; }, kLoudnessTimeout));
     }
 
     cCarddPeers mPeers;
@@ -404,9 +403,9 @@ TEST_F(CarddLoudnessTest, CardloudMeasuresTheCardsProgrammeAsLibebur128Does)
     ASSERT_TRUE(WaitUntil([&] { return Queued() == 0; }, Millis(blocks.size() * 300 + 20000)))
         << mCardd.Describe();
     const uint64_t played = Blocks();
-    ASSERT_TRUE(WaitUntil([&] { return Blocks() >= played + kTrailBlocks; }, kTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return Blocks() >= played + kTrailBlocks; }, kLoudnessTimeout));
     const size_t settled = mData.Size();
-    ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= settled + 2; }, kTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return mData.Size() >= settled + 2; }, kLoudnessTimeout));
     const std::vector<Received_t> received = mData.Messages();
     ASSERT_GT(received.size(), from);
     const std::vector<Received_t> records(received.begin() + long(from), received.end());

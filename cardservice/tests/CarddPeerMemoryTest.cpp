@@ -40,7 +40,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(15000);
+constexpr Millis kPeerTimeout(15000);
 // Cardd's first beat: under the sanitizers, on two busy cores, its start
 // alone may take most of a minute.
 constexpr Millis kStartTimeout(60000);
@@ -73,13 +73,13 @@ protected:
         ASSERT_TRUE(mSupervisor.Start(hb)) << mSupervisor.Error();
         const std::string endpoint = MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kAppServerPort);
         // The previous test's peers may still be releasing the fixed port.
-        ASSERT_TRUE(WaitUntil([&] { return mPeer.Listen(endpoint); }, kTimeout)) << endpoint;
+        ASSERT_TRUE(WaitUntil([&] { return mPeer.Listen(endpoint); }, kPeerTimeout)) << endpoint;
         ASSERT_TRUE(mBoard.Create()) << mBoard.Error();
         cProcess::Options options;
         options.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card", MeasuredAsanOptions()};
         ASSERT_TRUE(mProgram.Start({CARDD_PROGRAM, "-i", "unitcard0"}, options)) << mProgram.StartError();
         ASSERT_TRUE(mSupervisor.WaitForBeat("Cardd", kStartTimeout)) << mProgram.Describe();
-        ASSERT_TRUE(mPeer.Accept(kTimeout)) << mProgram.Describe();
+        ASSERT_TRUE(mPeer.Accept(kPeerTimeout)) << mProgram.Describe();
     }
 
     uint32_t VideoSelect()
@@ -92,7 +92,7 @@ protected:
     bool Taken(const std::string& clockRef, uint32_t select)
     {
         return ResendUntil([&] { (void)mPeer.Send({mqnames::kTopicAppSysAudioClockRef, clockRef}); },
-                           [&] { return VideoSelect() == select; }, kTimeout, Millis(300));
+                           [&] { return VideoSelect() == select; }, kPeerTimeout, Millis(300));
     }
 
     cFakeLogSink mSink;
@@ -113,9 +113,9 @@ TEST_F(CarddPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePee
     const long growth = StatusKb(mProgram.Pid(), "VmHWM") - peakBefore;
     EXPECT_LT(taken, kFrames) << "the connection took every frame";
     EXPECT_LT(growth, kGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
-    ASSERT_TRUE(mPeer.Accept(kTimeout)) << "Cardd did not connect again\n" << mProgram.Describe();
+    ASSERT_TRUE(mPeer.Accept(kPeerTimeout)) << "Cardd did not connect again\n" << mProgram.Describe();
     ASSERT_TRUE(Taken(ClockRef("BNC", 3), 2)) << "the peer is not heard again\n" << mProgram.Describe();
-    EXPECT_TRUE(WaitUntil([&] { return mSupervisor.CountBeats("Cardd") >= beats + 2; }, kTimeout));
+    EXPECT_TRUE(WaitUntil([&] { return mSupervisor.CountBeats("Cardd") >= beats + 2; }, kPeerTimeout));
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
 }
 
@@ -126,10 +126,10 @@ long ChurnRound(const cProcess& program, long descriptors, int connections)
     const std::string states = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
     for (int i = 0; i < connections; ++i) {
         cRawZmtpSubscriber peer;
-        if (!peer.Connect(states, kTimeout))
+        if (!peer.Connect(states, kPeerTimeout))
             return -1;
     }
-    if (!WaitUntil([&] { return OpenDescriptors(program.Pid()) <= descriptors; }, kTimeout))
+    if (!WaitUntil([&] { return OpenDescriptors(program.Pid()) <= descriptors; }, kPeerTimeout))
         return -1;
     return StatusKb(program.Pid(), "VmRSS");
 }
@@ -150,7 +150,7 @@ TEST_F(CarddPeerMemoryTest, ConnectionsMadeAndClosedOverAndOverCostNoMoreThanThe
     ASSERT_GT(second, 0) << mProgram.Describe();
     EXPECT_LT(second - first, kRoundGrowthBoundKb) << "resident memory " << first << " kB after the first round, "
                                                    << second << " kB after the second";
-    EXPECT_TRUE(WaitUntil([&] { return mSupervisor.CountBeats("Cardd") >= beats + 2; }, kTimeout));
+    EXPECT_TRUE(WaitUntil([&] { return mSupervisor.CountBeats("Cardd") >= beats + 2; }, kPeerTimeout));
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
 }
 

@@ -38,7 +38,6 @@ namespace {
 constexpr Millis kTimeout(15000);
 constexpr uint32_t kMeasure = 0x80030000u;
 constexpr uint32_t kSdi = 0x80000000u;
-const char* const kCard = mqnames::kOptionCardAddress;
 const char* const kMain = mqnames::kMainBoardAddress;
 // No such interface: the card's link-local address is used.
 const char* const kNoInterface = "unitcard0";
@@ -79,7 +78,7 @@ protected:
     void Start(std::vector<std::string> args, const std::string& profile = "", int probe = 1)
     {
         ASSERT_TRUE(mBoard.Create(profile)) << mBoard.Error();
-        ASSERT_TRUE(mObserver.Start(harness::CarddEndpoints(kCard, probe)));
+        ASSERT_TRUE(mObserver.Start(harness::CarddEndpoints(mqnames::kOptionCardAddress, probe)));
         args.insert(args.begin(), CARDD_PROGRAM);
         cProcess::Options options;
         options.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"};
