@@ -11,6 +11,7 @@
 #include "testsupport/SimBoard.h"
 
 #include "SimImageLayout.h"
+#include "ProcessTestSupport.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/Sandbox.h"
@@ -68,9 +69,6 @@ struct Scenario {
     std::vector<std::string> logTexts;
     std::vector<std::string> stderrTexts; // in this order
 };
-
-SimAccess_t R(uint32_t map, uint32_t value, int err = 0) { return SimAccess_t{'R', map, value, err, 0}; }
-SimAccess_t W(uint32_t map, uint32_t value) { return SimAccess_t{'W', map, value, 0, 0}; }
 
 // 0x30: bit 21 cleared, bit 4 set; GLBL_R2GMII: bit 31 set, 5 s, cleared.
 const std::vector<SimAccess_t> kLogic{R(0x30, 0x00200001), W(0x30, 0x00000011), R(12, 0x00001234),
@@ -163,14 +161,6 @@ std::string Content(const std::string& path)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++n;
-    return n;
 }
 
 std::vector<SimAccess_t> Writes(const std::vector<SimAccess_t>& messages)

@@ -3,6 +3,7 @@
 // tells which register requests reached the logic. Another process (the
 // simboard tool) changes the same board while Regpoke watches it.
 
+#include "ProcessTestSupport.h"
 #include "testsupport/BoardProfile.h"
 #include "testsupport/SimBoardTest.h"
 
@@ -24,14 +25,6 @@ using testsupport::Millis;
 namespace {
 
 const std::string kMenu = "0: Exit\n1: Read Register:\n2: Write Register: \n";
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++n;
-    return n;
-}
 
 class RegpokeProcessTest : public testsupport::cSimBoardTest
 {
@@ -73,9 +66,6 @@ struct PipeCase {
     std::vector<SimAccess_t> requests; // every register request, in order
     int exitCode;
 };
-
-SimAccess_t R(uint32_t map, uint32_t value, int err = 0) { return SimAccess_t{'R', map, value, err, 0}; }
-SimAccess_t W(uint32_t map, uint32_t value, int err = 0) { return SimAccess_t{'W', map, value, err, 0}; }
 
 const std::string kBadDecimal = "Invalid input: expected a decimal number";
 
