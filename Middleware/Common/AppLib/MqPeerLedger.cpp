@@ -1,11 +1,77 @@
 #include "MqPeerLedger.h"
 
+#include "LogText.h"
 #include "MqSock.h"
 
+#include <arpa/inet.h>
+#include <linux/tcp.h> // tcpi_bytes_received: glibc's <netinet/tcp.h> ends before it
+#include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+Logger* cMqPeerLedger::mpLogger = nullptr;
+LogLevel_e cMqPeerLedger::mLogLevel = MsgLevel_Warn;
+
+namespace {
+
+// The bytes libzmq has read of the TCP connection on fd: what the kernel
+// received, less what still waits in it. Never more than the true figure:
+// bytes that arrive between the two calls only make it smaller. False when
+// fd is no TCP socket.
+bool BytesRead(int fd, uint64_t* bytes)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    int waiting = 0;
+    if (fd < 0 || getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received ||
+        ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
+        return false;
+    const uint64_t received = info.tcpi_bytes_received;
+    *bytes = received - std::min<uint64_t>(received, static_cast<uint64_t>(waiting));
+    return true;
+}
+
+// The peer's IP address on fd, as libzmq names it; "?" for an IPC peer.
+std::string PeerAddress(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return text;
+    if (address.ss_family == AF_INET)
+        (void)inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&address)->sin_addr, text, sizeof text);
+    else if (address.ss_family == AF_INET6)
+        (void)inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+// Reads and discards what the kernel still holds of the connection on fd,
+// once shut down: libzmq would read it all and file every subscription in
+// it (a flood leaves hundreds of kilobytes there), and only then see the
+// end. The reads end at the end of what is held.
+void Discard(int fd)
+{
+    char buffer[16 * 1024];
+    while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
+}
+
+} // namespace
+
+cMqPeerLedger::cMqPeerLedger(size_t budget) : mBudget(budget)
+{
+    mpLogger = Logger::GetInstance();
+}
 
 size_t cMqPeerLedger::Held(int fd) const
 {
+    std::lock_guard<std::mutex> lock(mLock);
     const auto it = mAccounts.find(fd);
     ino_t inode = 0;
     if (it == mAccounts.end() || !MqSocketInode(fd, &inode) || inode != it->second.inode)
@@ -13,30 +79,88 @@ size_t cMqPeerLedger::Held(int fd) const
     return it->second.bytes;
 }
 
+cMqPeerLedger::Account& cMqPeerLedger::AccountOf(int fd, ino_t inode)
+{
+    Account& account = mAccounts[fd];
+    if (account.inode != inode)
+        account = Account{inode};
+    return account;
+}
+
+cMqPeerLedger::eVerdict cMqPeerLedger::Drop(int fd, Account* account)
+{
+    account->dropped = true;
+    const std::string peer = PeerAddress(fd);
+    (void)shutdown(fd, SHUT_RDWR);
+    Discard(fd);
+    SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
+                      "connection is dropped",
+                      LogShownText(peer).c_str(), mBudget);
+    return eVerdict::kDropped;
+}
+
 cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
 {
+    std::lock_guard<std::mutex> lock(mLock);
     ino_t inode = 0;
     if (!MqSocketInode(fd, &inode)) {
         mAccounts.erase(fd);
         return eVerdict::kIgnored;
     }
-    Account& account = mAccounts[fd];
-    if (account.inode != inode)
-        account = Account{inode, 0, false};
+    Account& account = AccountOf(fd, inode);
     if (account.dropped)
         return eVerdict::kIgnored;
+    account.counted = true;
+    mbCounted = true;
     const size_t charged = bytes + 1;
     if (!add) {
         account.bytes -= account.bytes < charged ? account.bytes : charged;
         return eVerdict::kKept;
     }
     account.bytes += charged;
-    if (account.bytes <= mBudget)
-        return eVerdict::kKept;
     // The descriptor was this connection's socket just above; for the
     // number to be another's here, libzmq's thread would have to close it
     // and a new socket take it in between.
-    account.dropped = true;
-    (void)shutdown(fd, SHUT_RDWR);
-    return eVerdict::kDropped;
+    return account.bytes <= mBudget ? eVerdict::kKept : Drop(fd, &account);
+}
+
+void cMqPeerLedger::Settle()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!mbCounted)
+        return;
+    mbCounted = false;
+    for (auto& entry : mAccounts) {
+        Account& account = entry.second;
+        uint64_t read = 0;
+        if (account.counted && !account.dropped && BytesRead(entry.first, &read))
+            account.settled = read;
+        account.counted = false;
+    }
+}
+
+cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    uint64_t read = 0;
+    if (!BytesRead(fd, &read))
+        return eVerdict::kIgnored;
+    // The monitor names a descriptor's new socket some time after the
+    // owner may have counted on it, and an account may be older than the
+    // socket: the descriptor's own socket decides.
+    const auto it = mAccounts.find(fd);
+    ino_t now = 0;
+    if (it != mAccounts.end() && it->second.inode != inode && (!MqSocketInode(fd, &now) || now != inode))
+        return eVerdict::kIgnored;
+    Account& account = AccountOf(fd, inode);
+    if (account.dropped)
+        return eVerdict::kIgnored;
+    const uint64_t unseen = read > account.settled ? read - account.settled : 0;
+    if (account.bytes + unseen <= mBudget + kMqPeerReadSlack)
+        return eVerdict::kKept;
+    // The descriptor may have gone to another socket since the monitor
+    // named this one.
+    if (!MqSocketInode(fd, &now) || now != inode)
+        return eVerdict::kIgnored;
+    return Drop(fd, &account);
 }
