@@ -481,24 +481,28 @@ int WatchHeap(std::vector<Watched>* watched, HeapWatch* heap, Clock::time_point 
 }
 
 // Weighs the publishers' TCP connections against their budgets when due.
-// Milliseconds until the next look; -1 while there is no such connection.
-int WeighReads(std::vector<Watched>* watched, Clock::time_point* next, Clock::time_point now)
+void WeighReads(std::vector<Watched>* watched, Clock::time_point* next, Clock::time_point now)
 {
-    bool any = false;
-    const bool due = now >= *next;
+    if (now < *next)
+        return;
+    *next = now + kMqPeerCheckEvery;
     for (Watched& w : *watched) {
         for (const int fd : w.weighed) {
-            any = true;
             const auto open = w.open.find(fd);
-            if (due && open != w.open.end())
+            if (open != w.open.end())
                 (void)w.ledger->CheckRead(fd, open->second);
         }
     }
-    if (due)
-        *next = now + kMqPeerCheckEvery;
+}
+
+// Milliseconds until the next look at the publishers' TCP connections; -1
+// while there is none (a new one is looked at from its first event on).
+int WeighWait(const std::vector<Watched>& watched, Clock::time_point next, Clock::time_point now)
+{
+    const bool any = std::any_of(watched.begin(), watched.end(), [](const Watched& w) { return !w.weighed.empty(); });
     if (!any)
         return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - now);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now);
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
@@ -556,14 +560,15 @@ void cMqDropWatch::Run(zsock_t* pipe, void* arg)
     zsock_signal(pipe, 0);
     HeapWatch heap(self->mSamples, self->mCeiling);
     int sampleWait = 0;
-    int weighWait = -1;
     Clock::time_point nextWeigh{};
     bool running = poller != nullptr;
     while (running) {
-        const int retryWait = NextWait(watched, Clock::now());
+        const Clock::time_point start = Clock::now();
+        const int retryWait = NextWait(watched, start);
+        const int weighWait = WeighWait(watched, nextWeigh, start);
         void* which = zpoller_wait(poller, Sooner(Sooner(retryWait, sampleWait), weighWait));
         const Clock::time_point now = Clock::now();
-        weighWait = WeighReads(&watched, &nextWeigh, now);
+        WeighReads(&watched, &nextWeigh, now);
         for (Watched& w : watched) {
             for (const std::string& endpoint : GivenUp(&w, now, mpLogger, mLogLevel))
                 self->Abandoned(w.sock, endpoint);

@@ -51,15 +51,17 @@ std::string PeerAddress(int fd)
     return text;
 }
 
-// Reads and discards what the kernel still holds of the connection on fd,
-// once shut down: libzmq would read it all and file every subscription in
-// it (a flood leaves hundreds of kilobytes there), and only then see the
-// end. The reads end at the end of what is held.
-void Discard(int fd)
+// Ends the connection on fd beneath libzmq, which then ends it as if the
+// peer had left. A TCP connection is reset, and what the kernel still holds
+// of it is thrown away: libzmq would otherwise read all of it after a mere
+// shutdown, filing every subscription in it (a flood leaves hundreds of
+// kilobytes there). Another is shut down.
+void Cut(int fd)
 {
-    char buffer[16 * 1024];
-    while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
-    }
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    if (connect(fd, &unspecified, sizeof unspecified) != 0)
+        (void)shutdown(fd, SHUT_RDWR);
 }
 
 } // namespace
@@ -91,8 +93,7 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Drop(int fd, Account* account)
 {
     account->dropped = true;
     const std::string peer = PeerAddress(fd);
-    (void)shutdown(fd, SHUT_RDWR);
-    Discard(fd);
+    Cut(fd);
     SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
                       "connection is dropped",
                       LogShownText(peer).c_str(), mBudget);

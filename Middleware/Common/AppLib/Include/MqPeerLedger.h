@@ -22,11 +22,12 @@
 //
 // A connection is known by the descriptor libzmq reads it on, and that
 // descriptor's socket: a descriptor closed and given to a new connection
-// starts a new account. Dropping shuts the socket down beneath libzmq, which
-// then ends the connection as if the peer had left (the peer may connect
-// again, with a new account), and is logged at the rate of outside input
-// (LogSite.h), one gate for both counts. The owner's calls and the watch's
-// may come from two threads.
+// starts a new account. Dropping resets a TCP connection (what the kernel
+// still holds of it is thrown away, not read by libzmq) and shuts another
+// down, beneath libzmq, which then ends the connection as if the peer had
+// left (the peer may connect again, with a new account); it is logged at
+// the rate of outside input (LogSite.h), one gate for both counts. The
+// owner's calls and the watch's may come from two threads.
 
 #include "LogSite.h"
 
@@ -54,7 +55,7 @@ public:
 
     enum class eVerdict {
         kKept,    // within the budget
-        kDropped, // past it: the connection was shut down now
+        kDropped, // past it: the connection was ended now
         kIgnored, // no account: not a socket, or dropped before
     };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -47,13 +48,16 @@ struct Pair
     Pair(const Pair&) = delete;
     Pair& operator=(const Pair&) = delete;
 
-    // Whether the peer's end sees the connection ended within waitMs (a
-    // local shutdown is seen without delay; one over TCP travels as a FIN).
+    // Whether the peer's end sees the connection ended within waitMs: shut
+    // down (a local one, at once) or reset (over TCP).
     bool PeerSeesEnd(int waitMs = 0) const
     {
         pollfd p{theirs, POLLIN, 0};
         char byte = 0;
-        return poll(&p, 1, waitMs) == 1 && recv(theirs, &byte, 1, MSG_DONTWAIT) == 0;
+        if (poll(&p, 1, waitMs) != 1)
+            return false;
+        const ssize_t got = recv(theirs, &byte, 1, MSG_DONTWAIT);
+        return got == 0 || (got < 0 && errno == ECONNRESET);
     }
 
     // Sends `bytes` from the peer and reads them at our end (as libzmq

@@ -361,10 +361,11 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
     EXPECT_FALSE(peer.IsConnected()) << sent << " subscriptions sent";
     // The owner reads each subscription filed, and its cancellation by
     // libzmq when the connection ends. A subscription of 127 characters is
-    // 130 bytes on the wire and 128 on the account; libzmq read up to
-    // 32 KiB more between two looks on loaded cores.
+    // 130 bytes on the wire and 128 on the account; what libzmq reads
+    // between two looks of the watch (up to 32 KiB seen on loaded cores) is
+    // filed beyond them.
     const long filed = read / 2;
-    const long bound = 3 * static_cast<long>(kMqPeerBudget + kMqPeerReadSlack) / 128;
+    const long bound = 2 * static_cast<long>(kMqPeerBudget + kMqPeerReadSlack) / 128;
     EXPECT_LT(filed, bound) << "libzmq filed " << filed << " subscriptions of " << sent << " sent";
 }
 
