@@ -18,22 +18,36 @@ LogLevel_e cMqPeerLedger::mLogLevel = MsgLevel_Warn;
 
 namespace {
 
-// The bytes libzmq has read of the TCP connection on fd: what the kernel
-// received, less what still waits in it. Never more than the true figure:
-// bytes that arrive between the two calls only make it smaller. False when
-// fd is no TCP socket.
-bool BytesRead(int fd, uint64_t* bytes)
+// The bytes the kernel received on the TCP connection on fd; false when fd
+// is no TCP socket.
+bool BytesReceived(int fd, uint64_t* bytes)
 {
     tcp_info info{};
     socklen_t size = sizeof info;
-    int waiting = 0;
     if (fd < 0 || getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
-        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received ||
-        ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
         return false;
-    const uint64_t received = info.tcpi_bytes_received;
+    *bytes = info.tcpi_bytes_received;
+    return true;
+}
+
+// Of `received` (BytesReceived, taken before), the bytes libzmq has read of
+// the connection on fd: less what still waits in the kernel. Never more
+// than the true figure: bytes that arrive after `received` was taken only
+// make it smaller.
+bool BytesRead(int fd, uint64_t received, uint64_t* bytes)
+{
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
+        return false;
     *bytes = received - std::min<uint64_t>(received, static_cast<uint64_t>(waiting));
     return true;
+}
+
+bool BytesRead(int fd, uint64_t* bytes)
+{
+    uint64_t received = 0;
+    return BytesReceived(fd, &received) && BytesRead(fd, received, bytes);
 }
 
 // The peer's IP address on fd, as libzmq names it; "?" for an IPC peer.
@@ -62,6 +76,11 @@ void Cut(int fd)
     unspecified.sa_family = AF_UNSPEC;
     if (connect(fd, &unspecified, sizeof unspecified) != 0)
         (void)shutdown(fd, SHUT_RDWR);
+}
+
+uint64_t Unseen(uint64_t read, uint64_t settled)
+{
+    return read > settled ? read - settled : 0;
 }
 
 } // namespace
@@ -143,8 +162,8 @@ void cMqPeerLedger::Settle()
 cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode)
 {
     std::lock_guard<std::mutex> lock(mLock);
-    uint64_t read = 0;
-    if (!BytesRead(fd, &read))
+    uint64_t received = 0;
+    if (!BytesReceived(fd, &received))
         return eVerdict::kIgnored;
     // The monitor names a descriptor's new socket some time after the
     // owner may have counted on it, and an account may be older than the
@@ -156,8 +175,11 @@ cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode)
     Account& account = AccountOf(fd, inode);
     if (account.dropped)
         return eVerdict::kIgnored;
-    const uint64_t unseen = read > account.settled ? read - account.settled : 0;
-    if (account.bytes + unseen <= mBudget + kMqPeerReadSlack)
+    // What libzmq read is at most what arrived: most looks need no more.
+    const size_t limit = mBudget + kMqPeerReadSlack;
+    uint64_t read = 0;
+    if (account.bytes + Unseen(received, account.settled) <= limit || !BytesRead(fd, received, &read) ||
+        account.bytes + Unseen(read, account.settled) <= limit)
         return eVerdict::kKept;
     // The descriptor may have gone to another socket since the monitor
     // named this one.

@@ -79,8 +79,8 @@ constexpr auto kMqRetryWait = std::chrono::milliseconds(300);
 // A flood that passes it between two looks gets what libzmq reads meanwhile
 // filed as well: on two loaded cores of a sanitizer build it read up to
 // 32 KiB in one such interval (some 250 subscriptions of 127 characters,
-// under 2 MB of trie), a hundredth of what one unseen round filed before.
-// Each look costs two system calls per connection, so a shorter interval
+// under 2 MB of trie), a thirtieth of what one unseen round filed before.
+// Each look costs a system call per connection, so a shorter interval
 // would cost every publisher with many subscribers more in normal running
 // for little less held under attack.
 constexpr auto kMqPeerCheckEvery = std::chrono::milliseconds(5);

@@ -79,7 +79,8 @@ public:
     // The watch's count, for the TCP connection on fd whose socket has
     // `inode`: drops it when what it holds and what libzmq read of it since
     // the owner's last Settle exceed the budget and kMqPeerReadSlack.
-    // kIgnored for a descriptor that is no TCP socket. Two system calls.
+    // kIgnored for a descriptor that is no TCP socket. One system call while
+    // the connection has received less than that, two past it.
     eVerdict CheckRead(int fd, ino_t inode);
 
     // Bytes on the account of the connection on fd now (0 without one).

@@ -460,7 +460,7 @@ struct WeighedPath
                 Send();
             while (zmq_poll(&item, 1, 1) <= 0);
         }
-        Drain(0);
+        Drain(Clock::now());
     }
     ~WeighedPath()
     {
@@ -481,19 +481,23 @@ struct WeighedPath
         zmq_send(handle, "HwmMeter", 8, ZMQ_SNDMORE);
         zmq_send(handle, kJson, sizeof(kJson) - 1, 0);
     }
-    // Reads what the subscribers got for up to timeoutMs, as a loop would.
-    void Drain(int timeoutMs)
+    // Reads what the subscribers get until `until`, as a loop would.
+    void Drain(Clock::time_point until)
     {
         std::vector<zmq_pollitem_t> items;
         for (void* sub : subscribers)
             items.push_back(zmq_pollitem_t{sub, 0, ZMQ_POLLIN, 0});
         char buf[256];
-        while (zmq_poll(items.data(), static_cast<int>(items.size()), timeoutMs) > 0) {
-            for (const zmq_pollitem_t& item : items) {
-                while (zmq_recv(item.socket, buf, sizeof buf, ZMQ_DONTWAIT) >= 0) {
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (zmq_poll(items.data(), static_cast<int>(items.size()), std::max<long>(0, left)) > 0) {
+                for (const zmq_pollitem_t& item : items) {
+                    while (zmq_recv(item.socket, buf, sizeof buf, ZMQ_DONTWAIT) >= 0) {
+                    }
                 }
             }
-            timeoutMs = 0;
+            if (left <= 0)
+                return;
         }
     }
     // The process's share of a core over kWeighedWindow of sending.
@@ -503,8 +507,7 @@ struct WeighedPath
         const double cpu = ProcessCpuSeconds();
         for (auto next = start; next < start + kWeighedWindow; next += kWeighedSendEvery) {
             Send();
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next + kWeighedSendEvery - Clock::now());
-            Drain(static_cast<int>(std::max<long long>(0, left.count())));
+            Drain(next + kWeighedSendEvery);
         }
         return (ProcessCpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
     }
