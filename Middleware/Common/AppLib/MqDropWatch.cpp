@@ -3,6 +3,7 @@
 #include "LogRate.h"
 #include "LogText.h"
 #include "MqHeapCeiling.h"
+#include "MqPeerLedger.h"
 #include "MqSock.h"
 
 #include <czmq.h>
@@ -44,6 +45,8 @@ struct Watched
     std::map<std::string, Clock::time_point> ended; // awaiting libzmq's retry since
     std::map<int, ino_t> open;                      // descriptor -> its socket's inode
     std::set<int> shut;                             // open ones this thread shut down
+    std::shared_ptr<cMqPeerLedger> ledger;          // a publisher's, weighing its connections
+    std::set<int> weighed;                          // its open TCP connections
 };
 
 // Monitor event frame: 16-bit event, 32-bit value (libzmq's layout).
@@ -104,14 +107,14 @@ void EndWatch(zsock_t* sock)
 
 } // namespace
 
-zsock_t* MqNewWatchedSock(int type)
+zsock_t* MqNewWatchedSock(int type, std::shared_ptr<cMqPeerLedger> ledger)
 {
     zsock_t* sock = MqNewSock(type);
     if (sock == nullptr || type == ZMQ_PUSH)
         return sock;
     cMqDropWatch* watch = cMqDropWatch::GetInstance();
     // A socket without its watch still works: only its drops go unlogged.
-    if (watch == nullptr || !watch->Watch(sock, type))
+    if (watch == nullptr || !watch->Watch(sock, type, std::move(ledger)))
         Logger::Fprintf(stderr, "%s|%u| \"Dropped connections of a socket are not logged\"", __FILE_NAME__,
                         __LINE__);
     return sock;
@@ -155,7 +158,7 @@ cMqDropWatch::cMqDropWatch()
     (void)MqAddBeforeCloseHook(&EndWatch); // stays: it does nothing without an instance
 }
 
-bool cMqDropWatch::Watch(zsock_t* sock, int type)
+bool cMqDropWatch::Watch(zsock_t* sock, int type, std::shared_ptr<cMqPeerLedger> ledger)
 {
     static std::atomic<unsigned> next{0};
     const std::string endpoint = "inproc://mq-drop-watch-" + std::to_string(next++);
@@ -168,16 +171,22 @@ bool cMqDropWatch::Watch(zsock_t* sock, int type)
                        ZMQ_EVENT_MONITOR_STOPPED | (type == ZMQ_SUB ? ZMQ_EVENT_CONNECT_RETRIED : 0);
     // The thread connects before this returns: the socket may close at once.
     const std::string key = std::to_string(reinterpret_cast<uintptr_t>(sock));
+    if (ledger != nullptr) {
+        std::lock_guard<std::mutex> ledgers(mAbandonedLock);
+        mLedgers[sock] = std::move(ledger);
+    }
     const bool watched = sock != nullptr && WithSignalsHeld([&] {
         return zmq_socket_monitor(zsock_resolve(sock), endpoint.c_str(), events) == 0 &&
                zstr_sendx(mpActor.get(), "WATCH", endpoint.c_str(), std::to_string(type).c_str(), key.c_str(),
                           nullptr) == 0 &&
                zsock_wait(mpActor.get()) == 0;
     });
-    if (!watched)
-        return false;
-    mWatched.insert(sock);
     std::lock_guard<std::mutex> abandoned(mAbandonedLock);
+    if (!watched) {
+        mLedgers.erase(sock);
+        return false;
+    }
+    mWatched.insert(sock);
     mAbandoned[sock].clear();
     return true;
 }
@@ -191,6 +200,7 @@ void cMqDropWatch::Unwatch(zsock_t* sock)
         // The address may serve a new socket later.
         std::lock_guard<std::mutex> abandoned(mAbandonedLock);
         mAbandoned.erase(sock);
+        mLedgers.erase(sock); // when the thread could not take it
     }
     // Sends the monitor's last event to the thread, which reads it: the
     // thread's end is connected for as long as the instance lives.
@@ -232,6 +242,17 @@ void cMqDropWatch::Abandoned(zsock_t* sock, const std::string& endpoint)
     const auto it = mAbandoned.find(sock);
     if (it != mAbandoned.end())
         it->second.insert(endpoint);
+}
+
+std::shared_ptr<cMqPeerLedger> cMqDropWatch::TakeLedger(zsock_t* sock)
+{
+    std::lock_guard<std::mutex> lock(mAbandonedLock);
+    const auto it = mLedgers.find(sock);
+    if (it == mLedgers.end())
+        return nullptr;
+    std::shared_ptr<cMqPeerLedger> ledger = std::move(it->second);
+    mLedgers.erase(it);
+    return ledger;
 }
 
 std::vector<std::string> MqAbandonedEndpoints(zsock_t* sock)
@@ -367,6 +388,7 @@ bool Track(Watched* watched, uint16_t event, uint32_t value, HeapWatch* heap)
     if (event != ZMQ_EVENT_DISCONNECTED)
         return false;
     watched->open.erase(fd);
+    watched->weighed.erase(fd);
     heap->lastEnd = Clock::now();
     return watched->shut.erase(fd) != 0;
 }
@@ -386,6 +408,9 @@ bool ReadEvent(Watched* watched, HeapWatch* heap, Logger* mpLogger, LogLevel_e m
     zframe_t* address = zmsg_next(msg);
     char* text = address != nullptr ? zframe_strdup(address) : nullptr;
     const char* name = text != nullptr ? text : "?";
+    // Only TCP tells how much libzmq read.
+    if (event == ZMQ_EVENT_ACCEPTED && watched->ledger != nullptr && std::strncmp(name, "tcp://", 6) == 0)
+        watched->weighed.insert(static_cast<int>(ValueOf(head)));
     if (event == ZMQ_EVENT_DISCONNECTED)
         Report(watched, name, mpLogger, mLogLevel);
     Follow(watched, event, name);
@@ -455,6 +480,38 @@ int WatchHeap(std::vector<Watched>* watched, HeapWatch* heap, Clock::time_point 
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
+// Weighs the publishers' TCP connections against their budgets when due.
+void WeighReads(std::vector<Watched>* watched, Clock::time_point* next, Clock::time_point now)
+{
+    if (now < *next)
+        return;
+    *next = now + kMqPeerCheckEvery;
+    for (Watched& w : *watched) {
+        for (const int fd : w.weighed) {
+            const auto open = w.open.find(fd);
+            if (open != w.open.end())
+                (void)w.ledger->CheckRead(fd, open->second);
+        }
+    }
+}
+
+// Milliseconds until the next look at the publishers' TCP connections; -1
+// while there is none (a new one is looked at from its first event on).
+int WeighWait(const std::vector<Watched>& watched, Clock::time_point next, Clock::time_point now)
+{
+    const bool any = std::any_of(watched.begin(), watched.end(), [](const Watched& w) { return !w.weighed.empty(); });
+    if (!any)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// The sooner of two waits in milliseconds, -1 standing for none.
+int Sooner(int a, int b)
+{
+    return a < 0 ? b : b < 0 ? a : std::min(a, b);
+}
+
 // Handles a command on the pipe; false on "$TERM".
 bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
 {
@@ -471,7 +528,7 @@ bool Command(zsock_t* pipe, zpoller_t* poller, std::vector<Watched>* watched)
             zpoller_add(poller, monitor) == 0) {
             Watched added{monitor, std::atoi(type),
                           reinterpret_cast<zsock_t*>(static_cast<uintptr_t>(std::strtoull(key, nullptr, 10))),
-                          {}, {}, {}, {}, {}, {}};
+                          {}, {}, {}, {}, {}, {}, nullptr, {}};
             watched->push_back(std::move(added));
             monitor = nullptr;
         }
@@ -503,18 +560,25 @@ void cMqDropWatch::Run(zsock_t* pipe, void* arg)
     zsock_signal(pipe, 0);
     HeapWatch heap(self->mSamples, self->mCeiling);
     int sampleWait = 0;
+    Clock::time_point nextWeigh{};
     bool running = poller != nullptr;
     while (running) {
-        const int retryWait = NextWait(watched, Clock::now());
-        void* which = zpoller_wait(poller, retryWait < 0 ? sampleWait : std::min(retryWait, sampleWait));
+        const Clock::time_point start = Clock::now();
+        const int retryWait = NextWait(watched, start);
+        const int weighWait = WeighWait(watched, nextWeigh, start);
+        void* which = zpoller_wait(poller, Sooner(Sooner(retryWait, sampleWait), weighWait));
         const Clock::time_point now = Clock::now();
+        WeighReads(&watched, &nextWeigh, now);
         for (Watched& w : watched) {
             for (const std::string& endpoint : GivenUp(&w, now, mpLogger, mLogLevel))
                 self->Abandoned(w.sock, endpoint);
         }
         sampleWait = WatchHeap(&watched, &heap, now, mpLogger, mLogLevel);
         if (which == pipe) {
+            const size_t before = watched.size();
             running = Command(pipe, poller, &watched);
+            if (watched.size() > before)
+                watched.back().ledger = self->TakeLedger(watched.back().sock);
             continue;
         }
         if (which == nullptr) {

@@ -1,6 +1,5 @@
 #include "MqPublishers.h"
 
-#include "LogText.h"
 #include "MqDropWatch.h"
 #include "MqMsgPart.h"
 #include "MqPeerLedger.h"
@@ -8,16 +7,16 @@
 
 #include <czmq.h>
 
+#include <memory>
 #include <string>
 #include <vector>
-
-Logger* cMqPublishers::mpLogger = nullptr;
-LogLevel_e cMqPublishers::mLogLevel = MsgLevel_Warn;
 
 struct cMqPublishers::Entry
 {
     std::thread::id owner;
-    cMqPeerLedger ledger;
+    // Shared with the drop watch, which weighs the TCP connections beside
+    // the owner.
+    std::shared_ptr<cMqPeerLedger> ledger;
     std::chrono::steady_clock::time_point nextOnSend{};
 };
 
@@ -47,18 +46,18 @@ cMqPeerLedger* cMqPublishers::LedgerOf(zsock_t* sock)
     std::lock_guard<std::mutex> lock(Lock());
     const auto it = Entries().find(sock);
     // The entry stays where it is until its socket closes, on this thread.
-    return it != Entries().end() ? &it->second.ledger : nullptr;
+    return it != Entries().end() ? it->second.ledger.get() : nullptr;
 }
 
 zsock_t* cMqPublishers::NewSock()
 {
     (void)MqAddBeforeCloseHook(&cMqPublishers::Forget);
-    zsock_t* sock = MqNewWatchedSock(ZMQ_XPUB);
+    auto ledger = std::make_shared<cMqPeerLedger>();
+    zsock_t* sock = MqNewWatchedSock(ZMQ_XPUB, ledger);
     if (sock == nullptr)
         return nullptr;
-    mpLogger = Logger::GetInstance();
     std::lock_guard<std::mutex> lock(Lock());
-    Entries().emplace(sock, Entry{std::this_thread::get_id(), cMqPeerLedger(), {}});
+    Entries().emplace(sock, Entry{std::this_thread::get_id(), std::move(ledger), {}});
     return sock;
 }
 
@@ -74,15 +73,20 @@ int SubscriptionKind(cMqMsgPart* message)
     return data[0];
 }
 
-cMqPeerLedger::eVerdict ChargePeer(cMqPeerLedger* ledger, cMqMsgPart* message, int fd)
+// Counts the message on the account of the connection it came on (the
+// ledger drops one past its budget, and logs it).
+void ChargePeer(cMqPeerLedger* ledger, cMqMsgPart* message, int fd)
 {
     switch (SubscriptionKind(message)) {
     case 1:
-        return ledger->Subscribed(fd, message->Size() - 1);
+        (void)ledger->Subscribed(fd, message->Size() - 1);
+        break;
     case 0:
-        return ledger->Cancelled(fd, message->Size() - 1);
+        (void)ledger->Cancelled(fd, message->Size() - 1);
+        break;
     default:
-        return ledger->Sent(fd, message->Size());
+        (void)ledger->Sent(fd, message->Size());
+        break;
     }
 }
 
@@ -97,14 +101,14 @@ int cMqPublishers::Serve(zsock_t* sock)
     int read = 0;
     for (; read < kMqServeMessages; ++read) {
         cMqMsgPart message;
-        if (!message.Recv(handle))
+        if (!message.Recv(handle)) {
+            // Everything libzmq had filed is seen.
+            ledger->Settle();
             break;
+        }
         const int fd = message.Descriptor();
-        if (fd < 0 || ChargePeer(ledger, &message, fd) != cMqPeerLedger::eVerdict::kDropped)
-            continue;
-        SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
-                          "connection is dropped",
-                          LogShownText(message.Peer()).c_str(), kMqPeerBudget);
+        if (fd >= 0)
+            ChargePeer(ledger, &message, fd);
     }
     return read;
 }

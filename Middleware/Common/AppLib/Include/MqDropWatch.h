@@ -21,6 +21,12 @@
 // connections down beneath libzmq, which then ends each as if its peer had
 // left. After connections end it gives the freed pages back to the system.
 //
+// For a publisher it also holds each TCP connection to its budget beside the
+// owner (MqPeerLedger.h): libzmq files a flood of subscriptions inside the
+// owner's calls, unseen, until its round ends. Every kMqPeerCheckEvery,
+// while a watched publisher has TCP connections, it weighs what libzmq has
+// read of each against what the owner saw, and drops one past its budget.
+//
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
 // events, so drops are logged, and the memory kept, whether or not the
 // program runs its loop. That thread takes no signal, and the calls that wait
@@ -58,13 +64,26 @@
 typedef struct _zsock_t zsock_t;
 typedef struct _zactor_t zactor_t;
 
+class cMqPeerLedger;
+
 // A new socket (MqNewSock) whose dropped connections are logged; null when
-// it cannot be made. Sockets of type ZMQ_PUSH are not watched.
-zsock_t* MqNewWatchedSock(int type);
+// it cannot be made. Sockets of type ZMQ_PUSH are not watched. A
+// publisher's ledger, given, has its TCP connections weighed here too.
+zsock_t* MqNewWatchedSock(int type, std::shared_ptr<cMqPeerLedger> ledger = nullptr);
 
 // How long an ended connection waits for libzmq's own retry before it
 // counts as given up. libzmq schedules the retry at once when it means to.
 constexpr auto kMqRetryWait = std::chrono::milliseconds(300);
+
+// How often a publisher's TCP connections are weighed against their budget.
+// A flood that passes it between two looks gets what libzmq reads meanwhile
+// filed as well: on two loaded cores of a sanitizer build it read up to
+// 32 KiB in one such interval (some 250 subscriptions of 127 characters,
+// under 2 MB of trie), a thirtieth of what one unseen round filed before.
+// Each look costs a system call per connection, so a shorter interval
+// would cost every publisher with many subscribers more in normal running
+// for little less held under attack.
+constexpr auto kMqPeerCheckEvery = std::chrono::milliseconds(5);
 
 // Takes the endpoints of sock (a watched SUB socket) whose connection
 // libzmq gave up on since the last call, each once, as libzmq names them
@@ -80,8 +99,9 @@ public:
     SITE_LOG_MEMBERS
 
     // Starts watching sock of ZeroMQ type `type` (made on this thread,
-    // before its first bind or connect). True when the watch is in place.
-    [[nodiscard]] bool Watch(zsock_t* sock, int type);
+    // before its first bind or connect), with its ledger for a publisher.
+    // True when the watch is in place.
+    [[nodiscard]] bool Watch(zsock_t* sock, int type, std::shared_ptr<cMqPeerLedger> ledger = nullptr);
     // Stops sock's monitor when Watch put one in place (the thread drops its
     // end on the monitor's last event); otherwise nothing. Call it before
     // sock is destroyed, on the thread that owns sock.
@@ -106,6 +126,9 @@ private:
     static void Run(zsock_t* pipe, void* arg);
     // From the thread: libzmq gave up on sock's connection to endpoint.
     void Abandoned(zsock_t* sock, const std::string& endpoint);
+    // From the thread, as it starts watching sock: the ledger Watch was
+    // given for it (null without one).
+    std::shared_ptr<cMqPeerLedger> TakeLedger(zsock_t* sock);
 
     struct ActorCloser
     {
@@ -117,6 +140,8 @@ private:
     // until it ends.
     std::mutex mAbandonedLock;
     std::map<zsock_t*, std::set<std::string>> mAbandoned;
+    // Ledgers on their way from Watch to the thread, under the same lock.
+    std::map<zsock_t*, std::shared_ptr<cMqPeerLedger>> mLedgers;
     // Written by the thread, read by any; declared before it as well.
     std::atomic<size_t> mCeiling{0};
     std::atomic<uint64_t> mSamples{0};

@@ -8,14 +8,33 @@
 // kMqPeerBudget is dropped here, and the publisher's other subscribers keep
 // theirs.
 //
+// The publisher's owner counts what it reads, but libzmq files
+// subscriptions before: inside any call on the socket, for as long as its
+// I/O thread keeps the connection's queue filled, which a flood on a loaded
+// machine keeps doing for thousands of subscriptions. So the drop watch
+// (MqDropWatch.h) also looks, beside the owner, at how many bytes libzmq
+// has read of each TCP connection (CheckRead): what it read since the
+// owner last read everything the socket held (Settle) is, but for
+// kMqPeerReadSlack, what libzmq filed unseen, and held plus that past the
+// budget and the slack drops the connection as the owner's count would.
+// IPC connections have no such byte count: there only the owner's count and
+// the program's memory ceiling (MqHeapCeiling.h) bound them.
+//
 // A connection is known by the descriptor libzmq reads it on, and that
 // descriptor's socket: a descriptor closed and given to a new connection
-// starts a new account. Dropping shuts the socket down beneath libzmq, which
-// then ends the connection as if the peer had left (the peer may connect
-// again, with a new account). Used on the publisher's own thread.
+// starts a new account. Dropping resets a TCP connection (what the kernel
+// still holds of it is thrown away, not read by libzmq) and shuts another
+// down, beneath libzmq, which then ends the connection as if the peer had
+// left (the peer may connect again, with a new account); it is logged at
+// the rate of outside input (LogSite.h), one gate for both counts. The
+// owner's calls and the watch's may come from two threads.
+
+#include "LogSite.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <mutex>
 #include <sys/types.h>
 
 // The unit's subscribers send a publisher at most a few hundred topics of a
@@ -23,24 +42,46 @@
 // on every connection it makes): a few kilobytes. A connection that reaches
 // this makes its publisher hold a few megabytes of trie at most.
 constexpr size_t kMqPeerBudget = 32 * 1024;
+// What libzmq may have read of a TCP connection that its owner has not seen
+// yet, even between the owner's reads: the handshake, one read of the
+// socket (8 KiB) and the queue of whole messages it fills
+// (kMqPublisherLimits, MqSock.h), with room to spare.
+constexpr size_t kMqPeerReadSlack = 16 * 1024;
 
 class cMqPeerLedger
 {
 public:
+    SITE_LOG_MEMBERS
+
     enum class eVerdict {
         kKept,    // within the budget
-        kDropped, // past it: the connection was shut down now
+        kDropped, // past it: the connection was ended now
         kIgnored, // no account: not a socket, or dropped before
     };
 
-    explicit cMqPeerLedger(size_t budget = kMqPeerBudget) : mBudget(budget) {}
+    explicit cMqPeerLedger(size_t budget = kMqPeerBudget);
+    cMqPeerLedger(const cMqPeerLedger&) = delete;
+    cMqPeerLedger& operator=(const cMqPeerLedger&) = delete;
 
-    // A subscription of `bytes` from the connection on descriptor fd.
+    // The owner's count. A subscription of `bytes` from the connection on
+    // descriptor fd.
     eVerdict Subscribed(int fd, size_t bytes) { return Charge(fd, bytes, true); }
     // A cancellation: its bytes are given back to the account.
     eVerdict Cancelled(int fd, size_t bytes) { return Charge(fd, bytes, false); }
     // Any other message: its bytes stay on the account.
     eVerdict Sent(int fd, size_t bytes) { return Charge(fd, bytes, true); }
+    // The owner read everything the socket held (a read found nothing): what
+    // libzmq has read of each TCP connection counted since the last call is
+    // taken as seen. Two system calls per such connection; none when no
+    // connection was counted.
+    void Settle();
+
+    // The watch's count, for the TCP connection on fd whose socket has
+    // `inode`: drops it when what it holds and what libzmq read of it since
+    // the owner's last Settle exceed the budget and kMqPeerReadSlack.
+    // kIgnored for a descriptor that is no TCP socket. One system call while
+    // the connection has received less than that, two past it.
+    eVerdict CheckRead(int fd, ino_t inode);
 
     // Bytes on the account of the connection on fd now (0 without one).
     size_t Held(int fd) const;
@@ -48,13 +89,20 @@ public:
 private:
     struct Account
     {
-        ino_t inode;
-        size_t bytes;
-        bool dropped;
+        ino_t inode = 0;
+        size_t bytes = 0;
+        uint64_t settled = 0; // libzmq's bytes read at the last Settle
+        bool counted = false; // charged since the last Settle
+        bool dropped = false;
     };
 
     eVerdict Charge(int fd, size_t bytes, bool add);
+    // fd's account, a new one when fd's socket is no longer the account's.
+    Account& AccountOf(int fd, ino_t inode);
+    eVerdict Drop(int fd, Account* account);
 
     size_t mBudget;
+    mutable std::mutex mLock;
     std::map<int, Account> mAccounts; // by descriptor
+    bool mbCounted = false;           // an account was charged since the last Settle
 };

@@ -3,7 +3,9 @@
 // (MqSock.h) that hand their owner every subscription and cancellation with
 // the connection it came from. The owner counts them per connection
 // (MqPeerLedger.h), drops a connection past its budget, and reads and drops
-// anything else a peer sends.
+// anything else a peer sends. What libzmq files before the owner reads it
+// is weighed by the drop watch (MqDropWatch.h), from the bytes libzmq read
+// of each TCP connection since the owner last read all that waited.
 //
 // libzmq moves what peers sent into a socket only while its owner calls it:
 // subscriptions, and the end of connections that closed, whose buffers stay
@@ -23,8 +25,6 @@
 // the socket's matching trie, and the next send that matches reads freed
 // memory; a peer that subscribes and leaves at once would bring that about.
 // The budget per connection bounds what a peer may subscribe instead.
-
-#include "LogSite.h"
 
 #include <chrono>
 #include <map>
@@ -46,15 +46,14 @@ constexpr int kMqServeMessages = 4096;
 class cMqPublishers
 {
 public:
-    SITE_LOG_MEMBERS
-
     // A new publisher (MqNewWatchedSock(ZMQ_XPUB)) served by the calling
     // thread from now on, until it is closed (MqCloseSock); null when it
     // cannot be made.
     static zsock_t* NewSock();
     // Reads what waits on sock, a publisher made above, up to
     // kMqServeMessages; nothing for another socket. The number of messages
-    // read. On the socket's thread.
+    // read; when that is all that waited, the ledger takes what libzmq read
+    // as seen (cMqPeerLedger::Settle). On the socket's thread.
     static int Serve(zsock_t* sock);
     // Serve, when kMqServeOnSendEvery has passed since the last time for
     // sock; before each send.

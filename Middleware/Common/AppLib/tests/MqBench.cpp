@@ -14,6 +14,13 @@
 //   publisher (MqPublishers.h: an XPUB socket whose subscriptions are read,
 //   and counted per connection, at every send) against the same path with
 //   a plain PUB socket, as the programs published before.
+//   Weighed connections: the process's share of a core while a publisher
+//   bound over TCP sends at the unit's rate to kWeighedSubscribers
+//   subscribers, with the drop watch weighing each connection against its
+//   budget every kMqPeerCheckEvery (the core's publisher, MqPeerLedger.h)
+//   against the same XPUB socket watched without a ledger, its
+//   subscriptions read in the loop; each sample makes its path and ends it,
+//   so the watch weighs nothing during the other's.
 //   Memory sample: what one sample of the program's memory costs the drop
 //   watch's thread (MqMemoryInUse, MqHeapCeiling.h), on a heap of a
 //   program's size, against the allocator's own count that it replaced
@@ -24,11 +31,13 @@
 // on both paths, so the binary figures
 // isolate the reactor's binary reader.
 
+#include "MqDropWatch.h"
 #include "MqEndpoint.h"
 #include "MqHeapCeiling.h"
 #include "MqPubHandler.h"
 #include "MqPublishers.h"
 #include "MqReactor.h"
+#include "MqSock.h"
 #include "testsupport/TestRunRoot.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -407,6 +417,121 @@ void BM_Publisher(benchmark::State& state)
     CompareBatches(state, core, pub, "core", "pub");
 }
 
+// --- weighed connections ------------------------------------------------------------
+
+constexpr int kWeighedSubscribers = 20;
+// The unit's publishers send a few tens of messages a second; a busy one
+// (meters) about this.
+constexpr auto kWeighedSendEvery = std::chrono::milliseconds(10);
+constexpr auto kWeighedWindow = std::chrono::milliseconds(500);
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A publisher bound over TCP on the loopback with its subscribers, all in
+// the benchmark thread, made for one sample.
+struct WeighedPath
+{
+    bool weighed;
+    zsock_t* sock = nullptr;
+    std::vector<void*> subscribers;
+
+    // weighed: the core's publisher; otherwise an XPUB socket made alike
+    // whose connections the watch only logs.
+    explicit WeighedPath(bool w) : weighed(w)
+    {
+        sock = weighed ? cMqPublishers::NewSock() : MqNewWatchedSock(ZMQ_XPUB);
+        const int port = zsock_bind(sock, "tcp://127.0.0.1:*");
+        const std::string endpoint = "tcp://127.0.0.1:" + std::to_string(port);
+        for (int i = 0; i < kWeighedSubscribers; ++i) {
+            void* sub = zmq_socket(RawContext(), ZMQ_SUB);
+            zmq_setsockopt(sub, ZMQ_SUBSCRIBE, "HwmMeter", 8);
+            zmq_connect(sub, endpoint.c_str());
+            subscribers.push_back(sub);
+        }
+        // Until every subscription has reached the publisher.
+        for (void* sub : subscribers) {
+            zmq_pollitem_t item{sub, 0, ZMQ_POLLIN, 0};
+            do
+                Send();
+            while (zmq_poll(&item, 1, 1) <= 0);
+        }
+        Drain(Clock::now());
+    }
+    ~WeighedPath()
+    {
+        for (void* sub : subscribers)
+            CloseRaw(sub);
+        MqCloseSock(&sock);
+    }
+    void Send()
+    {
+        if (weighed) {
+            MqPubHandler::SendJson(sock, "HwmMeter", kJson);
+            return;
+        }
+        void* handle = zsock_resolve(sock);
+        char subscription[256];
+        while (zmq_recv(handle, subscription, sizeof subscription, ZMQ_DONTWAIT) >= 0) {
+        }
+        zmq_send(handle, "HwmMeter", 8, ZMQ_SNDMORE);
+        zmq_send(handle, kJson, sizeof(kJson) - 1, 0);
+    }
+    // Reads what the subscribers get until `until`, as a loop would.
+    void Drain(Clock::time_point until)
+    {
+        std::vector<zmq_pollitem_t> items;
+        for (void* sub : subscribers)
+            items.push_back(zmq_pollitem_t{sub, 0, ZMQ_POLLIN, 0});
+        char buf[256];
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (zmq_poll(items.data(), static_cast<int>(items.size()), std::max<long>(0, left)) > 0) {
+                for (const zmq_pollitem_t& item : items) {
+                    while (zmq_recv(item.socket, buf, sizeof buf, ZMQ_DONTWAIT) >= 0) {
+                    }
+                }
+            }
+            if (left <= 0)
+                return;
+        }
+    }
+    // The process's share of a core over kWeighedWindow of sending.
+    double Share()
+    {
+        const auto start = Clock::now();
+        const double cpu = ProcessCpuSeconds();
+        for (auto next = start; next < start + kWeighedWindow; next += kWeighedSendEvery) {
+            Send();
+            Drain(next + kWeighedSendEvery);
+        }
+        return (ProcessCpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
+    }
+};
+
+void BM_WeighedConnections(benchmark::State& state)
+{
+    std::vector<double> weighed;
+    std::vector<double> plain;
+    bool weighedFirst = true;
+    for (auto _ : state) {
+        for (const bool w : {weighedFirst, !weighedFirst}) {
+            WeighedPath path(w);
+            (w ? weighed : plain).push_back(path.Share());
+        }
+        weighedFirst = !weighedFirst;
+    }
+    const double with = Median(weighed);
+    const double without = Median(plain);
+    state.counters["weighed_core_ppm"] = with * 1e6;
+    state.counters["unweighed_core_ppm"] = without * 1e6;
+    state.counters["ratio"] = without > 0 ? with / without : 0;
+}
+
 // --- memory sample -----------------------------------------------------------------
 
 // Seconds per call of f, over a batch of calls.
@@ -520,6 +645,7 @@ BENCHMARK_CAPTURE(BM_Throughput, binary, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, string, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, binary, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Publisher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeighedConnections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemorySample)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -532,8 +658,9 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("Targets: throughput ratio (ours/raw time per batch) <= 1.3; round trip added "
-           "< 20 us per message; publisher ratio (core/PUB time per batch) <= 1.1; memory sample "
-           "below 100 ppm of a core.\n");
+           "< 20 us per message; publisher ratio (core/PUB time per batch) <= 1.1; weighed "
+           "connections ratio (process's core share with the watch weighing 20 TCP subscribers / "
+           "without) <= 1.1; memory sample below 100 ppm of a core.\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

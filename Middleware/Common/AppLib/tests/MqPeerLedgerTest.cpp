@@ -1,30 +1,42 @@
 // A publisher's account of what each connection sent it, on real sockets:
 // the peer end of a socket pair sees its connection shut down once the
-// account passes the budget.
+// account passes the budget. Over TCP, what the publisher's end read stands
+// for what libzmq read and filed unseen.
 
 #include "MqPeerLedger.h"
 
+#include "MqSock.h"
+
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
+
 namespace {
 
 constexpr size_t kBudget = 1000;
+constexpr int kEndWaitMs = 5000;
 
-// A connected socket pair: `ours` is the publisher's end, `theirs` the peer's.
+// A connected socket pair: `ours` is the publisher's end, `theirs` the peer's;
+// a local one, or a TCP connection on the loopback.
 struct Pair
 {
-    Pair()
+    explicit Pair(bool tcp = false)
     {
         int fds[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) {
+        if (!tcp && socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) {
             ours = fds[0];
             theirs = fds[1];
         }
+        if (tcp)
+            ConnectTcp();
     }
     ~Pair()
     {
@@ -36,17 +48,57 @@ struct Pair
     Pair(const Pair&) = delete;
     Pair& operator=(const Pair&) = delete;
 
-    // Whether the peer's end sees the connection ended (at once: a shutdown
-    // is seen without delay).
-    bool PeerSeesEnd() const
+    // Whether the peer's end sees the connection ended within waitMs: shut
+    // down (a local one, at once) or reset (over TCP).
+    bool PeerSeesEnd(int waitMs = 0) const
     {
         pollfd p{theirs, POLLIN, 0};
         char byte = 0;
-        return poll(&p, 1, 0) == 1 && recv(theirs, &byte, 1, MSG_DONTWAIT) == 0;
+        if (poll(&p, 1, waitMs) != 1)
+            return false;
+        const ssize_t got = recv(theirs, &byte, 1, MSG_DONTWAIT);
+        return got == 0 || (got < 0 && errno == ECONNRESET);
+    }
+
+    // Sends `bytes` from the peer and reads them at our end (as libzmq
+    // would), all of them; false otherwise.
+    bool PassRead(size_t bytes) const { return Pass(bytes) && Read(bytes); }
+    bool Pass(size_t bytes) const
+    {
+        const std::string data(bytes, 's');
+        return send(theirs, data.data(), bytes, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes);
+    }
+    bool Read(size_t bytes) const
+    {
+        std::string data(bytes, '\0');
+        return recv(ours, &data[0], bytes, MSG_WAITALL) == static_cast<ssize_t>(bytes);
+    }
+    ino_t Inode() const
+    {
+        ino_t inode = 0;
+        return MqSocketInode(ours, &inode) ? inode : 0;
     }
 
     int ours = -1;
     int theirs = -1;
+
+private:
+    void ConnectTcp()
+    {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listener >= 0 && bind(listener, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            listen(listener, 1) == 0 && getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            theirs = socket(AF_INET, SOCK_STREAM, 0);
+            if (theirs >= 0 && connect(theirs, reinterpret_cast<sockaddr*>(&address), size) == 0)
+                ours = accept(listener, nullptr, nullptr);
+        }
+        if (listener >= 0)
+            close(listener);
+    }
 };
 
 using Verdict = cMqPeerLedger::eVerdict;
@@ -112,6 +164,64 @@ TEST(MqPeerLedgerTest, ADescriptorThatIsNoSocketIsNeverCounted)
     close(fds[0]);
     close(fds[1]);
     EXPECT_EQ(ledger.Sent(fds[0], 1), Verdict::kIgnored) << "closed";
+}
+
+// What libzmq read of a TCP connection and the owner has not seen yet is
+// weighed with what the connection holds; what the kernel still keeps is
+// not: libzmq may leave it there for as long as its owner does not read.
+TEST(MqPeerLedgerTest, WhatLibzmqReadUnseenCountsWithTheHoldingsOfATcpConnection)
+{
+    Pair pair(true);
+    ASSERT_GE(pair.ours, 0);
+    cMqPeerLedger ledger(kBudget);
+    const size_t limit = kBudget + kMqPeerReadSlack;
+    ASSERT_TRUE(pair.Pass(2 * limit));
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kKept) << "waiting in the kernel";
+    ASSERT_TRUE(pair.Read(limit - 500));
+    ASSERT_EQ(ledger.Subscribed(pair.ours, 499), Verdict::kKept);
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kKept) << "at the limit";
+    ASSERT_TRUE(pair.Read(1));
+    EXPECT_FALSE(pair.PeerSeesEnd());
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kDropped);
+    EXPECT_TRUE(pair.PeerSeesEnd(kEndWaitMs));
+    // Dropped once: neither count takes it again.
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kIgnored);
+    EXPECT_EQ(ledger.Subscribed(pair.ours, 9), Verdict::kIgnored);
+}
+
+// Once the owner has read all that waited, what libzmq had read is seen: a
+// connection that subscribes and cancels in turn keeps working however much
+// it sends, for as long as what it holds stays within the budget. Without
+// a count in between, the owner's reads settle nothing.
+TEST(MqPeerLedgerTest, TheOwnersSettleTakesWhatLibzmqReadAsSeen)
+{
+    Pair pair(true);
+    ASSERT_GE(pair.ours, 0);
+    cMqPeerLedger ledger(kBudget);
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(pair.PassRead(kMqPeerReadSlack)) << round;
+        ASSERT_EQ(ledger.Subscribed(pair.ours, 99), Verdict::kKept) << round;
+        ASSERT_EQ(ledger.Cancelled(pair.ours, 99), Verdict::kKept) << round;
+        ledger.Settle();
+        ASSERT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kKept) << round;
+    }
+    ledger.Settle(); // nothing counted since the last
+    ASSERT_TRUE(pair.PassRead(kBudget + 1));
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kKept);
+    ASSERT_TRUE(pair.PassRead(kMqPeerReadSlack));
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kDropped);
+    EXPECT_TRUE(pair.PeerSeesEnd(kEndWaitMs));
+}
+
+// IPC has no count of what was read: only the owner's count holds it.
+TEST(MqPeerLedgerTest, ALocalConnectionIsNotWeighedByWhatWasRead)
+{
+    Pair pair;
+    ASSERT_GE(pair.ours, 0);
+    cMqPeerLedger ledger(kBudget);
+    ASSERT_TRUE(pair.PassRead(2 * (kBudget + kMqPeerReadSlack)));
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kIgnored);
+    EXPECT_FALSE(pair.PeerSeesEnd());
 }
 
 } // namespace

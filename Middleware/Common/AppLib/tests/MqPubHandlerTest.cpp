@@ -13,9 +13,11 @@
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Wait.h"
 
+#include <czmq.h>
 #include <zmq.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -311,6 +313,60 @@ TEST_F(MqPubHandlerTest, APeerPastItsSubscriptionBudgetIsDroppedAndTheOtherSubsc
                                          [&] { return (got = subscriber->Recv(Millis(0))) ==
                                                       Frames{"HwmVolume", "{\"After\":1}"}; },
                                          Millis(5000), Millis(10)));
+}
+
+// The same flood over TCP, to a publisher whose owner sends all the time, as
+// a busy program does: libzmq files what the peer sent inside each call on
+// the socket, for as long as more keeps coming, before the owner reads any
+// of it. What libzmq filed for the peer stays within its budget, the slack,
+// and what libzmq reads between two looks of the drop watch.
+TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileTheOwnerSends)
+{
+    const unsigned port = FreeTcpPort();
+    mSock = MqPubHandler::BindMqOverTcp("127.0.0.1", port, nullptr);
+    ASSERT_NE(mSock, nullptr);
+    testsupport::cRawZmtpSubscriber peer;
+    ASSERT_TRUE(peer.Connect("tcp://127.0.0.1:" + std::to_string(port), Millis(5000)));
+    // Far more than any budget: the flood ends when the peer is dropped.
+    constexpr long kFlood = 200000;
+    std::atomic<long> sent{0};
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        std::vector<std::string> topics(100, std::string(127, 't'));
+        while (sent < kFlood) {
+            for (std::string& topic : topics) {
+                const std::string serial = std::to_string(sent++);
+                topic.replace(0, serial.size(), serial);
+            }
+            if (!peer.Subscribe(topics))
+                break;
+        }
+        flooding = false;
+    });
+    void* handle = zsock_resolve(mSock);
+    long read = 0;
+    while (flooding) {
+        read += cMqPublishers::Serve(mSock);
+        (void)zmq_send(handle, "HwmVolume", 9, ZMQ_DONTWAIT);
+    }
+    flood.join();
+    // What libzmq filed before the drop and the owner had not read yet.
+    (void)testsupport::WaitUntil(
+        [&] {
+            const int more = cMqPublishers::Serve(mSock);
+            read += more;
+            return more == 0;
+        },
+        Millis(1000), Millis(20));
+    EXPECT_FALSE(peer.IsConnected()) << sent << " subscriptions sent";
+    // The owner reads each subscription filed, and its cancellation by
+    // libzmq when the connection ends. A subscription of 127 characters is
+    // 130 bytes on the wire and 128 on the account; what libzmq reads
+    // between two looks of the watch (up to 32 KiB seen on loaded cores) is
+    // filed beyond them.
+    const long filed = read / 2;
+    const long bound = 2 * static_cast<long>(kMqPeerBudget + kMqPeerReadSlack) / 128;
+    EXPECT_LT(filed, bound) << "libzmq filed " << filed << " subscriptions of " << sent << " sent";
 }
 
 // A peer that connects and leaves over and over, to a publisher that sends
