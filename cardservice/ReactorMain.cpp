@@ -20,6 +20,7 @@
 #include "BackendProgram.h"
 #include "HeartBeater.h"
 #include "LogSite.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstdio>
@@ -153,7 +154,7 @@ bool AddAppserverMq(MqReactor* reactor)
     for (const std::string& topic : cJsonParser::TopicsOf(cJsonParser::kFromMainAppServerProbe)) {
         const int length = static_cast<int>(topic.size());
         if (!reactor->SubscribeTopic(topic.c_str(), length, false))
-            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", topic.c_str(), length);
+            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", LogShownText(topic).c_str(), length);
     }
     return true;
 }

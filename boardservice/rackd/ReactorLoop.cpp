@@ -20,6 +20,7 @@
 #include "FpgaMisc.h"
 #include "FpgaReader.h"
 #include "HeartBeater.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "Plat.h"
 #include "SfpManager.h"
@@ -194,7 +195,7 @@ void SubscribeApplicationServer(MqReactor* reactor)
     for (const char* topic : cJsonParser::TopicsOf(cJsonParser::kFromAppServerProbe)) {
         const int length = static_cast<int>(std::strlen(topic));
         if (!reactor->SubscribeTopic(topic, length, false))
-            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", topic, length);
+            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", LogShownText(topic).c_str(), length);
     }
 }
 
