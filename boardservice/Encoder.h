@@ -12,6 +12,7 @@
 // Reactor thread only, no locking. Owned by cEncoderSet.
 
 #include "LogSite.h"
+#include "MqEncoderState.h"
 #include "Timer.h"
 
 #include <cstdint>
@@ -23,11 +24,12 @@ namespace rackd {
 class cEncoder
 {
 public:
-    // Switch states (SwitchAbsolute / SwitchChange).
-    static constexpr int kSwitchNone = 1; // SwitchChange when nothing changed
-    static constexpr int kSwitchPressed = 2;
-    static constexpr int kSwitchHeld = 3;
-    static constexpr int kSwitchReleased = 4;
+    // Switch states (SwitchAbsolute / SwitchChange), as the message carries
+    // them.
+    static constexpr int kSwitchNone = mqencoder::kSwitchNone;
+    static constexpr int kSwitchPressed = mqencoder::kSwitchPressed;
+    static constexpr int kSwitchHeld = mqencoder::kSwitchHeld;
+    static constexpr int kSwitchReleased = mqencoder::kSwitchReleased;
     static constexpr uint32_t kHoldMs = 1000;
     static constexpr int kLevelPressed = 0;
     static constexpr int kLevelReleased = 1;

@@ -53,42 +53,54 @@ constexpr size_t kShownTopic = 127 * 6;
 
 } // namespace
 
-// Checked in this order; the first equal topic decides.
+// Checked in this order; the first equal topic decides. Each source's rows
+// are in the order its subscriptions are made.
 const cJsonParser::Row cJsonParser::kRows[] = {
-    {mqnames::kTopicAppSysAudioClockRef, &cJsonParser::OnClockReference},
-    {mqnames::kTopicAppPresetConfiguration, &cJsonParser::OnPresetRecall},
-    {mqnames::kTopicGPIMuteReq, &cJsonParser::OnGpiMute},
-    {mqnames::kTopicGPIUnmuteReq, &cJsonParser::OnGpiUnmute},
-    {mqnames::kTopicGPIDimReq, &cJsonParser::OnGpiDim},
-    {mqnames::kTopicGPIUndimReq, &cJsonParser::OnGpiUndim},
-    {mqnames::kTopicGPIVolumeSettings, &cJsonParser::OnVolume},
-    {mqnames::kTopicAppVolume, &cJsonParser::OnVolume},
-    {mqnames::kTopicAppBalance, &cJsonParser::OnBalance},
-    {mqnames::kTopicAppSpeakerOptions, &cJsonParser::OnSpeakerOptions},
-    {mqnames::kTopicAppUnitSettings, &cJsonParser::OnUnitSettings},
-    {mqnames::kTopicAppAudioOutputConfiguration, &cJsonParser::OnOutputConfiguration},
-    {mqnames::kTopicMXOptSDIStatus, &cJsonParser::OnOptSdiStatus},
-    {mqnames::kTopicAppAnalogReference, &cJsonParser::OnAnalogReference},
-    {mqnames::kTopicHbAppCmd, &cJsonParser::OnAppCommand},
-    {mqnames::kTopicAppVolumeScaleType, &cJsonParser::OnVolumeScale},
-    {mqnames::kTopicAppNAInputSignal, &cJsonParser::OnNaInputSignal},
-    {mqnames::kTopicHbSysStatusEvent, &cJsonParser::OnSysStatus},
-    {mqnames::kTopicFpSpeakerAssign, &cJsonParser::OnSpeakerAssign},
-    {mqnames::kTopicFpReqMuteSettings, &cJsonParser::OnMuteSettings},
-    {mqnames::kTopicFpChannelGainDb, &cJsonParser::OnChannelGain},
-    {mqnames::kTopicFpSwitchVideo, &cJsonParser::OnSwitchVideo},
-    {mqnames::kTopicDolbyZoomPair, &cJsonParser::OnDolbyZoom},
-    {mqnames::kTopicAppDolbyZoomPair, &cJsonParser::OnDolbyZoom},
-    {mqnames::kTopicAppSetLoudnessCluster, &cJsonParser::OnLoudnessCluster},
-    {mqnames::kTopicAppLoudnessCmd, &cJsonParser::OnLoudnessCommand},
-    {mqnames::kTopicAppSfpIpSettings, &cJsonParser::OnSfpIpSettings},
-    {mqnames::kTopicAppSfpLoadFirmWare, &cJsonParser::OnSfpFirmware},
-    {mqnames::kTopicAppSfpPTPSettings, &cJsonParser::OnSfpPtpSettings},
-    {mqnames::kTopicAppSfpModuleConfStatus, &cJsonParser::OnSfpModuleStatus},
-    {mqnames::kTopicAppSetLoudnessConfiguration, &cJsonParser::OnLoudnessConfiguration},
-    {mqnames::kTopicAppStreamInfo, &cJsonParser::OnStreamInfo},
-    {mqnames::kTopicMXProbeInputDataCmd, &cJsonParser::OnProbeInputData},
+    {mqnames::kTopicFpReqMuteSettings, &cJsonParser::OnMuteSettings, kFromFrontPanel},
+    {mqnames::kTopicFpSwitchVideo, &cJsonParser::OnSwitchVideo, kFromFrontPanel},
+    {mqnames::kTopicFpSpeakerAssign, &cJsonParser::OnSpeakerAssign, kFromFrontPanel},
+    {mqnames::kTopicAppPresetConfiguration, &cJsonParser::OnPresetRecall, kFromAppServer},
+    {mqnames::kTopicAppSpeakerOptions, &cJsonParser::OnSpeakerOptions, kFromAppServer},
+    {mqnames::kTopicAppUnitSettings, &cJsonParser::OnUnitSettings, kFromAppServer},
+    {mqnames::kTopicAppVolume, &cJsonParser::OnVolume, kFromAppServer},
+    {mqnames::kTopicAppBalance, &cJsonParser::OnBalance, kFromAppServer},
+    {mqnames::kTopicAppAudioOutputConfiguration, &cJsonParser::OnOutputConfiguration, kFromAppServer},
+    {mqnames::kTopicAppAnalogReference, &cJsonParser::OnAnalogReference, kFromAppServer},
+    {mqnames::kTopicAppSetLoudnessCluster, &cJsonParser::OnLoudnessCluster, kFromAppServer},
+    {mqnames::kTopicAppLoudnessCmd, &cJsonParser::OnLoudnessCommand, kFromAppServer},
+    {mqnames::kTopicAppSetLoudnessConfiguration, &cJsonParser::OnLoudnessConfiguration, kFromAppServer},
+    {mqnames::kTopicAppDolbyZoomPair, &cJsonParser::OnDolbyZoom, kFromAppServer},
+    {mqnames::kTopicAppSysAudioClockRef, &cJsonParser::OnClockReference, kFromAppServer},
+    {mqnames::kTopicAppStreamInfo, &cJsonParser::OnStreamInfo, kFromAppServer},
+    {mqnames::kTopicAppVolumeScaleType, &cJsonParser::OnVolumeScale, kFromAppServer},
+    {mqnames::kTopicFpChannelGainDb, &cJsonParser::OnChannelGain, kFromAppServer | kFromFrontPanel},
+    {mqnames::kTopicAppSfpIpSettings, &cJsonParser::OnSfpIpSettings, kFromAppServer},
+    {mqnames::kTopicAppSfpLoadFirmWare, &cJsonParser::OnSfpFirmware, kFromAppServer},
+    {mqnames::kTopicAppSfpPTPSettings, &cJsonParser::OnSfpPtpSettings, kFromAppServer},
+    {mqnames::kTopicAppSfpModuleConfStatus, &cJsonParser::OnSfpModuleStatus, kFromAppServer},
+    {mqnames::kTopicMXProbeInputDataCmd, &cJsonParser::OnProbeInputData, kFromAppServer},
+    {mqnames::kTopicAppNAInputSignal, &cJsonParser::OnNaInputSignal, kFromAppServer},
+    {mqnames::kTopicAppProbeIOMatrixStream1, &cJsonParser::OnIoMatrix, kFromAppServerProbe},
+    {mqnames::kTopicAppProbeSetLuConf1, &cJsonParser::OnProbeLoudnessConfiguration, kFromAppServerProbe},
+    {mqnames::kTopicDolbyZoomPair, &cJsonParser::OnDolbyZoom, kFromDolbyZoom},
+    {mqnames::kTopicMXOptSDIStatus, &cJsonParser::OnOptSdiStatus, kFromOptionCard},
+    {mqnames::kTopicGPIVolumeSettings, &cJsonParser::OnVolume, kFromGpi},
+    {mqnames::kTopicGPIMuteReq, &cJsonParser::OnGpiMute, kFromGpi},
+    {mqnames::kTopicGPIUnmuteReq, &cJsonParser::OnGpiUnmute, kFromGpi},
+    {mqnames::kTopicGPIDimReq, &cJsonParser::OnGpiDim, kFromGpi},
+    {mqnames::kTopicGPIUndimReq, &cJsonParser::OnGpiUndim, kFromGpi},
+    {mqnames::kTopicHbSysStatusEvent, &cJsonParser::OnSysStatus, kFromHeartbeat},
+    {mqnames::kTopicHbAppCmd, &cJsonParser::OnAppCommand, kFromHeartbeat},
 };
+
+std::vector<const char*> cJsonParser::TopicsOf(eSource source)
+{
+    std::vector<const char*> topics;
+    for (const Row& row : kRows)
+        if ((row.sources & source) != 0)
+            topics.push_back(row.topic);
+    return topics;
+}
 
 cJsonParser::cJsonParser()
 {
@@ -147,22 +159,16 @@ int cJsonParser::Dispatch(const char* topic, const char* text)
     return DispatchProbeTopic(topic, text);
 }
 
-int cJsonParser::DispatchProbeTopic(const char* topic, const char* text)
+// A topic no row has: another probe's, which a prefix subscription lets
+// through, or one nobody subscribed.
+int cJsonParser::DispatchProbeTopic(const char* topic, const char* /*text*/)
 {
-    char probeTopic[kTopicCompare];
     if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) != nullptr) {
-        std::snprintf(probeTopic, sizeof probeTopic, "%s%d", mqnames::kTopicAppProbeIOMatrixStreamPrefix, kProbe);
-        if (std::strncmp(topic, probeTopic, kTopicCompare) == 0)
-            return OnIoMatrix(text);
         SITE_WARN_LIMITED("Topic %s not handled!", LogShownText(topic, kShownTopic).c_str());
         return 0;
     }
-    if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr) {
-        std::snprintf(probeTopic, sizeof probeTopic, "%s%d", mqnames::kTopicAppProbeSetLuConfPrefix, kProbe);
-        if (std::strncmp(topic, probeTopic, kTopicCompare) == 0)
-            return OnProbeLoudnessConfiguration(text);
+    if (std::strstr(topic, mqnames::kTopicAppProbeSetLuConfPrefix) != nullptr)
         return 0; // another probe's configuration is not ours to report
-    }
     SITE_WARN_LIMITED("Topic %s not handled", LogShownText(topic, kShownTopic).c_str());
     return 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The hardware manager's command dispatcher: every message the reactor
 // receives (a topic and a JSON text) arrives at ParseMessage, which finds its
-// row by exact topic, reads the document with the row's parser and either
+// row by exact topic (the rows also say where each topic comes from, and the
+// reactor subscribes what TopicsOf gives: a topic has a handler exactly when
+// it is subscribed), reads the document with the row's parser and either
 // changes a hardware object at once or records the request (cHwmRequestState,
 // cIoMatrix, the clock-source request) and raises a flag for a periodic step.
 // A refused document leaves the previous request in place and is logged
@@ -16,6 +18,7 @@
 #include "LogSite.h"
 
 #include <cstdint>
+#include <vector>
 
 template <class T> class cSingleton;
 class cAmpClientInterface;
@@ -55,6 +58,21 @@ public:
     cJsonParser(const cJsonParser&) = delete;
     cJsonParser& operator=(const cJsonParser&) = delete;
 
+    // Where a row's topic comes from: the endpoint the reactor subscribes it
+    // on (ReactorLoop.cpp), or the back-end skeleton's heartbeat client. A
+    // row may come from several (flags).
+    enum eSource : unsigned {
+        kFromAppServer = 1u << 0,      // the application server's IPC endpoint
+        kFromAppServerProbe = 1u << 1, // the same endpoint, this probe's topics
+        kFromFrontPanel = 1u << 2,     // the meter display's requests
+        kFromDolbyZoom = 1u << 3,
+        kFromOptionCard = 1u << 4,     // the analysis card's states
+        kFromGpi = 1u << 5,            // the GPI command handler
+        kFromHeartbeat = 1u << 6,      // subscribed by the back-end skeleton
+    };
+    // The topics of the rows that come from `source`, in the table's order.
+    static std::vector<const char*> TopicsOf(eSource source);
+
     // 0: the program goes on; -1: the reactor loop ends (the supervisor's
     // application command 9 or 100, a null topic, or a missing core object).
     static int ParseMessage(const char* topic, const char* text);
@@ -79,6 +97,7 @@ private:
     {
         const char* topic;
         Handler handler;
+        unsigned sources; // eSource flags
     };
     static const Row kRows[];
 

@@ -1,9 +1,13 @@
 #include "boardservice/PubHandler.h"
 
 #include "MqEndpoint.h"
+#include "MqLittleEndian.h"
+#include "MqMeterData.h"
 #include "MqNames.h"
 #include "Singleton.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace rackd {
@@ -143,42 +147,26 @@ bool cPubHandler::BindProbeIpcPubMq()
 
 namespace {
 
-// Little-endian images of the binary frames: sizeof v bytes at out.
-template <typename T> void PutLe(uint8_t* out, T v)
-{
-    for (size_t i = 0; i < sizeof v; ++i)
-        out[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-struct MeterFrames_t
-{
-    uint8_t peak[32];
-    uint8_t average[32];
-    uint8_t words[4][4];
-};
-
 bool SendMeterFrames(MqSock_t* sock, const FpgaMeterData_t& r, const char* topic)
 {
-    MeterFrames_t f;
-    for (int i = 0; i < 16; ++i) {
-        PutLe(f.peak + 2 * i, static_cast<uint16_t>(r.peak[i]));
-        PutLe(f.average + 2 * i, static_cast<uint16_t>(r.average[i]));
-    }
-    PutLe(f.words[0], r.pairMask);
-    PutLe(f.words[1], r.one);
-    PutLe(f.words[2], r.channelMask);
-    PutLe(f.words[3], r.presetCount);
-    const MqBytes frames[] = {{f.peak, sizeof f.peak}, {f.average, sizeof f.average}, {f.words[0], 4},
-                              {f.words[1], 4},         {f.words[2], 4},              {f.words[3], 4}};
-    return MqPubHandler::SendBinaryFrames(sock, topic, frames, 6);
+    static_assert(std::size(FpgaMeterData_t{}.peak) == MqMeterData::kMeters, "one level per meter of the message");
+    MqMeterData::Record record;
+    std::copy(std::begin(r.peak), std::end(r.peak), record.peak);
+    std::copy(std::begin(r.average), std::end(r.average), record.average);
+    record.phase = r.pairMask;
+    record.clockLock = r.one;
+    record.validSources = r.channelMask;
+    record.presetCount = r.presetCount;
+    const MqMeterData frames(record);
+    return MqPubHandler::SendBinaryFrames(sock, topic, frames.Frames(), MqMeterData::kFrames);
 }
 
 bool SendLoudnessFrames(MqSock_t* sock, uint64_t power, uint16_t truePeak, const char* topic)
 {
     uint8_t peak[2];
     uint8_t sum[8];
-    PutLe(peak, truePeak);
-    PutLe(sum, power);
+    MqPutLe(peak, truePeak);
+    MqPutLe(sum, power);
     const MqBytes frames[] = {{peak, sizeof peak}, {sum, sizeof sum}};
     return MqPubHandler::SendBinaryFrames(sock, topic, frames, 2);
 }
@@ -223,7 +211,7 @@ bool cPubHandler::Publish(const char* topic, const char* json)
 bool cPubHandler::PublishUint32(const char* topic, uint32_t value)
 {
     uint8_t word[4];
-    PutLe(word, value);
+    MqPutLe(word, value);
     const MqBytes frame{word, sizeof word};
     return mpStatesSock && MqPubHandler::SendBinaryFrames(mpStatesSock.get(), topic, &frame, 1);
 }

@@ -10,11 +10,9 @@
 // the probe's ("IOMXLoudnessDspData_1" on "hwmProbeLuDataPub-1.ipc"). Of the
 // four probe slots of each kind only the first is ever bound.
 //
-// Binary frames are little-endian: the meter-data message is the topic,
-// Peak and Ave (16 x int16 each, hundredths of a dB), PhaseIndicator,
-// ClockSrcLockStatus, MetersValidSrcBits and PresetCount (uint32 each); the
-// raw loudness message is the topic, the true peak (uint16) and the power
-// (uint64).
+// The meter-data message has the form MqMeterData.h sets out; the raw
+// loudness message is the topic, the true peak (uint16) and the power
+// (uint64), little-endian (MqLittleEndian.h).
 //
 // It is the drivers' state sink: the program installs it at start-up
 // (cStateSink::Install) and the drivers' documents go out on the states

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace cardd {
 
@@ -29,6 +31,12 @@ namespace {
 // The probe id as the program starts, before its -p option is read.
 struct ProbeShared_t {
     int probeId = 1;
+};
+
+// The dispatch table made for the probe id it names (rowsFor).
+template <class Row> struct RowsShared_t {
+    std::vector<Row> rows;
+    int rowsFor = -1;
 };
 
 ProbeShared_t& ProbeShared() { return *cStaticState<ProbeShared_t>::Get(); }
@@ -169,7 +177,7 @@ void cJsonParser::SetVideoSource(bool print)
     cSdiSetStatus::SetVideoSourceIndex(chosen);
 }
 
-void cJsonParser::OnClockRef(const char* data)
+void cJsonParser::OnClockRef(const char* /*topic*/, const char* data)
 {
     const bool taken = mpClockRef->ParseSysClock(data);
     if (!taken)
@@ -208,14 +216,14 @@ void cJsonParser::OnClockSignal(const char* topic, const char* data, bool print)
     }
 }
 
-void cJsonParser::OnSourceStatus(const char* data)
+void cJsonParser::OnSourceStatus(const char* /*topic*/, const char* data)
 {
     uint32_t status = 0;
     if (mpHwmParser->ParseGlblSrcStatus(data, status))
         cFpgaSdi::SetSourceStatus(status);
 }
 
-void cJsonParser::OnPreset(const char* data)
+void cJsonParser::OnPreset(const char* /*topic*/, const char* data)
 {
     const bool taken = mpPreset->Parser().ParsePreset(data, true, false, 0, nullptr);
     if (!taken)
@@ -223,7 +231,7 @@ void cJsonParser::OnPreset(const char* data)
     SetVideoSource(CarddPrintsHandling(taken, LOG_SITE_KIND()));
 }
 
-void cJsonParser::OnProbeMatrix(const char* data)
+void cJsonParser::OnProbeMatrix(const char* /*topic*/, const char* data)
 {
     const bool taken = mpProbeMatrix->ParsePreset(data, true, false, 0, nullptr);
     const bool print = CarddPrintsHandling(taken, LOG_SITE_KIND());
@@ -244,40 +252,115 @@ void cJsonParser::OnProbeMatrix(const char* data)
     }
 }
 
-bool cJsonParser::IsOwnProbeMatrix(const char* topic) const
+void cJsonParser::OnSysStatus(const char* /*topic*/, const char* data)
 {
-    if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) == nullptr)
-        return false;
-    char own[kTopicRow];
-    std::snprintf(own, sizeof own, "%s%d", mqnames::kTopicAppProbeIOMatrixStreamPrefix, GetProbeId());
-    return std::strncmp(topic, own, kTopicRow) == 0;
+    // Its system flag gates the phase reader.
+    (void)cJsonParseSysStatus::ParseSysStatus(data, false, false);
+}
+
+void cJsonParser::OnStreamingStatus(const char* topic, const char* data)
+{
+    OnClockSignal(topic, data, false);
+}
+
+void cJsonParser::OnProbeSdiStatus(const char* topic, const char* data)
+{
+    OnClockSignal(topic, data, true);
+}
+
+void cJsonParser::OnProbeDataSwitch(const char* /*topic*/, const char* data)
+{
+    if (const std::optional<bool> enabled = cProbeDataSwitch::Read(data))
+        mpMeters->SetEnabled(*enabled);
+}
+
+// A topic and its reader (null: subscribed with the main board's list, not
+// read here). A row matches a topic equal to it, or, with `match` set, any
+// topic that begins with its first `match` characters.
+struct cJsonParser::Row
+{
+    std::string topic;
+    Handler handler;
+    unsigned sources; // eSource flags
+    size_t match;
+};
+
+std::vector<cJsonParser::Row> cJsonParser::MakeRows(int probeId)
+{
+    using namespace mqnames;
+    const auto numbered = [](const char* prefix, int n) { return prefix + std::to_string(n); };
+    std::vector<Row> rows = {
+        {kTopicAppPresetConfiguration, &cJsonParser::OnPreset, kFromMainAppServer, 0},
+        {kTopicAppSpeakerOptions, nullptr, kFromMainAppServer, 0},
+        {kTopicAppUnitSettings, nullptr, kFromMainAppServer, 0},
+        {kTopicAppVolume, nullptr, kFromMainAppServer, 0},
+        {kTopicAppBalance, nullptr, kFromMainAppServer, 0},
+        {kTopicAppAudioOutputConfiguration, nullptr, kFromMainAppServer, 0},
+        {kTopicAppAnalogReference, nullptr, kFromMainAppServer, 0},
+        {kTopicAppSetLoudnessCluster, nullptr, kFromMainAppServer, 0},
+        {kTopicAppLoudnessCmd, nullptr, kFromMainAppServer, 0},
+        {kTopicAppSetLoudnessConfiguration, nullptr, kFromMainAppServer, 0},
+        {kTopicAppDolbyZoomPair, nullptr, kFromMainAppServer, 0},
+        {kTopicAppSysAudioClockRef, &cJsonParser::OnClockRef, kFromMainAppServer, 0},
+        {kTopicAppStreamInfo, nullptr, kFromMainAppServer, 0},
+        {kTopicAppVolumeScaleType, nullptr, kFromMainAppServer, 0},
+        {kTopicFpChannelGainDb, nullptr, kFromMainAppServer, 0},
+        {kTopicAppSfpIpSettings, nullptr, kFromMainAppServer, 0},
+        {kTopicAppSfpLoadFirmWare, nullptr, kFromMainAppServer, 0},
+        {kTopicAppSfpPTPSettings, nullptr, kFromMainAppServer, 0},
+        {kTopicAppSfpModuleConfStatus, nullptr, kFromMainAppServer, 0},
+        {kTopicMXProbeOptInputDataCmd, &cJsonParser::OnProbeDataSwitch, kFromCardAppServer, 0},
+        {kTopicHwmStatusOrRequest, nullptr, kFromMainBoard, 0},
+        {kTopicHwmSignalStatus, nullptr, kFromMainBoard, 0},
+        {kTopicHwmStreamingStatus, &cJsonParser::OnStreamingStatus, kFromMainBoard, 0},
+        {kTopicDispMtrs2FpgaMtrs, &cJsonParser::OnMeterMap, kFromMainBoard, 0},
+        {kTopicGlblSrcStatus, &cJsonParser::OnSourceStatus, kFromMainBoard, 0},
+        // The main board's probe 0 is subscribed; every probe's status is read.
+        {numbered(kTopicHwmProbeSDIStatusPrefix, 0), &cJsonParser::OnProbeSdiStatus, kFromMainBoard,
+         std::strlen(kTopicHwmProbeSDIStatusPrefix)},
+        {kTopicHbSysStatusEvent, &cJsonParser::OnSysStatus, kFromHeartbeat, 0},
+    };
+    // Only the first probe subscribes its matrix and loudness configuration
+    // on the main board's application server; a matrix that reaches a later
+    // probe is still its own.
+    const unsigned probeSource = probeId <= 1 ? kFromMainAppServerProbe : 0u;
+    rows.push_back(
+        {numbered(kTopicAppProbeIOMatrixStreamPrefix, probeId), &cJsonParser::OnProbeMatrix, probeSource, 0});
+    rows.push_back({numbered(kTopicAppProbeSetLuConfPrefix, probeId), nullptr, probeSource, 0});
+    return rows;
+}
+
+const std::vector<cJsonParser::Row>& cJsonParser::Rows()
+{
+    RowsShared_t<Row>& shared = *cStaticState<RowsShared_t<Row>>::Get();
+    if (shared.rowsFor != GetProbeId()) {
+        shared.rows = MakeRows(GetProbeId());
+        shared.rowsFor = GetProbeId();
+    }
+    return shared.rows;
+}
+
+std::vector<std::string> cJsonParser::TopicsOf(eSource source)
+{
+    std::vector<std::string> topics;
+    for (const Row& row : Rows())
+        if ((row.sources & source) != 0)
+            topics.push_back(row.topic);
+    return topics;
 }
 
 int cJsonParser::ParseMessage(const char* topic, const char* data)
 {
-    using namespace mqnames;
     if (topic == nullptr || !IsComplete())
         return -1;
-    if (std::strcmp(topic, kTopicAppSysAudioClockRef) == 0) {
-        OnClockRef(data);
-    } else if (std::strcmp(topic, kTopicHbSysStatusEvent) == 0) {
-        // Its system flag gates the phase reader.
-        (void)cJsonParseSysStatus::ParseSysStatus(data, false, false);
-    } else if (std::strcmp(topic, kTopicDispMtrs2FpgaMtrs) == 0) {
-        OnMeterMap(topic, data);
-    } else if (std::strcmp(topic, kTopicHwmStreamingStatus) == 0) {
-        OnClockSignal(topic, data, false);
-    } else if (std::strstr(topic, kTopicHwmProbeSDIStatusPrefix) != nullptr) {
-        OnClockSignal(topic, data, true);
-    } else if (std::strcmp(topic, kTopicGlblSrcStatus) == 0) {
-        OnSourceStatus(data);
-    } else if (std::strcmp(topic, kTopicAppPresetConfiguration) == 0) {
-        OnPreset(data);
-    } else if (std::strcmp(topic, kTopicMXProbeOptInputDataCmd) == 0) {
-        if (const std::optional<bool> enabled = cProbeDataSwitch::Read(data))
-            mpMeters->SetEnabled(*enabled);
-    } else if (IsOwnProbeMatrix(topic)) {
-        OnProbeMatrix(data);
+    for (const Row& row : Rows()) {
+        const bool matches = row.match != 0 ? std::strncmp(topic, row.topic.c_str(), row.match) == 0
+                                            : std::strncmp(topic, row.topic.c_str(), kTopicRow) == 0;
+        if (matches) {
+            if (row.handler != nullptr)
+                (this->*row.handler)(topic, data);
+            break;
+        }
     }
     return 0;
 }

@@ -3,31 +3,27 @@
 #include "cardservice/CreationError.h"
 #include "LogSite.h"
 #include "LogText.h"
+#include "MqLittleEndian.h"
+#include "MqMeterData.h"
 #include "MqNames.h"
 #include "MqSignals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace cardd {
 
 namespace {
 
-// Little-endian whatever the host.
-template <class T>
-void PutLittleEndian(uint8_t* out, T value)
-{
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-}
-
 template <class T, size_t N>
 void PutAll(uint8_t* out, const T (&values)[N])
 {
     for (size_t i = 0; i < N; ++i)
-        PutLittleEndian(out + i * sizeof(T), values[i]);
+        MqPutLe(out + i * sizeof(T), values[i]);
 }
 
 } // namespace
@@ -88,18 +84,17 @@ bool cPubHandler::SendProbeMeterData(int index, const MeterData_s& record, const
 {
     if (index != 0 || !mpProbeMeterData)
         return false;
-    uint8_t peaks[sizeof record.Peak];
-    uint8_t averages[sizeof record.Ave];
-    uint8_t words[4][sizeof(uint32_t)];
-    PutAll(peaks, record.Peak);
-    PutAll(averages, record.Ave);
-    PutLittleEndian(words[0], record.PhaseIndicator);
-    PutLittleEndian(words[1], record.ClockSrcLockStatus);
-    PutLittleEndian(words[2], record.MetersValidSrcBits);
-    PutLittleEndian(words[3], record.PresetCount);
-    const MqBytes frames[] = {{peaks, sizeof peaks}, {averages, sizeof averages}, {words[0], 4},
-                              {words[1], 4},         {words[2], 4},               {words[3], 4}};
-    return SendFrames(mpProbeMeterData.get(), topic != nullptr ? topic : mqnames::kTopicMeterData, frames, 6);
+    static_assert(std::size(MeterData_s{}.Peak) == MqMeterData::kMeters, "one level per meter of the message");
+    MqMeterData::Record frameRecord;
+    std::copy(std::begin(record.Peak), std::end(record.Peak), frameRecord.peak);
+    std::copy(std::begin(record.Ave), std::end(record.Ave), frameRecord.average);
+    frameRecord.phase = record.PhaseIndicator;
+    frameRecord.clockLock = record.ClockSrcLockStatus;
+    frameRecord.validSources = record.MetersValidSrcBits;
+    frameRecord.presetCount = record.PresetCount;
+    const MqMeterData frames(frameRecord);
+    return SendFrames(mpProbeMeterData.get(), topic != nullptr ? topic : mqnames::kTopicMeterData, frames.Frames(),
+                      MqMeterData::kFrames);
 }
 
 bool cPubHandler::SendLoudnessRawData(int index, const uint64_t (&sums)[kLoudnessChannels],
@@ -113,7 +108,7 @@ bool cPubHandler::SendLoudnessRawData(int index, const uint64_t (&sums)[kLoudnes
     uint8_t count[sizeof presetCount];
     PutAll(peakBytes, peaks);
     PutAll(sumBytes, sums);
-    PutLittleEndian(count, presetCount);
+    MqPutLe(count, presetCount);
     const MqBytes frames[] = {{peakBytes, sizeof peakBytes}, {sumBytes, sizeof sumBytes}, {count, sizeof count}};
     return SendFrames(mpProbeRawLoudness.get(), topic, frames, 3);
 }

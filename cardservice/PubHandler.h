@@ -4,7 +4,8 @@
 //   probe 0 meter data   ipc hwmProbeMeterDataPub-1.ipc ("ProbeMeterData-<probe>");
 //   probe 0 raw loudness ipc hwmProbeLuRawDataPub-1.ipc ("ProbeLuRawData-<probe>").
 // The local names carry 1 whatever the probe id. Binary messages go out
-// little-endian, one frame per field, all frames or none.
+// little-endian (MqLittleEndian.h), one frame per field, all frames or none;
+// the meter data in MqMeterData.h's form.
 //
 // A binary message that cannot be sent while the program runs is a fault:
 // the program stops with a diagnostic naming the message. During shutdown

@@ -20,10 +20,12 @@
 #include "BackendProgram.h"
 #include "HeartBeater.h"
 #include "LogSite.h"
+#include "LogText.h"
 #include "MqNames.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace cardd;
 
@@ -128,29 +130,31 @@ bool InitPubs(int slot, const char* address)
     return true;
 }
 
+// Each endpoint's topics are the dispatcher's rows for it
+// (cJsonParser::TopicsOf): a topic is subscribed exactly when the table
+// names it.
+std::vector<const char*> Texts(const std::vector<std::string>& topics)
+{
+    std::vector<const char*> texts;
+    for (const std::string& topic : topics)
+        texts.push_back(topic.c_str());
+    return texts;
+}
+
 bool AddAppserverMq(MqReactor* reactor)
 {
     using namespace mqnames;
     std::printf("addAppserverMq mainboard app server\n");
-    const bool ok = reactor->AddMqSubsOverTcp(
-        kMainBoardAddress, kAppServerPort,
-        {kTopicAppPresetConfiguration, kTopicAppSpeakerOptions, kTopicAppUnitSettings, kTopicAppVolume,
-         kTopicAppBalance, kTopicAppAudioOutputConfiguration, kTopicAppAnalogReference, kTopicAppSetLoudnessCluster,
-         kTopicAppLoudnessCmd, kTopicAppSetLoudnessConfiguration, kTopicAppDolbyZoomPair, kTopicAppSysAudioClockRef,
-         kTopicAppStreamInfo, kTopicAppVolumeScaleType, kTopicFpChannelGainDb, kTopicAppSfpIpSettings,
-         kTopicAppSfpLoadFirmWare, kTopicAppSfpPTPSettings, kTopicAppSfpModuleConfStatus},
-        false);
-    std::printf("addAppserverMq %d %u/%d\n", ok ? 1 : 0, reactor->GetTopicCount(), 19);
+    const std::vector<std::string> topics = cJsonParser::TopicsOf(cJsonParser::kFromMainAppServer);
+    const bool ok = reactor->AddMqSubsOverTcp(kMainBoardAddress, kAppServerPort, Texts(topics), false);
+    std::printf("addAppserverMq %d %u/%d\n", ok ? 1 : 0, reactor->GetTopicCount(), static_cast<int>(topics.size()));
     std::fflush(stdout);
     if (!ok)
         return StartUpFailed("subscription to the application server");
-    if (giProbeId > 1)
-        return true;
-    for (const char* prefix : {kTopicAppProbeIOMatrixStreamPrefix, kTopicAppProbeSetLuConfPrefix}) {
-        char row[kMqTopicRowSize];
-        const int length = std::snprintf(row, sizeof row, "%s%d", prefix, giProbeId);
-        if (!reactor->SubscribeTopic(row, length, false))
-            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", row, length);
+    for (const std::string& topic : cJsonParser::TopicsOf(cJsonParser::kFromMainAppServerProbe)) {
+        const int length = static_cast<int>(topic.size());
+        if (!reactor->SubscribeTopic(topic.c_str(), length, false))
+            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", LogShownText(topic).c_str(), length);
     }
     return true;
 }
@@ -160,7 +164,8 @@ bool AddMXAppserverMq(MqReactor* reactor)
     using namespace mqnames;
     std::printf("addMXAppserverMq option card app server %s:%u\n", kOptionCardAddress, kAppServerPort);
     std::fflush(stdout);
-    if (!reactor->AddMqSubsOverTcp(kOptionCardAddress, kAppServerPort, {kTopicMXProbeOptInputDataCmd}, false))
+    const std::vector<std::string> topics = cJsonParser::TopicsOf(cJsonParser::kFromCardAppServer);
+    if (!reactor->AddMqSubsOverTcp(kOptionCardAddress, kAppServerPort, Texts(topics), false))
         return StartUpFailed("subscription to the card's application server");
     return true;
 }
@@ -173,12 +178,8 @@ bool AddHwmAtSlot(MqReactor* reactor, int slot)
         return true;
     std::printf("Slot %d, %d %s:%u\n", slot, giProbeId, kMainBoardAddress, kHwmStatesPort);
     std::fflush(stdout);
-    char probeSdi[kMqTopicRowSize];
-    std::snprintf(probeSdi, sizeof probeSdi, "%s%d", kTopicHwmProbeSDIStatusPrefix, 0);
-    if (!reactor->AddMqSubsOverTcp(kMainBoardAddress, kHwmStatesPort,
-                                   {kTopicHwmStatusOrRequest, kTopicHwmSignalStatus, kTopicHwmStreamingStatus,
-                                    kTopicDispMtrs2FpgaMtrs, kTopicGlblSrcStatus, probeSdi},
-                                   false))
+    const std::vector<std::string> topics = cJsonParser::TopicsOf(cJsonParser::kFromMainBoard);
+    if (!reactor->AddMqSubsOverTcp(kMainBoardAddress, kHwmStatesPort, Texts(topics), false))
         return StartUpFailed("subscription to the main board's hardware manager");
     return true;
 }

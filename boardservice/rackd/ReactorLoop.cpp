@@ -20,6 +20,7 @@
 #include "FpgaMisc.h"
 #include "FpgaReader.h"
 #include "HeartBeater.h"
+#include "LogText.h"
 #include "MqNames.h"
 #include "Plat.h"
 #include "SfpManager.h"
@@ -39,7 +40,6 @@ using namespace mqnames;
 Logger* mpLogger = nullptr;
 LogLevel_e mLogLevel = MsgLevel_Debug;
 
-constexpr int kProbe = 1;
 constexpr unsigned kOptionCardRetryMs = 1000;
 
 // --- the periodic steps ------------------------------------------------------
@@ -181,26 +181,21 @@ void SetUpPublisher(cPubHandler* pub, int slot, const char* address)
     cPubHandler::SetLogLevel(MsgLevel_Info);
 }
 
+// Each endpoint's topics are the dispatcher's rows for it
+// (cJsonParser::TopicsOf): a topic is subscribed exactly when a row handles
+// it.
+using Topics = std::vector<const char*>;
+
 void SubscribeApplicationServer(MqReactor* reactor)
 {
-    const bool ok = reactor->AddMqSubsOverIpc(
-        kAppServer,
-        {kTopicAppPresetConfiguration, kTopicAppSpeakerOptions, kTopicAppUnitSettings, kTopicAppVolume,
-         kTopicAppBalance, kTopicAppAudioOutputConfiguration, kTopicAppAnalogReference, kTopicAppSetLoudnessCluster,
-         kTopicAppLoudnessCmd, kTopicAppSetLoudnessConfiguration, kTopicAppDolbyZoomPair, kTopicAppSysAudioClockRef,
-         kTopicAppStreamInfo, kTopicAppVolumeScaleType, kTopicFpChannelGainDb, kTopicAppSfpIpSettings,
-         kTopicAppSfpLoadFirmWare, kTopicAppSfpPTPSettings, kTopicAppSfpModuleConfStatus, kTopicMXProbeInputDataCmd,
-         kTopicAppNAInputSignal},
-        false);
-    if (!ok) {
+    if (!reactor->AddMqSubsOverIpc(kAppServer, cJsonParser::TopicsOf(cJsonParser::kFromAppServer), false)) {
         LogError("Failed to add Appserver MQ");
         return;
     }
-    for (const char* prefix : {kTopicAppProbeIOMatrixStreamPrefix, kTopicAppProbeSetLuConfPrefix}) {
-        char row[kMqTopicRowSize];
-        const int length = std::snprintf(row, sizeof row, "%s%d", prefix, kProbe);
-        if (!reactor->SubscribeTopic(row, length, false))
-            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", row, length);
+    for (const char* topic : cJsonParser::TopicsOf(cJsonParser::kFromAppServerProbe)) {
+        const int length = static_cast<int>(std::strlen(topic));
+        if (!reactor->SubscribeTopic(topic, length, false))
+            SITE_ERROR("Failed to subscribe Appserver MQ topic %s/%d", LogShownText(topic).c_str(), length);
     }
 }
 
@@ -208,7 +203,8 @@ void SubscribeOptionCard(MqReactor* reactor)
 {
     constexpr int kCardSlot = 1;
     constexpr int kRetries = 0; // one attempt
-    if (reactor->AddMqSubsOverTcp(kOptionCardAddress, kOptionCardStatesPort, {kTopicMXOptSDIStatus}, false)) {
+    const Topics topics = cJsonParser::TopicsOf(cJsonParser::kFromOptionCard);
+    if (reactor->AddMqSubsOverTcp(kOptionCardAddress, kOptionCardStatesPort, topics, false)) {
         SITE_INFO("Added HWM MQ for %s@slot-%d retried %d", kOptionCardAddress, kCardSlot, kRetries);
         return;
     }
@@ -219,18 +215,15 @@ void SubscribeOptionCard(MqReactor* reactor)
 void Subscribe(MqReactor* reactor)
 {
     SubscribeApplicationServer(reactor);
-    if (!reactor->AddMqSubsOverIpc(
-            kFpMeterPub, {kTopicFpReqMuteSettings, kTopicFpSwitchVideo, kTopicFpSpeakerAssign, kTopicFpChannelGainDb},
-            false))
+    if (!reactor->AddMqSubsOverIpc(kFpMeterPub, cJsonParser::TopicsOf(cJsonParser::kFromFrontPanel), false))
         LogError("Failed to add Meter MQ");
-    if (!reactor->AddMqSubsOverTcp(kDolbyZoomAddress, kDolbyZoomPort, {kTopicDolbyZoomPair}, false))
+    const Topics zoom = cJsonParser::TopicsOf(cJsonParser::kFromDolbyZoom);
+    if (!reactor->AddMqSubsOverTcp(kDolbyZoomAddress, kDolbyZoomPort, zoom, false))
         LogError("Failed to add Meter MQ");
     // The option card does not listen to itself.
     if (reactor->GetSlot() != 1)
         SubscribeOptionCard(reactor);
-    if (!reactor->AddMqSubsOverIpc(
-            kGpiCmdHandlerPub,
-            {kTopicGPIVolumeSettings, kTopicGPIMuteReq, kTopicGPIUnmuteReq, kTopicGPIDimReq, kTopicGPIUndimReq}, false))
+    if (!reactor->AddMqSubsOverIpc(kGpiCmdHandlerPub, cJsonParser::TopicsOf(cJsonParser::kFromGpi), false))
         LogError("Failed to add GPI command handler MQ");
 }
 

@@ -478,7 +478,7 @@ void cPageAudioMeter::sltRightBottomRotEncEvt(RotaryEncEvent_t* event)
 {
     if (event == nullptr || mbHidden || !isVisible())
         return;
-    if (event->CountChange == 0 && event->SwitchChange != 2)
+    if (event->CountChange == 0 && event->SwitchChange != mqencoder::kSwitchPressed)
         return;
     if (mbLoudnessMode) {
         mLoudnessTimer.start(miLoudnessResetMs);
@@ -492,15 +492,15 @@ void cPageAudioMeter::sltLeftBottomRotEncEvt(RotaryEncEvent_t* event)
 {
     if (event == nullptr || mbHidden || !isVisible())
         return;
-    if (event->SwitchChange == 3) {
+    if (event->SwitchChange == mqencoder::kSwitchHeld) {
         mbHoldSeen = true;
         return;
     }
-    if (event->SwitchChange == 2 && event->CountChange == 0) {
+    if (event->SwitchChange == mqencoder::kSwitchPressed && event->CountChange == 0) {
         mbPushSeen = true;
         if (!mbChannelSoloActive)
             return;
-    } else if (event->SwitchChange == 4 && event->CountChange == 0) {
+    } else if (event->SwitchChange == mqencoder::kSwitchReleased && event->CountChange == 0) {
         if (mbHoldSeen) {
             mbHoldSeen = false;
         } else if (mbPushSeen) {

@@ -44,16 +44,16 @@ void cPageVideoScreen::sltLeftBottomRotEncEvt(RotaryEncEvent_t* event)
 {
     if (event == nullptr || IsPageHidden() || !isVisible())
         return;
-    if (event->SwitchChange == 2 && event->CountChange == 0) {
+    if (event->SwitchChange == mqencoder::kSwitchPressed && event->CountChange == 0) {
         mbPushSeen = true;
-    } else if (event->SwitchChange == 3) {
+    } else if (event->SwitchChange == mqencoder::kSwitchHeld) {
         mbHeld = true;
         emit sigShowVideo(false);
         if (mpAppSettings != nullptr)
             mpAppSettings->PublishAppSwitch(mqnames::kAppTouchdeck, true, mqnames::kAppBarview);
         emit sigExitToMainMenu();
         emit sigExitToPage(1);
-    } else if (event->SwitchChange == 4 && event->CountChange == 0) {
+    } else if (event->SwitchChange == mqencoder::kSwitchReleased && event->CountChange == 0) {
         if (mbHeld) {
             mbHeld = false;
         } else if (mbPushSeen) {

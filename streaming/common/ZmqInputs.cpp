@@ -1,44 +1,20 @@
 #include "ZmqInputs.h"
 
 #include "MqEndpoint.h"
+#include "MqLittleEndian.h"
+#include "MqMeterData.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-int16_t Int16At(const std::string& frame, size_t i)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(frame.data()) + 2 * i;
-    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
-}
-
-uint32_t Uint32Of(const std::string& frame)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(frame.data());
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
-}
-
 // The levels and the phase mask of frames 1..3, after their sizes are known.
 void CopyLevels(const MqMessage& message, MeterValues* out)
 {
-    for (size_t i = 0; i < kMeterCount; ++i) {
-        out->peaks[i] = Int16At(message.Frame(1), i);
-        out->averages[i] = Int16At(message.Frame(2), i);
-    }
-    out->phase = Uint32Of(message.Frame(3));
-}
-
-bool Sizes(const MqMessage& message, std::initializer_list<size_t> sizes)
-{
-    if (message.FrameCount() < sizes.size() + 1)
-        return false;
-    size_t i = 1;
-    for (size_t size : sizes)
-        if (message.FrameSize(i++) != size)
-            return false;
-    return true;
+    MqMeterData::ReadLevels(message.Frame(MqMeterData::kPeak), out->peaks);
+    MqMeterData::ReadLevels(message.Frame(MqMeterData::kAverage), out->averages);
+    out->phase = MqMeterData::ReadWord(message.Frame(MqMeterData::kPhase));
 }
 
 } // namespace
@@ -51,19 +27,19 @@ MeterValues::MeterValues()
 
 bool DecodeCardMeterMessage(const MqMessage& message, MeterValues* out)
 {
-    if (!Sizes(message, {2 * kMeterCount, 2 * kMeterCount, 4, 4, 4}))
+    if (!MqMeterData::HasFrames(message, MqMeterData::kValidSources))
         return false;
     MeterValues v;
     CopyLevels(message, &v);
-    v.clockLock = Uint32Of(message.Frame(4));
-    v.validSources = Uint32Of(message.Frame(5));
+    v.clockLock = MqMeterData::ReadWord(message.Frame(MqMeterData::kClockLock));
+    v.validSources = MqMeterData::ReadWord(message.Frame(MqMeterData::kValidSources));
     *out = v;
     return true;
 }
 
 bool DecodeBoardMeterMessage(const MqMessage& message, MeterValues* out)
 {
-    if (!Sizes(message, {2 * kMeterCount, 2 * kMeterCount, 4}) || message.FrameCount() < 5)
+    if (!MqMeterData::HasFrames(message, MqMeterData::kPhase) || message.FrameCount() <= MqMeterData::kClockLock)
         return false;
     MeterValues v;
     CopyLevels(message, &v);
@@ -76,10 +52,10 @@ bool DecodeInt16Frames(const MqMessage& message, size_t count, int16_t* out)
     if (message.FrameCount() < count + 1)
         return false;
     for (size_t i = 1; i <= count; ++i)
-        if (message.FrameSize(i) != 2)
+        if (message.FrameSize(i) != sizeof(int16_t))
             return false;
     for (size_t i = 0; i < count; ++i)
-        out[i] = Int16At(message.Frame(i + 1), 0);
+        out[i] = MqGetLe<int16_t>(message.Frame(i + 1).data());
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "Programme.h"
 
+#include "MqMeterData.h"
 #include "MqNames.h"
 #include "MqPubHandler.h"
 #include "MqSignals.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-constexpr int16_t kNoSignal = -9900;
-constexpr unsigned kMeters = 16;
+constexpr int16_t kNoSignal = MqMeterData::kNoSignal;
+constexpr unsigned kMeters = MqMeterData::kMeters;
 
 struct Options
 {
@@ -71,18 +72,6 @@ int16_t Hundredths(bool silent, double dbfs)
     return int16_t(std::lround(dbfs * 100.0));
 }
 
-void PutLe16(uint8_t* at, uint16_t value)
-{
-    at[0] = uint8_t(value);
-    at[1] = uint8_t(value >> 8);
-}
-
-void PutLe32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = uint8_t(value >> (8 * i));
-}
-
 // Record n of the feed: the programme at n / rate seconds, each level taken
 // on the line between the two blocks around that moment.
 bool SendRecord(MqSock_t* sock, uint64_t n, int rate)
@@ -90,23 +79,22 @@ bool SendRecord(MqSock_t* sock, uint64_t n, int rate)
     const double blocks = double(n) * 10.0 / double(rate);
     const uint64_t block = uint64_t(blocks);
     const double part = blocks - double(block);
-    uint8_t peak[2 * kMeters], average[2 * kMeters], words[4][4];
+    MqMeterData::Record record;
     for (unsigned m = 0; m < kMeters; ++m) {
         const ChannelBlock_t a = cProgramme::Channel(block, m);
         const ChannelBlock_t b = cProgramme::Channel(block + 1, m);
         const bool silent = a.silent && b.silent;
         const double p = (a.silent ? b.peak : a.peak) * (1.0 - part) + (b.silent ? a.peak : b.peak) * part;
         const double v = (a.silent ? b.average : a.average) * (1.0 - part) + (b.silent ? a.average : b.average) * part;
-        PutLe16(peak + 2 * m, uint16_t(Hundredths(silent, p)));
-        PutLe16(average + 2 * m, uint16_t(Hundredths(silent, v)));
+        record.peak[m] = Hundredths(silent, p);
+        record.average[m] = Hundredths(silent, v);
     }
-    PutLe32(words[0], 0);       // no pair out of phase
-    PutLe32(words[1], 1);       // clock locked
-    PutLe32(words[2], 0xFFFF);  // every meter's source valid
-    PutLe32(words[3], kMeters); // channels of the recalled preset
-    const MqBytes frames[] = {{peak, sizeof peak}, {average, sizeof average}, {words[0], 4},
-                              {words[1], 4},       {words[2], 4},             {words[3], 4}};
-    return MqPubHandler::SendBinaryFrames(sock, mqnames::kTopicMeterData, frames, 6);
+    record.phase = 0;             // no pair out of phase
+    record.clockLock = 1;         // clock locked
+    record.validSources = 0xFFFF; // every meter's source valid
+    record.presetCount = kMeters; // channels of the recalled preset
+    const MqMeterData frames(record);
+    return MqPubHandler::SendBinaryFrames(sock, mqnames::kTopicMeterData, frames.Frames(), MqMeterData::kFrames);
 }
 
 } // namespace

@@ -1,40 +1,21 @@
 #include "MeterWatch.h"
 
+#include "MqMeterData.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-constexpr size_t kFrames = 7;
-constexpr size_t kLevelBytes = 32;
-
-uint32_t Word(const std::string& frame)
-{
-    uint32_t v = 0;
-    for (size_t i = 4; i-- > 0;)
-        v = v << 8 | uint8_t(frame[i]);
-    return v;
-}
-
-void Levels(const std::string& frame, std::array<int16_t, 16>* out)
-{
-    for (size_t i = 0; i < out->size(); ++i)
-        (*out)[i] = int16_t(uint16_t(uint8_t(frame[2 * i])) | uint16_t(uint8_t(frame[2 * i + 1])) << 8);
-}
-
-} // namespace
+#include <iterator>
 
 bool cMeterWatch::Decode(const std::vector<std::string>& frames, MeterRecord_t* out)
 {
-    if (frames.size() != kFrames || frames[1].size() != kLevelBytes || frames[2].size() != kLevelBytes)
+    MqMeterData::Record record;
+    if (!MqMeterData::Decode(frames, &record))
         return false;
-    for (size_t i = 3; i < kFrames; ++i)
-        if (frames[i].size() != 4)
-            return false;
-    Levels(frames[1], &out->peak);
-    Levels(frames[2], &out->average);
-    out->clockLocked = Word(frames[4]);
-    out->validSources = Word(frames[5]);
+    std::copy(std::begin(record.peak), std::end(record.peak), out->peak.begin());
+    std::copy(std::begin(record.average), std::end(record.average), out->average.begin());
+    out->clockLocked = record.clockLock;
+    out->validSources = record.validSources;
     return true;
 }
 

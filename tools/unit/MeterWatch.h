@@ -1,8 +1,6 @@
 #pragma once
 // Watches a hardware manager's meter-data messages ("MeterData" of Rackd,
-// "ProbeMeterData-1" of Cardd): 7 frames, little-endian - the topic, Peak
-// int16[16] and Ave int16[16] in hundredths of a dB (-9900 = no signal),
-// then the phase, clock-lock, valid-source and preset-count words. It keeps
+// "ProbeMeterData-1" of Cardd; their form is MqMeterData.h's). It keeps
 // counts only, so it can run for days.
 
 #include <array>

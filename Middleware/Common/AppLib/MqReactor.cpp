@@ -147,7 +147,7 @@ namespace {
 // Rows of 128 characters from texts, one after the other; a text that does
 // not fit leaves its row unterminated, so SubscribeRow refuses and logs it
 // like any such row.
-std::vector<char> TopicRows(std::initializer_list<const char*> topics)
+std::vector<char> TopicRows(const std::vector<const char*>& topics)
 {
     std::vector<char> rows(topics.size() * kMqTopicRowSize, '\0');
     char* row = rows.data();
@@ -171,13 +171,13 @@ int RowCount(const std::vector<char>& rows)
 
 } // namespace
 
-bool MqReactor::AddMqSubsOverIpc(const char* name, std::initializer_list<const char*> topics, bool binary)
+bool MqReactor::AddMqSubsOverIpc(const char* name, const std::vector<const char*>& topics, bool binary)
 {
     const std::vector<char> rows = TopicRows(topics);
     return AddMqSubsOverIpc(name, RowsOf(rows), RowCount(rows), binary);
 }
 
-bool MqReactor::AddMqSubsOverTcp(const char* address, uint32_t port, std::initializer_list<const char*> topics,
+bool MqReactor::AddMqSubsOverTcp(const char* address, uint32_t port, const std::vector<const char*>& topics,
                                  bool binary)
 {
     const std::vector<char> rows = TopicRows(topics);

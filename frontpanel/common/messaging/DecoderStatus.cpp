@@ -1,6 +1,6 @@
 #include "DecoderStatus.h"
 
-#include "LittleEndian.h"
+#include "MqLittleEndian.h"
 
 #include <cstring>
 
@@ -21,7 +21,7 @@ void WriteText(uint8_t* p, const char (&text)[16])
 
 int32_t ReadInt32(const uint8_t* p)
 {
-    return static_cast<int32_t>(ReadLe32(p));
+    return MqGetLe<int32_t>(p);
 }
 
 } // namespace
@@ -62,9 +62,9 @@ void EncodeDecoderStatus(const DecoderStatus_t& status, uint8_t (&bytes)[kDecode
     WriteText(bytes + 16, status.Codec);
     bytes[32] = status.NumPrograms;
     bytes[33] = status.IsDdPlus;
-    WriteLe32(bytes + 36, static_cast<uint32_t>(status.CodecMode));
-    WriteLe32(bytes + 40, static_cast<uint32_t>(status.CurrentProgram));
+    MqPutLe<uint32_t>(bytes + 36, static_cast<uint32_t>(status.CodecMode));
+    MqPutLe<uint32_t>(bytes + 40, static_cast<uint32_t>(status.CurrentProgram));
     bytes[44] = status.Changed;
-    WriteLe32(bytes + 48, static_cast<uint32_t>(status.Acmod));
-    WriteLe32(bytes + 52, static_cast<uint32_t>(status.ProgramConfig));
+    MqPutLe<uint32_t>(bytes + 48, static_cast<uint32_t>(status.Acmod));
+    MqPutLe<uint32_t>(bytes + 52, static_cast<uint32_t>(status.ProgramConfig));
 }

@@ -1,20 +1,7 @@
 #include "JsonParseMeterData.h"
 
-#include "LittleEndian.h"
+#include "MqMeterData.h"
 #include "MqNames.h"
-
-namespace {
-
-constexpr size_t kLevelsSize = 16 * sizeof(int16_t);
-constexpr size_t kPhaseSize = sizeof(uint32_t);
-
-void DecodeLevels(const uint8_t* bytes, int16_t (&levels)[16])
-{
-    for (int i = 0; i < 16; ++i)
-        levels[i] = static_cast<int16_t>(ReadLe16(bytes + 2 * i));
-}
-
-} // namespace
 
 cJsonParseMeterData::cJsonParseMeterData(QObject* parent) : cZmqQtListenerBase(parent)
 {
@@ -67,15 +54,12 @@ void cJsonParseMeterData::sltUnSubscribeMeterSocket()
 
 bool cJsonParseMeterData::DecodeMeterData(const MqMessage& message, MeterData_s* record)
 {
-    uint8_t peak[kLevelsSize];
-    uint8_t ave[kLevelsSize];
-    uint8_t phase[kPhaseSize];
-    if (record == nullptr || !message.CopyFrame(1, peak, sizeof peak) ||
-        !message.CopyFrame(2, ave, sizeof ave) || !message.CopyFrame(3, phase, sizeof phase))
+    // The levels and the phase: the first three frames.
+    if (record == nullptr || !MqMeterData::HasFrames(message, MqMeterData::kPhase))
         return false;
-    DecodeLevels(peak, record->Peak);
-    DecodeLevels(ave, record->Ave);
-    record->PhaseIndicator = ReadLe32(phase);
+    MqMeterData::ReadLevels(message.Frame(MqMeterData::kPeak), record->Peak);
+    MqMeterData::ReadLevels(message.Frame(MqMeterData::kAverage), record->Ave);
+    record->PhaseIndicator = MqMeterData::ReadWord(message.Frame(MqMeterData::kPhase));
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Subscriber of the hardware manager's binary "MeterData" (published every
-// 100 ms), polled every 5 ms. Frames after the topic: 16 peak levels (32
-// bytes, int16 little-endian), 16 average levels (32 bytes), the phase mask
-// (uint32); later frames are ignored. A message whose first three data
-// frames are missing or shorter than that is dropped without reading them.
+// 100 ms, in MqMeterData.h's form), polled every 5 ms. It reads the peak and
+// average levels and the phase mask; later frames are ignored. A message
+// whose first three data frames are missing or not of their sizes is
+// dropped without reading them.
 // The record the signal passes belongs to this object and is valid only
 // during the emission.
 

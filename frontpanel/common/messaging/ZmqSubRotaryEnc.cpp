@@ -1,7 +1,7 @@
 #include "ZmqSubRotaryEnc.h"
 
 #include "FpConsole.h"
-#include "LittleEndian.h"
+#include "MqLittleEndian.h"
 #include "LogText.h"
 #include "MqNames.h"
 
@@ -106,6 +106,6 @@ void cZmqSubRotaryEnc::HandleVideoLines(const MqMessage& message)
                            message.FrameSize(1));
         return;
     }
-    mVideoLines = std::to_string(ReadLe32(bytes));
+    mVideoLines = std::to_string(MqGetLe<uint32_t>(bytes));
     emit sigDolbyVideoLines(mVideoLines.c_str());
 }

@@ -137,7 +137,7 @@ void cPageDolbyMetaData::sltRightBottomRotEncEvt(RotaryEncEvent_t* event)
 {
     if (event == nullptr || !isVisible())
         return;
-    if (event->SwitchChange == 2 && !mbVideoShown) {
+    if (event->SwitchChange == mqencoder::kSwitchPressed && !mbVideoShown) {
         miCurrentView = miCurrentView == kTopView ? kFrontView : kTopView;
         PublishView(miCurrentView);
     }
@@ -149,9 +149,9 @@ void cPageDolbyMetaData::sltLeftBottomRotEncEvt(RotaryEncEvent_t* event)
 {
     if (event == nullptr || mbHidden)
         return;
-    if (event->SwitchChange == 3) {
+    if (event->SwitchChange == mqencoder::kSwitchHeld) {
         mbKnobHeld = true;
-    } else if (event->SwitchChange == 4) {
+    } else if (event->SwitchChange == mqencoder::kSwitchReleased) {
         if (!mbKnobHeld)
             emit sigChangedPresentationProgram();
         mbKnobHeld = false;

@@ -601,7 +601,7 @@ void cPageDolbyMeter::sltRightBottomRotEncEvt(RotaryEncEvent_t* event)
 {
     if (mbHidden || event == nullptr || !isVisible())
         return;
-    if (event->CountChange == 0 && event->SwitchChange != 2)
+    if (event->CountChange == 0 && event->SwitchChange != mqencoder::kSwitchPressed)
         return;
     if (mpMeter->ParseRotaryEvent(event->CountChange) != 0)
         RequestRepaint();

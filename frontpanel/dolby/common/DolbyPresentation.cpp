@@ -1,7 +1,7 @@
 #include "DolbyPresentation.h"
 
 #include "FpText.h"
-#include "LittleEndian.h"
+#include "MqLittleEndian.h"
 
 #include <cstring>
 #include <string>
@@ -20,7 +20,7 @@ public:
     {
         uint8_t bytes[4];
         if (Exact(sizeof bytes, bytes))
-            *value = static_cast<int32_t>(ReadLe32(bytes));
+            *value = MqGetLe<int32_t>(bytes);
     }
 
     void Float(float* value)
@@ -28,7 +28,7 @@ public:
         uint8_t bytes[4];
         if (!Exact(sizeof bytes, bytes))
             return;
-        const uint32_t bits = ReadLe32(bytes);
+        const uint32_t bits = MqGetLe<uint32_t>(bytes);
         memcpy(value, &bits, sizeof bits);
     }
 

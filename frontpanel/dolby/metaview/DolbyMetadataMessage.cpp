@@ -1,6 +1,6 @@
 #include "DolbyMetadataMessage.h"
 
-#include "LittleEndian.h"
+#include "MqLittleEndian.h"
 
 #include <algorithm>
 
@@ -74,7 +74,7 @@ public:
     {
         if (word.n >= muWords)
             return 0;
-        return static_cast<int32_t>(ReadLe32(mpBytes + word.n * kDolbyMetadataWordBytes));
+        return MqGetLe<int32_t>(mpBytes + word.n * kDolbyMetadataWordBytes);
     }
 
 private:

@@ -31,13 +31,12 @@ struct MeterValues
     MeterValues(); // every level kNoMeterLevel, every word 0
 };
 
-// The option card's meter message: topic; Peak (32 bytes); Ave (32);
-// PhaseIndicator (4); ClockSrcLockStatus (4); MetersValidSrcBits (4); later
-// frames are not read. False, *out unchanged, when a frame is missing or
-// not of its size.
+// The option card's meter message (MqMeterData.h): the levels, the phase,
+// clock-lock and valid-source words; later frames are not read. False,
+// *out unchanged, when one of those frames is missing or not of its size.
 bool DecodeCardMeterMessage(const MqMessage& message, MeterValues* out);
-// The main board's meter message: topic; Peak (32); Ave (32);
-// PhaseIndicator (4); one more frame that must be there (not read).
+// The main board's meter message: the levels and the phase at their sizes,
+// and the clock-lock frame there (not read).
 bool DecodeBoardMeterMessage(const MqMessage& message, MeterValues* out);
 
 // Loudness results: topic, then `count` frames of exactly 2 bytes (int16,

@@ -68,6 +68,9 @@ constexpr const char* kTopicMXProbeOptInputDataCmd = "MXProbeOptInputDataCmd";
 constexpr const char* kTopicAppLoudnessCmd = "AppLoudnessCmd";
 constexpr const char* kTopicAppProbeIOMatrixStreamPrefix = "AppProbeIOMatrixStream-"; // + meter set
 constexpr const char* kTopicAppProbeSetLuConfPrefix = "AppProbeSetLuConf-";           // + meter set
+// Those of meter set 1, the one probe the main board serves.
+constexpr const char* kTopicAppProbeIOMatrixStream1 = "AppProbeIOMatrixStream-1";
+constexpr const char* kTopicAppProbeSetLuConf1 = "AppProbeSetLuConf-1";
 constexpr const char* kTopicAppIOMXLoudnessCmdPrefix = "AppIOMXLoudnessCmd-";         // + meter set
 
 // Hardware manager states socket.

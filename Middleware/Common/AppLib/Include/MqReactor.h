@@ -15,10 +15,10 @@
 #include "MqSock.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _zsock_t zsock_t;
 typedef struct _zloop_t zloop_t;
@@ -83,9 +83,10 @@ public:
     // The same for tcp://<address>:<port>.
     bool AddMqSubsOverTcp(const char* address, uint32_t port, mqTopics_t topics, int rows,
                           bool binary);
-    // The same with the topics as a list of texts (each a row as above).
-    bool AddMqSubsOverIpc(const char* name, std::initializer_list<const char*> topics, bool binary);
-    bool AddMqSubsOverTcp(const char* address, uint32_t port, std::initializer_list<const char*> topics,
+    // The same with the topics as a list of texts (each a row as above; a
+    // braced list of texts will do).
+    bool AddMqSubsOverIpc(const char* name, const std::vector<const char*>& topics, bool binary);
+    bool AddMqSubsOverTcp(const char* address, uint32_t port, const std::vector<const char*>& topics,
                           bool binary);
     // One more subscription on a connected socket; length is the caller's
     // count of the topic's characters and must be 1 to 127.

@@ -1,6 +1,6 @@
 #include "ZmqSubLoudnessData.h"
 
-#include "LittleEndian.h"
+#include "MqLittleEndian.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -25,7 +25,7 @@ bool cZmqSubLoudnessData::Decode(const MqMessage& message, LoudnessRawData_t* re
         uint8_t bytes[2];
         if (!message.CopyFrame(i + 1, bytes, sizeof(bytes)))
             return false;
-        values[i] = static_cast<int16_t>(ReadLe16(bytes));
+        values[i] = MqGetLe<int16_t>(bytes);
     }
     *record = LoudnessRawData_t{values[0], values[1], values[2], values[3],
                                 values[4], values[5], values[7], values[6]};

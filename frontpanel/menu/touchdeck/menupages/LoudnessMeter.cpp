@@ -294,7 +294,7 @@ void cLoudnessMeter::SendCluster()
 
 void cLoudnessMeter::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
 {
-    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != 2) || !isVisible())
+    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != mqencoder::kSwitchPressed) || !isVisible())
         return;
     if (miClusters == 0) {
         KeepFitted(mpClusterLabel, QStringLiteral("No Source/Presets"));

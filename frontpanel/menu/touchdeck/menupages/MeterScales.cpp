@@ -218,7 +218,7 @@ void cMeterScales::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
             mpPreview->SetYellowLevel(miYellow);
         }
         RefreshBoundaryLabel();
-    } else if (pRoEvent->SwitchChange == 2) {
+    } else if (pRoEvent->SwitchChange == mqencoder::kSwitchPressed) {
         mpPreview->ResetBoundaries();
         ShowPreviewScale(miSavedScale);
     } else {

@@ -136,7 +136,7 @@ bool cPageFavourites::KnobUsable()
 void cPageFavourites::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
 {
     Settle().Stop();
-    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != 2) || !HasTree())
+    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != mqencoder::kSwitchPressed) || !HasTree())
         return;
     if (!KnobUsable())
         return;

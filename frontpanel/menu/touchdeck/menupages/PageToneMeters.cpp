@@ -216,7 +216,7 @@ void cPageToneMeters::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
 {
     if (pRoEvent != nullptr)
         emit sigProbeNote(QStringLiteral("cPageToneMeters::sltLeftBottomRotEncEvt %1").arg(pRoEvent->CountChange));
-    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != 2))
+    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != mqencoder::kSwitchPressed))
         return;
     if (!isVisible() || (mpFocused != mpTreble && mpFocused != mpBass))
         return;

@@ -268,7 +268,7 @@ bool cPresetSelect::StepKnob(int step)
 
 void cPresetSelect::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
 {
-    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != 2))
+    if (pRoEvent == nullptr || (pRoEvent->CountChange == 0 && pRoEvent->SwitchChange != mqencoder::kSwitchPressed))
         return;
     Settle().Stop();
     if (!HasTree()) {

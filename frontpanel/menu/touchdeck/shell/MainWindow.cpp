@@ -540,7 +540,7 @@ void MainWindow::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pRoEvent)
 {
     if (pRoEvent == nullptr || !IsActive() || mbSoloActive)
         return;
-    if (pRoEvent->SwitchChange == 4 && pRoEvent->CountChange == 0)
+    if (pRoEvent->SwitchChange == mqencoder::kSwitchReleased && pRoEvent->CountChange == 0)
         return;
     const int current = mRouter.Current();
     if (current == PAGE_LOUDNESS_METER || current == PAGE_SPEAKER_OPTIONS || current == PAGE_METER_SCALES)

@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqEncoderState.h"
 
 
 cJsonParseRotaryEncoder::cJsonParseRotaryEncoder(void* /*owner*/)
@@ -17,11 +18,11 @@ int cJsonParseRotaryEncoder::ParseRotaryEncodeData(const char* text, RotaryEncEv
         return -1;
     }
     RotaryEncEvent_t state = {};
-    controljson::ReadInt16Bits(doc, "SwitchChange", state.SwitchChange);
-    controljson::ReadInt16Bits(doc, "SwitchAbsolute", state.SwitchAbsolute);
-    controljson::ReadInt16Bits(doc, "CountAbsolute", state.CountAbsolute);
-    controljson::ReadInt16Bits(doc, "CountChange", state.CountChange);
-    if (event != nullptr && (state.SwitchChange != 1 || state.CountChange != 0))
+    controljson::ReadInt16Bits(doc, mqencoder::kSwitchChange, state.SwitchChange);
+    controljson::ReadInt16Bits(doc, mqencoder::kSwitchAbsolute, state.SwitchAbsolute);
+    controljson::ReadInt16Bits(doc, mqencoder::kCountAbsolute, state.CountAbsolute);
+    controljson::ReadInt16Bits(doc, mqencoder::kCountChange, state.CountChange);
+    if (event != nullptr && (state.SwitchChange != mqencoder::kSwitchNone || state.CountChange != 0))
         *event = state;
     return 1;
 }

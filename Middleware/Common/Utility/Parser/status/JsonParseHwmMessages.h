@@ -3,9 +3,12 @@
 // encoders ("HwmEncoderState_<position>") and the headphone socket
 // ("HwmHeadPhoneStatus"). Neither logs through the Logger nor throws.
 
+#include "MqEncoderState.h"
+
 #include <cstdint>
 
-// One rotary-encoder state as the front-panel pages receive it.
+// One rotary-encoder state as the front-panel pages receive it; the switch
+// fields hold the message's codes (mqencoder::kSwitch*).
 struct RotaryEncEvent_t
 {
     int16_t CountAbsolute;  // the encoder's position counter
