@@ -1,6 +1,6 @@
 #include "LoudnessMenu.h"
 
-#include "PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "widgets/ButtonMain.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "SysOptions.h"
 
-#include "PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "widgets/ButtonMain.h"
 
 #include <QGridLayout>
