@@ -18,6 +18,8 @@ checked on the product code.
             (a name holding "Port") given a number of 1024 and above;
           - a topic: anywhere, a string literal that is a topic of MqNames.h
             or one of its topic prefixes with the rest ("ProbeMeterData-1");
+          - a front-panel program's name (the kApp* names of MqNames.h:
+            "Switch" carries them, the heartbeat keys them), anywhere;
             and a string literal in a topic family's form (App, Hwm, Fp, Hb,
             Sys, Si, IOMX, MX, GPI, Probe, Dolby, Lc1, Stream, then a capital
             or digit) passed to a call that sends, publishes or subscribes,
@@ -50,6 +52,12 @@ checked on the product code.
         chain, or with .c_str()/.data(), also inside FpShown()), or a JSON document's string
         (...GetString()). Those names stay reserved for outside text in
         logging code: a local text gets a name of its own.
+  connect
+        The front panels check a group of Qt connections with FpConnect
+        (frontpanel/common/messaging/FpConnect.h), which makes every
+        connection of the group and remembers a failure. A connect(...)
+        joined to another condition by && or || stops at the first failure
+        and leaves the rest of the group unmade.
 
 Test code is outside every rule: tests/, testing/, testkit/ and fuzz/
 folders, *Bench.cpp and testsupport/ use raw libzmq as the harness (a fake
@@ -71,6 +79,7 @@ import rulescan
 
 CORE = ("Middleware/Common/AppLib/", "Middleware/Common/Utility/Logger/")
 NAMES_HEADER = "Middleware/Common/AppLib/Include/MqNames.h"
+FRONT_PANELS = "frontpanel/"
 
 CZMQ_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](czmq|zmq)\.h[>"]', re.M)
 CZMQ_FAMILIES = ("zsock zmsg zframe zloop zstr zsys zmq zpoller zactor zhash zhashx zlist zlistx zconfig "
@@ -95,6 +104,7 @@ ENDPOINT_TEXT = re.compile(r"^(tcp|ipc|udp)://")
 IPC_NAME = re.compile(r"^[\w%.+-]+\.ipc$")
 NAMES_TOPIC = re.compile(r'\bkTopic\w*\s*=\s*"([^"]*)"')
 NAMES_TOPIC_PREFIX = re.compile(r'\bkTopic\w*Prefix\s*=\s*"([^"]*)"')
+NAMES_PROGRAM = re.compile(r'\bkApp\w*\s*=\s*"(\w+)"')
 
 
 def is_test_code(path):
@@ -209,19 +219,20 @@ def as_number(text):
 
 
 def names_topics(root):
-    """(the topics of MqNames.h, its topic prefixes: "ProbeMeterData-" ...)."""
+    """(the topics of MqNames.h, its topic prefixes: "ProbeMeterData-" ...,
+    the front-panel programs' names)."""
     path = os.path.join(root, NAMES_HEADER)
     if not os.path.exists(path):
-        return set(), []
+        return set(), [], set()
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
     topics = {v for v in NAMES_TOPIC.findall(text) if v}
-    return topics, [v for v in NAMES_TOPIC_PREFIX.findall(text) if v]
+    return topics, [v for v in NAMES_TOPIC_PREFIX.findall(text) if v], set(NAMES_PROGRAM.findall(text))
 
 
 def is_known_topic(value, known):
     """A topic of MqNames.h, or one of its topic prefixes with the rest."""
-    topics, prefixes = known
+    topics, prefixes, _ = known
     return value in topics or any(value.startswith(p) and len(value) > len(p) for p in prefixes)
 
 
@@ -248,6 +259,8 @@ def check_file(rel, text, known, found):
                                   f"calls {value}(): only the messaging core calls CZMQ/libzmq"))
     if not rel.startswith(SHOWN_EXEMPT):
         check_shown(rel, toks, found)
+    if rel.startswith(FRONT_PANELS):
+        check_connect_chains(rel, toks, found)
     if rel == NAMES_HEADER:
         return
     calls = []  # callee of each open parenthesis
@@ -267,6 +280,8 @@ def check_file(rel, text, known, found):
             elif ENDPOINT_TEXT.match(value) and not in_core:
                 found.append(("names", rel, line, value,
                               f'endpoint text "{value}" spelled out: build it with MqEndpoint.h from MqNames.h'))
+            elif value in known[2]:
+                found.append(("names", rel, line, value, f'program name "{value}" spelled out: use MqNames.h'))
             elif (is_known_topic(value, known)
                   or (is_topic(value, known)
                       and (TOPIC_CALL.search(callee) or compared_with_topic(toks, idx) or topic_constant(toks, idx)))):
@@ -280,6 +295,39 @@ def check_file(rel, text, known, found):
             elif port_constant(toks, idx):
                 found.append(("names", rel, line, value,
                               f"port constant {toks[idx - 2][1]} = {value}: use MqNames.h"))
+
+
+def is_logical_operator(toks, idx):
+    """Whether toks[idx:idx + 2] is && or ||."""
+    return (0 <= idx and idx + 1 < len(toks) and toks[idx][1] in ("&", "|")
+            and toks[idx + 1][1] == toks[idx][1])
+
+
+def check_connect_chains(rel, toks, found):
+    """Names each statement that chains connect() once."""
+    statement, reported = 0, -1
+    for idx, (kind, value, line) in enumerate(toks):
+        if kind == "punct" and value in (";", "{", "}"):
+            statement = idx
+            continue
+        if statement == reported or kind != "id" or value != "connect":
+            continue
+        if idx + 1 >= len(toks) or toks[idx + 1][1] != "(":
+            continue
+        depth, close = 0, None
+        for j in range(idx + 1, len(toks)):
+            if toks[j][0] == "punct" and toks[j][1] == "(":
+                depth += 1
+            elif toks[j][0] == "punct" and toks[j][1] == ")":
+                depth -= 1
+                if depth == 0:
+                    close = j
+                    break
+        start = idx - 2 if idx >= 2 and toks[idx - 1][1] == "::" else idx
+        if is_logical_operator(toks, start - 2) or (close is not None and is_logical_operator(toks, close + 1)):
+            reported = statement
+            found.append(("connect", rel, line, "connect",
+                          "connect() chained with && or ||: a failure leaves the rest unmade; use FpConnect"))
 
 
 def is_log_writer(toks, idx):
@@ -543,6 +591,8 @@ def self_test():
     names = ('#pragma once\nnamespace mqnames {\nconstexpr const char* kSysSettings = "sysSettings.ipc";\n'
              'constexpr unsigned kDolbyZoomPort = 6002;\n'
              'constexpr const char* kTopicMeterData = "MeterData";\n'
+             'constexpr const char* kAppServer = "appServer.ipc";\n'
+             'constexpr const char* kAppMetaview = "Metaview";\n'
              'constexpr const char* kTopicProbeMeterDataPrefix = "ProbeMeterData-";\n}\n')
     clean = {
         NAMES_HEADER: names,
@@ -565,6 +615,8 @@ def self_test():
                                  '  SITE_WARN_LIMITED("Topic %s", LogShownText(topic, 127).c_str()); }\n'),
         "Middleware/Common/Utility/Logger/Logger.cpp": ('int F(const std::string& text) '
                                                         '{ return fprintf(s, "%s", text.c_str()); }\n'),
+        "frontpanel/Wire.cpp": ('void F(bool& ok) { FpConnect(ok, a, &A::s, this, &B::t);\n'
+                                '  if (!QObject::connect(a, &A::u, this, &B::v)) return; }\n'),
         "streaming/tests/ShownTest.cpp": 'void T(const char* topic) { printf("%s", topic); }\n',
     }
     allow = "# comment\nfrontpanel/Doc.cpp | *.ipc | a table that names endpoints for readers\n"
@@ -620,6 +672,18 @@ def self_test():
         "a limited line": (
             {"frontpanel/X.cpp": 'void F(const char* pTopic) { FP_CONSOLE_LIMITED(FpZevError, "%s", pTopic); }\n'},
             allow, "[shown] FP_CONSOLE_LIMITED() shows pTopic raw"),
+        "a program's name": ({"frontpanel/X.cpp": 'void F(){ settings.name = "Metaview"; }\n'}, allow,
+                             'program name "Metaview"'),
+        "a program's name in a Qt literal": (
+            {"frontpanel/X.cpp": 'void F(){ setObjectName(QStringLiteral("Metaview")); }\n'}, allow,
+            'program name "Metaview"'),
+        "connections chained": (
+            {"frontpanel/X.cpp": ('void F() { const bool ok = connect(a, &A::s, this, &B::t) &&\n'
+                                  '  QObject::connect(a, &A::u, this, &B::v); }\n')},
+            allow, "[connect] connect() chained"),
+        "a connection in a condition": (
+            {"frontpanel/X.cpp": 'bool F() { return ready || connect(a, &A::s, this, &B::t); }\n'},
+            allow, "[connect] connect() chained"),
     }
     cases.update(json_cases(allow))
     failures = 0

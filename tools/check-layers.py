@@ -10,6 +10,9 @@ cannot see: the table itself, the tree's every folder (the demo's stand-ins
 in tools/ included) in it, test code kept out of products and stand-ins,
 headers of one name. It fails when
 
+  - a quoted include climbs out of the including file's folder ("../X.h"):
+    it reaches past the include folders the build hands out, so a wrong-way
+    include would compile;
   - a source file includes a header of a folder its own folder does not build
     on (test code - tests/, testing/, fuzz/, testkit/ - may also include the
     folders inside its own, the test code of the folders it may include, and
@@ -111,7 +114,12 @@ FOLDERS = {
     "frontpanel/menu/shared": {"on": ["frontpanel/common", "frontpanel/dolby/common"]},
     # The menu program Touchdeck. Its loudness page is tested on the real
     # Loudd, fed by the loudness tools' raw-block source.
-    "frontpanel/menu/touchdeck": {"tests_use": ["loudness/tools"], "on": ["frontpanel/menu/shared"]},
+    "frontpanel/menu/touchdeck": {"tests_use": ["loudness/tools"], "on": ["frontpanel/menu/touchdeck/menupages"]},
+    # Its pages, below its shell (the window, the routing, the menu pages):
+    # the page index they share lives with the pages. Their tests may drive
+    # them in the whole window.
+    "frontpanel/menu/touchdeck/menupages": {"tests_use": ["frontpanel/menu/touchdeck", "loudness/tools"],
+                                           "on": ["frontpanel/menu/shared"]},
     # The meter displays' program: a program of its own on the menu's shared
     # library, its headers included as "barview/X.h" from outside.
     "frontpanel/barview": {"qualified": True, "on": ["frontpanel/menu/shared"]},
@@ -272,6 +280,10 @@ def check_includes(root, problems):
         with open(os.path.join(root, src), encoding="utf-8", errors="replace") as f:
             text = f.read()
         for name in INCLUDE.findall(text):
+            if ".." in name.split("/"):
+                problems.append(f'{src}: "{name}" climbs out of its folder; include the header by the '
+                                f"path its library exports")
+                continue
             targets, private = resolve(src, name, headers_by_base, file_set, is_private)
             if private is not None:
                 problems.append(f'{src}: "{name}" is {private}, a program\'s own header: include it by its '
@@ -453,6 +465,10 @@ def self_test():
             "could be any of"),
         "a program's own header named bare": (
             {"bringup/Y.cpp": '#include "PubHandler.h"\n'}, "include it by its qualified path"),
+        "a relative include up a folder": (
+            {"drivers/bus/BusX.cpp": '#include "../fpga/FpgaReg.h"\n'}, "climbs out of its folder"),
+        "a relative include up a folder, inside the own folder": (
+            {"drivers/fpga/tests/FpgaY.cpp": '#include "../FpgaReg.h"\n'}, "climbs out of its folder"),
         "folder outside the table": ({"newfolder/A.cpp": ""}, "not in the layer table"),
         "a stand-in of the demo includes a program's code": (
             {"tools/unit/W.cpp": '#include "boardservice/PubHandler.h"\n'}, "which tools/unit does not build on"),

@@ -25,6 +25,7 @@
 #include "AesStatus.h"
 #include "AmpClientInterface.h"
 #include "ClockSourceRequest.h"
+#include "DacInterface.h"
 #include "DeviceManager.h"
 #include "EmsetConfParser.h"
 #include "FpgaAes.h"
@@ -32,6 +33,7 @@
 #include "FpgaCore.h"
 #include "FpgaCrossPointSwitch.h"
 #include "FpgaDolbyDetect.h"
+#include "FpgaHdr.h"
 #include "FpgaLcdControlReg.h"
 #include "FpgaMadi.h"
 #include "FpgaMatrix.h"
@@ -44,6 +46,9 @@
 #include "FpgaVolume.h"
 #include "HdmiHandler.h"
 #include "I2cBusTable.h"
+#include "OptAnalogAdc.h"
+#include "OptAnalogDac.h"
+#include "OptSfp.h"
 #include "OptionCard.h"
 #include "OutputMixerSet.h"
 #include "OvrelEepromConfig.h"
@@ -89,11 +94,13 @@ const std::vector<StartUpStep> kDevices = {
 // It reads its clocks' state through the LCD control register.
 const std::vector<StartUpStep> kSdiClocks = {MakeStep<cSi5340>()};
 
-// The matrix writes through the MADI and cross-point registers.
+// The matrix writes through the MADI and cross-point registers, the HDR
+// register through the cross-point one.
 const std::vector<StartUpStep> kLogic = {
     MakeStep<cFpgaMeters>(),
     MakeStep<cFpgaMadi>(),
     MakeStep<cFpgaCrossPointSwitch>(),
+    MakeStep<cFpgaHdr>(),
     MakeStep<cFpgaMatrix>(),
     MakeStep<cFpgaMisc>(),
     MakeStep<cFpgaScalerRstReg>(),
@@ -103,12 +110,20 @@ const std::vector<StartUpStep> kLogic = {
 
 // The audio clock reads the AES status, the SDI register and the clock
 // request; the amplifiers and the HDMI handler work through the logic's
-// miscellaneous register.
+// miscellaneous register. The option card's chips are made whatever card is
+// fitted, after the card that names it: the SFP card's selector stands idle
+// on another card (the audio clock and the routing ask it anyway), the DACs
+// add the DB25 set only on the analog card, and the analog card's converters
+// touch no bus until its set-up (cOptionCard::InitAnalogCard) writes them.
 const std::vector<StartUpStep> kPlayer = {
     MakeStep<cWxPlayer>(),
     MakeStep<cFpgaAes>(),
     MakeStep<cAesStatus>(),
     MakeStep<cFpgaSdi>(),
+    MakeStep<cOptSfp>(),
+    MakeStep<cOptAnalogDac>(),
+    MakeStep<cOptAnalogAdc>(),
+    MakeStep<cDacInterface>(),
     ClockRequest(),
     MakeStep<cSysAudioClock>(),
     MakeStep<HwmJsonMessageCreater>(),

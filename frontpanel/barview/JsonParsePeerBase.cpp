@@ -1,5 +1,6 @@
 #include "JsonParsePeerBase.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "LogText.h"
 #include "MqNames.h"
@@ -28,10 +29,10 @@ void cJsonParsePeerBase::SetupAndRun(const char* name)
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     for (const char* topic : kPeerTopics)
         SockSubscribe(topic);
-    const bool ok =
-        connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cJsonParsePeerBase::sltNewMessage, kDirectOnce) &&
-        connect(this, &cJsonParsePeerBase::sigNewSystemData, this, &cJsonParsePeerBase::sltSystemTopicSwitch,
-                kDirectOnce);
+    bool ok = true;
+    FpConnect(ok, this, &cZmqQtListenerBase::sigMessageReceived, this, &cJsonParsePeerBase::sltNewMessage, kDirectOnce);
+    FpConnect(ok, this, &cJsonParsePeerBase::sigNewSystemData, this, &cJsonParsePeerBase::sltSystemTopicSwitch,
+              kDirectOnce);
     StartPollingWhenConnected(*this, ok, kPollMs, "Unable to connect signal to slot in cJsonParsePeerBase().");
 }
 

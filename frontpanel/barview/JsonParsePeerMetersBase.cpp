@@ -1,5 +1,6 @@
 #include "JsonParsePeerMetersBase.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "LogText.h"
 #include "MqNames.h"
@@ -30,10 +31,11 @@ void cJsonParsePeerMetersBase::SetupAndRun(const char* name)
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     for (const char* topic : kPeerMeterTopics)
         SockSubscribe(topic);
-    const bool ok = connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
-                            &cJsonParsePeerMetersBase::sltNewMessage, kDirectOnce) &&
-                    connect(this, &cJsonParsePeerMetersBase::sigNewSystemData, this,
-                            &cJsonParsePeerMetersBase::sltSystemTopicSwitch, kDirectOnce);
+    bool ok = true;
+    FpConnect(ok, this, &cZmqQtListenerBase::sigMessageReceived, this, &cJsonParsePeerMetersBase::sltNewMessage,
+              kDirectOnce);
+    FpConnect(ok, this, &cJsonParsePeerMetersBase::sigNewSystemData, this,
+              &cJsonParsePeerMetersBase::sltSystemTopicSwitch, kDirectOnce);
     StartPollingWhenConnected(*this, ok, kPollMs, "Unable to connect signal to slot in cJsonParseMetersPeerBase().");
 }
 

@@ -81,7 +81,7 @@ MainWindow::MainWindow(QWidget* parent)
     mPeerEndpoint = PeerEndpointOf(mDisplayName);
     if (!mDisplayName.isEmpty())
         qDebug("Display Unit : %s", qPrintable(mDisplayName));
-    setObjectName(mDisplayName.isEmpty() ? QStringLiteral("Barview") : mDisplayName);
+    setObjectName(mDisplayName.isEmpty() ? QString::fromLatin1(kAppBarview) : mDisplayName);
     (void)cSingletonGlobal::GetInstance(mDisplayName, kProgramNumber);
 
     mpHeartbeat = new cZevHeartbeater(this);

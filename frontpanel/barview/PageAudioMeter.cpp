@@ -31,7 +31,6 @@
 #include "widgets/VolumeSlider.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -84,7 +83,6 @@ cPageAudioMeter::cPageAudioMeter(QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    mHoldTimer.setSingleShot(true);
     mLoudnessTimer.setSingleShot(true);
     mLabelTimer.setSingleShot(true);
     mSourceModeTimer.setSingleShot(true);
@@ -167,7 +165,6 @@ void cPageAudioMeter::BuildWidgets()
 void cPageAudioMeter::ConnectAll()
 {
     bool ok = true;
-    FpConnectDirect(ok, &mHoldTimer, &QTimer::timeout, this, &cPageAudioMeter::sltEventHeldMouse);
     FpConnectDirect(ok, &mLoudnessTimer, &QTimer::timeout, this, &cPageAudioMeter::sltResetLoudness);
     FpConnectDirect(ok, &mLabelTimer, &QTimer::timeout, this, &cPageAudioMeter::sltShowLblPresets);
     FpConnectDirect(ok, &mSourceModeTimer, &QTimer::timeout, this, &cPageAudioMeter::sltSetCurSrcMode);
@@ -438,39 +435,20 @@ void cPageAudioMeter::sltHeadphonePlugStatus(HwHeadPhoneStatus_t* status)
 
 bool cPageAudioMeter::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        mPressPosition = static_cast<QMouseEvent*>(e)->pos();
-        if (mbLoudnessMode)
-            mLoudnessTimer.start(miLoudnessResetMs);
-        mHoldTimer.start(kHoldMs);
-        e->accept();
-        return true;
-    case QEvent::MouseMove:
-        mPressPosition = static_cast<QMouseEvent*>(e)->pos();
-        e->accept();
-        return true;
-    case QEvent::MouseButtonRelease:
-        mHoldTimer.stop();
-        if (mbHeldFired) {
-            mbHeldFired = false;
-            return true;
-        }
-        if (mpMeter->ProcessMeterTouch(static_cast<QMouseEvent*>(e)->pos(), TOUCH_EVENT_TAP) != 0)
-            Redraw();
-        return true;
-    default:
-        return cPageBase::event(e);
-    }
+    if (e->type() == QEvent::MouseButtonPress && mbLoudnessMode)
+        mLoudnessTimer.start(miLoudnessResetMs);
+    return mTouch.Feed(e) || cPageBase::event(e);
 }
 
-// A finger on the touch screen stays where it pressed: the hold acts at the
-// last position the page saw.
-void cPageAudioMeter::sltEventHeldMouse()
+void cPageAudioMeter::TapMeter(const QPoint& position)
 {
-    mbHeldFired = true;
-    mHoldTimer.stop();
-    if (mpMeter->ProcessMeterTouch(mPressPosition, TOUCH_EVENT_HOLD) != 0)
+    if (mpMeter->ProcessMeterTouch(position, TOUCH_EVENT_TAP) != 0)
+        Redraw();
+}
+
+void cPageAudioMeter::HoldMeter(const QPoint& position)
+{
+    if (mpMeter->ProcessMeterTouch(position, TOUCH_EVENT_HOLD) != 0)
         update();
 }
 
@@ -848,7 +826,7 @@ void cPageAudioMeter::hideEvent(QHideEvent* e)
 {
     cPageBase::hideEvent(e);
     mbHidden = true;
-    mHoldTimer.stop();
+    mTouch.Cancel();
 }
 
 } // namespace barview

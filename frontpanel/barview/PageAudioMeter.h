@@ -13,6 +13,7 @@
 // page is hidden, meter data, loudness data, SDI texts, solo and zoom
 // requests and encoder events are dropped. GUI thread only.
 
+#include "meters/TapHoldGesture.h"
 #include "pages/PageBase.h"
 
 #include "JsonParseMetersInfo.h"
@@ -127,7 +128,6 @@ public slots:
     void sltHeadphonePlugStatus(HwHeadPhoneStatus_t* status);
 
     // Touch and encoders
-    void sltEventHeldMouse();
     void sltRightBottomRotEncEvt(RotaryEncEvent_t* event);
     void sltLeftBottomRotEncEvt(RotaryEncEvent_t* event);
 
@@ -171,6 +171,9 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // What the meters do with a tap and a hold (mTouch).
+    void TapMeter(const QPoint& position);
+    void HoldMeter(const QPoint& position);
     bool IsLeft() const;
     bool IsRight() const;
     void BuildWidgets();
@@ -213,13 +216,12 @@ private:
     bool mbSpeakerMuted = false;
 
     bool mbHidden = true;
-    bool mbHeldFired = false;
     bool mbPushSeen = false;
     bool mbHoldSeen = false;
     bool mbChannelSoloActive = false;
-    QPoint mPressPosition;
 
-    QTimer mHoldTimer;
+    cTapHoldGesture mTouch{kHoldMs, [this](const QPoint& p) { TapMeter(p); },
+                           [this](const QPoint& p) { HoldMeter(p); }};
     QTimer mLoudnessTimer;
     QTimer mLabelTimer;
     QTimer mSourceModeTimer;

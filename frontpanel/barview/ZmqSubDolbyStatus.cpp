@@ -1,5 +1,6 @@
 #include "ZmqSubDolbyStatus.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "LogText.h"
 #include "MqNames.h"
@@ -15,10 +16,10 @@ void cZmqSubDolbyStatus::SetupAndRun(const char* name)
 {
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     SockSubscribe(mqnames::kTopicHwmDolbyDetectionStatus);
-    const bool ok =
-        connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubDolbyStatus::sltNewMessage, kDirectOnce) &&
-        connect(this, &cZmqSubDolbyStatus::sigNewSystemData, this, &cZmqSubDolbyStatus::sltSystemTopicSwitch,
-                kDirectOnce);
+    bool ok = true;
+    FpConnect(ok, this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubDolbyStatus::sltNewMessage, kDirectOnce);
+    FpConnect(ok, this, &cZmqSubDolbyStatus::sigNewSystemData, this, &cZmqSubDolbyStatus::sltSystemTopicSwitch,
+              kDirectOnce);
     StartPollingWhenConnected(*this, ok, kPollMs, "Unable to connect signal to slot in ZmqSubDolbyStatus().");
 }
 

@@ -1,6 +1,7 @@
 #include "PageDolbyMetaData.h"
 
 #include "DolbyText.h"
+#include "FpConnect.h"
 
 #include "DolbyLoudnessData.h"
 #include "DolbyMetaData.h"
@@ -76,8 +77,9 @@ cPageDolbyMetaData::cPageDolbyMetaData(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(mpTabs);
 
-    const bool ok = connect(mpBackButton, &QPushButton::clicked, this, &cPageDolbyMetaData::sltCancelExit) &&
-                    connect(mpAtmosButton, &QPushButton::clicked, this, &cPageDolbyMetaData::sltShowHideVideo);
+    bool ok = true;
+    FpConnect(ok, mpBackButton, &QPushButton::clicked, this, &cPageDolbyMetaData::sltCancelExit);
+    FpConnect(ok, mpAtmosButton, &QPushButton::clicked, this, &cPageDolbyMetaData::sltShowHideVideo);
     if (!ok)
         FpZevError("Sig/slot connections in Page Dolby Metadata.");
 }

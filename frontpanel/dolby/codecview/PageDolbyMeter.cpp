@@ -19,7 +19,6 @@
 #include "widgets/VolumeSlider.h"
 #include "MqNames.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -70,8 +69,6 @@ cPageDolbyMeter::cPageDolbyMeter(QWidget* parent)
 {
     setAutoFillBackground(false);
     BuildWidgets();
-    mHoldTimer.setSingleShot(true);
-    mHoldTimer.setInterval(kHoldMs);
     mNotificationTimer.setInterval(kNotificationMs);
     mSliderTimer.setInterval(kSliderMs);
     ConnectMeter();
@@ -124,7 +121,6 @@ void cPageDolbyMeter::ConnectMeter()
     FpConnect(ok, mpMeter, &cAudioMeter::sigUpdateClusterMute, this, &cPageDolbyMeter::sltUpdateClusterMute);
     FpConnect(ok, mpMetadataButton, &QPushButton::clicked, this, &cPageDolbyMeter::sltExitToDolbyMetaInfo);
     FpConnect(ok, mpMenuButton, &QPushButton::clicked, this, &cPageDolbyMeter::sltExitToMainMenu);
-    FpConnect(ok, &mHoldTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltEventHeldMouse);
     FpConnect(ok, &mNotificationTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltHideNotifMsg);
     FpConnect(ok, &mSliderTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltShowLblPresets);
     FpConnect(ok, &mLoudnessResetTimer, &QTimer::timeout, this, &cPageDolbyMeter::sltHideLoudnessReset);
@@ -619,37 +615,18 @@ void cPageDolbyMeter::sltLoudWidgetEvent(QEvent*) {}
 
 bool cPageDolbyMeter::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        mPressPosition = static_cast<QMouseEvent*>(e)->pos();
-        mHoldTimer.start(kHoldMs);
-        e->accept();
-        return true;
-    case QEvent::MouseMove:
-        mPressPosition = static_cast<QMouseEvent*>(e)->pos();
-        e->accept();
-        return true;
-    case QEvent::MouseButtonRelease:
-        mHoldTimer.stop();
-        if (mbHeld) {
-            mbHeld = false;
-            return true;
-        }
-        if (mpMeter->ProcessMeterTouch(static_cast<QMouseEvent*>(e)->pos(), TOUCH_EVENT_TAP) != 0)
-            RequestRepaint();
-        return true;
-    default:
-        return cPageBase::event(e);
-    }
+    return mTouch.Feed(e) || cPageBase::event(e);
 }
 
-// A touch screen's finger stays where it pressed: the hold acts at the last
-// position the page saw.
-void cPageDolbyMeter::sltEventHeldMouse()
+void cPageDolbyMeter::TapMeter(const QPoint& position)
 {
-    mbHeld = true;
-    mHoldTimer.stop();
-    if (mpMeter->ProcessMeterTouch(mPressPosition, TOUCH_EVENT_HOLD) != 0)
+    if (mpMeter->ProcessMeterTouch(position, TOUCH_EVENT_TAP) != 0)
+        RequestRepaint();
+}
+
+void cPageDolbyMeter::HoldMeter(const QPoint& position)
+{
+    if (mpMeter->ProcessMeterTouch(position, TOUCH_EVENT_HOLD) != 0)
         RequestRepaint();
 }
 
@@ -784,5 +761,5 @@ void cPageDolbyMeter::hideEvent(QHideEvent* event)
 {
     cPageBase::hideEvent(event);
     mbHidden = true;
-    mHoldTimer.stop();
+    mTouch.Cancel();
 }

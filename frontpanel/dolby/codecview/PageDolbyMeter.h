@@ -27,6 +27,7 @@
 #include "MeterData.h"
 #include "ScaleInfo.h"
 #include "SettingsTypes.h"
+#include "meters/TapHoldGesture.h"
 #include "pages/PageBase.h"
 
 #include <QMap>
@@ -110,7 +111,6 @@ public slots:
     void sltPullMeterData(MeterData_s* levels);
     void sltRightBottomRotEncEvt(RotaryEncEvent_t* event);
     void sltLeftBottomRotEncEvt(RotaryEncEvent_t* event);
-    void sltEventHeldMouse();
     void sltMpegScanStopped(const char* text);
     void sltSetSoloCluster(const char* name);
     void sltSetSoloChannel(int id);
@@ -155,6 +155,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // What the meters do with a tap and a hold (mTouch).
+    void TapMeter(const QPoint& position);
+    void HoldMeter(const QPoint& position);
     // The selection lists the program label and the selection step use.
     enum class ActiveList { None, Programs, Presentations };
 
@@ -213,13 +216,12 @@ private:
     QString mDolbyText = QStringLiteral("Waiting");
     bool mbRepaintNeeded = true;
     bool mbHidden = true;
-    bool mbHeld = false;
     bool mbDolbyMode = true;
-    QPoint mPressPosition;
     std::optional<DolbyLayoutKey_t> mShownDecoderLayout; // none while another layout is shown
     int miLayoutCount = 0;
 
-    QTimer mHoldTimer;
+    cTapHoldGesture mTouch{kHoldMs, [this](const QPoint& p) { TapMeter(p); },
+                           [this](const QPoint& p) { HoldMeter(p); }};
     QTimer mNotificationTimer;
     QTimer mSliderTimer;
     QTimer mLoudnessResetTimer;

@@ -1,5 +1,6 @@
 #include "DolbyPeerSubscriber.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "LogText.h"
 #include "MqEndpoint.h"
@@ -37,10 +38,11 @@ void cDolbyPeerSubscriber::Run(const char* endpoint)
         SockSubscribe(topic);
     for (const char* topic : ProgramTopics())
         SockSubscribe(topic);
-    const bool ok = connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
-                            &cDolbyPeerSubscriber::sltNewMessage, kDirectOnce) &&
-                    connect(this, &cDolbyPeerSubscriber::sigNewSystemData, this,
-                            &cDolbyPeerSubscriber::sltSystemTopicSwitch, kDirectOnce);
+    bool ok = true;
+    FpConnect(ok, this, &cZmqQtListenerBase::sigMessageReceived, this, &cDolbyPeerSubscriber::sltNewMessage,
+              kDirectOnce);
+    FpConnect(ok, this, &cDolbyPeerSubscriber::sigNewSystemData, this, &cDolbyPeerSubscriber::sltSystemTopicSwitch,
+              kDirectOnce);
     if (!ok) {
         FpZuzError("Unable to connect signal to slot in cZmqSubPeer().");
         return;

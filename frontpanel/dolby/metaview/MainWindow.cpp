@@ -37,7 +37,7 @@ namespace {
 
 using namespace mqnames;
 
-constexpr const char* kProgramName = "Metaview";
+constexpr const char* kProgramName = kAppMetaview;
 
 void Announce(const char* line)
 {

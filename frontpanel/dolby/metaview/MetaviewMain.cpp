@@ -4,13 +4,14 @@
 #include "MainWindow.h"
 
 #include "FpProgram.h"
+#include "MqNames.h"
 
 #include <cstring>
 
 int main(int argc, char** argv)
 {
     FpProgramSettings settings;
-    settings.name = "Metaview";
+    settings.name = mqnames::kAppMetaview;
     settings.banner = "DovEvuZira: Front panel Dolby Visualiser Application starting.";
     settings.makeWindow = [](int count, char** arguments) {
         const bool dual = count > 1 && std::strcmp(arguments[1], "Dual") == 0;

@@ -2,6 +2,7 @@
 
 #include "DolbyETrace.h"
 #include "DolbyMetadataText.h"
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "LogText.h"
 #include "MqEndpoint.h"
@@ -32,10 +33,11 @@ void cZmqSubDolbyMetaData::Run(const char* endpoint)
 {
     SockInit(endpoint);
     SockSubscribe(mqnames::kTopicDolbyMetadataEvent);
-    const bool ok = connect(this, &cZmqQtListenerBase::sigMessageReceived, this,
-                            &cZmqSubDolbyMetaData::sltNewMessage, kDirectOnce) &&
-                    connect(this, &cZmqSubDolbyMetaData::sigNewSystemData, this,
-                            &cZmqSubDolbyMetaData::sltSystemTopicSwitch, kDirectOnce);
+    bool ok = true;
+    FpConnect(ok, this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubDolbyMetaData::sltNewMessage,
+              kDirectOnce);
+    FpConnect(ok, this, &cZmqSubDolbyMetaData::sigNewSystemData, this, &cZmqSubDolbyMetaData::sltSystemTopicSwitch,
+              kDirectOnce);
     if (!ok) {
         FpZuzError("Unable to connect signal to slot in cZmqSubDolbyMetaData().");
         return;

@@ -5,13 +5,14 @@
 #include "AvailablePresetGroups.h"
 #include "FpProgram.h"
 #include "JsonParseMute.h"
+#include "MqNames.h"
 #include "PanelReaderLoggers.h"
 #include "PasscodeDefaults.h"
 
 int main(int argc, char** argv)
 {
     FpProgramSettings settings;
-    settings.name = "Touchdeck";
+    settings.name = mqnames::kAppTouchdeck;
     settings.logToSink = true;
     settings.shareLogger = [](Logger* logger) {
         SharePanelReaderLoggers(logger);

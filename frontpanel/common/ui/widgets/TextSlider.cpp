@@ -1,5 +1,6 @@
 #include "widgets/TextSlider.h"
 
+#include "FpConnect.h"
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
 #include "widgets/FontFit.h"
@@ -34,8 +35,9 @@ TextSlider::TextSlider(const QPoint& position, const QSize& size, const QColor& 
     mpRight = MakeArrow(">");
     mpRight->setGeometry(a + b, 0, a, h);
     Refit();
-    const bool connected = connect(mpLeft, &QPushButton::clicked, this, &TextSlider::sltLeftBtnClicked) &&
-                           connect(mpRight, &QPushButton::clicked, this, &TextSlider::sltRightBtnClicked);
+    bool connected = true;
+    FpConnect(connected, mpLeft, &QPushButton::clicked, this, &TextSlider::sltLeftBtnClicked);
+    FpConnect(connected, mpRight, &QPushButton::clicked, this, &TextSlider::sltRightBtnClicked);
     if (!connected)
         FpZevError("Sig/slot connections in Text Slider Widget.\n");
 }
@@ -56,9 +58,9 @@ void TextSlider::AddExtraScrollBtns(int step)
     if (mpLeftExtra == nullptr) {
         mpLeftExtra = MakeArrow("<<");
         mpRightExtra = MakeArrow(">>");
-        const bool connected =
-            connect(mpLeftExtra, &QPushButton::clicked, this, &TextSlider::sltLeftExtraBtnClicked) &&
-            connect(mpRightExtra, &QPushButton::clicked, this, &TextSlider::sltRightExtraBtnClicked);
+        bool connected = true;
+        FpConnect(connected, mpLeftExtra, &QPushButton::clicked, this, &TextSlider::sltLeftExtraBtnClicked);
+        FpConnect(connected, mpRightExtra, &QPushButton::clicked, this, &TextSlider::sltRightExtraBtnClicked);
         if (!connected)
             FpZevError("Sig/slot connections in Text Slider Widget.\n");
     }

@@ -1,6 +1,7 @@
 #include "ZmqSubWebBase.h"
 
 #include "AnalogReferenceParser.h"
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "FpText.h"
 #include "JsonGroupPresetsToQtList.h"
@@ -63,13 +64,13 @@ void cZmqSubWebBase::SetupAndRun(const char* name)
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     for (const char* topic : kTopics)
         SockSubscribe(topic);
-    const bool connected =
-        connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubWebBase::sltNewMessage,
-                kDirectOnce) &&
-        connect(mpGroups.get(), &cJsonGroupPresetsToQtList::sigNewPresetCollection, this,
-                &cZmqSubWebBase::sigNewPresetCollection, kDirectOnce) &&
-        connect(mpGroups.get(), &cJsonGroupPresetsToQtList::sigNewFavPresetCollection, this,
-                &cZmqSubWebBase::sigNewFavPresetCollection, kDirectOnce);
+    bool connected = true;
+    FpConnect(connected, this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubWebBase::sltNewMessage,
+              kDirectOnce);
+    FpConnect(connected, mpGroups.get(), &cJsonGroupPresetsToQtList::sigNewPresetCollection, this,
+              &cZmqSubWebBase::sigNewPresetCollection, kDirectOnce);
+    FpConnect(connected, mpGroups.get(), &cJsonGroupPresetsToQtList::sigNewFavPresetCollection, this,
+              &cZmqSubWebBase::sigNewFavPresetCollection, kDirectOnce);
     StartPollingWhenConnected(*this, connected, kPollMs, "Sig/slot connection failure in ZmqSubWebSettings.");
 }
 

@@ -1,5 +1,6 @@
 #include "Slider.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 
 #include <QFont>
@@ -79,11 +80,12 @@ cSlider::cSlider(QWidget* parent)
     mpSlider->setTickPosition(QSlider::TicksBothSides);
     mpSlider->setTickInterval(50);
     SetDefaultStyle();
-    const bool ok = connect(mpSlider, &QSlider::sliderPressed, this, &cSlider::sltFocus) &&
-                    connect(mpSlider, &QSlider::sliderPressed, this, &cSlider::sltSendPressedSignal) &&
-                    connect(mpSlider, &QSlider::valueChanged, this, &cSlider::slotUpdateSliderPos) &&
-                    connect(mpSlider, &QSlider::valueChanged, this, &cSlider::valueChanged) &&
-                    connect(mpSlider, &QSlider::sliderReleased, this, &cSlider::sliderReleased);
+    bool ok = true;
+    FpConnect(ok, mpSlider, &QSlider::sliderPressed, this, &cSlider::sltFocus);
+    FpConnect(ok, mpSlider, &QSlider::sliderPressed, this, &cSlider::sltSendPressedSignal);
+    FpConnect(ok, mpSlider, &QSlider::valueChanged, this, &cSlider::slotUpdateSliderPos);
+    FpConnect(ok, mpSlider, &QSlider::valueChanged, this, &cSlider::valueChanged);
+    FpConnect(ok, mpSlider, &QSlider::sliderReleased, this, &cSlider::sliderReleased);
     if (!ok)
         FpZevError("sig/slot connect failed in Slider.");
 }

@@ -1,7 +1,7 @@
 #include "ConfirmPage.h"
 
 #include "SettingsPageParts.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "JsonPublishSysCommands.h"
 #include "style/ButtonStyle.h"

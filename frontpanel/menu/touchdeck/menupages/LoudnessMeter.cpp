@@ -7,7 +7,7 @@
 #include "AreaLoudnessMeter.h"
 #include "LoudControls.h"
 #include "LoudnessFonts.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "FieldText.h"
 #include "JsonHelpers.h"

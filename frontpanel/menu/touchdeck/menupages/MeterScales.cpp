@@ -6,7 +6,7 @@
 #include "FieldText.h"
 #include "JsonPublishAppSettings.h"
 #include "JsonPublishFpAppSettings.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
 #include "style/FpCommon.h"

@@ -1,6 +1,7 @@
 #include "PageAudioMeters.h"
 
 #include "JsonPublishFpAppSettings.h"
+#include "MqNames.h"
 
 namespace touchdeck {
 
@@ -24,7 +25,7 @@ void cPageAudioMeters::showEvent(QShowEvent* event)
         return;
     setWindowState(Qt::WindowMinimized);
     emit sigMinimizeApp();
-    mpSettings->PublishAppSwitch("Barview", true, "Touchdeck");
+    mpSettings->PublishAppSwitch(mqnames::kAppBarview, true, mqnames::kAppTouchdeck);
     emit sigExitToMainMenu();
 }
 

@@ -3,7 +3,7 @@
 #include "FpConnect.h"
 
 #include "SettingsPageParts.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "FieldText.h"
 #include "SwitchButton.h"

@@ -3,7 +3,7 @@
 #include "FpConnect.h"
 
 #include "NumericKeyboard.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "JpnIpSet.h"
 #include "NetworkUtils.h"

@@ -4,7 +4,7 @@
 
 #include "PasswordKeyboard.h"
 #include "SettingsPageParts.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "FieldText.h"
 #include "JsonPublishAppSettings.h"

@@ -1,7 +1,7 @@
 #include "PageSysInfo.h"
 
 #include "SettingsPageParts.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "FieldText.h"
 #include "style/ButtonStyle.h"

@@ -14,7 +14,7 @@
 #include "InputSources.h"
 #include "ListPage.h"
 #include "SourceListNode.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "JsonParseHwmMessages.h"
 #include "JsonParseWebRecall.h"

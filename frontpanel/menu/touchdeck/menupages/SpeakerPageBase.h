@@ -9,7 +9,7 @@
 // only during the emission. GUI thread only.
 
 #include "pages/PageBase.h"
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "UnitRecords.h"
 

@@ -1,6 +1,6 @@
 #include "SystemReboot.h"
 
-#include "shell/PageIndex.h"
+#include "PageIndex.h"
 
 #include "JsonPublishSysCommands.h"
 #include "FpConsole.h"

@@ -1,6 +1,7 @@
 #include "LoudnessMenu.h"
 
-#include "PageIndex.h"
+#include "FpConnect.h"
+#include "menupages/PageIndex.h"
 #include "widgets/ButtonMain.h"
 
 #include <QVBoxLayout>
@@ -21,8 +22,9 @@ cLoudnessMenu::cLoudnessMenu(QWidget* parent)
     column->addWidget(meter);
     column->addWidget(settings);
     column->addStretch();
-    const bool ok = connect(settings, &cButtonMain::clicked, this, &cLoudnessMenu::sltExitToLoudnessSettings) &&
-                    connect(meter, &cButtonMain::clicked, this, &cLoudnessMenu::sltExitToLoudnessMeters);
+    bool ok = true;
+    FpConnect(ok, settings, &cButtonMain::clicked, this, &cLoudnessMenu::sltExitToLoudnessSettings);
+    FpConnect(ok, meter, &cButtonMain::clicked, this, &cLoudnessMenu::sltExitToLoudnessMeters);
     CheckConnections(ok, "Could not make sig/slot connect in Loudness Menu Page.");
 }
 

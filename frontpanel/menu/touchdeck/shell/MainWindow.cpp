@@ -64,7 +64,7 @@ namespace touchdeck {
 
 namespace {
 
-constexpr const char* kHeartbeatKey = "Touchdeck";
+constexpr const char* kHeartbeatKey = kAppTouchdeck;
 constexpr const char* kSwUpgradeText = "Starting software upgrade";
 
 } // namespace
@@ -78,7 +78,7 @@ MainWindow::MainWindow(QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setObjectName(QStringLiteral("Touchdeck"));
+    setObjectName(QString::fromLatin1(kAppTouchdeck));
 
     mbDualMode = IsDualArgument(QCoreApplication::arguments());
 

@@ -6,7 +6,7 @@
 // and "maximised" mean the window is in front of the shared display
 // (cWindowSystem). Everything runs in the GUI thread.
 
-#include "PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "PageRouter.h"
 
 #include <QMainWindow>

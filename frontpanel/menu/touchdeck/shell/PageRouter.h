@@ -26,7 +26,7 @@
 //
 // Logic only, no widgets; GUI thread only.
 
-#include "PageIndex.h"
+#include "menupages/PageIndex.h"
 
 #include <map>
 #include <set>

@@ -8,7 +8,7 @@
 // the Dolby zoom pair on TCP port 6002. A page object that is never shown.
 // Slots whose publisher is not created yet do nothing. GUI thread only.
 
-#include "PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "UnitRecords.h"
 #include "pages/PageBase.h"
 

@@ -1,6 +1,7 @@
 #include "SysOptions.h"
 
-#include "PageIndex.h"
+#include "FpConnect.h"
+#include "menupages/PageIndex.h"
 #include "widgets/ButtonMain.h"
 
 #include <QGridLayout>
@@ -23,13 +24,13 @@ cSysOptions::cSysOptions(QWidget* parent)
     grid->addWidget(reset, 1, 1);
     grid->addWidget(details, 2, 0);
     grid->addWidget(passcode, 2, 1);
-    const bool ok =
-        connect(network, &cButtonMain::clicked, this, &cSysOptions::sltExitToNetworkSettings) &&
-        connect(reset, &cButtonMain::clicked, this, &cSysOptions::sltExitToFactoryReset) &&
-        connect(update, &cButtonMain::clicked, this, &cSysOptions::sltExitToSystemUpdate) &&
-        connect(reboot, &cButtonMain::clicked, this, &cSysOptions::sltExitToSystemReboot) &&
-        connect(details, &cButtonMain::clicked, this, &cSysOptions::sltExitToSysInfo) &&
-        connect(passcode, &cButtonMain::clicked, this, &cSysOptions::sltExitToPasscodeSettings);
+    bool ok = true;
+    FpConnect(ok, network, &cButtonMain::clicked, this, &cSysOptions::sltExitToNetworkSettings);
+    FpConnect(ok, reset, &cButtonMain::clicked, this, &cSysOptions::sltExitToFactoryReset);
+    FpConnect(ok, update, &cButtonMain::clicked, this, &cSysOptions::sltExitToSystemUpdate);
+    FpConnect(ok, reboot, &cButtonMain::clicked, this, &cSysOptions::sltExitToSystemReboot);
+    FpConnect(ok, details, &cButtonMain::clicked, this, &cSysOptions::sltExitToSysInfo);
+    FpConnect(ok, passcode, &cButtonMain::clicked, this, &cSysOptions::sltExitToPasscodeSettings);
     CheckConnections(ok, "Could not make sig/slot connect in System Options Page.");
 }
 

@@ -1,6 +1,7 @@
 #include "UnitSettings.h"
 
-#include "PageIndex.h"
+#include "FpConnect.h"
+#include "menupages/PageIndex.h"
 #include "widgets/ButtonMain.h"
 
 #include <QGridLayout>
@@ -21,11 +22,12 @@ cUnitSettings::cUnitSettings(QWidget* parent)
     grid->addWidget(unit, 1, 1);
     grid->addWidget(phase, 1, 2);
     grid->addWidget(analog, 2, 1);
-    const bool ok = connect(speakers, &cButtonMain::clicked, this, &cUnitSettings::sltSwitchSpeakers) &&
-                    connect(unit, &cButtonMain::clicked, this, &cUnitSettings::sltExitToLcdSettings) &&
-                    connect(phase, &cButtonMain::clicked, this, &cUnitSettings::sltExitToPhaseConfig) &&
-                    connect(analog, &cButtonMain::clicked, this, &cUnitSettings::sltExitToOutputConfig) &&
-                    connect(scales, &cButtonMain::clicked, this, &cUnitSettings::sltExitToMeterScales);
+    bool ok = true;
+    FpConnect(ok, speakers, &cButtonMain::clicked, this, &cUnitSettings::sltSwitchSpeakers);
+    FpConnect(ok, unit, &cButtonMain::clicked, this, &cUnitSettings::sltExitToLcdSettings);
+    FpConnect(ok, phase, &cButtonMain::clicked, this, &cUnitSettings::sltExitToPhaseConfig);
+    FpConnect(ok, analog, &cButtonMain::clicked, this, &cUnitSettings::sltExitToOutputConfig);
+    FpConnect(ok, scales, &cButtonMain::clicked, this, &cUnitSettings::sltExitToMeterScales);
     CheckConnections(ok, "Could not make sig/slot connect in Unit  Settings Page.");
 }
 

@@ -1,5 +1,6 @@
 #include "ZmqSubPeer.h"
 
+#include "FpConnect.h"
 #include "FpConsole.h"
 #include "JsonParseAudioSpeakerRoutes.h"
 #include "JsonParseChannelGain.h"
@@ -48,9 +49,9 @@ void cZmqSubPeer::SetupAndRun(const char* name)
     SockInit(name != nullptr ? IpcEndpoint(name).c_str() : nullptr);
     for (const char* topic : kTopics)
         SockSubscribe(topic);
-    const bool connected =
-        connect(this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubPeer::sltNewMessage, kDirectOnce) &&
-        connect(this, &cZmqSubPeer::sigNewSystemData, this, &cZmqSubPeer::sltSystemTopicSwitch, kDirectOnce);
+    bool connected = true;
+    FpConnect(connected, this, &cZmqQtListenerBase::sigMessageReceived, this, &cZmqSubPeer::sltNewMessage, kDirectOnce);
+    FpConnect(connected, this, &cZmqSubPeer::sigNewSystemData, this, &cZmqSubPeer::sltSystemTopicSwitch, kDirectOnce);
     StartPollingWhenConnected(*this, connected, kPollMs, "Unable to connect signal to slot in cZmqSubPeer().");
 }
 
@@ -107,11 +108,11 @@ void cZmqSubPeer::HandleSwitch(const char* data)
     if (mpAppMessages->ParseAppSwitch(data) == 0)
         return;
     const std::string& app = mpAppMessages->msAppName;
-    if (app == "Touchdeck")
+    if (app == kAppTouchdeck)
         emit sigShowApp(mpAppMessages->mbShow);
-    else if (app == "Codecview" && mbDual)
+    else if (app == kAppCodecview && mbDual)
         emit sigShowApp(false);
-    else if (app == "Barview" && mbDual)
+    else if (app == kAppBarview && mbDual)
         emit sigShowApp(true);
 }
 

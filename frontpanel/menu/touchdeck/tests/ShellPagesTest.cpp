@@ -3,7 +3,7 @@
 
 #include "shell/LoudnessMenu.h"
 #include "shell/MainMenuPage.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "shell/SysOptions.h"
 #include "shell/UnitSettings.h"
 

@@ -36,7 +36,7 @@
 #include "menupages/PasswordKeyboard.h"
 #include "menupages/SystemReboot.h"
 #include "pages/Notification.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "shell/SysOptions.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"

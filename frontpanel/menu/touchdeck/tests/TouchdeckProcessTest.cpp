@@ -15,7 +15,7 @@
 #include "PasscodeDefaults.h"
 #include "FpProbeReader.h"
 #include "RunRoot.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"

@@ -9,7 +9,7 @@
 #include "menupages/PasswordKeyboard.h"
 #include "menupages/SystemReboot.h"
 #include "shell/MainWindow.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 
 #include "FakeWindowSystem.h"
 #include "MenuInfo.h"

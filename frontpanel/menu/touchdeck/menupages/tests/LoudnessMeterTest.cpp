@@ -10,7 +10,7 @@
 #include "menupages/LoudControls.h"
 #include "menupages/LoudLabel.h"
 #include "menupages/LoudnessMeter.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 
 #include "LoudnessTestSupport.h"
 #include "PagesTestSupport.h"

@@ -8,7 +8,7 @@
 #include "menupages/AreaLoudnessLabels.h"
 #include "menupages/LoudnessMeter.h"
 #include "menupages/LoudnessSettings.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 
 #include "LoudnessTestSupport.h"
 #include "OptionButtonGroup.h"

@@ -10,7 +10,7 @@
 #include "FakeWindowSystem.h"
 #include "JpnIpSet.h"
 #include "PagesTestSupport.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
 #include "ServerRecords.h"

@@ -11,7 +11,7 @@
 #include "FakeWindowSystem.h"
 #include "MenuInfo.h"
 #include "PagesTestSupport.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "PasscodeDefaults.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"

@@ -22,7 +22,7 @@
 #include "Screenshot.h"
 #include "TextFitCheck.h"
 #include "SwitchButton.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"

@@ -8,7 +8,7 @@
 #include "FakeWindowSystem.h"
 #include "PagesTestSupport.h"
 #include "Screenshot.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "widgets/ButtonMain.h"
 
 #include <QAbstractItemModel>

@@ -9,7 +9,7 @@
 #include "Screenshot.h"
 #include "Singleton.h"
 #include "SwitchButton.h"
-#include "shell/PageIndex.h"
+#include "menupages/PageIndex.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/TextSlider.h"
 
