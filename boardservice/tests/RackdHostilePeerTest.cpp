@@ -13,10 +13,11 @@
 //
 // Memory, as a publisher: a peer connected to Rackd's states port (TCP 2000
 // of 169.254.2.2) sends distinct subscriptions, which libzmq keeps for as
-// long as the connection lasts, or a message that never ends. The first
-// passes the connection's budget (MqPeerLedger.h), the second the heap's
-// ceiling; its connection is dropped, and a subscriber beside it keeps its
-// states.
+// long as the connection lasts, or a message that never ends. Either passes
+// the connection's budget (MqPeerLedger.h: over TCP the drop watch weighs
+// what libzmq read of it, kept or not), and the heap's ceiling stands
+// behind it; the connection is dropped, and a subscriber beside it keeps
+// its states.
 //
 // Descriptors: Rackd started under a soft limit far below its hard one, and
 // more peers connected to its TCP states port than the soft limit allows.
@@ -230,7 +231,7 @@ TEST_F(RackdHostilePeerTest, APublisherPeerPastItsSubscriptionBudgetIsDroppedAnd
     ExpectStatesKept(reader);
 }
 
-TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedAtTheHeapCeiling)
+TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedWithinBounds)
 {
     cStatesReader reader;
     cRawZmtpSubscriber peer;
