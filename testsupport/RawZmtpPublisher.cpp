@@ -5,6 +5,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace testsupport {
 
 cRawZmtpPublisher::~cRawZmtpPublisher()
@@ -42,10 +44,19 @@ bool cRawZmtpPublisher::Accept(Millis timeout)
     mWire.Close();
     if (mListen < 0)
         return false;
-    pollfd p{mListen, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0)
-        return false;
-    return mWire.Start(accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC), timeout);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const Millis left = std::chrono::ceil<Millis>(end - std::chrono::steady_clock::now());
+        pollfd p{mListen, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        if (mWire.Start(accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC), left))
+            return true;
+        // The program ended that connection before its handshake (it drops
+        // and makes its connections again while its memory stays past its
+        // ceiling): the next one may be whole.
+        mWire.Close();
+    }
 }
 
 long cRawZmtpPublisher::SendUnending(const std::string& topic, size_t bytes, long count)

@@ -30,8 +30,9 @@ public:
     // Listens on "tcp://<IPv4 address>:<port>" or "ipc://<path>"; false
     // when the endpoint cannot be bound (or is of another form).
     bool Listen(const std::string& endpoint);
-    // Closes the current connection, takes the next one within the timeout
-    // and completes the handshake; false otherwise.
+    // Closes the current connection and, within the timeout, takes the next
+    // one that completes the handshake (passing over those the program
+    // ended before theirs); false when none did.
     bool Accept(Millis timeout);
     // Sends wait while the program does not read, for up to 20 s. They are
     // false, and the connection is closed, once the program has dropped it
