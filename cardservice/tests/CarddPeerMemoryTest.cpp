@@ -146,8 +146,18 @@ TEST_F(CarddPeerMemoryTest, ConnectionsMadeAndClosedOverAndOverCostNoMoreThanThe
     const size_t beats = mSupervisor.CountBeats("Cardd");
     const long first = ChurnRound(mProgram, descriptors, kConnections);
     ASSERT_GT(first, 0) << mProgram.Describe();
-    const long second = ChurnRound(mProgram, descriptors, kConnections);
+    long second = ChurnRound(mProgram, descriptors, kConnections);
     ASSERT_GT(second, 0) << mProgram.Describe();
+    // Freed pages go back to the system a while after the connections end
+    // (the drop watch gives them back, MqDropWatch.h, and a sanitizer's
+    // allocator in its own time): the bound holds once they have had that
+    // while, not at the moment the last descriptor closed.
+    (void)WaitUntil(
+        [&] {
+            second = StatusKb(mProgram.Pid(), "VmRSS");
+            return second - first < kRoundGrowthBoundKb;
+        },
+        kPeerTimeout, Millis(100));
     EXPECT_LT(second - first, kRoundGrowthBoundKb) << "resident memory " << first << " kB after the first round, "
                                                    << second << " kB after the second";
     EXPECT_TRUE(WaitUntil([&] { return mSupervisor.CountBeats("Cardd") >= beats + 2; }, kPeerTimeout));
