@@ -58,7 +58,6 @@ void OnOfferCreated(GstPromise* promise, gpointer data)
     const GstStructure* reply = gst_promise_get_reply(promise);
     if (reply != nullptr && gst_structure_has_field(reply, "offer"))
         gst_structure_get(reply, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
-    gst_promise_unref(promise);
     if (offer == nullptr) {
         core->poster.Post([core] {
             if (core->handlers.onOfferFailed)
@@ -96,10 +95,13 @@ void OnRemoteDescriptionSet(GstPromise* promise, gpointer data)
     });
 }
 
+// webrtcbin holds the promise until it replies, or drops it unanswered as it
+// stops; either way the promise's reference on the core goes with it.
 void OnNegotiationNeeded(GstElement* webrtc, gpointer data)
 {
     GstPromise* promise = gst_promise_new_with_change_func(OnOfferCreated, Ref(CoreOf(data)), UnrefPlain);
     g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
+    gst_promise_unref(promise);
 }
 
 void OnIceCandidate(GstElement*, guint mline, gchar* candidate, gpointer data)
