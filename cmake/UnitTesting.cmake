@@ -155,6 +155,17 @@ function(unit_test_filter out program)
   set(${out} ${filter} PARENT_SCOPE)
 endfunction()
 
+# A test's time limit is there to end a hang, never to judge speed: on a
+# loaded two-core machine (the whole unit's process test and three others
+# beside it) a probe program that takes a second alone took up to 57 s, and
+# limits of 60 s ended tests that were only slow. No limit below this.
+set(unit_min_timeout 300)
+function(unit_check_timeout name seconds)
+  if(seconds LESS unit_min_timeout)
+    message(FATAL_ERROR "${name}: TIMEOUT ${seconds} is below ${unit_min_timeout} s: a time limit only ends a hang")
+  endif()
+endfunction()
+
 # unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH] [LABELS <l...>]
 #               [TIMEOUT <s>] [SHARDS <n>] [ENVIRONMENT_MODIFICATION <op...>]
 #               [MAIN <library>] [BUNDLE <program>])
@@ -201,8 +212,9 @@ function(unit_add_test name)
   endif()
   unit_test_command(cmd ${name} "${T_VETH}" "${T_SANDBOX}")
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT ${unit_min_timeout})
   endif()
+  unit_check_timeout(${name} ${T_TIMEOUT})
   set(env ${unit_test_env})
   if(NOT T_SHARDS)
     set(tests ${name})
@@ -294,7 +306,7 @@ function(unit_add_fuzzer name)
   set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 300)
   add_test(NAME ${name}_quiet COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}>
            -P ${CMAKE_SOURCE_DIR}/cmake/FuzzQuiet.cmake)
-  set_tests_properties(${name}_quiet PROPERTIES LABELS "fuzz" TIMEOUT 120)
+  set_tests_properties(${name}_quiet PROPERTIES LABELS "fuzz" TIMEOUT ${unit_min_timeout})
 endfunction()
 
 # unit_add_benchmark(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH]
@@ -326,8 +338,9 @@ function(unit_add_benchmark name)
     return()
   endif()
   if(NOT B_TIMEOUT)
-    set(B_TIMEOUT 120)
+    set(B_TIMEOUT ${unit_min_timeout})
   endif()
+  unit_check_timeout(${name} ${B_TIMEOUT})
   add_test(NAME ${name} COMMAND ${cmd} ${B_ARGS} ${B_QUICK})
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${B_TIMEOUT} LABELS "bench"
                        ENVIRONMENT "${unit_test_env}")

@@ -10,7 +10,9 @@ namespace testsupport {
 namespace {
 
 const std::string kMarkerPrefix = "log-capture-marker-";
-constexpr Millis kMarkerTimeout(5000);
+// Only a lost marker waits this long; on a loaded two-core machine the sink
+// took more than 5 s to take 800 records a test had just logged.
+constexpr Millis kMarkerTimeout(60000);
 
 bool IsMarker(const SinkRecord& record)
 {

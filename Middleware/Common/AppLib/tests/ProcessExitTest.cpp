@@ -17,7 +17,9 @@ std::string RunProbe(const std::string& mode, int* status)
     testsupport::cProcess probe;
     if (!probe.Start({EXIT_PROBE, mode}))
         return probe.StartError();
-    std::optional<testsupport::ExitStatus> ended = probe.WaitExit(testsupport::Millis(30000));
+    // A probe that takes a second alone took up to 17 s on two loaded cores
+    // (its start and its leak check at exit): the wait only ends a hang.
+    std::optional<testsupport::ExitStatus> ended = probe.WaitExit(testsupport::Millis(120000));
     if (!ended)
         ended = probe.Stop();
     *status = ended->CleanExit() ? 0 : (ended->exited ? ended->code : 128 + ended->signal);
