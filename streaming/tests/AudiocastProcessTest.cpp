@@ -46,7 +46,9 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(30000);
+// Each step's deadline: it only ends a step that never comes. On two loaded
+// cores the first video peer of a sanitized Cardcast took more than 30 s.
+constexpr Millis kTimeout(60000);
 constexpr const char* kStreamId = "C7_U1_1_astream";
 constexpr double kAmplitudes[2] = {0.5, 0.2};
 

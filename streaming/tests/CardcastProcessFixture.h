@@ -56,7 +56,9 @@ using namespace streamtest;
 using namespace streampeer;
 using namespace testsupport;
 
-constexpr Millis kTimeout(30000);
+// Each step's deadline: it only ends a step that never comes. On two loaded
+// cores the first video peer of a sanitized Cardcast took more than 30 s.
+constexpr Millis kTimeout(60000);
 
 // Peak amplitude of capture channel k (1..8): 4 dB apart, -3 dBFS first.
 inline double ChannelAmplitude(int k)

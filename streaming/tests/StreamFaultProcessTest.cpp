@@ -55,7 +55,9 @@ using namespace testsupport;
 
 namespace {
 
-constexpr Millis kTimeout(30000);
+// Each step's deadline: it only ends a step that never comes. On two loaded
+// cores the first video peer of a sanitized Cardcast took more than 30 s.
+constexpr Millis kTimeout(60000);
 // What a run's peak memory may grow by while it ends under an attack that
 // no longer costs it memory: its own end (a sanitized build's leak check
 // at exit among it) takes some 60 MB; a program that took what the server
