@@ -42,7 +42,6 @@ its table when a row is missing).
     tools/check-runtime-doc.py --self-test
 """
 
-import argparse
 import os
 import re
 import sys
@@ -414,16 +413,5 @@ def self_test():
     return 1 if failures else 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser.add_argument("--root", default=os.path.join(here, ".."))
-    parser.add_argument("--self-test", action="store_true")
-    args = parser.parse_args()
-    if args.self_test:
-        return self_test()
-    return run(os.path.abspath(args.root))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(rulescan.main(__doc__, run, self_test))
