@@ -186,60 +186,61 @@ def in_scope(rel, paths):
     return any(rel == p or rel.startswith(p.rstrip("/") + "/") for p in paths)
 
 
+COLUMNS = (("bind", "Binds", "binds"), ("connect", "Connects to", "connects"))
+
+
+def row_problems(where, listed, named):
+    """The disagreements of one row: listed is {kind: endpoints} from the
+    page, named {endpoint: [(kind or None, file:line)]} from its code."""
+    problems = []
+    for endpoint in sorted(named):
+        kinds = {kind for kind, _ in named[endpoint]}
+        if endpoint not in listed["bind"] | listed["connect"]:
+            problems.append(f"{where}: {endpoint} ({named[endpoint][0][1]}) is not listed")
+            continue
+        for kind, column, verb in COLUMNS:
+            site = next((s for k, s in named[endpoint] if k == kind), None)
+            if site is not None and endpoint not in listed[kind]:
+                problems.append(f"{where}: {endpoint} is not under \"{column}\" though {site} {verb} it")
+            elif site is None and None not in kinds and endpoint in listed[kind] - listed[
+                    "connect" if kind == "bind" else "bind"]:
+                problems.append(f"{where}: {endpoint} is under \"{column}\" but its code never {verb} it "
+                                f"({named[endpoint][0][1]})")
+    for endpoint in sorted((listed["bind"] | listed["connect"]) - set(named)):
+        problems.append(f"{where}: {endpoint} is listed but its code does not name it")
+    return problems
+
+
 def check_endpoints(root, page_lines, names, problems):
-    """Problems of the endpoints table; returns {endpoint: rows connecting it}."""
+    """Problems of the endpoints table; returns the endpoints some row
+    connects to."""
     rows = tables(page_lines, ENDPOINTS_HEADER)
     if not rows:
         problems.append(f"{PAGE}:1: no table headed | {' | '.join(ENDPOINTS_HEADER)} |")
         return set()
     files = product_files(root)
     by_file = {rel: uses(root, rel, names) for rel in files}
-    connected = set()
-    covered = set()
+    connected, covered = set(), set()
     for line, cells in rows:
         if len(cells) != 4:
             problems.append(f"{PAGE}:{line}: a row of four cells is expected")
             continue
-        program, paths = cells[0].replace("`", ""), TICKED.findall(cells[1])
-        listed = {"bind": set(TICKED.findall(cells[2])), "connect": set(TICKED.findall(cells[3]))}
-        connected |= {names.get(n, n) for n in listed["connect"]}
-        for p in paths:
-            if not os.path.exists(os.path.join(root, p)):
-                problems.append(f"{PAGE}:{line}: {program}: {p} does not exist")
-        for kind in listed:
-            for n in sorted(listed[kind]):
-                if n not in names:
-                    problems.append(f"{PAGE}:{line}: {program}: {n} is no endpoint of {NAMES_HEADER}")
+        where = f"{PAGE}:{line}: {cells[0].replace('`', '')}"
+        paths = TICKED.findall(cells[1])
+        listed = {"bind": TICKED.findall(cells[2]), "connect": TICKED.findall(cells[3])}
+        problems += [f"{where}: {p} does not exist" for p in paths if not os.path.exists(os.path.join(root, p))]
+        problems += [f"{where}: {n} is no endpoint of {NAMES_HEADER}"
+                     for kind in listed for n in listed[kind] if n not in names]
+        listed = {kind: {names[n] for n in listed[kind] if n in names} for kind in listed}
+        connected |= listed["connect"]
         mine = [rel for rel in files if in_scope(rel, paths) and rel not in NOT_SOCKETS]
-        overlap = covered & set(mine)
-        if overlap:
-            problems.append(f"{PAGE}:{line}: {program}: {sorted(overlap)[0]} belongs to an earlier row too")
+        problems += [f"{where}: {rel} belongs to an earlier row too" for rel in mine if rel in covered][:1]
         covered |= set(mine)
         named = {}
         for rel in mine:
             for endpoint, kind, src_line in by_file[rel]:
                 named.setdefault(endpoint, []).append((kind, f"{rel}:{src_line}"))
-        canonical = {kind: {names.get(n, n) for n in listed[kind]} for kind in listed}
-        for endpoint in sorted(named):
-            kinds = {k for k, _ in named[endpoint]}
-            where = named[endpoint][0][1]
-            if endpoint not in canonical["bind"] | canonical["connect"]:
-                problems.append(f"{PAGE}:{line}: {program}: {endpoint} ({where}) is not listed")
-                continue
-            for kind, column in (("bind", "Binds"), ("connect", "Connects to")):
-                site = next((w for k, w in named[endpoint] if k == kind), None)
-                if site is not None and endpoint not in canonical[kind]:
-                    problems.append(f"{PAGE}:{line}: {program}: {endpoint} is not under \"{column}\" "
-                                    f"though {site} {'binds' if kind == 'bind' else 'connects'} it")
-            if kinds <= {"bind"} and None not in kinds and endpoint in canonical["connect"] - canonical["bind"]:
-                problems.append(f"{PAGE}:{line}: {program}: {endpoint} is under \"Connects to\" but its code only "
-                                f"binds it ({where})")
-            if kinds <= {"connect"} and None not in kinds and endpoint in canonical["bind"] - canonical["connect"]:
-                problems.append(f"{PAGE}:{line}: {program}: {endpoint} is under \"Binds\" but its code only "
-                                f"connects it ({where})")
-        for endpoint in sorted((canonical["bind"] | canonical["connect"]) - set(named)):
-            if endpoint in names.values():
-                problems.append(f"{PAGE}:{line}: {program}: {endpoint} is listed but its code does not name it")
+        problems += row_problems(where, listed, named)
     table = header_line(page_lines, ENDPOINTS_HEADER)
     for rel in files:
         if by_file[rel] and rel not in covered and rel not in NOT_SOCKETS:
@@ -381,7 +382,7 @@ def self_test():
         "bound, listed as connected": (edit(PAGE, "`kStatesIpc`, `kStatesPort` | `kAppServer`",
                                             "`kStatesPort` | `kAppServer`, `kStatesIpc`"),
                                        ["Hwm: kStatesIpc is not under \"Binds\" though hwm/Pub.cpp:3 binds it",
-                                        "Hwm: kStatesIpc is under \"Connects to\" but its code only binds it"]),
+                                        "Hwm: kStatesIpc is under \"Connects to\" but its code never connects it"]),
         "alias listed by its target": (edit(PAGE, "`kStates`, `kRawPubPrefix`", "`kStatesIpc`, `kRawPubPrefix`"),
                                        []),
         "file of no row": ({"streamer/Feed.cpp": "void F() { AddMqSubsOverIpc(kAppServer); }\n"},
