@@ -187,7 +187,7 @@ void cHwVersionInfo::UpdateAndPublish(bool force)
 {
     try {
         OvrelEepromConfig* identity = OvrelEepromConfig::Existing(); // made at construction
-        cSfpManager* sfp = cSfpManager::GetInstance();
+        cSfpManager* sfp = cSfpManager::Existing();
         const bool changed =
             (identity != nullptr && identity->IsIdentityChanged()) || (sfp != nullptr && sfp->HasNewData());
         if (!changed && !force && !mbPublishPending)
@@ -288,7 +288,7 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
 
         Value cages(rapidjson::kArrayType);
         const SfpCageInfo_s* info = nullptr;
-        if (cSfpManager* sfp = cSfpManager::GetInstance())
+        if (cSfpManager* sfp = cSfpManager::Existing())
             info = sfp->TakeSfpInfo();
         for (int c = 0; c < kSfpCages; ++c)
             cages.PushBack(Cage(info != nullptr ? &info[c] : nullptr, a), a);
@@ -299,7 +299,7 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
         char mac[18] = "";
         if (identity != nullptr)
             (void)identity->GetManagementMacString(mac); // empty while the identity is unavailable
-        cPubHandler* pub = cPubHandler::GetInstance();
+        cPubHandler* pub = cPubHandler::Existing();
         doc.AddMember("BootId", records ? identity->GetBootStatus() : 0, a);
         doc.AddMember("ManagementMac", Value(mac, a), a);
         doc.AddMember("PcbInfo", pcb, a);

@@ -156,12 +156,12 @@ int cJsonParser::Dispatch(const char* topic, const char* text)
         if (std::strncmp(topic, row.topic, kTopicCompare) == 0)
             return (this->*row.handler)(text);
     }
-    return DispatchProbeTopic(topic, text);
+    return OnTopicWithoutRow(topic);
 }
 
 // A topic no row has: another probe's, which a prefix subscription lets
 // through, or one nobody subscribed.
-int cJsonParser::DispatchProbeTopic(const char* topic, const char* /*text*/)
+int cJsonParser::OnTopicWithoutRow(const char* topic)
 {
     if (std::strstr(topic, mqnames::kTopicAppProbeIOMatrixStreamPrefix) != nullptr) {
         SITE_WARN_LIMITED("Topic %s not handled!", LogShownText(topic, kShownTopic).c_str());
@@ -236,7 +236,7 @@ int cJsonParser::OnUnitSettings(const char* text)
     }
     if (mpLcd != nullptr)
         (void)mpLcd->SetBrightnessPercent(settings.muBrightness, kLcdChannel); // logged by the LCD object
-    if (cAesTermination* aes = cAesTermination::GetInstance(); aes != nullptr) {
+    if (cAesTermination* aes = cAesTermination::Existing(); aes != nullptr) {
         aes->SetAesTermination1(settings.mbAesTermination);
         aes->SetAesTermination2(settings.mbAesTermination);
         aes->SetAesTermination3(settings.mbAesTermination);
@@ -264,7 +264,7 @@ int cJsonParser::OnOptSdiStatus(const char* text)
         Refused(mqnames::kTopicMXOptSDIStatus, "no unsigned \"Status\"", LOG_SITE_KIND());
         return 0;
     }
-    if (cSdiSetStatus* sdi = cSdiSetStatus::GetInstance(); sdi != nullptr)
+    if (cSdiSetStatus* sdi = cSdiSetStatus::Existing(); sdi != nullptr)
         sdi->SetOptionCardStatus(slot, cage, connector, static_cast<int>(status));
     return 0;
 }
@@ -321,7 +321,7 @@ int cJsonParser::OnNaInputSignal(const char* text)
         return 0;
     }
     SITE_INFO("Received NA input signal config: MuteNA=%d", mute ? 1 : 0);
-    if (cDolbyDetect* dolby = cDolbyDetect::GetInstance(); dolby != nullptr)
+    if (cDolbyDetect* dolby = cDolbyDetect::Existing(); dolby != nullptr)
         dolby->SetMuteNA(mute);
     return 0;
 }

@@ -50,8 +50,9 @@ public:
     static constexpr int kSfpCages = 4;
     static constexpr int kProbe = 1; // the probe whose topics are subscribed
 
-    // Created on first use; its constructor creates or fetches every object
-    // the rows use (in a fixed order, so their exit order is fixed too).
+    // Made in Rackd's start-up order after every object its rows use; its
+    // constructor and its rows only look those up (Existing) and never make
+    // one: a row whose object is absent skips what it would have changed.
     static cJsonParser* GetInstance();
     static cJsonParser* Existing();
     static void DeleteInstance();
@@ -102,7 +103,9 @@ private:
     static const Row kRows[];
 
     int Dispatch(const char* topic, const char* text);
-    int DispatchProbeTopic(const char* topic, const char* text);
+    // A topic no row has (another probe's, let through by a prefix
+    // subscription, or one nobody subscribed): logged, never handled.
+    int OnTopicWithoutRow(const char* topic);
     // One Warn line for a document a row refused; the kind (LogRate.h) is
     // the calling row's own (LOG_SITE_KIND()), so a flood of one refusal
     // hides no other.

@@ -21,7 +21,7 @@ constexpr uint32_t kMaxCluster = 16;
 cLoudnessSet* cJsonParser::AcceptedLoudnessSet(uint32_t meterSet)
 {
     // With the analysis card fitted the probes' loudness is the card's.
-    const cOptionCard* card = cOptionCard::GetInstance();
+    const cOptionCard* card = cOptionCard::Existing();
     const bool analysisCard = card != nullptr && card->GetCardType() == cOptionCard::kAnalysisCard;
     if (analysisCard && meterSet != 0)
         return nullptr;

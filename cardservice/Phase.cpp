@@ -25,7 +25,7 @@ cPhase::cPhase()
 
 void cPhase::UpdatePhase()
 {
-    cFpgaPhase* reader = cFpgaPhase::GetInstance();
+    cFpgaPhase* reader = cFpgaPhase::Existing();
     if (reader == nullptr) {
         // The reader is made at start-up before this; without it the
         // program cannot be trusted to go on.

@@ -197,7 +197,9 @@ bool InitTimers(cBackendProgram* program)
 // The program's part of the start-up, between the reactor and the loop.
 bool SetUp()
 {
-    cBackendProgram* program = cBackendProgram::GetInstance();
+    cBackendProgram* program = cBackendProgram::Existing();
+    if (program == nullptr)
+        return StartUpFailed("program skeleton");
     MqReactor* reactor = program->Reactor();
     // A missing object is reported where it is first needed.
     (void)MakeInOrder(StartUpOrder());

@@ -14,7 +14,6 @@ too: the check finds forgotten files, it does not prove a file is built.
     tools/check-sources.py --self-test
 """
 
-import argparse
 import os
 import re
 import sys
@@ -109,16 +108,5 @@ def self_test():
     return 1 if failures else 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser.add_argument("--root", default=os.path.join(here, ".."))
-    parser.add_argument("--self-test", action="store_true")
-    args = parser.parse_args()
-    if args.self_test:
-        return self_test()
-    return run(os.path.abspath(args.root))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(rulescan.main(__doc__, run, self_test))

@@ -2,6 +2,7 @@
 files are the tree's sources, which of them are test code, and the planted
 trees their self-tests run on."""
 
+import argparse
 import contextlib
 import os
 import shutil
@@ -51,3 +52,17 @@ def report_case(name, ok, problems):
     """Prints a self-test case's outcome; 1 when it failed, else 0."""
     print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {problems}"))
     return 0 if ok else 1
+
+
+def main(doc, run, self_test):
+    """The command line of a check that takes only the tree's root: run(root)
+    on it (--root, default the tree this script is in), or self_test()
+    (--self-test); the exit status."""
+    parser = argparse.ArgumentParser(description=doc.split("\n")[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--root", default=os.path.join(here, ".."))
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    if args.self_test:
+        return self_test()
+    return run(os.path.abspath(args.root))

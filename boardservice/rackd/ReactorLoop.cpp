@@ -67,7 +67,7 @@ int DoPublishMeterData(zloop_t*, int, void*)
 
 int DoSfpWrites(zloop_t*, int, void*)
 {
-    if (cSfpManager* sfp = cSfpManager::GetInstance())
+    if (cSfpManager* sfp = cSfpManager::Existing())
         sfp->SfpmProcessWrites();
     return 0;
 }
@@ -91,7 +91,7 @@ int DoSdiSignal(zloop_t*, int, void*)
 
 int DoSignalStatus(zloop_t*, int, void*)
 {
-    if (cSdiSetStatus* sdi = cSdiSetStatus::GetInstance())
+    if (cSdiSetStatus* sdi = cSdiSetStatus::Existing())
         sdi->CheckOptionCard();
     if (cWxPlayer* player = cWxPlayer::Existing())
         player->UpdateInputLock();
@@ -100,7 +100,7 @@ int DoSignalStatus(zloop_t*, int, void*)
 
 int DoAudioClock(zloop_t*, int, void*)
 {
-    if (cSysAudioClock* clock = cSysAudioClock::GetInstance())
+    if (cSysAudioClock* clock = cSysAudioClock::Existing())
         clock->Process();
     return 0;
 }
@@ -230,16 +230,20 @@ void Subscribe(MqReactor* reactor)
 // After the skeleton's one-second timer, in this order.
 void AddTimers()
 {
-    cBackendProgram* program = cBackendProgram::GetInstance();
+    cBackendProgram* program = cBackendProgram::Existing();
+    if (program == nullptr) {
+        LogError("No program skeleton: no periodic step runs");
+        return;
+    }
     struct Step
     {
         pReactorTimerCallback callback;
         uint32_t periodMs;
     };
     std::vector<Step> steps = {{DoEncoders, 10}, {DoReadMeters, 100}, {DoPublishMeterData, 100}};
-    if (cSfpManager::GetInstance() != nullptr)
+    if (cSfpManager::Existing() != nullptr)
         steps.push_back({DoSfpWrites, 100});
-    if (cSysAudioClock::GetInstance() != nullptr && cWxPlayer::Existing() != nullptr &&
+    if (cSysAudioClock::Existing() != nullptr && cWxPlayer::Existing() != nullptr &&
         cJsonParser::Existing() != nullptr) {
         steps.push_back({DoPlayer, 100});
         steps.push_back({DoSdiSignal, 10});
@@ -274,7 +278,7 @@ bool InitReactorLoop(int slot, const char* address)
 
 void CleanReactorLoop()
 {
-    cPubHandler* pub = cPubHandler::GetInstance();
+    cPubHandler* pub = cPubHandler::Existing();
     if (pub == nullptr)
         return;
     pub->DestroyStatesPubMq();
@@ -288,7 +292,7 @@ void EverySecond()
 {
     if (cHwVersionInfo* info = cHwVersionInfo::Existing())
         info->UpdateAndPublish(false);
-    if (cSfpManager* sfp = cSfpManager::GetInstance())
+    if (cSfpManager* sfp = cSfpManager::Existing())
         sfp->Update();
     if (cStreamHandler* stream = cStreamHandler::Existing())
         stream->Process();

@@ -17,6 +17,7 @@
 #include "JsonParseSysStatus.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "OptionCard.h"
 #include "Singleton.h"
 
 #include <zmq.h>
@@ -397,6 +398,42 @@ TEST_F(DispatcherTest, OptionCardSdiStatusReachesTheInputOfItsIdentity)
     ASSERT_EQ(Dispatch("MXOptSDIStatus", R"({"Slot":0,"Cage":2,"ConnType":2,"Status":-7})"), 0);
     EXPECT_EQ(sdi->GetStatus(3)->muOptStatusWord, 305419896u);
     EXPECT_EQ(Warnings(log), 1u) << "only the document without a status word is refused";
+}
+
+// A row looks its objects up and never makes one: an object the start-up
+// did not make, or one already deleted while the program ends, stays absent,
+// and the row does the rest of its work.
+TEST_F(DispatcherTest, RowsLookUpTheirObjectsAndNeverMakeAMissingOne)
+{
+    using Check = std::function<bool()>;
+    struct Row
+    {
+        const char* topic;
+        const char* doc;
+        void (*remove)();
+        Check absent;
+        Check rest; // what the row still does without the object, if anything
+    } rows[] = {
+        {"AppUnitSettings", R"({"Brightness":50,"AesTermination":false})", cAesTermination::DeleteInstance,
+         [] { return cAesTermination::Existing() == nullptr; },
+         [] { return cLcdManagement::Existing()->GetCached(1) == 152; }},
+        {"MXOptSDIStatus", R"({"Slot":0,"Cage":2,"ConnType":2,"Status":7})", cSdiSetStatus::DeleteInstance,
+         [] { return cSdiSetStatus::Existing() == nullptr; }, nullptr},
+        {"AppNAInputSignal", R"({"MuteNA":true})", cDolbyDetect::DeleteInstance,
+         [] { return cDolbyDetect::Existing() == nullptr; }, nullptr},
+        {"AppSetLoudnessCluster", R"({"ClusterId":3,"MeterSet":0})", cOptionCard::DeleteInstance,
+         [] { return cOptionCard::Existing() == nullptr; },
+         [] { return cLoudness::Existing()->GetSet(0)->GetClusterId() == 3u; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.topic) + " " + row.doc);
+        row.remove();
+        EXPECT_EQ(Dispatch(row.topic, row.doc), 0);
+        EXPECT_TRUE(row.absent()) << "made again by the row";
+        if (row.rest) {
+            EXPECT_TRUE(row.rest());
+        }
+    }
 }
 
 TEST_F(DispatcherTest, SfpRequestsForCagesOutsideOneToFourAreRefused)

@@ -13,6 +13,7 @@
 #include "JsonParseSysStatus.h"
 
 #include <cmath>
+#include <csignal>
 
 using namespace cardd;
 
@@ -148,6 +149,19 @@ TEST_F(PhaseReaderTest, TheReaderWaitsForTheSystemAndStartsAfreshTwoTicksLater)
     }
     EXPECT_EQ(mpReader->GetPhaseMask(), 1u);
     EXPECT_EQ(phase->GetState(), cPhase::Polling);
+}
+
+// The step looks its reader up: one the start-up did not make (or one
+// already deleted) is not made in the middle of the loop, and the program,
+// which cannot be trusted to go on without it, ends.
+TEST_F(PhaseReaderTest, WithoutItsReaderTheStepEndsTheProgramInsteadOfMakingOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    cPhase* phase = cPhase::GetInstance();
+    ASSERT_NE(phase, nullptr);
+    cFpgaPhase::DeleteInstance();
+    mpReader = nullptr;
+    EXPECT_EXIT(phase->UpdatePhase(), ::testing::KilledBySignal(SIGABRT), "");
 }
 
 } // namespace

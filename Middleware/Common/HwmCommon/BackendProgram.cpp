@@ -17,6 +17,8 @@ cBackendProgram* cBackendProgram::GetInstance()
     return cSingleton<cBackendProgram>::Get();
 }
 
+cBackendProgram* cBackendProgram::Existing() { return cSingleton<cBackendProgram>::Existing(); }
+
 void cBackendProgram::DeleteInstance()
 {
     cSingleton<cBackendProgram>::Delete();

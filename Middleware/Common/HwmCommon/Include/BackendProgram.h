@@ -93,6 +93,9 @@ public:
     static constexpr unsigned kAddressRetrySeconds = 30;
 
     static cBackendProgram* GetInstance();
+    // The skeleton or null; never makes it (a program's steps and set-up
+    // run inside Run, which made it first).
+    static cBackendProgram* Existing();
     static void DeleteInstance();
 
     // The skeleton itself, the logger (made as Run starts, before the
