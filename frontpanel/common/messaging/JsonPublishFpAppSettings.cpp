@@ -1,6 +1,6 @@
 #include "JsonPublishFpAppSettings.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "FpConsole.h"
 #include "FpJsonWriter.h"
 #include "MqNames.h"

@@ -5,7 +5,7 @@
 
 #include "DolbyClusterTables.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "JsonParseMetersInfo.h"
 
 #include <QObject>

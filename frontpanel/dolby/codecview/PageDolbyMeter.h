@@ -19,7 +19,7 @@
 #include "DolbyMetaDataRecord.h"
 #include "DolbyLoudnessRecord.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "DolbyDecoderSettings.h"
 #include "DolbyPresentation.h"
 #include "JsonParseHwmMessages.h"

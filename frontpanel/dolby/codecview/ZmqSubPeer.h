@@ -6,7 +6,7 @@
 // signal passes is valid only during the emission: receivers copy what they
 // keep. GUI thread only.
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "DolbyPeerSubscriber.h"
 
 #include <cstddef>

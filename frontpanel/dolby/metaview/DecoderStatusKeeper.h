@@ -4,7 +4,7 @@
 // accepted metadata message. "Unknown" until the first message, "Decoding"
 // from then on (there is no time-out when the decoder stops publishing).
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "DolbyMetadataMessage.h"
 
 namespace metaview {

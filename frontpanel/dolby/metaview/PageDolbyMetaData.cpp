@@ -1,6 +1,6 @@
 #include "PageDolbyMetaData.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "DolbyDecoderSettings.h"
 #include "DolbyMetaData.h"
 #include "FpConsole.h"

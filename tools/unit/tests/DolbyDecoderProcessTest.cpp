@@ -6,7 +6,7 @@
 // probe (the texts and a grab of each event) and from what both programs
 // publish for the other front panels.
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "FpPeerRecorder.h"
 #include "FpProbeReader.h"
 #include "MqNames.h"

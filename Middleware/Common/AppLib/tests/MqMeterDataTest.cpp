@@ -2,6 +2,7 @@
 // writer sends is exactly those bytes, and what a reader takes from them is
 // the record sent; a frame missing or of another size is refused.
 
+#include "HandBytes.h"
 #include "MqLittleEndian.h"
 #include "MqMeterData.h"
 
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int v : values)
-        bytes += static_cast<char>(v);
-    return bytes;
-}
 
 // Peak levels 0, -1, ..., -15 dB in hundredths, average levels -99.00 dB
 // (no signal) but the last at +6.00 dB.
@@ -63,14 +56,6 @@ bool SameRecord(const MqMeterData::Record& a, const MqMeterData::Record& b)
     return std::memcmp(a.peak, b.peak, sizeof a.peak) == 0 &&
            std::memcmp(a.average, b.average, sizeof a.average) == 0 && a.phase == b.phase &&
            a.clockLock == b.clockLock && a.validSources == b.validSources && a.presetCount == b.presetCount;
-}
-
-MqMessage MessageOf(const std::vector<std::string>& frames)
-{
-    MqMessage message;
-    for (const std::string& frame : frames)
-        message.Append(frame.data(), frame.size());
-    return message;
 }
 
 TEST(MqMeterDataTest, AWriterSendsTheBytesOfTheFormAndAReaderTakesTheRecordBack)
@@ -151,6 +136,20 @@ TEST(MqLittleEndianTest, FieldsAreWrittenLeastSignificantByteFirstAndReadBack)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 8), Bytes({8, 7, 6, 5, 4, 3, 2, 1}));
     EXPECT_EQ(MqGetLe<uint64_t>(bytes), 0x0102030405060708ull);
     EXPECT_EQ(MqGetLe<uint16_t>(Bytes({0x34, 0x12}).data()), 0x1234);
+}
+
+TEST(MqLittleEndianTest, ArraysAreWrittenValueAfterValueAndReadBack)
+{
+    const int32_t values[3] = {1, -2, 0x01020304};
+    uint8_t bytes[12];
+    MqPutLeArray(bytes, values);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), sizeof bytes),
+              Bytes({1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1}));
+    int32_t back[3] = {};
+    MqGetLeArray(bytes, back);
+    EXPECT_EQ(back[0], 1);
+    EXPECT_EQ(back[1], -2);
+    EXPECT_EQ(back[2], 0x01020304);
 }
 
 } // namespace

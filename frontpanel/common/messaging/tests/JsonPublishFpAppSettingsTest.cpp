@@ -1,6 +1,6 @@
 #include "JsonPublishFpAppSettings.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "FpMessagingTest.h"
 #include "MqNames.h"
 

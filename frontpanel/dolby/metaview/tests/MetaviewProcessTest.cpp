@@ -10,7 +10,7 @@
 #include "DolbyMetadataEncoder.h"
 #include "DolbyPresentationEncoder.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "FpFakePublisher.h"
 #include "FpPeerRecorder.h"
 #include "FpProbeReader.h"

@@ -11,7 +11,7 @@
 
 #include "DolbyMetadataEncoder.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "FakeWindowSystem.h"
 #include "Singleton.h"
 #include "TextFitCheck.h"

@@ -6,7 +6,7 @@
 #include "metaview/DolbyMetaData.h"
 #include "metaview/PageDolbyMetaData.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "DolbyDecoderSettings.h"
 #include "DolbyMessageDataModel.h"
 #include "FpMessagingTest.h"

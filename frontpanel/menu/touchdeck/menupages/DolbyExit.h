@@ -15,7 +15,7 @@
 #include "ListPage.h"
 #include "SourceListNode.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "JsonParseWebRecall.h"
 
 #include <optional>
