@@ -46,3 +46,17 @@ inline MqMessage MessageOf(const std::vector<std::string>& frames)
             return false;
     return true;
 }
+
+// frames (the topic first) with frame `frame` changed: `change` bytes of
+// `fill` added at its end, or taken away when negative; a change of 0
+// drops that frame and every one after it.
+inline std::vector<std::string> Reshaped(std::vector<std::string> frames, size_t frame, int change, char fill = '\0')
+{
+    if (change == 0)
+        frames.resize(frame);
+    else if (change < 0)
+        frames[frame].resize(frames[frame].size() - static_cast<size_t>(-change));
+    else
+        frames[frame].append(static_cast<size_t>(change), fill);
+    return frames;
+}

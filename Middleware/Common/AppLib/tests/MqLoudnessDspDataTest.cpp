@@ -63,13 +63,7 @@ TEST(MqLoudnessDspDataTest, AFrameMissingOrShortIsRefusedALongerOneIsReadUpToIts
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.what);
-        std::vector<std::string> frames = sample;
-        if (s.change == 0)
-            frames.resize(s.frame);
-        else if (s.change < 0)
-            frames[s.frame].resize(frames[s.frame].size() - static_cast<size_t>(-s.change));
-        else
-            frames[s.frame].append(static_cast<size_t>(s.change), '\x55');
+        const std::vector<std::string> frames = Reshaped(sample, s.frame, s.change, '\x55');
         MqFrames received;
         ASSERT_TRUE(FramesAfterTopic(frames, &received));
         MqLoudnessDspData::Record read{7, 9};

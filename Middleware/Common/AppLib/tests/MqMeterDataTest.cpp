@@ -97,13 +97,7 @@ TEST(MqMeterDataTest, AFrameMissingOrOfAnotherSizeIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> frames = SampleFrames();
-        if (c.change == 0)
-            frames.resize(c.frame);
-        else if (c.change < 0)
-            frames[c.frame].resize(frames[c.frame].size() - static_cast<size_t>(-c.change));
-        else
-            frames[c.frame].append(static_cast<size_t>(c.change), '\0');
+        const std::vector<std::string> frames = Reshaped(SampleFrames(), c.frame, c.change);
         MqMeterData::Record read = SampleRecord();
         read.phase = 7;
         EXPECT_FALSE(MqMeterData::Decode(frames, &read));

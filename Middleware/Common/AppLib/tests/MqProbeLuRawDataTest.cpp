@@ -76,13 +76,7 @@ TEST(MqProbeLuRawDataTest, TheFirstFrameMissingOrShortIsNamedALongerOneIsReadUpT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> frames = SampleFrames();
-        if (c.change == 0)
-            frames.resize(c.frame);
-        else if (c.change < 0)
-            frames[c.frame].resize(frames[c.frame].size() - static_cast<size_t>(-c.change));
-        else
-            frames[c.frame].append(static_cast<size_t>(c.change), '\x55');
+        const std::vector<std::string> frames = Reshaped(SampleFrames(), c.frame, c.change, '\x55');
         MqFrames received;
         ASSERT_TRUE(FramesAfterTopic(frames, &received));
         MqProbeLuRawData::Record read{};
