@@ -208,7 +208,8 @@ bool cPubHandler::Publish(const char* topic, const char* json)
 bool cPubHandler::PublishUint32(const char* topic, uint32_t value)
 {
     const MqStateWord frame(value);
-    return mpStatesSock && MqPubHandler::SendBinaryFrames(mpStatesSock.get(), topic, frame.Frames(), MqStateWord::kFrames);
+    return mpStatesSock &&
+           MqPubHandler::SendBinaryFrames(mpStatesSock.get(), topic, frame.Frames(), MqStateWord::kFrames);
 }
 
 } // namespace rackd

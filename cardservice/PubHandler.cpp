@@ -92,7 +92,8 @@ bool cPubHandler::SendLoudnessRawData(int index, const uint64_t (&sums)[kLoudnes
 {
     if (index != 0 || !mpProbeRawLoudness || topic == nullptr)
         return false;
-    static_assert(static_cast<size_t>(kLoudnessChannels) == MqProbeLuRawData::kChannels, "one peak and one sum per channel of the message");
+    static_assert(static_cast<size_t>(kLoudnessChannels) == MqProbeLuRawData::kChannels,
+                  "one peak and one sum per channel of the message");
     MqProbeLuRawData::Record record;
     std::copy(std::begin(peaks), std::end(peaks), record.peaks);
     std::copy(std::begin(sums), std::end(sums), record.powers);

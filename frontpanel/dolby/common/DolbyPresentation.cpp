@@ -2,7 +2,6 @@
 
 #include "FpText.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -16,9 +15,9 @@ public:
 
     size_t Taken() const { return mTaken; }
 
-    void Number(int32_t& value) { Take(MqDolbyPresentation::kNumberSize, MqDolbyPresentation::ReadNumber, value); }
-    void Float(float& value) { Take(MqDolbyPresentation::kNumberSize, MqDolbyPresentation::ReadFloat, value); }
-    void Gain(float& value) { Take(MqDolbyPresentation::kNumberSize, MqDolbyPresentation::ReadGain, value); }
+    void Number(int32_t& value) { Take(MqDolbyPresentation::ReadNumber, value); }
+    void Float(float& value) { Take(MqDolbyPresentation::ReadFloat, value); }
+    void Gain(float& value) { Take(MqDolbyPresentation::ReadGain, value); }
     void Byte(uint8_t& value) { Exact(MqDolbyPresentation::kByteSize, &value); }
 
     template <size_t N>
@@ -32,10 +31,11 @@ public:
     }
 
 private:
-    template <class T> void Take(size_t size, T (*read)(const uint8_t*), T& value)
+    // A number-sized value, read from the next frame when it is exactly that.
+    template <class T> void Take(T (*read)(const uint8_t*), T& value)
     {
         uint8_t bytes[MqDolbyPresentation::kNumberSize];
-        if (Exact(size, bytes))
+        if (Exact(sizeof bytes, bytes))
             value = read(bytes);
     }
 
