@@ -4,9 +4,8 @@
 // needs the eight readings of MqLoudnessData.h after its topic, each frame
 // of its size (the main board sends ten frames, the analysis card twelve;
 // later frames are not read); anything else is dropped without reading a
-// byte. The record
-// lives in this object; the signal's pointer is valid only during the
-// emission.
+// byte. The record lives in this object; the signal's pointer is valid only
+// during the emission.
 
 #include "LoudnessRecords.h"
 #include "MqLoudnessData.h"
