@@ -1,9 +1,10 @@
 #include "boardservice/PubHandler.h"
 
 #include "MqEndpoint.h"
-#include "MqLittleEndian.h"
+#include "MqLoudnessDspData.h"
 #include "MqMeterData.h"
 #include "MqNames.h"
+#include "MqStateWord.h"
 #include "Singleton.h"
 
 #include <algorithm>
@@ -163,12 +164,8 @@ bool SendMeterFrames(MqSock_t* sock, const FpgaMeterData_t& r, const char* topic
 
 bool SendLoudnessFrames(MqSock_t* sock, uint64_t power, uint16_t truePeak, const char* topic)
 {
-    uint8_t peak[2];
-    uint8_t sum[8];
-    MqPutLe(peak, truePeak);
-    MqPutLe(sum, power);
-    const MqBytes frames[] = {{peak, sizeof peak}, {sum, sizeof sum}};
-    return MqPubHandler::SendBinaryFrames(sock, topic, frames, 2);
+    const MqLoudnessDspData frames({truePeak, power});
+    return MqPubHandler::SendBinaryFrames(sock, topic, frames.Frames(), MqLoudnessDspData::kFrames);
 }
 
 } // namespace
@@ -210,10 +207,9 @@ bool cPubHandler::Publish(const char* topic, const char* json)
 
 bool cPubHandler::PublishUint32(const char* topic, uint32_t value)
 {
-    uint8_t word[4];
-    MqPutLe(word, value);
-    const MqBytes frame{word, sizeof word};
-    return mpStatesSock && MqPubHandler::SendBinaryFrames(mpStatesSock.get(), topic, &frame, 1);
+    const MqStateWord frame(value);
+    return mpStatesSock &&
+           MqPubHandler::SendBinaryFrames(mpStatesSock.get(), topic, frame.Frames(), MqStateWord::kFrames);
 }
 
 } // namespace rackd

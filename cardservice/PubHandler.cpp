@@ -3,9 +3,9 @@
 #include "cardservice/CreationError.h"
 #include "LogSite.h"
 #include "LogText.h"
-#include "MqLittleEndian.h"
 #include "MqMeterData.h"
 #include "MqNames.h"
+#include "MqProbeLuRawData.h"
 #include "MqSignals.h"
 
 #include <algorithm>
@@ -16,17 +16,6 @@
 #include <iterator>
 
 namespace cardd {
-
-namespace {
-
-template <class T, size_t N>
-void PutAll(uint8_t* out, const T (&values)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        MqPutLe(out + i * sizeof(T), values[i]);
-}
-
-} // namespace
 
 cPubHandler* cPubHandler::GetInstance()
 {
@@ -103,14 +92,14 @@ bool cPubHandler::SendLoudnessRawData(int index, const uint64_t (&sums)[kLoudnes
 {
     if (index != 0 || !mpProbeRawLoudness || topic == nullptr)
         return false;
-    uint8_t peakBytes[sizeof peaks];
-    uint8_t sumBytes[sizeof sums];
-    uint8_t count[sizeof presetCount];
-    PutAll(peakBytes, peaks);
-    PutAll(sumBytes, sums);
-    MqPutLe(count, presetCount);
-    const MqBytes frames[] = {{peakBytes, sizeof peakBytes}, {sumBytes, sizeof sumBytes}, {count, sizeof count}};
-    return SendFrames(mpProbeRawLoudness.get(), topic, frames, 3);
+    static_assert(static_cast<size_t>(kLoudnessChannels) == MqProbeLuRawData::kChannels,
+                  "one peak and one sum per channel of the message");
+    MqProbeLuRawData::Record record;
+    std::copy(std::begin(peaks), std::end(peaks), record.peaks);
+    std::copy(std::begin(sums), std::end(sums), record.powers);
+    record.presetCount = presetCount;
+    const MqProbeLuRawData frames(record);
+    return SendFrames(mpProbeRawLoudness.get(), topic, frames.Frames(), MqProbeLuRawData::kFrames);
 }
 
 bool cPubHandler::SendState(const char* topic, const char* json)

@@ -1,15 +1,12 @@
 #pragma once
-// Binary frames of the loudness messages (little-endian numbers).
+// Sending the loudness results (MqLoudnessData.h holds their form).
 
 #include "MqPubHandler.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// A topic frame followed by one int16 frame per value (at most 16), sent as
-// one message (all frames or none). True when sent; false when the socket or
-// topic is missing, there are more than 16 values or the send failed.
-bool SendInt16Frames(MqSock_t* sock, const char* topic, const int16_t* values, size_t count);
-
-// The unsigned little-endian number in the first `size` bytes (at most 8).
-uint64_t ReadLittleEndian(const uint8_t* bytes, size_t size);
+// One "LoudnessData" message of `count` values (frame order), all frames or
+// none. True when sent; false when the socket is missing, there are more
+// than MqLoudnessData::kMaxValues values or the send failed.
+bool SendLoudnessFrames(MqSock_t* sock, const int16_t* values, size_t count);

@@ -1,7 +1,6 @@
 #include "LoudnessPublisher.h"
 
 #include "LoudnessFrames.h"
-#include "MqNames.h"
 
 #include <algorithm>
 
@@ -18,5 +17,5 @@ bool cLoudnessPublisher::SendReadings(const LoudnessData_t& data, std::initializ
     int16_t values[kReadings + kMaxTrailing];
     std::copy(std::begin(readings), std::end(readings), values);
     std::copy(trailing.begin(), trailing.end(), values + kReadings);
-    return SendInt16Frames(mpLuDataPubSocket.get(), mqnames::kTopicLoudnessData, values, kReadings + trailing.size());
+    return SendLoudnessFrames(mpLuDataPubSocket.get(), values, kReadings + trailing.size());
 }

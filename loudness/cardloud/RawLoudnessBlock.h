@@ -1,23 +1,21 @@
 #pragma once
-// One "ProbeLuRawData-<n>" block of the card's hardware manager, read from
-// the frames after the topic: the peak words of the 16 display channels
-// (uint32 each), their 100 ms power sums (uint64 each) and the preset count
-// (uint32), little-endian. Frames shorter than that are refused; the bytes
-// are copied out, never read in place.
+// One "ProbeLuRawData-<n>" block of the card's hardware manager (its form:
+// MqProbeLuRawData.h), read from the frames after the topic: the peak words
+// of the 16 display channels, their 100 ms power sums and the preset count.
+// Frames shorter than their form are refused; the bytes are copied out,
+// never read in place.
 
 #include <cstdint>
 
 #include "MqFrames.h"
+#include "MqProbeLuRawData.h"
 
 namespace cardloud {
 
 class cRawLoudnessBlock
 {
 public:
-    static constexpr int kChannels = 16;
-    static constexpr size_t kPeaksBytes = kChannels * sizeof(uint32_t);
-    static constexpr size_t kPowersBytes = kChannels * sizeof(uint64_t);
-    static constexpr size_t kCountBytes = sizeof(uint32_t);
+    static constexpr int kChannels = static_cast<int>(MqProbeLuRawData::kChannels);
 
     // False, with Error() saying why, when a frame is missing or short.
     [[nodiscard]] bool Read(const MqFrames& frames);
@@ -31,14 +29,12 @@ public:
     // saturating at 65535; a zero peak is passed on as 1.
     uint16_t TruePeak(uint32_t channels) const;
 
-    uint32_t Peak(int channel) const { return mPeaks[channel]; }
-    uint64_t Power(int channel) const { return mPowers[channel]; }
-    uint32_t PresetCount() const { return mPresetCount; }
+    uint32_t Peak(int channel) const { return mBlock.peaks[channel]; }
+    uint64_t Power(int channel) const { return mBlock.powers[channel]; }
+    uint32_t PresetCount() const { return mBlock.presetCount; }
 
 private:
-    uint32_t mPeaks[kChannels] = {};
-    uint64_t mPowers[kChannels] = {};
-    uint32_t mPresetCount = 0;
+    MqProbeLuRawData::Record mBlock = {};
     const char* mError = "";
 };
 

@@ -1,8 +1,8 @@
 #include "loudd/JsonParser.h"
 
 #include "LoudConfigUser.h"
-#include "LoudnessFrames.h"
 #include "MqFrames.h"
+#include "MqLoudnessDspData.h"
 #include "MqNames.h"
 #include "MqReactor.h"
 #include "ProbeDataSwitch.h"
@@ -14,13 +14,6 @@
 namespace loudd {
 
 uint32_t cJsonParser::mlMeterSetNo = 0;
-
-namespace {
-
-constexpr size_t kPeakBytes = sizeof(uint16_t);
-constexpr size_t kPowerBytes = sizeof(uint64_t);
-
-} // namespace
 
 cJsonParser* cJsonParser::GetInstance()
 {
@@ -119,14 +112,13 @@ const char* cJsonParser::RawBlockTopic() const
 
 bool cJsonParser::ReadRawBlock(const MqFrames& frames, LoudnessBlock_s& block, const char*& dropped)
 {
-    uint8_t peakBytes[kPeakBytes];
-    uint8_t powerBytes[kPowerBytes];
-    if (!frames.Copy(0, peakBytes, kPeakBytes) || !frames.Copy(1, powerBytes, kPowerBytes)) {
+    MqLoudnessDspData::Record record;
+    if (!MqLoudnessDspData::Read(frames, &record)) {
         dropped = "frame missing or short";
         return false;
     }
-    block.truePeak = static_cast<uint16_t>(ReadLittleEndian(peakBytes, kPeakBytes));
-    block.power = ReadLittleEndian(powerBytes, kPowerBytes);
+    block.truePeak = record.truePeak;
+    block.power = record.power;
     return true;
 }
 

@@ -85,7 +85,7 @@ void EnginePublishedReading(benchmark::State& state)
     bool joined = false;
     for (int attempt = 0; attempt < 500 && !joined; ++attempt) {
         const int16_t probe[] = {0};
-        SendInt16Frames(pub, "LoudnessData", probe, 1);
+        SendLoudnessFrames(pub, probe, 1);
         zmsg_t* msg = zmsg_recv(sub);
         joined = msg != nullptr;
         zmsg_destroy(&msg);
@@ -96,7 +96,7 @@ void EnginePublishedReading(benchmark::State& state)
         const int16_t values[] = {data.MaxMomentary, data.Momentary, data.ShortTerm, data.Integrated,
                                   data.Lra,          data.Program,   data.MaxTruePeak, data.TruePeak,
                                   1,                 3,              1};
-        SendInt16Frames(pub, "LoudnessData", values, 11);
+        SendLoudnessFrames(pub, values, 11);
         zmsg_t* msg = zmsg_recv(sub);
         zmsg_destroy(&msg);
     }

@@ -1,17 +1,22 @@
 #include "RawBlockSource.h"
 
+#include "MqLoudnessDspData.h"
 #include "MqPubHandler.h"
 #include "MqSock.h"
 
 #include <future>
 
-std::string cRawBlockSource::Le(uint64_t value, size_t bytes)
+namespace {
+
+std::vector<std::string> Texts(const MqBytes* frames, size_t count)
 {
-    std::string text;
-    for (size_t i = 0; i < bytes; ++i)
-        text.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    return text;
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i)
+        texts.emplace_back(static_cast<const char*>(frames[i].data), frames[i].size);
+    return texts;
 }
+
+} // namespace
 
 bool cRawBlockSource::Start(const std::string& ipcName, const std::string& topic, std::chrono::milliseconds period)
 {
@@ -35,18 +40,14 @@ void cRawBlockSource::Stop()
 
 void cRawBlockSource::SetCardBlock(const CardBlock_t& block)
 {
-    std::string peaks;
-    std::string powers;
-    for (int c = 0; c < 16; ++c) {
-        peaks += Le(block.peaks[c], 4);
-        powers += Le(block.powers[c], 8);
-    }
-    SetFrames({peaks, powers, Le(block.presetCount, 4)});
+    const MqProbeLuRawData frames(block);
+    SetFrames(Texts(frames.Frames(), MqProbeLuRawData::kFrames));
 }
 
 void cRawBlockSource::SetMainBoardBlock(uint16_t truePeak, uint64_t power)
 {
-    SetFrames({Le(truePeak, 2), Le(power, 8)});
+    const MqLoudnessDspData frames({truePeak, power});
+    SetFrames(Texts(frames.Frames(), MqLoudnessDspData::kFrames));
 }
 
 void cRawBlockSource::SetFrames(const std::vector<std::string>& frames)

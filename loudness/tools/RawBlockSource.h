@@ -3,10 +3,13 @@
 // sends one block every period on its own PUB socket, as the card's
 // hardware manager sends "ProbeLuRawData-<n>" (16 peak words, 16 power
 // sums, the preset count) or the main board's sends "LoudnessDspData" /
-// "IOMXLoudnessDspData_<n>" (one true peak, one power). The test changes the
+// "IOMXLoudnessDspData_<n>" (one true peak, one power), in the forms of
+// MqProbeLuRawData.h and MqLoudnessDspData.h. The test changes the
 // block at any time; frames can also be given raw (to test short frames).
 // Built on the messaging core's publisher; used by the demo's feeder and by
 // the loudness programs' process tests.
+
+#include "MqProbeLuRawData.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,12 +20,7 @@
 #include <thread>
 #include <vector>
 
-struct CardBlock_t
-{
-    uint32_t peaks[16];
-    uint64_t powers[16];
-    uint32_t presetCount;
-};
+using CardBlock_t = MqProbeLuRawData::Record;
 
 class cRawBlockSource
 {
@@ -47,8 +45,6 @@ public:
     // From now on send only `blocks` more, then pause (a negative count:
     // send for ever again).
     void Limit(int64_t blocks) { mBudget = blocks; }
-
-    static std::string Le(uint64_t value, size_t bytes);
 
 private:
     void Run(std::string ipcName, std::chrono::milliseconds period, std::promise<bool>* bound);

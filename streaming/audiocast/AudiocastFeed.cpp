@@ -1,6 +1,7 @@
 #include "AudiocastFeed.h"
 
 #include "DataRecords.h"
+#include "MqLoudnessData.h"
 #include "MqNames.h"
 #include "PublisherSignals.h"
 
@@ -139,7 +140,7 @@ bool cAudiocastFeed::ReadLoudness()
 {
     BoardLoudness values;
     if (Ready(mSubs[kLoudnessSub]) && mSubs[kLoudnessSub].TryReceive(&mMessage) &&
-        DecodeInt16Frames(mMessage, records::kLoudnessValues, values.values))
+        MqLoudnessData::ReadValues(mMessage, records::kLoudnessValues, values.values))
         mLoudness.Set(values, g_get_monotonic_time());
     return true;
 }

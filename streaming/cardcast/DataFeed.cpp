@@ -2,6 +2,7 @@
 
 #include "Cardcast.h"
 #include "Console.h"
+#include "MqLoudnessData.h"
 #include "MqNames.h"
 #include "PublisherSignals.h"
 
@@ -196,14 +197,14 @@ bool cDataFeed::ReadLoudness(int cluster)
     cSubscription& sub = mLoudness[cluster - 1];
     if (!Ready(sub) || !sub.TryReceive(&mMessage))
         return true;
-    int16_t frames[records::kLoudnessValues + 2];
-    if (!DecodeInt16Frames(mMessage, records::kLoudnessValues + 2, frames))
+    int16_t frames[MqLoudnessData::kCommand];
+    if (!MqLoudnessData::ReadValues(mMessage, MqLoudnessData::kCommand, frames))
         return true;
     ClusterLoudness values;
     for (size_t i = 0; i < records::kLoudnessValues; ++i)
         values.values[i] = frames[i];
-    values.validSource = frames[records::kLoudnessValues];
-    values.command = frames[records::kLoudnessValues + 1];
+    values.validSource = frames[MqLoudnessData::kValidSource - 1];
+    values.command = frames[MqLoudnessData::kCommand - 1];
     mClusterValues[cluster - 1].Set(values, g_get_monotonic_time());
     return true;
 }

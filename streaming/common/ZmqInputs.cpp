@@ -1,7 +1,6 @@
 #include "ZmqInputs.h"
 
 #include "MqEndpoint.h"
-#include "MqLittleEndian.h"
 #include "MqMeterData.h"
 
 #include <cstdio>
@@ -44,18 +43,6 @@ bool DecodeBoardMeterMessage(const MqMessage& message, MeterValues* out)
     MeterValues v;
     CopyLevels(message, &v);
     *out = v;
-    return true;
-}
-
-bool DecodeInt16Frames(const MqMessage& message, size_t count, int16_t* out)
-{
-    if (message.FrameCount() < count + 1)
-        return false;
-    for (size_t i = 1; i <= count; ++i)
-        if (message.FrameSize(i) != sizeof(int16_t))
-            return false;
-    for (size_t i = 0; i < count; ++i)
-        out[i] = MqGetLe<int16_t>(message.Frame(i + 1).data());
     return true;
 }
 

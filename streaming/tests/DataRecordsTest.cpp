@@ -5,6 +5,7 @@
 
 #include "ConnectionMonitor.h"
 #include "DataRecords.h"
+#include "MqLoudnessData.h"
 #include "ZmqInputs.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/RawZmqSocket.h"
@@ -237,15 +238,15 @@ TEST(ZmqInputsTest, LoudnessMessagesNeedTwoBytesPerValue)
     for (int i = 0; i < 11; ++i)
         eleven.push_back(Le16(static_cast<int16_t>(-230 - i)));
     int16_t out[10];
-    ASSERT_TRUE(DecodeInt16Frames(Message(eleven), 10, out));
+    ASSERT_TRUE(MqLoudnessData::ReadValues(Message(eleven), 10, out));
     EXPECT_EQ(out[0], -230);
     EXPECT_EQ(out[9], -239);
     std::vector<std::string> ten(eleven.begin(), eleven.begin() + 10); // topic + 9 values
-    EXPECT_FALSE(DecodeInt16Frames(Message(ten), 10, out));
+    EXPECT_FALSE(MqLoudnessData::ReadValues(Message(ten), 10, out));
     std::vector<std::string> wide = eleven;
     wide[4] = Le32(1);
-    EXPECT_FALSE(DecodeInt16Frames(Message(wide), 10, out));
-    EXPECT_TRUE(DecodeInt16Frames(Message(wide), 3, out)) << "frames after the ones read are not checked";
+    EXPECT_FALSE(MqLoudnessData::ReadValues(Message(wide), 10, out));
+    EXPECT_TRUE(MqLoudnessData::ReadValues(Message(wide), 3, out)) << "frames after the ones read are not checked";
 }
 
 TEST(ZmqInputsTest, AValueIsGoneASecondAfterItsLastRefresh)

@@ -1,6 +1,7 @@
 #include "UnitState.h"
 
 #include "LoudnessRecord.h"
+#include "MqMeterData.h"
 #include "MqNames.h"
 
 #include <rapidjson/document.h>
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The probe meter record: the topic, 16 peaks and 16 averages (int16 each),
-// then four little-endian words.
-constexpr size_t kLevelFrameBytes = 32;
-constexpr size_t kProbeMeterFrames = 7;
-
-uint32_t Word(const std::string& frame)
-{
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i)
-        v |= uint32_t(uint8_t(frame[i])) << (8 * i);
-    return v;
-}
 
 std::string Document(const MqMessage& message)
 {
@@ -68,15 +56,14 @@ std::string MeterMapState(const MqMessage& message)
 
 std::string MatrixState(const MqMessage& message)
 {
-    if (message.FrameCount() != kProbeMeterFrames || message.FrameSize(1) != kLevelFrameBytes ||
-        message.FrameSize(2) != kLevelFrameBytes)
+    // The probe's meter message exactly, no frame after it (MqMeterData.h).
+    if (message.FrameCount() != MqMeterData::kFrames + 1 || !MqMeterData::HasFrames(message, MqMeterData::kFrames))
         return "Cardd matrix: malformed";
-    for (size_t i = 3; i < kProbeMeterFrames; ++i)
-        if (message.FrameSize(i) != 4)
-            return "Cardd matrix: malformed";
+    const auto word = [&](size_t frame) { return MqMeterData::ReadWord(message.Frame(frame)); };
     char text[128];
     std::snprintf(text, sizeof text, "Cardd matrix: PresetCount=%d MetersValidSrcBits=0x%04x ClockSrcLockStatus=%u",
-                  int32_t(Word(message.Frame(6))), unsigned(Word(message.Frame(5))), unsigned(Word(message.Frame(4))));
+                  int32_t(word(MqMeterData::kPresetCount)), unsigned(word(MqMeterData::kValidSources)),
+                  unsigned(word(MqMeterData::kClockLock)));
     return text;
 }
 

@@ -4,10 +4,8 @@
 
 MqMeterData::MqMeterData(const Record& record)
 {
-    for (size_t i = 0; i < kMeters; ++i) {
-        MqPutLe(mPeak + i * sizeof(int16_t), record.peak[i]);
-        MqPutLe(mAverage + i * sizeof(int16_t), record.average[i]);
-    }
+    MqPutLeArray(mPeak, record.peak);
+    MqPutLeArray(mAverage, record.average);
     MqPutLe(mWords[0], record.phase);
     MqPutLe(mWords[1], record.clockLock);
     MqPutLe(mWords[2], record.validSources);
@@ -20,8 +18,7 @@ MqMeterData::MqMeterData(const Record& record)
 
 void MqMeterData::ReadLevels(const std::string& frame, int16_t (&levels)[kMeters])
 {
-    for (size_t i = 0; i < kMeters; ++i)
-        levels[i] = MqGetLe<int16_t>(frame.data() + i * sizeof(int16_t));
+    MqGetLeArray(frame.data(), levels);
 }
 
 uint32_t MqMeterData::ReadWord(const std::string& frame)

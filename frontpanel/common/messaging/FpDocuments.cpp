@@ -40,7 +40,7 @@ std::vector<FpDocument_t> MakeDocuments()
         {kTopicDolbyExit, "{}", "cJsonPublishFpAppSettings, cJsonPublishAppMsgs ::PublishDolbyExit",
          kPeer},
         {kTopicDolbyDecoderStatus, "$bytes:56",
-         "cJsonPublishFpAppSettings::PublishKespDecoderStatus (DecoderStatus.h)",
+         "cJsonPublishFpAppSettings::PublishKespDecoderStatus (MqDolbyDecoderStatus.h)",
          "MetaviewPub.ipc, CodecviewPub.ipc"},
 
         // Live requests of the meter pages. Arrays always carry all 16 values,

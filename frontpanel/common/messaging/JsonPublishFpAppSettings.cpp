@@ -1,8 +1,8 @@
 #include "JsonPublishFpAppSettings.h"
 
-#include "DecoderStatus.h"
 #include "FpConsole.h"
 #include "FpJsonWriter.h"
+#include "MqDolbyDecoderStatus.h"
 #include "MqNames.h"
 #include "ZmqQtPublisher.h"
 

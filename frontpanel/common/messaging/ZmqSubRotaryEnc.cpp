@@ -1,9 +1,9 @@
 #include "ZmqSubRotaryEnc.h"
 
 #include "FpConsole.h"
-#include "MqLittleEndian.h"
 #include "LogText.h"
 #include "MqNames.h"
+#include "MqStateWord.h"
 
 #include <cstring>
 
@@ -14,9 +14,6 @@ const char* const kTopics[] = {
     mqnames::kTopicHwmEncoderRightTop,      mqnames::kTopicHwmHeadPhoneStatus,
     mqnames::kTopicHwmDlbZoomVideoLinesBin,
 };
-
-// The video-lines value is one 4-byte little-endian unsigned frame.
-constexpr size_t kVideoLinesSize = 4;
 
 } // namespace
 
@@ -100,12 +97,12 @@ void cZmqSubRotaryEnc::HandleHeadPhone(const char* data)
 
 void cZmqSubRotaryEnc::HandleVideoLines(const MqMessage& message)
 {
-    uint8_t bytes[kVideoLinesSize];
-    if (message.FrameSize(1) != kVideoLinesSize || !message.CopyFrame(1, bytes, sizeof bytes)) {
-        FP_CONSOLE_LIMITED(FpZuzError, "HwmDlbZoomVideoLinesBin of %zu bytes dropped (4 expected).\n",
-                           message.FrameSize(1));
+    uint32_t lines = 0;
+    if (!MqStateWord::Read(message, &lines)) {
+        FP_CONSOLE_LIMITED(FpZuzError, "HwmDlbZoomVideoLinesBin of %zu bytes dropped (%zu expected).\n",
+                           message.FrameSize(MqStateWord::kValue), MqStateWord::kSize);
         return;
     }
-    mVideoLines = std::to_string(MqGetLe<uint32_t>(bytes));
+    mVideoLines = std::to_string(lines);
     emit sigDolbyVideoLines(mVideoLines.c_str());
 }

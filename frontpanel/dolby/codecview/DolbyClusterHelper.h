@@ -5,8 +5,8 @@
 
 #include "DolbyClusterTables.h"
 
-#include "DecoderStatus.h"
 #include "JsonParseMetersInfo.h"
+#include "MqDolbyDecoderStatus.h"
 
 #include <QObject>
 

@@ -19,12 +19,12 @@
 #include "DolbyMetaDataRecord.h"
 #include "DolbyLoudnessRecord.h"
 
-#include "DecoderStatus.h"
 #include "DolbyDecoderSettings.h"
 #include "DolbyPresentation.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonParseWebRecall.h"
 #include "MeterData.h"
+#include "MqDolbyDecoderStatus.h"
 #include "ScaleInfo.h"
 #include "SettingsTypes.h"
 #include "meters/TapHoldGesture.h"

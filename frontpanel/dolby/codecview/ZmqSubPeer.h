@@ -6,8 +6,8 @@
 // signal passes is valid only during the emission: receivers copy what they
 // keep. GUI thread only.
 
-#include "DecoderStatus.h"
 #include "DolbyPeerSubscriber.h"
+#include "MqDolbyDecoderStatus.h"
 
 #include <cstddef>
 

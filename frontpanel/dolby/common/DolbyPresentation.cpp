@@ -1,14 +1,13 @@
 #include "DolbyPresentation.h"
 
 #include "FpText.h"
-#include "MqLittleEndian.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
 
-// Walks the frames after the topic, one value at a time.
+// Takes the frames after the topic, one value at a time (the visitor of
+// MqDolbyPresentation::Walk).
 class FrameCursor
 {
 public:
@@ -16,33 +15,10 @@ public:
 
     size_t Taken() const { return mTaken; }
 
-    void Int32(int32_t* value)
-    {
-        uint8_t bytes[4];
-        if (Exact(sizeof bytes, bytes))
-            *value = MqGetLe<int32_t>(bytes);
-    }
-
-    void Float(float* value)
-    {
-        uint8_t bytes[4];
-        if (!Exact(sizeof bytes, bytes))
-            return;
-        const uint32_t bits = MqGetLe<uint32_t>(bytes);
-        memcpy(value, &bits, sizeof bits);
-    }
-
-    // A gain: a whole number on the wire.
-    void Gain(float* value)
-    {
-        int32_t whole = 0;
-        const size_t before = mTaken;
-        Int32(&whole);
-        if (mTaken != before)
-            *value = static_cast<float>(whole);
-    }
-
-    void Byte(uint8_t* value) { Exact(1, value); }
+    void Number(int32_t& value) { Take(MqDolbyPresentation::ReadNumber, value); }
+    void Float(float& value) { Take(MqDolbyPresentation::ReadFloat, value); }
+    void Gain(float& value) { Take(MqDolbyPresentation::ReadGain, value); }
+    void Byte(uint8_t& value) { Exact(MqDolbyPresentation::kByteSize, &value); }
 
     template <size_t N>
     void Text(char (&text)[N])
@@ -55,6 +31,14 @@ public:
     }
 
 private:
+    // A number-sized value, read from the next frame when it is exactly that.
+    template <class T> void Take(T (*read)(const uint8_t*), T& value)
+    {
+        uint8_t bytes[MqDolbyPresentation::kNumberSize];
+        if (Exact(sizeof bytes, bytes))
+            value = read(bytes);
+    }
+
     // Copies the next frame when it holds exactly `size` bytes.
     bool Exact(size_t size, void* dest)
     {
@@ -70,27 +54,6 @@ private:
     size_t mTaken = 0;
 };
 
-void ReadPresentation(FrameCursor& in, dlb_pwk_presentation& p)
-{
-    in.Int32(&p.header);
-    in.Int32(&p.bed_count);
-    for (dlb_pwk_bed_entry& bed : p.beds) {
-        in.Int32(&bed.speaker_index);
-        in.Byte(&bed.source);
-        in.Gain(&bed.gain);
-    }
-    in.Int32(&p.object_count);
-    for (dlb_pwk_object& object : p.objects) {
-        in.Int32(&object.object_class);
-        in.Float(&object.x);
-        in.Float(&object.y);
-        in.Float(&object.z);
-        in.Byte(&object.source);
-        in.Gain(&object.gain);
-    }
-    in.Text(p.name);
-}
-
 int Clamped(int32_t count, int limit)
 {
     return count < 0 ? 0 : (count > limit ? limit : count);
@@ -103,10 +66,7 @@ size_t ReadDolbyPersonalizationData(const MqMessage& message, dlb_pwk_pa_status*
     if (status == nullptr)
         return 0;
     FrameCursor in(message);
-    in.Int32(&status->presentation_count);
-    for (dlb_pwk_presentation& p : status->presentations)
-        ReadPresentation(in, p);
-    in.Int32(&status->selected);
+    MqDolbyPresentation::Walk(in, *status);
     return in.Taken();
 }
 

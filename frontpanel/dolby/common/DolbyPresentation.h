@@ -2,29 +2,20 @@
 // The Dolby decoder's personalisation (presentation) data, and the reader of
 // its "DolbyPersonalizationDataEvent" message.
 //
-// Message frames, in order (numbers little-endian, 4 bytes each; bytes one
-// byte each):
-//   topic
-//   presentation count (int32)
-//   16 times a presentation:
-//     header value (int32), bed count (int32),
-//     16 beds:    speaker index (int32), source (byte), gain (int32),
-//     object count (int32),
-//     16 objects: class index (int32), x, y, z (float), source (byte), gain (int32),
-//     name (text, up to 31 bytes kept)
-//   selected presentation index (int32)
-// 2 + 16 * 148 + 1 = 2371 frames. Gains travel as whole numbers and are kept
-// as floats, as the presentation tables show them.
+// The message's form (its frames in order and their byte order) is
+// MqDolbyPresentation.h. Names are kept up to 31 bytes; gains are kept as
+// floats, as the presentation tables show them.
 
+#include "MqDolbyPresentation.h"
 #include "MqSubscriber.h"
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kDolbyMaxPresentations = 16;
-constexpr int kDolbyMaxBeds = 16;
-constexpr int kDolbyMaxObjects = 16;
-constexpr size_t kDolbyPresentationFrames = 2371;
+constexpr int kDolbyMaxPresentations = MqDolbyPresentation::kPresentations;
+constexpr int kDolbyMaxBeds = MqDolbyPresentation::kBeds;
+constexpr int kDolbyMaxObjects = MqDolbyPresentation::kObjects;
+constexpr size_t kDolbyPresentationFrames = MqDolbyPresentation::kMessageFrames;
 
 struct dlb_pwk_bed_entry
 {

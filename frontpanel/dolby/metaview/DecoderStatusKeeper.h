@@ -4,8 +4,8 @@
 // accepted metadata message. "Unknown" until the first message, "Decoding"
 // from then on (there is no time-out when the decoder stops publishing).
 
-#include "DecoderStatus.h"
 #include "DolbyMetadataMessage.h"
+#include "MqDolbyDecoderStatus.h"
 
 namespace metaview {
 

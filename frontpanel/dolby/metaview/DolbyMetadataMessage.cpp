@@ -1,105 +1,47 @@
 #include "DolbyMetadataMessage.h"
 
-#include "MqLittleEndian.h"
-
 #include <algorithm>
 
 namespace metaview {
 
+using namespace mqdolbymetadata;
+
 namespace {
-
-// Message words of the header and the bodies.
-constexpr cMsgWord kVersion{0};
-constexpr cMsgWord kDataType{1};
-
-constexpr cMsgWord kDdDataRate{2};
-constexpr cMsgWord kDdNumPrograms{3};
-constexpr cMsgWord kDdStreamType{12};
-constexpr cMsgWord kDdFscod{15};
-constexpr cMsgWord kDdFscod2{16};
-constexpr cMsgWord kDdNumBlksCod{17};
-constexpr cMsgWord kDdAcmod{18};
-constexpr cMsgWord kDdLfeon{19};
-constexpr cMsgWord kDdBsid{20};
-constexpr cMsgWord kDdDialnorm{22};
-constexpr cMsgWord kDdBsmod{24};
-
-constexpr cMsgWord kDeProgramConfig{2};
-constexpr cMsgWord kDeFrameRate{3};
-constexpr cMsgWord kDeOriginalFrameRate{4};
-constexpr cMsgWord kDeSubSegmentId{5};
-constexpr cMsgWord kDeNumPrograms{6};
-constexpr cMsgWord kDeCurrentProgram{7};
-
-// Words of a Dolby E program record.
-constexpr cRecordWord kRecProgramId{2};
-constexpr cRecordWord kRecDataRate{3};
-constexpr cRecordWord kRecBsmod{4};
-constexpr cRecordWord kRecAcmod{5};
-constexpr cRecordWord kRecCmixlev{6};
-constexpr cRecordWord kRecSurmixlev{7};
-constexpr cRecordWord kRecDsurmod{8};
-constexpr cRecordWord kRecLfeon{9};
-constexpr cRecordWord kRecDialnorm{10};
-constexpr cRecordWord kRecMixLevel{14};
-constexpr cRecordWord kRecRoomType{15};
-constexpr cRecordWord kRecCopyright{16};
-constexpr cRecordWord kRecOriginalBitstream{17};
-constexpr cRecordWord kRecDsurexmod{25};
-constexpr cRecordWord kRecAdConverter{27};
-constexpr cRecordWord kRecDcFilter{30};
-constexpr cRecordWord kRecBandwidthLpf{31};
-constexpr cRecordWord kRecLfeChannel{32};
-constexpr cRecordWord kRecPhaseShift{33};
-constexpr cRecordWord kRecSurround3db{34};
-constexpr cRecordWord kRecRfComprWord{36};
-constexpr cRecordWord kRecRfComprProfile{37};
-constexpr cRecordWord kRecLineComprWord{39};
-constexpr cRecordWord kRecLineComprProfile{40};
-
-constexpr size_t kDolbyEBlockWords = kDolbyEFirstRecordWord; // words 0..8
-constexpr size_t kHeaderWords = 2;
 
 // The frame as words. Holds() is asked before any At(); At() of a word the
 // frame does not hold is a programming error and reads as 0.
 class cWordView
 {
 public:
-    cWordView(const uint8_t* bytes, size_t size) : mpBytes(bytes), muWords(size / kDolbyMetadataWordBytes) {}
+    cWordView(const uint8_t* bytes, size_t size) : mpBytes(bytes), muSize(size) {}
 
-    size_t Words() const { return muWords; }
-    bool Holds(size_t wordCount) const { return wordCount <= muWords; }
+    bool Holds(size_t wordCount) const { return wordCount <= WordsIn(muSize); }
 
-    int32_t At(cMsgWord word) const
-    {
-        if (word.n >= muWords)
-            return 0;
-        return MqGetLe<int32_t>(mpBytes + word.n * kDolbyMetadataWordBytes);
-    }
+    int32_t At(MsgWord word) const { return ReadWord(mpBytes, muSize, word); }
 
 private:
     const uint8_t* mpBytes;
-    size_t muWords;
+    size_t muSize;
 };
 
 // One Dolby E program record inside the frame.
 class cRecordView
 {
 public:
-    cRecordView(const cWordView& words, cMsgWord start) : mWords(words), mStart(start) {}
+    cRecordView(const cWordView& words, MsgWord start) : mWords(words), mStart(start) {}
 
-    int32_t At(cRecordWord word) const { return mWords.At(cMsgWord{mStart.n + word.k}); }
+    int32_t At(RecordWord word) const { return mWords.At(InRecord(mStart, word)); }
 
 private:
     const cWordView& mWords;
-    cMsgWord mStart;
+    MsgWord mStart;
 };
 
 std::optional<DolbyMetadata_t> Refuse(MetadataRefusal_t* refusal, eMetadataRefusal reason,
                                       const cWordView& words, size_t size)
 {
     if (refusal != nullptr)
-        *refusal = MetadataRefusal_t{reason, words.Holds(1) ? words.At(kVersion) : 0, size};
+        *refusal = MetadataRefusal_t{reason, words.Holds(1) ? words.At(kVersionWord) : 0, size};
     return std::nullopt;
 }
 
@@ -153,7 +95,7 @@ DolbyEProgram_t ReadProgram(const cRecordView& r)
 // The Dolby E body, or the reason it cannot be read.
 std::optional<DolbyEBody_t> ReadDolbyE(const cWordView& w, eMetadataRefusal* reason)
 {
-    if (!w.Holds(kDolbyEBlockWords)) {
+    if (!w.Holds(kFirstRecordWord)) {
         *reason = eMetadataRefusal::Truncated;
         return std::nullopt;
     }
@@ -171,8 +113,8 @@ std::optional<DolbyEBody_t> ReadDolbyE(const cWordView& w, eMetadataRefusal* rea
     // The programmes the message holds records for (see the header).
     e.NumPrograms = std::min<int32_t>(e.NumPrograms, kDolbyERecords);
     e.RecordIndex = DolbyERecordIndex(e.CurrentProgram);
-    const cMsgWord start = DolbyERecordStart(e.RecordIndex);
-    if (!w.Holds(start.n + kDolbyERecordWords)) {
+    const MsgWord start = RecordStart(e.RecordIndex);
+    if (!w.Holds(start.n + kRecordWords)) {
         *reason = eMetadataRefusal::Truncated;
         return std::nullopt;
     }
@@ -183,11 +125,11 @@ std::optional<DolbyEBody_t> ReadDolbyE(const cWordView& w, eMetadataRefusal* rea
 eDolbyStream StreamOf(int32_t dataType)
 {
     switch (dataType) {
-    case kDataTypeDolbyDigital:
+    case kDolbyDigital:
         return eDolbyStream::DolbyDigital;
-    case kDataTypeDolbyDigitalPlus:
+    case kDolbyDigitalPlus:
         return eDolbyStream::DolbyDigitalPlus;
-    case kDataTypeDolbyE:
+    case kDolbyE:
         return eDolbyStream::DolbyE;
     default:
         return eDolbyStream::Pcm;
@@ -207,22 +149,22 @@ std::optional<DolbyMetadata_t> ParseDolbyMetadataMessage(const uint8_t* bytes, s
     if (bytes == nullptr)
         size = 0;
     const cWordView words(bytes, size);
-    if (size % kDolbyMetadataWordBytes != 0)
+    if (size % kWordSize != 0)
         return Refuse(refusal, eMetadataRefusal::Inconsistent, words, size);
     if (!words.Holds(kHeaderWords))
         return Refuse(refusal, eMetadataRefusal::Truncated, words, size);
     if (size > kDolbyMetadataMaxBytes)
         return Refuse(refusal, eMetadataRefusal::Oversized, words, size);
-    if (words.At(kVersion) != kDolbyMetadataVersion)
+    if (words.At(kVersionWord) != kDolbyMetadataVersion)
         return Refuse(refusal, eMetadataRefusal::Version, words, size);
 
     DolbyMetadata_t m{};
-    m.DataType = words.At(kDataType);
+    m.DataType = words.At(kDataTypeWord);
     m.Stream = StreamOf(m.DataType);
     switch (m.Stream) {
     case eDolbyStream::DolbyDigital:
     case eDolbyStream::DolbyDigitalPlus:
-        if (!words.Holds(kDolbyDigitalWords))
+        if (!words.Holds(kDigitalWords))
             return Refuse(refusal, eMetadataRefusal::Truncated, words, size);
         m.Digital = ReadDigital(words);
         break;

@@ -1,11 +1,11 @@
 #include "PageDolbyMetaData.h"
 
-#include "DecoderStatus.h"
 #include "DolbyDecoderSettings.h"
 #include "DolbyMetaData.h"
 #include "FpConsole.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonPublishFpAppSettings.h"
+#include "MqDolbyDecoderStatus.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/TextFit.h"

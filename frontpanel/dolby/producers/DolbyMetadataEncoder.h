@@ -1,11 +1,9 @@
 #pragma once
-// A small producer of "DolbyMetadataEvent" frames, written from the message
-// description (never from the parser): 32-bit little-endian words,
-// word 0 the protocol version, word 1 the SMPTE ST 338 data type; Dolby
-// Digital and Dolby Digital Plus fields in words 2..24; Dolby E's parameter
-// block in words 2..8 and eight 55-word program records from word 9. Words
-// the description leaves open are filled with a marker value, so a reader
-// that takes the wrong word shows it.
+// A small producer of "DolbyMetadataEvent" frames in the message's form
+// (MqDolbyMetadata.h): the header, the Dolby Digital and Dolby Digital Plus
+// fields, or Dolby E's parameter block and program records. Words the form
+// leaves open are filled with a marker value, so a reader that takes the
+// wrong word shows it.
 
 #include <cstdint>
 #include <string>

@@ -1,72 +1,95 @@
 #include "DolbyPresentationEncoder.h"
 
+#include "MqDolbyPresentation.h"
 #include "MqNames.h"
 
-#include <cstring>
+#include <array>
 
 namespace dolbyproducers {
 
 namespace {
 
-constexpr size_t kPresentations = 16;
-constexpr size_t kEntries = 16;
+using Form = MqDolbyPresentation;
 
-std::string Le32(uint32_t v)
+// The message's values as the form's walk visits them.
+struct WireBed
 {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFFu);
-    return bytes;
+    int32_t speaker_index = 0;
+    uint8_t source = 0;
+    float gain = 100;
+};
+
+struct WireObject
+{
+    int32_t object_class = 0;
+    float x = 0, y = 0, z = 0;
+    uint8_t source = 0;
+    float gain = 100;
+};
+
+struct WirePresentation
+{
+    int32_t header = 0;
+    int32_t bed_count = 0;
+    std::array<WireBed, Form::kBeds> beds;
+    int32_t object_count = 0;
+    std::array<WireObject, Form::kObjects> objects;
+    std::string name;
+};
+
+struct WireStatus
+{
+    int32_t presentation_count = 0;
+    std::array<WirePresentation, Form::kPresentations> presentations;
+    int32_t selected = 0;
+};
+
+// Appends one frame per value (the visitor of MqDolbyPresentation::Walk).
+struct FrameWriter
+{
+    std::vector<std::string>& frames;
+
+    void Number(int32_t value) { frames.push_back(Form::NumberFrame(value)); }
+    void Float(float value) { frames.push_back(Form::FloatFrame(value)); }
+    void Gain(float value) { frames.push_back(Form::GainFrame(value)); }
+    void Byte(uint8_t value) { frames.push_back(Form::ByteFrame(value)); }
+    void Text(const std::string& text) { frames.push_back(text); }
+};
+
+int32_t CountOr(int32_t given, size_t entries)
+{
+    return given >= 0 ? given : static_cast<int32_t>(entries);
 }
 
-std::string Int(int32_t v)
+WirePresentation Wire(const EncodedPresentation& p)
 {
-    return Le32(static_cast<uint32_t>(v));
-}
-
-std::string Float(float f)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    return Le32(bits);
-}
-
-std::string Byte(uint8_t b)
-{
-    return std::string(1, static_cast<char>(b));
-}
-
-void AddPresentation(std::vector<std::string>& frames, const EncodedPresentation& p)
-{
-    frames.push_back(Int(0)); // header value
-    frames.push_back(Int(p.bedCount >= 0 ? p.bedCount : static_cast<int32_t>(p.speakers.size())));
-    for (size_t i = 0; i < kEntries; ++i) {
-        frames.push_back(Int(i < p.speakers.size() ? p.speakers[i] : 0));
-        frames.push_back(Byte(0));  // source
-        frames.push_back(Int(100)); // gain
+    WirePresentation w;
+    w.bed_count = CountOr(p.bedCount, p.speakers.size());
+    for (size_t i = 0; i < w.beds.size() && i < p.speakers.size(); ++i)
+        w.beds[i].speaker_index = p.speakers[i];
+    w.object_count = CountOr(p.objectCount, p.objects.size());
+    for (size_t i = 0; i < w.objects.size() && i < p.objects.size(); ++i) {
+        w.objects[i].x = p.objects[i].x;
+        w.objects[i].y = p.objects[i].y;
+        w.objects[i].z = p.objects[i].z;
     }
-    frames.push_back(Int(p.objectCount >= 0 ? p.objectCount : static_cast<int32_t>(p.objects.size())));
-    for (size_t i = 0; i < kEntries; ++i) {
-        const EncodedObject o = i < p.objects.size() ? p.objects[i] : EncodedObject{};
-        frames.push_back(Int(0)); // class
-        frames.push_back(Float(o.x));
-        frames.push_back(Float(o.y));
-        frames.push_back(Float(o.z));
-        frames.push_back(Byte(0));  // source
-        frames.push_back(Int(100)); // gain
-    }
-    frames.push_back(p.name);
+    w.name = p.name;
+    return w;
 }
 
 } // namespace
 
 std::vector<std::string> EncodePresentationMessage(const EncodedPresentations& data)
 {
+    WireStatus status;
+    status.presentation_count = CountOr(data.count, data.presentations.size());
+    for (size_t i = 0; i < status.presentations.size() && i < data.presentations.size(); ++i)
+        status.presentations[i] = Wire(data.presentations[i]);
+    status.selected = data.selected;
     std::vector<std::string> frames{mqnames::kTopicDolbyPersonalizationDataEvent};
-    frames.push_back(Int(data.count >= 0 ? data.count : static_cast<int32_t>(data.presentations.size())));
-    for (size_t i = 0; i < kPresentations; ++i)
-        AddPresentation(frames, i < data.presentations.size() ? data.presentations[i] : EncodedPresentation{});
-    frames.push_back(Int(data.selected));
+    frames.reserve(Form::kMessageFrames);
+    FrameWriter writer{frames};
+    Form::Walk(writer, status);
     return frames;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// A producer of the decoder's "DolbyPersonalizationDataEvent" message,
-// written from its wire description (never from the readers): the topic, the presentation
-// count, 16 presentations, the selected index; numbers as 4 little-endian
-// bytes per frame (int32 or IEEE float), bytes as one-byte frames, names as
-// text frames. A complete message has 2371 frames.
+// A producer of the decoder's "DolbyPersonalizationDataEvent" message in its
+// form (MqDolbyPresentation.h): the topic, the presentation count, 16
+// presentations (beds and objects with source 0 and gain 100), the selected
+// index. A complete message has MqDolbyPresentation::kMessageFrames frames.
 
 #include <cstdint>
 #include <string>

@@ -39,10 +39,6 @@ bool DecodeCardMeterMessage(const MqMessage& message, MeterValues* out);
 // and the clock-lock frame there (not read).
 bool DecodeBoardMeterMessage(const MqMessage& message, MeterValues* out);
 
-// Loudness results: topic, then `count` frames of exactly 2 bytes (int16,
-// little-endian) into out[0..count-1]; later frames are not read.
-bool DecodeInt16Frames(const MqMessage& message, size_t count, int16_t* out);
-
 // A value and the monotonic time it was last set.
 template <class T>
 class cFresh

@@ -6,9 +6,9 @@
 // probe (the texts and a grab of each event) and from what both programs
 // publish for the other front panels.
 
-#include "DecoderStatus.h"
 #include "FpPeerRecorder.h"
 #include "FpProbeReader.h"
+#include "MqDolbyDecoderStatus.h"
 #include "MqNames.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"

@@ -29,3 +29,18 @@ template <class T> T MqGetLe(const void* in)
         bits = static_cast<U>(static_cast<uint64_t>(bits) << 8 | bytes[i]);
     return static_cast<T>(bits);
 }
+
+// Writes the N values one after the other, N x sizeof(T) bytes at out.
+template <class T, size_t N> void MqPutLeArray(uint8_t* out, const T (&values)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        MqPutLe(out + i * sizeof(T), values[i]);
+}
+
+// Reads N values laid one after the other from N x sizeof(T) bytes at in.
+template <class T, size_t N> void MqGetLeArray(const void* in, T (&values)[N])
+{
+    const auto* bytes = static_cast<const uint8_t*>(in);
+    for (size_t i = 0; i < N; ++i)
+        values[i] = MqGetLe<T>(bytes + i * sizeof(T));
+}

@@ -2,6 +2,7 @@
 // writer sends is exactly those bytes, and what a reader takes from them is
 // the record sent; a frame missing or of another size is refused.
 
+#include "HandBytes.h"
 #include "MqLittleEndian.h"
 #include "MqMeterData.h"
 
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int v : values)
-        bytes += static_cast<char>(v);
-    return bytes;
-}
 
 // Peak levels 0, -1, ..., -15 dB in hundredths, average levels -99.00 dB
 // (no signal) but the last at +6.00 dB.
@@ -65,14 +58,6 @@ bool SameRecord(const MqMeterData::Record& a, const MqMeterData::Record& b)
            a.clockLock == b.clockLock && a.validSources == b.validSources && a.presetCount == b.presetCount;
 }
 
-MqMessage MessageOf(const std::vector<std::string>& frames)
-{
-    MqMessage message;
-    for (const std::string& frame : frames)
-        message.Append(frame.data(), frame.size());
-    return message;
-}
-
 TEST(MqMeterDataTest, AWriterSendsTheBytesOfTheFormAndAReaderTakesTheRecordBack)
 {
     const MqMeterData frames(SampleRecord());
@@ -112,13 +97,7 @@ TEST(MqMeterDataTest, AFrameMissingOrOfAnotherSizeIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> frames = SampleFrames();
-        if (c.change == 0)
-            frames.resize(c.frame);
-        else if (c.change < 0)
-            frames[c.frame].resize(frames[c.frame].size() - static_cast<size_t>(-c.change));
-        else
-            frames[c.frame].append(static_cast<size_t>(c.change), '\0');
+        const std::vector<std::string> frames = Reshaped(SampleFrames(), c.frame, c.change);
         MqMeterData::Record read = SampleRecord();
         read.phase = 7;
         EXPECT_FALSE(MqMeterData::Decode(frames, &read));
@@ -151,6 +130,20 @@ TEST(MqLittleEndianTest, FieldsAreWrittenLeastSignificantByteFirstAndReadBack)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 8), Bytes({8, 7, 6, 5, 4, 3, 2, 1}));
     EXPECT_EQ(MqGetLe<uint64_t>(bytes), 0x0102030405060708ull);
     EXPECT_EQ(MqGetLe<uint16_t>(Bytes({0x34, 0x12}).data()), 0x1234);
+}
+
+TEST(MqLittleEndianTest, ArraysAreWrittenValueAfterValueAndReadBack)
+{
+    const int32_t values[3] = {1, -2, 0x01020304};
+    uint8_t bytes[12];
+    MqPutLeArray(bytes, values);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), sizeof bytes),
+              Bytes({1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1}));
+    int32_t back[3] = {};
+    MqGetLeArray(bytes, back);
+    EXPECT_EQ(back[0], 1);
+    EXPECT_EQ(back[1], -2);
+    EXPECT_EQ(back[2], 0x01020304);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "JsonPublishFpAppSettings.h"
 
-#include "DecoderStatus.h"
 #include "FpMessagingTest.h"
+#include "MqDolbyDecoderStatus.h"
 #include "MqNames.h"
 
 #include <gtest/gtest.h>

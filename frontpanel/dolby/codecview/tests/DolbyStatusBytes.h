@@ -5,7 +5,7 @@
 // program configuration at 52; integers little-endian), so the tests do not
 // lean on the encoder of the code under test.
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -190,7 +190,7 @@ TEST(DolbyMetadataMessage, RecordsStartEvery55WordsFromWord9)
     const std::optional<DolbyMetadata_t> m = Parse(FrameOf(words));
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->DolbyE.Program.DataRateKbps, 1536);
-    EXPECT_EQ(DolbyERecordStart(4).n, 229u);
+    EXPECT_EQ(mqdolbymetadata::RecordStart(4).n, 229u);
 }
 
 TEST(DolbyMetadataMessage, PcmAndOtherDataTypesNeedOnlyTheHeader)

@@ -10,10 +10,10 @@
 #include "DolbyMetadataEncoder.h"
 #include "DolbyPresentationEncoder.h"
 
-#include "DecoderStatus.h"
 #include "FpFakePublisher.h"
 #include "FpPeerRecorder.h"
 #include "FpProbeReader.h"
+#include "MqDolbyDecoderStatus.h"
 #include "MqNames.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"

@@ -11,8 +11,8 @@
 
 #include "DolbyMetadataEncoder.h"
 
-#include "DecoderStatus.h"
 #include "FakeWindowSystem.h"
+#include "MqDolbyDecoderStatus.h"
 #include "Singleton.h"
 #include "TextFitCheck.h"
 #include "pages/Notification.h"

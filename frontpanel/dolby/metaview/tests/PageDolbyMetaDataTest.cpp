@@ -6,12 +6,12 @@
 #include "metaview/DolbyMetaData.h"
 #include "metaview/PageDolbyMetaData.h"
 
-#include "DecoderStatus.h"
 #include "DolbyDecoderSettings.h"
 #include "DolbyMessageDataModel.h"
 #include "FpMessagingTest.h"
 #include "JsonParseHwmMessages.h"
 #include "JsonParseWebRecall.h"
+#include "MqDolbyDecoderStatus.h"
 #include "MqNames.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"

@@ -1,6 +1,6 @@
 #include "ZmqSubLoudnessData.h"
 
-#include "MqLittleEndian.h"
+#include "MqLoudnessData.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -20,15 +20,13 @@ void cZmqSubLoudnessData::SetupAndRun(const char* name)
 
 bool cZmqSubLoudnessData::Decode(const MqMessage& message, LoudnessRawData_t* record)
 {
-    int16_t values[kValueFrames];
-    for (size_t i = 0; i < kValueFrames; ++i) {
-        uint8_t bytes[2];
-        if (!message.CopyFrame(i + 1, bytes, sizeof(bytes)))
-            return false;
-        values[i] = MqGetLe<int16_t>(bytes);
-    }
-    *record = LoudnessRawData_t{values[0], values[1], values[2], values[3],
-                                values[4], values[5], values[7], values[6]};
+    int16_t v[kValueFrames];
+    if (!MqLoudnessData::ReadValues(message, kValueFrames, v))
+        return false;
+    using L = MqLoudnessData;
+    *record = LoudnessRawData_t{v[L::kMaxMomentary - 1], v[L::kMomentary - 1], v[L::kShortTerm - 1],
+                                v[L::kIntegrated - 1],   v[L::kLra - 1],       v[L::kProgram - 1],
+                                v[L::kTruePeak - 1],     v[L::kMaxTruePeak - 1]};
     return true;
 }
 

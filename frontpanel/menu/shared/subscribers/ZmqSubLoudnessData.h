@@ -1,13 +1,14 @@
 #pragma once
 // Subscriber of the loudness results ("LoudnessData", binary) on the
 // main-board loudness program's endpoint, polled every 50 ms. A message
-// needs eight value frames of at least two bytes each after its topic (the
-// main board sends ten frames, the analysis card twelve; later frames are
-// not read); anything less is dropped without reading a byte. The record
-// lives in this object; the signal's pointer is valid only during the
-// emission.
+// needs the eight readings of MqLoudnessData.h after its topic, each frame
+// of its size (the main board sends ten frames, the analysis card twelve;
+// later frames are not read); anything else is dropped without reading a
+// byte. The record lives in this object; the signal's pointer is valid only
+// during the emission.
 
 #include "LoudnessRecords.h"
+#include "MqLoudnessData.h"
 #include "ZmqQtListenerBase.h"
 
 class cZmqSubLoudnessData : public cZmqQtListenerBase
@@ -16,7 +17,7 @@ class cZmqSubLoudnessData : public cZmqQtListenerBase
 
 public:
     static constexpr unsigned short kPollMs = 50;
-    static constexpr size_t kValueFrames = 8;
+    static constexpr size_t kValueFrames = MqLoudnessData::kReadings;
 
     explicit cZmqSubLoudnessData(QObject* parent = nullptr);
     ~cZmqSubLoudnessData() override;
@@ -25,9 +26,9 @@ public:
     // connects the slot and polls.
     void SetupAndRun(const char* name);
 
-    // Frames 1..8 (little-endian int16 each) into the record: 1..6 into
-    // MaxMomentary..Program, 7 into MaxTruePeak, 8 into TruePeak. False,
-    // with the record untouched, when a frame is missing or short.
+    // The readings into the record (their order differs: see
+    // LoudnessRawData_t). False, with the record untouched, when a frame is
+    // missing or not of its size.
     [[nodiscard]] static bool Decode(const MqMessage& message, LoudnessRawData_t* record);
 
 signals:

@@ -70,14 +70,18 @@ TEST(LoudnessDataDecode, TruePeaksChangePlacesEveryFrameIsCheckedFirst)
 
     const struct {
         const char* name;
-        size_t frame; // replaced by one byte; 0: message cut after frame 7
-    } refused[] = {{"SevenValueFrames", 0}, {"OneByteFirstFrame", 1}, {"OneByteLastFrame", 8}};
+        size_t frame; // replaced by `bytes` bytes; 0: message cut after frame 7
+        size_t bytes;
+    } refused[] = {{"SevenValueFrames", 0, 0},
+                   {"OneByteFirstFrame", 1, 1},
+                   {"OneByteLastFrame", 8, 1},
+                   {"ThreeByteLastFrame", 8, 3}};
     for (const auto& row : refused) {
         std::vector<std::string> frames = Message(0);
         if (row.frame == 0)
             frames.pop_back();
         else
-            frames[row.frame] = std::string(1, '\x01');
+            frames[row.frame] = std::string(row.bytes, '\x01');
         MqMessage bad;
         for (const std::string& frame : frames)
             bad.Append(frame.data(), frame.size());

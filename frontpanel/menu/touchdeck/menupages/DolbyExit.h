@@ -15,8 +15,8 @@
 #include "ListPage.h"
 #include "SourceListNode.h"
 
-#include "DecoderStatus.h"
 #include "JsonParseWebRecall.h"
+#include "MqDolbyDecoderStatus.h"
 
 #include <optional>
 #include <vector>

@@ -7,7 +7,7 @@
 // the Dolby decoder status record and the Dolby speaker assignment. A
 // signal's pointers are valid only during the emission.
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "ZmqQtListenerBase.h"
 
 #include <cstdint>

@@ -31,7 +31,7 @@
 #include "menupages/SystemUpdate.h"
 #include "shell/MainMenuPage.h"
 
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 #include "TouchdeckWindowFixture.h"
 #include "JsonHelpers.h"
 #include "JsonParseMetersInfo.h"

@@ -1,4 +1,4 @@
-#include "DecoderStatus.h"
+#include "MqDolbyDecoderStatus.h"
 
 #include "MqLittleEndian.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // The Dolby decoder status record the front-panel programs pass on raw as the
-// second frame of "DolbyDecoderStatus". Its wire form is 56 bytes,
-// little-endian, on every target:
+// second frame of "DolbyDecoderStatus" (kTopicDolbyDecoderStatus): Metaview
+// and Codecview write it (cJsonPublishFpAppSettings::PublishKespDecoderStatus),
+// the menu and the Dolby displays read it. Its wire form is 56 bytes,
+// little-endian (MqLittleEndian.h), on every target:
 //
 //   offset  size  field
 //        0    16  DecoderState    NUL-padded text ("Unknown", "Decoding")
