@@ -356,10 +356,10 @@ int NextWait(const std::vector<Watched>& watched, Clock::time_point now)
 // When libzmq frees what an ended connection held is not seen from here: a
 // publisher's, when the socket's owner next serves it (MqPublishers.h); a
 // subscriber's unfinished message, on libzmq's I/O thread once it has read
-// what the kernel still held of the connection, which under load may take
-// longer than kReturnAfter. Pages freed after the last return would stay
-// with the program for good while its memory is under the ceiling, so they
-// are asked for again every kReturnAgain until kReturnFor after the end.
+// what the kernel still held of the connection. Pages freed after the last
+// return would stay with the program for good while its memory is under the
+// ceiling, so they are asked for again every kReturnAgain until kReturnFor
+// after the end.
 struct HeapWatch
 {
     // Pages go back this long after the last connection ended, or this
