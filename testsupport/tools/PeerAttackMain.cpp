@@ -11,7 +11,10 @@
 //                at the first endpoint: --count frames of --size bytes, as
 //                fast as the program reads, until it drops the connection
 //                or its memory grew by --cap MiB; then whether it connects
-//                again
+//                again. The tool's writes may block long after the drop, so
+//                the drop is also taken from the program's log line about
+//                its memory ceiling: when it connected again after it (seen
+//                on the port), and its resident size 0.5 to 5 s after it
 //   documents    --count documents of --size bytes on the first subscribed
 //                topic, sent at once (they queue in the program)
 //   large        one document of --size bytes on every topic subscribed on
