@@ -9,7 +9,8 @@
 // are kept until the heap passes its ceiling (MqHeapCeiling.h), where the
 // connection is dropped. Either way Rackd's peak resident memory stays
 // bounded, it beats on, and it hears the same peer again on the connection
-// it makes again.
+// it makes again. What a dropped message held goes back to the system
+// within seconds, though libzmq frees it on its own thread, in its own time.
 //
 // Memory, as a publisher: a peer connected to Rackd's states port (TCP 2000
 // of 169.254.2.2) sends distinct subscriptions, which libzmq keeps for as
@@ -58,6 +59,10 @@ const std::vector<std::string> kCeilingEnv = {"UNIT_MEMORY_HEADROOM_MB=" + std::
 // stops them, far past it: 512 MiB.
 constexpr long kCeilingBoundKb = kHeadroomMb * 1024 + 96 * 1024;
 constexpr long kFloodStopKb = 512 * 1024;
+// What Rackd may keep of a flood some seconds after the ceiling dropped it:
+// a quarter of the headroom the flood filled (the sanitizer keeps some of
+// its own bookkeeping of what was freed).
+constexpr long kGivenBackBoundKb = kHeadroomMb * 1024 / 4;
 // Distinct subscriptions of the longest topic our readers subscribe: each
 // costs libzmq kilobytes for as long as the connection lasts (about 80 MiB
 // for these, were they all kept).
@@ -205,6 +210,33 @@ TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDropped
     const long growth = PeakGrowthKb();
     EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
     EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
+    ExpectHeardAgain(peer, ping);
+}
+
+TEST_F(RackdHostilePeerTest, AMessageOfEmptyFramesDroppedAtTheHeapCeilingGivesItsMemoryBack)
+{
+    cRawZmtpPublisher peer;
+    const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
+    ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
+
+    const long before = StatusKb(rackd.Pid(), "VmRSS");
+    MarkBeforeAttack();
+    // Empty frames: libzmq holds some 32 times their size on the wire, in
+    // blocks of a few hundred frames each.
+    bool dropped = !peer.SendMore({ping + "-Open"});
+    while (!dropped && ResidentGrowthKb() < kFloodStopKb)
+        dropped = peer.SendMoreUnending(0, 4096) < 4096;
+    const long peak = StatusKb(rackd.Pid(), "VmHWM");
+    ASSERT_TRUE(dropped) << "the connection took frames until the flood stopped";
+    long now = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            now = StatusKb(rackd.Pid(), "VmRSS");
+            return now - before < kGivenBackBoundKb;
+        },
+        kTimeout, Millis(100)))
+        << "resident memory " << before << " kB before the flood, peak " << peak << " kB, " << now << " kB after "
+        << kTimeout.count() << " ms";
     ExpectHeardAgain(peer, ping);
 }
 

@@ -11,7 +11,10 @@
 //                at the first endpoint: --count frames of --size bytes, as
 //                fast as the program reads, until it drops the connection
 //                or its memory grew by --cap MiB; then whether it connects
-//                again
+//                again. The tool's writes may block long after the drop, so
+//                the drop is also taken from the program's log line about
+//                its memory ceiling: when it connected again after it (seen
+//                on the port), and its resident size 0.5 to 5 s after it
 //   documents    --count documents of --size bytes on the first subscribed
 //                topic, sent at once (they queue in the program)
 //   large        one document of --size bytes on every topic subscribed on
@@ -50,6 +53,7 @@
 #include <zmq.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +61,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -252,6 +258,126 @@ void Watch(Sampler* s, int seconds, const std::function<bool()>& step = nullptr)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the sampling pace
     }
+}
+
+// The local ports of the TCP connections made to `port` in this network
+// namespace (/proc/net/tcp, in any state but a listening one).
+std::set<unsigned> ConnectionsTo(unsigned port)
+{
+    std::set<unsigned> ports;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the heading
+    while (std::getline(table, line)) {
+        unsigned local = 0, remote = 0, state = 0;
+        if (std::sscanf(line.c_str(), " %*u: %*x:%x %*x:%x %x", &local, &remote, &state) == 3 && remote == port &&
+            state != 0x0A)
+            ports.insert(local);
+    }
+    return ports;
+}
+
+// The program's memory, and the connections it makes to the frame flood's
+// port, sampled every 10 ms on a thread of their own while the flood's
+// writes may block: when the program dropped the flood, when it connected
+// again, and what it kept meanwhile.
+class cFloodWatch
+{
+public:
+    cFloodWatch(pid_t pid, unsigned port) : mPid(pid), mPort(port), mFirst(ConnectionsTo(port))
+    {
+        mThread = std::thread([this] { Run(); });
+    }
+    ~cFloodWatch()
+    {
+        mbStop = true;
+        mThread.join();
+    }
+    // The first time after `after` that the program had a connection to the
+    // port other than those it had when the watch began.
+    std::optional<Clock::time_point> ConnectedAgain(Clock::time_point after)
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        for (const auto& c : mConnected)
+            if (c >= after)
+                return c;
+        return std::nullopt;
+    }
+    // The resident size nearest to `at` that was sampled; -1 before any.
+    long RssAt(Clock::time_point at)
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        long rss = -1;
+        for (const auto& r : mRss)
+            if (r.first <= at)
+                rss = r.second;
+        return rss;
+    }
+
+private:
+    void Run()
+    {
+        while (!mbStop) {
+            const long rss = StatusKb(mPid, "VmRSS");
+            std::set<unsigned> now = ConnectionsTo(mPort);
+            const bool fresh =
+                std::any_of(now.begin(), now.end(), [&](unsigned p) { return mFirst.count(p) == 0; });
+            {
+                std::lock_guard<std::mutex> lock(mLock);
+                mRss.emplace_back(Clock::now(), rss);
+                if (fresh && (mConnected.empty() || now != mLast))
+                    mConnected.push_back(Clock::now());
+            }
+            mLast = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    pid_t mPid;
+    unsigned mPort;
+    std::set<unsigned> mFirst;
+    std::set<unsigned> mLast;
+    std::mutex mLock;
+    std::vector<std::pair<Clock::time_point, long>> mRss;
+    std::vector<Clock::time_point> mConnected;
+    std::atomic<bool> mbStop{false};
+    std::thread mThread;
+};
+
+// The port of a TCP endpoint ("tcp://ADDRESS:PORT"); 0 for another.
+unsigned TcpPort(const std::string& endpoint)
+{
+    const size_t colon = endpoint.rfind(':');
+    return endpoint.rfind("tcp://", 0) == 0 && colon != std::string::npos
+               ? static_cast<unsigned>(std::strtoul(endpoint.c_str() + colon + 1, nullptr, 10))
+               : 0;
+}
+
+// The memory ceiling's lines in the sink: when the first came, and the
+// drops they tell of (each line one, plus the count it carries of those not
+// logged in between).
+struct CeilingDrops
+{
+    std::optional<Clock::time_point> first;
+    unsigned drops = 0;
+};
+
+CeilingDrops CeilingLines(const cFakeLogSink& sink)
+{
+    CeilingDrops d;
+    for (const SinkRecord& r : sink.Records()) {
+        const size_t at = r.message.find("past its ceiling");
+        if (at == std::string::npos)
+            continue;
+        if (!d.first)
+            d.first = r.received;
+        unsigned more = 0;
+        const size_t paren = r.message.find(" (", at);
+        if (paren != std::string::npos)
+            (void)std::sscanf(r.message.c_str() + paren, " (%u more times", &more);
+        d.drops += 1 + more;
+    }
+    return d;
 }
 
 // Frames of `size` bytes written at once: about a mebibyte.
@@ -492,6 +618,7 @@ int Run(const Args& a)
     std::string figures;
     if (frames) {
         // Topic "Hostile": frames are held before any subscription is looked at.
+        cFloodWatch flood(program.Pid(), TcpPort(Endpoint(a.binds.front())));
         long sent = 0;
         bool dropped = !raw.SendMore({"Hostile"});
         const long batch = Batch(a.size);
@@ -509,14 +636,41 @@ int Run(const Args& a)
         const bool back = raw.Accept(Millis(a.seconds * 1000));
         const double backS = std::chrono::duration<double>(Clock::now() - start).count() - attackS;
         Watch(&s, 2);
-        char line[640];
+        // The drop as the program logged it (the flood's writes may block
+        // long after it): what it kept from then on, and when it connected
+        // again, seen on the port; its later drops, while its memory stayed
+        // past the ceiling.
+        CeilingDrops ceiling = CeilingLines(sink);
+        std::string afterDrop = "no ceiling line";
+        if (ceiling.first) {
+            const Clock::time_point drop = *ceiling.first;
+            while (Clock::now() < drop + std::chrono::seconds(5)) {
+                s.Sample();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ceiling = CeilingLines(sink);
+            const auto again = flood.ConnectedAgain(drop - std::chrono::milliseconds(100));
+            char text[320];
+            std::snprintf(text, sizeof text,
+                          "ceiling drop logged after %.1f s, connected again %s; RSS after the drop: 0.5 s %ld kB, "
+                          "1 s %ld kB, 2 s %ld kB, 5 s %ld kB; drops at the ceiling %u",
+                          std::chrono::duration<double>(drop - start).count(),
+                          again ? (std::to_string(std::chrono::duration<double>(*again - drop).count()) + " s after it")
+                                      .c_str()
+                                : "not seen",
+                          flood.RssAt(drop + std::chrono::milliseconds(500)), flood.RssAt(drop + std::chrono::seconds(1)),
+                          flood.RssAt(drop + std::chrono::seconds(2)), flood.RssAt(drop + std::chrono::seconds(5)),
+                          ceiling.drops);
+            afterDrop = text;
+        }
+        char line[960];
         std::snprintf(line, sizeof line,
                       "frames sent %ld x %zu B in %.1f s (%s); RSS base %ld kB, peak %ld kB (+%ld kB, %.0f MB/s); "
-                      "connected again %s; RSS end %ld kB",
+                      "connected again %s; RSS end %ld kB; %s",
                       sent, a.size, attackS, dropped ? "then the program dropped the connection" : "all taken",
                       s.base, attacked, attacked - s.base, (attacked - s.base) / 1024.0 / std::max(attackS, 0.001),
                       back ? ("after " + std::to_string(backS) + " s").c_str() : "never",
-                      StatusKb(program.Pid(), "VmRSS"));
+                      StatusKb(program.Pid(), "VmRSS"), afterDrop.c_str());
         figures = line;
     } else if (a.attack == "documents" || a.attack == "large") {
         static std::vector<std::string> documents; // one per publisher, kept until the tool ends

@@ -352,15 +352,23 @@ int NextWait(const std::vector<Watched>& watched, Clock::time_point now)
 }
 
 // The heap against its ceiling (MqHeapCeiling.h), and the return of freed
-// pages once connections ended: libzmq frees a closed connection's buffers
-// when the socket's owner next serves it (MqPublishers.h), and glibc keeps
-// the pages unless asked.
+// pages once connections ended: the allocator keeps the pages unless asked.
+// When libzmq frees what an ended connection held is not seen from here: a
+// publisher's, when the socket's owner next serves it (MqPublishers.h); a
+// subscriber's unfinished message, on libzmq's I/O thread once it has read
+// what the kernel still held of the connection. Pages freed after the last
+// return would stay with the program for good while its memory is under the
+// ceiling, so they are asked for again every kReturnAgain until kReturnFor
+// after the end.
 struct HeapWatch
 {
     // Pages go back this long after the last connection ended, or this
     // often while connections keep ending.
     static constexpr auto kReturnAfter = std::chrono::milliseconds(500);
     static constexpr auto kReturnEvery = std::chrono::seconds(2);
+    // Then again this often, for this long after the last end.
+    static constexpr auto kReturnAgain = std::chrono::seconds(1);
+    static constexpr auto kReturnFor = std::chrono::seconds(10);
 
     HeapWatch(std::atomic<uint64_t>& s, std::atomic<size_t>& p) : samples(s), published(p) {}
 
@@ -449,6 +457,17 @@ size_t SampleMemory(const cMqHeapCeiling& ceiling)
     return MqMemoryInUse();
 }
 
+// Whether freed pages are to go back now (HeapWatch).
+bool ReturnDue(const HeapWatch& heap, Clock::time_point now)
+{
+    if (heap.lastEnd == Clock::time_point{})
+        return false;
+    const auto sinceReturn = now - heap.lastReturn;
+    if (heap.lastEnd > heap.lastReturn)
+        return now - heap.lastEnd >= HeapWatch::kReturnAfter || sinceReturn >= HeapWatch::kReturnEvery;
+    return now - heap.lastEnd <= HeapWatch::kReturnFor && sinceReturn >= HeapWatch::kReturnAgain;
+}
+
 // Samples the program's memory when due and drops every connection past its
 // ceiling; gives freed pages back when due. Milliseconds until the next
 // sample.
@@ -471,8 +490,7 @@ int WatchHeap(std::vector<Watched>* watched, HeapWatch* heap, Clock::time_point 
                           inUse >> 20, heap->ceiling.Ceiling() >> 20, dropped, held);
         }
     }
-    const bool ended = heap->lastEnd > heap->lastReturn;
-    if (ended && (now - heap->lastEnd >= HeapWatch::kReturnAfter || now - heap->lastReturn >= HeapWatch::kReturnEvery)) {
+    if (ReturnDue(*heap, now)) {
         MqReturnFreedMemory();
         heap->lastReturn = now;
     }

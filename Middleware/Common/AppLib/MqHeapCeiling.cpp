@@ -9,6 +9,7 @@
 // The sanitizers replace the allocator and count for themselves; glibc's
 // figure is then that of its unused arenas. Present only in their builds.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
 
 namespace {
 
@@ -67,6 +68,9 @@ size_t MqHeapInUse()
 
 void MqReturnFreedMemory()
 {
+    // The sanitizer's allocator keeps every page it freed otherwise.
+    if (__sanitizer_purge_allocator != nullptr)
+        __sanitizer_purge_allocator();
     (void)malloc_trim(0);
 }
 

@@ -41,8 +41,9 @@ size_t MqResidentBytes();
 // half a millisecond on a program's heap): for tests and diagnostics.
 size_t MqHeapInUse();
 // Gives the pages of freed memory back to the system (glibc keeps them
-// otherwise, in every thread's arena, until the program ends). Walks every
-// arena: call it only when connections ended or the ceiling is passed.
+// otherwise, in every thread's arena, until the program ends; so does a
+// sanitizer's allocator, in its builds). Walks every arena: call it only
+// when connections ended or the ceiling is passed.
 void MqReturnFreedMemory();
 
 constexpr size_t kMqHeapHeadroom = size_t{256} << 20;
