@@ -7,6 +7,8 @@
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <atomic>
+
 struct cWebRtcSession::Core
 {
     Core(GstElement* webrtc, GMainContext* context, Handlers h)
@@ -30,25 +32,43 @@ using Handlers = cWebRtcSession::Handlers;
 using CoreRef = std::shared_ptr<Core>;
 
 // Signal and promise data: a strong reference, released by GLib when the
-// handler is disconnected and no call is running.
+// handler is disconnected (or the promise freed) and no call is running. It
+// is made on one thread and used and freed on GStreamer's: GLib's own locks
+// order that, but the ThreadSanitizer stage does not see them, so the
+// hand-over is stated on an atomic it sees (as cContextPoster does).
+struct CoreHold
+{
+    explicit CoreHold(const CoreRef& c) : core(c) { made.store(true, std::memory_order_release); }
+    const CoreRef& Take() const
+    {
+        (void)made.load(std::memory_order_acquire);
+        return core;
+    }
+
+    CoreRef core;
+    std::atomic<bool> made{false};
+};
+
 gpointer Ref(const CoreRef& core)
 {
-    return new CoreRef(core);
-}
-
-void Unref(gpointer data, GClosure*)
-{
-    delete static_cast<CoreRef*>(data);
+    return new CoreHold(core);
 }
 
 void UnrefPlain(gpointer data)
 {
-    delete static_cast<CoreRef*>(data);
+    auto* hold = static_cast<CoreHold*>(data);
+    (void)hold->Take();
+    delete hold;
+}
+
+void Unref(gpointer data, GClosure*)
+{
+    UnrefPlain(data);
 }
 
 const CoreRef& CoreOf(gpointer data)
 {
-    return *static_cast<CoreRef*>(data);
+    return static_cast<CoreHold*>(data)->Take();
 }
 
 void OnOfferCreated(GstPromise* promise, gpointer data)
