@@ -971,6 +971,14 @@ if [ $interrupted -ne 0 ] && [ -n "$seconds" ]; then
   exit $interrupted
 fi
 if [ ${#failed[@]} -gt 0 ]; then
+  # The end of each early-ended program's log again, beside the verdict: a
+  # caller that keeps only the end of the output (a test's report) still
+  # sees why it ended; the run's folder may be gone by then.
+  for ((i = 0; i < ${#pids[@]}; i++)); do
+    [ -n "${early[i]}" ] || continue
+    say "$(who "$i") ended early; the end of its log:"
+    tail -n 20 "$root/${boards[i]}/logs/${names[i]}.log" | sed 's/^/run:   | /'
+  done
   for f in "${failed[@]}"; do say "FAILED: $f"; done
   exit 1
 fi
