@@ -4,6 +4,7 @@
 
 #include "FpgaBalance.h"
 #include "MqNames.h"
+#include "MqAppSettings.h"
 #include "Singleton.h"
 #include "StateSink.h"
 
@@ -86,9 +87,9 @@ void cBalance::PublishState()
         rapidjson::StringBuffer sb;
         rapidjson::Writer<rapidjson::StringBuffer> w(sb);
         w.StartObject();
-        w.Key("Value");
+        w.Key(mqappsettings::kBalanceValue);
         w.Uint(muCurBalance);
-        w.Key("ValueInPrcntForLeft");
+        w.Key(mqappsettings::kValueInPrcntForLeft);
         w.Uint(cVolume::HundredthsOfFullScale(muCurBalance));
         w.EndObject();
         (void)cStateSink::Current().Publish(mqnames::kTopicHwmBalance, sb.GetString());

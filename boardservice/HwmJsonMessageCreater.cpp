@@ -1,11 +1,16 @@
 #include "boardservice/HwmJsonMessageCreater.h"
 
+#include "MqDolbyDetection.h"
+#include "MqDolbyZoom.h"
+#include "MqSignalStatus.h"
 #include "Singleton.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <exception>
+
+using namespace mqsignal;
 
 namespace rackd {
 
@@ -15,7 +20,7 @@ LogLevel_e HwmJsonMessageCreater::mLogLevel = MsgLevel_Info;
 namespace {
 
 constexpr size_t kMaxStatusText = 63;
-constexpr int kMeters = 16;
+constexpr int kMeters = mqdolbydetection::kMeters;
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -52,53 +57,53 @@ const char* HwmJsonMessageCreater::CreateHwmMessage()
         rapidjson::StringBuffer sb;
         Writer w(sb);
         w.StartObject();
-        w.Key("PresetCount");
+        w.Key(kPresetCount);
         w.Int(m.presetCount);
-        w.Key("Slot");
+        w.Key(kSlot);
         w.Int(m.slot);
-        w.Key("Type");
+        w.Key(kType);
         w.Int(m.type);
-        w.Key("Status");
+        w.Key(kStatus);
         w.Int(m.status);
-        w.Key("EncodedStatus");
+        w.Key(kEncodedStatus);
         w.Uint(m.encodedStatus);
-        w.Key("VidEncodedStatus");
+        w.Key(kVidEncodedStatus);
         w.Uint(m.vidEncodedStatus);
-        w.Key("ClkSrcLockStatus");
+        w.Key(kClkSrcLockStatus);
         w.Uint(m.clkSrcLockStatus);
-        w.Key("PresetInputLockStatus");
+        w.Key(kPresetInputLockStatus);
         w.Uint(m.presetInputLockStatus);
-        w.Key("PaStatus");
+        w.Key(kPaStatus);
         w.Uint(m.paStatus);
-        w.Key("DolbyChannels");
+        w.Key(kDolbyChannels);
         w.Uint(m.dolbyChannels);
-        w.Key("ZoomableDolbyChannels");
+        w.Key(kZoomableDolbyChannels);
         w.Uint(m.zoomableDolbyChannels);
-        w.Key("IsVideoEnabled");
+        w.Key(kIsVideoEnabled);
         w.Bool(m.isVideoEnabled);
-        w.Key("DolbyAutoMute");
+        w.Key(kDolbyAutoMute);
         w.Bool(m.dolbyAutoMute);
-        w.Key("Request");
+        w.Key(kRequest);
         w.Int(m.request);
-        w.Key("HdrStatus");
+        w.Key(kHdrStatus);
         w.Int(m.hdrStatus);
         if (mbProbe) {
-            w.Key("VidHdrStatus");
+            w.Key(kVidHdrStatus);
             w.Int(m.vidHdrStatus);
         }
         if (m.sdiMeterNo != 0) {
-            w.Key("SDIMeterNo");
+            w.Key(kSdiMeterNo);
             w.Uint(m.sdiMeterNo);
         }
-        w.Key("StreamIndices3210");
+        w.Key(kStreamIndices3210);
         w.Uint(m.streamIndices3210);
-        w.Key("StreamIndices7654");
+        w.Key(kStreamIndices7654);
         w.Uint(m.streamIndices7654);
-        Text(w, "SignalStatusStr", m.signalStatusStr, kMaxStatusText);
-        Text(w, "VidSignalStatusStr", m.vidSignalStatusStr, kMaxStatusText);
+        Text(w, kSignalStatusStr, m.signalStatusStr, kMaxStatusText);
+        Text(w, kVidSignalStatusStr, m.vidSignalStatusStr, kMaxStatusText);
         if (!mbProbe) {
-            Text(w, "OutStreamBitRate", m.outStreamBitRate);
-            Text(w, "OutStreamResolution", m.outStreamResolution);
+            Text(w, kOutStreamBitRate, m.outStreamBitRate);
+            Text(w, kOutStreamResolution, m.outStreamResolution);
         }
         w.EndObject();
         msMessage.assign(sb.GetString(), sb.GetSize());
@@ -118,11 +123,11 @@ const char* HwmJsonMessageCreater::CreateDolbyChannelArray()
         for (int meter = 0; meter < kMeters; ++meter) {
             const uint32_t bit = 1u << meter;
             if ((mMessage.dolbyChannels & bit) == 0)
-                w.String("PCM");
+                w.String(mqdolbydetection::kPcm);
             else if ((mMessage.zoomableDolbyChannels & bit) != 0)
-                w.String("Zoomable");
+                w.String(mqdolbydetection::kZoomable);
             else
-                w.String("Dolby");
+                w.String(mqdolbydetection::kDolby);
         }
         w.EndArray();
         msChannels.assign(sb.GetString(), sb.GetSize());
@@ -141,21 +146,21 @@ const char* HwmJsonMessageCreater::CreateDolbyZoomMessage(uint32_t pair, uint32_
         rapidjson::StringBuffer sb;
         Writer w(sb);
         w.StartObject();
-        w.Key("Slot");
+        w.Key(mqdolbyzoom::kSlot);
         w.Int(mMessage.slot);
-        w.Key("Pair");
+        w.Key(mqdolbyzoom::kPair);
         w.Uint(pair);
-        w.Key("InputSrcIndex");
+        w.Key(mqdolbyzoom::kInputSrcIndex);
         w.Uint(inputSrcIndex);
-        w.Key("SourcePair");
+        w.Key(mqdolbyzoom::kSourcePair);
         w.Uint(sourcePair);
-        w.Key("PreambleStats");
+        w.Key(mqdolbyzoom::kPreambleStats);
         w.Uint(preambleStats);
-        w.Key("ConnectorType");
+        w.Key(mqdolbyzoom::kConnectorType);
         w.Uint(connectorType);
-        w.Key("InputType");
+        w.Key(mqdolbyzoom::kInputType);
         w.Uint(inputType);
-        w.Key("IsClckSrcLocked");
+        w.Key(mqdolbyzoom::kIsClckSrcLocked);
         w.Bool(clockLocked);
         w.EndObject();
         msZoom.assign(sb.GetString(), sb.GetSize());

@@ -1,6 +1,7 @@
 #include "boardservice/JsonParseHwmMessages.h"
 
 #include "JsonHelpers.h"
+#include "MqSignalStatus.h"
 
 namespace rackd {
 
@@ -24,26 +25,26 @@ int cJsonParseHwmMessages::ParseHwmMessage(const char* text, int slotFilter, Hwm
 {
     rapidjson::Document doc;
     int32_t slot = -1;
-    if (record == nullptr || !jsonhelpers::ParseObject(doc, text) || !jsonhelpers::ReadInt(doc, "Slot", slot) ||
+    if (record == nullptr || !jsonhelpers::ParseObject(doc, text) || !jsonhelpers::ReadInt(doc, mqsignal::kSlot, slot) ||
         slot == -1 || (slotFilter != -1 && slot != slotFilter))
         return 0;
     *record = HwmMessage_t();
     record->slot = slot;
-    (void)jsonhelpers::ReadInt(doc, "PresetCount", record->presetCount); // absent or of another type: kept
+    (void)jsonhelpers::ReadInt(doc, mqsignal::kPresetCount, record->presetCount); // absent or of another type: kept
     const auto ranged = [&](const char* key, int32_t last) {
         int32_t v = 0;
         return jsonhelpers::ReadInt(doc, key, v) && v >= 1 && v <= last ? v : 0;
     };
-    record->type = ranged("Type", 3);
-    record->status = ranged("Status", 8);
-    record->request = ranged("Request", 5);
-    (void)jsonhelpers::ReadUint(doc, "EncodedStatus", record->encodedStatus);
-    (void)jsonhelpers::ReadUint(doc, "ClkSrcLockStatus", record->clkSrcLockStatus);
-    (void)jsonhelpers::ReadUint(doc, "PresetInputLockStatus", record->presetInputLockStatus);
-    (void)jsonhelpers::ReadUint(doc, "PaStatus", record->paStatus);
-    (void)jsonhelpers::ReadUint(doc, "DolbyChannels", record->dolbyChannels);
-    (void)jsonhelpers::ReadUint(doc, "ZoomableDolbyChannels", record->zoomableDolbyChannels);
-    (void)jsonhelpers::ReadBool(doc, "DolbyAutoMute", record->dolbyAutoMute);
+    record->type = ranged(mqsignal::kType, 3);
+    record->status = ranged(mqsignal::kStatus, 8);
+    record->request = ranged(mqsignal::kRequest, 5);
+    (void)jsonhelpers::ReadUint(doc, mqsignal::kEncodedStatus, record->encodedStatus);
+    (void)jsonhelpers::ReadUint(doc, mqsignal::kClkSrcLockStatus, record->clkSrcLockStatus);
+    (void)jsonhelpers::ReadUint(doc, mqsignal::kPresetInputLockStatus, record->presetInputLockStatus);
+    (void)jsonhelpers::ReadUint(doc, mqsignal::kPaStatus, record->paStatus);
+    (void)jsonhelpers::ReadUint(doc, mqsignal::kDolbyChannels, record->dolbyChannels);
+    (void)jsonhelpers::ReadUint(doc, mqsignal::kZoomableDolbyChannels, record->zoomableDolbyChannels);
+    (void)jsonhelpers::ReadBool(doc, mqsignal::kDolbyAutoMute, record->dolbyAutoMute);
     return record->status != 0 || record->request != 0 ? 1 : 0;
 }
 

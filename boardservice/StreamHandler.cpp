@@ -5,6 +5,7 @@
 #include "boardservice/MeterInput.h"
 #include "JsonParseSysStatus.h"
 #include "MqNames.h"
+#include "MqStreamingStatus.h"
 #include "OptionCard.h"
 #include "PresetParser.h"
 #include "Singleton.h"
@@ -240,19 +241,20 @@ void cStreamHandler::Process()
 
 const char* cStreamHandler::StreamingText(bool locked) const
 {
+    using namespace mqstreaming;
     switch (miStreamState) {
     case kProcessing:
         if (cOptionCard::AnalysisCardFitted())
-            return mbStreamingEnabled ? "Enabled" : "Disabled";
-        return mbStreamingEnabled && (muStateVal & 0x100u) != 0 && (muStateVal & 0xFFu) != 0 ? "Enabled"
-                                                                                              : "Disabled";
-    case kWaitForLock: return locked ? "Lock" : "Waiting";
-    case kWaitForNewCmd: return "Disabled";
+            return mbStreamingEnabled ? kStreamingEnabled : kStreamingDisabled;
+        return mbStreamingEnabled && (muStateVal & 0x100u) != 0 && (muStateVal & 0xFFu) != 0 ? kStreamingEnabled
+                                                                                              : kStreamingDisabled;
+    case kWaitForLock: return locked ? kStreamingLock : kStreamingWaiting;
+    case kWaitForNewCmd: return kStreamingDisabled;
     case kUnknown:
     case kInit:
-    case kWaitingForSysOk: return "Initializing";
-    case kProcessCmd: return "Processing";
-    default: return "Unknown";
+    case kWaitingForSysOk: return kStreamingInitializing;
+    case kProcessCmd: return kStreamingProcessing;
+    default: return kStreamingUnknown;
     }
 }
 
@@ -275,47 +277,47 @@ std::string cStreamHandler::BuildState(uint32_t fup) const
     rapidjson::Writer<rapidjson::StringBuffer> w(sb);
     const auto text = [&w](const std::string& s) { w.String(s.c_str(), rapidjson::SizeType(s.size())); };
     w.StartObject();
-    w.Key("MeterSet");
+    w.Key(mqstreaming::kMeterSet);
     w.Uint(static_cast<uint32_t>(miMeterSet));
-    w.Key("ClusterId");
+    w.Key(mqstreaming::kClusterId);
     w.Int(analysis ? 0 : miClusterId);
-    w.Key("NoPairs");
+    w.Key(mqstreaming::kNoPairs);
     w.Int(analysis ? 4 : 1);
-    w.Key("Start");
+    w.Key(mqstreaming::kStart);
     w.Uint(mbStreamingEnabled ? 1 : 0);
-    w.Key("ClockSignalStatus");
+    w.Key(mqstreaming::kClockSignalStatus);
     w.Int(locked ? 1 : 0);
-    w.Key("CmdTS");
+    w.Key(mqstreaming::kCmdTS);
     w.Uint(muCmdTS);
-    w.Key("StateVal");
+    w.Key(mqstreaming::kStateVal);
     w.Uint(muStateVal);
-    w.Key("UID");
+    w.Key(mqstreaming::kUid);
     w.Uint(muUid);
-    w.Key("fup");
+    w.Key(mqstreaming::kFup);
     w.Uint(fup);
-    w.Key("Streaming");
+    w.Key(mqstreaming::kStreaming);
     w.String(StreamingText(locked));
-    w.Key("IsVideoEnabled");
+    w.Key(mqsignal::kIsVideoEnabled);
     w.Int(mbVideoEnabled ? 1 : 0);
-    w.Key("StreamIndices3210");
+    w.Key(mqsignal::kStreamIndices3210);
     w.Uint(indices[0]);
-    w.Key("StreamIndices7654");
+    w.Key(mqsignal::kStreamIndices7654);
     w.Uint(indices[1]);
-    w.Key("EncodedStatus");
+    w.Key(mqsignal::kEncodedStatus);
     w.Uint64(locked ? muEncodedStatus : 0);
-    w.Key("VidEncodedStatus");
+    w.Key(mqsignal::kVidEncodedStatus);
     w.Uint64(locked ? muVidEncodedStatus : 0);
-    w.Key("HdrStatus");
+    w.Key(mqsignal::kHdrStatus);
     w.Int(miHdrStatus);
-    w.Key("VidHdrStatus");
+    w.Key(mqsignal::kVidHdrStatus);
     w.Int(miVidHdrStatus);
-    w.Key("SignalStatusStr");
-    text(locked ? msSignalStatus : "Signal Unlocked");
-    w.Key("VidSignalStatusStr");
-    text(locked ? msVidSignalStatus : "Signal Unlocked");
-    w.Key("OutStreamBitRate");
+    w.Key(mqsignal::kSignalStatusStr);
+    text(locked ? msSignalStatus : mqsignal::kSignalUnlocked);
+    w.Key(mqsignal::kVidSignalStatusStr);
+    text(locked ? msVidSignalStatus : mqsignal::kSignalUnlocked);
+    w.Key(mqsignal::kOutStreamBitRate);
     text(msOutStreamBitRate);
-    w.Key("OutStreamResolution");
+    w.Key(mqsignal::kOutStreamResolution);
     text(msOutStreamResolution);
     w.EndObject();
     return std::string(sb.GetString(), sb.GetSize());

@@ -2,6 +2,7 @@
 
 #include "FpgaVolume.h"
 #include "MqNames.h"
+#include "MqVolume.h"
 #include "Singleton.h"
 #include "StateSink.h"
 
@@ -345,13 +346,13 @@ void cVolume::PublishState()
         rapidjson::StringBuffer sb;
         rapidjson::Writer<rapidjson::StringBuffer> w(sb);
         w.StartObject();
-        w.Key("Value");
+        w.Key(mqvolume::kValue);
         w.Uint(muCurVolume);
-        w.Key("ValueInPrcnt");
+        w.Key(mqvolume::kValueInPrcnt);
         w.Uint(HundredthsOfFullScale(muCurVolume));
-        w.Key("Mute");
+        w.Key(mqvolume::kMute);
         w.Bool(muCurVolume == 0 && mbMuted);
-        w.Key("DimCut");
+        w.Key(mqvolume::kDimCut);
         w.Int(miState);
         w.EndObject();
         (void)cStateSink::Current().Publish(mqnames::kTopicHwmVolume, sb.GetString());

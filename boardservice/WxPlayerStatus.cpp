@@ -14,6 +14,7 @@
 #include "FpgaHdr.h"
 #include "FpgaMatrix.h"
 #include "MqNames.h"
+#include "MqSignalStatus.h"
 #include "StateSink.h"
 
 #include <cstdio>
@@ -21,10 +22,10 @@
 
 namespace rackd {
 
-namespace {
+using mqsignal::kSignalLocked;
+using mqsignal::kSignalUnlocked;
 
-constexpr const char* kSignalLocked = "Signal Locked";
-constexpr const char* kSignalUnlocked = "Signal Unlocked";
+namespace {
 
 void Publish(const char* topic, const char* text)
 {

@@ -2,6 +2,7 @@
 
 #include "cardservice/CreationError.h"
 #include "JsonHelpers.h"
+#include "MqStreamingStatus.h"
 
 namespace cardd {
 
@@ -27,7 +28,7 @@ bool ReadObjectUint(const char* json, const char* key, uint32_t& out)
 
 bool cHwmJsonMessageParser::ParseClockSignalStatus(const char* json, uint32_t& status) const
 {
-    return ReadObjectUint(json, "ClockSignalStatus", status);
+    return ReadObjectUint(json, mqstreaming::kClockSignalStatus, status);
 }
 
 bool cHwmJsonMessageParser::ParseGlblSrcStatus(const char* json, uint32_t& status) const

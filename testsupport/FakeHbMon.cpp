@@ -3,6 +3,7 @@
 #include "testsupport/FreePort.h"
 
 #include "MqEndpoint.h"
+#include "MqHeartbeat.h"
 #include "MqNames.h"
 #include "MqSock.h"
 
@@ -94,7 +95,7 @@ bool cFakeHbMon::PublishAppCmd(int command)
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
-    writer.Key("Command");
+    writer.Key(mqheartbeat::kCommand);
     writer.Int(command);
     writer.EndObject();
     return Publish(mqnames::kTopicHbAppCmd, buffer.GetString());
@@ -105,12 +106,12 @@ bool cFakeHbMon::PublishSysStatus(const std::string& systemStatus, const char* d
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
-    writer.Key("SystemStatus");
+    writer.Key(mqheartbeat::kSystemStatus);
     writer.String(systemStatus.c_str(), static_cast<rapidjson::SizeType>(systemStatus.size()));
     if (dolbyState != nullptr) {
-        writer.Key("DolbyDecoder");
+        writer.Key(mqheartbeat::kDolbyDecoder);
         writer.StartObject();
-        writer.Key("State");
+        writer.Key(mqheartbeat::kState);
         writer.String(dolbyState);
         writer.EndObject();
     }

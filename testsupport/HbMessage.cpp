@@ -1,5 +1,6 @@
 #include "testsupport/HbMessage.h"
 
+#include "MqHeartbeat.h"
 #include "MqNames.h"
 
 #include <rapidjson/document.h>
@@ -10,9 +11,9 @@ namespace {
 
 void ReadBeat(HbMessage& message, const rapidjson::Document& doc)
 {
-    auto key = doc.FindMember("HbKey");
-    auto version = doc.FindMember("Version");
-    auto state = doc.FindMember("State");
+    auto key = doc.FindMember(mqheartbeat::kHbKey);
+    auto version = doc.FindMember(mqheartbeat::kVersion);
+    auto state = doc.FindMember(mqheartbeat::kState);
     auto end = doc.MemberEnd();
     if (key == end || !key->value.IsString() || version == end || !version->value.IsString() ||
         state == end || !state->value.IsInt())
@@ -25,7 +26,7 @@ void ReadBeat(HbMessage& message, const rapidjson::Document& doc)
 
 void ReadCommand(HbMessage& message, const rapidjson::Document& doc)
 {
-    auto command = doc.FindMember("Command");
+    auto command = doc.FindMember(mqheartbeat::kCommand);
     if (command == doc.MemberEnd() || !command->value.IsInt())
         return;
     message.command = command->value.GetInt();

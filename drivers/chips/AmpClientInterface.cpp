@@ -4,6 +4,7 @@
 #include "FpgaMisc.h"
 #include "GpioExpTca5555.h"
 #include "GpioProc.h"
+#include "MqHeadPhoneStatus.h"
 #include "MqNames.h"
 #include "Singleton.h"
 #include "StateSink.h"
@@ -214,9 +215,9 @@ void cAmpClientInterface::PublishHeadPhoneStatus()
         rapidjson::StringBuffer sb;
         rapidjson::Writer<rapidjson::StringBuffer> w(sb);
         w.StartObject();
-        w.Key("IsHeadPhonePlugged");
+        w.Key(mqheadphone::kIsHeadPhonePlugged);
         w.Bool(mbHeadPhonePlugged);
-        w.Key("SpeakerMute");
+        w.Key(mqheadphone::kSpeakerMute);
         w.Int(miSpeakerMode);
         w.EndObject();
         // Not retried when it could not be sent: the next change publishes

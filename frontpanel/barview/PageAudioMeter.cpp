@@ -16,6 +16,7 @@
 #include "MeterData.h"
 #include "MeterSplit.h"
 #include "MqNames.h"
+#include "MqLoudnessDocuments.h"
 #include "ScaleInfo.h"
 #include "SingletonGlobal.h"
 #include "UnitRecords.h"
@@ -692,20 +693,21 @@ void cPageAudioMeter::sltSetLoudnessConfig(LoudnessConfig_t* config)
         return;
     const QString standard = QString::fromUtf8(config->LoudnessStandard,
                                                int(strnlen(config->LoudnessStandard, sizeof config->LoudnessStandard)));
-    if (standard == QLatin1String("ITU BS1770-3"))
+    if (standard == QLatin1String(mqloudness::kStandardBs1770))
         mLoudnessUnit = QStringLiteral("LKFS");
-    else if (standard == QLatin1String("EBU R128 (+9)") || standard == QLatin1String("EBU R128 (+18)"))
+    else if (standard == QLatin1String(mqloudness::kStandardR128Plus9) ||
+             standard == QLatin1String(mqloudness::kStandardR128Plus18))
         mLoudnessUnit = QStringLiteral("LUFS");
     miLoudnessWindow = 0;
     const QString window =
         QString::fromUtf8(config->LoudnessWindow, int(strnlen(config->LoudnessWindow, sizeof config->LoudnessWindow)));
-    if (window == QLatin1String("Momentary")) {
+    if (window == QLatin1String(mqloudness::kWindowMomentary)) {
         miLoudnessWindow = 0;
         mLoudnessLabel = mLoudnessUnit + QStringLiteral("-M");
-    } else if (window == QLatin1String("Short Term")) {
+    } else if (window == QLatin1String(mqloudness::kWindowShortTerm)) {
         miLoudnessWindow = 1;
         mLoudnessLabel = mLoudnessUnit + QStringLiteral("-ST");
-    } else if (window == QLatin1String("Custom")) {
+    } else if (window == QLatin1String(mqloudness::kWindowCustom)) {
         miLoudnessWindow = 2;
         mLoudnessLabel = mLoudnessUnit + QStringLiteral("-C");
     }

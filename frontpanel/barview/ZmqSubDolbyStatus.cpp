@@ -3,6 +3,7 @@
 #include "FpConnect.h"
 #include "FpConsole.h"
 #include "LogText.h"
+#include "MqDolbyDetection.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 
@@ -25,13 +26,13 @@ void cZmqSubDolbyStatus::SetupAndRun(const char* name)
 
 uint8_t cZmqSubDolbyStatus::CodeOf(const std::string& text)
 {
-    if (text == "PCM")
+    if (text == mqdolbydetection::kPcm)
         return 5;
-    if (text == "Dolby")
+    if (text == mqdolbydetection::kDolby)
         return 4;
-    if (text == "Zoomable")
+    if (text == mqdolbydetection::kZoomable)
         return 7;
-    if (text == "Replaced")
+    if (text == mqdolbydetection::kReplaced)
         return 6;
     return 9;
 }

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "LogText.h"
+#include "MqStreamingStatus.h"
 #include "SdiResolution.h"
 #include "SdiVideoSetup.h"
 
@@ -87,7 +88,7 @@ bool ResolutionText(const std::string& text, int* width, int* height)
 
 int64_t StatusWord(const rapidjson::Value& o)
 {
-    const std::optional<uint32_t> w = WordMember(o, "VidEncodedStatus");
+    const std::optional<uint32_t> w = WordMember(o, mqsignal::kVidEncodedStatus);
     return w ? static_cast<int64_t>(*w) : -1;
 }
 
@@ -95,7 +96,7 @@ int64_t StatusWord(const rapidjson::Value& o)
 
 bool ConcreteVideoSignal(const std::string& text)
 {
-    return !text.empty() && text != "Signal Unlocked" && text != "Signal Locked";
+    return !text.empty() && text != mqsignal::kSignalUnlocked && text != mqsignal::kSignalLocked;
 }
 
 void cVideoState::SetInitialOutput(int bitrate, int width, int height)
@@ -127,7 +128,7 @@ bool cVideoState::HandleStreamingStatus(const std::string& text, bool validSigna
     rapidjson::Document doc;
     if (!ParseObject(text, "HandleStreamingStatus", &doc))
         return false;
-    const int enabled = IntMember(doc, "IsVideoEnabled", -1);
+    const int enabled = IntMember(doc, mqsignal::kIsVideoEnabled, -1);
     if (!mbSetupDone) {
         miVideoEnabled.store(enabled);
         mbSetupDone = true;
@@ -136,18 +137,18 @@ bool cVideoState::HandleStreamingStatus(const std::string& text, bool validSigna
         miToggledTo.store(enabled);
         *endRun = true;
     }
-    const std::string signal = TextMember(doc, "VidSignalStatusStr");
+    const std::string signal = TextMember(doc, mqsignal::kVidSignalStatusStr);
     const int64_t word = StatusWord(doc);
-    mStatus.clockSignalStatus = IntMember(doc, "ClockSignalStatus", -1);
-    mStatus.signalStatus = TextMember(doc, "SignalStatusStr");
-    mStatus.hdr = IntMember(doc, "VidHdrStatus", 0);
+    mStatus.clockSignalStatus = IntMember(doc, mqstreaming::kClockSignalStatus, -1);
+    mStatus.signalStatus = TextMember(doc, mqsignal::kSignalStatusStr);
+    mStatus.hdr = IntMember(doc, mqsignal::kVidHdrStatus, 0);
     const bool videoOn = VideoOn();
     if (videoOn) {
         if (ConcreteVideoSignal(signal)) {
             mbVideoIdentified.store(true);
             if (word != 0) {
-                ApplyBitrate(TextMember(doc, "OutStreamBitRate"));
-                ApplyResolution(TextMember(doc, "OutStreamResolution"), word);
+                ApplyBitrate(TextMember(doc, mqsignal::kOutStreamBitRate));
+                ApplyResolution(TextMember(doc, mqsignal::kOutStreamResolution), word);
             }
         }
     } else if (mStatus.clockSignalStatus == 1) {
@@ -156,7 +157,7 @@ bool cVideoState::HandleStreamingStatus(const std::string& text, bool validSigna
     if (validSignal) {
         if (mbVideoIdentified.load() && VideoReady())
             FirstSdiSetup(signal, word);
-        SetStreamIndices(WordMember(doc, "StreamIndices3210"), WordMember(doc, "StreamIndices7654"));
+        SetStreamIndices(WordMember(doc, mqsignal::kStreamIndices3210), WordMember(doc, mqsignal::kStreamIndices7654));
     }
     return true;
 }
@@ -167,13 +168,13 @@ bool cVideoState::HandleProbeSdiStatus(const std::string& text, bool validSignal
     rapidjson::Document doc;
     if (!ParseObject(text, "ParseHwmProbeSDIStatus", &doc))
         return false;
-    const int enabled = IntMember(doc, "IsVideoEnabled", -1);
+    const int enabled = IntMember(doc, mqsignal::kIsVideoEnabled, -1);
     if (mbSetupDone && enabled != miVideoEnabled.load()) {
         CONSOLE("[[%s]] :::: %s() -> Recived video status update :: Exiting......", "", "ParseHwmProbeSDIStatus");
         miToggledTo.store(enabled);
         *endRun = true;
     }
-    const std::string signal = TextMember(doc, "VidSignalStatusStr");
+    const std::string signal = TextMember(doc, mqsignal::kVidSignalStatusStr);
     const int64_t word = StatusWord(doc);
     mbVideoIdentified.store(ConcreteVideoSignal(signal));
     const bool videoOn = VideoOn();

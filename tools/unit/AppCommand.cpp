@@ -1,6 +1,7 @@
 #include "AppCommand.h"
 
-#include <cstdio>
+#include "MqVolume.h"
+
 #include <sstream>
 
 namespace {
@@ -107,8 +108,9 @@ std::string MainPreset(int preset)
 
 std::string VolumeDocument(const AppState_t& state)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, R"({"Value":%d,"ValueInPrcnt":%d,"Mute":%s})",
-                  (state.volume * kVolumeFull + 50) / 100, state.volume, state.mute ? "true" : "false");
-    return text;
+    using namespace mqvolume;
+    std::ostringstream out;
+    out << "{\"" << kValue << "\":" << (state.volume * kVolumeFull + 50) / 100 << ",\"" << kValueInPrcnt
+        << "\":" << state.volume << ",\"" << kMute << "\":" << (state.mute ? "true" : "false") << "}";
+    return out.str();
 }

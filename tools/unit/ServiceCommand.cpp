@@ -1,6 +1,8 @@
 #include "ServiceCommand.h"
 
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
+#include "MqSystemServices.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -128,15 +130,15 @@ std::string NetworkSettingsDocument(const NetworkInfo_t& info)
     rapidjson::StringBuffer out;
     Writer w(out);
     w.StartObject();
-    Text(w, "Iface", info.iface);
-    Text(w, "Mac", info.mac);
-    Text(w, "IpAddress", info.address);
-    Text(w, "Netmask", info.netmask);
-    Text(w, "Gateway", "0.0.0.0");
-    Text(w, "Dns", "0.0.0.0");
-    w.Key("Dhcp");
+    Text(w, mqnetwork::kIface, info.iface);
+    Text(w, mqnetwork::kMac, info.mac);
+    Text(w, mqnetwork::kIpAddress, info.address);
+    Text(w, mqnetwork::kNetmask, info.netmask);
+    Text(w, mqnetwork::kGateway, "0.0.0.0");
+    Text(w, mqnetwork::kDns, "0.0.0.0");
+    w.Key(mqnetwork::kDhcp);
     w.Bool(false);
-    w.Key("OriginFromFp");
+    w.Key(mqpanel::kOriginFromFp);
     w.Bool(false);
     w.EndObject();
     return out.GetString();
@@ -147,10 +149,10 @@ std::string SoftwareSettingsDocument(const std::string& version)
     rapidjson::StringBuffer out;
     Writer w(out);
     w.StartObject();
-    Text(w, "SystemVersion", version);
-    w.Key("ValidState");
+    Text(w, mqsysinfo::kSystemVersion, version);
+    w.Key(mqsysinfo::kValidState);
     w.Bool(true);
-    w.Key("Cards");
+    w.Key(mqsysinfo::kCards);
     w.StartArray();
     w.EndArray();
     w.EndObject();
@@ -162,14 +164,14 @@ std::string InstalledVersionDocument(const std::string& version)
     rapidjson::StringBuffer out;
     Writer w(out);
     w.StartObject();
-    w.Key("VersionOnUnit");
+    w.Key(mqsysupdate::kVersionOnUnit);
     w.StartObject();
-    Text(w, "Version", version);
+    Text(w, mqsysupdate::kVersion, version);
     // "1.0.0" is version number 1.0: its major and minor parts.
-    w.Key("VersionFloat");
+    w.Key(mqsysupdate::kVersionFloat);
     w.Double(std::strtod(version.c_str(), nullptr));
     w.EndObject();
-    w.Key("AvailablePackages");
+    w.Key(mqsysupdate::kAvailablePackages);
     w.StartArray();
     w.EndArray();
     w.EndObject();
@@ -181,7 +183,7 @@ std::string InstallMessageDocument(const std::string& text)
     rapidjson::StringBuffer out;
     Writer w(out);
     w.StartObject();
-    Text(w, "Message", text);
+    Text(w, mqsysupdate::kMessage, text);
     w.EndObject();
     return out.GetString();
 }
@@ -193,14 +195,14 @@ std::string NotificationDocument(int level, const std::string& text)
     rapidjson::StringBuffer out;
     Writer w(out);
     w.StartObject();
-    w.Key("Level");
+    w.Key(mqnotification::kLevel);
     w.Int(level);
-    Text(w, "Title", title);
-    Text(w, "Msg", Prefix(text, kLongestMessage));
-    Text(w, "ShortMessage", Prefix(text, kLongestShort));
-    w.Key("OnMetersPage");
+    Text(w, mqnotification::kTitle, title);
+    Text(w, mqnotification::kMsg, Prefix(text, kLongestMessage));
+    Text(w, mqnotification::kShortMessage, Prefix(text, kLongestShort));
+    w.Key(mqnotification::kOnMetersPage);
     w.Bool(true);
-    w.Key("DisplayTimeSecs");
+    w.Key(mqnotification::kDisplayTimeSecs);
     w.Int(kNotificationSecs);
     w.EndObject();
     return out.GetString();

@@ -3,6 +3,8 @@
 #include "LoudnessRecord.h"
 #include "MqMeterData.h"
 #include "MqNames.h"
+#include "MqSignalStatus.h"
+#include "MqVolume.h"
 
 #include <rapidjson/document.h>
 
@@ -23,11 +25,13 @@ std::string SignalState(const MqMessage& message)
     rapidjson::Document d;
     const std::string text = Document(message);
     d.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (d.HasParseError() || !d.IsObject() || !d.HasMember("PresetCount") || !d["PresetCount"].IsInt64() ||
-        !d.HasMember("ClkSrcLockStatus") || !d["ClkSrcLockStatus"].IsInt64())
+    using mqsignal::kClkSrcLockStatus;
+    using mqsignal::kPresetCount;
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember(kPresetCount) || !d[kPresetCount].IsInt64() ||
+        !d.HasMember(kClkSrcLockStatus) || !d[kClkSrcLockStatus].IsInt64())
         return "Rackd signal: malformed";
-    return "Rackd signal: PresetCount=" + std::to_string(d["PresetCount"].GetInt64()) +
-           " ClkSrcLockStatus=" + std::to_string(d["ClkSrcLockStatus"].GetInt64());
+    return "Rackd signal: PresetCount=" + std::to_string(d[kPresetCount].GetInt64()) +
+           " ClkSrcLockStatus=" + std::to_string(d[kClkSrcLockStatus].GetInt64());
 }
 
 std::string VolumeState(const MqMessage& message)
@@ -35,11 +39,13 @@ std::string VolumeState(const MqMessage& message)
     rapidjson::Document d;
     const std::string text = Document(message);
     d.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (d.HasParseError() || !d.IsObject() || !d.HasMember("Value") || !d["Value"].IsInt64() ||
-        !d.HasMember("Mute") || !d["Mute"].IsBool())
+    using mqvolume::kMute;
+    using mqvolume::kValue;
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember(kValue) || !d[kValue].IsInt64() || !d.HasMember(kMute) ||
+        !d[kMute].IsBool())
         return "Rackd volume: malformed";
-    return "Rackd volume: Value=" + std::to_string(d["Value"].GetInt64()) +
-           " Mute=" + (d["Mute"].GetBool() ? "true" : "false");
+    return "Rackd volume: Value=" + std::to_string(d[kValue].GetInt64()) +
+           " Mute=" + (d[kMute].GetBool() ? "true" : "false");
 }
 
 std::string MeterMapState(const MqMessage& message)

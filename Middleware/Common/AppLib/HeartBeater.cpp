@@ -2,6 +2,7 @@
 
 #include "LogSite.h"
 #include "MqEndpoint.h"
+#include "MqHeartbeat.h"
 #include "MqSock.h"
 #include "MqNames.h"
 
@@ -69,11 +70,11 @@ bool cHeartBeater::SetHeartBeatJson(const char* key, const char* version, Proces
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         writer.StartObject();
-        writer.Key("HbKey");
+        writer.Key(mqheartbeat::kHbKey);
         writer.String(key);
-        writer.Key("Version");
+        writer.Key(mqheartbeat::kVersion);
         writer.String(version);
-        writer.Key("State");
+        writer.Key(mqheartbeat::kState);
         writer.Int(static_cast<int>(state));
         writer.EndObject();
         memset(ProcessBeat, 0, sizeof(ProcessBeat));
@@ -158,7 +159,7 @@ void cHeartBeater::SendAppCommand(int command)
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         writer.StartObject();
-        writer.Key("Command");
+        writer.Key(mqheartbeat::kCommand);
         writer.Int(command);
         writer.EndObject();
         json = buffer.GetString();
@@ -201,7 +202,7 @@ int cHeartBeater::ParseAppCommand(const char* json)
         doc.Parse<rapidjson::kParseIterativeFlag>(json);
         if (doc.HasParseError() || !doc.IsObject())
             return -1;
-        auto it = doc.FindMember("Command");
+        auto it = doc.FindMember(mqheartbeat::kCommand);
         if (it == doc.MemberEnd() || !it->value.IsInt())
             return -1;
         return it->value.GetInt();

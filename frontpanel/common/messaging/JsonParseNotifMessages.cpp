@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpText.h"
 #include "JsonHelpers.h"
+#include "MqSystemServices.h"
 
 #include <string>
 
@@ -15,18 +16,18 @@ int cJsonParseNotifMessages::ParseNotificationMessages(const char* text, Notific
     }
     Notification_s parsed = *record;
     parsed.Level = 0;
-    jsonhelpers::ReadInt(doc, "Level", parsed.Level);
+    jsonhelpers::ReadInt(doc, mqnotification::kLevel, parsed.Level);
     std::string title, msg, shortMessage;
-    jsonhelpers::ReadString(doc, "Title", title);
-    jsonhelpers::ReadString(doc, "Msg", msg);
-    jsonhelpers::ReadString(doc, "ShortMessage", shortMessage);
+    jsonhelpers::ReadString(doc, mqnotification::kTitle, title);
+    jsonhelpers::ReadString(doc, mqnotification::kMsg, msg);
+    jsonhelpers::ReadString(doc, mqnotification::kShortMessage, shortMessage);
     CopyUtf8Prefix(parsed.Title, title);
     CopyUtf8Prefix(parsed.Msg, msg);
     CopyUtf8Prefix(parsed.ShortMessage, shortMessage);
     parsed.OnMetersPage = false;
-    jsonhelpers::ReadBool(doc, "OnMetersPage", parsed.OnMetersPage);
+    jsonhelpers::ReadBool(doc, mqnotification::kOnMetersPage, parsed.OnMetersPage);
     parsed.DisplayTimeSecs = 0;
-    jsonhelpers::ReadInt(doc, "DisplayTimeSecs", parsed.DisplayTimeSecs);
+    jsonhelpers::ReadInt(doc, mqnotification::kDisplayTimeSecs, parsed.DisplayTimeSecs);
     *record = parsed;
     return 0;
 }

@@ -2,8 +2,13 @@
 
 #include "FpConsole.h"
 #include "FpJsonWriter.h"
+#include "MqDolbyZoom.h"
+#include "MqLoudnessDocuments.h"
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
 #include "ZmqQtPublisher.h"
+
+using namespace mqpanel;
 
 cJsonPublishAppMsgs::cJsonPublishAppMsgs(QObject* parent) : QObject(parent) {}
 
@@ -11,7 +16,7 @@ void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes)
 {
     FpRequire(mutes != nullptr, "PublishMute without mutes");
     cFpJsonWriter doc;
-    doc.Uint8Array("MuteSettings", mutes);
+    doc.Uint8Array(kMuteSettings, mutes);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpReqMuteSettings, doc.Finish(),
                                "PublishMute");
 }
@@ -20,7 +25,7 @@ void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes, int start, int end)
 {
     FpRequire(mutes != nullptr, "PublishMute without mutes");
     cFpJsonWriter doc;
-    doc.Uint8Array("MuteSettings", mutes).Int("StartIndex", start).Int("EndIndex", end);
+    doc.Uint8Array(kMuteSettings, mutes).Int(kStartIndex, start).Int(kEndIndex, end);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpReqMuteSettings, doc.Finish(),
                                "PublishMute");
 }
@@ -28,7 +33,7 @@ void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes, int start, int end)
 void cJsonPublishAppMsgs::PublishSwitchVideo(bool show)
 {
     cFpJsonWriter doc;
-    doc.Bool("ShowVideo", show);
+    doc.Bool(kShowVideo, show);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSwitchVideo, doc.Finish(),
                                "PublishSwitchVideo");
 }
@@ -36,7 +41,7 @@ void cJsonPublishAppMsgs::PublishSwitchVideo(bool show)
 void cJsonPublishAppMsgs::PublishRecallLastSource(const char* source)
 {
     cFpJsonWriter doc;
-    doc.Text("SourceType", source);
+    doc.Text(kSourceType, source);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpRecallLastSource, doc.Finish(),
                                "PublishRecallLastSource");
 }
@@ -44,9 +49,9 @@ void cJsonPublishAppMsgs::PublishRecallLastSource(const char* source)
 void cJsonPublishAppMsgs::PublishSpeakerAssignment(int meter, const char* text, int assignment)
 {
     cFpJsonWriter doc;
-    doc.Int("MeterNumber", meter)
-        .Text("SpeakerAssignmentStr", text)
-        .Int("SpeakerAssignment", assignment);
+    doc.Int(kMeterNumber, meter)
+        .Text(kSpeakerAssignmentStr, text)
+        .Int(kSpeakerAssignment, assignment);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerAssign, doc.Finish(),
                                "PublishSpeakerAssignment");
 }
@@ -55,7 +60,7 @@ void cJsonPublishAppMsgs::PublishSpeakerRoutes(const uint8_t* routes, bool dolby
 {
     FpRequire(routes != nullptr, "PublishSpeakerRoutes without routes");
     cFpJsonWriter doc;
-    doc.Uint8Array("SpeakerRoutes", routes).Bool("IsDolbySpkrAssgn", dolby).Bool("DoPublish", true);
+    doc.Uint8Array(kSpeakerRoutes, routes).Bool(kIsDolbySpkrAssgn, dolby).Bool(kDoPublish, true);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerRoute, doc.Finish(),
                                "PublishSpeakerRoutes");
 }
@@ -65,12 +70,12 @@ void cJsonPublishAppMsgs::PublishSpeakerRoutes(const uint8_t* routes, int start,
 {
     FpRequire(routes != nullptr, "PublishSpeakerRoutes without routes");
     cFpJsonWriter doc;
-    doc.Uint8Array("SpeakerRoutes", routes)
-        .Int("StartIndex", start)
-        .Int("EndIndex", end)
-        .Int("MeterNumber", meter)
-        .Int("SpeakerCurAssignment", current)
-        .Bool("DoPublish", publish);
+    doc.Uint8Array(kSpeakerRoutes, routes)
+        .Int(kStartIndex, start)
+        .Int(kEndIndex, end)
+        .Int(kMeterNumber, meter)
+        .Int(kSpeakerCurAssignment, current)
+        .Bool(kDoPublish, publish);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerRoute, doc.Finish(),
                                "PublishSpeakerRoutes");
 }
@@ -79,7 +84,7 @@ void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains)
 {
     FpRequire(gains != nullptr, "PublishChannelGains without gains");
     cFpJsonWriter doc;
-    doc.Int16Array("ChannelGain", gains);
+    doc.Int16Array(kChannelGain, gains);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainDb, doc.Finish(),
                                "PublishChannelGains");
 }
@@ -89,12 +94,12 @@ void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains, int start, i
 {
     FpRequire(gains != nullptr, "PublishChannelGains without gains");
     cFpJsonWriter doc;
-    doc.Int16Array("ChannelGain", gains)
-        .Int("StartIndex", start)
-        .Int("EndIndex", end)
-        .Int("MeterNumber", meter)
-        .Int("ChannelGainDB", gainDb)
-        .Bool("DoPublish", publish);
+    doc.Int16Array(kChannelGain, gains)
+        .Int(kStartIndex, start)
+        .Int(kEndIndex, end)
+        .Int(kMeterNumber, meter)
+        .Int(kChannelGainDb, gainDb)
+        .Bool(kDoPublish, publish);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainDb, doc.Finish(),
                                "PublishChannelGains");
 }
@@ -102,7 +107,7 @@ void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains, int start, i
 void cJsonPublishAppMsgs::PublishChannelGainsFlag(bool flag, int gainDb)
 {
     cFpJsonWriter doc;
-    doc.Bool("ChannelGainFlag", flag).Int("ChannelGainDB", gainDb);
+    doc.Bool(kChannelGainFlag, flag).Int(kChannelGainDb, gainDb);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainFlag, doc.Finish(),
                                "PublishChannelGainsFlag");
 }
@@ -110,7 +115,7 @@ void cJsonPublishAppMsgs::PublishChannelGainsFlag(bool flag, int gainDb)
 void cJsonPublishAppMsgs::PublishLoundessClusterId(int cluster)
 {
     cFpJsonWriter doc;
-    doc.Int("ClusterId", cluster);
+    doc.Int(mqloudness::kClusterId, cluster);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSetLoudnessCluster, doc.Finish(),
                                "PublishLoundessClusterId");
 }
@@ -118,7 +123,7 @@ void cJsonPublishAppMsgs::PublishLoundessClusterId(int cluster)
 void cJsonPublishAppMsgs::PublishDolbyZoomPair(int pair)
 {
     cFpJsonWriter doc;
-    doc.Int("Pair", pair);
+    doc.Int(mqdolbyzoom::kPair, pair);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicDolbyZoomPair, doc.Finish(),
                                "PublishDolbyZoomPair");
 }

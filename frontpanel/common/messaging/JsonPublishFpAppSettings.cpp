@@ -4,7 +4,10 @@
 #include "FpJsonWriter.h"
 #include "MqDolbyDecoderStatus.h"
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
 #include "ZmqQtPublisher.h"
+
+using namespace mqpanel;
 
 cJsonPublishFpAppSettings::cJsonPublishFpAppSettings(QObject* parent) : QObject(parent) {}
 
@@ -13,16 +16,16 @@ void cJsonPublishFpAppSettings::PublishAppSwitch(const char* cAppName, bool show
 {
     FpRequire(cAppName != nullptr, "PublishAppSwitch without an application name");
     cFpJsonWriter doc;
-    doc.Text("AppName", cAppName)
-        .Bool("Show", show)
-        .Text("SourceAppName", sourceAppName != nullptr ? sourceAppName : "");
+    doc.Text(kAppName, cAppName)
+        .Bool(kShow, show)
+        .Text(kSourceAppName, sourceAppName != nullptr ? sourceAppName : "");
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSwitch, doc.Finish(), "PublishAppSwitch");
 }
 
 void cJsonPublishFpAppSettings::PublishSetMeterScale(int scale)
 {
     cFpJsonWriter doc;
-    doc.Int("Scale", scale);
+    doc.Int(kScale, scale);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicMeterScale, doc.Finish(),
                                "PublishSetMeterScale");
 }
@@ -33,7 +36,7 @@ void cJsonPublishFpAppSettings::PublishSetSourceName(const char* name)
     if (name == nullptr)
         return;
     cFpJsonWriter doc;
-    doc.Text("SourceAppName", name);
+    doc.Text(kSourceAppName, name);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicParamSourceName, doc.Finish(),
                                "PublishSetSourceName");
 }
@@ -41,7 +44,7 @@ void cJsonPublishFpAppSettings::PublishSetSourceName(const char* name)
 void cJsonPublishFpAppSettings::PublishSourceMeterSet(int meterSet, bool setSourceChanConfig)
 {
     cFpJsonWriter doc;
-    doc.Int("MeterSet", meterSet).Bool("SetSourceChanConfig", setSourceChanConfig);
+    doc.Int(kMeterSet, meterSet).Bool(kSetSourceChanConfig, setSourceChanConfig);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSourceMeterSet, doc.Finish(),
                                "PublishSourceMeterSet");
 }
@@ -49,7 +52,7 @@ void cJsonPublishFpAppSettings::PublishSourceMeterSet(int meterSet, bool setSour
 void cJsonPublishFpAppSettings::PublishNumMeters(int count)
 {
     cFpJsonWriter doc;
-    doc.Int("NumMeters", count);
+    doc.Int(kNumMeters, count);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSetNumberOfMetersToShow, doc.Finish(),
                                "PublishNumMeters");
 }
@@ -57,7 +60,7 @@ void cJsonPublishFpAppSettings::PublishNumMeters(int count)
 void cJsonPublishFpAppSettings::PublishSwitchVideo(bool show)
 {
     cFpJsonWriter doc;
-    doc.Bool("ShowVideo", show);
+    doc.Bool(kShowVideo, show);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSwitchVideo, doc.Finish(),
                                "PublishSwitchVideo");
 }
@@ -65,7 +68,7 @@ void cJsonPublishFpAppSettings::PublishSwitchVideo(bool show)
 void cJsonPublishFpAppSettings::PublishResetDolbyGrid(bool reset)
 {
     cFpJsonWriter doc;
-    doc.Bool("ResetDolbyGrid", reset);
+    doc.Bool(kResetDolbyGrid, reset);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpResetDolbyGrid, doc.Finish(),
                                "PublishResetDolbyGrid");
 }
@@ -73,7 +76,7 @@ void cJsonPublishFpAppSettings::PublishResetDolbyGrid(bool reset)
 void cJsonPublishFpAppSettings::PublishVisualiserView(const char* view)
 {
     cFpJsonWriter doc;
-    doc.Text("VisualiserView", view ? view : "");
+    doc.Text(kVisualiserView, view ? view : "");
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSetDolbyVisualView, doc.Finish(),
                                "PublishVisualiserView");
 }

@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpJsonWriter.h"
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
 #include "ZmqQtPublisher.h"
 
 cJsonPublishDolbyControl::cJsonPublishDolbyControl(QObject* parent) : QObject(parent) {}
@@ -10,7 +11,7 @@ cJsonPublishDolbyControl::cJsonPublishDolbyControl(QObject* parent) : QObject(pa
 void cJsonPublishDolbyControl::SetDolbyEPrgSel(int program)
 {
     cFpJsonWriter doc;
-    doc.Int("DeProgramSelect", program);
+    doc.Int(mqpanel::kDeProgramSelect, program);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicDolbyFpControl, doc.Finish(),
                                "SetDolbyEPrgSel");
 }
@@ -18,7 +19,7 @@ void cJsonPublishDolbyControl::SetDolbyEPrgSel(int program)
 void cJsonPublishDolbyControl::SetDolbyED2Presentation(int presentation)
 {
     cFpJsonWriter doc;
-    doc.Int("ED2PresentationSelect", presentation);
+    doc.Int(mqpanel::kEd2PresentationSelect, presentation);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicDolbyED2FpControl, doc.Finish(),
                                "SetDolbyED2Presentation");
 }
@@ -26,7 +27,7 @@ void cJsonPublishDolbyControl::SetDolbyED2Presentation(int presentation)
 void cJsonPublishDolbyControl::SetDolbyDPlusSel(const QString& mixMode)
 {
     cFpJsonWriter doc;
-    doc.Text("Dd+MixMode", mixMode.toStdString());
+    doc.Text(mqpanel::kDdMixMode, mixMode.toStdString());
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicDolbyFpControl, doc.Finish(),
                                "SetDolbyDPlusSel");
 }
@@ -34,7 +35,7 @@ void cJsonPublishDolbyControl::SetDolbyDPlusSel(const QString& mixMode)
 void cJsonPublishDolbyControl::ResetDolbyLoudness(bool reset)
 {
     cFpJsonWriter doc;
-    doc.Bool("LoudnessReset", reset);
+    doc.Bool(mqpanel::kLoudnessReset, reset);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicDolbyFpLoudness, doc.Finish(),
                                "ResetDolbyLoudness");
 }

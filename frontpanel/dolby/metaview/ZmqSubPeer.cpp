@@ -1,6 +1,7 @@
 #include "ZmqSubPeer.h"
 
 #include "JsonHelpers.h"
+#include "MqPanelDocuments.h"
 #include "MqNames.h"
 
 namespace metaview {
@@ -38,7 +39,7 @@ void cZmqSubPeer::ParseResetDolbyGrid(const char* data)
 {
     rapidjson::Document doc;
     bool reset = false;
-    if (jsonhelpers::ParseObject(doc, data) && jsonhelpers::ReadBool(doc, "ResetDolbyGrid", reset))
+    if (jsonhelpers::ParseObject(doc, data) && jsonhelpers::ReadBool(doc, mqpanel::kResetDolbyGrid, reset))
         emit sigResetDolbyGrid(reset);
 }
 
@@ -46,7 +47,7 @@ void cZmqSubPeer::ParseResetDolbyGrid(const char* data)
 void cZmqSubPeer::ParseVisualiserView(const char* data)
 {
     rapidjson::Document doc;
-    if (jsonhelpers::ParseObject(doc, data) && jsonhelpers::ReadString(doc, "VisualiserView", msView))
+    if (jsonhelpers::ParseObject(doc, data) && jsonhelpers::ReadString(doc, mqpanel::kVisualiserView, msView))
         emit sigSetVisualiserView(msView.c_str());
 }
 

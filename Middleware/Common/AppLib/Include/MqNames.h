@@ -246,13 +246,7 @@ constexpr unsigned kProbeMeterDataPortBase = 2100;                         // + 
 // the demo: its HTTPS and WebSocket port, which the publishers' configuration
 // names.
 constexpr unsigned kMediaServerPort = 5443;
-// "HwmStreamingStatus" (main board's states socket): MeterSet, ClusterId,
-// NoPairs, Start, ClockSignalStatus, CmdTS, StateVal, UID, fup, Streaming,
-// IsVideoEnabled, StreamIndices3210, StreamIndices7654, EncodedStatus,
-// VidEncodedStatus, HdrStatus, VidHdrStatus, SignalStatusStr,
-// VidSignalStatusStr, OutStreamBitRate, OutStreamResolution. MeterSet is the
-// meter set of the stream being processed (0 the unit's preset, 1 the probe
-// preset; 0 before any); ClusterId 0 means no stream.
+// "HwmStreamingStatus" (main board's states socket): MqStreamingStatus.h.
 constexpr const char* kTopicHwmStreamingStatus = "HwmStreamingStatus";
 constexpr const char* kTopicHwmProbeSDIStatusPrefix = "HwmProbeSDIStatus-"; // + probe
 constexpr const char* kTopicHwmDolbyDetectionStatus = "HwmDolbyDetectionStatus";

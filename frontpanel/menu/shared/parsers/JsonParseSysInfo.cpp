@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpText.h"
 #include "JsonHelpers.h"
+#include "MqSystemServices.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,18 +28,18 @@ void ReadCard(const rapidjson::Value& card, CardInfo_s* info, CardHwInfo_s* hw)
 {
     if (!card.IsObject())
         return;
-    const rapidjson::Value* qpn = jsonhelpers::ObjectMember(card, "QpnInfo");
-    CopyString(qpn, "CardType", info->CardType);
-    CopyString(qpn, "Qpn", info->Qpn);
-    CopyString(qpn, "AssyRev", info->AssyRev);
-    CopyString(qpn, "ArtRev", info->ArtRev);
-    const rapidjson::Value* hwInfo = jsonhelpers::ObjectMember(card, "HwInfo");
-    CopyString(hwInfo, "Qpn", hw->Qpn);
-    CopyString(hwInfo, "AssyRev", hw->AssyRev);
-    CopyString(hwInfo, "ArtRev", hw->ArtRev);
-    info->PcieSlavePresent = TrueFlag(card, "PcieSlavePresent");
-    info->ValidState = TrueFlag(card, "ValidState");
-    CopyString(&card, "Version", info->Version);
+    const rapidjson::Value* qpn = jsonhelpers::ObjectMember(card, mqsysinfo::kQpnInfo);
+    CopyString(qpn, mqsysinfo::kCardType, info->CardType);
+    CopyString(qpn, mqsysinfo::kQpn, info->Qpn);
+    CopyString(qpn, mqsysinfo::kAssyRev, info->AssyRev);
+    CopyString(qpn, mqsysinfo::kArtRev, info->ArtRev);
+    const rapidjson::Value* hwInfo = jsonhelpers::ObjectMember(card, mqsysinfo::kHwInfo);
+    CopyString(hwInfo, mqsysinfo::kQpn, hw->Qpn);
+    CopyString(hwInfo, mqsysinfo::kAssyRev, hw->AssyRev);
+    CopyString(hwInfo, mqsysinfo::kArtRev, hw->ArtRev);
+    info->PcieSlavePresent = TrueFlag(card, mqsysinfo::kPcieSlavePresent);
+    info->ValidState = TrueFlag(card, mqsysinfo::kValidState);
+    CopyString(&card, mqsysinfo::kCardVersion, info->Version);
 }
 
 } // namespace
@@ -53,12 +54,12 @@ int cJsonParseSysInfo::Parse(const char* text, SystemInfo_s* record)
             FP_CONSOLE_LIMITED(FpZuzError, "Software Information does not contain Anything.");
             return -1;
         }
-        jsonhelpers::ReadString(doc, "SystemVersion", msSystemVersion);
-        if (const rapidjson::Value* valid = jsonhelpers::Member(doc, "ValidState"))
+        jsonhelpers::ReadString(doc, mqsysinfo::kSystemVersion, msSystemVersion);
+        if (const rapidjson::Value* valid = jsonhelpers::Member(doc, mqsysinfo::kValidState))
             mbValidState = valid->IsTrue();
         CopyUtf8Prefix(record->SystemVersion, msSystemVersion);
         record->ValidState = mbValidState ? 1 : 0;
-        if (const rapidjson::Value* cards = jsonhelpers::ArrayMember(doc, "Cards")) {
+        if (const rapidjson::Value* cards = jsonhelpers::ArrayMember(doc, mqsysinfo::kCards)) {
             const int count = static_cast<int>(std::min<rapidjson::SizeType>(cards->Size(), kSystemInfoMaxCards));
             for (int i = 0; i < count; ++i)
                 ReadCard((*cards)[static_cast<rapidjson::SizeType>(i)], &record->Cards[i],

@@ -3,6 +3,8 @@
 #include "FpConsole.h"
 #include "FpText.h"
 #include "JsonHelpers.h"
+#include "MqPanelDocuments.h"
+#include "MqSystemServices.h"
 
 #include <cstddef>
 #include <exception>
@@ -19,17 +21,17 @@ struct TextField
 };
 
 const TextField kTextFields[] = {
-    {"Iface", offsetof(IpStatusString_s, Iface), sizeof(IpStatusString_s::Iface), "",
+    {mqnetwork::kIface, offsetof(IpStatusString_s, Iface), sizeof(IpStatusString_s::Iface), "",
      "No Interface Found. "},
-    {"Mac", offsetof(IpStatusString_s, Mac), sizeof(IpStatusString_s::Mac), "00:00:00:00:00:00",
+    {mqnetwork::kMac, offsetof(IpStatusString_s, Mac), sizeof(IpStatusString_s::Mac), "00:00:00:00:00:00",
      "No MacAddress Found. "},
-    {"IpAddress", offsetof(IpStatusString_s, IpAddress), sizeof(IpStatusString_s::IpAddress),
+    {mqnetwork::kIpAddress, offsetof(IpStatusString_s, IpAddress), sizeof(IpStatusString_s::IpAddress),
      "0.0.0.0", "No Ip Address Found. "},
-    {"Netmask", offsetof(IpStatusString_s, Netmask), sizeof(IpStatusString_s::Netmask), "0.0.0.0",
+    {mqnetwork::kNetmask, offsetof(IpStatusString_s, Netmask), sizeof(IpStatusString_s::Netmask), "0.0.0.0",
      "No NetMask Found. "},
-    {"Gateway", offsetof(IpStatusString_s, Gateway), sizeof(IpStatusString_s::Gateway), "0.0.0.0",
+    {mqnetwork::kGateway, offsetof(IpStatusString_s, Gateway), sizeof(IpStatusString_s::Gateway), "0.0.0.0",
      "No Gateway Found. "},
-    {"Dns", offsetof(IpStatusString_s, Dns), sizeof(IpStatusString_s::Dns), "0.0.0.0", nullptr},
+    {mqnetwork::kDns, offsetof(IpStatusString_s, Dns), sizeof(IpStatusString_s::Dns), "0.0.0.0", nullptr},
 };
 
 void ReadTextField(const rapidjson::Value& doc, const TextField& field, IpStatusString_s* record)
@@ -63,10 +65,10 @@ int cJsonParseSysNetwork::Parse(const char* text, IpStatusString_s* record)
         }
         for (const TextField& field : kTextFields)
             ReadTextField(doc, field, record);
-        const rapidjson::Value* dhcp = jsonhelpers::Member(doc, "Dhcp");
+        const rapidjson::Value* dhcp = jsonhelpers::Member(doc, mqnetwork::kDhcp);
         if (dhcp != nullptr && !dhcp->IsNull())
             record->Dhcp = dhcp->IsTrue() ? 1 : 0;
-        const rapidjson::Value* origin = jsonhelpers::Member(doc, "OriginFromFp");
+        const rapidjson::Value* origin = jsonhelpers::Member(doc, mqpanel::kOriginFromFp);
         record->OriginFromFp = origin != nullptr && origin->IsTrue() ? 1 : 0;
         return 0;
     } catch (const std::exception&) {

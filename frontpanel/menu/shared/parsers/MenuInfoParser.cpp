@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpText.h"
 #include "JsonHelpers.h"
+#include "MqAppSettings.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -69,10 +70,10 @@ bool cMenuInfoParser::Parse(const char* text)
         // Everything is read into a copy first, so a failure half way changes
         // nothing.
         cMenuInfoParser next = *this;
-        jsonhelpers::ReadBool(doc, "FpLocked", next.mbFpLocked);
-        jsonhelpers::ReadBool(doc, "FpDisabled", next.mbFpDisabled);
-        jsonhelpers::ReadBool(doc, "AlwaysAsk", next.mbAlwaysAsk);
-        jsonhelpers::ReadString(doc, "Passcode", next.msPasscode);
+        jsonhelpers::ReadBool(doc, mqappsettings::kFpLocked, next.mbFpLocked);
+        jsonhelpers::ReadBool(doc, mqappsettings::kFpDisabled, next.mbFpDisabled);
+        jsonhelpers::ReadBool(doc, mqappsettings::kAlwaysAsk, next.mbAlwaysAsk);
+        jsonhelpers::ReadString(doc, mqappsettings::kPasscode, next.msPasscode);
         if (const rapidjson::Value* main = jsonhelpers::ObjectMember(doc, "Main")) {
             if (const rapidjson::Value* pages = jsonhelpers::ArrayMember(*main, "Pages")) {
                 next.mPages.clear();

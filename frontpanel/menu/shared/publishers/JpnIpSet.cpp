@@ -4,6 +4,7 @@
 #include "FpConsole.h"
 #include "FpJsonWriter.h"
 #include "MqNames.h"
+#include "MqSystemServices.h"
 #include "SystemSettings.h"
 
 #include <exception>
@@ -23,12 +24,12 @@ void cJpnIpSet::PublishNetworkSettings(const IpStatusString_s* pSettings)
         if (pSettings == nullptr)
             throw std::invalid_argument("no record");
         cFpJsonWriter doc;
-        doc.Bool("Dhcp", pSettings->Dhcp != 0);
+        doc.Bool(mqnetwork::kDhcp, pSettings->Dhcp != 0);
         if (pSettings->Dhcp == 0) {
-            doc.Text("IpAddress", FieldText(pSettings->IpAddress, kAddressChars))
-                .Text("Netmask", FieldText(pSettings->Netmask, kAddressChars))
-                .Text("Gateway", FieldText(pSettings->Gateway, kAddressChars))
-                .Text("Dns", FieldText(pSettings->Dns, kAddressChars));
+            doc.Text(mqnetwork::kIpAddress, FieldText(pSettings->IpAddress, kAddressChars))
+                .Text(mqnetwork::kNetmask, FieldText(pSettings->Netmask, kAddressChars))
+                .Text(mqnetwork::kGateway, FieldText(pSettings->Gateway, kAddressChars))
+                .Text(mqnetwork::kDns, FieldText(pSettings->Dns, kAddressChars));
         }
         text = doc.Finish();
     } catch (const std::exception&) {

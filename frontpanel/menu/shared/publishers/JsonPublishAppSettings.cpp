@@ -5,7 +5,9 @@
 #include "FpJsonWriter.h"
 #include "JsonHelpers.h"
 #include "MenuInfo.h"
+#include "MqAppSettings.h"
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
 
 #include <QDebug>
 
@@ -16,7 +18,8 @@
 
 namespace {
 
-const char* const kReplacedMembers[] = {"FpLocked", "FpDisabled", "Passcode", "Count", "OriginFromFp", "PubTS"};
+const char* const kReplacedMembers[] = {mqappsettings::kFpLocked, mqappsettings::kFpDisabled, mqappsettings::kPasscode,
+                                        "Count", mqpanel::kOriginFromFp, "PubTS"};
 
 const char* OrEmpty(const char* text)
 {
@@ -46,12 +49,12 @@ void cJsonPublishAppSettings::PublishMeterScale(const char* scale, const char* f
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Text("Scale", OrEmpty(scale))
-            .Int("RedBouandry", red)
-            .Int("YellowBouandry", yellow)
-            .BeginObject("Ballistics")
-            .Text("Float", OrEmpty(floatBallistics))
-            .Text("Bar", OrEmpty(barBallistics))
+        doc.Text(mqappsettings::kScale, OrEmpty(scale))
+            .Int(mqappsettings::kRedBouandry, red)
+            .Int(mqappsettings::kYellowBouandry, yellow)
+            .BeginObject(mqappsettings::kBallistics)
+            .Text(mqappsettings::kFloat, OrEmpty(floatBallistics))
+            .Text(mqappsettings::kBar, OrEmpty(barBallistics))
             .EndObject();
         text = doc.Finish();
     } catch (const std::exception&) {
@@ -78,9 +81,9 @@ std::string cJsonPublishAppSettings::MenuInfoBody(const char* lastMenuInfo, cons
     }
     rapidjson::Document::AllocatorType& allocator = doc.GetAllocator();
     const std::string passcode = FieldText(pRecord->Passcode, 4);
-    doc.AddMember("FpLocked", pRecord->FpLocked != 0, allocator);
-    doc.AddMember("FpDisabled", pRecord->FpDisabled != 0, allocator);
-    doc.AddMember("Passcode",
+    doc.AddMember(rapidjson::StringRef(mqappsettings::kFpLocked), pRecord->FpLocked != 0, allocator);
+    doc.AddMember(rapidjson::StringRef(mqappsettings::kFpDisabled), pRecord->FpDisabled != 0, allocator);
+    doc.AddMember(rapidjson::StringRef(mqappsettings::kPasscode),
                   rapidjson::Value(passcode.c_str(), static_cast<rapidjson::SizeType>(passcode.size()),
                                    allocator),
                   allocator);

@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpJsonWriter.h"
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
 #include "ZmqQtPublisher.h"
 
 cJsonPublishHwm::cJsonPublishHwm(QObject* parent) : QObject(parent) {}
@@ -29,7 +30,7 @@ void cJsonPublishHwm::PublishSpeakerAssign(const uint8_t* routes)
 {
     FpRequire(routes != nullptr, "PublishSpeakerAssign without routes");
     cFpJsonWriter doc;
-    doc.Uint8Array("SpeakerRoutes", routes);
+    doc.Uint8Array(mqpanel::kSpeakerRoutes, routes);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSpeakerAssign, doc.Finish(),
                                "PublishSpeakerAssign");
 }

@@ -3,10 +3,13 @@
 #include "FieldText.h"
 #include "FpJsonWriter.h"
 #include "LoudnessRecords.h"
+#include "MqLoudnessDocuments.h"
 #include "MqNames.h"
 
 #include <exception>
 #include <string>
+
+using namespace mqloudness;
 
 cJsonPublishLoudness::cJsonPublishLoudness(QObject* parent)
     : cJsonPublishWeb(parent)
@@ -20,7 +23,7 @@ void cJsonPublishLoudness::PublishLoudnessCommand(const char* command)
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Text("Command", command != nullptr ? command : "");
+        doc.Text(kCommand, command != nullptr ? command : "");
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Loudness Command.");
@@ -35,7 +38,7 @@ void cJsonPublishLoudness::PublishLoudnessCluster(int clusterId)
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Int("ClusterId", clusterId);
+        doc.Int(kClusterId, clusterId);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Loudness Cluster.");
@@ -52,16 +55,16 @@ void cJsonPublishLoudness::PublishLoudnessConfig(const LoudnessConfig_t* pConfig
         if (pConfig == nullptr)
             throw std::invalid_argument("no record");
         cFpJsonWriter doc;
-        doc.Text("LoudnessStandard", FieldText(pConfig->LoudnessStandard))
-            .Text("Alarm", FieldText(pConfig->Alarm))
-            .Text("Mode", FieldText(pConfig->Mode))
-            .Text("LoudnessWindow", FieldText(pConfig->LoudnessWindow))
-            .Int("ClusterId", pConfig->ClusterId)
-            .Int("AlarmTolerance", pConfig->AlarmTolerance)
-            .Int("LraWindow", pConfig->LraWindow)
-            .Int("ReferenceLevel", pConfig->ReferenceLevel)
-            .Int("LoudnessWindowTime", pConfig->LoudnessWindowTime)
-            .Bool("OriginFromFP", true);
+        doc.Text(kLoudnessStandard, FieldText(pConfig->LoudnessStandard))
+            .Text(kAlarm, FieldText(pConfig->Alarm))
+            .Text(kMode, FieldText(pConfig->Mode))
+            .Text(kLoudnessWindow, FieldText(pConfig->LoudnessWindow))
+            .Int(kClusterId, pConfig->ClusterId)
+            .Int(kAlarmTolerance, pConfig->AlarmTolerance)
+            .Int(kLraWindow, pConfig->LraWindow)
+            .Int(kReferenceLevel, pConfig->ReferenceLevel)
+            .Int(kLoudnessWindowTime, pConfig->LoudnessWindowTime)
+            .Bool(kOriginFromFpMenuConfiguration, true);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Loudness Configuration.");

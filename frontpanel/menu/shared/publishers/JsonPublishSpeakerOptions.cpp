@@ -4,6 +4,8 @@
 #include "FpConsole.h"
 #include "FpJsonWriter.h"
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
+#include "MqSpeakerOptions.h"
 #include "ServerRecords.h"
 #include "UnitRecords.h"
 
@@ -22,15 +24,15 @@ void cJsonPublishSpeakerOptions::PublishSpeakerOptions(const ToneControl_s* pTon
         if (pTone == nullptr)
             throw std::invalid_argument("no record");
         cFpJsonWriter doc;
-        doc.Int("TrebleDb", pTone->TrebleDb)
-            .Int("BassDb", pTone->BassDb)
-            .Int("DelayMs", pTone->DelayMs)
-            .Int("VolumeReference", pTone->VolumeReference)
-            .Int("AlwaysOn", pTone->AlwaysOn)
-            .Bool("LowCutOn", pTone->LowCutOn != 0)
-            .Bool("Save", pTone->Save != 0)
-            .Bool("OriginFromFp", pTone->OriginFromFp != 0)
-            .Text("SpeakerMute", FieldText(pTone->SpeakerMute));
+        doc.Int(mqspeaker::kTrebleDb, pTone->TrebleDb)
+            .Int(mqspeaker::kBassDb, pTone->BassDb)
+            .Int(mqspeaker::kDelayMs, pTone->DelayMs)
+            .Int(mqspeaker::kVolumeReference, pTone->VolumeReference)
+            .Int(mqspeaker::kAlwaysOn, pTone->AlwaysOn)
+            .Bool(mqspeaker::kLowCutOn, pTone->LowCutOn != 0)
+            .Bool(mqspeaker::kSave, pTone->Save != 0)
+            .Bool(mqpanel::kOriginFromFp, pTone->OriginFromFp != 0)
+            .Text(mqspeaker::kSpeakerMute, FieldText(pTone->SpeakerMute));
         text = doc.Finish();
     } catch (const std::exception&) {
         FpZuzError("Setting Speaker Options.\n");
@@ -47,11 +49,11 @@ void cJsonPublishSpeakerOptions::PublishAnalogReference(const AnalogReference_s*
         if (pReference == nullptr)
             throw std::invalid_argument("no record");
         cFpJsonWriter doc;
-        doc.BeginObject("ReferenceLevel")
-            .Int("Analog", pReference->Analog)
-            .Int("Digital", pReference->Digital)
+        doc.BeginObject(mqspeaker::kReferenceLevel)
+            .Int(mqspeaker::kAnalog, pReference->Analog)
+            .Int(mqspeaker::kDigital, pReference->Digital)
             .EndObject()
-            .Bool("OriginFromFp", true);
+            .Bool(mqpanel::kOriginFromFp, true);
         text = doc.Finish();
     } catch (const std::exception&) {
         FpZuzError("Setting Analog Reference Level Configuration.\n");

@@ -2,7 +2,9 @@
 
 #include "FieldText.h"
 #include "FpJsonWriter.h"
+#include "MqAppSettings.h"
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
 #include "UnitRecords.h"
 
 #include <exception>
@@ -57,19 +59,19 @@ void cJsonPublishSysCommands::PublishUnitSettings(const UnitSettings_s* pUnitSet
             throw std::invalid_argument("no record");
         const UnitSettings_s& unit = *pUnitSettings;
         cFpJsonWriter doc;
-        doc.Int("Brightness", unit.Brightness)
-            .Bool("RetainUserMutes", unit.RetainUserMutes != 0)
-            .Bool("AesTermination", unit.AesTermination != 0)
-            .Bool("8MetersMode", unit.EightMetersMode != 0)
-            .Int("RotarySourceSelect", unit.RotarySourceSelect)
-            .Int("OSDVideoInfo", unit.OSDVideoInfo)
-            .BeginObject("HDMISettings")
-            .Bool("HdmiDisplay", unit.HdmiDisplay != 0)
-            .Bool("UseEdid", unit.UseEdid != 0)
-            .Text("PixelFormat", FieldText(unit.PixelFormat))
+        doc.Int(mqappsettings::kBrightness, unit.Brightness)
+            .Bool(mqappsettings::kRetainUserMutes, unit.RetainUserMutes != 0)
+            .Bool(mqappsettings::kAesTermination, unit.AesTermination != 0)
+            .Bool(mqappsettings::kEightMetersMode, unit.EightMetersMode != 0)
+            .Int(mqappsettings::kRotarySourceSelect, unit.RotarySourceSelect)
+            .Int(mqappsettings::kOsdVideoInfo, unit.OSDVideoInfo)
+            .BeginObject(mqappsettings::kHdmiSettings)
+            .Bool(mqappsettings::kHdmiDisplay, unit.HdmiDisplay != 0)
+            .Bool(mqappsettings::kUseEdid, unit.UseEdid != 0)
+            .Text(mqappsettings::kPixelFormat, FieldText(unit.PixelFormat))
             .EndObject()
-            .Bool("Save", unit.Save != 0)
-            .Bool("OriginFromFp", true);
+            .Bool(mqappsettings::kSave, unit.Save != 0)
+            .Bool(mqpanel::kOriginFromFp, true);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Unit Settings.");

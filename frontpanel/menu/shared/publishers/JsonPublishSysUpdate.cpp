@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpJsonWriter.h"
 #include "MqNames.h"
+#include "MqSystemServices.h"
 
 #include <exception>
 
@@ -18,7 +19,7 @@ void cJsonPublishSysUpdate::PublishGetPackages()
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Text("Task", "GetPackages");
+        doc.Text(mqsysupdate::kTask, mqsysupdate::kTaskGetPackages);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing System Update Get Packages.");
@@ -33,7 +34,7 @@ void cJsonPublishSysUpdate::PublishApplyPackage(const QString& package)
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Text("Task", "ApplyPackage").Text("Package", package.toUtf8().toStdString());
+        doc.Text(mqsysupdate::kTask, mqsysupdate::kTaskApplyPackage).Text(mqsysupdate::kPackage, package.toUtf8().toStdString());
         text = doc.Finish();
     } catch (const std::exception&) {
         FpConsoleLine("System Update Publish ERROR: ", " - creating JSON string.\n");

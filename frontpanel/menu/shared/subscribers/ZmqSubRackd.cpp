@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpText.h"
 #include "LogText.h"
+#include "MqLoudnessDocuments.h"
 #include "MqNames.h"
 #include "WebListenerSteps.h"
 #include "WordTable.h"
@@ -13,7 +14,8 @@
 namespace {
 
 const WordValue_t<int> kCommandCodes[] = {
-    {"Start", 4}, {"Play", 0}, {"Pause", 1}, {"Stop", 2}, {"Reset", 3},
+    {mqloudness::kCommandStart, 4}, {mqloudness::kCommandPlay, 0}, {mqloudness::kCommandPause, 1},
+    {mqloudness::kCommandStop, 2}, {mqloudness::kCommandReset, 3},
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "FieldText.h"
 #include "JsonHelpers.h"
+#include "MqLoudnessDocuments.h"
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
 #include "widgets/ButtonMain.h"
@@ -135,13 +136,13 @@ void cLoudnessMeter::ApplyReadingColours(const LoudnessConfig_t& config, int ref
     const int64_t r = reference;
     const auto Hundredths = &AreaLoudnessMeter::Hundredths;
     mpLabels->ClearReadingColours();
-    if (alarm == "Over") {
+    if (alarm == mqloudness::kAlarmOver) {
         mpLabels->AddReadingColour(Hundredths(r), kGreen);
         mpLabels->AddReadingColour(Hundredths(r + tolerance), kOrange);
-    } else if (alarm == "Under") {
+    } else if (alarm == mqloudness::kAlarmUnder) {
         mpLabels->AddReadingColour(Hundredths(r), kBlue);
         mpLabels->AddReadingColour(Hundredths(r - tolerance), kGreen);
-    } else if (alarm == "Both") {
+    } else if (alarm == mqloudness::kAlarmBoth) {
         mpLabels->AddReadingColour(Hundredths(r), kBlue);
         mpLabels->AddReadingColour(Hundredths(r - tolerance), kGreen);
         mpLabels->AddReadingColour(Hundredths(r + tolerance), kOrange);
@@ -153,13 +154,13 @@ void cLoudnessMeter::ApplyReadingColours(const LoudnessConfig_t& config, int ref
 void cLoudnessMeter::ApplyStandard(const LoudnessConfig_t& config)
 {
     const std::string text = FieldText(config.LoudnessStandard);
-    if (text == "ITU BS1770-3") {
+    if (text == mqloudness::kStandardBs1770) {
         mpLabels->SetUnit(QStringLiteral("LKFS"));
         mpMeter->ScaleItu();
-    } else if (text == "EBU R128 (+9)") {
+    } else if (text == mqloudness::kStandardR128Plus9) {
         mpLabels->SetUnit(QStringLiteral("LUFS"));
         mpMeter->ScaleEbu9();
-    } else if (text == "EBU R128 (+18)") {
+    } else if (text == mqloudness::kStandardR128Plus18) {
         mpLabels->SetUnit(QStringLiteral("LUFS"));
         mpMeter->ScaleEbu18();
     }
@@ -168,13 +169,13 @@ void cLoudnessMeter::ApplyStandard(const LoudnessConfig_t& config)
 void cLoudnessMeter::ApplyWindow(const LoudnessConfig_t& config)
 {
     const std::string text = FieldText(config.LoudnessWindow);
-    if (text == "Momentary") {
+    if (text == mqloudness::kWindowMomentary) {
         miWindow = kMomentary;
         mpMeter->UpdateBalasticLabel(QStringLiteral("LU-M"));
-    } else if (text == "Short Term") {
+    } else if (text == mqloudness::kWindowShortTerm) {
         miWindow = kShortTerm;
         mpMeter->UpdateBalasticLabel(QStringLiteral("LU-ST"));
-    } else if (text == "Custom") {
+    } else if (text == mqloudness::kWindowCustom) {
         miWindow = kCustom;
         mpMeter->UpdateBalasticLabel(QStringLiteral("LU-C"));
     } else {
@@ -184,7 +185,7 @@ void cLoudnessMeter::ApplyWindow(const LoudnessConfig_t& config)
 
 void cLoudnessMeter::ApplyMode(const LoudnessConfig_t& config)
 {
-    mbStopAllowed = FieldText(config.Mode) != "Continuous";
+    mbStopAllowed = FieldText(config.Mode) != mqloudness::kModeContinuous;
     mpButtons->SetButtonDisabled(!mbStopAllowed, LoudControls::kStop);
 }
 

@@ -7,6 +7,7 @@
 
 #include "FieldText.h"
 #include "JsonHelpers.h"
+#include "MqLoudnessDocuments.h"
 #include "OptionButtonGroup.h"
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
@@ -24,8 +25,11 @@ namespace touchdeck {
 
 namespace {
 
-const char* const kAlarms[] = {"Over", "Under", "Both", "Off"};
-const char* const kModes[] = {"Manual", "Continuous"};
+using namespace mqloudness;
+
+// In the order of the page's buttons.
+const char* const kAlarms[] = {kAlarmOver, kAlarmUnder, kAlarmBoth, kAlarmOff};
+const char* const kModes[] = {kModeManual, kModeContinuous};
 
 // The button of the text is checked; a text the page does not know checks
 // none, rather than leaving the previous choice looking current.
@@ -169,14 +173,14 @@ void cLoudnessSettings::ShowConfig()
     const std::string standard = FieldText(mConfig.LoudnessStandard);
     KeepFitted(mValues[kStandard], QString::fromStdString(standard));
     QString reference;
-    if (standard == "ITU BS1770-3")
+    if (standard == kStandardBs1770)
         reference = QStringLiteral("%1 LKFS").arg(mConfig.ReferenceLevel);
-    else if (standard == "EBU R128 (+9)" || standard == "EBU R128 (+18)")
+    else if (standard == kStandardR128Plus9 || standard == kStandardR128Plus18)
         reference = QStringLiteral("%1 LUFS").arg(mConfig.ReferenceLevel);
     KeepFitted(mValues[kReference], reference);
     KeepFitted(mValues[kLraWindow], LraWindowText(static_cast<uint32_t>(mConfig.LraWindow)));
     const std::string window = FieldText(mConfig.LoudnessWindow);
-    KeepFitted(mValues[kWindow], window != "Custom"
+    KeepFitted(mValues[kWindow], window != kWindowCustom
                                      ? QString::fromStdString(window)
                                      : QStringLiteral("Custom/") + WindowTimeText(mConfig.LoudnessWindowTime));
     ShowChoice(mpMode, kModes, FieldText(mConfig.Mode));

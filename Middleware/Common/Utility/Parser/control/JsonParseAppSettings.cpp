@@ -2,6 +2,9 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqAppSettings.h"
+#include "MqPanelDocuments.h"
+#include "MqVolume.h"
 
 #include <cstring>
 #include <exception>
@@ -11,6 +14,7 @@ using jsonhelpers::ReadBool;
 using jsonhelpers::ReadInt;
 using jsonhelpers::ReadString;
 using jsonhelpers::ReadUint;
+using namespace mqappsettings;
 
 void cUnitSettingsParser::SetDefaults()
 {
@@ -28,19 +32,19 @@ bool cUnitSettingsParser::ParseUnitSettings(const char* json)
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, json))
             return false;
-        ReadUint(doc, "Brightness", muBrightness);
-        ReadUint(doc, "VideoLCDBrightness", muVideoLCDBrightness);
-        ReadBool(doc, "RetainUserMutes", mbRetainUserMutes);
-        ReadBool(doc, "AesTermination", mbAesTermination);
-        ReadBool(doc, "8MetersMode", mb8MetersMode);
-        ReadUint(doc, "RotarySourceSelect", muRotarySourceSelect);
-        ReadBool(doc, "OriginFromFp", mbOriginFromFp);
-        ReadUint(doc, "OSDVideoInfo", muOSDVideoInfo);
-        if (const rapidjson::Value* hdmi = jsonhelpers::ObjectMember(doc, "HDMISettings")) {
-            ReadBool(*hdmi, "HdmiDisplay", mbHdmiDisplay);
-            ReadBool(*hdmi, "UseEdid", mbUseEdid);
-            ReadString(*hdmi, "PixelFormat", msPixelFormat);
-            ReadString(*hdmi, "HDMIOutput", msHDMIOutput);
+        ReadUint(doc, kBrightness, muBrightness);
+        ReadUint(doc, kVideoLcdBrightness, muVideoLCDBrightness);
+        ReadBool(doc, kRetainUserMutes, mbRetainUserMutes);
+        ReadBool(doc, kAesTermination, mbAesTermination);
+        ReadBool(doc, kEightMetersMode, mb8MetersMode);
+        ReadUint(doc, kRotarySourceSelect, muRotarySourceSelect);
+        ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
+        ReadUint(doc, kOsdVideoInfo, muOSDVideoInfo);
+        if (const rapidjson::Value* hdmi = jsonhelpers::ObjectMember(doc, kHdmiSettings)) {
+            ReadBool(*hdmi, kHdmiDisplay, mbHdmiDisplay);
+            ReadBool(*hdmi, kUseEdid, mbUseEdid);
+            ReadString(*hdmi, kPixelFormat, msPixelFormat);
+            ReadString(*hdmi, kHdmiOutput, msHDMIOutput);
         }
         return true;
     } catch (const std::exception&) {
@@ -56,10 +60,11 @@ bool cVolumeSettingsParser::ParseVolumeSettings(const char* json)
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, json))
         return false;
-    ReadBool(doc, "Mute", mbMute);
-    ReadUint(doc, "Value", muValue);
-    ReadUint(doc, "ValueInPrcnt", muValueInPrcnt);
-    return Has(doc, "Value") && Has(doc, "ValueInPrcnt") && Has(doc, "Mute");
+    using namespace mqvolume;
+    ReadBool(doc, kMute, mbMute);
+    ReadUint(doc, kValue, muValue);
+    ReadUint(doc, kValueInPrcnt, muValueInPrcnt);
+    return Has(doc, kValue) && Has(doc, kValueInPrcnt) && Has(doc, kMute);
 }
 
 bool cBalanceSettingsParser::ParseBalanceSettings(const char* json)
@@ -70,9 +75,9 @@ bool cBalanceSettingsParser::ParseBalanceSettings(const char* json)
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, json))
         return false;
-    ReadUint(doc, "Value", muValue);
-    ReadUint(doc, "ValueInPrcntForLeft", muValueInPrcntForLeft);
-    return Has(doc, "Value") && Has(doc, "ValueInPrcntForLeft");
+    ReadUint(doc, kBalanceValue, muValue);
+    ReadUint(doc, kValueInPrcntForLeft, muValueInPrcntForLeft);
+    return Has(doc, kBalanceValue) && Has(doc, kValueInPrcntForLeft);
 }
 
 void cVolumeScaleConfParser::SetVolumeControlTypeByStr(const char* text)
@@ -90,12 +95,12 @@ bool cVolumeScaleConfParser::ParseVolumeScaleConf(const char* json)
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, json))
         return false;
-    const rapidjson::Value* type = jsonhelpers::Member(doc, "ScaleType");
+    const rapidjson::Value* type = jsonhelpers::Member(doc, kScaleType);
     if (type != nullptr && type->IsString())
         SetVolumeControlTypeByStr(type->GetString());
-    ReadBool(doc, "ApplyDimOnVolumePress", mbApplyDimOnVolumePress);
-    ReadUint(doc, "DimValue", muDimValue);
-    ReadUint(doc, "VBassValue", muVBassValue);
+    ReadBool(doc, kApplyDimOnVolumePress, mbApplyDimOnVolumePress);
+    ReadUint(doc, kDimValue, muDimValue);
+    ReadUint(doc, kVBassValue, muVBassValue);
     return type != nullptr;
 }
 
@@ -105,10 +110,10 @@ bool cAppSettingsParser::ParseAppSettings(const char* json)
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, json))
         return false;
-    ReadBool(doc, "EnableLogUSB", mbEnableLogUSB);
-    ReadBool(doc, "MenuOnVideo", mbMenuOnVideo);
-    ReadBool(doc, "OriginFromFp", mbOriginFromFp);
-    return Has(doc, "EnableLogUSB") && Has(doc, "MenuOnVideo") && Has(doc, "OriginFromFp");
+    ReadBool(doc, kEnableLogUsb, mbEnableLogUSB);
+    ReadBool(doc, kMenuOnVideo, mbMenuOnVideo);
+    ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
+    return Has(doc, kEnableLogUsb) && Has(doc, kMenuOnVideo) && Has(doc, mqpanel::kOriginFromFp);
 }
 
 bool cMeterScalesParser::ParseMeterScales(const char* json)
@@ -118,17 +123,17 @@ bool cMeterScalesParser::ParseMeterScales(const char* json)
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, json))
             return false;
-        ReadString(doc, "Scale", msScale);
+        ReadString(doc, kScale, msScale);
         bool ballisticsComplete = true;
-        if (const rapidjson::Value* ballistics = jsonhelpers::ObjectMember(doc, "Ballistics")) {
-            ReadString(*ballistics, "Float", msFloat);
-            ReadString(*ballistics, "Bar", msBar);
-            ballisticsComplete = Has(*ballistics, "Float") && Has(*ballistics, "Bar");
+        if (const rapidjson::Value* ballistics = jsonhelpers::ObjectMember(doc, kBallistics)) {
+            ReadString(*ballistics, kFloat, msFloat);
+            ReadString(*ballistics, kBar, msBar);
+            ballisticsComplete = Has(*ballistics, kFloat) && Has(*ballistics, kBar);
         }
-        ReadBool(doc, "OriginFromFp", mbOriginFromFp);
-        ReadInt(doc, "RedBouandry", miRedBouandry);
-        ReadInt(doc, "YellowBouandry", miYellowBouandry);
-        return Has(doc, "Scale") && Has(doc, "Ballistics") && Has(doc, "OriginFromFp") &&
+        ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
+        ReadInt(doc, kRedBouandry, miRedBouandry);
+        ReadInt(doc, kYellowBouandry, miYellowBouandry);
+        return Has(doc, kScale) && Has(doc, kBallistics) && Has(doc, mqpanel::kOriginFromFp) &&
                ballisticsComplete;
     } catch (const std::exception&) {
         return false;

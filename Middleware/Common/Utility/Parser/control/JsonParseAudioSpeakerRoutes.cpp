@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqPanelDocuments.h"
 #include "PeerMessageParse.h"
 
 #include <rapidjson/document.h>
@@ -28,21 +29,21 @@ void cJsonParseAudioSpeakerRoutes::SetAudioSpeakerRoute(unsigned channel, unsign
 
 void cJsonParseAudioSpeakerRoutes::ReadRouteOptions(const rapidjson::Value& doc)
 {
-    jsonhelpers::ReadInt(doc, "StartIndex", miStartIndex);
-    jsonhelpers::ReadInt(doc, "EndIndex", miEndIndex);
-    controljson::ReadInt16Bits(doc, "SpeakerCurAssignment", miSpeakerCurAssignment);
-    controljson::ReadInt16Bits(doc, "MeterNumber", miMeterNumber);
-    controljson::ReadTrueOnly(doc, "DoPublish", mbDoPublish);
-    controljson::ReadTrueOnly(doc, "IsDolbySpkrAssgn", mbIsDolbySpkrAssgn);
+    jsonhelpers::ReadInt(doc, mqpanel::kStartIndex, miStartIndex);
+    jsonhelpers::ReadInt(doc, mqpanel::kEndIndex, miEndIndex);
+    controljson::ReadInt16Bits(doc, mqpanel::kSpeakerCurAssignment, miSpeakerCurAssignment);
+    controljson::ReadInt16Bits(doc, mqpanel::kMeterNumber, miMeterNumber);
+    controljson::ReadTrueOnly(doc, mqpanel::kDoPublish, mbDoPublish);
+    controljson::ReadTrueOnly(doc, mqpanel::kIsDolbySpkrAssgn, mbIsDolbySpkrAssgn);
 }
 
 int cJsonParseAudioSpeakerRoutes::ParseAudioSpeakerTypes(const char* text,
                                                          AudioSpeakerType_e defaultType)
 {
     rapidjson::Document doc;
-    if (PEER_PARSE_OBJECT(doc, text) && controljson::Has(doc, "SpeakerRoutes")) {
+    if (PEER_PARSE_OBJECT(doc, text) && controljson::Has(doc, mqpanel::kSpeakerRoutes)) {
         ReadRouteOptions(doc);
-        if (const rapidjson::Value* routes = jsonhelpers::ArrayMember(doc, "SpeakerRoutes")) {
+        if (const rapidjson::Value* routes = jsonhelpers::ArrayMember(doc, mqpanel::kSpeakerRoutes)) {
             for (rapidjson::SizeType i = 0; i < kChannels && i < routes->Size(); ++i) {
                 const rapidjson::Value& route = (*routes)[i];
                 if (route.IsInt() && route.GetInt() >= 0 &&

@@ -2,6 +2,8 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqLoudnessDocuments.h"
+#include "MqPanelDocuments.h"
 #include "PeerMessageParse.h"
 
 #include <exception>
@@ -9,14 +11,15 @@
 using controljson::ReadTrueOnly;
 using jsonhelpers::Member;
 using jsonhelpers::ReadInt;
+using namespace mqpanel;
 
 int cJsonParseFpAppMessages::ParseAppMessage(const char* text)
 {
     try {
         rapidjson::Document doc;
         if (PEER_PARSE_OBJECT(doc, text)) {
-            ReadTrueOnly(doc, "Show", mbShow);
-            const rapidjson::Value* name = Member(doc, "AppName");
+            ReadTrueOnly(doc, kShow, mbShow);
+            const rapidjson::Value* name = Member(doc, kAppName);
             if (name == nullptr)
                 return 1;
             if (name->IsString()) {
@@ -41,7 +44,7 @@ int cJsonParseMeterScaleInfo::ParseMeterScaleInfo(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, "Scale", miScale);
+        ReadInt(doc, kScale, miScale);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Meter Scale Info ");
@@ -53,7 +56,7 @@ int cJsonParseMeterNumbers::ParseMeterNumbers(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, "NumMeters", miNumMeters);
+        ReadInt(doc, kNumMeters, miNumMeters);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Meter Numbers Info ");
@@ -65,7 +68,7 @@ int cJsonParseLoudnessActivated::ParsePeerLoudnessActivate(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadTrueOnly(doc, "LoudnessActivate", mbLoudnessActivated);
+        ReadTrueOnly(doc, kLoudnessActivate, mbLoudnessActivated);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Loudness Activate Message ");
@@ -77,7 +80,7 @@ int cJsonParseLuClusterSelected::ParsePeerLuClusterSelected(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text))
-        return ReadInt(doc, "ClusterId", miClusterId) ? 1 : 0;
+        return ReadInt(doc, mqloudness::kClusterId, miClusterId) ? 1 : 0;
     SITE_ERROR_LIMITED("Failed to parse Loudness Cluster Selected on Meters Touch. ");
     miClusterId = 0;
     return 0;
@@ -87,8 +90,8 @@ int cJsonParsePeerClusterSolo::ParsePeerClusterSolo(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, "ClusterId", miClusterId);
-        ReadTrueOnly(doc, "ClusterSolo", mbSolo);
+        ReadInt(doc, mqloudness::kClusterId, miClusterId);
+        ReadTrueOnly(doc, kClusterSolo, mbSolo);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Meter Cluster Solo ");
@@ -101,8 +104,8 @@ int cJsonParsePeerChannelSolo::ParsePeerChannelSolo(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, "ChannelId", miChannelId);
-        ReadTrueOnly(doc, "ChannelSolo", mbSolo);
+        ReadInt(doc, kChannelId, miChannelId);
+        ReadTrueOnly(doc, kChannelSolo, mbSolo);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Meter Channelo Solo ");
@@ -115,8 +118,8 @@ int cJsonParseSourceMeterSetNum::ParseSourceMeterSetParam(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, "MeterSet", miMeterSet);
-        ReadTrueOnly(doc, "SetSourceChanConfig", mbSetSourceChanConfig);
+        ReadInt(doc, kMeterSet, miMeterSet);
+        ReadTrueOnly(doc, kSetSourceChanConfig, mbSetSourceChanConfig);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Source Meter Set message setting default to true");
@@ -128,7 +131,7 @@ int cJsonParseSourceName::ParseSourceNameParam(const char* text)
     try {
         rapidjson::Document doc;
         if (PEER_PARSE_OBJECT(doc, text)) {
-            const rapidjson::Value* name = Member(doc, "SourceAppName");
+            const rapidjson::Value* name = Member(doc, kSourceAppName);
             if (name == nullptr)
                 return 1;
             if (name->IsString()) {

@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqPanelDocuments.h"
 #include "PeerMessageParse.h"
 
 #include <rapidjson/document.h>
@@ -12,9 +13,9 @@ int cJsonParseMute::ParseMutes(const char* text, unsigned long defaultMask)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        jsonhelpers::ReadInt(doc, "StartIndex", miStartIndex);
-        jsonhelpers::ReadInt(doc, "EndIndex", miEndIndex);
-        if (const rapidjson::Value* mutes = jsonhelpers::ArrayMember(doc, "MuteSettings")) {
+        jsonhelpers::ReadInt(doc, mqpanel::kStartIndex, miStartIndex);
+        jsonhelpers::ReadInt(doc, mqpanel::kEndIndex, miEndIndex);
+        if (const rapidjson::Value* mutes = jsonhelpers::ArrayMember(doc, mqpanel::kMuteSettings)) {
             const uint32_t count = std::min(muMuteCount, kMaxMuteCount);
             for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t bit = 1u << i;
@@ -39,7 +40,7 @@ int cJsonParseMute::ParseSwitchVideo(const char* text, bool defaultFlag)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        const rapidjson::Value* show = jsonhelpers::Member(doc, "ShowVideo");
+        const rapidjson::Value* show = jsonhelpers::Member(doc, mqpanel::kShowVideo);
         if (show != nullptr && show->IsBool()) {
             mbHideVideo = !show->GetBool();
             return 1;

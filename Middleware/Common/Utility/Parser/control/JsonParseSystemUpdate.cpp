@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqSystemServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,7 +28,7 @@ void ReadText(const rapidjson::Value& obj, const char* key, char* field, size_t 
 
 void ReadPackages(const rapidjson::Value& doc, SystemUpdate_t& record)
 {
-    const rapidjson::Value* packages = jsonhelpers::ArrayMember(doc, "AvailablePackages");
+    const rapidjson::Value* packages = jsonhelpers::ArrayMember(doc, mqsysupdate::kAvailablePackages);
     const rapidjson::SizeType count =
         packages == nullptr ? 0 : std::min<rapidjson::SizeType>(packages->Size(),
                                                                 SystemUpdate_t::kMaxPackages);
@@ -35,9 +36,9 @@ void ReadPackages(const rapidjson::Value& doc, SystemUpdate_t& record)
     for (rapidjson::SizeType i = 0; i < count; ++i) {
         const rapidjson::Value& element = (*packages)[i];
         SUPackage_t& entry = record.Packages[i];
-        CopyStringMember(element, "PackageDesc", entry.PackageDesc);
-        CopyStringMember(element, "PackageFileName", entry.PackageFileName);
-        CopyStringMember(element, "PackageVersion", entry.PackageVersion);
+        CopyStringMember(element, mqsysupdate::kPackageDesc, entry.PackageDesc);
+        CopyStringMember(element, mqsysupdate::kPackageFileName, entry.PackageFileName);
+        CopyStringMember(element, mqsysupdate::kPackageVersion, entry.PackageVersion);
     }
 }
 
@@ -60,13 +61,13 @@ void cJsonParseSystemUpdate::ClearAllConfigs()
 
 void cJsonParseSystemUpdate::ReadVersion(const rapidjson::Value& doc, SystemUpdate_t& record)
 {
-    const rapidjson::Value* unit = jsonhelpers::ObjectMember(doc, "VersionOnUnit");
+    const rapidjson::Value* unit = jsonhelpers::ObjectMember(doc, mqsysupdate::kVersionOnUnit);
     if (unit == nullptr)
         return;
-    if (CopyStringMember(*unit, "Version", record.Version))
-        jsonhelpers::ReadString(*unit, "Version", msVersion);
+    if (CopyStringMember(*unit, mqsysupdate::kVersion, record.Version))
+        jsonhelpers::ReadString(*unit, mqsysupdate::kVersion, msVersion);
     double version = 0.0;
-    jsonhelpers::ReadNumber(*unit, "VersionFloat", version);
+    jsonhelpers::ReadNumber(*unit, mqsysupdate::kVersionFloat, version);
     // A double beyond the float range has no float value: clamp it.
     const double limit = std::numeric_limits<float>::max();
     mfVersionFloat = static_cast<float>(std::max(-limit, std::min(limit, version)));
@@ -81,14 +82,14 @@ int cJsonParseSystemUpdate::ParseSUPackage(const char* text, SystemUpdate_t* rec
             PrintFailure("Software Update does not contain Anything.");
             return -1;
         }
-        ReadText(doc, "Task", record->Task, sizeof(record->Task), msTask);
+        ReadText(doc, mqsysupdate::kTask, record->Task, sizeof(record->Task), msTask);
         ReadVersion(doc, *record);
         uint64_t passcode = 0;
         if (controljson::ReadIntegerBits(doc, "passcode", passcode)) {
             miPasscode = static_cast<int32_t>(static_cast<uint32_t>(passcode));
             record->Passcode = static_cast<uint8_t>(passcode & 0xFFu);
         }
-        ReadText(doc, "Message", record->Message, sizeof(record->Message), msMessage);
+        ReadText(doc, mqsysupdate::kMessage, record->Message, sizeof(record->Message), msMessage);
         ReadPackages(doc, *record);
         return 0;
     } catch (const std::exception&) {

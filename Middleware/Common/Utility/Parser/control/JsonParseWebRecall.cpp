@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqPanelDocuments.h"
 
 using controljson::CopyStringMember;
 using controljson::PrintFailure;
@@ -44,7 +45,7 @@ int cJsonParseWebRecall::Parse(const char* text, PresetRecall_s* recall)
     CopyStringMember(*name, "Program", recall->Program);
     CopyStringMember(*name, "Preset", recall->Preset);
     recall->Repub = controljson::IsTrue(doc, "Repub");
-    recall->OriginFromFp = controljson::IsTrue(doc, "OriginFromFp");
+    recall->OriginFromFp = controljson::IsTrue(doc, mqpanel::kOriginFromFp);
     return 0;
 }
 
@@ -53,7 +54,7 @@ int cJsonParseWebRecall::ParseSourceSelectParams(const char* text, SourceSelectP
     rapidjson::Document doc;
     if (!ParsePreset(doc, text, params != nullptr))
         return -1;
-    ReadTrueOnly(doc, "OriginFromFp", params->OriginFromFp);
+    ReadTrueOnly(doc, mqpanel::kOriginFromFp, params->OriginFromFp);
     if (!controljson::Has(doc, "SourceSelect")) {
         PrintFailure("Source not Select. ");
         return -1;

@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqPanelDocuments.h"
 #include "WordTable.h"
 
 #include <exception>
@@ -32,9 +33,9 @@ bool cOutputConfigParser::ParseOutputConfig(const char* text)
             miDB25Mode = ConvertToOutputMuteModeFromString(msDB25.c_str());
         if (jsonhelpers::ReadString(doc, "XLR", msXLR))
             miXLRMode = ConvertToOutputMuteModeFromString(msXLR.c_str());
-        jsonhelpers::ReadBool(doc, "OriginFromFp", mbOriginFromFp);
+        jsonhelpers::ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
         using controljson::Has;
-        return Has(doc, "DB25") && Has(doc, "XLR") && Has(doc, "OriginFromFp");
+        return Has(doc, "DB25") && Has(doc, "XLR") && Has(doc, mqpanel::kOriginFromFp);
     } catch (const std::exception&) {
         *this = cOutputConfigParser();
         return false;

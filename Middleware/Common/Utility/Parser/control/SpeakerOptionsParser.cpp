@@ -2,6 +2,8 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqPanelDocuments.h"
+#include "MqSpeakerOptions.h"
 #include "WordTable.h"
 
 #include <exception>
@@ -50,22 +52,22 @@ bool cSpeakerOptionsParser::ParseSpeakerOptions(const char* text)
             return false;
         int64_t value = 0;
         bool huge = false;
-        if (IntegerMember(doc, "DelayMs", value, huge))
+        if (IntegerMember(doc, mqspeaker::kDelayMs, value, huge))
             muDelayMs = !huge && value >= 0 && value <= kMaxDelayMs ? static_cast<uint32_t>(value)
                                                                    : kOutOfRangeDelayMs;
-        if (IntegerMember(doc, "TrebleDb", value, huge))
+        if (IntegerMember(doc, mqspeaker::kTrebleDb, value, huge))
             miTrebleDb = ClampTone(value, huge);
-        if (IntegerMember(doc, "BassDb", value, huge))
+        if (IntegerMember(doc, mqspeaker::kBassDb, value, huge))
             miBassDb = ClampTone(value, huge);
-        jsonhelpers::ReadInt(doc, "VolumeReference", miVolumeReference);
-        jsonhelpers::ReadBool(doc, "SpeakerOn", mbSpeakerOn);
-        jsonhelpers::ReadBool(doc, "LowCutOn", mbLowCutOn);
-        jsonhelpers::ReadBool(doc, "OriginFromFp", mbOriginFromFp);
-        if (jsonhelpers::ReadString(doc, "SpeakerMute", msSpeakerMute))
+        jsonhelpers::ReadInt(doc, mqspeaker::kVolumeReference, miVolumeReference);
+        jsonhelpers::ReadBool(doc, mqspeaker::kSpeakerOn, mbSpeakerOn);
+        jsonhelpers::ReadBool(doc, mqspeaker::kLowCutOn, mbLowCutOn);
+        jsonhelpers::ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
+        if (jsonhelpers::ReadString(doc, mqspeaker::kSpeakerMute, msSpeakerMute))
             miSpeakerMuteMode = ConvertToSpeakerMuteModeFromString(msSpeakerMute.c_str());
         using controljson::Has;
-        return Has(doc, "DelayMs") && Has(doc, "TrebleDb") && Has(doc, "BassDb") &&
-               Has(doc, "LowCutOn") && Has(doc, "OriginFromFp") && Has(doc, "SpeakerMute");
+        return Has(doc, mqspeaker::kDelayMs) && Has(doc, mqspeaker::kTrebleDb) && Has(doc, mqspeaker::kBassDb) &&
+               Has(doc, mqspeaker::kLowCutOn) && Has(doc, mqpanel::kOriginFromFp) && Has(doc, mqspeaker::kSpeakerMute);
     } catch (const std::exception&) {
         *this = cSpeakerOptionsParser();
         return false;

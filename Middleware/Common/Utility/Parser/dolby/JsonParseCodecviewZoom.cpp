@@ -2,11 +2,14 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqDolbyZoom.h"
+#include "MqPanelDocuments.h"
 #include "PeerMessageParse.h"
 
 #include <rapidjson/document.h>
 
 using controljson::ReadNonNegativeInt;
+using namespace mqdolbyzoom;
 
 namespace {
 
@@ -46,16 +49,16 @@ int32_t cJsonParseCodecviewZoom::ApplyPairRule(uint64_t pair) const
 
 void cJsonParseCodecviewZoom::ReadZoomSource(const rapidjson::Value& doc)
 {
-    ReadNonNegativeInt(doc, "InputSrcIndex", miInputSrcIndex);
-    ReadNonNegativeInt(doc, "SourcePair", miSourcePair);
-    ReadNonNegativeInt(doc, "PreambleStats", miPreambleStats);
+    ReadNonNegativeInt(doc, kInputSrcIndex, miInputSrcIndex);
+    ReadNonNegativeInt(doc, kSourcePair, miSourcePair);
+    ReadNonNegativeInt(doc, kPreambleStats, miPreambleStats);
     uint64_t bits = 0;
     // Signed view of the integer: a negative number is no accepted value.
-    if (controljson::ReadIntegerBits(doc, "ConnectorType", bits))
+    if (controljson::ReadIntegerBits(doc, kConnectorType, bits))
         mConnectorType = AcceptedConnector(static_cast<int64_t>(bits));
-    if (controljson::ReadIntegerBits(doc, "InputType", bits))
+    if (controljson::ReadIntegerBits(doc, kInputType, bits))
         mInputType = AcceptedInput(static_cast<int64_t>(bits));
-    jsonhelpers::ReadBool(doc, "IsClckSrcLocked", mbIsClckSrcLocked);
+    jsonhelpers::ReadBool(doc, kIsClckSrcLocked, mbIsClckSrcLocked);
 }
 
 int cJsonParseCodecviewZoom::ParseDolbyZoom(const char* text, unsigned long defaultPair)
@@ -72,7 +75,7 @@ int cJsonParseCodecviewZoom::ParseDolbyZoom(const char* text, unsigned long defa
     if (PEER_PARSE_OBJECT(doc, text)) {
         int result = 0;
         uint64_t pair = 0;
-        if (jsonhelpers::ReadUint64(doc, "Pair", pair)) {
+        if (jsonhelpers::ReadUint64(doc, kPair, pair)) {
             miPair = ApplyPairRule(pair);
             result = 1;
         }
@@ -98,20 +101,20 @@ int cJsonParseCodecviewZoom::ParseControlInt(const char* text, const char* key,
 
 int cJsonParseCodecviewZoom::ParseDolbyEProgramNum(const char* text, unsigned defaultProgramme)
 {
-    return ParseControlInt(text, "DeProgramSelect", defaultProgramme, miProgramme);
+    return ParseControlInt(text, mqpanel::kDeProgramSelect, defaultProgramme, miProgramme);
 }
 
 int cJsonParseCodecviewZoom::ParseDolbyED2Presentation(const char* text,
                                                        unsigned defaultPresentation)
 {
-    return ParseControlInt(text, "ED2PresentationSelect", defaultPresentation, miPresentation);
+    return ParseControlInt(text, mqpanel::kEd2PresentationSelect, defaultPresentation, miPresentation);
 }
 
 int cJsonParseCodecviewZoom::ParseDolbyLoudnessRstMsg(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text, peermsg::InvalidRecord::Upper)) {
-        const rapidjson::Value* reset = jsonhelpers::Member(doc, "LoudnessReset");
+        const rapidjson::Value* reset = jsonhelpers::Member(doc, mqpanel::kLoudnessReset);
         if (reset != nullptr && reset->IsBool()) {
             mbLoudnessReset = true;
             return 1;

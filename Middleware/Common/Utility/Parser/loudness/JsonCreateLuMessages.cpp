@@ -1,10 +1,14 @@
 #include "JsonCreateLuMessages.h"
 
+#include "MqLoudnessDocuments.h"
+
 #include <rapidjson/writer.h>
 
 #include <cstring>
 #include <exception>
 #include <functional>
+
+using namespace mqloudness;
 
 namespace {
 
@@ -58,15 +62,15 @@ const char* cLuSettingsCreater::PrepareLuCmdJsonStr(LuCmd_e cmd, bool originFrom
 {
     const char* command = ConvertToLuCmdStrFromEnum(cmd);
     return WriteObject(msCmdBuffer, [&](JsonWriter_t& w) {
-        Text(w, "Command", command);
+        Text(w, kCommand, command);
         if (!addClusterInfo) {
-            Bool(w, "OriginFromFp", originFromFp);
+            Bool(w, kOriginFromFp, originFromFp);
             return;
         }
-        Uint(w, "ClusterId", GetClusterId());
-        Uint(w, "CmdTS", GetCmdTS());
-        Uint(w, "UID", cLuCmd::GetUserId());
-        Uint(w, "MeterSet", meterSet);
+        Uint(w, kClusterId, GetClusterId());
+        Uint(w, kCmdTS, GetCmdTS());
+        Uint(w, kUserIdWritten, cLuCmd::GetUserId());
+        Uint(w, kMeterSet, meterSet);
     });
 }
 
@@ -75,30 +79,30 @@ const char* cLuSettingsCreater::PrepareLuClusterJsonStr(LuCmd_e cmd, bool addCmd
 {
     const char* command = ConvertToLuCmdStrFromEnum(cmd);
     return WriteObject(msClustBuffer, [&](JsonWriter_t& w) {
-        Uint(w, "ClusterId", GetClusterId());
+        Uint(w, kClusterId, GetClusterId());
         if (!addCmdStatus) {
-            Bool(w, "OriginFromFp", mbIsCmdOriginFromFp);
+            Bool(w, kOriginFromFp, mbIsCmdOriginFromFp);
             return;
         }
-        Text(w, "Command", command);
-        Uint(w, "CmdTS", GetCmdTS());
-        Uint(w, "UID", cLuCmd::GetUserId());
-        Uint(w, "MeterSet", meterSet);
+        Text(w, kCommand, command);
+        Uint(w, kCmdTS, GetCmdTS());
+        Uint(w, kUserIdWritten, cLuCmd::GetUserId());
+        Uint(w, kMeterSet, meterSet);
     });
 }
 
 const char* cLuSettingsCreater::PrepareLuConfJsonStr()
 {
     return WriteObject(msConfBuffer, [&](JsonWriter_t& w) {
-        Bool(w, "OriginFromFp", mbIsConfOriginFromFp);
-        Uint(w, "ClusterId", GetDefaultClusterId());
-        Uint(w, "LraWindow", GetLraWindow());
-        Int(w, "AlarmTolerance", GetAlarmTolerance());
-        Int(w, "ReferenceLevel", GetReferenceLevel());
-        Uint(w, "LoudnessWindowTime", GetLoudnessWindowTime());
-        Text(w, "LoudnessStandard", GetLoudnessStandardStr());
-        Text(w, "LoudnessWindow", GetLoudnessWindowStr());
-        Text(w, "Mode", GetModeStr());
-        Text(w, "Alarm", GetAlarmStr());
+        Bool(w, kOriginFromFp, mbIsConfOriginFromFp);
+        Uint(w, kClusterId, GetDefaultClusterId());
+        Uint(w, kLraWindow, GetLraWindow());
+        Int(w, kAlarmTolerance, GetAlarmTolerance());
+        Int(w, kReferenceLevel, GetReferenceLevel());
+        Uint(w, kLoudnessWindowTime, GetLoudnessWindowTime());
+        Text(w, kLoudnessStandard, GetLoudnessStandardStr());
+        Text(w, kLoudnessWindow, GetLoudnessWindowStr());
+        Text(w, kMode, GetModeStr());
+        Text(w, kAlarm, GetAlarmStr());
     });
 }

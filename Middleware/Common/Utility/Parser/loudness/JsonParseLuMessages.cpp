@@ -1,11 +1,13 @@
 #include "JsonParseLuMessages.h"
 
 #include "JsonHelpers.h"
+#include "MqLoudnessDocuments.h"
 
 #include <exception>
 #include <string>
 
 using namespace jsonhelpers;
+using namespace mqloudness;
 
 namespace {
 
@@ -23,11 +25,11 @@ bool ReadSetting(const rapidjson::Value& doc, const char* key, cLuConf& conf,
     return true;
 }
 
-// "Command" into text and enumeration; false when it is not a text.
+// The command text into text and enumeration; false when it is not a text.
 bool ReadCommand(const rapidjson::Value& doc, cLuCmd& cmd)
 {
     std::string command;
-    if (!ReadString(doc, "Command", command))
+    if (!ReadString(doc, kCommand, command))
         return false;
     cmd.SetLuCmdStr(command);
     cmd.SetLuCmd(cLuCmd::ConvertToLuCmdFromString(command.c_str()));
@@ -37,9 +39,9 @@ bool ReadCommand(const rapidjson::Value& doc, cLuCmd& cmd)
 void ReadStampAndUser(const rapidjson::Value& doc, cLuCmd& cmd)
 {
     uint32_t value = 0;
-    if (ReadUint(doc, "CmdTS", value))
+    if (ReadUint(doc, kCmdTS, value))
         cmd.SetCmdTS(value);
-    if (ReadUint(doc, "UserID", value))
+    if (ReadUint(doc, kUserIdRead, value))
         cmd.SetUserId(value);
 }
 
@@ -65,7 +67,7 @@ bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text)
     return WithObject(text, [this](const rapidjson::Value& doc) {
         cLuCmd::Reset();
         mbIsCmdOriginFromFp = false;
-        ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
+        ReadBool(doc, kOriginFromFp, mbIsCmdOriginFromFp);
         bool ok = ReadCommand(doc, *this);
         ReadStampAndUser(doc, *this);
         return ok;
@@ -80,12 +82,12 @@ bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text, uint32_t& meterSet,
     return WithObject(text, [&](const rapidjson::Value& doc) {
         cLuCmd::Reset();
         mbIsCmdOriginFromFp = false;
-        ReadUint(doc, "ClusterId", clusterId);
+        ReadUint(doc, kClusterId, clusterId);
         if (filterCluster != 0 && filterCluster != clusterId)
             return false;
-        ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
+        ReadBool(doc, kOriginFromFp, mbIsCmdOriginFromFp);
         bool ok = ReadCommand(doc, *this);
-        ReadUint(doc, "MeterSet", meterSet);
+        ReadUint(doc, kMeterSet, meterSet);
         ReadStampAndUser(doc, *this);
         return ok;
     });
@@ -96,12 +98,12 @@ bool cLuSettingsParser::ParseLuClusterJsonStr(const char* text, uint32_t& meterS
     meterSet = 0;
     return WithObject(text, [&](const rapidjson::Value& doc) {
         mbIsCmdOriginFromFp = false;
-        ReadBool(doc, "OriginFromFp", mbIsCmdOriginFromFp);
+        ReadBool(doc, kOriginFromFp, mbIsCmdOriginFromFp);
         uint32_t cluster = 0;
-        bool ok = ReadUint(doc, "ClusterId", cluster);
+        bool ok = ReadUint(doc, kClusterId, cluster);
         if (ok)
             SetClusterId(cluster);
-        ReadUint(doc, "MeterSet", meterSet);
+        ReadUint(doc, kMeterSet, meterSet);
         ReadStampAndUser(doc, *this);
         return ok;
     });
@@ -119,27 +121,27 @@ bool cLuSettingsParser::ParseLuConfJsonStr(const char* text)
         uint32_t windowTime = GetLoudnessWindowTime();
         int32_t tolerance = GetAlarmTolerance();
         int32_t reference = GetReferenceLevel();
-        bool ok = ReadUint(doc, "ClusterId", cluster);
-        ok = ReadUint(doc, "LraWindow", lra) && ok;
-        ok = ReadSetting(doc, "LoudnessStandard", *this, &cLuConf::SetLoudnessStandardStr,
+        bool ok = ReadUint(doc, kClusterId, cluster);
+        ok = ReadUint(doc, kLraWindow, lra) && ok;
+        ok = ReadSetting(doc, kLoudnessStandard, *this, &cLuConf::SetLoudnessStandardStr,
                          &cLuConf::SetLoudnessStandard, &ConvertToLoudnessStandardFromString) && ok;
-        ok = ReadSetting(doc, "LoudnessWindow", *this, &cLuConf::SetLoudnessWindowStr,
+        ok = ReadSetting(doc, kLoudnessWindow, *this, &cLuConf::SetLoudnessWindowStr,
                          &cLuConf::SetLoudnessWindow, &ConvertToLoudnessWindowFromString) && ok;
-        ok = ReadInt(doc, "AlarmTolerance", tolerance) && ok;
-        ok = ReadSetting(doc, "Alarm", *this, &cLuConf::SetAlarmStr, &cLuConf::SetAlarm,
+        ok = ReadInt(doc, kAlarmTolerance, tolerance) && ok;
+        ok = ReadSetting(doc, kAlarm, *this, &cLuConf::SetAlarmStr, &cLuConf::SetAlarm,
                          &ConvertToAlarmFromString) && ok;
-        ok = ReadInt(doc, "ReferenceLevel", reference) && ok;
-        ok = ReadSetting(doc, "Mode", *this, &cLuConf::SetModeStr, &cLuConf::SetMode,
+        ok = ReadInt(doc, kReferenceLevel, reference) && ok;
+        ok = ReadSetting(doc, kMode, *this, &cLuConf::SetModeStr, &cLuConf::SetMode,
                          &ConvertToModeFromString) && ok;
-        ok = ReadUint(doc, "LoudnessWindowTime", windowTime) && ok;
+        ok = ReadUint(doc, kLoudnessWindowTime, windowTime) && ok;
         SetDefaultClusterId(cluster);
         SetLraWindow(lra);
         SetLoudnessWindowTime(windowTime);
         SetAlarmTolerance(tolerance);
         SetReferenceLevel(reference);
-        ReadBool(doc, "OriginFromFp", mbIsConfOriginFromFp);
+        ReadBool(doc, kOriginFromFp, mbIsConfOriginFromFp);
         uint32_t user = 0;
-        if (ReadUint(doc, "UserID", user))
+        if (ReadUint(doc, kUserIdRead, user))
             cLuConf::SetUserId(user);
         return ok;
     });

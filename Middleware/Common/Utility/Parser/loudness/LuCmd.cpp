@@ -1,19 +1,23 @@
 #include "LuCmd.h"
 
+#include "MqLoudnessDocuments.h"
 #include "WordTable.h"
 
 #include <cstdio>
 
+using namespace mqloudness;
+
 namespace {
 
-constexpr const char* kCmdTexts[] = {"None", "Stop", "Pause", "Start", "Play", "Reset", "Print"};
+constexpr const char* kCmdTexts[] = {kCommandNone, kCommandStop, kCommandPause, kCommandStart,
+                                     kCommandPlay, kCommandReset, kCommandPrint};
 
 } // namespace
 
 void cLuCmd::Reset()
 {
     mLuCmd = LU_CMD_NONE;
-    msLuCmd = "None";
+    msLuCmd = kCommandNone;
 }
 
 void cLuCmd::PrintLuCmd() const
@@ -26,12 +30,12 @@ void cLuCmd::PrintLuCmd() const
 LuCmd_e cLuCmd::ConvertToLuCmdFromString(const char* text)
 {
     static constexpr WordValue_t<LuCmd_e> kWords[] = {
-        {"Stop", LU_CMD_STOP},
-        {"Pause", LU_CMD_PAUSE},
-        {"Start", LU_CMD_START},
-        {"Play", LU_CMD_PLAY},
-        {"Reset", LU_CMD_RESET},
-        {"Print", LU_CMD_PRINT},
+        {kCommandStop, LU_CMD_STOP},
+        {kCommandPause, LU_CMD_PAUSE},
+        {kCommandStart, LU_CMD_START},
+        {kCommandPlay, LU_CMD_PLAY},
+        {kCommandReset, LU_CMD_RESET},
+        {kCommandPrint, LU_CMD_PRINT},
     };
     return FindFirstWord(text, kWords, LU_CMD_NONE);
 }
@@ -39,6 +43,6 @@ LuCmd_e cLuCmd::ConvertToLuCmdFromString(const char* text)
 const char* cLuCmd::ConvertToLuCmdStrFromEnum(LuCmd_e cmd)
 {
     if (cmd < LU_CMD_NONE || cmd > LU_CMD_PRINT)
-        return "None";
+        return kCommandNone;
     return kCmdTexts[cmd];
 }

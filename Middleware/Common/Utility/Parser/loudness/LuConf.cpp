@@ -1,23 +1,26 @@
 #include "LuConf.h"
 
+#include "MqLoudnessDocuments.h"
 #include "WordTable.h"
 
 #include <cstdio>
 
+using namespace mqloudness;
+
 void cLuConf::Reset()
 {
     mlLraWindow = 9;
-    msLoudnessStandard = "ITU BS1770-3";
+    msLoudnessStandard = kStandardBs1770;
     mLoudnessStandard = BS1770_3;
-    msLoudnessWindow = "Momentary";
+    msLoudnessWindow = kWindowMomentary;
     mLoudnessWindow = LOUD_WIN_TYPE_MOMENTARY;
     mlClusterId = 1;
     mlDefaultClusterId = 1;
     mlAlarmTolerance = 2;
-    msAlarm = "Both";
+    msAlarm = kAlarmBoth;
     mAlarm = LU_ALARM_BOTH;
     mlReferenceLevel = -24;
-    msMode = "Continuous";
+    msMode = kModeContinuous;
     mMode = LOUD_MODE_CONTINUOUS;
     mlLoudnessWindowTime = 3;
 }
@@ -32,9 +35,9 @@ void cLuConf::PrintLuCluster() const
 LoudStandards_e cLuConf::ConvertToLoudnessStandardFromString(const char* text)
 {
     static constexpr WordValue_t<LoudStandards_e> kWords[] = {
-        {"ITU BS1770-3", BS1770_3},
-        {"EBU R128 (+9)", EBU_R128_9},
-        {"EBU R128 (+18)", EBU_R128_18},
+        {kStandardBs1770, BS1770_3},
+        {kStandardR128Plus9, EBU_R128_9},
+        {kStandardR128Plus18, EBU_R128_18},
     };
     return FindFirstWord(text, kWords, BS1770_3);
 }
@@ -42,9 +45,9 @@ LoudStandards_e cLuConf::ConvertToLoudnessStandardFromString(const char* text)
 LoudWinType_e cLuConf::ConvertToLoudnessWindowFromString(const char* text)
 {
     static constexpr WordValue_t<LoudWinType_e> kWords[] = {
-        {"Momentary", LOUD_WIN_TYPE_MOMENTARY},
-        {"Short Term", LOUD_WIN_TYPE_SHORT},
-        {"Custom", LOUD_WIN_TYPE_INTEGRATED},
+        {kWindowMomentary, LOUD_WIN_TYPE_MOMENTARY},
+        {kWindowShortTerm, LOUD_WIN_TYPE_SHORT},
+        {kWindowCustom, LOUD_WIN_TYPE_INTEGRATED},
     };
     return FindFirstWord(text, kWords, LOUD_WIN_TYPE_MOMENTARY);
 }
@@ -52,10 +55,10 @@ LoudWinType_e cLuConf::ConvertToLoudnessWindowFromString(const char* text)
 LuAlarm_e cLuConf::ConvertToAlarmFromString(const char* text)
 {
     static constexpr WordValue_t<LuAlarm_e> kWords[] = {
-        {"Over", LU_ALARM_OVER},
-        {"Under", LU_ALARM_UNDER},
-        {"Both", LU_ALARM_BOTH},
-        {"Off", LU_ALARM_OFF},
+        {kAlarmOver, LU_ALARM_OVER},
+        {kAlarmUnder, LU_ALARM_UNDER},
+        {kAlarmBoth, LU_ALARM_BOTH},
+        {kAlarmOff, LU_ALARM_OFF},
     };
     return FindFirstWord(text, kWords, LU_ALARM_BOTH);
 }
@@ -63,8 +66,8 @@ LuAlarm_e cLuConf::ConvertToAlarmFromString(const char* text)
 teLoudModes cLuConf::ConvertToModeFromString(const char* text)
 {
     static constexpr WordValue_t<teLoudModes> kWords[] = {
-        {"Continuous", LOUD_MODE_CONTINUOUS},
-        {"Manual", LOUD_MODE_START_STOP},
+        {kModeContinuous, LOUD_MODE_CONTINUOUS},
+        {kModeManual, LOUD_MODE_START_STOP},
     };
     return FindFirstWord(text, kWords, LOUD_MODE_CONTINUOUS);
 }
@@ -72,32 +75,32 @@ teLoudModes cLuConf::ConvertToModeFromString(const char* text)
 const char* cLuConf::ConvertToLoudnessStandardStrFromEnum(LoudStandards_e standard)
 {
     switch (standard) {
-    case EBU_R128_9: return "EBU R128 (+9)";
-    case EBU_R128_18: return "EBU R128 (+18)";
-    default: return "ITU BS1770-3";
+    case EBU_R128_9: return kStandardR128Plus9;
+    case EBU_R128_18: return kStandardR128Plus18;
+    default: return kStandardBs1770;
     }
 }
 
 const char* cLuConf::ConvertToLoudnessWindowStrFromEnum(LoudWinType_e window)
 {
     switch (window) {
-    case LOUD_WIN_TYPE_SHORT: return "Short Term";
-    case LOUD_WIN_TYPE_INTEGRATED: return "Custom";
-    default: return "Momentary";
+    case LOUD_WIN_TYPE_SHORT: return kWindowShortTerm;
+    case LOUD_WIN_TYPE_INTEGRATED: return kWindowCustom;
+    default: return kWindowMomentary;
     }
 }
 
 const char* cLuConf::ConvertToAlarmStrFromEnum(LuAlarm_e alarm)
 {
     switch (alarm) {
-    case LU_ALARM_OVER: return "Over";
-    case LU_ALARM_UNDER: return "Under";
-    case LU_ALARM_OFF: return "Off";
-    default: return "Both";
+    case LU_ALARM_OVER: return kAlarmOver;
+    case LU_ALARM_UNDER: return kAlarmUnder;
+    case LU_ALARM_OFF: return kAlarmOff;
+    default: return kAlarmBoth;
     }
 }
 
 const char* cLuConf::ConvertToModeStrFromEnum(teLoudModes mode)
 {
-    return mode == LOUD_MODE_START_STOP ? "Manual" : "Continuous";
+    return mode == LOUD_MODE_START_STOP ? kModeManual : kModeContinuous;
 }

@@ -2,6 +2,7 @@
 
 #include "JsonHelpers.h"
 #include "LogRate.h"
+#include "MqPanelDocuments.h"
 
 #include <array>
 #include <cctype>
@@ -129,7 +130,7 @@ try {
         PRINTF_LIMITED("%sPreset cluster array is empty. \n", kZuz);
         return -1;
     }
-    ReadBool(doc, "OriginFromFp", mbOriginFromFp);
+    ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
     ThisClusterId = 1;
     const rapidjson::Value* meters = ObjectMember(doc, "MeterSet");
     if (meters == nullptr) {

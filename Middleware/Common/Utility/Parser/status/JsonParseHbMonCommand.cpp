@@ -3,6 +3,7 @@
 #include "JsonHelpers.h"
 #include "LogSite.h"
 #include "LogText.h"
+#include "MqHeartbeat.h"
 
 #include <cstdio>
 #include <exception>
@@ -18,7 +19,7 @@ bool cJsonParseHbMonCommand::ParseSysStatus(const char* text)
         rapidjson::Document doc;
         if (text != nullptr && !Parse(doc, text)) {
             SITE_ERROR_LIMITED("HBMonitor Parse : Not a valid json string %s.", LogShownText(text).c_str());
-        } else if (text != nullptr && ReadInt(doc, "Command", miHBMonCommand)) {
+        } else if (text != nullptr && ReadInt(doc, mqheartbeat::kCommand, miHBMonCommand)) {
             return true;
         }
     } catch (const std::exception& e) {

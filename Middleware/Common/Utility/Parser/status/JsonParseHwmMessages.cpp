@@ -3,6 +3,7 @@
 #include "ControlJson.h"
 #include "JsonHelpers.h"
 #include "MqEncoderState.h"
+#include "MqHeadPhoneStatus.h"
 
 
 cJsonParseRotaryEncoder::cJsonParseRotaryEncoder(void* /*owner*/)
@@ -32,7 +33,7 @@ int cHeadPhoneDetectionStatus::ParseStatus(const char* text)
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, text))
         return 0;
-    jsonhelpers::ReadBool(doc, "IsHeadPhonePlugged", mbIsHeadPhonePlugged);
-    jsonhelpers::ReadInt(doc, "SpeakerMute", miSpeakerMute);
+    jsonhelpers::ReadBool(doc, mqheadphone::kIsHeadPhonePlugged, mbIsHeadPhonePlugged);
+    jsonhelpers::ReadInt(doc, mqheadphone::kSpeakerMute, miSpeakerMute);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "JsonHelpers.h"
 #include "LogSite.h"
 #include "LogText.h"
+#include "MqHeartbeat.h"
 #include "Singleton.h"
 
 #include <atomic>
@@ -69,12 +70,12 @@ bool cJsonParseSysStatus::ParseDocument(const char* text, bool detectDolby)
         SITE_ERROR_LIMITED("Not a valid json string %s.", LogShownText(text).c_str());
         return false;
     }
-    const rapidjson::Value* status = Member(doc, "SystemStatus");
+    const rapidjson::Value* status = Member(doc, mqheartbeat::kSystemStatus);
     if (status == nullptr)
         return false;
     if (!status->IsString())
         return true;
-    bool okay = BeginsWith(*status, "Okay");
+    bool okay = BeginsWith(*status, mqheartbeat::kSystemOkay);
     Flags().system = okay;
     SITE_WARN("Got System status %s %d.", LogShownText(status->GetString()).c_str(), okay ? 1 : 0);
     if (okay && detectDolby && !Flags().dolbyDecoder)
@@ -85,11 +86,11 @@ bool cJsonParseSysStatus::ParseDocument(const char* text, bool detectDolby)
 // Only a "DolbyDecoder" object with a text "State" changes the flag.
 void cJsonParseSysStatus::DetectDolbyDecoder(const rapidjson::Value& root)
 {
-    const rapidjson::Value* decoder = ObjectMember(root, "DolbyDecoder");
-    const rapidjson::Value* state = decoder != nullptr ? Member(*decoder, "State") : nullptr;
+    const rapidjson::Value* decoder = ObjectMember(root, mqheartbeat::kDolbyDecoder);
+    const rapidjson::Value* state = decoder != nullptr ? Member(*decoder, mqheartbeat::kState) : nullptr;
     if (state == nullptr || !state->IsString())
         return;
-    Flags().dolbyDecoder = BeginsWith(*state, "Processing");
+    Flags().dolbyDecoder = BeginsWith(*state, mqheartbeat::kDecoderProcessing);
     if (Flags().dolbyDecoder)
         SITE_WARN("Dolby decoder detected.");
 }

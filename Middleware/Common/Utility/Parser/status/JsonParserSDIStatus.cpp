@@ -2,11 +2,13 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqSignalStatus.h"
 
 #include <exception>
 
 using controljson::Has;
 using jsonhelpers::ReadInt;
+using namespace mqsignal;
 
 bool cJsonParserSDIStatus::ParseSDIStatus(const char* text)
 {
@@ -16,19 +18,19 @@ bool cJsonParserSDIStatus::ParseSDIStatus(const char* text)
         if (!jsonhelpers::ParseObject(doc, text))
             return false;
         uint32_t word = 0;
-        if (jsonhelpers::ReadUint(doc, "EncodedStatus", word))
+        if (jsonhelpers::ReadUint(doc, kEncodedStatus, word))
             miEncodedStatus = static_cast<int32_t>(word);
         else
-            ReadInt(doc, "EncodedStatus", miEncodedStatus);
-        ReadInt(doc, "Slot", miSlot);
-        ReadInt(doc, "Status", miStatus);
-        ReadInt(doc, "Type", miType);
-        jsonhelpers::ReadBool(doc, "IsVideoEnabled", mbIsVideoEnabled);
-        ReadInt(doc, "ClkSrcLockStatus", miClkSrcLockStatus);
-        ReadInt(doc, "HdrStatus", miHdrStatus);
-        jsonhelpers::ReadString(doc, "SignalStatusStr", msSignalStatusStr);
-        return Has(doc, "EncodedStatus") && Has(doc, "Slot") && Has(doc, "Status") &&
-               Has(doc, "Type") && Has(doc, "IsVideoEnabled") && Has(doc, "ClkSrcLockStatus");
+            ReadInt(doc, kEncodedStatus, miEncodedStatus);
+        ReadInt(doc, kSlot, miSlot);
+        ReadInt(doc, kStatus, miStatus);
+        ReadInt(doc, kType, miType);
+        jsonhelpers::ReadBool(doc, kIsVideoEnabled, mbIsVideoEnabled);
+        ReadInt(doc, kClkSrcLockStatus, miClkSrcLockStatus);
+        ReadInt(doc, kHdrStatus, miHdrStatus);
+        jsonhelpers::ReadString(doc, kSignalStatusStr, msSignalStatusStr);
+        return Has(doc, kEncodedStatus) && Has(doc, kSlot) && Has(doc, kStatus) &&
+               Has(doc, kType) && Has(doc, kIsVideoEnabled) && Has(doc, kClkSrcLockStatus);
     } catch (const std::exception&) {
         return false;
     }

@@ -4,6 +4,8 @@
 // message never shows an earlier message's value. Nothing is logged or
 // thrown.
 
+#include "MqSignalStatus.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,5 +27,5 @@ public:
     int32_t miClkSrcLockStatus = -1; // nonzero = locked
     int32_t miHdrStatus = 0;         // 1 HLG, 2 HDR10, 3 HDR10+, 4 Dolby Vision
     bool mbIsVideoEnabled = false;
-    std::string msSignalStatusStr = "Signal Unlocked";
+    std::string msSignalStatusStr = mqsignal::kSignalUnlocked;
 };
