@@ -3,7 +3,9 @@
 #include "boardservice/PubHandler.h"
 #include "FpgaMisc.h"
 #include "LogText.h"
+#include "MqHwInfo.h"
 #include "MqNames.h"
+#include "MqSfp.h"
 #include "OvrelEepromConfig.h"
 #include "SfpJson.h"
 #include "SfpManager.h"
@@ -75,24 +77,24 @@ void RepairTexts(Value& v, SfpJsonAlloc& a, const std::string& path, std::vector
 Value HwInfo(const SfpApprHw_s& hw, SfpJsonAlloc& a)
 {
     Value o(rapidjson::kObjectType);
-    o.AddMember("Hw Approved", hw.hwApproved != 0, a);
-    o.AddMember("Tamsk Pn", SfpJsonText(hw.partNumber, a), a);
-    o.AddMember("Vendor Name", SfpJsonText(hw.vendorName, a), a);
-    o.AddMember("Vendor Pn", SfpJsonText(hw.vendorPn, a), a);
-    o.AddMember("Vendor Rev", SfpJsonText(hw.vendorRev, a), a);
-    o.AddMember("Descr Short", SfpJsonText(hw.descrShort, a), a);
-    o.AddMember("Descr Long", SfpJsonText(hw.descrLong, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kHwApproved), hw.hwApproved != 0, a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kTamskPn), SfpJsonText(hw.partNumber, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kVendorName), SfpJsonText(hw.vendorName, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kVendorPn), SfpJsonText(hw.vendorPn, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kVendorRev), SfpJsonText(hw.vendorRev, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kDescrShort), SfpJsonText(hw.descrShort, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kDescrLong), SfpJsonText(hw.descrLong, a), a);
     return o;
 }
 
 Value FpgaInfo(const SfpApprFpgaSw_s& sw, SfpJsonAlloc& a)
 {
     Value o(rapidjson::kObjectType);
-    o.AddMember("Fpga Function", sw.functionId, a);
-    o.AddMember("Sw Approved", sw.approved != 0, a);
-    o.AddMember("Tamsk Pn", SfpJsonText(sw.partNumber, a), a);
-    o.AddMember("Descr Short", SfpJsonText(sw.descrShort, a), a);
-    o.AddMember("Descr Long", SfpJsonText(sw.descrLong, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kFpgaFunction), sw.functionId, a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kSwApproved), sw.approved != 0, a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kTamskPn), SfpJsonText(sw.partNumber, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kDescrShort), SfpJsonText(sw.descrShort, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kDescrLong), SfpJsonText(sw.descrLong, a), a);
     return o;
 }
 
@@ -102,24 +104,24 @@ Value Cage(const SfpCageInfo_s* cage, SfpJsonAlloc& a)
     const bool software = present && cage->hw.swDefined != 0;
     const bool approved = present && cage->hw.hwApproved != 0 && (!software || cage->fpgaSw.approved != 0);
     Value o(rapidjson::kObjectType);
-    o.AddMember("Present", present, a);
-    o.AddMember("Software-Defined", software, a);
-    o.AddMember("Fully Approved", approved, a);
+    o.AddMember(SfpJsonKey(mqsfp::kPresent), present, a);
+    o.AddMember(SfpJsonKey(mqsfp::kSoftwareDefined), software, a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kFullyApproved), approved, a);
     if (!present)
         return o;
-    o.AddMember("Hw Info", HwInfo(cage->hw, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kHwInfo), HwInfo(cage->hw, a), a);
     if (!software)
         return o;
-    o.AddMember("Fpga", FpgaInfo(cage->fpgaSw, a), a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kFpga), FpgaInfo(cage->fpgaSw, a), a);
     AddSfpNetworkConfigJson(*cage, o, a);
-    o.AddMember("Active Pers", cage->activePersonality, a);
+    o.AddMember(SfpJsonKey(mqhwinfo::kActivePers), cage->activePersonality, a);
     Value personalities(rapidjson::kArrayType);
     for (const SfpApprPers_s& p : cage->personalities) {
         Value one(rapidjson::kObjectType);
         cSfpPersonality::AddToJson(p, one, a);
         personalities.PushBack(one, a);
     }
-    o.AddMember("Personality", personalities, a);
+    o.AddMember(SfpJsonKey(mqsfp::kPersonality), personalities, a);
     return o;
 }
 
@@ -259,27 +261,27 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
                     continue;
                 }
                 Value record(rapidjson::kObjectType);
-                record.AddMember("QPN", SfpJsonText(r.qpn, a), a);
-                record.AddMember("AssyRev", SfpJsonText(r.assyRev, a), a);
-                record.AddMember("ArtRev", SfpJsonText(r.artRev, a), a);
+                record.AddMember(SfpJsonKey(mqhwinfo::kQpn), SfpJsonText(r.qpn, a), a);
+                record.AddMember(SfpJsonKey(mqhwinfo::kAssyRev), SfpJsonText(r.assyRev, a), a);
+                record.AddMember(SfpJsonKey(mqhwinfo::kArtRev), SfpJsonText(r.artRev, a), a);
                 pcb.AddMember(SfpJsonText(r.name, a), record, a);
             }
         }
         if (!expected.empty()) {
             Value card(rapidjson::kObjectType);
-            card.AddMember("QPN", SfpJsonText(expected, a), a);
+            card.AddMember(SfpJsonKey(mqhwinfo::kQpn), SfpJsonText(expected, a), a);
             if (!assyRev.empty())
-                card.AddMember("AssyRev", SfpJsonText(assyRev, a), a);
+                card.AddMember(SfpJsonKey(mqhwinfo::kAssyRev), SfpJsonText(assyRev, a), a);
             if (!artRev.empty())
-                card.AddMember("ArtRev", SfpJsonText(artRev, a), a);
+                card.AddMember(SfpJsonKey(mqhwinfo::kArtRev), SfpJsonText(artRev, a), a);
             Value capabilities(rapidjson::kArrayType);
             for (const OptionCardPair_s& p : mCapabilities) {
                 const std::string text =
                     std::string(ConnectorText(p.connectorType)) + "." + InputTypeText(p.inputType);
                 capabilities.PushBack(SfpJsonText(text, a), a);
             }
-            card.AddMember("Capabilities", capabilities, a);
-            pcb.AddMember("OptionCard", card, a);
+            card.AddMember(SfpJsonKey(mqhwinfo::kCapabilities), capabilities, a);
+            pcb.AddMember(SfpJsonKey(mqhwinfo::kOptionCard), card, a);
             // Once per missing record, not on every rebuild of a card that has one.
             if (!cardRecordMatched)
                 SITE_ERROR("Option Card Id in EEPROM not programmed for QPN = %s Id=%d.", expected.c_str(),
@@ -300,18 +302,18 @@ void cHwVersionInfo::UpdateHwVersionJsonString()
         if (identity != nullptr)
             (void)identity->GetManagementMacString(mac); // empty while the identity is unavailable
         cPubHandler* pub = cPubHandler::Existing();
-        doc.AddMember("BootId", records ? identity->GetBootStatus() : 0, a);
-        doc.AddMember("ManagementMac", Value(mac, a), a);
-        doc.AddMember("PcbInfo", pcb, a);
-        doc.AddMember("FpgaVersion", SfpJsonText(msFpgaVersion, a), a);
-        doc.AddMember("HwmVersion", SfpJsonText(msHwmVersion, a), a);
-        doc.AddMember("SfpInfo", cages, a);
-        doc.AddMember("ModulePresent", present, a);
-        doc.AddMember("Slot", pub != nullptr ? pub->GetSlot() : -1, a);
+        doc.AddMember(SfpJsonKey(mqhwinfo::kBootId), records ? identity->GetBootStatus() : 0, a);
+        doc.AddMember(SfpJsonKey(mqhwinfo::kManagementMac), Value(mac, a), a);
+        doc.AddMember(SfpJsonKey(mqhwinfo::kPcbInfo), pcb, a);
+        doc.AddMember(SfpJsonKey(mqhwinfo::kFpgaVersion), SfpJsonText(msFpgaVersion, a), a);
+        doc.AddMember(SfpJsonKey(mqhwinfo::kHwmVersion), SfpJsonText(msHwmVersion, a), a);
+        doc.AddMember(SfpJsonKey(mqsfp::kSfpInfo), cages, a);
+        doc.AddMember(SfpJsonKey(mqhwinfo::kModulePresent), present, a);
+        doc.AddMember(SfpJsonKey(mqhwinfo::kSlot), pub != nullptr ? pub->GetSlot() : -1, a);
         RepairTexts(doc, a, "", &damaged);
         LogDamagedTexts(damaged);
         std::string published = Write(doc);
-        doc["ManagementMac"].SetString(rapidjson::StringRef(OvrelEepromConfig::kProtectedText));
+        doc[mqhwinfo::kManagementMac].SetString(rapidjson::StringRef(OvrelEepromConfig::kProtectedText));
         msPrintedJson = Write(doc);
         msVersionJson = std::move(published);
         mbBuildFailed = false;

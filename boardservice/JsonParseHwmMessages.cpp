@@ -1,6 +1,7 @@
 #include "boardservice/JsonParseHwmMessages.h"
 
 #include "JsonHelpers.h"
+#include "MqCardStatus.h"
 #include "MqSignalStatus.h"
 
 namespace rackd {
@@ -13,12 +14,12 @@ int cJsonParseHwmMessages::ParseOptSdiStatus(const char* text, uint32_t* status,
         !jsonhelpers::ParseObject(doc, text))
         return 0;
     int32_t value = 0;
-    *slot = jsonhelpers::ReadInt(doc, "Slot", value) ? value : 0;
+    *slot = jsonhelpers::ReadInt(doc, mqcardstatus::kSlot, value) ? value : 0;
     value = 0;
-    *cage = jsonhelpers::ReadInt(doc, "Cage", value) ? value : 0;
+    *cage = jsonhelpers::ReadInt(doc, mqcardstatus::kCage, value) ? value : 0;
     value = 0;
-    *connectorType = jsonhelpers::ReadInt(doc, "ConnType", value) ? value : 0;
-    return jsonhelpers::ReadUint(doc, "Status", *status) ? 1 : 0;
+    *connectorType = jsonhelpers::ReadInt(doc, mqcardstatus::kConnType, value) ? value : 0;
+    return jsonhelpers::ReadUint(doc, mqcardstatus::kStatus, *status) ? 1 : 0;
 }
 
 int cJsonParseHwmMessages::ParseHwmMessage(const char* text, int slotFilter, HwmMessage_t* record)

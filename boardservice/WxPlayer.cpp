@@ -15,6 +15,7 @@
 #include "FpgaMisc.h"
 #include "HdmiHandler.h"
 #include "JsonParseSysStatus.h"
+#include "MqCardStatus.h"
 #include "MqNames.h"
 #include "OptionCard.h"
 #include "PlatClock.h"
@@ -573,7 +574,7 @@ void cWxPlayer::PublishGlblSrcStatus()
     mGlblSrcTimer.StartWithTimeout(kGlblSrcRepeatMs);
     muGlblSrcStatus = status;
     char text[48];
-    std::snprintf(text, sizeof text, "{\"%s\" : %u}", "Status", (status >> 8) & 0xFu);
+    std::snprintf(text, sizeof text, "{\"%s\" : %u}", mqcardstatus::kStatus, (status >> 8) & 0xFu);
     (void)cStateSink::Current().Publish(mqnames::kTopicGlblSrcStatus, text); // no socket yet: dropped
 }
 

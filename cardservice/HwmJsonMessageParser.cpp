@@ -2,6 +2,7 @@
 
 #include "cardservice/CreationError.h"
 #include "JsonHelpers.h"
+#include "MqCardStatus.h"
 #include "MqStreamingStatus.h"
 
 namespace cardd {
@@ -33,7 +34,7 @@ bool cHwmJsonMessageParser::ParseClockSignalStatus(const char* json, uint32_t& s
 
 bool cHwmJsonMessageParser::ParseGlblSrcStatus(const char* json, uint32_t& status) const
 {
-    return ReadObjectUint(json, "Status", status);
+    return ReadObjectUint(json, mqcardstatus::kStatus, status);
 }
 
 bool cHwmJsonMessageParser::ParseDispMtrs2FpgaMtrs(const char* json, int32_t (&meters)[kMaxMeters],

@@ -2,6 +2,7 @@
 
 #include "cardservice/FpgaSdi.h"
 #include "cardservice/PubHandler.h"
+#include "MqCardStatus.h"
 #include "MqNames.h"
 
 #include <cstdio>
@@ -40,12 +41,15 @@ bool cSdiStatus::Update()
 
 bool cSdiStatus::FormatMessage(char (&text)[kMessageSize]) const
 {
+    using namespace mqcardstatus;
+    // The space before the last colon is the form readers know.
     const int n = std::snprintf(text, sizeof text,
-                                "{\"Status\":%u,\"Slot\":%u,\"Cage\":%u,\"Index\":%u,\"ConnType\":%u,"
-                                "\"StatusStr\" :\"%s\"}",
-                                static_cast<unsigned>(mllLastWord & 0xFFFFFFFFu), static_cast<unsigned>(miSlot),
-                                static_cast<unsigned>(miCage), static_cast<unsigned>(miInput),
-                                static_cast<unsigned>(mConnector), GetStatusString().c_str());
+                                "{\"%s\":%u,\"%s\":%u,\"%s\":%u,\"%s\":%u,\"%s\":%u,"
+                                "\"%s\" :\"%s\"}",
+                                kStatus, static_cast<unsigned>(mllLastWord & 0xFFFFFFFFu), kSlot,
+                                static_cast<unsigned>(miSlot), kCage, static_cast<unsigned>(miCage), kIndex,
+                                static_cast<unsigned>(miInput), kConnType, static_cast<unsigned>(mConnector),
+                                kStatusStr, GetStatusString().c_str());
     return n > 0 && static_cast<size_t>(n) < sizeof text;
 }
 

@@ -1,5 +1,7 @@
 #include "testsupport/SinkRecord.h"
 
+#include "MqLogRecord.h"
+
 #include <rapidjson/document.h>
 
 #include <cctype>
@@ -58,10 +60,10 @@ SinkRecord ParseSinkRecord(const std::string& frame)
         doc.Parse<rapidjson::kParseIterativeFlag>(frame.c_str(), frame.size());
         if (doc.HasParseError() || !doc.IsObject())
             return record;
-        auto type = doc.FindMember("MsgType");
-        auto level = doc.FindMember("Level");
-        auto name = doc.FindMember("Name");
-        auto message = doc.FindMember("Message");
+        auto type = doc.FindMember(mqlogrecord::kMsgType);
+        auto level = doc.FindMember(mqlogrecord::kLevel);
+        auto name = doc.FindMember(mqlogrecord::kName);
+        auto message = doc.FindMember(mqlogrecord::kMessage);
         auto end = doc.MemberEnd();
         if (type == end || !type->value.IsInt() || level == end || !level->value.IsInt() ||
             name == end || !name->value.IsString() || message == end || !message->value.IsString())
@@ -70,7 +72,7 @@ SinkRecord ParseSinkRecord(const std::string& frame)
         record.level = level->value.GetInt();
         record.name.assign(name->value.GetString(), name->value.GetStringLength());
         record.message.assign(message->value.GetString(), message->value.GetStringLength());
-        auto title = doc.FindMember("Title");
+        auto title = doc.FindMember(mqlogrecord::kTitle);
         if (title != end) {
             if (!title->value.IsString())
                 return record;

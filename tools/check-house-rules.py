@@ -52,6 +52,13 @@ checked on the product code.
         chain, or with .c_str()/.data(), also inside FpShown()), or a JSON document's string
         (...GetString()). Those names stay reserved for outside text in
         logging code: a local text gets a name of its own.
+  keys  Every key of a document that crosses programs comes from its message
+        home beside the names header (Middleware/Common/AppLib/Include/Mq*.h:
+        the constexpr texts of each). Found where a string literal that is
+        such a key is an argument of a call that writes or reads a JSON
+        document's member (RapidJSON's Key, Member lookups and AddMember,
+        the tree's Read*, Member, Has, CopyString* and the writers' Int, Bool,
+        Text, ... members), outside the homes.
   connect
         The front panels check a group of Qt connections with FpConnect
         (frontpanel/common/messaging/FpConnect.h), which makes every
@@ -105,6 +112,15 @@ IPC_NAME = re.compile(r"^[\w%.+-]+\.ipc$")
 NAMES_TOPIC = re.compile(r'\bkTopic\w*\s*=\s*"([^"]*)"')
 NAMES_TOPIC_PREFIX = re.compile(r'\bkTopic\w*Prefix\s*=\s*"([^"]*)"')
 NAMES_PROGRAM = re.compile(r'\bkApp\w*\s*=\s*"(\w+)"')
+# The message homes beside the names header: each holds its documents' keys.
+HOMES_DIR = "Middleware/Common/AppLib/Include/"
+HOME_FILE = re.compile(r"^Mq\w+\.h$")
+HOME_KEY = re.compile(r'\bconstexpr\s+const\s+char\s*\*\s*k\w+\s*=\s*"([^"]+)"')
+# Calls that take a JSON document's key: RapidJSON's and this tree's readers
+# and writers.
+KEY_CALL = re.compile(r"^(Key|Member|ObjectMember|ArrayMember|FindMember|HasMember|Has|RemoveMember|AddMember|"
+                      r"Read[A-Z]\w*|Int|Uint|Int64|Uint64|Bool|Text|Double|Uint8Array|Int16Array|BeginObject|"
+                      r"IntMember|TextMember|WordMember|IntegerMember|CopyStringMember|CopyString|TrueFlag|IsTrue)$")
 
 
 def is_test_code(path):
@@ -220,19 +236,35 @@ def as_number(text):
 
 def names_topics(root):
     """(the topics of MqNames.h, its topic prefixes: "ProbeMeterData-" ...,
-    the front-panel programs' names)."""
+    the front-panel programs' names, the message homes' keys)."""
     path = os.path.join(root, NAMES_HEADER)
     if not os.path.exists(path):
-        return set(), [], set()
+        return set(), [], set(), home_keys(root)
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
     topics = {v for v in NAMES_TOPIC.findall(text) if v}
-    return topics, [v for v in NAMES_TOPIC_PREFIX.findall(text) if v], set(NAMES_PROGRAM.findall(text))
+    return (topics, [v for v in NAMES_TOPIC_PREFIX.findall(text) if v], set(NAMES_PROGRAM.findall(text)),
+            home_keys(root))
+
+
+def home_keys(root):
+    """{key: the home headers that define it} of the message homes."""
+    keys = {}
+    folder = os.path.join(root, HOMES_DIR)
+    if not os.path.isdir(folder):
+        return keys
+    for name in sorted(os.listdir(folder)):
+        if not HOME_FILE.match(name) or HOMES_DIR + name == NAMES_HEADER:
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+            for key in HOME_KEY.findall(f.read()):
+                keys.setdefault(key, []).append(name)
+    return keys
 
 
 def is_known_topic(value, known):
     """A topic of MqNames.h, or one of its topic prefixes with the rest."""
-    topics, prefixes, _ = known
+    topics, prefixes = known[0], known[1]
     return value in topics or any(value.startswith(p) and len(value) > len(p) for p in prefixes)
 
 
@@ -244,6 +276,7 @@ def check_file(rel, text, known, found):
     """Appends (rule, rel, line, literal, message) for each broken rule."""
     toks = normalise(tokens(text))
     in_core = rel.startswith(CORE)
+    in_home = rel.startswith(HOMES_DIR) and bool(HOME_FILE.match(rel[len(HOMES_DIR):]))
     if not in_core:
         for kind, value, line in toks:
             if kind == "pp" and CZMQ_INCLUDE.match(value):
@@ -286,6 +319,9 @@ def check_file(rel, text, known, found):
                   or (is_topic(value, known)
                       and (TOPIC_CALL.search(callee) or compared_with_topic(toks, idx) or topic_constant(toks, idx)))):
                 found.append(("names", rel, line, value, f'topic "{value}" spelled out: use MqNames.h'))
+            elif value in known[3] and KEY_CALL.match(callee) and not in_home:
+                found.append(("keys", rel, line, value,
+                              f'message key "{value}" spelled out in {callee}(): use {", ".join(known[3][value])}'))
         elif kind == "num":
             number = as_number(value)
             if number is None or number < 1024:
@@ -618,6 +654,12 @@ def self_test():
         "frontpanel/Wire.cpp": ('void F(bool& ok) { FpConnect(ok, a, &A::s, this, &B::t);\n'
                                 '  if (!QObject::connect(a, &A::u, this, &B::v)) return; }\n'),
         "streaming/tests/ShownTest.cpp": 'void T(const char* topic) { printf("%s", topic); }\n',
+        "Middleware/Common/AppLib/Include/MqVolume.h": ('#pragma once\nnamespace mqvolume {\n'
+                                                        'constexpr const char* kMute = "Mute";\n}\n'),
+        "boardservice/Vol.cpp": ('#include "MqVolume.h"\nvoid F(W& w, const V& d, bool m) { w.Key(mqvolume::kMute);\n'
+                                 '  jsonhelpers::ReadBool(d, mqvolume::kMute, m); Log("Mute");\n'
+                                 '  const Word kWords[] = {{"Mute", 1}}; }\n'),
+        "boardservice/tests/VolTest.cpp": 'void T(W& w) { w.Key("Mute"); }\n',
     }
     allow = "# comment\nfrontpanel/Doc.cpp | *.ipc | a table that names endpoints for readers\n"
     cases = {
@@ -677,6 +719,13 @@ def self_test():
         "a program's name in a Qt literal": (
             {"frontpanel/X.cpp": 'void F(){ setObjectName(QStringLiteral("Metaview")); }\n'}, allow,
             'program name "Metaview"'),
+        "a home's key written": ({"boardservice/X.cpp": 'void F(W& w) { w.Key("Mute"); w.Bool(true); }\n'}, allow,
+                                 '[keys] message key "Mute" spelled out in Key(): use MqVolume.h'),
+        "a home's key read": ({"frontpanel/X.cpp": ('bool F(const V& d, bool& m) '
+                                                    '{ return jsonhelpers::ReadBool(d, "Mute", m); }\n')},
+                              allow, '[keys] message key "Mute" spelled out in ReadBool()'),
+        "a home's key added": ({"drivers/X.cpp": 'void F(V& o, A& a) { o.AddMember("Mute", true, a); }\n'}, allow,
+                               '[keys] message key "Mute" spelled out in AddMember()'),
         "connections chained": (
             {"frontpanel/X.cpp": ('void F() { const bool ok = connect(a, &A::s, this, &B::t) &&\n'
                                   '  QObject::connect(a, &A::u, this, &B::v); }\n')},

@@ -1,5 +1,7 @@
 #include "HwInfoFile.h"
 
+#include "MqHwInfo.h"
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -79,23 +81,23 @@ std::string cHwInfoFile::Build(const std::string& managementMac, const std::vect
     rapidjson::StringBuffer sb;
     rapidjson::Writer<rapidjson::StringBuffer> w(sb);
     w.StartObject();
-    w.Key("ManagementMac");
+    w.Key(mqhwinfo::kManagementMac);
     String(w, managementMac);
-    w.Key("PcbInfo");
+    w.Key(mqhwinfo::kPcbInfo);
     w.StartObject();
     for (const PcbInfo_t& board : boards) {
         String(w, board.Name);
         w.StartObject();
-        w.Key("QPN");
+        w.Key(mqhwinfo::kQpn);
         String(w, board.QPN);
-        w.Key("AssyRev");
+        w.Key(mqhwinfo::kAssyRev);
         String(w, board.AssyRev);
-        w.Key("ArtRev");
+        w.Key(mqhwinfo::kArtRev);
         String(w, board.ArtRev);
         w.EndObject();
     }
     w.EndObject();
-    w.Key("BootId");
+    w.Key(mqhwinfo::kBootId);
     w.Int(bootId);
     w.EndObject();
     return std::string(sb.GetString(), sb.GetSize());

@@ -20,5 +20,8 @@ inline rapidjson::Value SfpJsonText(const std::string& text, SfpJsonAlloc& a)
     return rapidjson::Value(text.c_str(), rapidjson::SizeType(text.size()), a);
 }
 
+// A member's key: a constant of the message homes (MqSfp.h), not copied.
+inline rapidjson::GenericStringRef<char> SfpJsonKey(const char* key) { return rapidjson::StringRef(key); }
+
 // Literal texts of the system (state and value texts).
 inline rapidjson::Value SfpJsonLiteral(const char* text) { return rapidjson::Value(rapidjson::StringRef(text)); }

@@ -1,5 +1,7 @@
 #include "SfpStatusJson.h"
 
+#include "MqPreset.h"
+#include "MqSfp.h"
 #include "NetworkUtils.h"
 #include "Sfp.h"
 #include "SfpApprovalTables.h"
@@ -38,26 +40,26 @@ Value NetworkObject(const SfpFlowNet_s& net, SfpJsonAlloc& a)
     char mac[18];
     GetMacStringFromBytes(mac, net.dstMac);
     Value o(rapidjson::kObjectType);
-    o.AddMember("SourceIP", IpText(net.srcIp, a), a);
-    o.AddMember("DestinationIP", IpText(net.dstIp, a), a);
-    o.AddMember("IGMPSrcIP", IpText(net.igmpIp, a), a);
-    o.AddMember("DestinationMAC", SfpJsonText(mac, a), a);
-    o.AddMember("DestinationPort", Value(unsigned(net.dstPort)), a);
-    o.AddMember("SourcePort", Value(unsigned(net.srcPort)), a);
-    o.AddMember("VLANTag", Value(unsigned(net.vlanId)), a);
-    o.AddMember("PacketCount", Value(net.pktCount), a);
+    o.AddMember(SfpJsonKey(mqsfp::kSourceIp), IpText(net.srcIp, a), a);
+    o.AddMember(SfpJsonKey(mqsfp::kDestinationIp), IpText(net.dstIp, a), a);
+    o.AddMember(SfpJsonKey(mqsfp::kIgmpSrcIp), IpText(net.igmpIp, a), a);
+    o.AddMember(SfpJsonKey(mqsfp::kDestinationMac), SfpJsonText(mac, a), a);
+    o.AddMember(SfpJsonKey(mqsfp::kDestinationPort), Value(unsigned(net.dstPort)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kSourcePort), Value(unsigned(net.srcPort)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kVlanTag), Value(unsigned(net.vlanId)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kPacketCount), Value(net.pktCount), a);
     return o;
 }
 
 Value FilterObject(uint8_t filter, SfpJsonAlloc& a)
 {
     Value o(rapidjson::kObjectType);
-    o.AddMember("SourceIP", Value((filter & SFP_FILTER_SRC_IP) != 0), a);
-    o.AddMember("SourcePort", Value((filter & SFP_FILTER_SRC_PORT) != 0), a);
-    o.AddMember("DestinationIP", Value((filter & SFP_FILTER_DST_IP) != 0), a);
-    o.AddMember("DestinationPort", Value((filter & SFP_FILTER_DST_PORT) != 0), a);
-    o.AddMember("DestinationMAC", Value((filter & SFP_FILTER_DST_MAC) != 0), a);
-    o.AddMember("VLANTag", Value((filter & SFP_FILTER_VLAN) != 0), a);
+    o.AddMember(SfpJsonKey(mqsfp::kSourceIp), Value((filter & SFP_FILTER_SRC_IP) != 0), a);
+    o.AddMember(SfpJsonKey(mqsfp::kSourcePort), Value((filter & SFP_FILTER_SRC_PORT) != 0), a);
+    o.AddMember(SfpJsonKey(mqsfp::kDestinationIp), Value((filter & SFP_FILTER_DST_IP) != 0), a);
+    o.AddMember(SfpJsonKey(mqsfp::kDestinationPort), Value((filter & SFP_FILTER_DST_PORT) != 0), a);
+    o.AddMember(SfpJsonKey(mqsfp::kDestinationMac), Value((filter & SFP_FILTER_DST_MAC) != 0), a);
+    o.AddMember(SfpJsonKey(mqsfp::kVlanTag), Value((filter & SFP_FILTER_VLAN) != 0), a);
     return o;
 }
 
@@ -67,11 +69,11 @@ bool Enabled(uint8_t flowEnable) { return flowEnable != 0 && flowEnable != 0xFF;
 Value FlowHead(const char* name, bool enabled, const SfpFlowNet_s& net, uint8_t filter, SfpJsonAlloc& a)
 {
     Value o(rapidjson::kObjectType);
-    o.AddMember("Flow", SfpJsonLiteral(name), a);
-    o.AddMember("EnableFlow", Value(enabled), a);
+    o.AddMember(SfpJsonKey(mqsfp::kFlow), SfpJsonLiteral(name), a);
+    o.AddMember(SfpJsonKey(mqsfp::kEnableFlow), Value(enabled), a);
     if (enabled) {
-        o.AddMember("NetworkSettings", NetworkObject(net, a), a);
-        o.AddMember("Filter", FilterObject(filter, a), a);
+        o.AddMember(SfpJsonKey(mqsfp::kNetworkSettings), NetworkObject(net, a), a);
+        o.AddMember(SfpJsonKey(mqsfp::kFilter), FilterObject(filter, a), a);
     }
     return o;
 }
@@ -81,9 +83,9 @@ Value VideoObject(const cSfpVideoFlow& video, SfpJsonAlloc& a)
     const SfpVideoFlowRec_s& r = video.mRecord;
     Value o = FlowHead("Video", Enabled(r.flowEnable), r.net, r.flowFilter, a);
     if (Enabled(r.flowEnable)) {
-        o.AddMember("SenderType", SfpJsonLiteral(SfpSenderTypeText(r.senderType)), a);
-        o.AddMember("SequenceError", Value(unsigned(r.sequenceErrors)), a);
-        o.AddMember("VideoFormat", SfpJsonText(video.VideoFormatText(), a), a);
+        o.AddMember(SfpJsonKey(mqsfp::kSenderType), SfpJsonLiteral(SfpSenderTypeText(r.senderType)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kSequenceError), Value(unsigned(r.sequenceErrors)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kVideoFormat), SfpJsonText(video.VideoFormatText(), a), a);
     }
     return o;
 }
@@ -93,10 +95,10 @@ Value AudioObject(const SfpAudioFlowRec_s& r, int n, SfpJsonAlloc& a)
     static const char* const names[kSfpAudioFlows] = {"Audio 1", "Audio 2", "Audio 3", "Audio 4"};
     Value o = FlowHead(names[n], Enabled(r.flowEnable), r.net, r.flowFilter, a);
     if (Enabled(r.flowEnable)) {
-        o.AddMember("NumberOfSDIChannels", Value(unsigned(r.numChannels)), a);
-        o.AddMember("SamplingRate", Value(unsigned(r.samplingRate)), a);
-        o.AddMember("AudioPacketTime", SfpJsonLiteral(SfpPacketTimeText(r.packetTime)), a);
-        o.AddMember("AudioFormat", SfpJsonLiteral(SfpAudioFormatText(r.audioFormat)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kNumberOfSdiChannels), Value(unsigned(r.numChannels)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kSamplingRate), Value(unsigned(r.samplingRate)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kAudioPacketTime), SfpJsonLiteral(SfpPacketTimeText(r.packetTime)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kAudioFormat), SfpJsonLiteral(SfpAudioFormatText(r.audioFormat)), a);
     }
     return o;
 }
@@ -106,14 +108,14 @@ Value PtpObject(const SfpRefClkConfigRec_s& r, SfpJsonAlloc& a)
     char gm[24];
     SfpGrandmasterText(gm, r.grandmasterId);
     Value o(rapidjson::kObjectType);
-    o.AddMember("PTPStatus", SfpJsonLiteral(SfpPtpLockText(r.lock)), a);
-    o.AddMember("PTPMode", SfpJsonLiteral(SfpPtpModeText(uint8_t((r.control >> 1) & 0x03))), a);
-    o.AddMember("PTPPresence", SfpJsonLiteral(SfpPtpPresenceText(r.presence)), a);
-    o.AddMember("PTPMaster", SfpJsonLiteral(SfpMasterControlText(r.control & 0x01)), a);
-    o.AddMember("GMID", SfpJsonText(gm, a), a);
-    o.AddMember("DomainNumber", Value(unsigned(r.domainNumber)), a);
-    o.AddMember("DSCP", Value(unsigned(r.dscp)), a);
-    o.AddMember("VlanID", Value(unsigned(r.vlanId)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kPtpStatus), SfpJsonLiteral(SfpPtpLockText(r.lock)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kPtpMode), SfpJsonLiteral(SfpPtpModeText(uint8_t((r.control >> 1) & 0x03))), a);
+    o.AddMember(SfpJsonKey(mqsfp::kPtpPresence), SfpJsonLiteral(SfpPtpPresenceText(r.presence)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kPtpMaster), SfpJsonLiteral(SfpMasterControlText(r.control & 0x01)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kGmid), SfpJsonText(gm, a), a);
+    o.AddMember(SfpJsonKey(mqsfp::kDomainNumber), Value(unsigned(r.domainNumber)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kDscp), Value(unsigned(r.dscp)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kVlanId), Value(unsigned(r.vlanId)), a);
     return o;
 }
 
@@ -121,14 +123,14 @@ Value ReferenceObject(const SfpDecoderConfigRec_s& r, SfpJsonAlloc& a)
 {
     const bool lines = (r.offsetMode & 0x01) != 0;
     Value o(rapidjson::kObjectType);
-    o.AddMember("OffsetMode", SfpJsonLiteral(SfpOffsetModeText(lines ? 1 : 0)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kOffsetMode), SfpJsonLiteral(SfpOffsetModeText(lines ? 1 : 0)), a);
     if (lines) {
-        o.AddMember("VideoPixels", Value(unsigned(r.videoPixels)), a);
-        o.AddMember("VideoLines", Value(unsigned(r.videoLines)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kVideoPixels), Value(unsigned(r.videoPixels)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kVideoLines), Value(unsigned(r.videoLines)), a);
     } else {
-        o.AddMember("uSecondUnits", Value(int64_t(r.microseconds)), a);
+        o.AddMember(SfpJsonKey(mqsfp::kMicroseconds), Value(int64_t(r.microseconds)), a);
     }
-    o.AddMember("AudioDelay", Value(int64_t(r.audioDelay)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kAudioDelay), Value(int64_t(r.audioDelay)), a);
     return o;
 }
 
@@ -139,11 +141,11 @@ Value Signals2110(const cSfp& cage, SfpJsonAlloc& a)
     for (int n = 0; n < kSfpAudioFlows; ++n)
         primary.PushBack(AudioObject(cage.Audio().mRecords[n], n, a), a);
     Value flows(rapidjson::kObjectType);
-    flows.AddMember("Primary", primary, a);
+    flows.AddMember(SfpJsonKey(mqsfp::kPrimary), primary, a);
     Value s(rapidjson::kObjectType);
-    s.AddMember("Flows", flows, a);
-    s.AddMember("PTP", PtpObject(cage.RefClk().mRecord, a), a);
-    s.AddMember("Reference", ReferenceObject(cage.Decoder().mRecord, a), a);
+    s.AddMember(SfpJsonKey(mqsfp::kFlows), flows, a);
+    s.AddMember(SfpJsonKey(mqsfp::kPtp), PtpObject(cage.RefClk().mRecord, a), a);
+    s.AddMember(SfpJsonKey(mqsfp::kReference), ReferenceObject(cage.Decoder().mRecord, a), a);
     return s;
 }
 
@@ -153,16 +155,16 @@ Value Signals2022(const cSfp& cage, SfpJsonAlloc& a)
     const bool enabled = r.enabled != 0;
     Value flow = FlowHead("2022", enabled, r.net, r.flowFilter, a);
     if (enabled) {
-        flow.AddMember("VideoFormat", SfpJsonText(cage.Flow2022().VideoFormatText(), a), a);
-        flow.AddMember("isAlive", Value(r.alive != 0), a);
-        flow.AddMember("DataGramRate", Value(int64_t(r.datagramRate)), a);
+        flow.AddMember(SfpJsonKey(mqsfp::kVideoFormat), SfpJsonText(cage.Flow2022().VideoFormatText(), a), a);
+        flow.AddMember(SfpJsonKey(mqsfp::kIsAlive), Value(r.alive != 0), a);
+        flow.AddMember(SfpJsonKey(mqsfp::kDataGramRate), Value(int64_t(r.datagramRate)), a);
     }
     Value primary(rapidjson::kArrayType);
     primary.PushBack(flow, a);
     Value flows(rapidjson::kObjectType);
-    flows.AddMember("Primary", primary, a);
+    flows.AddMember(SfpJsonKey(mqsfp::kPrimary), primary, a);
     Value s(rapidjson::kObjectType);
-    s.AddMember("Flows", flows, a);
+    s.AddMember(SfpJsonKey(mqsfp::kFlows), flows, a);
     return s;
 }
 
@@ -170,26 +172,26 @@ Value CageObject(const cSfpManager& manager, int index, SfpJsonAlloc& a)
 {
     const SfpCageInfo_s& info = manager.CageInfo(index);
     Value o(rapidjson::kObjectType);
-    o.AddMember("Slot", Value(0u), a);
-    o.AddMember("Cage", Value(unsigned(index + 1)), a);
-    o.AddMember("Present", Value(info.present != 0), a);
-    o.AddMember("Software-Defined", Value(info.hw.swDefined != 0), a);
+    o.AddMember(SfpJsonKey(mqpreset::kSlot), Value(0u), a);
+    o.AddMember(SfpJsonKey(mqpreset::kCage), Value(unsigned(index + 1)), a);
+    o.AddMember(SfpJsonKey(mqsfp::kPresent), Value(info.present != 0), a);
+    o.AddMember(SfpJsonKey(mqsfp::kSoftwareDefined), Value(info.hw.swDefined != 0), a);
     if (!info.present || !info.hw.swDefined)
         return o;
     const bool indexOk = info.activePersonality < kSfpPersonalities;
     Value pers(rapidjson::kObjectType);
     if (indexOk)
         cSfpPersonality::AddToJson(info.personalities[info.activePersonality], pers, a);
-    o.AddMember("Personality", pers, a);
+    o.AddMember(SfpJsonKey(mqsfp::kPersonality), pers, a);
     AddSfpNetworkConfigJson(info, o, a);
     const cSfp* cage = manager.Cage(index);
     if (!indexOk || cage == nullptr)
         return o;
     const uint32_t id = info.personalities[info.activePersonality].id;
     if (SfpIs2110Personality(id))
-        o.AddMember("Signals", Signals2110(*cage, a), a);
+        o.AddMember(SfpJsonKey(mqsfp::kSignals), Signals2110(*cage, a), a);
     else if (SfpIs2022Personality(id))
-        o.AddMember("Signals", Signals2022(*cage, a), a);
+        o.AddMember(SfpJsonKey(mqsfp::kSignals), Signals2022(*cage, a), a);
     return o;
 }
 
@@ -205,7 +207,7 @@ std::string GetFlowStatusMessageStr(const cSfpManager& manager)
         Value cages(rapidjson::kArrayType);
         for (int i = 0; i < kSfpCages; ++i)
             cages.PushBack(CageObject(manager, i, a), a);
-        doc.AddMember("SfpInfo", cages, a);
+        doc.AddMember(SfpJsonKey(mqsfp::kSfpInfo), cages, a);
         return Compact(doc);
     } catch (const std::exception& e) {
         SITE_ERROR("GetFlowStatusMessageStr Exception %s", e.what());
@@ -220,11 +222,11 @@ std::string SfpWriteStatusJson(int cageIndex, const SfpWriteStatus_s& status)
     try {
         rapidjson::Document doc(rapidjson::kObjectType);
         SfpJsonAlloc& a = doc.GetAllocator();
-        doc.AddMember("Slot", Value(0u), a);
-        doc.AddMember("Cage", Value(unsigned(cageIndex + 1)), a);
-        doc.AddMember("StatusCode", Value(unsigned(status.statusCode)), a);
-        doc.AddMember("StatusCodeStr", SfpJsonLiteral(StatusCodeName(status.statusCode)), a);
-        doc.AddMember("CmdTS", Value(status.requestTs), a);
+        doc.AddMember(SfpJsonKey(mqpreset::kSlot), Value(0u), a);
+        doc.AddMember(SfpJsonKey(mqpreset::kCage), Value(unsigned(cageIndex + 1)), a);
+        doc.AddMember(SfpJsonKey(mqsfp::kStatusCode), Value(unsigned(status.statusCode)), a);
+        doc.AddMember(SfpJsonKey(mqsfp::kStatusCodeStr), SfpJsonLiteral(StatusCodeName(status.statusCode)), a);
+        doc.AddMember(SfpJsonKey(mqsfp::kCmdTs), Value(status.requestTs), a);
         return Compact(doc);
     } catch (const std::exception& e) {
         SITE_ERROR("cSfpManager::GetWriteStatusMessageStr Exception %s", e.what());

@@ -1,5 +1,7 @@
 #include "DataRecords.h"
 
+#include "MqStreamingStatus.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -150,9 +152,10 @@ std::string SignalStatusRecord(const std::string& sid, const SignalStatus& statu
     Text(w, "sid", sid);
     w.Key("m");
     w.StartObject();
-    w.Key("ClockSignalStatus");
+    // The status the card reported, under its own keys.
+    w.Key(mqstreaming::kClockSignalStatus);
     w.Int(status.clockSignalStatus);
-    Text(w, "SignalStatusStr", status.signalStatus);
+    Text(w, mqsignal::kSignalStatusStr, status.signalStatus);
     w.Key("Hdr");
     w.Int(status.hdr);
     w.Key("OutBitrate");

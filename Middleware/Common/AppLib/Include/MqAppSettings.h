@@ -53,4 +53,17 @@ constexpr const char* kFpDisabled = "FpDisabled";
 constexpr const char* kAlwaysAsk = "AlwaysAsk";
 constexpr const char* kPasscode = "Passcode";
 
+// The menu's pages (the menu information's kMain): nested arrays of pages.
+constexpr const char* kMain = "Main";
+constexpr const char* kPages = "Pages";
+constexpr const char* kPageName = "Name";
+constexpr const char* kIsLocked = "isLocked";
+
+// The preset groups the application server offers ("AppAvailableGroups").
+constexpr const char* kGroups = "Groups";
+constexpr const char* kPresets = "Presets";
+constexpr const char* kId = "Id";
+constexpr const char* kName = "Name"; // a group's or a preset's
+constexpr const char* kFavorite = "Favorite";
+
 } // namespace mqappsettings

@@ -27,6 +27,12 @@ constexpr const char* kUid = "UID"; // the last stream command's user id
 constexpr const char* kFup = "fup";
 constexpr const char* kStreaming = "Streaming"; // one of the words below
 
+// The application server's stream command, "AppStreamInfo"
+// (kTopicAppStreamInfo, read by Rackd's cJsonParseStreamInfo), names the
+// stream with the same keys: kStart (a boolean there), kClusterId,
+// kMeterSet, kCmdTS and the user id under kUserId.
+constexpr const char* kUserId = "UserID";
+
 // The streaming state's words.
 constexpr const char* kStreamingEnabled = "Enabled";
 constexpr const char* kStreamingDisabled = "Disabled";

@@ -2,6 +2,7 @@
 
 #include "LogText.h"
 #include "MqEndpoint.h"
+#include "MqLogRecord.h"
 #include "MqNames.h"
 
 #include <czmq.h>
@@ -253,18 +254,18 @@ bool Logger::SendJsonLocked(MsgType_e type, MsgLevel_e level, const char* messag
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         writer.StartObject();
-        writer.Key("MsgType");
+        writer.Key(mqlogrecord::kMsgType);
         writer.Int(static_cast<int>(type));
-        writer.Key("Level");
+        writer.Key(mqlogrecord::kLevel);
         writer.Int(static_cast<int>(level));
-        writer.Key("Name");
+        writer.Key(mqlogrecord::kName);
         writer.String(LogValidUtf8(mName, strlen(mName)).c_str());
         // Texts from outside (topics, documents) may hold any bytes: the
         // record stays valid UTF-8 JSON whatever they are.
-        writer.Key("Message");
+        writer.Key(mqlogrecord::kMessage);
         writer.String(LogValidUtf8(message, strlen(message)).c_str());
         if (type == MsgType_Notify && title != nullptr) {
-            writer.Key("Title");
+            writer.Key(mqlogrecord::kTitle);
             writer.String(LogValidUtf8(title, strlen(title)).c_str());
         }
         writer.EndObject();

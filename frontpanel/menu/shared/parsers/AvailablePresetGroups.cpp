@@ -1,6 +1,7 @@
 #include "AvailablePresetGroups.h"
 
 #include "JsonHelpers.h"
+#include "MqAppSettings.h"
 
 #include <exception>
 #include <utility>
@@ -10,7 +11,7 @@ namespace {
 // A JSON integer of the int64 range.
 bool ReadId(const rapidjson::Value& obj, int64_t& id)
 {
-    const rapidjson::Value* value = jsonhelpers::Member(obj, "Id");
+    const rapidjson::Value* value = jsonhelpers::Member(obj, mqappsettings::kId);
     if (value == nullptr || !value->IsInt64())
         return false;
     id = value->GetInt64();
@@ -19,7 +20,7 @@ bool ReadId(const rapidjson::Value& obj, int64_t& id)
 
 bool IsFavorite(const rapidjson::Value& preset)
 {
-    const rapidjson::Value* value = jsonhelpers::Member(preset, "Favorite");
+    const rapidjson::Value* value = jsonhelpers::Member(preset, mqappsettings::kFavorite);
     return value != nullptr && value->IsInt64() && value->GetInt64() == 1;
 }
 
@@ -30,13 +31,13 @@ std::vector<cAvailablePresetGroups::Preset_t> ReadPresets(const rapidjson::Value
 {
     std::vector<cAvailablePresetGroups::Preset_t> presets;
     std::unordered_map<int64_t, size_t> index;
-    const rapidjson::Value* array = jsonhelpers::ArrayMember(group, "Presets");
+    const rapidjson::Value* array = jsonhelpers::ArrayMember(group, mqappsettings::kPresets);
     if (array == nullptr)
         return presets;
     for (const rapidjson::Value& entry : array->GetArray()) {
         int64_t id = 0;
         std::string name;
-        if (!entry.IsObject() || !jsonhelpers::ReadString(entry, "Name", name) || !ReadId(entry, id))
+        if (!entry.IsObject() || !jsonhelpers::ReadString(entry, mqappsettings::kName, name) || !ReadId(entry, id))
             continue;
         cAvailablePresetGroups::Preset_t preset{id, IsFavorite(entry), std::move(name)};
         if (preset.Favorite)
@@ -76,13 +77,13 @@ bool cAvailablePresetGroups::Decode(const char* text)
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, text))
             return false;
-        const rapidjson::Value* groups = jsonhelpers::ArrayMember(doc, "Groups");
+        const rapidjson::Value* groups = jsonhelpers::ArrayMember(doc, mqappsettings::kGroups);
         if (groups == nullptr)
             return false;
         for (const rapidjson::Value& group : groups->GetArray()) {
             int64_t id = 0;
             std::string name;
-            if (!group.IsObject() || !ReadId(group, id) || !jsonhelpers::ReadString(group, "Name", name))
+            if (!group.IsObject() || !ReadId(group, id) || !jsonhelpers::ReadString(group, mqappsettings::kName, name))
                 continue;
             AddGroup(id, std::move(name), ReadPresets(group, mFavorites));
         }

@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "FpText.h"
 #include "JsonHelpers.h"
+#include "MqHwInfo.h"
 
 #include <exception>
 #include <string>
@@ -28,7 +29,7 @@ int cJsonParseHwInfo::Parse(const char* text, HardwareInfo_s* record)
             FP_CONSOLE_LIMITED(FpZuzError, "Hardware Information  does not contain Anything.");
             return -1;
         }
-        const rapidjson::Value* info = jsonhelpers::ObjectMember(doc, "HwInformation");
+        const rapidjson::Value* info = jsonhelpers::ObjectMember(doc, mqhwinfo::kHwInformation);
         if (info == nullptr) {
             FpConsoleLine("", "No Hardware Info.");
             return -1;
@@ -38,13 +39,13 @@ int cJsonParseHwInfo::Parse(const char* text, HardwareInfo_s* record)
             FpConsoleLine("", "No Main board Info.");
             return -1;
         }
-        CopyStringMember(*mainBoard, "SerialNumber", record->SerialNumber, sizeof(record->SerialNumber));
-        CopyStringMember(*mainBoard, "ManagementMac", record->ManagementMac,
+        CopyStringMember(*mainBoard, mqhwinfo::kSerialNumber, record->SerialNumber, sizeof(record->SerialNumber));
+        CopyStringMember(*mainBoard, mqhwinfo::kManagementMac, record->ManagementMac,
                          sizeof(record->ManagementMac));
-        jsonhelpers::ReadInt(*mainBoard, "BootId", record->BootId);
-        if (const rapidjson::Value* pcb = jsonhelpers::ObjectMember(*mainBoard, "PcbInfo")) {
-            if (const rapidjson::Value* card = jsonhelpers::ObjectMember(*pcb, "OptionCard"))
-                CopyStringMember(*card, "QPN", record->Qpn, sizeof(record->Qpn));
+        jsonhelpers::ReadInt(*mainBoard, mqhwinfo::kBootId, record->BootId);
+        if (const rapidjson::Value* pcb = jsonhelpers::ObjectMember(*mainBoard, mqhwinfo::kPcbInfo)) {
+            if (const rapidjson::Value* card = jsonhelpers::ObjectMember(*pcb, mqhwinfo::kOptionCard))
+                CopyStringMember(*card, mqhwinfo::kQpn, record->Qpn, sizeof(record->Qpn));
         }
         return 0;
     } catch (const std::exception&) {

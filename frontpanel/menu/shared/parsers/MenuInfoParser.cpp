@@ -32,14 +32,14 @@ void WalkPages(const rapidjson::Value& pages, std::map<int, cMenuInfoParser::cPa
         const rapidjson::Value& entry = (*array)[index];
         if (!entry.IsObject())
             continue;
-        const rapidjson::Value* name = jsonhelpers::Member(entry, "Name");
-        const rapidjson::Value* locked = jsonhelpers::Member(entry, "isLocked");
+        const rapidjson::Value* name = jsonhelpers::Member(entry, mqappsettings::kPageName);
+        const rapidjson::Value* locked = jsonhelpers::Member(entry, mqappsettings::kIsLocked);
         if (name != nullptr && name->IsString() && locked != nullptr && locked->IsBool()) {
             map[count] = cMenuInfoParser::cPage{
                 std::string(name->GetString(), name->GetStringLength()), locked->GetBool()};
             ++count;
         }
-        if (const rapidjson::Value* children = jsonhelpers::ArrayMember(entry, "Pages"))
+        if (const rapidjson::Value* children = jsonhelpers::ArrayMember(entry, mqappsettings::kPages))
             stack.emplace_back(children, 0);
     }
 }
@@ -74,8 +74,8 @@ bool cMenuInfoParser::Parse(const char* text)
         jsonhelpers::ReadBool(doc, mqappsettings::kFpDisabled, next.mbFpDisabled);
         jsonhelpers::ReadBool(doc, mqappsettings::kAlwaysAsk, next.mbAlwaysAsk);
         jsonhelpers::ReadString(doc, mqappsettings::kPasscode, next.msPasscode);
-        if (const rapidjson::Value* main = jsonhelpers::ObjectMember(doc, "Main")) {
-            if (const rapidjson::Value* pages = jsonhelpers::ArrayMember(*main, "Pages")) {
+        if (const rapidjson::Value* main = jsonhelpers::ObjectMember(doc, mqappsettings::kMain)) {
+            if (const rapidjson::Value* pages = jsonhelpers::ArrayMember(*main, mqappsettings::kPages)) {
                 next.mPages.clear();
                 next.miPageCount = 0;
                 WalkPages(*pages, next.mPages, next.miPageCount);

@@ -3,6 +3,7 @@
 #include "FpJsonWriter.h"
 #include "JsonParseWebRecall.h"
 #include "MqNames.h"
+#include "MqPreset.h"
 
 #include <cstdint>
 #include <exception>
@@ -28,7 +29,7 @@ void cJpwPresetRecall::PublishPresetRecall(const PresetRecall_s* pRecall)
         if (pRecall == nullptr)
             throw std::invalid_argument("no record");
         cFpJsonWriter doc;
-        doc.Int("PresetId", pRecall->PresetId);
+        doc.Int(mqpreset::kPresetId, pRecall->PresetId);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Preset Select.");

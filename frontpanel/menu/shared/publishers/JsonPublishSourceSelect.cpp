@@ -2,6 +2,7 @@
 
 #include "FpJsonWriter.h"
 #include "MqNames.h"
+#include "MqPreset.h"
 
 #include <exception>
 
@@ -19,12 +20,12 @@ void cJsonPublishSourceSelect::PublishSourceSelect(const QString& InputType, uin
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Text("InputType", InputType.toUtf8().toStdString())
-            .Int("InputNo", InputNo)
-            .Text("ConnectorType", ConnectorType.toUtf8().toStdString())
-            .Int("Cage", Cage)
-            .Int("Slot", Slot)
-            .Int("ChannelGroup", ChannelGroup);
+        doc.Text(mqpreset::kInputType, InputType.toUtf8().toStdString())
+            .Int(mqpreset::kInputNo, InputNo)
+            .Text(mqpreset::kConnectorType, ConnectorType.toUtf8().toStdString())
+            .Int(mqpreset::kCage, Cage)
+            .Int(mqpreset::kSlot, Slot)
+            .Int(mqpreset::kChannelGroup, ChannelGroup);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Source Select.");

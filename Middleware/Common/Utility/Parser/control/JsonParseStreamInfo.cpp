@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqStreamingStatus.h"
 #include "PeerMessageParse.h"
 
 #include <rapidjson/document.h>
@@ -29,15 +30,15 @@ int cJsonParseStreamInfo::ParseStreamInfo(const char* text, unsigned defaultClus
         miClusterId = LimitCluster(defaultCluster);
         return 0;
     }
-    if (!jsonhelpers::ReadBool(doc, "Start", mbStart))
+    if (!jsonhelpers::ReadBool(doc, mqstreaming::kStart, mbStart))
         return 0;
     if (mbStart) {
         int32_t cluster = 0;
-        if (controljson::ReadNonNegativeInt(doc, "ClusterId", cluster))
+        if (controljson::ReadNonNegativeInt(doc, mqstreaming::kClusterId, cluster))
             miClusterId = LimitCluster(cluster);
-        controljson::ReadNonNegativeInt(doc, "MeterSet", miMeterSet);
-        jsonhelpers::ReadUint(doc, "CmdTS", muCmdTS);
-        controljson::ReadNonNegativeInt(doc, "UserID", miUserID);
+        controljson::ReadNonNegativeInt(doc, mqstreaming::kMeterSet, miMeterSet);
+        jsonhelpers::ReadUint(doc, mqstreaming::kCmdTS, muCmdTS);
+        controljson::ReadNonNegativeInt(doc, mqstreaming::kUserId, miUserID);
     }
     return 1;
 }

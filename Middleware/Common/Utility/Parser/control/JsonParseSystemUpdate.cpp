@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqHeartbeat.h"
 #include "MqSystemServices.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ int cJsonParseSystemUpdate::ParseSystemCommand(const char* text)
         return -1;
     }
     int32_t command = -1;
-    jsonhelpers::ReadInt(doc, "Command", command);
+    jsonhelpers::ReadInt(doc, mqheartbeat::kCommand, command);
     return command;
 }
 

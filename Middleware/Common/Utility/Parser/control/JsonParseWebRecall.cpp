@@ -2,6 +2,7 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "MqPanelDocuments.h"
 
 using controljson::CopyStringMember;
@@ -35,16 +36,16 @@ int cJsonParseWebRecall::Parse(const char* text, PresetRecall_s* recall)
     rapidjson::Document doc;
     if (!ParsePreset(doc, text, recall != nullptr))
         return -1;
-    ReadTrueOnly(doc, "SourceSelect", recall->SourceSelect);
-    const rapidjson::Value* name = jsonhelpers::ObjectMember(doc, "Name");
+    ReadTrueOnly(doc, mqpreset::kSourceSelect, recall->SourceSelect);
+    const rapidjson::Value* name = jsonhelpers::ObjectMember(doc, mqpreset::kName);
     if (name == nullptr) {
         PrintFailure("There is no Name Object for Parsing. ");
         return -1;
     }
-    CopyStringMember(*name, "Group", recall->Group);
-    CopyStringMember(*name, "Program", recall->Program);
-    CopyStringMember(*name, "Preset", recall->Preset);
-    recall->Repub = controljson::IsTrue(doc, "Repub");
+    CopyStringMember(*name, mqpreset::kGroupName, recall->Group);
+    CopyStringMember(*name, mqpreset::kProgramName, recall->Program);
+    CopyStringMember(*name, mqpreset::kPresetName, recall->Preset);
+    recall->Repub = controljson::IsTrue(doc, mqpreset::kRepub);
     recall->OriginFromFp = controljson::IsTrue(doc, mqpanel::kOriginFromFp);
     return 0;
 }
@@ -55,21 +56,21 @@ int cJsonParseWebRecall::ParseSourceSelectParams(const char* text, SourceSelectP
     if (!ParsePreset(doc, text, params != nullptr))
         return -1;
     ReadTrueOnly(doc, mqpanel::kOriginFromFp, params->OriginFromFp);
-    if (!controljson::Has(doc, "SourceSelect")) {
+    if (!controljson::Has(doc, mqpreset::kSourceSelect)) {
         PrintFailure("Source not Select. ");
         return -1;
     }
-    const rapidjson::Value* source = jsonhelpers::ObjectMember(doc, "SourceSelectParams");
+    const rapidjson::Value* source = jsonhelpers::ObjectMember(doc, mqpreset::kSourceSelectParams);
     if (source == nullptr) {
         PrintFailure("There is no Source Select Params Object for Parsing. ");
         return -1;
     }
-    ReadByte(*source, "Cage", params->Cage);
-    CopyStringMember(*source, "ConnectorType", params->ConnectorType);
-    ReadByte(*source, "InputNo", params->InputNo);
-    CopyStringMember(*source, "InputType", params->InputType);
-    ReadByte(*source, "Slot", params->Slot);
-    if (!ReadByte(*source, "ChannelGroup", params->ChannelGroup))
+    ReadByte(*source, mqpreset::kCage, params->Cage);
+    CopyStringMember(*source, mqpreset::kConnectorType, params->ConnectorType);
+    ReadByte(*source, mqpreset::kInputNo, params->InputNo);
+    CopyStringMember(*source, mqpreset::kInputType, params->InputType);
+    ReadByte(*source, mqpreset::kSlot, params->Slot);
+    if (!ReadByte(*source, mqpreset::kChannelGroup, params->ChannelGroup))
         params->ChannelGroup = 0;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "JsonParseDolbyDecoderSettings.h"
 
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "LogRate.h"
 
 #include <cfloat>
@@ -54,68 +55,68 @@ void cDolbyDecoderSettingsParser::ResetDecoderSettings()
 
 void cDolbyDecoderSettingsParser::ApplyDecoderConfig(const rapidjson::Value& config)
 {
-    ReadString(config, "SpeakerConfig", msSpeakerConfig);
-    ReadString(config, "StereoDownMixMode", msDownMixMode);
-    ReadString(config, "VisualiserView", msVisualiserMode);
-    ReadBool(config, "AtmosDecode", mbAtmosDecode);
-    ReadBool(config, "SurroundMix", mbSurroundUpMix);
+    ReadString(config, mqpreset::kSpeakerConfig, msSpeakerConfig);
+    ReadString(config, mqpreset::kStereoDownMixMode, msDownMixMode);
+    ReadString(config, mqpreset::kVisualiserView, msVisualiserMode);
+    ReadBool(config, mqpreset::kAtmosDecode, mbAtmosDecode);
+    ReadBool(config, mqpreset::kSurroundMix, mbSurroundUpMix);
 }
 
 // False when one of the three keys is missing.
 bool cDolbyDecoderSettingsParser::ApplyDDPlusConfig(const rapidjson::Value& config)
 {
     bool ok = true;
-    if (Member(config, "CompressionMode") == nullptr)
+    if (Member(config, mqpreset::kCompressionMode) == nullptr)
         ok = false;
-    ReadString(config, "CompressionMode", msCompressionMode);
-    if (Member(config, "CompressionCut") == nullptr)
+    ReadString(config, mqpreset::kCompressionMode, msCompressionMode);
+    if (Member(config, mqpreset::kCompressionCut) == nullptr)
         ok = false;
-    ReadFloat(config, "CompressionCut", mfCompressionCut);
-    if (Member(config, "CompressionBoost") == nullptr)
+    ReadFloat(config, mqpreset::kCompressionCut, mfCompressionCut);
+    if (Member(config, mqpreset::kCompressionBoost) == nullptr)
         ok = false;
-    ReadFloat(config, "CompressionBoost", mfCompressionBoost);
+    ReadFloat(config, mqpreset::kCompressionBoost, mfCompressionBoost);
     return ok;
 }
 
 void cDolbyDecoderSettingsParser::ApplyLoudnessConfig(const rapidjson::Value& config)
 {
-    ReadString(config, "Preset", msRegulation);
-    ReadInt(config, "SpeechThreshold", miSpeechThreshold);
-    ReadBool(config, "DialogueIntelligence", mbDialogueIntelli);
+    ReadString(config, mqpreset::kRegulation, msRegulation);
+    ReadInt(config, mqpreset::kSpeechThreshold, miSpeechThreshold);
+    ReadBool(config, mqpreset::kDialogueIntelligence, mbDialogueIntelli);
 }
 
 bool cDolbyDecoderSettingsParser::ParseDolbyDecoderSettingsObject(const rapidjson::Value& value)
 {
     if (!value.IsObject())
         return false;
-    const rapidjson::Value* member = Member(value, "DecoderConfig");
+    const rapidjson::Value* member = Member(value, mqpreset::kDecoderConfig);
     bool ok = member != nullptr;
     if (member != nullptr && member->IsObject())
         ApplyDecoderConfig(*member);
 
-    member = Member(value, "DDPlusConfig");
+    member = Member(value, mqpreset::kDdPlusConfig);
     if (member == nullptr)
         ok = false;
     else if (member->IsObject() && !ApplyDDPlusConfig(*member))
         ok = false;
 
-    member = Member(value, "ED2Config");
+    member = Member(value, mqpreset::kEd2Config);
     if (member == nullptr)
         ok = false;
     else if (member->IsObject()) {
-        if (Member(*member, "AudioPresentation") == nullptr)
+        if (Member(*member, mqpreset::kAudioPresentation) == nullptr)
             ok = false;
-        ReadInt(*member, "AudioPresentation", miAudioPresentation);
+        ReadInt(*member, mqpreset::kAudioPresentation, miAudioPresentation);
     }
 
-    if (const rapidjson::Value* loudness = ObjectMember(value, "LoudnessConfig"))
+    if (const rapidjson::Value* loudness = ObjectMember(value, mqpreset::kLoudnessConfig))
         ApplyLoudnessConfig(*loudness);
 
     if (!ok)
         return false;
-    if (!ReadBool(value, "IsDecModulePresent", mbIsDDModulePresent))
+    if (!ReadBool(value, mqpreset::kIsDecModulePresent, mbIsDDModulePresent))
         return false;
-    return ReadString(value, "DecModuleStatus", msDDModStatus);
+    return ReadString(value, mqpreset::kDecModuleStatus, msDDModStatus);
 }
 
 bool cDolbyDecoderSettingsParser::ParseDolbyDecoderSettings(const char* text)

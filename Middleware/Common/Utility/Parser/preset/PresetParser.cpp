@@ -2,6 +2,7 @@
 
 #include "EmsetConfParser.h"
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "Logger.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ bool cPresetParser::ParsePreset(const char* text, bool routing, bool allSlots, i
             ParseEmset(doc, *emset);
         // An unsigned selection; one beyond the int range is skipped.
         uint32_t sdiOut = 0;
-        if (ReadUint(doc, "SDIOut", sdiOut) && sdiOut <= INT32_MAX)
+        if (ReadUint(doc, mqpreset::kSdiOut, sdiOut) && sdiOut <= INT32_MAX)
             miSDIOut = static_cast<int>(sdiOut);
         if (routing)
             ParseRouting(doc, allSlots, slot);
@@ -68,37 +69,37 @@ bool cPresetParser::ParsePreset(const char* text, bool routing, bool allSlots, i
 bool cPresetParser::ParseSections(const rapidjson::Value& root)
 {
     bool ok = false;
-    if (const rapidjson::Value* clusters = Member(root, "Clusters"))
+    if (const rapidjson::Value* clusters = Member(root, mqpreset::kClusters))
         ok = ParseClusterSet(*clusters, this);
-    const rapidjson::Value* meters = Member(root, "MeterSet");
+    const rapidjson::Value* meters = Member(root, mqpreset::kMeterSet);
     ok = meters != nullptr && ParseMeterSet(*meters) && ok;
-    const rapidjson::Value* clock = Member(root, "SystemClockSource");
+    const rapidjson::Value* clock = Member(root, mqpreset::kSystemClockSource);
     ok = clock != nullptr && ParseSysClock(*clock) && ok;
-    if (const rapidjson::Value* dolby = Member(root, "DolbyInputSource"))
+    if (const rapidjson::Value* dolby = Member(root, mqpreset::kDolbyInputSource))
         ok = ParseDolby(*dolby) && ok;
-    if (const rapidjson::Value* video = Member(root, "VideoSource"))
+    if (const rapidjson::Value* video = Member(root, mqpreset::kVideoSource))
         ok = ParseVideo(*video) && ok;
     return ok;
 }
 
 void cPresetParser::ParseOptionalMembers(const rapidjson::Value& root)
 {
-    if (const rapidjson::Value* decoder = ObjectMember(root, "DolbyDecoderConf"))
+    if (const rapidjson::Value* decoder = ObjectMember(root, mqpreset::kDolbyDecoderConf))
         ParseDolbyDecoderSettingsObject(*decoder);
-    if (const rapidjson::Value* names = ObjectMember(root, "Name")) {
-        ReadString(*names, "Preset", msPresetName);
-        ReadString(*names, "Program", msProgramName);
-        ReadString(*names, "Group", msGroupName);
+    if (const rapidjson::Value* names = ObjectMember(root, mqpreset::kName)) {
+        ReadString(*names, mqpreset::kPresetName, msPresetName);
+        ReadString(*names, mqpreset::kProgramName, msProgramName);
+        ReadString(*names, mqpreset::kGroupName, msGroupName);
     }
-    ReadInt(root, "Count", miCount);
-    ReadUint64(root, "PubTS", mllPubTS);
-    ReadUint(root, "SpeakerDelayMs", miSpeakerDelayMs);
-    ReadBool(root, "Repub", mbRepub);
+    ReadInt(root, mqpreset::kCount, miCount);
+    ReadUint64(root, mqpreset::kPubTS, mllPubTS);
+    ReadUint(root, mqpreset::kSpeakerDelayMs, miSpeakerDelayMs);
+    ReadBool(root, mqpreset::kRepub, mbRepub);
 }
 
 void cPresetParser::ParseEmset(const rapidjson::Value& root, cEmsetConfParser& emset)
 {
-    const rapidjson::Value* section = Member(root, "EmsetConfig");
+    const rapidjson::Value* section = Member(root, mqpreset::kEmsetConfig);
     if (section == nullptr) {
         Logger::Fprintf(stdout, "%s|%u| \"No EmsetConfig found\"", "PresetParser.cpp", __LINE__);
         return;
@@ -110,7 +111,7 @@ void cPresetParser::ParseEmset(const rapidjson::Value& root, cEmsetConfParser& e
 void cPresetParser::ParseRouting(const rapidjson::Value& root, bool allSlots, int slot)
 {
     ResetAudOutputRouting();
-    const rapidjson::Value* section = ObjectMember(root, "AudioOutputRouting");
+    const rapidjson::Value* section = ObjectMember(root, mqpreset::kAudioOutputRouting);
     if (section == nullptr)
         return;
     ParseAudOutputRouting(*section, allSlots, slot);

@@ -1,6 +1,7 @@
 #include "AudOutputRouting.h"
 
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "Meter.h"
 #include "WordTable.h"
 
@@ -72,7 +73,7 @@ bool cAudOutputRouting::WalkSlot(const rapidjson::Value& slotObject)
             continue;
         for (auto out = conn->value.MemberBegin(); out != conn->value.MemberEnd(); ++out) {
             mAcor.SetOutputType(ConvertToSysOutputTypeFromString(out->name.GetString()));
-            const rapidjson::Value* pairs = out->value.IsObject() ? Member(out->value, "Pairs")
+            const rapidjson::Value* pairs = out->value.IsObject() ? Member(out->value, mqpreset::kPairs)
                                                                  : nullptr;
             if (pairs != nullptr)
                 result = ParseAORPairs(*pairs) && result;
@@ -96,7 +97,7 @@ bool cAudOutputRouting::ParseAORPair(const rapidjson::Value& pair)
     if (!pair.IsObject())
         return false;
     bool result = true;
-    const rapidjson::Value* v = Member(pair, "Pair");
+    const rapidjson::Value* v = Member(pair, mqpreset::kPair);
     if (v == nullptr)
         result = false;
     else if (v->IsInt())
@@ -106,10 +107,10 @@ bool cAudOutputRouting::ParseAORPair(const rapidjson::Value& pair)
         const char* key;
         void (cAudChannelOutputRouting::*set)(bool);
     } kFlags[] = {
-        {"SpeakerMix", &cAudChannelOutputRouting::SetSpeakerMix},
-        {"SoloMute", &cAudChannelOutputRouting::SetSoloMute},
-        {"HeadphoneMute", &cAudChannelOutputRouting::SetHeadphoneMute},
-        {"VolumeControl", &cAudChannelOutputRouting::SetVolumeControl},
+        {mqpreset::kSpeakerMix, &cAudChannelOutputRouting::SetSpeakerMix},
+        {mqpreset::kSoloMute, &cAudChannelOutputRouting::SetSoloMute},
+        {mqpreset::kHeadphoneMute, &cAudChannelOutputRouting::SetHeadphoneMute},
+        {mqpreset::kVolumeControl, &cAudChannelOutputRouting::SetVolumeControl},
     };
     for (const auto& flag : kFlags) {
         v = Member(pair, flag.key);
@@ -118,12 +119,12 @@ bool cAudOutputRouting::ParseAORPair(const rapidjson::Value& pair)
         else if (v->IsBool())
             (mAcor.*flag.set)(v->GetBool());
     }
-    v = Member(pair, "BalanceControl");
+    v = Member(pair, mqpreset::kBalanceControl);
     if (v == nullptr)
         mAcor.SetBalanceControl(false);
     else if (v->IsBool())
         mAcor.SetBalanceControl(v->GetBool());
-    v = Member(pair, "OutputChannels");
+    v = Member(pair, mqpreset::kOutputChannels);
     if (v == nullptr)
         return false;
     // The channels' own result does not change the pair's.
@@ -159,17 +160,17 @@ bool cAudOutputRouting::ParseAOROutputChannel(const rapidjson::Value& channel)
     if (!channel.IsObject())
         return false;
     bool complete = true;
-    const rapidjson::Value* v = Member(channel, "OutputTrimDb");
+    const rapidjson::Value* v = Member(channel, mqpreset::kOutputTrimDb);
     if (v == nullptr)
         complete = false;
     else if (v->IsInt())
         mAcor.SetOutputTrim(v->GetInt());
-    v = Member(channel, "Speaker");
+    v = Member(channel, mqpreset::kSpeaker);
     if (v == nullptr)
         complete = false;
     else if (v->IsString())
         mAcor.SetSpeakerType(cMeter::ConvertToSpeakerTypeFromString(v->GetString()));
-    v = Member(channel, "MeterSources");
+    v = Member(channel, mqpreset::kMeterSources);
     if (v == nullptr)
         complete = false;
     else if (v->IsArray())

@@ -1,6 +1,7 @@
 #include "JsonParseMetersInfo.h"
 
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "LogRate.h"
 #include "MqPanelDocuments.h"
 
@@ -29,11 +30,11 @@ struct ClusterCarry
 
 void TakeClusterKeys(const rapidjson::Value& cluster, ClusterCarry& carry)
 {
-    ReadInt(cluster, "FirstMeter", carry.first);
-    ReadInt(cluster, "NumberOfMeters", carry.count);
-    if (const rapidjson::Value* mute = Member(cluster, "MuteOnPresetRecall"))
+    ReadInt(cluster, mqpreset::kFirstMeter, carry.first);
+    ReadInt(cluster, mqpreset::kNumberOfMeters, carry.count);
+    if (const rapidjson::Value* mute = Member(cluster, mqpreset::kMuteOnPresetRecall))
         carry.mute = mute->IsBool() && mute->GetBool();
-    ReadString(cluster, "Name", carry.name);
+    ReadString(cluster, mqpreset::kClusterName, carry.name);
 }
 
 // Prints the refusal lines of a cluster outside meters 1 to 16; false when
@@ -66,12 +67,12 @@ MeterKeys KeysOf(const rapidjson::Value& m)
 {
     MeterKeys keys;
     keys.named = true;
-    const rapidjson::Value* speaker = Member(m, "Speaker");
+    const rapidjson::Value* speaker = Member(m, mqpreset::kSpeaker);
     if (speaker != nullptr && speaker->IsString())
         keys.route = speaker->GetString();
-    keys.hasVolume = ReadInt(m, "VolumeDb", keys.volume);
-    const rapidjson::Value* source = Member(m, "Source");
-    keys.hasChannel = source != nullptr && ReadInt(*source, "Channel", keys.channel);
+    keys.hasVolume = ReadInt(m, mqpreset::kVolumeDb, keys.volume);
+    const rapidjson::Value* source = Member(m, mqpreset::kSource);
+    keys.hasChannel = source != nullptr && ReadInt(*source, mqpreset::kChannel, keys.channel);
     return keys;
 }
 
@@ -119,9 +120,9 @@ try {
     if (slots == nullptr)
         return -1;
     bool repub = false;
-    if (ReadBool(doc, "Repub", repub) && repub)
+    if (ReadBool(doc, mqpreset::kRepub, repub) && repub)
         return -1;
-    const rapidjson::Value* clusters = ArrayMember(doc, "Clusters");
+    const rapidjson::Value* clusters = ArrayMember(doc, mqpreset::kClusters);
     if (clusters == nullptr) {
         PRINTF_LIMITED("%sThere is no Cluster Information in Presets. \n", kZuz);
         return -1;
@@ -132,13 +133,13 @@ try {
     }
     ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
     ThisClusterId = 1;
-    const rapidjson::Value* meters = ObjectMember(doc, "MeterSet");
+    const rapidjson::Value* meters = ObjectMember(doc, mqpreset::kMeterSet);
     if (meters == nullptr) {
         PRINTF_LIMITED("%sThere is no Meter Information in Presets. \n", kZuz);
         return -1;
     }
     int32_t phase = 0;
-    if (ReadInt(doc, "PhasePairs", phase))
+    if (ReadInt(doc, mqpreset::kPhasePairs, phase))
         iPhase = phase;
 
     const MeterIndex_t meterIndex = IndexMeters(*meters);

@@ -1,6 +1,7 @@
 #include "Cluster.h"
 
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "WordTable.h"
 
 #include <climits>
@@ -28,13 +29,13 @@ bool cCluster::ParseCluster(const rapidjson::Value& value)
         return false;
     int32_t first = 0;
     // The model counts from 0; INT_MIN has no predecessor and is skipped.
-    if (ReadInt(value, "FirstMeter", first) && first != INT_MIN)
+    if (ReadInt(value, mqpreset::kFirstMeter, first) && first != INT_MIN)
         miFirstMeter = first - 1;
-    ReadInt(value, "NumberOfMeters", miNumberOfMeters);
-    ReadBool(value, "MuteOnPresetRecall", mbMuteOnPresetRecall);
-    if (ReadString(value, "Type", msClusterType))
+    ReadInt(value, mqpreset::kNumberOfMeters, miNumberOfMeters);
+    ReadBool(value, mqpreset::kMuteOnPresetRecall, mbMuteOnPresetRecall);
+    if (ReadString(value, mqpreset::kType, msClusterType))
         mClusterType = ConvertToClusterTypeFromString(msClusterType.c_str());
-    ReadString(value, "Name", msClusterName);
+    ReadString(value, mqpreset::kClusterName, msClusterName);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Meter.h"
 
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "WordTable.h"
 
 #include <string>
@@ -103,13 +104,13 @@ bool cMeter::ParseMeter(const rapidjson::Value& value)
 {
     if (!value.IsObject())
         return false;
-    ReadInt(value, "VolumeDb", miVolumeDb);
-    ReadInt(value, "DelayMs", miDelayMs);
-    if (ReadString(value, "Speaker", msSpeakerType)) {
+    ReadInt(value, mqpreset::kVolumeDb, miVolumeDb);
+    ReadInt(value, mqpreset::kDelayMs, miDelayMs);
+    if (ReadString(value, mqpreset::kSpeaker, msSpeakerType)) {
         mSpeakerType = ConvertToSpeakerTypeFromString(msSpeakerType.c_str());
         mOutputAssignments = ConvertToOutputAssignmentsFromString(msSpeakerType.c_str());
     }
-    const rapidjson::Value* source = Member(value, "Source");
+    const rapidjson::Value* source = Member(value, mqpreset::kSource);
     if (source == nullptr)
         return true;
     return ParseMeterSource(*source);
@@ -119,13 +120,13 @@ bool cMeter::ParseMeterSource(const rapidjson::Value& value)
 {
     if (!value.IsObject())
         return false;
-    ReadInt(value, "Channel", miChannel);
-    if (ReadString(value, "ConnectorType", msConnectorType))
+    ReadInt(value, mqpreset::kChannel, miChannel);
+    if (ReadString(value, mqpreset::kConnectorType, msConnectorType))
         mConnectorType = ConvertToConnectorTypeFromString(msConnectorType.c_str());
-    ReadInt(value, "Cage", miCage);
-    ReadInt(value, "Slot", miSlot);
-    ReadInt(value, "InputNo", miInputNo);
-    if (ReadString(value, "Type", msInputType)) {
+    ReadInt(value, mqpreset::kCage, miCage);
+    ReadInt(value, mqpreset::kSlot, miSlot);
+    ReadInt(value, mqpreset::kInputNo, miInputNo);
+    if (ReadString(value, mqpreset::kType, msInputType)) {
         mInputType = ConvertToSysInputTypeFromString(msInputType.c_str(), false);
         mbIsDolbySource = mInputType == SIT_DOLBY;
     }

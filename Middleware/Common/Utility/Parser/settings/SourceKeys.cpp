@@ -1,18 +1,19 @@
 #include "SourceKeys.h"
 
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "Meter.h"
 
 using namespace jsonhelpers;
 
 bool ApplySourceKeys(const rapidjson::Value& obj, const SourceKeys_t& keys)
 {
-    bool type = ReadString(obj, "Type", keys.typeText);
-    if (ReadString(obj, "ConnectorType", keys.connectorText))
+    bool type = ReadString(obj, mqpreset::kType, keys.typeText);
+    if (ReadString(obj, mqpreset::kConnectorType, keys.connectorText))
         keys.connector = cMeter::ConvertToConnectorTypeFromString(keys.connectorText.c_str());
-    ReadInt(obj, "Pair", keys.pair);
-    ReadInt(obj, "InputNo", keys.inputNo);
-    ReadInt(obj, "Cage", keys.cage);
-    ReadInt(obj, "Slot", keys.slot);
+    ReadInt(obj, mqpreset::kPair, keys.pair);
+    ReadInt(obj, mqpreset::kInputNo, keys.inputNo);
+    ReadInt(obj, mqpreset::kCage, keys.cage);
+    ReadInt(obj, mqpreset::kSlot, keys.slot);
     return type;
 }

@@ -1,6 +1,7 @@
 #include "SystemClockSource.h"
 
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "SourceKeys.h"
 #include "WordTable.h"
 
@@ -47,7 +48,7 @@ bool cSystemClockSource::ParseSysClock(const char* text)
         return false;
     ApplyClockKeys(doc);
     miCount = -1;
-    ReadInt(doc, "Count", miCount);
+    ReadInt(doc, mqpreset::kCount, miCount);
     return true;
 }
 

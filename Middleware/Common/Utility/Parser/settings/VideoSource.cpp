@@ -1,6 +1,7 @@
 #include "VideoSource.h"
 
 #include "JsonHelpers.h"
+#include "MqPreset.h"
 #include "Meter.h"
 #include "SourceKeys.h"
 
@@ -38,9 +39,9 @@ bool cVideoSource::ParseVideo(const rapidjson::Value& value)
     if (ApplySourceKeys(value, keys))
         mVideoInputType = cMeter::ConvertToSysInputTypeFromString(msVideoInputType.c_str(), false);
     uint32_t bitRate = 0;
-    if (!ReadString(value, "StreamBitRate", msStreamBitRate) &&
-        ReadUint(value, "StreamBitRate", bitRate))
+    if (!ReadString(value, mqpreset::kStreamBitRate, msStreamBitRate) &&
+        ReadUint(value, mqpreset::kStreamBitRate, bitRate))
         msStreamBitRate = std::to_string(bitRate);
-    ReadString(value, "StreamResolution", msStreamResolution);
+    ReadString(value, mqpreset::kStreamResolution, msStreamResolution);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "EmsetConfParser.h"
 
+#include "MqSfp.h"
 #include "JsonHelpers.h"
 #include "Singleton.h"
 
@@ -35,7 +36,7 @@ bool cEmsetConfParser::ParseSfpModuleStatus(const char* text)
     if (!ParseObject(doc, text))
         return false;
     mbIsSfpModuleEnabled = false;
-    ReadBool(doc, "Enable", mbIsSfpModuleEnabled);
+    ReadBool(doc, mqsfp::kEnable, mbIsSfpModuleEnabled);
     return true;
 }
 

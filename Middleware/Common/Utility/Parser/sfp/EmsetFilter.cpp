@@ -1,5 +1,6 @@
 #include "EmsetFilter.h"
 
+#include "MqSfp.h"
 #include "JsonHelpers.h"
 
 #include <iostream>
@@ -20,12 +21,12 @@ bool cEmsetFilter::ParseFilter(const rapidjson::Value& value)
 {
     if (!value.IsObject())
         return false;
-    ReadBool(value, "VLAN", mbVLAN);
-    ReadBool(value, "DSTMac", mbDSTMac);
-    ReadBool(value, "DSTPort", mbDSTPort);
-    ReadBool(value, "DSTIP", mbDSTIP);
-    ReadBool(value, "SrcPort", mbSrcPort);
-    ReadBool(value, "SrcIP", mbSrcIP);
+    ReadBool(value, mqsfp::kFilterVlan, mbVLAN);
+    ReadBool(value, mqsfp::kFilterDstMac, mbDSTMac);
+    ReadBool(value, mqsfp::kFilterDstPort, mbDSTPort);
+    ReadBool(value, mqsfp::kFilterDstIp, mbDSTIP);
+    ReadBool(value, mqsfp::kFilterSrcPort, mbSrcPort);
+    ReadBool(value, mqsfp::kFilterSrcIp, mbSrcIP);
     return true;
 }
 

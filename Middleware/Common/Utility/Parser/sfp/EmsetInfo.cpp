@@ -1,5 +1,7 @@
 #include "EmsetInfo.h"
 
+#include "MqPreset.h"
+#include "MqSfp.h"
 #include "JsonHelpers.h"
 
 using namespace jsonhelpers;
@@ -8,10 +10,10 @@ bool cEmsetInfo::ParseEmsetInfo(const rapidjson::Value& value)
 {
     if (!value.IsObject())
         return false;
-    ReadUint(value, "Slot", mlSlot);
-    ReadUint(value, "Cage", mlCage);
-    ReadString(value, "DisplayName", msDisplayName);
-    const rapidjson::Value* signals = Member(value, "Signals");
+    ReadUint(value, mqpreset::kSlot, mlSlot);
+    ReadUint(value, mqpreset::kCage, mlCage);
+    ReadString(value, mqsfp::kDisplayName, msDisplayName);
+    const rapidjson::Value* signals = Member(value, mqsfp::kSignals);
     if (signals == nullptr)
         return false;
     mbIsValidConf = ParseSignals(*signals);

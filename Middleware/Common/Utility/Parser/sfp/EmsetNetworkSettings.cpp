@@ -1,5 +1,6 @@
 #include "EmsetNetworkSettings.h"
 
+#include "MqSfp.h"
 #include "JsonHelpers.h"
 
 using namespace jsonhelpers;
@@ -19,12 +20,12 @@ bool cEmsetNetworkSettings::ParseNetworkSettings(const rapidjson::Value& value)
 {
     if (!value.IsObject())
         return false;
-    ReadBool(value, "EnableIGMP", mbEnableIGMP);
-    ReadString(value, "SourceIP", msSourceIP);
-    ReadUint(value, "SourcePort", mlSourcePort);
-    ReadString(value, "IGMPSrcIP", msIGMPSrcIP);
-    ReadString(value, "DestinationIP", msDestinationIP);
-    ReadUint(value, "DestinationPort", mlDestinationPort);
-    ReadUint(value, "VLANTag", mlVLANTag);
+    ReadBool(value, mqsfp::kEnableIgmp, mbEnableIGMP);
+    ReadString(value, mqsfp::kSourceIp, msSourceIP);
+    ReadUint(value, mqsfp::kSourcePort, mlSourcePort);
+    ReadString(value, mqsfp::kIgmpSrcIp, msIGMPSrcIP);
+    ReadString(value, mqsfp::kDestinationIp, msDestinationIP);
+    ReadUint(value, mqsfp::kDestinationPort, mlDestinationPort);
+    ReadUint(value, mqsfp::kVlanTag, mlVLANTag);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "EmsetPrimaryFlow.h"
 
+#include "MqSfp.h"
 #include "JsonHelpers.h"
 
 #include <cstring>
@@ -32,17 +33,17 @@ bool cEmsetPrimaryFlow::ParsePrimaryFlow(const rapidjson::Value& value)
 {
     if (!value.IsObject())
         return false;
-    ReadBool(value, "EnableFlow", mbEnableFlow);
-    if (ReadString(value, "Flow", msFlow))
+    ReadBool(value, mqsfp::kEnableFlow, mbEnableFlow);
+    if (ReadString(value, mqsfp::kFlow, msFlow))
         mEmsetFlow = ConvertFlowStrToType(msFlow.c_str());
-    ReadString(value, "SenderType", msSenderType);
-    ReadUint(value, "AudioPacketTime", mlAudioPacketTime);
-    ReadString(value, "AudioFormat", msAudioFormat);
-    ReadString(value, "VideoFormat", msVideoFormat);
-    ReadUint(value, "NumberOfSDIChannels", mlNumberOfSDIChannels);
-    if (const rapidjson::Value* network = ObjectMember(value, "NetworkSettings"))
+    ReadString(value, mqsfp::kSenderType, msSenderType);
+    ReadUint(value, mqsfp::kAudioPacketTime, mlAudioPacketTime);
+    ReadString(value, mqsfp::kAudioFormat, msAudioFormat);
+    ReadString(value, mqsfp::kVideoFormat, msVideoFormat);
+    ReadUint(value, mqsfp::kNumberOfSdiChannels, mlNumberOfSDIChannels);
+    if (const rapidjson::Value* network = ObjectMember(value, mqsfp::kNetworkSettings))
         ParseNetworkSettings(*network);
-    if (const rapidjson::Value* filter = ObjectMember(value, "Filter"))
+    if (const rapidjson::Value* filter = ObjectMember(value, mqsfp::kFilter))
         ParseFilter(*filter);
     return true;
 }

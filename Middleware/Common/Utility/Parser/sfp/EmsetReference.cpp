@@ -1,5 +1,6 @@
 #include "EmsetReference.h"
 
+#include "MqSfp.h"
 #include "JsonHelpers.h"
 
 #include <iostream>
@@ -18,10 +19,10 @@ bool cEmsetReference::ParseReference(const rapidjson::Value& value)
 {
     if (!value.IsObject())
         return false;
-    ReadUint(value, "VideoLines", mlVideoLines);
-    ReadUint(value, "VideoPixels", mlVideoPixels);
-    ReadUint(value, "uSecondUnits", mluSecondUnits);
-    ReadString(value, "OffsetMode", msOffsetMode);
+    ReadUint(value, mqsfp::kVideoLines, mlVideoLines);
+    ReadUint(value, mqsfp::kVideoPixels, mlVideoPixels);
+    ReadUint(value, mqsfp::kMicroseconds, mluSecondUnits);
+    ReadString(value, mqsfp::kOffsetMode, msOffsetMode);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "EmsetSfpFirmwareLoadOptions.h"
 
+#include "MqSfp.h"
 #include "EmsetSfpPTPSettings.h"
 #include "JsonHelpers.h"
 
@@ -20,10 +21,10 @@ bool cEmsetSfpFirmwareLoadOptions::ParseSfpFirmwareLoadOptions(const char* text)
     if (!ParseObject(doc, text))
         return false;
     ResetSfpFirmwareLoadOptions();
-    ReadInt(doc, "ElementId", miElementId);
-    ReadBool(doc, "MakeDefault", mbMakeDefault);
+    ReadInt(doc, mqsfp::kElementId, miElementId);
+    ReadBool(doc, mqsfp::kMakeDefault, mbMakeDefault);
     cEmsetSfpPTPSettings::ReadRequestTS(doc, mllRequestTS);
-    ReadInt(doc, "SfpCageNo", miSfpCageNo);
-    ReadInt(doc, "Count", miCount);
+    ReadInt(doc, mqsfp::kSfpCageNo, miSfpCageNo);
+    ReadInt(doc, mqsfp::kCount, miCount);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "EmsetSfpIpSettings.h"
 
+#include "MqSfp.h"
 #include "EmsetSfpPTPSettings.h"
 #include "JsonHelpers.h"
 
@@ -24,14 +25,14 @@ bool cEmsetSfpIpSettings::ParseSfpIpSettings(const char* text)
     if (!ParseObject(doc, text))
         return false;
     ResetSfpIpSettings();
-    if (ReadString(doc, "IP", msIP))
+    if (ReadString(doc, mqsfp::kIp, msIP))
         CopyText(mIpConfig.IpAddress, msIP.c_str());
-    if (ReadString(doc, "Gateway", msGateway))
+    if (ReadString(doc, mqsfp::kGateway, msGateway))
         CopyText(mIpConfig.Gateway, msGateway.c_str());
-    if (ReadString(doc, "Netmask", msNetmask))
+    if (ReadString(doc, mqsfp::kNetmask, msNetmask))
         CopyText(mIpConfig.Netmask, msNetmask.c_str());
     cEmsetSfpPTPSettings::ReadRequestTS(doc, mllRequestTS);
-    ReadInt(doc, "SfpCageNo", miSfpCageNo);
-    ReadInt(doc, "Count", miCount);
+    ReadInt(doc, mqsfp::kSfpCageNo, miSfpCageNo);
+    ReadInt(doc, mqsfp::kCount, miCount);
     return true;
 }

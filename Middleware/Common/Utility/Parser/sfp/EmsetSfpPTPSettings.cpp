@@ -1,5 +1,6 @@
 #include "EmsetSfpPTPSettings.h"
 
+#include "MqSfp.h"
 #include "JsonHelpers.h"
 
 #include <cstdio>
@@ -22,7 +23,7 @@ void cEmsetSfpPTPSettings::ResetSfpPTPSettings()
 
 bool cEmsetSfpPTPSettings::ReadRequestTS(const rapidjson::Value& obj, uint64_t& out)
 {
-    const rapidjson::Value* v = Member(obj, "RequestTS");
+    const rapidjson::Value* v = Member(obj, mqsfp::kRequestTs);
     if (v == nullptr)
         return false;
     if (v->IsUint64()) {
@@ -40,14 +41,14 @@ bool cEmsetSfpPTPSettings::ParseSfpPTPSettings(const rapidjson::Value& value)
     if (!value.IsObject())
         return false;
     ResetSfpPTPSettings();
-    ReadString(value, "PTPMode", msPTPMode);
-    ReadString(value, "PTPMaster", msPTPMaster);
-    ReadString(value, "GMID", msGMID);
-    ReadInt(value, "DomainNumber", miDomainNumber);
-    ReadInt(value, "DSCP", miDSCP);
-    ReadInt(value, "VlanID", miVlanID);
-    ReadInt(value, "SfpCageNo", miSfpCageNo);
-    ReadInt(value, "Count", miCount);
+    ReadString(value, mqsfp::kPtpMode, msPTPMode);
+    ReadString(value, mqsfp::kPtpMaster, msPTPMaster);
+    ReadString(value, mqsfp::kGmid, msGMID);
+    ReadInt(value, mqsfp::kDomainNumber, miDomainNumber);
+    ReadInt(value, mqsfp::kDscp, miDSCP);
+    ReadInt(value, mqsfp::kVlanId, miVlanID);
+    ReadInt(value, mqsfp::kSfpCageNo, miSfpCageNo);
+    ReadInt(value, mqsfp::kCount, miCount);
     ReadRequestTS(value, mllRequestTS);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "EmsetSignals.h"
 
+#include "MqSfp.h"
 #include "JsonHelpers.h"
 
 #include <rapidjson/document.h>
@@ -19,17 +20,17 @@ bool cEmsetSignals::ParseSignals(const rapidjson::Value& value)
     if (!value.IsObject())
         return false;
     bool flows = false;
-    const rapidjson::Value* flowsObject = ObjectMember(value, "Flows");
-    const rapidjson::Value* primary = flowsObject ? ArrayMember(*flowsObject, "Primary") : nullptr;
+    const rapidjson::Value* flowsObject = ObjectMember(value, mqsfp::kFlows);
+    const rapidjson::Value* primary = flowsObject ? ArrayMember(*flowsObject, mqsfp::kPrimary) : nullptr;
     if (primary != nullptr) {
         rapidjson::SizeType count = primary->Size();
         for (rapidjson::SizeType i = 0; i < count && i < mFlows.size(); ++i)
             flows = mFlows[i].ParsePrimaryFlow((*primary)[i]) || flows;
     }
     bool reference = false;
-    if (const rapidjson::Value* ref = ObjectMember(value, "Reference"))
+    if (const rapidjson::Value* ref = ObjectMember(value, mqsfp::kReference))
         reference = ParseReference(*ref);
-    const rapidjson::Value* ptp = ObjectMember(value, "PTP");
+    const rapidjson::Value* ptp = ObjectMember(value, mqsfp::kPtp);
     if (ptp == nullptr)
         return false;
     return ParseSfpPTPSettings(*ptp) && flows && reference;
