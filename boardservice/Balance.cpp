@@ -3,8 +3,8 @@
 #include "boardservice/Volume.h"
 
 #include "FpgaBalance.h"
-#include "MqNames.h"
 #include "MqAppSettings.h"
+#include "MqNames.h"
 #include "Singleton.h"
 #include "StateSink.h"
 

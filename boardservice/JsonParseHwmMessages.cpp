@@ -26,7 +26,8 @@ int cJsonParseHwmMessages::ParseHwmMessage(const char* text, int slotFilter, Hwm
 {
     rapidjson::Document doc;
     int32_t slot = -1;
-    if (record == nullptr || !jsonhelpers::ParseObject(doc, text) || !jsonhelpers::ReadInt(doc, mqsignal::kSlot, slot) ||
+    if (record == nullptr || !jsonhelpers::ParseObject(doc, text) ||
+        !jsonhelpers::ReadInt(doc, mqsignal::kSlot, slot) ||
         slot == -1 || (slotFilter != -1 && slot != slotFilter))
         return 0;
     *record = HwmMessage_t();

@@ -1,8 +1,8 @@
 #include "ZmqSubPeer.h"
 
 #include "JsonHelpers.h"
-#include "MqPanelDocuments.h"
 #include "MqNames.h"
+#include "MqPanelDocuments.h"
 
 namespace metaview {
 

@@ -34,7 +34,8 @@ void cJsonPublishSysUpdate::PublishApplyPackage(const QString& package)
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Text(mqsysupdate::kTask, mqsysupdate::kTaskApplyPackage).Text(mqsysupdate::kPackage, package.toUtf8().toStdString());
+        doc.Text(mqsysupdate::kTask, mqsysupdate::kTaskApplyPackage)
+            .Text(mqsysupdate::kPackage, package.toUtf8().toStdString());
         text = doc.Finish();
     } catch (const std::exception&) {
         FpConsoleLine("System Update Publish ERROR: ", " - creating JSON string.\n");

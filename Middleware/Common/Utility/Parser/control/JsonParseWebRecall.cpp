@@ -2,8 +2,8 @@
 
 #include "ControlJson.h"
 #include "JsonHelpers.h"
-#include "MqPreset.h"
 #include "MqPanelDocuments.h"
+#include "MqPreset.h"
 
 using controljson::CopyStringMember;
 using controljson::PrintFailure;

@@ -1,8 +1,8 @@
 #include "JsonParseDolbyDecoderSettings.h"
 
 #include "JsonHelpers.h"
-#include "MqPreset.h"
 #include "LogRate.h"
+#include "MqPreset.h"
 
 #include <cfloat>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "EmsetConfParser.h"
 #include "JsonHelpers.h"
-#include "MqPreset.h"
 #include "Logger.h"
+#include "MqPreset.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,8 +1,8 @@
 #include "AudOutputRouting.h"
 
 #include "JsonHelpers.h"
-#include "MqPreset.h"
 #include "Meter.h"
+#include "MqPreset.h"
 #include "WordTable.h"
 
 #include <rapidjson/document.h>

@@ -1,9 +1,9 @@
 #include "JsonParseMetersInfo.h"
 
 #include "JsonHelpers.h"
-#include "MqPreset.h"
 #include "LogRate.h"
 #include "MqPanelDocuments.h"
+#include "MqPreset.h"
 
 #include <array>
 #include <cctype>

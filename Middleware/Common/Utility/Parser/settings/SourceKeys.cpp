@@ -1,8 +1,8 @@
 #include "SourceKeys.h"
 
 #include "JsonHelpers.h"
-#include "MqPreset.h"
 #include "Meter.h"
+#include "MqPreset.h"
 
 using namespace jsonhelpers;
 

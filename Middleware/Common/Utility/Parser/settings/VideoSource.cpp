@@ -1,8 +1,8 @@
 #include "VideoSource.h"
 
 #include "JsonHelpers.h"
-#include "MqPreset.h"
 #include "Meter.h"
+#include "MqPreset.h"
 #include "SourceKeys.h"
 
 #include <rapidjson/document.h>

@@ -1,7 +1,7 @@
 #include "EmsetConfParser.h"
 
-#include "MqSfp.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 #include "Singleton.h"
 
 using namespace jsonhelpers;

@@ -1,7 +1,7 @@
 #include "EmsetFilter.h"
 
-#include "MqSfp.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 
 #include <iostream>
 

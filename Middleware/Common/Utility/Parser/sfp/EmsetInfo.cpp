@@ -1,8 +1,8 @@
 #include "EmsetInfo.h"
 
+#include "JsonHelpers.h"
 #include "MqPreset.h"
 #include "MqSfp.h"
-#include "JsonHelpers.h"
 
 using namespace jsonhelpers;
 

@@ -1,7 +1,7 @@
 #include "EmsetNetworkSettings.h"
 
-#include "MqSfp.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 
 using namespace jsonhelpers;
 

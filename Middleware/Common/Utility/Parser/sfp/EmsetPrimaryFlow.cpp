@@ -1,7 +1,7 @@
 #include "EmsetPrimaryFlow.h"
 
-#include "MqSfp.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 
 #include <cstring>
 

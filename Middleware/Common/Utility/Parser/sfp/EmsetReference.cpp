@@ -1,7 +1,7 @@
 #include "EmsetReference.h"
 
-#include "MqSfp.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 
 #include <iostream>
 

@@ -1,8 +1,8 @@
 #include "EmsetSfpFirmwareLoadOptions.h"
 
-#include "MqSfp.h"
 #include "EmsetSfpPTPSettings.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 
 using namespace jsonhelpers;
 

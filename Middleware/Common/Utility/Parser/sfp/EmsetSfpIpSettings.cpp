@@ -1,8 +1,8 @@
 #include "EmsetSfpIpSettings.h"
 
-#include "MqSfp.h"
 #include "EmsetSfpPTPSettings.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "EmsetSfpPTPSettings.h"
 
-#include "MqSfp.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,7 +1,7 @@
 #include "EmsetSignals.h"
 
-#include "MqSfp.h"
 #include "JsonHelpers.h"
+#include "MqSfp.h"
 
 #include <rapidjson/document.h>
 
