@@ -10,8 +10,6 @@
 
 #include <exception>
 
-using namespace mqsignal;
-
 namespace rackd {
 
 Logger* HwmJsonMessageCreater::mpLogger = nullptr;
@@ -57,53 +55,53 @@ const char* HwmJsonMessageCreater::CreateHwmMessage()
         rapidjson::StringBuffer sb;
         Writer w(sb);
         w.StartObject();
-        w.Key(kPresetCount);
+        w.Key(mqsignal::kPresetCount);
         w.Int(m.presetCount);
-        w.Key(kSlot);
+        w.Key(mqsignal::kSlot);
         w.Int(m.slot);
-        w.Key(kType);
+        w.Key(mqsignal::kType);
         w.Int(m.type);
-        w.Key(kStatus);
+        w.Key(mqsignal::kStatus);
         w.Int(m.status);
-        w.Key(kEncodedStatus);
+        w.Key(mqsignal::kEncodedStatus);
         w.Uint(m.encodedStatus);
-        w.Key(kVidEncodedStatus);
+        w.Key(mqsignal::kVidEncodedStatus);
         w.Uint(m.vidEncodedStatus);
-        w.Key(kClkSrcLockStatus);
+        w.Key(mqsignal::kClkSrcLockStatus);
         w.Uint(m.clkSrcLockStatus);
-        w.Key(kPresetInputLockStatus);
+        w.Key(mqsignal::kPresetInputLockStatus);
         w.Uint(m.presetInputLockStatus);
-        w.Key(kPaStatus);
+        w.Key(mqsignal::kPaStatus);
         w.Uint(m.paStatus);
-        w.Key(kDolbyChannels);
+        w.Key(mqsignal::kDolbyChannels);
         w.Uint(m.dolbyChannels);
-        w.Key(kZoomableDolbyChannels);
+        w.Key(mqsignal::kZoomableDolbyChannels);
         w.Uint(m.zoomableDolbyChannels);
-        w.Key(kIsVideoEnabled);
+        w.Key(mqsignal::kIsVideoEnabled);
         w.Bool(m.isVideoEnabled);
-        w.Key(kDolbyAutoMute);
+        w.Key(mqsignal::kDolbyAutoMute);
         w.Bool(m.dolbyAutoMute);
-        w.Key(kRequest);
+        w.Key(mqsignal::kRequest);
         w.Int(m.request);
-        w.Key(kHdrStatus);
+        w.Key(mqsignal::kHdrStatus);
         w.Int(m.hdrStatus);
         if (mbProbe) {
-            w.Key(kVidHdrStatus);
+            w.Key(mqsignal::kVidHdrStatus);
             w.Int(m.vidHdrStatus);
         }
         if (m.sdiMeterNo != 0) {
-            w.Key(kSdiMeterNo);
+            w.Key(mqsignal::kSdiMeterNo);
             w.Uint(m.sdiMeterNo);
         }
-        w.Key(kStreamIndices3210);
+        w.Key(mqsignal::kStreamIndices3210);
         w.Uint(m.streamIndices3210);
-        w.Key(kStreamIndices7654);
+        w.Key(mqsignal::kStreamIndices7654);
         w.Uint(m.streamIndices7654);
-        Text(w, kSignalStatusStr, m.signalStatusStr, kMaxStatusText);
-        Text(w, kVidSignalStatusStr, m.vidSignalStatusStr, kMaxStatusText);
+        Text(w, mqsignal::kSignalStatusStr, m.signalStatusStr, kMaxStatusText);
+        Text(w, mqsignal::kVidSignalStatusStr, m.vidSignalStatusStr, kMaxStatusText);
         if (!mbProbe) {
-            Text(w, kOutStreamBitRate, m.outStreamBitRate);
-            Text(w, kOutStreamResolution, m.outStreamResolution);
+            Text(w, mqsignal::kOutStreamBitRate, m.outStreamBitRate);
+            Text(w, mqsignal::kOutStreamResolution, m.outStreamResolution);
         }
         w.EndObject();
         msMessage.assign(sb.GetString(), sb.GetSize());

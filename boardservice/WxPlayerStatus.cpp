@@ -22,9 +22,6 @@
 
 namespace rackd {
 
-using mqsignal::kSignalLocked;
-using mqsignal::kSignalUnlocked;
-
 namespace {
 
 void Publish(const char* topic, const char* text)
@@ -87,11 +84,11 @@ void cWxPlayer::PublishSignalAndDolbyStatus(bool changed)
     FillStreamFields(m);
     cSdiSignalHandler* sdi = cSdiSignalHandler::GetInstance();
     if (!mbClockLocked) {
-        m.signalStatusStr = m.vidSignalStatusStr = kSignalUnlocked;
+        m.signalStatusStr = m.vidSignalStatusStr = mqsignal::kSignalUnlocked;
     } else if (word != 0 && sdi != nullptr) {
         m.signalStatusStr = m.vidSignalStatusStr = sdi->GetStatusText().substr(0, 63);
     } else {
-        m.signalStatusStr = m.vidSignalStatusStr = kSignalLocked;
+        m.signalStatusStr = m.vidSignalStatusStr = mqsignal::kSignalLocked;
     }
     if (word != 0 && miVideoXpIndex != -1)
         if (cFpgaHdr* hdr = cFpgaHdr::GetInstance()) {
@@ -165,17 +162,17 @@ void cWxPlayer::PublishProbeSdiStatuses(bool force)
         if (reported && word != 0 && hdr != nullptr)
             m.hdrStatus = hdr->GetHdrType(&last, input);
         if (!reported)
-            m.signalStatusStr = kSignalLocked;
+            m.signalStatusStr = mqsignal::kSignalLocked;
         else if (word != 0 && s != nullptr)
             m.signalStatusStr = s->msStatus.substr(0, 63);
         else
-            m.signalStatusStr = locked ? kSignalLocked : kSignalUnlocked;
+            m.signalStatusStr = locked ? mqsignal::kSignalLocked : mqsignal::kSignalUnlocked;
         m.vidEncodedStatus = videoPart ? muIomxVideoStatus : 0;
         m.isVideoEnabled = videoPart;
         if (videoPart && muIomxVideoStatus != 0 && hdr != nullptr)
             m.vidHdrStatus = hdr->GetHdrType(&last, miIomxSdiIndex);
         m.vidSignalStatusStr = (videoPart && muIomxVideoStatus != 0) ? video->msStatus.substr(0, 63)
-                                                                     : std::string(kSignalUnlocked);
+                                                                     : std::string(mqsignal::kSignalUnlocked);
         if (matrix != nullptr) {
             m.streamIndices3210 = matrix->StreamIndices3210;
             m.streamIndices7654 = matrix->StreamIndices7654;

@@ -8,15 +8,13 @@
 #include "MqPanelDocuments.h"
 #include "ZmqQtPublisher.h"
 
-using namespace mqpanel;
-
 cJsonPublishAppMsgs::cJsonPublishAppMsgs(QObject* parent) : QObject(parent) {}
 
 void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes)
 {
     FpRequire(mutes != nullptr, "PublishMute without mutes");
     cFpJsonWriter doc;
-    doc.Uint8Array(kMuteSettings, mutes);
+    doc.Uint8Array(mqpanel::kMuteSettings, mutes);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpReqMuteSettings, doc.Finish(),
                                "PublishMute");
 }
@@ -25,7 +23,7 @@ void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes, int start, int end)
 {
     FpRequire(mutes != nullptr, "PublishMute without mutes");
     cFpJsonWriter doc;
-    doc.Uint8Array(kMuteSettings, mutes).Int(kStartIndex, start).Int(kEndIndex, end);
+    doc.Uint8Array(mqpanel::kMuteSettings, mutes).Int(mqpanel::kStartIndex, start).Int(mqpanel::kEndIndex, end);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpReqMuteSettings, doc.Finish(),
                                "PublishMute");
 }
@@ -33,7 +31,7 @@ void cJsonPublishAppMsgs::PublishMute(const uint8_t* mutes, int start, int end)
 void cJsonPublishAppMsgs::PublishSwitchVideo(bool show)
 {
     cFpJsonWriter doc;
-    doc.Bool(kShowVideo, show);
+    doc.Bool(mqpanel::kShowVideo, show);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSwitchVideo, doc.Finish(),
                                "PublishSwitchVideo");
 }
@@ -41,7 +39,7 @@ void cJsonPublishAppMsgs::PublishSwitchVideo(bool show)
 void cJsonPublishAppMsgs::PublishRecallLastSource(const char* source)
 {
     cFpJsonWriter doc;
-    doc.Text(kSourceType, source);
+    doc.Text(mqpanel::kSourceType, source);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpRecallLastSource, doc.Finish(),
                                "PublishRecallLastSource");
 }
@@ -49,9 +47,9 @@ void cJsonPublishAppMsgs::PublishRecallLastSource(const char* source)
 void cJsonPublishAppMsgs::PublishSpeakerAssignment(int meter, const char* text, int assignment)
 {
     cFpJsonWriter doc;
-    doc.Int(kMeterNumber, meter)
-        .Text(kSpeakerAssignmentStr, text)
-        .Int(kSpeakerAssignment, assignment);
+    doc.Int(mqpanel::kMeterNumber, meter)
+        .Text(mqpanel::kSpeakerAssignmentStr, text)
+        .Int(mqpanel::kSpeakerAssignment, assignment);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerAssign, doc.Finish(),
                                "PublishSpeakerAssignment");
 }
@@ -60,7 +58,9 @@ void cJsonPublishAppMsgs::PublishSpeakerRoutes(const uint8_t* routes, bool dolby
 {
     FpRequire(routes != nullptr, "PublishSpeakerRoutes without routes");
     cFpJsonWriter doc;
-    doc.Uint8Array(kSpeakerRoutes, routes).Bool(kIsDolbySpkrAssgn, dolby).Bool(kDoPublish, true);
+    doc.Uint8Array(mqpanel::kSpeakerRoutes, routes)
+        .Bool(mqpanel::kIsDolbySpkrAssgn, dolby)
+        .Bool(mqpanel::kDoPublish, true);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerRoute, doc.Finish(),
                                "PublishSpeakerRoutes");
 }
@@ -70,12 +70,12 @@ void cJsonPublishAppMsgs::PublishSpeakerRoutes(const uint8_t* routes, int start,
 {
     FpRequire(routes != nullptr, "PublishSpeakerRoutes without routes");
     cFpJsonWriter doc;
-    doc.Uint8Array(kSpeakerRoutes, routes)
-        .Int(kStartIndex, start)
-        .Int(kEndIndex, end)
-        .Int(kMeterNumber, meter)
-        .Int(kSpeakerCurAssignment, current)
-        .Bool(kDoPublish, publish);
+    doc.Uint8Array(mqpanel::kSpeakerRoutes, routes)
+        .Int(mqpanel::kStartIndex, start)
+        .Int(mqpanel::kEndIndex, end)
+        .Int(mqpanel::kMeterNumber, meter)
+        .Int(mqpanel::kSpeakerCurAssignment, current)
+        .Bool(mqpanel::kDoPublish, publish);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpSpeakerRoute, doc.Finish(),
                                "PublishSpeakerRoutes");
 }
@@ -84,7 +84,7 @@ void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains)
 {
     FpRequire(gains != nullptr, "PublishChannelGains without gains");
     cFpJsonWriter doc;
-    doc.Int16Array(kChannelGain, gains);
+    doc.Int16Array(mqpanel::kChannelGain, gains);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainDb, doc.Finish(),
                                "PublishChannelGains");
 }
@@ -94,12 +94,12 @@ void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains, int start, i
 {
     FpRequire(gains != nullptr, "PublishChannelGains without gains");
     cFpJsonWriter doc;
-    doc.Int16Array(kChannelGain, gains)
-        .Int(kStartIndex, start)
-        .Int(kEndIndex, end)
-        .Int(kMeterNumber, meter)
-        .Int(kChannelGainDb, gainDb)
-        .Bool(kDoPublish, publish);
+    doc.Int16Array(mqpanel::kChannelGain, gains)
+        .Int(mqpanel::kStartIndex, start)
+        .Int(mqpanel::kEndIndex, end)
+        .Int(mqpanel::kMeterNumber, meter)
+        .Int(mqpanel::kChannelGainDb, gainDb)
+        .Bool(mqpanel::kDoPublish, publish);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainDb, doc.Finish(),
                                "PublishChannelGains");
 }
@@ -107,7 +107,7 @@ void cJsonPublishAppMsgs::PublishChannelGains(const int16_t* gains, int start, i
 void cJsonPublishAppMsgs::PublishChannelGainsFlag(bool flag, int gainDb)
 {
     cFpJsonWriter doc;
-    doc.Bool(kChannelGainFlag, flag).Int(kChannelGainDb, gainDb);
+    doc.Bool(mqpanel::kChannelGainFlag, flag).Int(mqpanel::kChannelGainDb, gainDb);
     cZmqQtPublisher::PublishTo(pPubSock, mqnames::kTopicFpChannelGainFlag, doc.Finish(),
                                "PublishChannelGainsFlag");
 }

@@ -7,8 +7,6 @@
 #include "MqPanelDocuments.h"
 #include "ZmqQtPublisher.h"
 
-using namespace mqpanel;
-
 cJsonPublishFpAppSettings::cJsonPublishFpAppSettings(QObject* parent) : QObject(parent) {}
 
 void cJsonPublishFpAppSettings::PublishAppSwitch(const char* cAppName, bool show,
@@ -16,16 +14,16 @@ void cJsonPublishFpAppSettings::PublishAppSwitch(const char* cAppName, bool show
 {
     FpRequire(cAppName != nullptr, "PublishAppSwitch without an application name");
     cFpJsonWriter doc;
-    doc.Text(kAppName, cAppName)
-        .Bool(kShow, show)
-        .Text(kSourceAppName, sourceAppName != nullptr ? sourceAppName : "");
+    doc.Text(mqpanel::kAppName, cAppName)
+        .Bool(mqpanel::kShow, show)
+        .Text(mqpanel::kSourceAppName, sourceAppName != nullptr ? sourceAppName : "");
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSwitch, doc.Finish(), "PublishAppSwitch");
 }
 
 void cJsonPublishFpAppSettings::PublishSetMeterScale(int scale)
 {
     cFpJsonWriter doc;
-    doc.Int(kScale, scale);
+    doc.Int(mqpanel::kScale, scale);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicMeterScale, doc.Finish(),
                                "PublishSetMeterScale");
 }
@@ -36,7 +34,7 @@ void cJsonPublishFpAppSettings::PublishSetSourceName(const char* name)
     if (name == nullptr)
         return;
     cFpJsonWriter doc;
-    doc.Text(kSourceAppName, name);
+    doc.Text(mqpanel::kSourceAppName, name);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicParamSourceName, doc.Finish(),
                                "PublishSetSourceName");
 }
@@ -44,7 +42,7 @@ void cJsonPublishFpAppSettings::PublishSetSourceName(const char* name)
 void cJsonPublishFpAppSettings::PublishSourceMeterSet(int meterSet, bool setSourceChanConfig)
 {
     cFpJsonWriter doc;
-    doc.Int(kMeterSet, meterSet).Bool(kSetSourceChanConfig, setSourceChanConfig);
+    doc.Int(mqpanel::kMeterSet, meterSet).Bool(mqpanel::kSetSourceChanConfig, setSourceChanConfig);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSourceMeterSet, doc.Finish(),
                                "PublishSourceMeterSet");
 }
@@ -52,7 +50,7 @@ void cJsonPublishFpAppSettings::PublishSourceMeterSet(int meterSet, bool setSour
 void cJsonPublishFpAppSettings::PublishNumMeters(int count)
 {
     cFpJsonWriter doc;
-    doc.Int(kNumMeters, count);
+    doc.Int(mqpanel::kNumMeters, count);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicSetNumberOfMetersToShow, doc.Finish(),
                                "PublishNumMeters");
 }
@@ -60,7 +58,7 @@ void cJsonPublishFpAppSettings::PublishNumMeters(int count)
 void cJsonPublishFpAppSettings::PublishSwitchVideo(bool show)
 {
     cFpJsonWriter doc;
-    doc.Bool(kShowVideo, show);
+    doc.Bool(mqpanel::kShowVideo, show);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSwitchVideo, doc.Finish(),
                                "PublishSwitchVideo");
 }
@@ -68,7 +66,7 @@ void cJsonPublishFpAppSettings::PublishSwitchVideo(bool show)
 void cJsonPublishFpAppSettings::PublishResetDolbyGrid(bool reset)
 {
     cFpJsonWriter doc;
-    doc.Bool(kResetDolbyGrid, reset);
+    doc.Bool(mqpanel::kResetDolbyGrid, reset);
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpResetDolbyGrid, doc.Finish(),
                                "PublishResetDolbyGrid");
 }
@@ -76,7 +74,7 @@ void cJsonPublishFpAppSettings::PublishResetDolbyGrid(bool reset)
 void cJsonPublishFpAppSettings::PublishVisualiserView(const char* view)
 {
     cFpJsonWriter doc;
-    doc.Text(kVisualiserView, view ? view : "");
+    doc.Text(mqpanel::kVisualiserView, view ? view : "");
     cZmqQtPublisher::PublishTo(pPub, mqnames::kTopicFpSetDolbyVisualView, doc.Finish(),
                                "PublishVisualiserView");
 }

@@ -9,8 +9,6 @@
 #include <exception>
 #include <string>
 
-using namespace mqloudness;
-
 cJsonPublishLoudness::cJsonPublishLoudness(QObject* parent)
     : cJsonPublishWeb(parent)
 {
@@ -23,7 +21,7 @@ void cJsonPublishLoudness::PublishLoudnessCommand(const char* command)
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Text(kCommand, command != nullptr ? command : "");
+        doc.Text(mqloudness::kCommand, command != nullptr ? command : "");
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Loudness Command.");
@@ -38,7 +36,7 @@ void cJsonPublishLoudness::PublishLoudnessCluster(int clusterId)
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Int(kClusterId, clusterId);
+        doc.Int(mqloudness::kClusterId, clusterId);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Loudness Cluster.");
@@ -55,16 +53,16 @@ void cJsonPublishLoudness::PublishLoudnessConfig(const LoudnessConfig_t* pConfig
         if (pConfig == nullptr)
             throw std::invalid_argument("no record");
         cFpJsonWriter doc;
-        doc.Text(kLoudnessStandard, FieldText(pConfig->LoudnessStandard))
-            .Text(kAlarm, FieldText(pConfig->Alarm))
-            .Text(kMode, FieldText(pConfig->Mode))
-            .Text(kLoudnessWindow, FieldText(pConfig->LoudnessWindow))
-            .Int(kClusterId, pConfig->ClusterId)
-            .Int(kAlarmTolerance, pConfig->AlarmTolerance)
-            .Int(kLraWindow, pConfig->LraWindow)
-            .Int(kReferenceLevel, pConfig->ReferenceLevel)
-            .Int(kLoudnessWindowTime, pConfig->LoudnessWindowTime)
-            .Bool(kOriginFromFpMenuConfiguration, true);
+        doc.Text(mqloudness::kLoudnessStandard, FieldText(pConfig->LoudnessStandard))
+            .Text(mqloudness::kAlarm, FieldText(pConfig->Alarm))
+            .Text(mqloudness::kMode, FieldText(pConfig->Mode))
+            .Text(mqloudness::kLoudnessWindow, FieldText(pConfig->LoudnessWindow))
+            .Int(mqloudness::kClusterId, pConfig->ClusterId)
+            .Int(mqloudness::kAlarmTolerance, pConfig->AlarmTolerance)
+            .Int(mqloudness::kLraWindow, pConfig->LraWindow)
+            .Int(mqloudness::kReferenceLevel, pConfig->ReferenceLevel)
+            .Int(mqloudness::kLoudnessWindowTime, pConfig->LoudnessWindowTime)
+            .Bool(mqloudness::kOriginFromFpMenuConfiguration, true);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing Loudness Configuration.");

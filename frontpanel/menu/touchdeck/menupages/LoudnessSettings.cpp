@@ -25,11 +25,10 @@ namespace touchdeck {
 
 namespace {
 
-using namespace mqloudness;
-
 // In the order of the page's buttons.
-const char* const kAlarms[] = {kAlarmOver, kAlarmUnder, kAlarmBoth, kAlarmOff};
-const char* const kModes[] = {kModeManual, kModeContinuous};
+const char* const kAlarms[] = {mqloudness::kAlarmOver, mqloudness::kAlarmUnder, mqloudness::kAlarmBoth,
+                               mqloudness::kAlarmOff};
+const char* const kModes[] = {mqloudness::kModeManual, mqloudness::kModeContinuous};
 
 // The button of the text is checked; a text the page does not know checks
 // none, rather than leaving the previous choice looking current.
@@ -173,14 +172,14 @@ void cLoudnessSettings::ShowConfig()
     const std::string standard = FieldText(mConfig.LoudnessStandard);
     KeepFitted(mValues[kStandard], QString::fromStdString(standard));
     QString reference;
-    if (standard == kStandardBs1770)
+    if (standard == mqloudness::kStandardBs1770)
         reference = QStringLiteral("%1 LKFS").arg(mConfig.ReferenceLevel);
-    else if (standard == kStandardR128Plus9 || standard == kStandardR128Plus18)
+    else if (standard == mqloudness::kStandardR128Plus9 || standard == mqloudness::kStandardR128Plus18)
         reference = QStringLiteral("%1 LUFS").arg(mConfig.ReferenceLevel);
     KeepFitted(mValues[kReference], reference);
     KeepFitted(mValues[kLraWindow], LraWindowText(static_cast<uint32_t>(mConfig.LraWindow)));
     const std::string window = FieldText(mConfig.LoudnessWindow);
-    KeepFitted(mValues[kWindow], window != kWindowCustom
+    KeepFitted(mValues[kWindow], window != mqloudness::kWindowCustom
                                      ? QString::fromStdString(window)
                                      : QStringLiteral("Custom/") + WindowTimeText(mConfig.LoudnessWindowTime));
     ShowChoice(mpMode, kModes, FieldText(mConfig.Mode));

@@ -14,8 +14,6 @@ using jsonhelpers::ReadBool;
 using jsonhelpers::ReadInt;
 using jsonhelpers::ReadString;
 using jsonhelpers::ReadUint;
-using namespace mqappsettings;
-
 void cUnitSettingsParser::SetDefaults()
 {
     *this = cUnitSettingsParser();
@@ -32,19 +30,19 @@ bool cUnitSettingsParser::ParseUnitSettings(const char* json)
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, json))
             return false;
-        ReadUint(doc, kBrightness, muBrightness);
-        ReadUint(doc, kVideoLcdBrightness, muVideoLCDBrightness);
-        ReadBool(doc, kRetainUserMutes, mbRetainUserMutes);
-        ReadBool(doc, kAesTermination, mbAesTermination);
-        ReadBool(doc, kEightMetersMode, mb8MetersMode);
-        ReadUint(doc, kRotarySourceSelect, muRotarySourceSelect);
+        ReadUint(doc, mqappsettings::kBrightness, muBrightness);
+        ReadUint(doc, mqappsettings::kVideoLcdBrightness, muVideoLCDBrightness);
+        ReadBool(doc, mqappsettings::kRetainUserMutes, mbRetainUserMutes);
+        ReadBool(doc, mqappsettings::kAesTermination, mbAesTermination);
+        ReadBool(doc, mqappsettings::kEightMetersMode, mb8MetersMode);
+        ReadUint(doc, mqappsettings::kRotarySourceSelect, muRotarySourceSelect);
         ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
-        ReadUint(doc, kOsdVideoInfo, muOSDVideoInfo);
-        if (const rapidjson::Value* hdmi = jsonhelpers::ObjectMember(doc, kHdmiSettings)) {
-            ReadBool(*hdmi, kHdmiDisplay, mbHdmiDisplay);
-            ReadBool(*hdmi, kUseEdid, mbUseEdid);
-            ReadString(*hdmi, kPixelFormat, msPixelFormat);
-            ReadString(*hdmi, kHdmiOutput, msHDMIOutput);
+        ReadUint(doc, mqappsettings::kOsdVideoInfo, muOSDVideoInfo);
+        if (const rapidjson::Value* hdmi = jsonhelpers::ObjectMember(doc, mqappsettings::kHdmiSettings)) {
+            ReadBool(*hdmi, mqappsettings::kHdmiDisplay, mbHdmiDisplay);
+            ReadBool(*hdmi, mqappsettings::kUseEdid, mbUseEdid);
+            ReadString(*hdmi, mqappsettings::kPixelFormat, msPixelFormat);
+            ReadString(*hdmi, mqappsettings::kHdmiOutput, msHDMIOutput);
         }
         return true;
     } catch (const std::exception&) {
@@ -75,9 +73,9 @@ bool cBalanceSettingsParser::ParseBalanceSettings(const char* json)
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, json))
         return false;
-    ReadUint(doc, kBalanceValue, muValue);
-    ReadUint(doc, kValueInPrcntForLeft, muValueInPrcntForLeft);
-    return Has(doc, kBalanceValue) && Has(doc, kValueInPrcntForLeft);
+    ReadUint(doc, mqappsettings::kBalanceValue, muValue);
+    ReadUint(doc, mqappsettings::kValueInPrcntForLeft, muValueInPrcntForLeft);
+    return Has(doc, mqappsettings::kBalanceValue) && Has(doc, mqappsettings::kValueInPrcntForLeft);
 }
 
 void cVolumeScaleConfParser::SetVolumeControlTypeByStr(const char* text)
@@ -95,12 +93,12 @@ bool cVolumeScaleConfParser::ParseVolumeScaleConf(const char* json)
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, json))
         return false;
-    const rapidjson::Value* type = jsonhelpers::Member(doc, kScaleType);
+    const rapidjson::Value* type = jsonhelpers::Member(doc, mqappsettings::kScaleType);
     if (type != nullptr && type->IsString())
         SetVolumeControlTypeByStr(type->GetString());
-    ReadBool(doc, kApplyDimOnVolumePress, mbApplyDimOnVolumePress);
-    ReadUint(doc, kDimValue, muDimValue);
-    ReadUint(doc, kVBassValue, muVBassValue);
+    ReadBool(doc, mqappsettings::kApplyDimOnVolumePress, mbApplyDimOnVolumePress);
+    ReadUint(doc, mqappsettings::kDimValue, muDimValue);
+    ReadUint(doc, mqappsettings::kVBassValue, muVBassValue);
     return type != nullptr;
 }
 
@@ -110,10 +108,11 @@ bool cAppSettingsParser::ParseAppSettings(const char* json)
     rapidjson::Document doc;
     if (!jsonhelpers::ParseObject(doc, json))
         return false;
-    ReadBool(doc, kEnableLogUsb, mbEnableLogUSB);
-    ReadBool(doc, kMenuOnVideo, mbMenuOnVideo);
+    ReadBool(doc, mqappsettings::kEnableLogUsb, mbEnableLogUSB);
+    ReadBool(doc, mqappsettings::kMenuOnVideo, mbMenuOnVideo);
     ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
-    return Has(doc, kEnableLogUsb) && Has(doc, kMenuOnVideo) && Has(doc, mqpanel::kOriginFromFp);
+    return Has(doc, mqappsettings::kEnableLogUsb) && Has(doc, mqappsettings::kMenuOnVideo) &&
+           Has(doc, mqpanel::kOriginFromFp);
 }
 
 bool cMeterScalesParser::ParseMeterScales(const char* json)
@@ -123,18 +122,18 @@ bool cMeterScalesParser::ParseMeterScales(const char* json)
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, json))
             return false;
-        ReadString(doc, kScale, msScale);
+        ReadString(doc, mqappsettings::kScale, msScale);
         bool ballisticsComplete = true;
-        if (const rapidjson::Value* ballistics = jsonhelpers::ObjectMember(doc, kBallistics)) {
-            ReadString(*ballistics, kFloat, msFloat);
-            ReadString(*ballistics, kBar, msBar);
-            ballisticsComplete = Has(*ballistics, kFloat) && Has(*ballistics, kBar);
+        if (const rapidjson::Value* ballistics = jsonhelpers::ObjectMember(doc, mqappsettings::kBallistics)) {
+            ReadString(*ballistics, mqappsettings::kFloat, msFloat);
+            ReadString(*ballistics, mqappsettings::kBar, msBar);
+            ballisticsComplete = Has(*ballistics, mqappsettings::kFloat) && Has(*ballistics, mqappsettings::kBar);
         }
         ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
-        ReadInt(doc, kRedBouandry, miRedBouandry);
-        ReadInt(doc, kYellowBouandry, miYellowBouandry);
-        return Has(doc, kScale) && Has(doc, kBallistics) && Has(doc, mqpanel::kOriginFromFp) &&
-               ballisticsComplete;
+        ReadInt(doc, mqappsettings::kRedBouandry, miRedBouandry);
+        ReadInt(doc, mqappsettings::kYellowBouandry, miYellowBouandry);
+        return Has(doc, mqappsettings::kScale) && Has(doc, mqappsettings::kBallistics) &&
+               Has(doc, mqpanel::kOriginFromFp) && ballisticsComplete;
     } catch (const std::exception&) {
         return false;
     }

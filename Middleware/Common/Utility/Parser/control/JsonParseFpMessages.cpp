@@ -11,15 +11,13 @@
 using controljson::ReadTrueOnly;
 using jsonhelpers::Member;
 using jsonhelpers::ReadInt;
-using namespace mqpanel;
-
 int cJsonParseFpAppMessages::ParseAppMessage(const char* text)
 {
     try {
         rapidjson::Document doc;
         if (PEER_PARSE_OBJECT(doc, text)) {
-            ReadTrueOnly(doc, kShow, mbShow);
-            const rapidjson::Value* name = Member(doc, kAppName);
+            ReadTrueOnly(doc, mqpanel::kShow, mbShow);
+            const rapidjson::Value* name = Member(doc, mqpanel::kAppName);
             if (name == nullptr)
                 return 1;
             if (name->IsString()) {
@@ -44,7 +42,7 @@ int cJsonParseMeterScaleInfo::ParseMeterScaleInfo(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, kScale, miScale);
+        ReadInt(doc, mqpanel::kScale, miScale);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Meter Scale Info ");
@@ -56,7 +54,7 @@ int cJsonParseMeterNumbers::ParseMeterNumbers(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, kNumMeters, miNumMeters);
+        ReadInt(doc, mqpanel::kNumMeters, miNumMeters);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Meter Numbers Info ");
@@ -68,7 +66,7 @@ int cJsonParseLoudnessActivated::ParsePeerLoudnessActivate(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadTrueOnly(doc, kLoudnessActivate, mbLoudnessActivated);
+        ReadTrueOnly(doc, mqpanel::kLoudnessActivate, mbLoudnessActivated);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Loudness Activate Message ");
@@ -91,7 +89,7 @@ int cJsonParsePeerClusterSolo::ParsePeerClusterSolo(const char* text)
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
         ReadInt(doc, mqloudness::kClusterId, miClusterId);
-        ReadTrueOnly(doc, kClusterSolo, mbSolo);
+        ReadTrueOnly(doc, mqpanel::kClusterSolo, mbSolo);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Meter Cluster Solo ");
@@ -104,8 +102,8 @@ int cJsonParsePeerChannelSolo::ParsePeerChannelSolo(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, kChannelId, miChannelId);
-        ReadTrueOnly(doc, kChannelSolo, mbSolo);
+        ReadInt(doc, mqpanel::kChannelId, miChannelId);
+        ReadTrueOnly(doc, mqpanel::kChannelSolo, mbSolo);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Meter Channelo Solo ");
@@ -118,8 +116,8 @@ int cJsonParseSourceMeterSetNum::ParseSourceMeterSetParam(const char* text)
 {
     rapidjson::Document doc;
     if (PEER_PARSE_OBJECT(doc, text)) {
-        ReadInt(doc, kMeterSet, miMeterSet);
-        ReadTrueOnly(doc, kSetSourceChanConfig, mbSetSourceChanConfig);
+        ReadInt(doc, mqpanel::kMeterSet, miMeterSet);
+        ReadTrueOnly(doc, mqpanel::kSetSourceChanConfig, mbSetSourceChanConfig);
         return 1;
     }
     SITE_ERROR_LIMITED("Failed to parse Source Meter Set message setting default to true");
@@ -131,7 +129,7 @@ int cJsonParseSourceName::ParseSourceNameParam(const char* text)
     try {
         rapidjson::Document doc;
         if (PEER_PARSE_OBJECT(doc, text)) {
-            const rapidjson::Value* name = Member(doc, kSourceAppName);
+            const rapidjson::Value* name = Member(doc, mqpanel::kSourceAppName);
             if (name == nullptr)
                 return 1;
             if (name->IsString()) {

@@ -9,8 +9,6 @@
 #include <rapidjson/document.h>
 
 using controljson::ReadNonNegativeInt;
-using namespace mqdolbyzoom;
-
 namespace {
 
 SysIOConnectorType_e AcceptedConnector(int64_t value)
@@ -49,16 +47,16 @@ int32_t cJsonParseCodecviewZoom::ApplyPairRule(uint64_t pair) const
 
 void cJsonParseCodecviewZoom::ReadZoomSource(const rapidjson::Value& doc)
 {
-    ReadNonNegativeInt(doc, kInputSrcIndex, miInputSrcIndex);
-    ReadNonNegativeInt(doc, kSourcePair, miSourcePair);
-    ReadNonNegativeInt(doc, kPreambleStats, miPreambleStats);
+    ReadNonNegativeInt(doc, mqdolbyzoom::kInputSrcIndex, miInputSrcIndex);
+    ReadNonNegativeInt(doc, mqdolbyzoom::kSourcePair, miSourcePair);
+    ReadNonNegativeInt(doc, mqdolbyzoom::kPreambleStats, miPreambleStats);
     uint64_t bits = 0;
     // Signed view of the integer: a negative number is no accepted value.
-    if (controljson::ReadIntegerBits(doc, kConnectorType, bits))
+    if (controljson::ReadIntegerBits(doc, mqdolbyzoom::kConnectorType, bits))
         mConnectorType = AcceptedConnector(static_cast<int64_t>(bits));
-    if (controljson::ReadIntegerBits(doc, kInputType, bits))
+    if (controljson::ReadIntegerBits(doc, mqdolbyzoom::kInputType, bits))
         mInputType = AcceptedInput(static_cast<int64_t>(bits));
-    jsonhelpers::ReadBool(doc, kIsClckSrcLocked, mbIsClckSrcLocked);
+    jsonhelpers::ReadBool(doc, mqdolbyzoom::kIsClckSrcLocked, mbIsClckSrcLocked);
 }
 
 int cJsonParseCodecviewZoom::ParseDolbyZoom(const char* text, unsigned long defaultPair)
@@ -75,7 +73,7 @@ int cJsonParseCodecviewZoom::ParseDolbyZoom(const char* text, unsigned long defa
     if (PEER_PARSE_OBJECT(doc, text)) {
         int result = 0;
         uint64_t pair = 0;
-        if (jsonhelpers::ReadUint64(doc, kPair, pair)) {
+        if (jsonhelpers::ReadUint64(doc, mqdolbyzoom::kPair, pair)) {
             miPair = ApplyPairRule(pair);
             result = 1;
         }

@@ -8,8 +8,6 @@
 #include <exception>
 #include <functional>
 
-using namespace mqloudness;
-
 namespace {
 
 typedef rapidjson::Writer<rapidjson::StringBuffer> JsonWriter_t;
@@ -62,15 +60,15 @@ const char* cLuSettingsCreater::PrepareLuCmdJsonStr(LuCmd_e cmd, bool originFrom
 {
     const char* command = ConvertToLuCmdStrFromEnum(cmd);
     return WriteObject(msCmdBuffer, [&](JsonWriter_t& w) {
-        Text(w, kCommand, command);
+        Text(w, mqloudness::kCommand, command);
         if (!addClusterInfo) {
-            Bool(w, kOriginFromFp, originFromFp);
+            Bool(w, mqloudness::kOriginFromFp, originFromFp);
             return;
         }
-        Uint(w, kClusterId, GetClusterId());
-        Uint(w, kCmdTS, GetCmdTS());
-        Uint(w, kUserIdWritten, cLuCmd::GetUserId());
-        Uint(w, kMeterSet, meterSet);
+        Uint(w, mqloudness::kClusterId, GetClusterId());
+        Uint(w, mqloudness::kCmdTS, GetCmdTS());
+        Uint(w, mqloudness::kUserIdWritten, cLuCmd::GetUserId());
+        Uint(w, mqloudness::kMeterSet, meterSet);
     });
 }
 
@@ -79,30 +77,30 @@ const char* cLuSettingsCreater::PrepareLuClusterJsonStr(LuCmd_e cmd, bool addCmd
 {
     const char* command = ConvertToLuCmdStrFromEnum(cmd);
     return WriteObject(msClustBuffer, [&](JsonWriter_t& w) {
-        Uint(w, kClusterId, GetClusterId());
+        Uint(w, mqloudness::kClusterId, GetClusterId());
         if (!addCmdStatus) {
-            Bool(w, kOriginFromFp, mbIsCmdOriginFromFp);
+            Bool(w, mqloudness::kOriginFromFp, mbIsCmdOriginFromFp);
             return;
         }
-        Text(w, kCommand, command);
-        Uint(w, kCmdTS, GetCmdTS());
-        Uint(w, kUserIdWritten, cLuCmd::GetUserId());
-        Uint(w, kMeterSet, meterSet);
+        Text(w, mqloudness::kCommand, command);
+        Uint(w, mqloudness::kCmdTS, GetCmdTS());
+        Uint(w, mqloudness::kUserIdWritten, cLuCmd::GetUserId());
+        Uint(w, mqloudness::kMeterSet, meterSet);
     });
 }
 
 const char* cLuSettingsCreater::PrepareLuConfJsonStr()
 {
     return WriteObject(msConfBuffer, [&](JsonWriter_t& w) {
-        Bool(w, kOriginFromFp, mbIsConfOriginFromFp);
-        Uint(w, kClusterId, GetDefaultClusterId());
-        Uint(w, kLraWindow, GetLraWindow());
-        Int(w, kAlarmTolerance, GetAlarmTolerance());
-        Int(w, kReferenceLevel, GetReferenceLevel());
-        Uint(w, kLoudnessWindowTime, GetLoudnessWindowTime());
-        Text(w, kLoudnessStandard, GetLoudnessStandardStr());
-        Text(w, kLoudnessWindow, GetLoudnessWindowStr());
-        Text(w, kMode, GetModeStr());
-        Text(w, kAlarm, GetAlarmStr());
+        Bool(w, mqloudness::kOriginFromFp, mbIsConfOriginFromFp);
+        Uint(w, mqloudness::kClusterId, GetDefaultClusterId());
+        Uint(w, mqloudness::kLraWindow, GetLraWindow());
+        Int(w, mqloudness::kAlarmTolerance, GetAlarmTolerance());
+        Int(w, mqloudness::kReferenceLevel, GetReferenceLevel());
+        Uint(w, mqloudness::kLoudnessWindowTime, GetLoudnessWindowTime());
+        Text(w, mqloudness::kLoudnessStandard, GetLoudnessStandardStr());
+        Text(w, mqloudness::kLoudnessWindow, GetLoudnessWindowStr());
+        Text(w, mqloudness::kMode, GetModeStr());
+        Text(w, mqloudness::kAlarm, GetAlarmStr());
     });
 }

@@ -7,8 +7,6 @@
 #include <string>
 
 using namespace jsonhelpers;
-using namespace mqloudness;
-
 namespace {
 
 // A text setting: the text as received and its enumeration.
@@ -29,7 +27,7 @@ bool ReadSetting(const rapidjson::Value& doc, const char* key, cLuConf& conf,
 bool ReadCommand(const rapidjson::Value& doc, cLuCmd& cmd)
 {
     std::string command;
-    if (!ReadString(doc, kCommand, command))
+    if (!ReadString(doc, mqloudness::kCommand, command))
         return false;
     cmd.SetLuCmdStr(command);
     cmd.SetLuCmd(cLuCmd::ConvertToLuCmdFromString(command.c_str()));
@@ -39,9 +37,9 @@ bool ReadCommand(const rapidjson::Value& doc, cLuCmd& cmd)
 void ReadStampAndUser(const rapidjson::Value& doc, cLuCmd& cmd)
 {
     uint32_t value = 0;
-    if (ReadUint(doc, kCmdTS, value))
+    if (ReadUint(doc, mqloudness::kCmdTS, value))
         cmd.SetCmdTS(value);
-    if (ReadUint(doc, kUserIdRead, value))
+    if (ReadUint(doc, mqloudness::kUserIdRead, value))
         cmd.SetUserId(value);
 }
 
@@ -67,7 +65,7 @@ bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text)
     return WithObject(text, [this](const rapidjson::Value& doc) {
         cLuCmd::Reset();
         mbIsCmdOriginFromFp = false;
-        ReadBool(doc, kOriginFromFp, mbIsCmdOriginFromFp);
+        ReadBool(doc, mqloudness::kOriginFromFp, mbIsCmdOriginFromFp);
         bool ok = ReadCommand(doc, *this);
         ReadStampAndUser(doc, *this);
         return ok;
@@ -82,12 +80,12 @@ bool cLuSettingsParser::ParseLuCmdJsonStr(const char* text, uint32_t& meterSet,
     return WithObject(text, [&](const rapidjson::Value& doc) {
         cLuCmd::Reset();
         mbIsCmdOriginFromFp = false;
-        ReadUint(doc, kClusterId, clusterId);
+        ReadUint(doc, mqloudness::kClusterId, clusterId);
         if (filterCluster != 0 && filterCluster != clusterId)
             return false;
-        ReadBool(doc, kOriginFromFp, mbIsCmdOriginFromFp);
+        ReadBool(doc, mqloudness::kOriginFromFp, mbIsCmdOriginFromFp);
         bool ok = ReadCommand(doc, *this);
-        ReadUint(doc, kMeterSet, meterSet);
+        ReadUint(doc, mqloudness::kMeterSet, meterSet);
         ReadStampAndUser(doc, *this);
         return ok;
     });
@@ -98,12 +96,12 @@ bool cLuSettingsParser::ParseLuClusterJsonStr(const char* text, uint32_t& meterS
     meterSet = 0;
     return WithObject(text, [&](const rapidjson::Value& doc) {
         mbIsCmdOriginFromFp = false;
-        ReadBool(doc, kOriginFromFp, mbIsCmdOriginFromFp);
+        ReadBool(doc, mqloudness::kOriginFromFp, mbIsCmdOriginFromFp);
         uint32_t cluster = 0;
-        bool ok = ReadUint(doc, kClusterId, cluster);
+        bool ok = ReadUint(doc, mqloudness::kClusterId, cluster);
         if (ok)
             SetClusterId(cluster);
-        ReadUint(doc, kMeterSet, meterSet);
+        ReadUint(doc, mqloudness::kMeterSet, meterSet);
         ReadStampAndUser(doc, *this);
         return ok;
     });
@@ -121,27 +119,27 @@ bool cLuSettingsParser::ParseLuConfJsonStr(const char* text)
         uint32_t windowTime = GetLoudnessWindowTime();
         int32_t tolerance = GetAlarmTolerance();
         int32_t reference = GetReferenceLevel();
-        bool ok = ReadUint(doc, kClusterId, cluster);
-        ok = ReadUint(doc, kLraWindow, lra) && ok;
-        ok = ReadSetting(doc, kLoudnessStandard, *this, &cLuConf::SetLoudnessStandardStr,
+        bool ok = ReadUint(doc, mqloudness::kClusterId, cluster);
+        ok = ReadUint(doc, mqloudness::kLraWindow, lra) && ok;
+        ok = ReadSetting(doc, mqloudness::kLoudnessStandard, *this, &cLuConf::SetLoudnessStandardStr,
                          &cLuConf::SetLoudnessStandard, &ConvertToLoudnessStandardFromString) && ok;
-        ok = ReadSetting(doc, kLoudnessWindow, *this, &cLuConf::SetLoudnessWindowStr,
+        ok = ReadSetting(doc, mqloudness::kLoudnessWindow, *this, &cLuConf::SetLoudnessWindowStr,
                          &cLuConf::SetLoudnessWindow, &ConvertToLoudnessWindowFromString) && ok;
-        ok = ReadInt(doc, kAlarmTolerance, tolerance) && ok;
-        ok = ReadSetting(doc, kAlarm, *this, &cLuConf::SetAlarmStr, &cLuConf::SetAlarm,
+        ok = ReadInt(doc, mqloudness::kAlarmTolerance, tolerance) && ok;
+        ok = ReadSetting(doc, mqloudness::kAlarm, *this, &cLuConf::SetAlarmStr, &cLuConf::SetAlarm,
                          &ConvertToAlarmFromString) && ok;
-        ok = ReadInt(doc, kReferenceLevel, reference) && ok;
-        ok = ReadSetting(doc, kMode, *this, &cLuConf::SetModeStr, &cLuConf::SetMode,
+        ok = ReadInt(doc, mqloudness::kReferenceLevel, reference) && ok;
+        ok = ReadSetting(doc, mqloudness::kMode, *this, &cLuConf::SetModeStr, &cLuConf::SetMode,
                          &ConvertToModeFromString) && ok;
-        ok = ReadUint(doc, kLoudnessWindowTime, windowTime) && ok;
+        ok = ReadUint(doc, mqloudness::kLoudnessWindowTime, windowTime) && ok;
         SetDefaultClusterId(cluster);
         SetLraWindow(lra);
         SetLoudnessWindowTime(windowTime);
         SetAlarmTolerance(tolerance);
         SetReferenceLevel(reference);
-        ReadBool(doc, kOriginFromFp, mbIsConfOriginFromFp);
+        ReadBool(doc, mqloudness::kOriginFromFp, mbIsConfOriginFromFp);
         uint32_t user = 0;
-        if (ReadUint(doc, kUserIdRead, user))
+        if (ReadUint(doc, mqloudness::kUserIdRead, user))
             cLuConf::SetUserId(user);
         return ok;
     });

@@ -5,19 +5,19 @@
 
 #include <cstdio>
 
-using namespace mqloudness;
-
 namespace {
 
-constexpr const char* kCmdTexts[] = {kCommandNone, kCommandStop, kCommandPause, kCommandStart,
-                                     kCommandPlay, kCommandReset, kCommandPrint};
+constexpr const char* kCmdTexts[] = {mqloudness::kCommandNone, mqloudness::kCommandStop,
+                                     mqloudness::kCommandPause, mqloudness::kCommandStart,
+                                     mqloudness::kCommandPlay, mqloudness::kCommandReset,
+                                     mqloudness::kCommandPrint};
 
 } // namespace
 
 void cLuCmd::Reset()
 {
     mLuCmd = LU_CMD_NONE;
-    msLuCmd = kCommandNone;
+    msLuCmd = mqloudness::kCommandNone;
 }
 
 void cLuCmd::PrintLuCmd() const
@@ -30,12 +30,12 @@ void cLuCmd::PrintLuCmd() const
 LuCmd_e cLuCmd::ConvertToLuCmdFromString(const char* text)
 {
     static constexpr WordValue_t<LuCmd_e> kWords[] = {
-        {kCommandStop, LU_CMD_STOP},
-        {kCommandPause, LU_CMD_PAUSE},
-        {kCommandStart, LU_CMD_START},
-        {kCommandPlay, LU_CMD_PLAY},
-        {kCommandReset, LU_CMD_RESET},
-        {kCommandPrint, LU_CMD_PRINT},
+        {mqloudness::kCommandStop, LU_CMD_STOP},
+        {mqloudness::kCommandPause, LU_CMD_PAUSE},
+        {mqloudness::kCommandStart, LU_CMD_START},
+        {mqloudness::kCommandPlay, LU_CMD_PLAY},
+        {mqloudness::kCommandReset, LU_CMD_RESET},
+        {mqloudness::kCommandPrint, LU_CMD_PRINT},
     };
     return FindFirstWord(text, kWords, LU_CMD_NONE);
 }
@@ -43,6 +43,6 @@ LuCmd_e cLuCmd::ConvertToLuCmdFromString(const char* text)
 const char* cLuCmd::ConvertToLuCmdStrFromEnum(LuCmd_e cmd)
 {
     if (cmd < LU_CMD_NONE || cmd > LU_CMD_PRINT)
-        return kCommandNone;
+        return mqloudness::kCommandNone;
     return kCmdTexts[cmd];
 }

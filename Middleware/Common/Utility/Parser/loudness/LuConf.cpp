@@ -5,22 +5,20 @@
 
 #include <cstdio>
 
-using namespace mqloudness;
-
 void cLuConf::Reset()
 {
     mlLraWindow = 9;
-    msLoudnessStandard = kStandardBs1770;
+    msLoudnessStandard = mqloudness::kStandardBs1770;
     mLoudnessStandard = BS1770_3;
-    msLoudnessWindow = kWindowMomentary;
+    msLoudnessWindow = mqloudness::kWindowMomentary;
     mLoudnessWindow = LOUD_WIN_TYPE_MOMENTARY;
     mlClusterId = 1;
     mlDefaultClusterId = 1;
     mlAlarmTolerance = 2;
-    msAlarm = kAlarmBoth;
+    msAlarm = mqloudness::kAlarmBoth;
     mAlarm = LU_ALARM_BOTH;
     mlReferenceLevel = -24;
-    msMode = kModeContinuous;
+    msMode = mqloudness::kModeContinuous;
     mMode = LOUD_MODE_CONTINUOUS;
     mlLoudnessWindowTime = 3;
 }
@@ -35,9 +33,9 @@ void cLuConf::PrintLuCluster() const
 LoudStandards_e cLuConf::ConvertToLoudnessStandardFromString(const char* text)
 {
     static constexpr WordValue_t<LoudStandards_e> kWords[] = {
-        {kStandardBs1770, BS1770_3},
-        {kStandardR128Plus9, EBU_R128_9},
-        {kStandardR128Plus18, EBU_R128_18},
+        {mqloudness::kStandardBs1770, BS1770_3},
+        {mqloudness::kStandardR128Plus9, EBU_R128_9},
+        {mqloudness::kStandardR128Plus18, EBU_R128_18},
     };
     return FindFirstWord(text, kWords, BS1770_3);
 }
@@ -45,9 +43,9 @@ LoudStandards_e cLuConf::ConvertToLoudnessStandardFromString(const char* text)
 LoudWinType_e cLuConf::ConvertToLoudnessWindowFromString(const char* text)
 {
     static constexpr WordValue_t<LoudWinType_e> kWords[] = {
-        {kWindowMomentary, LOUD_WIN_TYPE_MOMENTARY},
-        {kWindowShortTerm, LOUD_WIN_TYPE_SHORT},
-        {kWindowCustom, LOUD_WIN_TYPE_INTEGRATED},
+        {mqloudness::kWindowMomentary, LOUD_WIN_TYPE_MOMENTARY},
+        {mqloudness::kWindowShortTerm, LOUD_WIN_TYPE_SHORT},
+        {mqloudness::kWindowCustom, LOUD_WIN_TYPE_INTEGRATED},
     };
     return FindFirstWord(text, kWords, LOUD_WIN_TYPE_MOMENTARY);
 }
@@ -55,10 +53,10 @@ LoudWinType_e cLuConf::ConvertToLoudnessWindowFromString(const char* text)
 LuAlarm_e cLuConf::ConvertToAlarmFromString(const char* text)
 {
     static constexpr WordValue_t<LuAlarm_e> kWords[] = {
-        {kAlarmOver, LU_ALARM_OVER},
-        {kAlarmUnder, LU_ALARM_UNDER},
-        {kAlarmBoth, LU_ALARM_BOTH},
-        {kAlarmOff, LU_ALARM_OFF},
+        {mqloudness::kAlarmOver, LU_ALARM_OVER},
+        {mqloudness::kAlarmUnder, LU_ALARM_UNDER},
+        {mqloudness::kAlarmBoth, LU_ALARM_BOTH},
+        {mqloudness::kAlarmOff, LU_ALARM_OFF},
     };
     return FindFirstWord(text, kWords, LU_ALARM_BOTH);
 }
@@ -66,8 +64,8 @@ LuAlarm_e cLuConf::ConvertToAlarmFromString(const char* text)
 teLoudModes cLuConf::ConvertToModeFromString(const char* text)
 {
     static constexpr WordValue_t<teLoudModes> kWords[] = {
-        {kModeContinuous, LOUD_MODE_CONTINUOUS},
-        {kModeManual, LOUD_MODE_START_STOP},
+        {mqloudness::kModeContinuous, LOUD_MODE_CONTINUOUS},
+        {mqloudness::kModeManual, LOUD_MODE_START_STOP},
     };
     return FindFirstWord(text, kWords, LOUD_MODE_CONTINUOUS);
 }
@@ -75,32 +73,32 @@ teLoudModes cLuConf::ConvertToModeFromString(const char* text)
 const char* cLuConf::ConvertToLoudnessStandardStrFromEnum(LoudStandards_e standard)
 {
     switch (standard) {
-    case EBU_R128_9: return kStandardR128Plus9;
-    case EBU_R128_18: return kStandardR128Plus18;
-    default: return kStandardBs1770;
+    case EBU_R128_9: return mqloudness::kStandardR128Plus9;
+    case EBU_R128_18: return mqloudness::kStandardR128Plus18;
+    default: return mqloudness::kStandardBs1770;
     }
 }
 
 const char* cLuConf::ConvertToLoudnessWindowStrFromEnum(LoudWinType_e window)
 {
     switch (window) {
-    case LOUD_WIN_TYPE_SHORT: return kWindowShortTerm;
-    case LOUD_WIN_TYPE_INTEGRATED: return kWindowCustom;
-    default: return kWindowMomentary;
+    case LOUD_WIN_TYPE_SHORT: return mqloudness::kWindowShortTerm;
+    case LOUD_WIN_TYPE_INTEGRATED: return mqloudness::kWindowCustom;
+    default: return mqloudness::kWindowMomentary;
     }
 }
 
 const char* cLuConf::ConvertToAlarmStrFromEnum(LuAlarm_e alarm)
 {
     switch (alarm) {
-    case LU_ALARM_OVER: return kAlarmOver;
-    case LU_ALARM_UNDER: return kAlarmUnder;
-    case LU_ALARM_OFF: return kAlarmOff;
-    default: return kAlarmBoth;
+    case LU_ALARM_OVER: return mqloudness::kAlarmOver;
+    case LU_ALARM_UNDER: return mqloudness::kAlarmUnder;
+    case LU_ALARM_OFF: return mqloudness::kAlarmOff;
+    default: return mqloudness::kAlarmBoth;
     }
 }
 
 const char* cLuConf::ConvertToModeStrFromEnum(teLoudModes mode)
 {
-    return mode == LOUD_MODE_START_STOP ? kModeManual : kModeContinuous;
+    return mode == LOUD_MODE_START_STOP ? mqloudness::kModeManual : mqloudness::kModeContinuous;
 }

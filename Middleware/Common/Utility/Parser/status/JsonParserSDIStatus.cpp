@@ -8,8 +8,6 @@
 
 using controljson::Has;
 using jsonhelpers::ReadInt;
-using namespace mqsignal;
-
 bool cJsonParserSDIStatus::ParseSDIStatus(const char* text)
 {
     try {
@@ -18,19 +16,20 @@ bool cJsonParserSDIStatus::ParseSDIStatus(const char* text)
         if (!jsonhelpers::ParseObject(doc, text))
             return false;
         uint32_t word = 0;
-        if (jsonhelpers::ReadUint(doc, kEncodedStatus, word))
+        if (jsonhelpers::ReadUint(doc, mqsignal::kEncodedStatus, word))
             miEncodedStatus = static_cast<int32_t>(word);
         else
-            ReadInt(doc, kEncodedStatus, miEncodedStatus);
-        ReadInt(doc, kSlot, miSlot);
-        ReadInt(doc, kStatus, miStatus);
-        ReadInt(doc, kType, miType);
-        jsonhelpers::ReadBool(doc, kIsVideoEnabled, mbIsVideoEnabled);
-        ReadInt(doc, kClkSrcLockStatus, miClkSrcLockStatus);
-        ReadInt(doc, kHdrStatus, miHdrStatus);
-        jsonhelpers::ReadString(doc, kSignalStatusStr, msSignalStatusStr);
-        return Has(doc, kEncodedStatus) && Has(doc, kSlot) && Has(doc, kStatus) &&
-               Has(doc, kType) && Has(doc, kIsVideoEnabled) && Has(doc, kClkSrcLockStatus);
+            ReadInt(doc, mqsignal::kEncodedStatus, miEncodedStatus);
+        ReadInt(doc, mqsignal::kSlot, miSlot);
+        ReadInt(doc, mqsignal::kStatus, miStatus);
+        ReadInt(doc, mqsignal::kType, miType);
+        jsonhelpers::ReadBool(doc, mqsignal::kIsVideoEnabled, mbIsVideoEnabled);
+        ReadInt(doc, mqsignal::kClkSrcLockStatus, miClkSrcLockStatus);
+        ReadInt(doc, mqsignal::kHdrStatus, miHdrStatus);
+        jsonhelpers::ReadString(doc, mqsignal::kSignalStatusStr, msSignalStatusStr);
+        return Has(doc, mqsignal::kEncodedStatus) && Has(doc, mqsignal::kSlot) && Has(doc, mqsignal::kStatus) &&
+               Has(doc, mqsignal::kType) && Has(doc, mqsignal::kIsVideoEnabled) &&
+               Has(doc, mqsignal::kClkSrcLockStatus);
     } catch (const std::exception&) {
         return false;
     }
