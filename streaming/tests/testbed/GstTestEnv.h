@@ -8,7 +8,8 @@
 
 namespace streamtest {
 
-// Sets GST_PLUGIN_PATH and GST_REGISTRY, then initialises GStreamer once.
+// Sets GST_PLUGIN_PATH and GST_REGISTRY, initialises GStreamer once and
+// makes sure its registry holds the simulated elements.
 void InitGstForTests();
 
 // The environment entries ("NAME=value") the programs under test need.
