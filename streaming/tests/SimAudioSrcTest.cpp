@@ -11,6 +11,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -39,8 +40,10 @@ protected:
             return {};
         GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
         GstPad* pad = gst_element_get_static_pad(src, "src");
-        static int seen;
-        seen = 0;
+        // Counted on the streaming thread; an atomic, since GStreamer's own
+        // ordering is not seen by the ThreadSanitizer stage.
+        static std::atomic<int> seen;
+        seen.store(0);
         gst_pad_add_probe(
             pad, GST_PAD_PROBE_TYPE_BUFFER,
             [](GstPad*, GstPadProbeInfo*, gpointer) -> GstPadProbeReturn {
