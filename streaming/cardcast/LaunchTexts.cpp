@@ -14,8 +14,7 @@ namespace {
 
 // The card's capture text; the simulated form replaces only its source.
 constexpr const char* kCardCaptureSource = " alsasrc  device=hw:0,1 !";
-// Stamped by the source as the card's ALSA capture stamps its buffers.
-constexpr const char* kSimCaptureSource = " simcardaudiosrc channels=8 ! audioconvert !";
+constexpr const char* kSimCaptureSource = " simcardaudiosrc channels=8 do-timestamp=true ! audioconvert !";
 constexpr const char* kCaptureRest =
     " audio/x-raw,rate=48000,channels=8,layout=interleaved, format=S24_32LE ! deinterleave name=d  "
     "d.src_0 ! audio/x-raw, channel-mask=(bitmask)0x1 ! queue leaky=2 ! i0.sink_0  "

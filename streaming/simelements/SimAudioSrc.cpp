@@ -315,16 +315,6 @@ static GstFlowReturn Create(GstPushSrc* src, GstBuffer** out)
         }
     }
     gst_buffer_unmap(buffer, &map);
-    // Stamped with the time its first sample was captured, as a capture
-    // driver stamps it (alsasrc by its ring's position): a reader that fell
-    // behind gets its backlog with the times it was captured at, not all
-    // "now", so an aggregator downstream drops none of it as overlapping. A
-    // launch text that sets do-timestamp stamps it at its leaving instead.
-    if (!gst_base_src_get_do_timestamp(GST_BASE_SRC(src))) {
-        const GstClockTime firstNs = startNs + gst_util_uint64_scale_int(first, GST_SECOND, kRate);
-        const GstClockTime baseNs = gst_element_get_base_time(GST_ELEMENT(src));
-        GST_BUFFER_PTS(buffer) = firstNs > baseNs ? firstNs - baseNs : 0;
-    }
     GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale_int(kFramesPerBuffer, GST_SECOND, kRate);
     GST_BUFFER_OFFSET(buffer) = first;
     GST_BUFFER_OFFSET_END(buffer) = first + kFramesPerBuffer;

@@ -83,7 +83,7 @@ TEST(LaunchTextsTest, TheSimulatedCaptureRunsTheCardsTextAfterItsSource)
     ASSERT_GE(simulated.size(), rest.size());
     EXPECT_EQ(simulated.substr(simulated.size() - rest.size()), rest);
     EXPECT_EQ(simulated.substr(0, simulated.size() - rest.size()),
-              " simcardaudiosrc channels=8 ! audioconvert !");
+              " simcardaudiosrc channels=8 do-timestamp=true ! audioconvert !");
 }
 
 TEST(LaunchTextsTest, ElementsOfALaunchText)

@@ -29,9 +29,6 @@ void InitGstForTests()
     setenv("GST_REGISTRY", UNIT_GST_REGISTRY, 1);
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
-    // A test of the same program may have started GStreamer before the path
-    // was set: the simulated elements are then added to its registry here.
-    gst_registry_scan_path(gst_registry_get(), UNIT_GST_PLUGIN_DIR);
 }
 
 } // namespace streamtest

@@ -8,8 +8,7 @@
 
 namespace streamtest {
 
-// Sets GST_PLUGIN_PATH and GST_REGISTRY, initialises GStreamer once and
-// makes sure its registry holds the simulated elements.
+// Sets GST_PLUGIN_PATH and GST_REGISTRY, then initialises GStreamer once.
 void InitGstForTests();
 
 // The environment entries ("NAME=value") the programs under test need.
