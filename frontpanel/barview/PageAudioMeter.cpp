@@ -17,6 +17,7 @@
 #include "MeterSplit.h"
 #include "MqLoudnessDocuments.h"
 #include "MqNames.h"
+#include "MqPreset.h"
 #include "ScaleInfo.h"
 #include "SingletonGlobal.h"
 #include "UnitRecords.h"
@@ -779,13 +780,13 @@ void cPageAudioMeter::sltSetDolbyDecoderSettings(DolbyDecoderSettings_s* setting
     miDecoderStatus = DECODER_UNKNOWN;
     const QString status =
         QString::fromUtf8(settings->DDModStatus, int(strnlen(settings->DDModStatus, sizeof settings->DDModStatus)));
-    if (status == QLatin1String("Waiting")) {
+    if (status == QLatin1String(mqpreset::kDecModuleWaiting)) {
         miDecoderStatus = DECODER_WAITING;
         mpMeter->SetDolbyIconColor(QStringLiteral("YellowAmp"));
-    } else if (status == QLatin1String("Timeout")) {
+    } else if (status == QLatin1String(mqpreset::kDecModuleTimeout)) {
         miDecoderStatus = DECODER_TIMEOUT;
         mpMeter->SetDolbyIconColor(QStringLiteral("Brown"));
-    } else if (status == QLatin1String("Okay")) {
+    } else if (status == QLatin1String(mqpreset::kDecModuleOkay)) {
         miDecoderStatus = DECODER_OKAY;
         mpMeter->SetDolbyIconColor(QStringLiteral("Red"));
     }

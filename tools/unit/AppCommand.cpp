@@ -1,8 +1,13 @@
 #include "AppCommand.h"
 
+#include "MqPreset.h"
 #include "MqVolume.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -67,36 +72,110 @@ bool ParseAppCommand(const std::string& line, AppCommand_t* command, std::string
 
 namespace {
 
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void Text(Writer& w, const char* key, const std::string& text)
+{
+    w.Key(key);
+    w.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+void Int(Writer& w, const char* key, int value)
+{
+    w.Key(key);
+    w.Int(value);
+}
+
+// An SDI source: input 1 of (slot, cage); a pair for the clock source.
+void SdiSource(Writer& w, int slot, int cage, bool pair)
+{
+    using namespace mqpreset;
+    Text(w, kType, "SDI");
+    Text(w, kConnectorType, "BNC");
+    if (pair)
+        Int(w, kPair, 1);
+    Int(w, kInputNo, 1);
+    Int(w, kCage, cage);
+    Int(w, kSlot, slot);
+}
+
 // The decoder settings of every preset: the parser's defaults, with the
 // Dolby decoder present and answering ("Okay"): the run has one.
-constexpr const char* kDecoderPresent =
-    R"("DolbyDecoderConf":{"DecoderConfig":{},"DDPlusConfig":{"CompressionMode":"Line","CompressionCut":0,)"
-    R"("CompressionBoost":0},"ED2Config":{"AudioPresentation":0},"IsDecModulePresent":true,"DecModuleStatus":"Okay"})";
+void DecoderPresent(Writer& w)
+{
+    using namespace mqpreset;
+    w.Key(kDolbyDecoderConf);
+    w.StartObject();
+    w.Key(kDecoderConfig);
+    w.StartObject();
+    w.EndObject();
+    w.Key(kDdPlusConfig);
+    w.StartObject();
+    Text(w, kCompressionMode, "Line");
+    Int(w, kCompressionCut, 0);
+    Int(w, kCompressionBoost, 0);
+    w.EndObject();
+    w.Key(kEd2Config);
+    w.StartObject();
+    Int(w, kAudioPresentation, 0);
+    w.EndObject();
+    w.Key(kIsDecModulePresent);
+    w.Bool(true);
+    Text(w, kDecModuleStatus, kDecModuleOkay);
+    w.EndObject();
+}
 
 // Preset N with every meter and the clock on SDI input 1 of (slot, cage).
 std::string PresetOn(int preset, int slot, int cage)
 {
+    using namespace mqpreset;
     const int index = preset < 1 ? 1 : preset > kMaxPreset ? kMaxPreset : preset;
     const int clusters = 8 >> (index - 1);
     const int size = kMeters / clusters;
-    std::ostringstream out;
-    out << R"({"Clusters":[)";
+    rapidjson::StringBuffer out;
+    Writer w(out);
+    w.StartObject();
+    w.Key(kClusters);
+    w.StartArray();
     for (int c = 0; c < clusters; ++c) {
-        out << (c > 0 ? "," : "") << R"({"FirstMeter":)" << c * size + 1 << R"(,"NumberOfMeters":)" << size
-            << R"(,"MuteOnPresetRecall":false,"Type":")" << (size == 2 ? "Stereo" : "Multichannel")
-            << R"(","Name":"Programme )" << c + 1 << "\"}";
+        w.StartObject();
+        Int(w, kFirstMeter, c * size + 1);
+        Int(w, kNumberOfMeters, size);
+        w.Key(kMuteOnPresetRecall);
+        w.Bool(false);
+        Text(w, kType, size == 2 ? "Stereo" : "Multichannel");
+        Text(w, kClusterName, "Programme " + std::to_string(c + 1));
+        w.EndObject();
     }
-    out << R"(],"MeterSet":{)";
+    w.EndArray();
+    w.Key(kMeterSet);
+    w.StartObject();
     for (int m = 0; m < kMeters; ++m) {
-        out << (m > 0 ? "," : "") << '"' << m + 1 << R"(":{"Speaker":")" << SpeakerOf(m)
-            << R"(","Source":{"Channel":)" << m + 1
-            << R"(,"Type":"SDI","ConnectorType":"BNC","Cage":)" << cage << R"(,"Slot":)" << slot
-            << R"(,"InputNo":1}})";
+        w.Key(std::to_string(m + 1).c_str());
+        w.StartObject();
+        Text(w, kSpeaker, SpeakerOf(m));
+        w.Key(kSource);
+        w.StartObject();
+        Int(w, kChannel, m + 1);
+        SdiSource(w, slot, cage, false);
+        w.EndObject();
+        w.EndObject();
     }
-    out << R"(},"SystemClockSource":{"Type":"SDI","ConnectorType":"BNC","Pair":1,"InputNo":1,"Cage":)" << cage
-        << R"(,"Slot":)" << slot << R"(},"Count":)" << clusters << R"(,"Name":{"Preset":"Preset )" << index
-        << R"(","Program":"Programme","Group":"Unit"},)" << kDecoderPresent << "}";
-    return out.str();
+    w.EndObject();
+    w.Key(kSystemClockSource);
+    w.StartObject();
+    SdiSource(w, slot, cage, true);
+    w.EndObject();
+    Int(w, kCount, clusters);
+    w.Key(kName);
+    w.StartObject();
+    Text(w, kPresetName, "Preset " + std::to_string(index));
+    Text(w, kProgramName, "Programme");
+    Text(w, kGroupName, "Unit");
+    w.EndObject();
+    DecoderPresent(w);
+    w.EndObject();
+    return out.GetString();
 }
 
 } // namespace
@@ -108,9 +187,13 @@ std::string MainPreset(int preset)
 
 std::string VolumeDocument(const AppState_t& state)
 {
-    using namespace mqvolume;
-    std::ostringstream out;
-    out << "{\"" << kValue << "\":" << (state.volume * kVolumeFull + 50) / 100 << ",\"" << kValueInPrcnt
-        << "\":" << state.volume << ",\"" << kMute << "\":" << (state.mute ? "true" : "false") << "}";
-    return out.str();
+    rapidjson::StringBuffer out;
+    Writer w(out);
+    w.StartObject();
+    Int(w, mqvolume::kValue, (state.volume * kVolumeFull + 50) / 100);
+    Int(w, mqvolume::kValueInPrcnt, state.volume);
+    w.Key(mqvolume::kMute);
+    w.Bool(state.mute);
+    w.EndObject();
+    return out.GetString();
 }

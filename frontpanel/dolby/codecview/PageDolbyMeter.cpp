@@ -8,6 +8,7 @@
 #include "JsonPublishDolbyControl.h"
 #include "JsonPublishFpAppSettings.h"
 #include "JsonParseNotifMessages.h"
+#include "MqPreset.h"
 #include "meters/AudioMeter.h"
 #include "style/ButtonStyle.h"
 #include "style/FpCommon.h"
@@ -265,11 +266,11 @@ void cPageDolbyMeter::sltSetDolbyDecoderMode(DolbyDecoderSettings_s* settings)
 
     miDecoderStatusColour = 3;
     const std::string status = FieldText(settings->DDModStatus);
-    if (status == "Waiting")
+    if (status == mqpreset::kDecModuleWaiting)
         miDecoderStatusColour = 0;
-    else if (status == "Timeout")
+    else if (status == mqpreset::kDecModuleTimeout)
         miDecoderStatusColour = 1;
-    else if (status == "Okay")
+    else if (status == mqpreset::kDecModuleOkay)
         miDecoderStatusColour = 2;
 
     static const char* const kStyles[] = {"YellowAmpStyle", "Brown", "PinkRedSm"};

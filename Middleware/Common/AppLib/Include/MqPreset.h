@@ -85,6 +85,10 @@ constexpr const char* kDialogueIntelligence = "DialogueIntelligence";
 constexpr const char* kAudioPresentation = "AudioPresentation";
 constexpr const char* kIsDecModulePresent = "IsDecModulePresent";
 constexpr const char* kDecModuleStatus = "DecModuleStatus";
+// kDecModuleStatus: the module answers, is being waited for, did not answer.
+constexpr const char* kDecModuleOkay = "Okay";
+constexpr const char* kDecModuleWaiting = "Waiting";
+constexpr const char* kDecModuleTimeout = "Timeout";
 
 // The menu's preset recall and source selection.
 constexpr const char* kPresetId = "PresetId";

@@ -49,7 +49,7 @@ void cDolbyDecoderSettingsParser::ResetDecoderSettings()
     mbDialogueIntelli = true;
     miSpeechThreshold = 20;
     mbIsDDModulePresent = false;
-    msDDModStatus = "Timeout";
+    msDDModStatus = mqpreset::kDecModuleTimeout;
     mbOriginFromFp = false;
 }
 
