@@ -1,10 +1,8 @@
 #include "AppCommand.h"
 
+#include "JsonMembers.h"
 #include "MqPreset.h"
 #include "MqVolume.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <sstream>
 #include <string>
@@ -72,19 +70,10 @@ bool ParseAppCommand(const std::string& line, AppCommand_t* command, std::string
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void Text(Writer& w, const char* key, const std::string& text)
-{
-    w.Key(key);
-    w.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-void Int(Writer& w, const char* key, int value)
-{
-    w.Key(key);
-    w.Int(value);
-}
+using unitjson::Bool;
+using unitjson::Int;
+using unitjson::Text;
+using unitjson::Writer;
 
 // An SDI source: input 1 of (slot, cage); a pair for the clock source.
 void SdiSource(Writer& w, int slot, int cage, bool pair)
@@ -119,8 +108,7 @@ void DecoderPresent(Writer& w)
     w.StartObject();
     Int(w, kAudioPresentation, 0);
     w.EndObject();
-    w.Key(kIsDecModulePresent);
-    w.Bool(true);
+    Bool(w, kIsDecModulePresent, true);
     Text(w, kDecModuleStatus, kDecModuleOkay);
     w.EndObject();
 }
@@ -141,8 +129,7 @@ std::string PresetOn(int preset, int slot, int cage)
         w.StartObject();
         Int(w, kFirstMeter, c * size + 1);
         Int(w, kNumberOfMeters, size);
-        w.Key(kMuteOnPresetRecall);
-        w.Bool(false);
+        Bool(w, kMuteOnPresetRecall, false);
         Text(w, kType, size == 2 ? "Stereo" : "Multichannel");
         Text(w, kClusterName, "Programme " + std::to_string(c + 1));
         w.EndObject();
@@ -192,8 +179,7 @@ std::string VolumeDocument(const AppState_t& state)
     w.StartObject();
     Int(w, mqvolume::kValue, (state.volume * kVolumeFull + 50) / 100);
     Int(w, mqvolume::kValueInPrcnt, state.volume);
-    w.Key(mqvolume::kMute);
-    w.Bool(state.mute);
+    Bool(w, mqvolume::kMute, state.mute);
     w.EndObject();
     return out.GetString();
 }

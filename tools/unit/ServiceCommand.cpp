@@ -1,5 +1,6 @@
 #include "ServiceCommand.h"
 
+#include "JsonMembers.h"
 #include "MqNames.h"
 #include "MqPanelDocuments.h"
 #include "MqSystemServices.h"
@@ -84,13 +85,10 @@ std::string Prefix(const std::string& text, size_t n)
     return text.substr(0, n);
 }
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void Text(Writer& w, const char* key, const std::string& value)
-{
-    w.Key(key);
-    w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-}
+using unitjson::Bool;
+using unitjson::Int;
+using unitjson::Text;
+using unitjson::Writer;
 
 } // namespace
 
@@ -136,10 +134,8 @@ std::string NetworkSettingsDocument(const NetworkInfo_t& info)
     Text(w, mqnetwork::kNetmask, info.netmask);
     Text(w, mqnetwork::kGateway, "0.0.0.0");
     Text(w, mqnetwork::kDns, "0.0.0.0");
-    w.Key(mqnetwork::kDhcp);
-    w.Bool(false);
-    w.Key(mqpanel::kOriginFromFp);
-    w.Bool(false);
+    Bool(w, mqnetwork::kDhcp, false);
+    Bool(w, mqpanel::kOriginFromFp, false);
     w.EndObject();
     return out.GetString();
 }
@@ -150,8 +146,7 @@ std::string SoftwareSettingsDocument(const std::string& version)
     Writer w(out);
     w.StartObject();
     Text(w, mqsysinfo::kSystemVersion, version);
-    w.Key(mqsysinfo::kValidState);
-    w.Bool(true);
+    Bool(w, mqsysinfo::kValidState, true);
     w.Key(mqsysinfo::kCards);
     w.StartArray();
     w.EndArray();
@@ -195,15 +190,12 @@ std::string NotificationDocument(int level, const std::string& text)
     rapidjson::StringBuffer out;
     Writer w(out);
     w.StartObject();
-    w.Key(mqnotification::kLevel);
-    w.Int(level);
+    Int(w, mqnotification::kLevel, level);
     Text(w, mqnotification::kTitle, title);
     Text(w, mqnotification::kMsg, Prefix(text, kLongestMessage));
     Text(w, mqnotification::kShortMessage, Prefix(text, kLongestShort));
-    w.Key(mqnotification::kOnMetersPage);
-    w.Bool(true);
-    w.Key(mqnotification::kDisplayTimeSecs);
-    w.Int(kNotificationSecs);
+    Bool(w, mqnotification::kOnMetersPage, true);
+    Int(w, mqnotification::kDisplayTimeSecs, kNotificationSecs);
     w.EndObject();
     return out.GetString();
 }
