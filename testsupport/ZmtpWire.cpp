@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,6 +20,9 @@ namespace {
 constexpr uint8_t kMore = 0x01;
 constexpr uint8_t kLong = 0x02;
 constexpr uint8_t kCommand = 0x04;
+
+// How long a write waits while the program does not read.
+constexpr Millis kWriteWait{20000};
 
 // What one batch of WriteUnending writes at most.
 constexpr size_t kBatchBytes = 256 * 1024;
@@ -108,12 +110,10 @@ bool cZmtpWire::Start(int fd, Millis timeout)
     Close();
     mFd = fd;
     const auto end = std::chrono::steady_clock::now() + timeout;
-    const timeval wait{20, 0};
     const std::string greeting = Greeting();
     char theirs[64];
     const std::string ready = Ready(mType);
-    bool ok = mFd >= 0 && setsockopt(mFd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) == 0 &&
-              WriteAll(greeting.data(), greeting.size()) && ReadAll(theirs, sizeof theirs, Millis(Remaining(end))) &&
+    bool ok = mFd >= 0 && WriteAll(greeting.data(), greeting.size()) && ReadAll(theirs, sizeof theirs, Millis(Remaining(end))) &&
               WriteAll(ready.data(), ready.size());
     // The program's READY: a command frame, short or long.
     uint8_t flags = 0;
@@ -168,10 +168,22 @@ long cZmtpWire::WriteUnending(size_t bytes, long count)
 
 bool cZmtpWire::WriteAll(const void* data, size_t size)
 {
+    // A program that dropped the connection shuts it down beneath libzmq:
+    // its end may then keep a closed window for a minute, so a blocking
+    // write would wait out its limit. Its FIN says the drop at once.
+    const auto end = std::chrono::steady_clock::now() + kWriteWait;
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = send(mFd, at, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
+        pollfd p{mFd, POLLOUT | POLLRDHUP, 0};
+        const int ready = poll(&p, 1, Remaining(end));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+            Close();
+            return false;
+        }
+        const ssize_t n = send(mFd, at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0) {
             Close();

@@ -37,7 +37,10 @@
 
 #include <zmq.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -313,5 +316,95 @@ TEST_F(RackdHostilePeerTest, PeersPastTheSoftDescriptorLimitLeaveRoomForANewSubs
     EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") > 0; }, kTimeout));
     ASSERT_TRUE(rackd.Running()) << rackd.Describe();
 }
+
+// A peer that goes on with its flood after every drop: each time Rackd
+// connects again, it begins another message that never ends. Slowly, so
+// that the memory creeps past the ceiling between two samples, and as fast
+// as Rackd reads. Each time the ceiling drops the connection again; Rackd's
+// memory stays bounded, it beats on throughout, and once the peer stops it
+// hears the peer again and gives the memory back.
+struct FloodPace_t
+{
+    const char* name;
+    size_t bytesPerSecond; // 0: as fast as Rackd reads
+};
+
+class RackdCeilingFloodTest : public RackdHostilePeerTest, public ::testing::WithParamInterface<FloodPace_t>
+{
+protected:
+    static constexpr auto kFloodFor = std::chrono::seconds(24);
+
+    // Floods the peer's connections for kFloodFor, a new message each time
+    // Rackd connects again; the number of drops.
+    int FloodAcrossDrops(cRawZmtpPublisher& peer, const std::string& ping, size_t frame, size_t bytesPerSecond)
+    {
+        constexpr long kBatch = 4;
+        const auto start = std::chrono::steady_clock::now();
+        int drops = 0;
+        bool open = peer.SendMore({ping + "-Open"});
+        for (long batches = 0; std::chrono::steady_clock::now() - start < kFloodFor; ++batches) {
+            if (!open || peer.SendMoreUnending(frame, kBatch) < kBatch) {
+                ++drops;
+                open = peer.Accept(kTimeout) && peer.SendMore({ping + "-Open"});
+                if (!open)
+                    break;
+            }
+            if (bytesPerSecond != 0)
+                std::this_thread::sleep_until(start + Millis(1000 * batches * kBatch * frame / bytesPerSecond));
+        }
+        return drops;
+    }
+
+    // The longest time between two of Rackd's beats that came after `from`
+    // (and from `from` to the first of them).
+    Millis LongestBeatGap(std::chrono::steady_clock::time_point from)
+    {
+        Millis longest{0};
+        for (const auto& m : peers.supervisor.Messages()) {
+            if (!m.IsBeat() || m.hbKey != "Rackd" || m.received < from)
+                continue;
+            longest = std::max(longest, std::chrono::duration_cast<Millis>(m.received - from));
+            from = m.received;
+        }
+        return std::max(longest, std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - from));
+    }
+};
+
+TEST_P(RackdCeilingFloodTest, AFloodBegunAgainAfterEveryDropKeepsRackdBoundedAndBeating)
+{
+    cRawZmtpPublisher peer;
+    const std::string ping = std::string(mqnames::kTopicMXOptSDIStatus) + "Ping";
+    ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
+
+    const long before = StatusKb(rackd.Pid(), "VmRSS");
+    MarkBeforeAttack();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
+    const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
+    const int drops = FloodAcrossDrops(peer, ping, frame, GetParam().bytesPerSecond);
+    const long growth = PeakGrowthKb();
+    const Millis gap = LongestBeatGap(start);
+    printf("%s: %d drops in %lld s, peak resident memory +%ld kB, longest beat gap %lld ms\n", GetParam().name, drops,
+           static_cast<long long>(kFloodFor.count()), growth, static_cast<long long>(gap.count()));
+    EXPECT_GE(drops, 2) << "the ceiling did not drop the flood again";
+    EXPECT_GE(Logged("past its ceiling"), 1u);
+    EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
+    EXPECT_LT(gap, Millis(5000)) << "Rackd stopped beating under the flood";
+    long now = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            now = StatusKb(rackd.Pid(), "VmRSS");
+            return now - before < kGivenBackBoundKb;
+        },
+        kTimeout, Millis(100)))
+        << "resident memory " << before << " kB before the flood, " << now << " kB after it";
+    ExpectHeardAgain(peer, ping);
+}
+
+// 8 MiB a second: the ceiling's 64 MiB in about 8 s, under a MiB between
+// two samples.
+INSTANTIATE_TEST_SUITE_P(Paces, RackdCeilingFloodTest,
+                         ::testing::Values(FloodPace_t{"Slow", size_t{8} << 20}, FloodPace_t{"Fast", 0}),
+                         [](const ::testing::TestParamInfo<FloodPace_t>& row) { return row.param.name; });
 
 } // namespace

@@ -86,6 +86,8 @@ struct Args
     int count = 1;
     int seconds = 10;
     long capMiB = 1024;
+    int again = 0;    // frames: seconds of a flood begun again after each drop
+    double rateMiB = 0; // frames: MiB a second, 0 as fast as the program reads
     bool verbose = false;
     std::vector<std::string> env;
     std::vector<std::string> program;
@@ -97,6 +99,7 @@ void Usage()
                  "usage: peer-attack --attack frames|documents|large|connections|subscriptions|pubframes|churn|idle\n"
                  "         [--bind ENDPOINT]...\n"
                  "         [--size BYTES] [--count N] [--seconds S] [--cap MIB] [--connect ENDPOINT]\n"
+                 "         [--again S [--rate MIB]]\n"
                  "         [--board main|card --simboard PATH] [--hb KEY] [--hb-tcp ADDRESS]\n"
                  "         [--env NAME=VALUE]... [--verbose] -- PROGRAM [ARGS...]\n"
                  "ENDPOINT: tcp://ADDRESS:PORT, or ipc:NAME for NAME in the run root's message folder;\n"
@@ -140,6 +143,10 @@ bool Parse(int argc, char** argv, Args* a)
             a->seconds = std::atoi(v.c_str());
         else if (o == "--cap")
             a->capMiB = std::atol(v.c_str());
+        else if (o == "--again")
+            a->again = std::atoi(v.c_str());
+        else if (o == "--rate")
+            a->rateMiB = std::atof(v.c_str());
         else if (o == "--env")
             a->env.push_back(v);
         else
@@ -393,6 +400,53 @@ std::string Elapsed(Clock::time_point since)
     return text;
 }
 
+// A message that never ends, begun again each time the program connects
+// again after a drop, for --again seconds at --rate: how often the ceiling
+// dropped it, the peak, the longest time between two beats, and what the
+// program keeps once the flood stops.
+std::string FloodAgain(const Args& a, cRawZmtpPublisher* raw, Sampler* s, const cFakeHbMon& mon,
+                       const cFakeLogSink& sink, Clock::time_point start)
+{
+    const double frameBytes = static_cast<double>(a.size + 9);
+    const long batch = a.rateMiB > 0 ? std::max<long>(1, static_cast<long>(a.rateMiB * (1 << 20) / 10 / frameBytes))
+                                     : Batch(a.size);
+    const Clock::time_point end = start + std::chrono::seconds(a.again);
+    long sent = 0;
+    int again = 0;
+    bool open = raw->SendMore({"Hostile"});
+    while (Clock::now() < end) {
+        if (!open || raw->SendMoreUnending(a.size, batch) < batch) {
+            open = raw->Accept(Millis(10000)) && raw->SendMore({"Hostile"});
+            if (!open)
+                break;
+            ++again;
+            continue;
+        }
+        sent += batch;
+        s->Sample();
+        if (a.rateMiB > 0)
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(sent * frameBytes / (a.rateMiB * (1 << 20)))));
+    }
+    const Clock::time_point stopped = Clock::now();
+    const double gap = MaxBeatGap(mon, a.hbKey, start, stopped);
+    const long peak = s->peak;
+    // The open message's connection closed; the program connects again.
+    const bool back = raw->Accept(Millis(10000));
+    Watch(s, 5);
+    char line[640];
+    std::snprintf(line, sizeof line,
+                  "flood of %zu B frames begun again after each drop for %.1f s at %s: %ld frames, connected again "
+                  "%d times%s; drops at the ceiling %u; RSS base %ld kB, peak %ld kB (+%ld kB); longest beat gap "
+                  "%.2f s; 5 s after the flood stopped: RSS %ld kB, %s",
+                  a.size, std::chrono::duration<double>(stopped - start).count(),
+                  a.rateMiB > 0 ? (std::to_string(a.rateMiB) + " MiB/s").c_str() : "full speed", sent, again,
+                  open ? "" : " (then never)", CeilingLines(sink).drops, s->base, peak, peak - s->base, gap,
+                  StatusKb(s->pid, "VmRSS"), back ? "connected again" : "not connected again");
+    return line;
+}
+
 // subscriptions, pubframes: one hostile subscriber on the publisher at
 // --connect, until the program drops it or grew by --cap MiB.
 std::string AttackPublisher(const Args& a, Sampler* s, const cFakeHbMon& mon, Clock::time_point start)
@@ -616,7 +670,9 @@ int Run(const Args& a)
     s.peak = s.base;
     const Clock::time_point start = Clock::now();
     std::string figures;
-    if (frames) {
+    if (frames && a.again > 0) {
+        figures = FloodAgain(a, &raw, &s, mon, sink, start);
+    } else if (frames) {
         // Topic "Hostile": frames are held before any subscription is looked at.
         cFloodWatch flood(program.Pid(), TcpPort(Endpoint(a.binds.front())));
         long sent = 0;

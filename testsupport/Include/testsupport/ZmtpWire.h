@@ -7,7 +7,8 @@
 // (RawZmtpPublisher.h, RawZmtpSubscriber.h).
 //
 // Writes wait while the program does not read, for up to 20 s; a write
-// that fails closes the connection. Use it from one thread.
+// that fails, or finds the program has ended its side of the connection,
+// closes the connection. Use it from one thread.
 
 #include "testsupport/Wait.h"
 
