@@ -113,8 +113,8 @@ bool cZmtpWire::Start(int fd, Millis timeout)
     const std::string greeting = Greeting();
     char theirs[64];
     const std::string ready = Ready(mType);
-    bool ok = mFd >= 0 && WriteAll(greeting.data(), greeting.size()) && ReadAll(theirs, sizeof theirs, Millis(Remaining(end))) &&
-              WriteAll(ready.data(), ready.size());
+    bool ok = mFd >= 0 && WriteAll(greeting.data(), greeting.size()) &&
+              ReadAll(theirs, sizeof theirs, Millis(Remaining(end))) && WriteAll(ready.data(), ready.size());
     // The program's READY: a command frame, short or long.
     uint8_t flags = 0;
     ok = ok && ReadAll(&flags, 1, Millis(Remaining(end))) && (flags & kCommand) != 0;

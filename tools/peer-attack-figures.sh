@@ -10,8 +10,8 @@
 #   BUILD        the build folder whose programs are measured
 #   PEER_ATTACK  the measuring tool (default BUILD/testsupport/peer-attack;
 #                give this tree's for a build that lacks it)
-#   SET          frames documents connections large subscriptions pubframes
-#                churn idle (default: all)
+#   SET          frames again documents connections large subscriptions
+#                pubframes churn idle (default: all)
 #
 # Runs inside the network sandbox (testsupport/sandbox-run), one program at
 # a time. The floods take up to a few GB of memory for a few seconds on
@@ -23,7 +23,7 @@ build=$(cd "${1:?usage: $0 BUILD [PEER_ATTACK] [SET...]}" && pwd)
 tool=${2:-$build/testsupport/peer-attack}
 shift $(($# >= 2 ? 2 : 1))
 sets=("$@")
-[ ${#sets[@]} -eq 0 ] && sets=(frames documents connections large subscriptions pubframes churn idle)
+[ ${#sets[@]} -eq 0 ] && sets=(frames again documents connections large subscriptions pubframes churn idle)
 
 rackd=$build/boardservice/Rackd
 cardd=$build/cardservice/Cardd
@@ -36,7 +36,7 @@ hard=$(ulimit -Hn)
 run() { # label, then peer-attack's arguments
   local label=$1
   shift
-  printf '%-34s ' "$label"
+  printf '%-40s ' "$label"
   "$top/testsupport/sandbox-run" "$tool" "$@" 2>&1 | tail -1
 }
 
@@ -91,6 +91,24 @@ for set in "${sets[@]}"; do
         --attack frames --size "$c" --count "$n" -- "$cardd" -i unitcard0
       run "frames $m Metaview (TCP 2004)" "${panel_env[@]}" --bind tcp://127.0.0.1:2004 \
         --attack frames --size "$m" --count "$n" -- "$metaview"
+    done
+    ;;
+  again)
+    # A message of frames one byte under the limit that never ends, begun
+    # again each time the program connects again after a drop, for 60 s:
+    # at 32 MiB a second, and as fast as the program reads; from 3 s after
+    # the program's start (the flood is under way when its ceiling settles)
+    # and from 35 s (after that).
+    for wait in 3 35; do
+      for rate in 32 0; do
+        again=(--attack frames --again 60 --rate $rate --wait $wait)
+        run "again $rate MiB/s from $wait s Rackd" "${rackd_args[@]}" --bind tcp://169.254.2.3:2000 \
+          "${again[@]}" --size 262143 -- "$rackd"
+        run "again $rate MiB/s from $wait s Cardd" "${cardd_args[@]}" --bind tcp://169.254.2.2:7000 \
+          "${again[@]}" --size 1048575 -- "$cardd" -i unitcard0
+        run "again $rate MiB/s from $wait s Metaview" "${panel_env[@]}" --hb Metaview --bind tcp://127.0.0.1:2004 \
+          "${again[@]}" --size 65535 -- "$metaview"
+      done
     done
     ;;
   subscriptions)

@@ -322,7 +322,7 @@ TEST_F(RackdHostilePeerTest, PeersPastTheSoftDescriptorLimitLeaveRoomForANewSubs
 // that the memory creeps past the ceiling between two samples, and as fast
 // as Rackd reads. Each time the ceiling drops the connection again; Rackd's
 // memory stays bounded, it beats on throughout, and once the peer stops it
-// hears the peer again and gives the memory back.
+// hears the peer again and gives the flood's memory back.
 struct FloodPace_t
 {
     const char* name;
@@ -390,6 +390,9 @@ TEST_P(RackdCeilingFloodTest, AFloodBegunAgainAfterEveryDropKeepsRackdBoundedAnd
     EXPECT_GE(Logged("past its ceiling"), 1u);
     EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
     EXPECT_LT(gap, Millis(5000)) << "Rackd stopped beating under the flood";
+    // The peer ends its last message's connection (what Rackd holds of it
+    // is the flood's too) and is heard on the next.
+    ExpectHeardAgain(peer, ping);
     long now = 0;
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -398,7 +401,6 @@ TEST_P(RackdCeilingFloodTest, AFloodBegunAgainAfterEveryDropKeepsRackdBoundedAnd
         },
         kTimeout, Millis(100)))
         << "resident memory " << before << " kB before the flood, " << now << " kB after it";
-    ExpectHeardAgain(peer, ping);
 }
 
 // 8 MiB a second: the ceiling's 64 MiB in about 8 s, under a MiB between

@@ -86,6 +86,7 @@ struct Args
     int count = 1;
     int seconds = 10;
     long capMiB = 1024;
+    int wait = 3;     // seconds from the program's subscriptions to the attack
     int again = 0;    // frames: seconds of a flood begun again after each drop
     double rateMiB = 0; // frames: MiB a second, 0 as fast as the program reads
     bool verbose = false;
@@ -99,7 +100,7 @@ void Usage()
                  "usage: peer-attack --attack frames|documents|large|connections|subscriptions|pubframes|churn|idle\n"
                  "         [--bind ENDPOINT]...\n"
                  "         [--size BYTES] [--count N] [--seconds S] [--cap MIB] [--connect ENDPOINT]\n"
-                 "         [--again S [--rate MIB]]\n"
+                 "         [--wait S] [--again S [--rate MIB]]\n"
                  "         [--board main|card --simboard PATH] [--hb KEY] [--hb-tcp ADDRESS]\n"
                  "         [--env NAME=VALUE]... [--verbose] -- PROGRAM [ARGS...]\n"
                  "ENDPOINT: tcp://ADDRESS:PORT, or ipc:NAME for NAME in the run root's message folder;\n"
@@ -143,6 +144,8 @@ bool Parse(int argc, char** argv, Args* a)
             a->seconds = std::atoi(v.c_str());
         else if (o == "--cap")
             a->capMiB = std::atol(v.c_str());
+        else if (o == "--wait")
+            a->wait = std::atoi(v.c_str());
         else if (o == "--again")
             a->again = std::atoi(v.c_str());
         else if (o == "--rate")
@@ -367,6 +370,7 @@ struct CeilingDrops
 {
     std::optional<Clock::time_point> first;
     unsigned drops = 0;
+    unsigned ceilingMiB = 0; // as the last line gives it
 };
 
 CeilingDrops CeilingLines(const cFakeLogSink& sink)
@@ -383,6 +387,7 @@ CeilingDrops CeilingLines(const cFakeLogSink& sink)
         if (paren != std::string::npos)
             (void)std::sscanf(r.message.c_str() + paren, " (%u more times", &more);
         d.drops += 1 + more;
+        (void)std::sscanf(r.message.c_str() + at, "past its ceiling of %u MiB", &d.ceilingMiB);
     }
     return d;
 }
@@ -430,19 +435,22 @@ std::string FloodAgain(const Args& a, cRawZmtpPublisher* raw, Sampler* s, const 
                             std::chrono::duration<double>(sent * frameBytes / (a.rateMiB * (1 << 20)))));
     }
     const Clock::time_point stopped = Clock::now();
-    const double gap = MaxBeatGap(mon, a.hbKey, start, stopped);
+    char gap[64] = "beats not watched";
+    if (!a.hbKey.empty())
+        std::snprintf(gap, sizeof gap, "longest beat gap %.2f s", MaxBeatGap(mon, a.hbKey, start, stopped));
     const long peak = s->peak;
+    const CeilingDrops ceiling = CeilingLines(sink);
     // The open message's connection closed; the program connects again.
     const bool back = raw->Accept(Millis(10000));
     Watch(s, 5);
     char line[640];
     std::snprintf(line, sizeof line,
                   "flood of %zu B frames begun again after each drop for %.1f s at %s: %ld frames, connected again "
-                  "%d times%s; drops at the ceiling %u; RSS base %ld kB, peak %ld kB (+%ld kB); longest beat gap "
-                  "%.2f s; 5 s after the flood stopped: RSS %ld kB, %s",
+                  "%d times%s; drops at the ceiling %u (ceiling %u MiB); RSS base %ld kB, peak %ld kB (+%ld kB); "
+                  "%s; 5 s after the flood stopped: RSS %ld kB, %s",
                   a.size, std::chrono::duration<double>(stopped - start).count(),
                   a.rateMiB > 0 ? (std::to_string(a.rateMiB) + " MiB/s").c_str() : "full speed", sent, again,
-                  open ? "" : " (then never)", CeilingLines(sink).drops, s->base, peak, peak - s->base, gap,
+                  open ? "" : " (then never)", ceiling.drops, ceiling.ceilingMiB, s->base, peak, peak - s->base, gap,
                   StatusKb(s->pid, "VmRSS"), back ? "connected again" : "not connected again");
     return line;
 }
@@ -643,7 +651,7 @@ int Run(const Args& a)
             return all;
         },
         Millis(20000));
-    std::this_thread::sleep_for(std::chrono::seconds(3)); // start-up settles
+    std::this_thread::sleep_for(std::chrono::seconds(a.wait)); // start-up settles
     size_t topics = 0;
     for (auto& h : hostile) {
         h->Learn();
