@@ -86,8 +86,8 @@ struct Args
     int count = 1;
     int seconds = 10;
     long capMiB = 1024;
-    int wait = 3;     // seconds from the program's subscriptions to the attack
-    int again = 0;    // frames: seconds of a flood begun again after each drop
+    int wait = 3;       // seconds from the program's subscriptions to the attack
+    int again = 0;      // frames: seconds of a flood begun again after each drop
     double rateMiB = 0; // frames: MiB a second, 0 as fast as the program reads
     bool verbose = false;
     std::vector<std::string> env;
@@ -443,13 +443,15 @@ std::string FloodAgain(const Args& a, cRawZmtpPublisher* raw, Sampler* s, const 
     // The open message's connection closed; the program connects again.
     const bool back = raw->Accept(Millis(10000));
     Watch(s, 5);
+    char pace[32] = "full speed";
+    if (a.rateMiB > 0)
+        std::snprintf(pace, sizeof pace, "%g MiB/s", a.rateMiB);
     char line[640];
     std::snprintf(line, sizeof line,
                   "flood of %zu B frames begun again after each drop for %.1f s at %s: %ld frames, connected again "
                   "%d times%s; drops at the ceiling %u (ceiling %u MiB); RSS base %ld kB, peak %ld kB (+%ld kB); "
                   "%s; 5 s after the flood stopped: RSS %ld kB, %s",
-                  a.size, std::chrono::duration<double>(stopped - start).count(),
-                  a.rateMiB > 0 ? (std::to_string(a.rateMiB) + " MiB/s").c_str() : "full speed", sent, again,
+                  a.size, std::chrono::duration<double>(stopped - start).count(), pace, sent, again,
                   open ? "" : " (then never)", ceiling.drops, ceiling.ceilingMiB, s->base, peak, peak - s->base, gap,
                   StatusKb(s->pid, "VmRSS"), back ? "connected again" : "not connected again");
     return line;
