@@ -180,6 +180,29 @@ protected:
         ASSERT_TRUE(rackd.Running()) << rackd.Describe();
     }
 
+    // Rackd's resident size comes back within kGivenBackBoundKb of what it
+    // was before a flood (`beforeKb`).
+    void ExpectGivenBack(long beforeKb)
+    {
+        long now = 0;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                now = StatusKb(rackd.Pid(), "VmRSS");
+                return now - beforeKb < kGivenBackBoundKb;
+            },
+            kTimeout, Millis(100)))
+            << "resident memory " << beforeKb << " kB before the flood, peak " << StatusKb(rackd.Pid(), "VmHWM")
+            << " kB, " << now << " kB after " << kTimeout.count() << " ms";
+    }
+
+    // Frames one byte under the limit of Rackd's connection to the card:
+    // libzmq keeps each as a block of its own.
+    static size_t CardFrameUnderLimit()
+    {
+        const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
+        return static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
+    }
+
     long mPeakBeforeKb = 0;
     size_t mBeatsBefore = 0;
 };
@@ -205,8 +228,7 @@ TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDropped
     ASSERT_NO_FATAL_FAILURE(StartWithCardPeer(peer, ping));
 
     MarkBeforeAttack();
-    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
-    const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
+    const size_t frame = CardFrameUnderLimit();
     bool dropped = !peer.SendMore({ping + "-Open"});
     while (!dropped && ResidentGrowthKb() < kFloodStopKb)
         dropped = peer.SendMoreUnending(frame, 16) < 16;
@@ -229,17 +251,8 @@ TEST_F(RackdHostilePeerTest, AMessageOfEmptyFramesDroppedAtTheHeapCeilingGivesIt
     bool dropped = !peer.SendMore({ping + "-Open"});
     while (!dropped && ResidentGrowthKb() < kFloodStopKb)
         dropped = peer.SendMoreUnending(0, 4096) < 4096;
-    const long peak = StatusKb(rackd.Pid(), "VmHWM");
     ASSERT_TRUE(dropped) << "the connection took frames until the flood stopped";
-    long now = 0;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            now = StatusKb(rackd.Pid(), "VmRSS");
-            return now - before < kGivenBackBoundKb;
-        },
-        kTimeout, Millis(100)))
-        << "resident memory " << before << " kB before the flood, peak " << peak << " kB, " << now << " kB after "
-        << kTimeout.count() << " ms";
+    ExpectGivenBack(before);
     ExpectHeardAgain(peer, ping);
 }
 
@@ -379,9 +392,7 @@ TEST_P(RackdCeilingFloodTest, AFloodBegunAgainAfterEveryDropKeepsRackdBoundedAnd
     const long before = StatusKb(rackd.Pid(), "VmRSS");
     MarkBeforeAttack();
     const auto start = std::chrono::steady_clock::now();
-    const std::string endpoint = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
-    const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
-    const int drops = FloodAcrossDrops(peer, ping, frame, GetParam().bytesPerSecond);
+    const int drops = FloodAcrossDrops(peer, ping, CardFrameUnderLimit(), GetParam().bytesPerSecond);
     const long growth = PeakGrowthKb();
     const Millis gap = LongestBeatGap(start);
     printf("%s: %d drops in %lld s, peak resident memory +%ld kB, longest beat gap %lld ms\n", GetParam().name, drops,
@@ -393,14 +404,7 @@ TEST_P(RackdCeilingFloodTest, AFloodBegunAgainAfterEveryDropKeepsRackdBoundedAnd
     // The peer ends its last message's connection (what Rackd holds of it
     // is the flood's too) and is heard on the next.
     ExpectHeardAgain(peer, ping);
-    long now = 0;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            now = StatusKb(rackd.Pid(), "VmRSS");
-            return now - before < kGivenBackBoundKb;
-        },
-        kTimeout, Millis(100)))
-        << "resident memory " << before << " kB before the flood, " << now << " kB after it";
+    ExpectGivenBack(before);
 }
 
 // 8 MiB a second: the ceiling's 64 MiB in about 8 s, under a MiB between
