@@ -152,6 +152,7 @@ cMqDropWatch::cMqDropWatch()
 {
     zsys_init(); // before the instance registers: see Singleton.h
     mpLogger = Logger::GetInstance();
+    mCeilingSettings = MqCeilingSettingsFromEnvironment();
     // zactor_new waits for the thread's start; the thread keeps the held
     // signals (Run).
     mpActor.reset(WithSignalsHeld([this] { return zactor_new(&cMqDropWatch::Run, this); }));
@@ -370,9 +371,12 @@ struct HeapWatch
     static constexpr auto kReturnAgain = std::chrono::seconds(1);
     static constexpr auto kReturnFor = std::chrono::seconds(10);
 
-    HeapWatch(std::atomic<uint64_t>& s, std::atomic<size_t>& p) : samples(s), published(p) {}
+    HeapWatch(MqCeilingSettings settings, std::atomic<uint64_t>& s, std::atomic<size_t>& p)
+        : ceiling(settings), samples(s), published(p)
+    {
+    }
 
-    cMqHeapCeiling ceiling{MqCeilingSettingsFromEnvironment()};
+    cMqHeapCeiling ceiling;
     std::atomic<uint64_t>& samples;  // the instance's count of samples taken
     std::atomic<size_t>& published;  // the instance's copy of the settled ceiling
     Clock::time_point nextSample{};
@@ -576,7 +580,7 @@ void cMqDropWatch::Run(zsock_t* pipe, void* arg)
     // it ends when the instance is deleted.
     zpoller_set_nonstop(poller, true);
     zsock_signal(pipe, 0);
-    HeapWatch heap(self->mSamples, self->mCeiling);
+    HeapWatch heap(self->mCeilingSettings, self->mSamples, self->mCeiling);
     int sampleWait = 0;
     Clock::time_point nextWeigh{};
     bool running = poller != nullptr;

@@ -49,6 +49,7 @@
 // libzmq loses the report's address text (a leak at exit).
 
 #include "LogSite.h"
+#include "MqHeapCeiling.h"
 #include "Singleton.h"
 
 #include <atomic>
@@ -142,6 +143,10 @@ private:
     std::map<zsock_t*, std::set<std::string>> mAbandoned;
     // Ledgers on their way from Watch to the thread, under the same lock.
     std::map<zsock_t*, std::shared_ptr<cMqPeerLedger>> mLedgers;
+    // The ceiling's settings, read from the environment by the creator:
+    // the thread starts while the creator goes on, and reading the
+    // environment there races with any setenv of the program's.
+    MqCeilingSettings mCeilingSettings;
     // Written by the thread, read by any; declared before it as well.
     std::atomic<size_t> mCeiling{0};
     std::atomic<uint64_t> mSamples{0};
