@@ -34,6 +34,14 @@ from the code it describes:
       page with exactly its topics. The endpoint a source names must be
       listed under "Connects to" by some row of the endpoints table ("-" for
       the skeleton's own subscriptions).
+  frame limits (README.md and the page)
+      The messaging core's frame limits (the first figure of each MqLimits
+      constant of MqSock.h) are written as a size figure followed by the
+      constant's name: "256 bytes towards a publisher, `kMqPublisherLimits`".
+      The last figure (N bytes, KiB or MiB) between a backticked kMq...Limits
+      name and the name or sentence before it must be that constant's frame
+      limit, every such name must be a constant of MqSock.h, and README.md
+      must state every one of them.
 
 Each disagreement is printed as "<page>:<line>: ..." (the page's row, or
 its table when a row is missing).
@@ -50,6 +58,8 @@ import rulescan
 
 PAGE = "docs/ARCHITECTURE.md"
 NAMES_HEADER = "Middleware/Common/AppLib/Include/MqNames.h"
+LIMITS_HEADER = "Middleware/Common/AppLib/Include/MqSock.h"
+README = "README.md"
 # Product files that name endpoints only to read them, not to bind or
 # connect: the subscriber limits chosen by endpoint, the front panels'
 # table of document forms.
@@ -69,6 +79,12 @@ ALIAS_CONST = re.compile(r"\bconstexpr\s+const\s+char\s*\*\s*(k\w+)\s*=\s*(k\w+)
 BIND = re.compile(r"\b(?:Bind\w*|InitSocket)\s*\(")
 CONNECT = re.compile(r"\b(?:AddMqSubsOver\w*|SetupAndRun\w*|Connect\w*)\s*\(|\bcSubscription::\w+\s*\(")
 TICKED = re.compile(r"`([^`]+)`")
+LIMITS_CONST = re.compile(r"\bconstexpr\s+MqLimits\s+(k\w+)\s*\{([^,{}]+),")
+LIMITS_NAME = re.compile(r"`(kMq\w*Limits)`")
+SIZE_FIGURE = re.compile(r"\b(\d+)\s+(bytes?|KiB|MiB|GiB)\b")
+SIZE_UNITS = {"byte": 1, "bytes": 1, "KiB": 1 << 10, "MiB": 1 << 20, "GiB": 1 << 30}
+# How far before a constant's name its figure may stand, at most.
+FIGURE_REACH = 100
 DISPATCH_ROW = re.compile(r"\{\s*((?:[^{},()]|\([^()]*\))+),"
                           r"\s*(?:&\w+::\w+|nullptr)\s*,\s*([^,}]+)")
 
@@ -310,6 +326,73 @@ def check_dispatch(root, page_lines, names, connected, problems):
                 problems.append(f"{PAGE}:{line}: {rel} {source}: {topic} is no row of this source")
 
 
+def integer_of(expr):
+    """The value of a constant integer expression of the code (numbers, +, -,
+    * and parentheses), or None for any other."""
+    expr = re.sub(r"(?<=\d)[uUlL]+\b", "", expr.strip())
+    if not re.fullmatch(r"[\d\s+*()-]+", expr):
+        return None
+    try:
+        return eval(expr, {"__builtins__": {}})  # digits and operators only
+    except SyntaxError:
+        return None
+
+
+def frame_limits(root):
+    """{MqLimits constant: its frame limit in bytes (None: not a plain
+    figure)} from MqSock.h."""
+    text = strip_comments(read(root, LIMITS_HEADER))
+    return {name: integer_of(expr) for name, expr in LIMITS_CONST.findall(text)}
+
+
+def size_text(size):
+    for unit in ("GiB", "MiB", "KiB"):
+        if size % SIZE_UNITS[unit] == 0:
+            return f"{size // SIZE_UNITS[unit]} {unit}"
+    return f"{size} bytes"
+
+
+def figure_before(text, start, end):
+    """The last size figure in text[start:end] after its last sentence's
+    end, in bytes, with its text; (None, None) when there is none."""
+    sentence = max(text.rfind(". ", start, end), text.rfind(".\n", start, end))
+    figures = list(SIZE_FIGURE.finditer(text, sentence + 1 if sentence >= 0 else start, end))
+    if not figures:
+        return None, None
+    last = figures[-1]
+    return int(last.group(1)) * SIZE_UNITS[last.group(2)], " ".join(last.group(0).split())
+
+
+def check_frame_figures(root, problems):
+    """A page's figure for a frame limit is the constant it names."""
+    limits = frame_limits(root)
+    if not limits:
+        problems.append(f"{LIMITS_HEADER}:1: no MqLimits constant found (has their form changed?)")
+        return
+    stated = set()
+    for rel in (README, PAGE):
+        text = read(root, rel)
+        after = 0
+        for m in LIMITS_NAME.finditer(text):
+            name, where = m.group(1), f"{rel}:{text.count(chr(10), 0, m.start()) + 1}"
+            figure, figure_text = figure_before(text, max(after, m.start() - FIGURE_REACH), m.start())
+            after = m.end()
+            if name not in limits:
+                problems.append(f"{where}: {name} is no MqLimits constant of {LIMITS_HEADER}")
+            elif limits[name] is None:
+                problems.append(f"{where}: {name}'s frame limit in {LIMITS_HEADER} is no plain figure")
+            elif figure is None:
+                problems.append(f"{where}: {name} follows no size figure (write \"{size_text(limits[name])} ..., "
+                                f"`{name}`\")")
+            elif figure != limits[name]:
+                problems.append(f"{where}: {figure_text} stands for {name}, whose frame limit is "
+                                f"{size_text(limits[name])}")
+            if rel == README:
+                stated.add(name)
+    for name in sorted(set(limits) - stated):
+        problems.append(f"{README}:1: {name}'s frame limit is not stated (\"<figure> ..., `{name}`\")")
+
+
 def problems_of(root):
     with open(os.path.join(root, PAGE), encoding="utf-8") as f:
         page_lines = f.read().split("\n")
@@ -317,6 +400,7 @@ def problems_of(root):
     problems = []
     connected = check_endpoints(root, page_lines, names, problems)
     check_dispatch(root, page_lines, names, connected, problems)
+    check_frame_figures(root, problems)
     return problems
 
 
@@ -324,7 +408,7 @@ def run(root):
     problems = problems_of(root)
     for p in problems:
         print(p)
-    print(f"check-runtime-doc: {len(problems)} disagreement(s) between {PAGE} and the code")
+    print(f"check-runtime-doc: {len(problems)} disagreement(s) between {PAGE} or {README} and the code")
     return 1 if problems else 0
 
 
@@ -365,6 +449,13 @@ def self_test():
         "panel/Reader.cpp": reader, "hwm/tests/PubTest.cpp": "void T() { BindMqOverIpc(kAppServer); }\n",
         "tools/unit/Fake.cpp": "void F() { BindMqOverIpc(kAppServer); }\n",
         "Middleware/Common/AppLib/MqSock.cpp": "bool L(std::string n) { return n == kAppServer; }\n",
+        LIMITS_HEADER: ("struct MqLimits\n{\n    int64_t maxFrame;\n    int receiveHwm;\n};\n"
+                        "// kMqOldLimits{1, 1} in a comment\n"
+                        "constexpr MqLimits kMqPubLimits{256, 16};\n"
+                        "constexpr MqLimits kMqSendLimits{4 * 1024, 1000};\n"
+                        "constexpr MqLimits kMqDocLimits{1024 * 1024, 64};\n"),
+        README: ("# Unit\n\n- Frames are limited (1 MiB from every writer, `kMqDocLimits`; 256 bytes towards a\n"
+                 "  publisher, `kMqPubLimits`; 4\n  KiB towards a sender, `kMqSendLimits`).\n"),
     }
 
     def edit(rel, old, new):
@@ -403,6 +494,21 @@ def self_test():
                                   ["kFromPanel: kTopicBeat is missing"]),
         "endpoint nobody connects": (edit(PAGE, "| `kFromPanel` | `kAppServer` |", "| `kFromPanel` | `kStatesPort` |"),
                                      ["kStatesPort is under no row's \"Connects to\""]),
+        "frame figure wrong": (edit(README, "256 bytes towards", "4 KiB towards"),
+                               ["README.md:4: 4 KiB stands for kMqPubLimits, whose frame limit is 256 bytes"]),
+        "frame figure in bytes": (edit(README, "1 MiB from", "1048576 bytes from"), []),
+        "frame figure of the sentence before": (edit(README, "256 bytes towards a\n  publisher,",
+                                                     "256 bytes. A\n  publisher,"),
+                                                ["README.md:4: kMqPubLimits follows no size figure"]),
+        "frame limit not stated": (edit(README, ", `kMqSendLimits`", ""),
+                                   ["kMqSendLimits's frame limit is not stated"]),
+        "no such limits": (edit(README, "`kMqDocLimits`", "`kMqDocumentLimits`"),
+                           ["kMqDocumentLimits is no MqLimits constant", "kMqDocLimits's frame limit is not stated"]),
+        "frame limit changed in the code": (edit(LIMITS_HEADER, "{4 * 1024,", "{8 * 1024,"),
+                                            ["README.md:5: 4 KiB stands for kMqSendLimits, whose frame limit is 8 KiB"]),
+        "frame figure wrong on the page": (edit(PAGE, "| - | `kTopicBeat` |\n",
+                                                "| - | `kTopicBeat` |\n\nPublishers take 128 bytes, `kMqPubLimits`.\n"),
+                                           ["docs/ARCHITECTURE.md:14: 128 bytes stands for kMqPubLimits"]),
     }
     failures = 0
     for name, (extra, expected) in cases.items():
