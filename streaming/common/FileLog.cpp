@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -49,9 +50,9 @@ bool WriteAll(int fd, const char* data, size_t size)
 // O_NONBLOCK: opening a FIFO for writing waits for a reader (a device may
 // wait too); the descriptor is refused before anything is written. O_NOCTTY:
 // a terminal named here must not become ours. -1 with errno on failure.
-int OpenRegular(const std::string& path, int flags)
+int OpenRegular(const std::string& path, int flags, mode_t mode = 0644)
 {
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -61,6 +62,46 @@ int OpenRegular(const std::string& path, int flags)
         return -1;
     }
     return fd;
+}
+
+// The lock file, private to this user: flock needs no more than a
+// descriptor open for reading, so anyone who can open the file can hold the
+// log up. A file left wider by an older run is narrowed; one another user
+// owns is refused like a FIFO. -1 with errno on failure.
+int OpenLockFile(const std::string& path)
+{
+    const int fd = OpenRegular(path, O_RDWR | O_CREAT, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || ((st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0)) {
+        close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+// flock(LOCK_EX) given up after `wait` (zero: one try). A blocking flock
+// could not be bounded, so the lock is tried without blocking, at pauses
+// growing from 0.2 ms to 5 ms: short next to what a writer holds it for.
+bool TakeWithin(int fd, std::chrono::steady_clock::duration wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    std::chrono::microseconds pause(200);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
+        pause = std::min(pause * 2, std::chrono::microseconds(5000));
+    }
 }
 
 } // namespace
@@ -78,8 +119,9 @@ cFileLog::~cFileLog()
     // The count goes into the file when it can take a line now; this try is
     // no line of its own, so a failure adds nothing to the count.
     const unsigned dropped = mDropped;
-    const int lockFd = Lock();
-    const int fd = OpenForLine();
+    bool heldElsewhere = false;
+    const int lockFd = Lock(&heldElsewhere);
+    const int fd = heldElsewhere ? -1 : OpenForLine();
     if (fd >= 0)
         close(fd);
     if (lockFd >= 0)
@@ -105,19 +147,27 @@ const char* cFileLog::LevelName(Level level)
     return "UNKNOWN";
 }
 
-int cFileLog::Lock()
+std::string cFileLog::LockPath() const
 {
-    const std::string lockPath = mFolder + "/." + mName + ".lock";
-    const int fd = OpenRegular(lockPath, O_RDWR | O_CREAT);
+    return mFolder + "/." + mName + ".lock";
+}
+
+int cFileLog::Lock(bool* heldElsewhere)
+{
+    *heldElsewhere = false;
+    const int fd = OpenLockFile(LockPath());
     if (fd < 0)
         return -1;
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            close(fd);
-            return -1;
-        }
+    // Once a wait has run out, lines try once until the lock is had again:
+    // a holder that never lets go costs one wait, not one per line.
+    if (TakeWithin(fd, mbLockedOut ? Clock::duration::zero() : kLockWait)) {
+        mbLockedOut = false;
+        return fd;
     }
-    return fd;
+    *heldElsewhere = errno == EWOULDBLOCK;
+    mbLockedOut = mbLockedOut || *heldElsewhere;
+    close(fd);
+    return -1;
 }
 
 int cFileLog::OpenLog()
@@ -205,7 +255,12 @@ void cFileLog::WriteV(Level level, const char* file, int line, const char* forma
 
     std::lock_guard<std::mutex> guard(mLock);
     MakeFolderPath(mFolder, 0755);
-    const int lockFd = Lock();
+    bool heldElsewhere = false;
+    const int lockFd = Lock(&heldElsewhere);
+    if (heldElsewhere) {
+        CountDropped("its lock is held by another process");
+        return;
+    }
     const int fd = OpenForLine();
     if (fd >= 0) {
         if (!WriteAll(fd, message, used))
@@ -216,10 +271,11 @@ void cFileLog::WriteV(Level level, const char* file, int line, const char* forma
         close(lockFd);
 }
 
-void cFileLog::CountDropped()
+void cFileLog::CountDropped(const char* reason)
 {
     if (mDropped == 0)
-        fprintf(stderr, "Log file %s cannot take lines (%s); they are counted\n", mPath.c_str(), strerror(errno));
+        fprintf(stderr, "Log file %s cannot take lines (%s); they are counted\n", mPath.c_str(),
+                reason != nullptr ? reason : strerror(errno));
     if (mDropped < ~0u)
         ++mDropped;
 }
@@ -260,7 +316,8 @@ int cFileLog::OpenForLine()
         }
     }
     if (mDropped != 0 &&
-        WriteNote(fd, __FILE_NAME__, __LINE__, "%u lines dropped: the log was full or could not be written",
+        WriteNote(fd, __FILE_NAME__, __LINE__,
+                  "%u lines dropped: the log was full, could not be written or was locked by another process",
                   mDropped))
         mDropped = 0;
     return fd;

@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -249,6 +252,79 @@ TEST_F(FileLogTest, AnythingButARegularFileIsRefusedWithoutWaitingAndCounted)
         EXPECT_EQ(DroppedNote(text), 3) << text;
         EXPECT_NE(text.find("once the way is clear"), std::string::npos) << text;
         EXPECT_EQ(text.find("refused line"), std::string::npos) << text;
+    }
+}
+
+// Another process holds the lock file and keeps it: no line waits for it
+// without end (in a child, so that a log that does fails the test rather
+// than hang it), each is dropped and counted, and the count comes before
+// the first line written once the lock is free. The time the held lines
+// took is printed as a figure.
+TEST_F(FileLogTest, ALockKeptByAnotherProcessHoldsNoLineUpAndItsLinesAreCounted)
+{
+    constexpr int kHeld = 20;
+    ASSERT_EQ(MakeFolderPath(Folder(), 0755), 0);
+    // The other process's own open of the file: its lock is not the log's.
+    const int holder = open((Folder() + "/.Cardcast.log.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(10);
+        cFileLog log(Folder(), "Cardcast.log");
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kHeld; ++i)
+            log.Write(cFileLog::Info, "f", 1, "held line %d", i);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(cFileLog::kLockWait);
+        printf("%d lines while another process kept the lock: %.0f ms in all (one wait of at most %lld ms)\n", kHeld,
+               ms, static_cast<long long>(bound.count()));
+        fflush(stdout);
+        // The descriptor came with the fork: the same lock, let go here.
+        flock(holder, LOCK_UN);
+        log.Write(cFileLog::Info, "f", 2, "%s", "once the lock is free");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(holder);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the log waited for the lock: status " << status;
+    const std::string text = Read(Folder() + "/Cardcast.log");
+    EXPECT_EQ(DroppedNote(text), kHeld) << text;
+    EXPECT_EQ(text.find("held line"), std::string::npos) << text;
+    EXPECT_NE(text.find("once the lock is free"), std::string::npos) << text;
+}
+
+// flock needs no more than a descriptor open for reading: a lock file
+// others may read is one they may hold. The log makes it private, and
+// narrows one an older run left readable by everyone.
+TEST_F(FileLogTest, TheLockFileIsPrivateToItsUser)
+{
+    const struct
+    {
+        const char* what;
+        bool leftWide;
+    } cases[] = {{"made by the log", false}, {"left readable by everyone", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = Folder() + "/" + std::to_string(&c - cases);
+        ASSERT_EQ(MakeFolderPath(folder, 0755), 0);
+        const std::string lockPath = folder + "/.Cardcast.log.lock";
+        if (c.leftWide) {
+            const int fd = open(lockPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(fchmod(fd, 0644), 0); // whatever the umask
+            close(fd);
+        }
+        cFileLog log(folder, "Cardcast.log");
+        log.Write(cFileLog::Info, "f", 1, "%s", "a line");
+        struct stat st;
+        ASSERT_EQ(lstat(lockPath.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "mode " << std::oct << (st.st_mode & 0777);
+        EXPECT_NE(Read(folder + "/Cardcast.log").find("a line"), std::string::npos);
     }
 }
 

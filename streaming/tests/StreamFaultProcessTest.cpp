@@ -10,6 +10,9 @@
 // program stops (a supervisor or timeout(1) sends it to the process and
 // again to its group), still ends with the program's own status.
 //
+// Cardcast whose file log's lock another process keeps still starts and
+// stops in time.
+//
 // Cardcast runs with fakes of the main board's manager (video off, clock
 // locked) and of the card's manager's meter data; whether the meters report
 // a valid source decides whether its audio streams start besides the data
@@ -32,6 +35,7 @@
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "RunRoot.h"
 
 #include <json-glib/json-glib.h>
 
@@ -42,12 +46,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sched.h>
 #include <sstream>
+#include <sys/file.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace streamtest;
 using namespace streampeer;
@@ -66,6 +73,9 @@ constexpr long kEndKb = 128 * 1024;
 // A publisher's start (GStreamer, ICE, the handshakes), sanitized, on two
 // busy cores.
 constexpr Millis kStart(120000);
+// The supervisor kills a program that has not ended this long after its
+// SIGTERM: the one bound a test may hold a stop to.
+constexpr double kSupervisorLimitS = 5.0;
 
 struct Publisher_t
 {
@@ -558,6 +568,47 @@ TEST_P(StreamStopProcessTest, FurtherStopsWhileStoppingLeaveStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(Publishers, StreamStopProcessTest, ::testing::Values(kAudiocast, kCardcast),
                          [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
+
+// Another process keeps the lock of Cardcast's file log from before its
+// start (anyone who can open the lock file can): Cardcast still says its
+// first line, streams, and ends with its own status within the
+// supervisor's 5 s of its SIGTERM. The lines it could not write are
+// reported once when the lock is first found kept, and counted at the end.
+class CardcastLogLockProcessTest : public cPublisherRun
+{
+protected:
+    void SetUp() override { SetUpFor(kCardcast); }
+};
+
+TEST_F(CardcastLogLockProcessTest, ALockKeptElsewhereHoldsNeitherTheRunNorItsStopUp)
+{
+    const std::string folder = mRunRoot.Under("/run/shm/logger");
+    ASSERT_EQ(MakeFolderPath(folder, 0755), 0);
+    const int holder = open((folder + "/.Cardcast.log.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    // LeakSanitizer's scan at exit is the sanitizer's time, not the stop's
+    // (StreamStopProcessTest looks at the leaks of a stop).
+    Start(false, ":detect_leaks=0");
+    // Its first console line follows its first lines for the file log.
+    ASSERT_TRUE(mProgram.WaitForOutput("IP for eth1 is", kStart, cProcess::Stream::Stdout)) << mProgram.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return EverConnected(); }, kStart)) << mProgram.Describe();
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = WaitEnd();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    close(holder);
+    printf("stop: Cardcast ended %.2f s after SIGTERM, its log's lock kept by another process\n", seconds);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->CleanExit()) << mProgram.Describe();
+    EXPECT_LT(seconds, kSupervisorLimitS) << "beyond the supervisor's deadline\n" << mProgram.Describe();
+    const std::string err = mProgram.Stderr();
+    const std::string kept = "Cardcast.log cannot take lines (its lock is held by another process)";
+    const size_t first = err.find(kept);
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(kept, first + 1), std::string::npos) << "reported more than once\n" << err;
+    EXPECT_NE(err.find(" lines dropped from the log file "), std::string::npos) << err;
+}
 
 // Cardcast after "session_restored": one DELETE of the broadcast, then GETs
 // two seconds apart until the server answers 404; five GETs without it

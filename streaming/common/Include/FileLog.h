@@ -12,14 +12,21 @@
 // them write, so the valve is for what they cannot foresee).
 //
 // Thread-safe, and safe for several processes writing one file: every line
-// and every rotation happen under a lock on "<folder>/.<name>.lock" (flock).
+// and every rotation happen under a lock on "<folder>/.<name>.lock" (flock),
+// a file private to the user (0600; one another user owns is not used). A
+// line waits at most kLockWait for a lock another process holds, and is
+// then dropped and counted; after such a wait, lines try the lock once
+// without waiting until it is had again, so a process that keeps the lock
+// holds up no program. A lock file that cannot be used (not a regular
+// file, another user's) leaves the lines written without the lock.
 // Files are opened without following links and without waiting, and only a
 // regular file is written: a FIFO, a device or a link in place of the log
 // is refused. A line that cannot be written (refused file, full disc, file
-// size limit) is dropped and counted; the first of a stretch is reported on
-// standard error. The count goes into the file as a WARNING line of its own,
-// "<n> lines dropped: ...", before the next line written, or, when none
-// can be, on standard error when the log is destroyed.
+// size limit, the lock held elsewhere) is dropped and counted; the first of
+// a stretch is reported on standard error. The count goes into the file as
+// a WARNING line of its own, "<n> lines dropped: ...", before the next line
+// written, or, when none can be, on standard error when the log is
+// destroyed.
 
 #include <chrono>
 #include <cstdarg>
@@ -38,6 +45,9 @@ public:
     static constexpr off_t kRotateSize = 1048576;
     static constexpr int kKeepRotated = 10;
     static constexpr Clock::duration kMinRotationInterval = std::chrono::seconds(60);
+    // Far beyond what a writer holds the lock for (a line, a rotation), far
+    // below the supervisor's 5 s for an end.
+    static constexpr Clock::duration kLockWait = std::chrono::milliseconds(200);
 
     // folder is an absolute path as the program sees it (already under the
     // run root).
@@ -60,18 +70,20 @@ public:
     static const char* LevelName(Level level);
 
 private:
-    // Opens the lock file and takes the cross-process lock; -1 when it
-    // cannot (the line is then written without it).
-    int Lock();
+    // Opens the lock file and takes the cross-process lock. -1 when it
+    // cannot: the line is then written without it, unless *heldElsewhere
+    // (another process kept it past the wait: the line is dropped).
+    int Lock(bool* heldElsewhere);
+    std::string LockPath() const;
     int OpenLog();
     // Opens the file for the next line, rotating it when it is full, and
     // writes the count of the lines dropped before it; -1 when the line is
     // to be dropped (the rotation came too soon, or the file cannot be
     // opened: counted).
     int OpenForLine();
-    // Counts a dropped line (errno says why; the first of a stretch is
-    // reported).
-    void CountDropped();
+    // Counts a dropped line (reason, else errno, says why; the first of a
+    // stretch is reported).
+    void CountDropped(const char* reason = nullptr);
     void Rotate();
     // A WARNING line of the log's own, straight into the open file.
     static bool WriteNote(int fd, const char* file, int line, const char* format, ...) FILE_LOG_PRINTF(4, 5);
@@ -95,6 +107,7 @@ private:
     bool mbRotated = false;           // this process rotated the file once
     Clock::time_point mLastRotation{}; // when
     unsigned mDropped = 0;            // lines dropped since the last written
+    bool mbLockedOut = false;         // the last wait for the lock ran out
 };
 
 #define FILE_LOG(log, level, format, ...) (log).Write((level), __FILE_NAME__, __LINE__, format, ##__VA_ARGS__)
