@@ -1,6 +1,7 @@
 #include "boardservice/MeterInput.h"
 
 #include "MeterSet.h"
+#include "PresetParser.h"
 
 namespace rackd {
 
@@ -14,6 +15,27 @@ FpgaMeterInput_t MeterInput(const cMeterSet& set, int meter, int channelIndex)
 {
     return FpgaMeterInput_t{0, set.GetInputType(meter), set.GetConnectorType(meter), set.GetCage(meter, 0),
                             set.GetInputNo(meter, 0), channelIndex};
+}
+
+namespace {
+
+FpgaMeterInput_t DecoderPairInput(const cPresetParser& model, int channel)
+{
+    if (channel != 1 && channel != 2 && channel != 9 && channel != 10)
+        return FpgaMeterInput_t{};
+    const int index = 2 * model.GetDolbyPair() - (channel % 2 == 1 ? 2 : 1);
+    return FpgaMeterInput_t{0, model.GetDolbyInputType(), model.GetDolbyConnectorType(), model.GetDolbyCage(),
+                            model.GetDolbyInputNo(), index};
+}
+
+} // namespace
+
+FpgaMeterInput_t MeteredInput(const cPresetParser& model, int meter, bool decoderPair)
+{
+    const int channel = model.GetChannel(meter, 0);
+    if (decoderPair && model.GetInputType(meter) == SIT_DOLBY)
+        return DecoderPairInput(model, channel);
+    return MeterInput(model, meter, channel - 1);
 }
 
 } // namespace rackd

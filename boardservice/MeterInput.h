@@ -6,6 +6,7 @@
 #include "FpgaMatrix.h"
 
 class cMeterSet;
+class cPresetParser;
 
 namespace rackd {
 
@@ -16,5 +17,13 @@ bool IsRoutableMeter(const cMeterSet& set, int meter);
 // The meter's own input (type, connector, cage, input number) with
 // channelIndex, numbered from 0 within that input.
 FpgaMeterInput_t MeterInput(const cMeterSet& set, int meter, int channelIndex);
+
+// The input a routable meter of a model reads: its own channel; but with
+// decoderPair (the Dolby decoder's source carries PCM, so the decoder gives
+// nothing) a Dolby decoder meter reads the plain pair of the decoder's
+// source on the decoder's channels 1, 2, 9 and 10 (front pair and stereo
+// down-mix) and nothing (inputType SIT_NONE) on the others. The one
+// decision for the logic meters and the stream routes alike.
+FpgaMeterInput_t MeteredInput(const cPresetParser& model, int meter, bool decoderPair);
 
 } // namespace rackd

@@ -35,12 +35,14 @@ bool ClockLocked()
     return clock != nullptr && clock->IsLockedToRequest();
 }
 
-// Routes of `count` meters from `first` on: each meter's channel of its
-// own input, taken as the meter routing takes it, so that the stream
-// carries what its meters show (a cluster or input matrix may span several
-// inputs); unused routes and meters without a logic channel carry the
-// highest channel found at weight 0.
-void FillRoutes(const cPresetParser& preset, int first, int count, StreamRoute_t routes[cStreamHandler::kRoutes])
+// Routes of `count` meters from `first` on: each meter's channel as the
+// meter routing takes it (MeteredInput), so that the stream carries what its
+// meters show (a cluster or input matrix may span several inputs, a Dolby
+// decoder meter reads the plain pair while the decoder's source carries
+// PCM); unused routes and meters without a logic channel carry the highest
+// channel found at weight 0.
+void FillRoutes(const cPresetParser& preset, int first, int count, bool decoderPair,
+                StreamRoute_t routes[cStreamHandler::kRoutes])
 {
     cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
     int highest = -1;
@@ -49,8 +51,7 @@ void FillRoutes(const cPresetParser& preset, int first, int count, StreamRoute_t
         const int meter = first + i;
         if (i >= count || matrix == nullptr || !IsRoutableMeter(preset, meter))
             continue;
-        const int channel =
-            matrix->GetFpgaChannelOrderForInput(MeterInput(preset, meter, preset.GetChannel(meter, 0) - 1));
+        const int channel = matrix->GetFpgaChannelOrderForInput(MeteredInput(preset, meter, decoderPair));
         if (channel == cFpgaMatrix::kNoChannel)
             continue;
         routes[i] = {preset.GetSpeakerType(meter), channel, static_cast<int16_t>(preset.GetVolumeDb(meter, 0))};
@@ -60,6 +61,11 @@ void FillRoutes(const cPresetParser& preset, int first, int count, StreamRoute_t
     for (int i = 0; i < cStreamHandler::kRoutes; ++i)
         if (routes[i].channel == cFpgaMatrix::kNoChannel)
             routes[i].channel = filler;
+}
+
+bool SameRoute(const StreamRoute_t& a, const StreamRoute_t& b)
+{
+    return a.speakerType == b.speakerType && a.channel == b.channel && a.gainDb == b.gainDb;
 }
 
 } // namespace
@@ -80,7 +86,8 @@ const char* cStreamHandler::StateName(int state)
     return state >= 0 && state <= kNotSupported ? kNames[state] : kNames[0];
 }
 
-bool cStreamHandler::BuildStreamRoutes(const cPresetParser& preset, int clusterId, StreamRoute_t routes[kRoutes])
+bool cStreamHandler::BuildStreamRoutes(const cPresetParser& preset, int clusterId, StreamRoute_t routes[kRoutes],
+                                       bool decoderPair)
 {
     if (clusterId < 1 || clusterId > kMaxClusterId)
         return false;
@@ -88,13 +95,14 @@ bool cStreamHandler::BuildStreamRoutes(const cPresetParser& preset, int clusterI
     const int count = preset.GetNumberOfMeters(clusterId - 1, 0);
     if (first < 0 || count <= 0)
         return false;
-    FillRoutes(preset, first, std::min(count, kRoutes), routes);
+    FillRoutes(preset, first, std::min(count, kRoutes), decoderPair, routes);
     return true;
 }
 
-void cStreamHandler::BuildProbeStreamRoutes(const cPresetParser& preset, StreamRoute_t routes[kRoutes])
+void cStreamHandler::BuildProbeStreamRoutes(const cPresetParser& preset, StreamRoute_t routes[kRoutes],
+                                            bool decoderPair)
 {
-    FillRoutes(preset, 0, kRoutes, routes);
+    FillRoutes(preset, 0, kRoutes, decoderPair, routes);
 }
 
 void cStreamHandler::SetState(int32_t state) { miStreamState = state; }
@@ -128,9 +136,8 @@ void cStreamHandler::SystemCheck()
     LogIfChanged();
 }
 
-const cPresetParser* cStreamHandler::StreamedModel(const cHwmRequestState& requests)
+const cPresetParser* cStreamHandler::StreamedModel(const cHwmRequestState& requests, int meterSet)
 {
-    const int meterSet = requests.mStreamInfo.miMeterSet;
     if (meterSet == 0)
         return &requests.mPreset;
     if (meterSet != 1)
@@ -142,25 +149,40 @@ const cPresetParser* cStreamHandler::StreamedModel(const cHwmRequestState& reque
     return probe != nullptr && probe->GetCount() != -1 ? probe : nullptr;
 }
 
-bool cStreamHandler::StartRoutes()
+bool cStreamHandler::StartRoutes(bool onlyChanged)
 {
     cHwmRequestState* requests = cHwmRequestState::Existing();
     cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
     if (requests == nullptr || matrix == nullptr)
         return false;
-    const cJsonParseStreamInfo& info = requests->mStreamInfo;
-    const cPresetParser* preset = StreamedModel(*requests);
+    const cPresetParser* preset = StreamedModel(*requests, miMeterSet);
     if (preset == nullptr)
         return false;
+    // The input matrix's meters never read the decoder's plain pair.
+    const bool decoderPair = mbDecoderPair && preset == &requests->mPreset;
+    const bool analysis = cOptionCard::AnalysisCardFitted();
     StreamRoute_t routes[kRoutes];
-    if (cOptionCard::AnalysisCardFitted()) {
-        BuildProbeStreamRoutes(*preset, routes);
+    if (analysis)
+        BuildProbeStreamRoutes(*preset, routes, decoderPair);
+    else if (!BuildStreamRoutes(*preset, miClusterId, routes, decoderPair))
+        return false;
+    if (onlyChanged && std::equal(routes, routes + kRoutes, mRoutes, SameRoute))
+        return true;
+    std::copy(routes, routes + kRoutes, mRoutes);
+    if (analysis) {
         (void)matrix->SetMultiStreamingRoutes(routes); // always 0: each stream's failure is logged by the matrix
         return true;
     }
-    if (!BuildStreamRoutes(*preset, info.miClusterId, routes))
-        return false;
     return matrix->SetStreamingRoutes(routes) == 0;
+}
+
+void cStreamHandler::FollowMeterRouting(bool decoderPair)
+{
+    mbDecoderPair = decoderPair;
+    // A route that cannot be built now (the recall dropped the cluster)
+    // leaves the stream on the routes it has.
+    if (miStreamState == kProcessing && mbStreamingEnabled)
+        (void)StartRoutes(true);
 }
 
 void cStreamHandler::ProcessCommand()
@@ -169,11 +191,11 @@ void cStreamHandler::ProcessCommand()
     if (requests == nullptr)
         return;
     const cJsonParseStreamInfo& info = requests->mStreamInfo;
-    mbStreamingEnabled = info.mbStart && StartRoutes();
     muUid = static_cast<uint32_t>(info.miUserID);
     miMeterSet = info.miMeterSet;
     miClusterId = info.miClusterId;
     muCmdTS = info.muCmdTS;
+    mbStreamingEnabled = info.mbStart && StartRoutes(false);
 }
 
 void cStreamHandler::Step()

@@ -1,8 +1,9 @@
 #pragma once
 // The stream of one cluster to the media server: turns the application
 // server's stream information ("AppStreamInfo", recorded by the dispatcher)
-// into the logic's streaming routes once the audio clock is locked, follows
-// the clock, and publishes "HwmStreamingStatus" on every change and at least
+// into the logic's streaming routes once the audio clock is locked (and
+// again when the player's meter routing changes what the cluster's meters
+// read), follows the clock, and publishes "HwmStreamingStatus" on every change and at least
 // every two seconds (its members: MqNames.h).
 //
 // States (log names in StateName): 1 INIT -> 2 WAITING_FOR_SYSOK -> 3
@@ -63,8 +64,19 @@ public:
 
     // Routes of a cluster (1-based id) of a preset for a normal option card,
     // of meters 0..7 for the analysis card. False when nothing can be built.
-    static bool BuildStreamRoutes(const cPresetParser& preset, int clusterId, StreamRoute_t routes[kRoutes]);
-    static void BuildProbeStreamRoutes(const cPresetParser& preset, StreamRoute_t routes[kRoutes]);
+    // Each route reads what its meter's logic meter reads (MeteredInput, with
+    // decoderPair as the meter routing of that model took it).
+    static bool BuildStreamRoutes(const cPresetParser& preset, int clusterId, StreamRoute_t routes[kRoutes],
+                                  bool decoderPair = false);
+    static void BuildProbeStreamRoutes(const cPresetParser& preset, StreamRoute_t routes[kRoutes],
+                                       bool decoderPair = false);
+
+    // The player routed the unit's meters again; decoderPair: its Dolby
+    // decoder meters read the plain pair of the decoder's source (which
+    // carries PCM). Remembered for the next stream, and a running stream
+    // whose routes no longer read what its meters read is routed again, so
+    // the stream follows each change between PCM and Dolby and each recall.
+    void FollowMeterRouting(bool decoderPair);
 
     static const char* StateName(int state);
     int32_t GetState() const { return miStreamState; }
@@ -93,11 +105,14 @@ private:
     void SystemCheck();
     void Step();
     void ProcessCommand();
-    bool StartRoutes();
-    // The model the stream information names: meter set 0 the unit's
-    // preset, 1 the probe input matrix once one arrived (with the analysis
-    // card too, whose input matrix the player names); null for none.
-    static const cPresetParser* StreamedModel(const cHwmRequestState& requests);
+    // Builds the routes of the stream processed last (miMeterSet,
+    // miClusterId); with onlyChanged, writes them only when they differ from
+    // those written last. False when nothing could be built or written.
+    bool StartRoutes(bool onlyChanged);
+    // The model a stream's meter set names: 0 the unit's preset, 1 the
+    // probe input matrix once one arrived (with the analysis card too, whose
+    // input matrix the player names); null for none.
+    static const cPresetParser* StreamedModel(const cHwmRequestState& requests, int meterSet);
     void ClearStream();
     void SetState(int32_t state);
     void LogIfChanged();
@@ -115,6 +130,8 @@ private:
     uint32_t muPublishedPairMaskA = 0;
     uint32_t muPublishedPairMaskB = 0;
     uint32_t muStepCount = 0;
+    bool mbDecoderPair = false; // the unit's meter routing, last told
+    StreamRoute_t mRoutes[kRoutes] = {}; // as last written
 };
 
 } // namespace rackd

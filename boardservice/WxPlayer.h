@@ -231,7 +231,8 @@ private:
     };
     // Unit meters 0..15 on the logic, the reader's table and loudness set 0;
     // with decoderPair the decoder's channels 1, 2, 9 and 10 take the plain
-    // pair of its source and its other channels are switched off.
+    // pair of its source and its other channels are switched off
+    // (MeteredInput). With route, the stream handler follows the routing.
     bool RouteUnitMeters(bool route, bool decoderPair);
     // The meter reader's channel table 0 (unit) or 1..4 (probes); null
     // without the reader or for another number.

@@ -5,6 +5,7 @@
 #include "boardservice/Loudness.h"
 #include "boardservice/MeterInput.h"
 #include "boardservice/SpeakersMute.h"
+#include "boardservice/StreamHandler.h"
 #include "FpgaMatrix.h"
 #include "FpgaMeters.h"
 #include "FpgaMisc.h"
@@ -61,18 +62,8 @@ bool RouteMeter(const MeterTarget_t& to, int meter, const FpgaMeterInput_t* in, 
     return changed;
 }
 
-// The decoder's channels 1, 2, 9 and 10 (front pair and stereo down-mix)
-// take the plain pair of the decoder's source; its other channels none.
-FpgaMeterInput_t DecoderPairInput(const cPresetParser& model, int channel)
-{
-    if (channel != 1 && channel != 2 && channel != 9 && channel != 10)
-        return FpgaMeterInput_t{};
-    const int index = 2 * model.GetDolbyPair() - (channel % 2 == 1 ? 2 : 1);
-    return FpgaMeterInput_t{0, model.GetDolbyInputType(), model.GetDolbyConnectorType(), model.GetDolbyCage(),
-                            model.GetDolbyInputNo(), index};
-}
-
-// Every meter of a model on its own input, invalid ones switched off.
+// Every meter of a model on the input it reads (MeteredInput), invalid ones
+// switched off.
 bool RouteModel(const MeterTarget_t& to, const cPresetParser& model, const AudioSpeakerType_e* speakers,
                 bool decoderPair)
 {
@@ -81,8 +72,7 @@ bool RouteModel(const MeterTarget_t& to, const cPresetParser& model, const Audio
         const int channel = model.GetChannel(i, 0);
         const int speaker = speakers != nullptr ? speakers[i] : model.GetSpeakerType(i);
         if (IsRoutableMeter(model, i)) {
-            const bool decoded = decoderPair && model.GetInputType(i) == SIT_DOLBY;
-            const FpgaMeterInput_t in = decoded ? DecoderPairInput(model, channel) : MeterInput(model, i, channel - 1);
+            const FpgaMeterInput_t in = MeteredInput(model, i, decoderPair);
             changed |= RouteMeter(to, i, &in, channel, speaker, model.GetClusterId(i) + 1);
         } else {
             changed |= RouteMeter(to, i, nullptr, 0, AST_NONE, 0);
@@ -168,7 +158,11 @@ bool cWxPlayer::RouteUnitMeters(bool route, bool decoderPair)
     if (requests == nullptr)
         return false;
     const MeterTarget_t to{cFpgaMatrix::GetInstance(), 0, MeterChannelTable(kUnitTable), LoudnessSet(0), route};
-    return RouteModel(to, requests->mPreset, requests->mSpeakerAssignment.mSpeakerRoute, decoderPair);
+    const bool changed = RouteModel(to, requests->mPreset, requests->mSpeakerAssignment.mSpeakerRoute, decoderPair);
+    // The stream of a cluster reads what the cluster's meters read.
+    if (route)
+        cStreamHandler::GetInstance()->FollowMeterRouting(decoderPair);
+    return changed;
 }
 
 bool cWxPlayer::RouteIoMatrixMeters()

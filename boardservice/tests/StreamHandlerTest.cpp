@@ -4,8 +4,10 @@
 // cluster, the refused cluster numbers, and texts that need escaping. The
 // streamed channels are the metered ones: every input type's first and last
 // channel streams the logic channel the meter routing of the same preset
-// meters, and the analysis card's four stereo streams take the model the
-// stream information names (its probe input matrix).
+// meters, the analysis card's four stereo streams take the model the
+// stream information names (its probe input matrix), and a cluster of the
+// Dolby decoder streams the plain pair its meters read while the decoder's
+// source carries PCM, following each turn between PCM and Dolby.
 
 #include "SimGpioSysfs.h"
 #include "WxPlayerFixture.h"
@@ -20,13 +22,15 @@ namespace {
 
 using rackd::cStreamHandler;
 
-class StreamHandlerTest : public cDispatcherFixture
+// The stream handler and the audio clock over a fixture of the dispatcher
+// (with the player for the routes that follow its meter routing).
+template <class Base> class cStreamFixture : public Base
 {
 protected:
     void SetUp() override
     {
-        cDispatcherFixture::SetUp();
-        if (HasFatalFailure())
+        Base::SetUp();
+        if (this->HasFatalFailure())
             return;
         UseCard(cOptionCard::kSfpCard); // a normal option card; the analysis card streams its own way
         mpStream = cStreamHandler::GetInstance();
@@ -41,9 +45,9 @@ protected:
     // card object reads them again.
     void UseCard(int type)
     {
-        const int slot = cSimGpioSysfs::FindSlot(mpSim->Image());
+        const int slot = cSimGpioSysfs::FindSlot(this->mpSim->Image());
         for (int bit = 0; bit < 3; ++bit)
-            ChipInput(slot, {"line", std::to_string(875 + bit), std::to_string((type >> bit) & 1)});
+            this->ChipInput(slot, {"line", std::to_string(875 + bit), std::to_string((type >> bit) & 1)});
         cOptionCard::DeleteInstance();
         ASSERT_EQ(cOptionCard::GetInstance()->GetCardType(), type);
     }
@@ -63,17 +67,17 @@ protected:
         r.mbNewRequest = true;
         for (int i = 0; i < 40; ++i) {
             mpClock->Process();
-            mClock.Advance(100000000u);
+            this->mClock.Advance(100000000u);
         }
     }
 
     // The documents of one 1 s step, parsed.
     std::vector<rapidjson::Document> Step()
     {
-        (void)Published("HwmStreamingStatus");
+        (void)this->Published("HwmStreamingStatus");
         mpStream->Process();
         std::vector<rapidjson::Document> out;
-        for (const std::string& text : Published("HwmStreamingStatus")) {
+        for (const std::string& text : this->Published("HwmStreamingStatus")) {
             out.emplace_back();
             out.back().Parse(text.c_str());
             EXPECT_FALSE(out.back().HasParseError()) << text;
@@ -85,6 +89,10 @@ protected:
     cStreamHandler* mpStream = nullptr;
     cSysAudioClock* mpClock = nullptr;
     int miClockCount = 0;
+};
+
+class StreamHandlerTest : public cStreamFixture<cDispatcherFixture>
+{
 };
 
 // Cluster 1 = meters 1-3 on MADI channels 10, 11 and 99 (no such MADI
@@ -364,7 +372,7 @@ TEST_F(StreamHandlerTest, AnalysisCardStreamsTheModelTheStreamInformationNames)
 // routes carry the logic channels the meter routing of the same preset puts
 // on logic meters 0 and 1, which are those the logic numbers the input's
 // channels by (a channel's offset in its input from 0).
-class StreamRoutesTest : public cWxPlayerFixture
+class StreamRoutesTest : public cStreamFixture<cWxPlayerFixture>
 {
 };
 
@@ -458,6 +466,70 @@ TEST_F(StreamRoutesTest, RoutesOverSeveralInputsStreamWhatTheirMetersMeter)
             EXPECT_EQ(routes[i].channel, MatrixChannel(logicBase + int(i))) << "the meter's logic channel";
             EXPECT_EQ(routes[i].channel, row.logic[i]);
             EXPECT_EQ(routes[i].gainDb, 0) << "streamed at the meter's volume, not as the filler";
+        }
+    }
+}
+
+// A cluster of the Dolby decoder's channels 1 and 2 (left, right) whose
+// source is SDI pair 3 (channels 5 and 6 of SDI block 0: logic 132, 133).
+// While the source carries Dolby the meters read the decoder (logic 192,
+// 193); while it carries PCM the decoder gives nothing and they read the
+// plain pair. The stream reads what the meters read: when it starts, and
+// after each turn of the source from one to the other while it runs.
+struct SourceWord_t {
+    uint32_t word;   // the preamble word of the decoder's source
+    int left, right; // logic channels metered and streamed then
+};
+
+struct DecoderStreamRow_t {
+    const char* name;
+    std::vector<SourceWord_t> words; // the first when the stream starts, the others while it runs
+};
+
+TEST_F(StreamRoutesTest, ADecoderClusterStreamsWhatItsMetersMeterOnADolbyOrPcmSource)
+{
+    constexpr uint32_t kStreamChannelsMap = 26; // stream 0: left in byte 0, right in byte 1
+    const SourceWord_t dolby = {21, 192, 193};  // a valid non-PCM data type: the decoder's channels
+    const SourceWord_t pcm = {0, 132, 133};     // the plain pair
+    const DecoderStreamRow_t rows[] = {
+        {"Dolby source", {dolby}},
+        {"PCM source", {pcm}},
+        {"Dolby, then PCM and Dolby again while streaming", {dolby, pcm, dolby}},
+        {"PCM, then Dolby and PCM again while streaming", {pcm, dolby, pcm}},
+    };
+    ASSERT_EQ(HwRevision(), 0); // fixed crosspoints: SDI on BNC cage 1 is block 0
+    cJsonParseSysStatus::SetSysStatusTo(true);
+    uint32_t cmdTs = 0;
+    for (const DecoderStreamRow_t& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recall({{"Dolby", "DolbyDecoder", 1, 1, 1, 0, 0, "Left"}, {"Dolby", "DolbyDecoder", 1, 1, 2, 0, 0, "Right"}},
+               R"("DolbyInputSource":{"Type":"SDI","ConnectorType":"BNC","Cage":1,"InputNo":1,"Pair":3})");
+        RequestClock(SCT_INTERNAL);
+        ASSERT_TRUE(mpClock->IsLockedToRequest());
+        // The player watches the decoder's source; its first word routes the meters.
+        Player().ZoomDecoderInput() = true;
+        Player().SelectZoomDecoderInput();
+        for (size_t n = 0; n < row.words.size(); ++n) {
+            const SourceWord_t& w = row.words[n];
+            SCOPED_TRACE("word " + std::to_string(n) + ": " + std::to_string(w.word));
+            SetReg(20, w.word);
+            Player().ProcessDolbyZoom(false);
+            if (n == 0) {
+                ASSERT_EQ(Dispatch("AppStreamInfo", R"({"Start":true,"ClusterId":1,"MeterSet":0,"CmdTS":)" +
+                                                        std::to_string(++cmdTs) + "}"),
+                          0);
+                for (int i = 0;
+                     i < 4 && (mpStream->GetState() != cStreamHandler::kProcessing || mpRequests->mbStreamInfo); ++i)
+                    (void)Step();
+            } else {
+                (void)Step();
+            }
+            ASSERT_EQ(mpStream->GetState(), cStreamHandler::kProcessing);
+            ASSERT_TRUE(mpStream->IsStreamingEnabled());
+            EXPECT_EQ(MatrixChannel(0), w.left) << "metered left";
+            EXPECT_EQ(MatrixChannel(1), w.right) << "metered right";
+            EXPECT_EQ(Reg(kStreamChannelsMap) & 0xFFu, uint32_t(w.left)) << "streamed left";
+            EXPECT_EQ((Reg(kStreamChannelsMap) >> 8) & 0xFFu, uint32_t(w.right)) << "streamed right";
         }
     }
 }

@@ -24,6 +24,7 @@ struct TestMeter_t {
     int channel;
     int delayMs = 0;
     int volumeDb = 0;
+    const char* speaker = nullptr; // "Left", "Right", ...; none: the preset's default
 };
 
 class cWxPlayerFixture : public cDispatcherFixture
@@ -52,6 +53,7 @@ protected:
             const TestMeter_t& m = meters[i];
             set += std::string(i > 0 ? "," : "") + "\"" + std::to_string(i + 1) + "\":{\"VolumeDb\":" +
                    std::to_string(m.volumeDb) + ",\"DelayMs\":" + std::to_string(m.delayMs) +
+                   (m.speaker != nullptr ? std::string(",\"Speaker\":\"") + m.speaker + "\"" : std::string()) +
                    ",\"Source\":{\"Channel\":" + std::to_string(m.channel) + ",\"ConnectorType\":\"" + m.connector +
                    "\",\"Cage\":" + std::to_string(m.cage) + ",\"Slot\":0,\"InputNo\":" + std::to_string(m.input) +
                    ",\"Type\":\"" + m.type + "\"}}";
