@@ -146,8 +146,10 @@ void cAnsweringPeer::OnAnswerCreated(GstPromise* promise, gpointer self)
         return;
     }
     g_signal_emit_by_name(peer->mpWebrtc, "set-local-description", answer, nullptr);
-    gchar* sdp = gst_sdp_message_as_text(answer->sdp);
+    gchar* made = gst_sdp_message_as_text(answer->sdp);
     gst_webrtc_session_description_free(answer);
+    const std::string sdp = peer->mEditAnswer ? peer->mEditAnswer(made) : std::string(made);
+    g_free(made);
 
     JsonBuilder* builder = json_builder_new();
     json_builder_begin_object(builder);
@@ -158,9 +160,8 @@ void cAnsweringPeer::OnAnswerCreated(GstPromise* promise, gpointer self)
     json_builder_set_member_name(builder, "type");
     json_builder_add_string_value(builder, "answer");
     json_builder_set_member_name(builder, "sdp");
-    json_builder_add_string_value(builder, sdp);
+    json_builder_add_string_value(builder, sdp.c_str());
     json_builder_end_object(builder);
-    g_free(sdp);
     peer->mSend(JsonText(builder));
     g_object_unref(builder);
 }

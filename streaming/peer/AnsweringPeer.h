@@ -34,6 +34,11 @@ public:
     cAnsweringPeer(const cAnsweringPeer&) = delete;
     cAnsweringPeer& operator=(const cAnsweringPeer&) = delete;
 
+    // Rewrites the answer's SDP text before it is sent (the peer's own
+    // description stays as webrtcbin made it). Set before TakeOffer.
+    using AnswerEditFn = std::function<std::string(const std::string& sdp)>;
+    void EditAnswer(AnswerEditFn edit) { mEditAnswer = std::move(edit); }
+
     // Builds and starts the answering pipeline. False when it could not.
     [[nodiscard]] bool Start();
     // The publisher's offer: set it, answer it, send takeConfiguration.
@@ -95,6 +100,7 @@ private:
 
     const std::string mStreamId;
     const SendFn mSend;
+    AnswerEditFn mEditAnswer;
     GstElement* mpPipeline = nullptr;
     GstElement* mpWebrtc = nullptr;
 

@@ -4,7 +4,9 @@
 
 #include <json-glib/json-glib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
 
 namespace streampeer {
 
@@ -20,6 +22,32 @@ constexpr size_t kWireTurn = 256 * 1024;
 bool EndsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Each "a=mid:" value, and each name an "a=group:" line groups, with "x"
+// added.
+std::string WithForeignMids(const std::string& sdp)
+{
+    std::string out;
+    for (size_t at = 0; at < sdp.size();) {
+        const size_t next = std::min(sdp.find('\n', at), sdp.size() - 1) + 1;
+        std::string line = sdp.substr(at, next - at);
+        at = next;
+        const size_t end = line.find_first_of("\r\n");
+        const std::string lineEnd = end == std::string::npos ? std::string() : line.substr(end);
+        line.erase(std::min(end, line.size()));
+        if (line.rfind("a=mid:", 0) == 0) {
+            line += "x";
+        } else if (line.rfind("a=group:", 0) == 0) {
+            std::istringstream words(line);
+            std::string word;
+            words >> line; // the group's semantics
+            while (words >> word)
+                line += " " + word + "x";
+        }
+        out += line + lineEnd;
+    }
+    return out;
 }
 
 std::string Member(JsonObject* object, const char* name)
@@ -698,6 +726,8 @@ void cMediaServerStandIn::HandleText(Connection* c, const std::string& text)
         auto peer = std::make_shared<cAnsweringPeer>(streamId, [this, streamId, repeat](const std::string& json) {
             SendLater(streamId, json, repeat && json.find("\"takeConfiguration\"") != std::string::npos);
         });
+        if (script.foreignMids)
+            peer->EditAnswer(WithForeignMids);
         if (peer->Start()) {
             peer->TakeOffer(Member(object, "sdp"));
             std::vector<std::pair<unsigned, std::string>> pending;

@@ -5,10 +5,10 @@
 // answers "start", answers the offer through a real webrtcbin
 // (cAnsweringPeer), trades candidates, answers "ping" with "pong", and
 // serves the REST delete and get of a broadcast. Its user scripts each
-// stream (answer, stay silent, drop pongs, send an error) and the REST
-// answers (a failing DELETE, a broadcast slow to go), sends any text to a
-// stream, floods it with candidates, closes it, and reads back everything
-// that arrived.
+// stream (answer, answer with mids of its own, stay silent, drop pongs, send
+// an error) and the REST answers (a failing DELETE, a broadcast slow to
+// go), sends any text to a stream, floods it with candidates, closes it,
+// and reads back everything that arrived.
 //
 // The publish token is checked with the server's own SHA-256 (GLib's
 // checksum), not with the publishers' code.
@@ -48,6 +48,11 @@ struct StreamScript
     // The answer is sent again and again (a flood's pace) until the
     // connection closes.
     bool repeatAnswer = false;
+    // The answer names its sections with mids the offer does not have (each
+    // "a=mid:" value and each name of its BUNDLE group changed), otherwise
+    // the sound answer the peer made: webrtcbin takes it, so only the
+    // publisher's own check of the answer against its offer refuses it.
+    bool foreignMids = false;
 };
 
 // How the REST requests are answered, whatever their status.

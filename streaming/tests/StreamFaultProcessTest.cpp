@@ -436,14 +436,18 @@ INSTANTIATE_TEST_SUITE_P(Publishers, StreamFaultProcessTest, ::testing::Values(k
                          [](const ::testing::TestParamInfo<Publisher_t>& row) { return row.param.name; });
 
 // Answers that are no answer to the offer. GStreamer's SDP reader takes
-// nearly any text, so each is held to the offer; and one that has the
-// offer's sections but not its ICE credentials webrtcbin refuses. The
-// stream ends at once with the line for an SDP that does not parse, as a
-// fault.
+// nearly any text, so each is held to the offer; one that has the offer's
+// sections but not its ICE credentials webrtcbin refuses; the server's own
+// answer with other mids than the offer's webrtcbin takes (its media would
+// flow), so only the publisher's check refuses it. The stream ends at once
+// with the line for an SDP that does not parse, as a fault.
 struct Answer_t
 {
     const char* what;
-    const char* sdp; // null: the offer's own sections without ICE credentials
+    const char* sdp; // null: made from the offer (foreignMids says how)
+    // With sdp null: the stand-in's own answer with its mids renamed, else
+    // the offer's own sections without ICE credentials.
+    bool foreignMids = false;
 };
 
 // The offer's SDP as the server received it; empty before it came.
@@ -511,12 +515,16 @@ TEST_P(UnusableAnswerProcessTest, TheRunEndsAtOnceWithAFault)
 {
     const Answer_t& answer = std::get<1>(GetParam());
     StreamScript script;
-    script.answerOffer = false;
+    script.answerOffer = answer.foreignMids;
+    script.foreignMids = answer.foreignMids;
     ASSERT_NO_FATAL_FAILURE(StartUntilOffer(script));
-    const std::string sdp =
-        answer.sdp != nullptr ? answer.sdp : WithoutIceCredentials(OfferSdp(mServer.Stream(mPublisher.scripted)->texts));
-    ASSERT_FALSE(sdp.empty());
-    ASSERT_TRUE(mServer.Send(mPublisher.scripted, AnswerMessage(mPublisher.streamId, sdp)));
+    if (!answer.foreignMids) {
+        const std::string sdp = answer.sdp != nullptr
+                                    ? answer.sdp
+                                    : WithoutIceCredentials(OfferSdp(mServer.Stream(mPublisher.scripted)->texts));
+        ASSERT_FALSE(sdp.empty());
+        ASSERT_TRUE(mServer.Send(mPublisher.scripted, AnswerMessage(mPublisher.streamId, sdp)));
+    }
     // Well before any monitor would give up on the stream.
     const auto status = WaitEnd(Millis(20000));
     ASSERT_TRUE(status.has_value());
@@ -539,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "m=video 9 UDP/TLS/RTP/SAVPF 96\r\nc=IN IP4 0.0.0.0\r\na=mid:video0\r\na=recvonly\r\n"
                      "a=rtpmap:96 H264/90000\r\nm=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\n"
                      "c=IN IP4 0.0.0.0\r\na=mid:data1\r\na=sctp-port:5000\r\n"},
-            Answer_t{"RefusedByWebrtcbin", nullptr})),
+            Answer_t{"RefusedByWebrtcbin", nullptr}, Answer_t{"MidsNotOfTheOffer", nullptr, true})),
     [](const ::testing::TestParamInfo<std::tuple<Publisher_t, Answer_t>>& row) {
         return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).what;
     });
