@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,11 @@ Drawn LayOutRich(const QLabel* label)
     document.setDefaultFont(label->font());
     document.setDocumentMargin(0);
     document.setHtml(label->text());
+    // Wrapped as the label wraps it: at word boundaries only (a document of
+    // its own would break a word too long for a line anywhere).
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    document.setDefaultTextOption(option);
     if (label->wordWrap())
         document.setTextWidth(box.width());
     const QSize size(int(std::ceil(document.idealWidth())),

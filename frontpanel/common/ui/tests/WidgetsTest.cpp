@@ -12,12 +12,14 @@
 #include "widgets/LabelMenu.h"
 #include "widgets/LabelStyled.h"
 #include "widgets/LoudnessDisplayWidget.h"
+#include "widgets/TextFit.h"
 #include "widgets/TextSlider.h"
 #include "widgets/VolumeSlider.h"
 
 #include "PaintedTextCheck.h"
 #include "PixelProbe.h"
 #include "Screenshot.h"
+#include "TextFitCheck.h"
 
 #include "testsupport/CaptureStd.h"
 
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +352,34 @@ TEST(LoudnessDisplayWidgetTest, EveryEventIsAnnounced)
     box.show();
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_GE(spy.count(), 3); // show, press, release at least
+}
+
+// A rich text with a word that no line of the label holds (a checksum): as
+// the label lays it out the word runs past the label's edge, which the
+// text check sees; fitted, the word is broken across lines and every
+// character stays, at a readable size inside the label.
+TEST(TextFitTest, ARichWordNoLineHoldsIsBrokenAcrossLines)
+{
+    QLabel label;
+    label.setGeometry(0, 0, 240, 120);
+    label.setTextFormat(Qt::RichText);
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignCenter);
+    label.setMargin(10);
+    QFont font = label.font();
+    font.setPixelSize(16);
+    label.setFont(font);
+    label.show();
+    const QString word(100, QLatin1Char('W'));
+    const QString html = QStringLiteral("<span style=\" font-size:18pt;\"><b>Checking.</b></span><br>") + word;
+    label.setText(html);
+    EXPECT_FALSE(MisfitTexts(&label).empty()) << "the word runs past the label as it stands";
+    ShowFittedRich(&label, html);
+    EXPECT_TRUE(MisfitTexts(&label).empty()) << Describe(QStringLiteral("label"), MisfitTexts(&label)).toStdString();
+    QTextDocument shown;
+    shown.setHtml(label.text());
+    EXPECT_EQ(shown.toPlainText().remove(QChar(0x200B)), QStringLiteral("Checking.\n") + word);
+    SaveScreenshot(&label, QStringLiteral("widgets-rich-text-long-word"));
 }
 
 TEST(AreaTest, FilledOrKeepingItsPixels)

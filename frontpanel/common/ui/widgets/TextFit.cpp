@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -194,10 +195,11 @@ QSize ButtonBox(const QAbstractButton* button)
     return box;
 }
 
-bool RichFits(const QLabel* label)
+// Whether the label's rich text fits a label of `size`: no taller than it
+// at its width, and no word wider.
+bool RichFits(const QLabel* label, const QSize& size)
 {
-    return label->heightForWidth(label->width()) <= label->height() &&
-           label->minimumSizeHint().width() <= label->width();
+    return label->heightForWidth(size.width()) <= size.height() && label->minimumSizeHint().width() <= size.width();
 }
 
 // One run of characters of one format in a rich text, with its size.
@@ -221,6 +223,48 @@ std::vector<Run> RunsOf(const QTextDocument& document)
             runs.push_back({fragment.position(), fragment.length(), fragment.charFormat(), QFontInfo(font).pixelSize()});
         }
     return runs;
+}
+
+// How wide the word (the run between two line-break opportunities) at
+// `start` in the block is set at the floor, in the type it begins in.
+int FloorWidth(const QTextBlock& block, int start, int length)
+{
+    QFont font = block.document()->defaultFont();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.position() + fragment.length() > block.position() + start) {
+            font = fragment.charFormat().font().resolve(font);
+            break;
+        }
+    }
+    font.setPixelSize(std::min(kReadablePixels, QFontInfo(font).pixelSize()));
+    return QFontMetrics(font).horizontalAdvance(block.text().mid(start, length).trimmed());
+}
+
+// Gives each word that a line of `width` does not hold at the floor a break
+// opportunity (a zero-width space) between each two of its letters: a
+// checksum or a path then goes on to the next line like any other text
+// instead of running out of the label. Words a line holds are left whole.
+void BreakOverlongWords(QTextDocument* document, int width)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        std::vector<int> breaks; // positions in the block, last first
+        QTextBoundaryFinder words(QTextBoundaryFinder::Line, text);
+        for (int start = 0, end = words.toNextBoundary(); end > 0; start = end, end = words.toNextBoundary()) {
+            if (FloorWidth(block, start, end - start) <= width)
+                continue;
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+            letters.setPosition(start);
+            for (int at = letters.toNextBoundary(); at > 0 && at < end; at = letters.toNextBoundary())
+                breaks.insert(breaks.begin(), at);
+        }
+        QTextCursor cursor(document);
+        for (const int at : breaks) {
+            cursor.setPosition(block.position() + at);
+            cursor.insertText(QString(QChar(0x200B)));
+        }
+    }
 }
 
 // Shows the widget's kept text fitted again.
@@ -307,16 +351,25 @@ void ShowFitted(QAbstractButton* button, const QString& text)
 
 void ShowFittedRich(QLabel* label, const QString& html)
 {
-    label->ensurePolished();
+    ShowFittedRich(label, html, label->size());
+}
+
+void ShowFittedRich(QLabel* label, const QString& html, const QSize& size)
+{
+    // From the page's own font: a plain text fitted on the label before
+    // may have left it smaller.
+    const Design d = DesignOf(label, true);
+    ShowFont(label, d.font);
     label->setWordWrap(true);
     label->setText(html);
-    if (RichFits(label))
+    if (RichFits(label, size))
         return;
     QTextDocument document;
     document.setDefaultFont(label->font());
     document.setHtml(html);
+    BreakOverlongWords(&document, LabelTextBox(label).width() + size.width() - label->width());
     const std::vector<Run> runs = RunsOf(document);
-    for (int percent = 95; percent > 0; percent -= 5) {
+    for (int percent = 100; percent > 0; percent -= 5) {
         const std::unique_ptr<QTextDocument> scaled(document.clone());
         bool smaller = false; // some run can still go down
         for (const Run& run : runs) {
@@ -332,7 +385,7 @@ void ShowFittedRich(QLabel* label, const QString& html)
             smaller = smaller || pixels > floor;
         }
         label->setText(scaled->toHtml());
-        if (RichFits(label) || !smaller)
+        if (RichFits(label, size) || !smaller)
             return;
     }
 }

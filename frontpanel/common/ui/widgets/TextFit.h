@@ -49,11 +49,18 @@ void ShowFitted(QLabel* label, const QString& text);
 // breaks ("&&" shows one "&").
 void ShowFitted(QAbstractButton* button, const QString& text);
 
-// Shows our own rich text in the label (word-wrapped): when it does not
-// fit at its sizes, every size in it is scaled down together, none below
-// the floor (or below its own size when that is smaller). A rich text must
-// fit at the floor: nothing of it is elided.
+// Shows our own rich text in the label (word-wrapped), from the font the
+// page designed the label in: when it does not fit at its sizes, every size
+// in it is scaled down together, none below the floor (or below its own
+// size when that is smaller). A word that no line holds at the floor (a
+// checksum, a path) is wrapped between any two of its letters (zero-width
+// spaces are put in). A rich text must fit at the floor: nothing of it is
+// elided.
 void ShowFittedRich(QLabel* label, const QString& html);
+
+// As ShowFittedRich, fitted to a label of `size`: the room a layout gives
+// the label once its text asks for it, where that differs from its size now.
+void ShowFittedRich(QLabel* label, const QString& html, const QSize& size);
 
 // The whole text the rule last showed on the label or button (what it shows
 // may be cut short); the widget's own text when the rule never showed one.

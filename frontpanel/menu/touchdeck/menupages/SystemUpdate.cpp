@@ -12,6 +12,7 @@
 #include "FpConsole.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/LabelMenu.h"
+#include "widgets/TextFit.h"
 #include "widgets/WholeRowsView.h"
 
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -103,8 +105,10 @@ void cSystemUpdate::BuildLayout()
     header->addWidget(mpRefresh);
     header->addWidget(mpBack);
     column->addLayout(header);
-    column->addStretch(1);
-    column->addStretch(1);
+    for (QSpacerItem*& stretch : mpStretches) {
+        column->addStretch(1);
+        stretch = column->itemAt(column->count() - 1)->spacerItem();
+    }
     auto* grid = new QGridLayout();
     grid->addWidget(InfoLabel(this, "Maroon", QStringLiteral("Software Version")), 0, 0);
     mpVersion = InfoLabel(this, "Gray", QStringLiteral("0.0-0"));
@@ -158,9 +162,21 @@ void cSystemUpdate::ShowRich(const QString& html)
 {
     mpMessage->setMargin(10);
     mpMessage->setTextFormat(Qt::RichText);
-    mpMessage->setText(html);
     mpMessage->show();
     mpTable->hide();
+    // Fitted to the room as the page is laid out now, shown or not (a row
+    // just hidden gives its height to the stretches). The page keeps the
+    // screen's size, so the room changes only with the rows shown.
+    layout()->activate();
+    ShowFittedRich(mpMessage, html, QSize(mpMessage->width(), MessageRoom()));
+}
+
+int cSystemUpdate::MessageRoom() const
+{
+    int room = mpMessage->height();
+    for (const QSpacerItem* stretch : mpStretches)
+        room += stretch->geometry().height();
+    return room;
 }
 
 void cSystemUpdate::showEvent(QShowEvent* event)
@@ -232,19 +248,20 @@ void cSystemUpdate::slotSetUpdateMessage(const char* pMessage)
         return;
     const QString text = QString::fromUtf8(pMessage);
     emit sigProbeNote(QStringLiteral("cSystemUpdate::slotSetUpdateMessage ") + text);
-    ShowRich(QString::fromLatin1(kUpgrading) + text.toHtmlEscaped());
     if (!mbUpgrading) {
         mpRefresh->show();
         mpRefresh->setEnabled(true);
     }
-    if (text != QLatin1String(kStartText))
-        return;
-    mbUpgrading = true;
-    // Only the version row and the message stay: the page cannot be left.
-    mpTitle->hide();
-    mpBack->hide();
-    mpRefresh->hide();
-    mpTable->hide();
+    if (text == QLatin1String(kStartText)) {
+        mbUpgrading = true;
+        // Only the version row and the message stay: the page cannot be
+        // left.
+        mpTitle->hide();
+        mpBack->hide();
+        mpRefresh->hide();
+    }
+    // Fitted last, to the room the rows left shown give it.
+    ShowRich(QString::fromLatin1(kUpgrading) + text.toHtmlEscaped());
 }
 
 void cSystemUpdate::sltCancelExit()

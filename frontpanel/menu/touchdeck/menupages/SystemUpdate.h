@@ -7,7 +7,9 @@
 // the page turns into a progress display that cannot be left and asks for
 // nothing more. The package list is copied (at most five entries, texts
 // terminated); installer texts are shown as plain text inside the page's
-// own rich-text frame. GUI thread only.
+// own rich-text frame, fitted whole into the message box (widgets/TextFit.h:
+// smaller type down to the readable floor, a word too long for a line
+// broken across lines). GUI thread only.
 
 #include "pages/PageBase.h"
 
@@ -18,6 +20,7 @@
 class QLabel;
 class QMessageBox;
 class QModelIndex;
+class QSpacerItem;
 class QTableView;
 class cButtonMain;
 class cJsonPublishSysUpdate;
@@ -65,7 +68,12 @@ protected:
 private:
     void BuildLayout();
     void BuildConfirmBox();
+    // Shows the rich text as the message, fitted to MessageRoom by the
+    // panels' rule (down to the readable floor).
     void ShowRich(const QString& html);
+    // The height the layout gives the message once its text asks for it:
+    // its own and what the stretches above the grid hold.
+    int MessageRoom() const;
 
     SystemUpdate_t mPackages{};
     bool mbHasPackages = false;
@@ -79,6 +87,7 @@ private:
     QTableView* mpTable = nullptr;
     QMessageBox* mpConfirm = nullptr;
     cSUDataModel* mpModel = nullptr;
+    QSpacerItem* mpStretches[2] = {};
     std::unique_ptr<cJsonPublishSysUpdate> mpPublisher;
 };
 

@@ -52,8 +52,10 @@
 #include "widgets/ButtonMain.h"
 #include "widgets/ButtonStyled.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QStackedWidget>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -489,6 +491,62 @@ TEST_F(TouchdeckTextFitTest, RecordsLocksKeypadsAndMessagesShowTheirTextsWhole)
     dolby->sltSetDecoderData(&plus);
     Check(PAGE_DOLBY_PROGRAMS, QStringLiteral("Dolby Programs Dolby Digital Plus"));
 
+    EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
+}
+
+// Installer messages as long as the record holds (127 characters).
+constexpr char kUpdateWords[] = "Installing unit-release-4.2 on the main board: 87 percent done. Please do not "
+                                "remove power or the cards until it has restarted.";
+constexpr char kUpdateChecksum[] = "Checksum of unit-release-4.2.swu does not match: 9f86d081884c7d659a2feaa0c55ad0"
+                                   "15a3bf4f1b2b0b822cd15d6c15b0f00a08c4f2e1d7b3a95f";
+static_assert(sizeof(kUpdateWords) == sizeof(SystemUpdate_t::Message) &&
+                  sizeof(kUpdateChecksum) == sizeof(SystemUpdate_t::Message),
+              "messages as long as the record holds");
+
+// The characters a rich label shows, without the invisible break
+// opportunities a long word may have been given.
+QString ShownCharacters(const QLabel* label)
+{
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText().remove(QChar(0x200B));
+}
+
+// The installer's messages as long as the record holds (127 characters): in
+// words, with a long unbroken word (a checksum), and in the widest letters
+// without a single break; on the page as the operator finds it and once the
+// upgrade has started (no header row then; the first message arrives while
+// another page is in front, as the upgrade's start does). Each is laid out
+// whole inside the message box at a readable size (the page's text rule),
+// and the label holds every character of it.
+TEST_F(TouchdeckTextFitTest, SystemUpdateMessagesAsLongAsTheRecordHoldsShowWhole)
+{
+    const std::string widest(sizeof(SystemUpdate_t::Message) - 1, 'W');
+    const struct
+    {
+        const char* text;
+        const char* name;
+    } messages[] = {{kUpdateWords, "words"}, {kUpdateChecksum, "checksum"}, {widest.c_str(), "widest"}};
+    auto* update = PageAs<cSystemUpdate>(PAGE_SYSTEM_UPDATE);
+    ASSERT_NE(update, nullptr);
+    mWindow->PageStack()->setCurrentIndex(PAGE_SYSTEM_UPDATE);
+    for (const bool upgrading : {false, true}) {
+        if (upgrading) {
+            mWindow->PageStack()->setCurrentIndex(PAGE_MAIN_MENU);
+            update->slotSetUpdateMessage(cSystemUpdate::kStartText);
+        }
+        for (const auto& m : messages) {
+            update->slotSetUpdateMessage(m.text);
+            mWindow->PageStack()->setCurrentIndex(PAGE_SYSTEM_UPDATE);
+            const QString state =
+                QStringLiteral("System Update %1 longest %2").arg(upgrading ? "upgrading" : "message", m.name);
+            Check(PAGE_SYSTEM_UPDATE, state);
+            const QString shown = ShownCharacters(update->Message());
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Upgrading System.")) &&
+                        shown.endsWith(QString::fromLatin1(m.text)))
+                << state.toStdString() << ": " << shown.toStdString();
+        }
+    }
     EXPECT_TRUE(mFound.isEmpty()) << "\n" << mFound.toStdString();
 }
 

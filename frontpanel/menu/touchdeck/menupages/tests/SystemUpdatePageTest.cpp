@@ -12,6 +12,7 @@
 #include "widgets/ButtonMain.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -168,6 +169,27 @@ TEST_F(SystemUpdatePageTest, UpgradeStartedCannotBeLeftAndAsksNothing)
     EXPECT_FALSE(Shown(mPage->BackButton()));
     EXPECT_FALSE(Shown(mPage->RefreshButton()));
     EXPECT_TRUE(mPage->Message()->text().contains(QStringLiteral("Writing image 40%")));
+    ExpectNothingMore();
+}
+
+// An installer message is fitted to the room the page has for the message
+// box (what the stretches above it hold included), not to the box as a
+// short text before it left it: after a short message the longest one
+// takes more than the box's minimum height, and fits what it takes.
+TEST_F(SystemUpdatePageTest, AMessageIsFittedToTheRoomNotToTheBoxBefore)
+{
+    const char* const longest = "Installing unit-release-4.2 on the main board: 87 percent done. Please do not "
+                                "remove power or the cards until it has restarted.";
+    mPage->show();
+    EXPECT_EQ(Next(), kGetPackages);
+    QLabel* message = mPage->Message();
+    mPage->slotSetUpdateMessage("Done.");
+    QCoreApplication::processEvents(); // the box takes the size its text asks for
+    ASSERT_EQ(message->height(), message->minimumHeight());
+    mPage->slotSetUpdateMessage(longest);
+    QCoreApplication::processEvents();
+    EXPECT_GT(message->height(), message->minimumHeight());
+    EXPECT_LE(message->heightForWidth(message->width()), message->height());
     ExpectNothingMore();
 }
 
