@@ -40,6 +40,28 @@ std::string ResolveProgram(const std::string& name)
     return name;
 }
 
+// A program of the test build run from another build instead: with
+// UNIT_PROGRAM_BUILD_DIR set, a path under UNIT_TEST_BUILD_DIR names the
+// same path under that folder (CI runs the tests that can tell the builds
+// apart against programs built without the sanitizers). Empty, with *error
+// set, when that program is not there.
+std::string FromProgramBuild(const std::string& program, std::string* error)
+{
+    const char* tests = getenv("UNIT_TEST_BUILD_DIR");
+    const char* programs = getenv("UNIT_PROGRAM_BUILD_DIR");
+    if (tests == nullptr || programs == nullptr || *tests == '\0' || *programs == '\0')
+        return program;
+    const std::string prefix = std::string(tests) + "/";
+    if (program.compare(0, prefix.size(), prefix) != 0)
+        return program;
+    const std::string mapped = std::string(programs) + "/" + program.substr(prefix.size());
+    if (access(mapped.c_str(), X_OK) != 0) {
+        *error = mapped + " is not built (UNIT_PROGRAM_BUILD_DIR)";
+        return std::string();
+    }
+    return mapped;
+}
+
 std::vector<std::string> BuildEnvironment(const std::vector<std::string>& changes)
 {
     std::vector<std::string> env;
@@ -140,11 +162,13 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
         mStartError = "no program given";
         return false;
     }
-    for (const std::string& arg : argv)
-        mCommand += (mCommand.empty() ? "" : " ") + arg;
-
-    std::string program = ResolveProgram(argv[0]);
+    std::string program = FromProgramBuild(ResolveProgram(argv[0]), &mStartError);
+    if (program.empty())
+        return false;
     std::vector<std::string> args = argv;
+    args[0] = program == ResolveProgram(argv[0]) ? argv[0] : program;
+    for (const std::string& arg : args)
+        mCommand += (mCommand.empty() ? "" : " ") + arg;
     std::vector<std::string> env = BuildEnvironment(options.env);
     std::vector<char*> argp = Pointers(args);
     std::vector<char*> envp = Pointers(env);

@@ -85,7 +85,8 @@ uint64_t Unseen(uint64_t read, uint64_t settled)
 
 } // namespace
 
-cMqPeerLedger::cMqPeerLedger(size_t budget) : mBudget(budget)
+cMqPeerLedger::cMqPeerLedger(size_t budget, size_t total, size_t peers)
+    : mBudget(budget), mTotalBudget(total), mPeers(peers)
 {
     mpLogger = Logger::GetInstance();
 }
@@ -100,23 +101,28 @@ size_t cMqPeerLedger::Held(int fd) const
     return it->second.bytes;
 }
 
+size_t cMqPeerLedger::HeldByAll() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mTotal;
+}
+
 cMqPeerLedger::Account& cMqPeerLedger::AccountOf(int fd, ino_t inode)
 {
     Account& account = mAccounts[fd];
-    if (account.inode != inode)
+    if (account.inode != inode) {
+        mTotal -= account.bytes; // a connection that ended unheard
         account = Account{inode};
+    }
     return account;
 }
 
-cMqPeerLedger::eVerdict cMqPeerLedger::Drop(int fd, Account* account)
+std::string cMqPeerLedger::Drop(int fd, Account* account)
 {
     account->dropped = true;
-    const std::string peer = PeerAddress(fd);
+    std::string peer = PeerAddress(fd);
     Cut(fd);
-    SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
-                      "connection is dropped",
-                      LogShownText(peer).c_str(), mBudget);
-    return eVerdict::kDropped;
+    return peer;
 }
 
 cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
@@ -124,7 +130,11 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     std::lock_guard<std::mutex> lock(mLock);
     ino_t inode = 0;
     if (!MqSocketInode(fd, &inode)) {
-        mAccounts.erase(fd);
+        const auto it = mAccounts.find(fd);
+        if (it != mAccounts.end()) {
+            mTotal -= it->second.bytes;
+            mAccounts.erase(it);
+        }
         return eVerdict::kIgnored;
     }
     Account& account = AccountOf(fd, inode);
@@ -134,14 +144,31 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     mbCounted = true;
     const size_t charged = bytes + 1;
     if (!add) {
-        account.bytes -= account.bytes < charged ? account.bytes : charged;
+        const size_t back = account.bytes < charged ? account.bytes : charged;
+        account.bytes -= back;
+        mTotal -= back;
         return eVerdict::kKept;
     }
     account.bytes += charged;
+    mTotal += charged;
     // The descriptor was this connection's socket just above; for the
     // number to be another's here, libzmq's thread would have to close it
     // and a new socket take it in between.
-    return account.bytes <= mBudget ? eVerdict::kKept : Drop(fd, &account);
+    if (account.bytes > mBudget) {
+        const std::string peer = Drop(fd, &account);
+        SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
+                          "connection is dropped",
+                          LogShownText(peer).c_str(), mBudget);
+        return eVerdict::kDropped;
+    }
+    if (mTotal > mTotalBudget) {
+        const std::string peer = Drop(fd, &account);
+        SITE_WARN_LIMITED("Peer %s took a publisher's subscriptions past %zu bytes for all its connections: its "
+                          "connection is dropped",
+                          LogShownText(peer).c_str(), mTotalBudget);
+        return eVerdict::kDropped;
+    }
+    return eVerdict::kKept;
 }
 
 void cMqPeerLedger::Settle()
@@ -159,8 +186,32 @@ void cMqPeerLedger::Settle()
     }
 }
 
-cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode)
+cMqPeerLedger::eVerdict cMqPeerLedger::Accepted(int fd, ino_t inode, size_t open)
 {
+    std::lock_guard<std::mutex> lock(mLock);
+    Account& account = AccountOf(fd, inode);
+    if (open <= mPeers || account.dropped)
+        return eVerdict::kKept;
+    const std::string peer = Drop(fd, &account);
+    SITE_WARN_LIMITED("Peer %s refused: a publisher serves at most %zu connections at once", LogShownText(peer).c_str(),
+                      mPeers);
+    return eVerdict::kDropped;
+}
+
+void cMqPeerLedger::Ended(int fd, ino_t inode)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const auto it = mAccounts.find(fd);
+    if (it == mAccounts.end() || it->second.inode != inode)
+        return;
+    mTotal -= it->second.bytes;
+    mAccounts.erase(it);
+}
+
+cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode, bool* again)
+{
+    if (again != nullptr)
+        *again = false;
     std::lock_guard<std::mutex> lock(mLock);
     uint64_t received = 0;
     if (!BytesReceived(fd, &received))
@@ -175,15 +226,29 @@ cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode)
     Account& account = AccountOf(fd, inode);
     if (account.dropped)
         return eVerdict::kIgnored;
+    const auto past = [&](uint64_t read) {
+        const uint64_t unseen = Unseen(read, account.settled);
+        return account.bytes + unseen > mBudget + kMqPeerReadSlack ||
+               mTotal + unseen > mTotalBudget + kMqPeerReadSlack;
+    };
     // What libzmq read is at most what arrived: most looks need no more.
-    const size_t limit = mBudget + kMqPeerReadSlack;
     uint64_t read = 0;
-    if (account.bytes + Unseen(received, account.settled) <= limit || !BytesRead(fd, received, &read) ||
-        account.bytes + Unseen(read, account.settled) <= limit)
+    if (!past(received) || !BytesRead(fd, received, &read))
         return eVerdict::kKept;
+    if (!past(read)) {
+        if (again != nullptr)
+            *again = read < received;
+        return eVerdict::kKept;
+    }
     // The descriptor may have gone to another socket since the monitor
     // named this one.
     if (!MqSocketInode(fd, &now) || now != inode)
         return eVerdict::kIgnored;
-    return Drop(fd, &account);
+    // Its own budget, or else the publisher's.
+    const bool own = account.bytes + Unseen(read, account.settled) > mBudget + kMqPeerReadSlack;
+    const std::string peer = Drop(fd, &account);
+    SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages%s: its "
+                      "connection is dropped",
+                      LogShownText(peer).c_str(), own ? mBudget : mTotalBudget, own ? "" : " for all its connections");
+    return eVerdict::kDropped;
 }

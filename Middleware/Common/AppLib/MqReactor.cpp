@@ -94,16 +94,7 @@ MqReactor::MqReactor()
     // GetInstance registers the instance after this, so it is deleted first.
     zsys_init();
     mpLoop.reset(zloop_new());
-    if (mpLoop != nullptr) {
-        mpSock.reset(MqNewWatchedSock(ZMQ_SUB));
-        mpSockBin.reset(MqNewWatchedSock(ZMQ_SUB));
-    }
-    if (mpLoop != nullptr && mpSock != nullptr && mpSockBin != nullptr) {
-        mbIsValidReactor = true;
-    } else {
-        CloseMq(); // the sockets' closer ends their watch
-        mpLoop.reset();
-    }
+    mbIsValidReactor = mpLoop != nullptr;
     mpLogger = Logger::GetInstance();
 }
 
@@ -114,11 +105,10 @@ MqReactor::~MqReactor()
 
 bool MqReactor::SetReceiveHighWaterMark(bool binary, int messages)
 {
-    zsock_t* sock = Socket(binary);
     const int index = binary ? 1 : 0;
-    if (!mbIsValidReactor || sock == nullptr || messages < 0 || mReconnectors[index].Connected())
+    if (!mbIsValidReactor || messages < 0 || Subs(binary).Connected())
         return false;
-    mReceiveHwm[index] = messages; // the socket's first connection sets it
+    mReceiveHwm[index] = messages; // each socket of the kind takes it
     return true;
 }
 
@@ -187,30 +177,30 @@ bool MqReactor::AddMqSubsOverTcp(const char* address, uint32_t port, const std::
 bool MqReactor::ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int rows,
                                     bool binary, bool ipcForm)
 {
-    zsock_t* sock = Socket(binary);
-    if (sock == nullptr)
-        return false;
     SITE_DEBUG("Tryig to connect %s", endpoint);
     const int index = binary ? 1 : 0;
-    if (mReconnectors[index].Connect(sock, endpoint, mReceiveHwm[index]) != 0) {
-        // The socket keeps its other endpoints and subscriptions.
+    zsock_t* sock = Subs(binary).Connect(endpoint, mReceiveHwm[index]);
+    if (sock == nullptr) {
+        // The kind keeps its other endpoints and subscriptions.
         SITE_ERROR("Failed to connect to %s", endpoint);
         return false;
     }
+    if (mbServed[index])
+        RegisterReader(sock, binary);
     SITE_INFO("Connected to %s", endpoint);
     for (int i = 0; i < rows; ++i)
-        SubscribeRow(sock, topics[i], i, ipcForm);
+        SubscribeRow(binary, topics[i], i, ipcForm);
     return true;
 }
 
-void MqReactor::SubscribeRow(zsock_t* sock, const char* row, int index, bool ipcForm)
+void MqReactor::SubscribeRow(bool binary, const char* row, int index, bool ipcForm)
 {
     // A row without a terminator would make the subscription read past it.
     if (memchr(row, '\0', kMqTopicRowSize) == nullptr) {
         SITE_ERROR("Failed to subscribed %d: %.128s", index, row);
         return;
     }
-    zsock_set_subscribe(sock, row);
+    Subs(binary).Subscribe(row);
     ++mlTopics;
     if (ipcForm)
         SITE_DEBUG("%u: Subscribed %d: %s", mlTopics, index, row);
@@ -223,10 +213,7 @@ bool MqReactor::SubscribeTopic(const char* topic, int length, bool binary)
     if (!mbIsValidReactor || topic == nullptr || length < 1 ||
         length >= static_cast<int>(kMqTopicRowSize))
         return false;
-    zsock_t* sock = Socket(binary);
-    if (sock == nullptr)
-        return false;
-    zsock_set_subscribe(sock, topic);
+    Subs(binary).Subscribe(topic);
     ++mlTopics;
     SITE_DEBUG("%u: Subscribed %s", mlTopics, LogShownText(topic).c_str());
     return true;
@@ -236,13 +223,10 @@ bool MqReactor::UnsubscribeTopics(mqTopics_t topics, int rows, bool binary)
 {
     if (!mbIsValidReactor || topics == nullptr || rows < 1)
         return false;
-    zsock_t* sock = Socket(binary);
-    if (sock == nullptr)
-        return false;
     for (int i = 0; i < rows; ++i) {
         if (memchr(topics[i], '\0', kMqTopicRowSize) == nullptr)
             continue; // never subscribed: see SubscribeRow
-        zsock_set_unsubscribe(sock, topics[i]);
+        Subs(binary).Unsubscribe(topics[i]);
         SITE_DEBUG("%u: Unsubscribed %s", mlTopics, topics[i]);
     }
     return true;
@@ -257,8 +241,15 @@ int MqReactor::TimerTrampoline(zloop_t* loop, int timerId, void* arg)
 int MqReactor::RestoreTimer(zloop_t*, int, void* arg)
 {
     MqReactor* self = static_cast<MqReactor*>(arg);
-    for (bool binary : {false, true})
-        Guarded(0, [&] { return self->mReconnectors[binary ? 1 : 0].RestoreIfDue(self->Socket(binary)); });
+    for (bool binary : {false, true}) {
+        Guarded(0, [&] {
+            return self->Subs(binary).RestoreIfDue([&](zsock_t* old, zsock_t* made) {
+                zloop_reader_end(self->mpLoop.get(), old);
+                if (self->mbServed[binary ? 1 : 0])
+                    self->RegisterReader(made, binary);
+            });
+        });
+    }
     Guarded(0, [] { return cMqPublishers::ServeOwn(); });
     return 0;
 }
@@ -300,14 +291,21 @@ void MqReactor::RegisterReader(zsock_t* sock, bool binary)
     zloop_reader_set_tolerant(mpLoop.get(), sock);
 }
 
+void MqReactor::ServeKind(bool binary)
+{
+    mbServed[binary ? 1 : 0] = true;
+    for (zsock_t* sock : Subs(binary).Sockets())
+        RegisterReader(sock, binary);
+}
+
 bool MqReactor::SetMqSubsReader(MqDataType_e type)
 {
     if (!mbIsValidReactor || (type & MQ_DATA_TYPE_STRING_AND_BINARY) == 0)
         return false;
     if (type & MQ_DATA_TYPE_STRING)
-        RegisterReader(mpSock.get(), false);
+        ServeKind(false);
     if (type & MQ_DATA_TYPE_BINARY)
-        RegisterReader(mpSockBin.get(), true);
+        ServeKind(true);
     return true;
 }
 
@@ -330,16 +328,15 @@ bool MqReactor::StartLoop(MqDataType_e type)
 
 void MqReactor::CloseMq()
 {
-    for (MqSockPtr* sock : {&mpSock, &mpSockBin}) {
-        if (*sock == nullptr)
-            continue;
-        // Null first: a reader running this (from its callback) sees the
-        // socket gone before it is destroyed.
-        zsock_t* doomed = sock->release();
-        mbIsValidReactor = false;
-        if (mpLoop != nullptr)
-            zloop_reader_end(mpLoop.get(), doomed);
-        MqCloseSock(&doomed);
+    // Invalid first: a reader running this (from its callback) sees its
+    // socket gone before it is destroyed.
+    mbIsValidReactor = false;
+    for (bool binary : {false, true}) {
+        mbServed[binary ? 1 : 0] = false;
+        Subs(binary).CloseAll([this](zsock_t* doomed) {
+            if (mpLoop != nullptr)
+                zloop_reader_end(mpLoop.get(), doomed);
+        });
     }
 }
 
@@ -407,8 +404,8 @@ int MqReactor::Serve(zsock_t* sock, bool binary)
             break;
         if (rv == -1 || Interrupted())
             return Finish(rv);
-        // The callback may have closed the socket.
-        if (Socket(binary) != sock)
+        // The callback may have closed the sockets.
+        if (!mbIsValidReactor)
             break;
     }
     return Interrupted() ? -1 : 0;

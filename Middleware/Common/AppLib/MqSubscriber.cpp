@@ -9,6 +9,7 @@
 #include <czmq.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -72,16 +73,6 @@ void MqSubscriber::Message::Append(const void* data, size_t size)
     ++mCount;
 }
 
-MqSubscriber::MqSubscriber()
-{
-    mpSock = MqNewWatchedSock(ZMQ_SUB);
-}
-
-MqSubscriber::~MqSubscriber()
-{
-    MqCloseSock(&mpSock);
-}
-
 bool MqSubscriber::ConnectIpc(const char* name)
 {
     if (name == nullptr)
@@ -98,30 +89,28 @@ bool MqSubscriber::ConnectTcp(const char* address, unsigned port)
 
 bool MqSubscriber::Connect(const char* endpoint)
 {
-    if (mpSock == nullptr || endpoint == nullptr)
-        return false;
-    return mReconnector.Connect(mpSock, endpoint) == 0;
+    return endpoint != nullptr && mSubs.Connect(endpoint) != nullptr;
 }
 
 bool MqSubscriber::Subscribe(const char* topic)
 {
-    if (mpSock == nullptr || !TopicFits(topic))
+    if (!TopicFits(topic))
         return false;
-    zsock_set_subscribe(mpSock, topic);
+    mSubs.Subscribe(topic);
     return true;
 }
 
 bool MqSubscriber::Unsubscribe(const char* topic)
 {
-    if (mpSock == nullptr || !TopicFits(topic))
+    if (!TopicFits(topic))
         return false;
-    zsock_set_unsubscribe(mpSock, topic);
+    mSubs.Unsubscribe(topic);
     return true;
 }
 
 bool MqSubscriber::SubscribeRows(mqTopics_t topics, int rows)
 {
-    if (mpSock == nullptr || topics == nullptr || rows < 1)
+    if (topics == nullptr || rows < 1)
         return false;
     bool all = true;
     for (int i = 0; i < rows; ++i)
@@ -129,35 +118,49 @@ bool MqSubscriber::SubscribeRows(mqTopics_t topics, int rows)
     return all;
 }
 
+void MqSubscriber::Upkeep()
+{
+    (void)mSubs.RestoreIfDue();
+    (void)cMqPublishers::ServeOwn();
+}
+
 bool MqSubscriber::Poll(int timeoutMs)
 {
-    if (mpSock == nullptr)
+    Upkeep();
+    const std::vector<zsock_t*>& socks = mSubs.Sockets();
+    if (socks.empty())
         return false;
-    (void)mReconnector.RestoreIfDue(mpSock);
-    (void)cMqPublishers::ServeOwn();
-    zmq_pollitem_t item = {zsock_resolve(mpSock), 0, ZMQ_POLLIN, 0};
-    return zmq_poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (item.revents & ZMQ_POLLIN);
+    std::vector<zmq_pollitem_t> items;
+    items.reserve(socks.size());
+    for (zsock_t* sock : socks)
+        items.push_back(zmq_pollitem_t{zsock_resolve(sock), 0, ZMQ_POLLIN, 0});
+    return zmq_poll(items.data(), static_cast<int>(items.size()), timeoutMs < 0 ? 0 : timeoutMs) > 0;
 }
 
 bool MqSubscriber::TryReceive(Message* message)
 {
-    if (mpSock == nullptr || message == nullptr)
+    if (message == nullptr)
         return false;
-    (void)mReconnector.RestoreIfDue(mpSock);
-    (void)cMqPublishers::ServeOwn();
-    void* handle = zsock_resolve(mpSock);
-    cMqMsgPart first;
-    if (!first.Recv(handle))
-        return false;
-    message->Clear();
-    message->Append(first.Data(), first.Size());
-    bool more = first.More();
-    while (more) {
-        cMqMsgPart next;
-        if (!next.Recv(handle))
-            break;
-        message->Append(next.Data(), next.Size());
-        more = next.More();
+    Upkeep();
+    const std::vector<zsock_t*>& socks = mSubs.Sockets();
+    for (size_t tried = 0; tried < socks.size(); ++tried) {
+        const size_t i = (mNext + tried) % socks.size();
+        void* handle = zsock_resolve(socks[i]);
+        cMqMsgPart first;
+        if (!first.Recv(handle))
+            continue;
+        mNext = i + 1;
+        message->Clear();
+        message->Append(first.Data(), first.Size());
+        bool more = first.More();
+        while (more) {
+            cMqMsgPart next;
+            if (!next.Recv(handle))
+                break;
+            message->Append(next.Data(), next.Size());
+            more = next.More();
+        }
+        return true;
     }
-    return true;
+    return false;
 }

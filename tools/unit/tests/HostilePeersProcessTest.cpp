@@ -10,7 +10,7 @@
 //   that takes it, with status 0; Touchdeck, which takes no such command,
 //   shows an installer's message on its system-update page. Each program
 //   under the sanitizers: start-up a few seconds, then a round for each
-//   connection made again (the core's restore pace, MqReconnector.h).
+//   connection made again (the core's restore pace, MqSubSockets.h).
 //
 // - A flood of messages the program refuses, of every kind on every
 //   subscription: the first refusal is written at once, and then each kind
@@ -245,6 +245,18 @@ std::vector<Program> Programs()
     };
 }
 
+// The sanitizer's options with its quarantine off: it holds freed memory
+// back, and a session freed by libzmq then never shares its address with a
+// new one, which hid a fault of the build the unit runs (several endpoints
+// of one socket dropped together left one for good). Nothing in a build
+// without the sanitizers.
+std::string WithoutQuarantine()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string text = options != nullptr ? options : "";
+    return "ASAN_OPTIONS=" + text + (text.empty() ? "" : ":") + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+}
+
 class HostilePeersProcessTest : public ::testing::TestWithParam<Program>
 {
 protected:
@@ -302,7 +314,8 @@ protected:
     // subscription.
     void StartWithPeers(const Program& p, const std::vector<std::string>& extraEnv = {})
     {
-        std::vector<std::string> env = {"UNIT_SIM=1", "QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbe};
+        std::vector<std::string> env = {"UNIT_SIM=1", "QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbe,
+                                        WithoutQuarantine()};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         if (p.board != nullptr) {
             ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));

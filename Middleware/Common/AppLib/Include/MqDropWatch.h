@@ -13,7 +13,7 @@
 // connection whose end is not followed by libzmq's own retry within
 // kMqRetryWait is logged (like the drops: at most one line per 10 s) and
 // its endpoint handed to the socket's owner (MqAbandonedEndpoints), which
-// connects it again on its own thread (MqReconnector.h).
+// makes the socket again on its own thread (MqSubSockets.h).
 //
 // It knows every open connection of the watched sockets, and keeps the
 // program's memory under its ceiling (MqHeapCeiling.h): it samples it
@@ -23,9 +23,14 @@
 //
 // For a publisher it also holds each TCP connection to its budget beside the
 // owner (MqPeerLedger.h): libzmq files a flood of subscriptions inside the
-// owner's calls, unseen, until its round ends. Every kMqPeerCheckEvery,
-// while a watched publisher has TCP connections, it weighs what libzmq has
-// read of each against what the owner saw, and drops one past its budget.
+// owner's calls, unseen, until its round ends. When data arrives on such a
+// connection (at most every kMqPeerCheckEvery) it weighs what libzmq has
+// read of it against what the owner saw, and drops one past its budget.
+// The publisher's ledger also hears of each connection's start and end: it
+// refuses connections past the publisher's number, and bounds what all of
+// them hold together. What the watch's thread costs a pass is bounded
+// whatever the number of connections, and it never holds libzmq back
+// (MqWatchLoop.h).
 //
 // Process-wide (cSingleton). A thread of its own reads the sockets' monitor
 // events, so drops are logged, and the memory kept, whether or not the
@@ -76,14 +81,13 @@ zsock_t* MqNewWatchedSock(int type, std::shared_ptr<cMqPeerLedger> ledger = null
 // counts as given up. libzmq schedules the retry at once when it means to.
 constexpr auto kMqRetryWait = std::chrono::milliseconds(300);
 
-// How often a publisher's TCP connections are weighed against their budget.
-// A flood that passes it between two looks gets what libzmq reads meanwhile
-// filed as well: on two loaded cores of a sanitizer build it read up to
-// 32 KiB in one such interval (some 250 subscriptions of 127 characters,
-// under 2 MB of trie), a thirtieth of what one unseen round filed before.
-// Each look costs a system call per connection, so a shorter interval
-// would cost every publisher with many subscribers more in normal running
-// for little less held under attack.
+// How often at most a publisher's TCP connections on which data arrived
+// are weighed against their budget. A flood that passes it between two
+// looks gets what libzmq reads meanwhile filed as well: on two loaded cores
+// of a sanitizer build it read up to 32 KiB in one such interval (some 250
+// subscriptions of 127 characters, under 2 MB of trie), a thirtieth of
+// what one unseen round filed before. Idle connections are never looked
+// at, so the interval costs only while peers send.
 constexpr auto kMqPeerCheckEvery = std::chrono::milliseconds(5);
 
 // Takes the endpoints of sock (a watched SUB socket) whose connection

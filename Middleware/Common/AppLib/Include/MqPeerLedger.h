@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <sys/types.h>
 
 // The unit's subscribers send a publisher at most a few hundred topics of a
@@ -42,6 +43,16 @@
 // on every connection it makes): a few kilobytes. A connection that reaches
 // this makes its publisher hold a few megabytes of trie at most.
 constexpr size_t kMqPeerBudget = 32 * 1024;
+// Each of the unit's publishers has a handful of subscribers. Many peers
+// each within its budget would still add up: 2 000 connections of 32 000
+// bytes of distinct topics each made a publisher hold over 500 MB and
+// stopped its program. So one publisher serves at most kMqPublisherPeers
+// connections at once (a new one past that is ended as it comes), and all
+// its connections together may hold kMqPublisherBudget (a connection whose
+// subscriptions pass it is dropped): the subscribers that came first keep
+// theirs.
+constexpr size_t kMqPublisherPeers = 64;
+constexpr size_t kMqPublisherBudget = 256 * 1024;
 // What libzmq may have read of a TCP connection that its owner has not seen
 // yet, even between the owner's reads: the handshake, one read of the
 // socket (8 KiB) and the queue of whole messages it fills
@@ -59,7 +70,8 @@ public:
         kIgnored, // no account: not a socket, or dropped before
     };
 
-    explicit cMqPeerLedger(size_t budget = kMqPeerBudget);
+    explicit cMqPeerLedger(size_t budget = kMqPeerBudget, size_t total = kMqPublisherBudget,
+                           size_t peers = kMqPublisherPeers);
     cMqPeerLedger(const cMqPeerLedger&) = delete;
     cMqPeerLedger& operator=(const cMqPeerLedger&) = delete;
 
@@ -76,15 +88,27 @@ public:
     // connection was counted.
     void Settle();
 
-    // The watch's count, for the TCP connection on fd whose socket has
-    // `inode`: drops it when what it holds and what libzmq read of it since
-    // the owner's last Settle exceed the budget and kMqPeerReadSlack.
-    // kIgnored for a descriptor that is no TCP socket. One system call while
-    // the connection has received less than that, two past it.
-    eVerdict CheckRead(int fd, ino_t inode);
+    // The watch's count (MqDropWatch.h). A new connection on fd whose socket
+    // has `inode`, the publisher having `open` connections with it: ended
+    // now (kDropped) when that is more than the publisher serves.
+    eVerdict Accepted(int fd, ino_t inode, size_t open);
+    // The connection on fd whose socket has `inode` ended: its account
+    // goes, and what it held no longer counts against the publisher's.
+    void Ended(int fd, ino_t inode);
+    // The TCP connection on fd whose socket has `inode`: dropped when what it
+    // holds and what libzmq read of it since the owner's last Settle exceed
+    // the budget and kMqPeerReadSlack, or the publisher's budget for all
+    // its connections and the slack. kIgnored for a descriptor that is no
+    // TCP socket. One system call while the connection has received less
+    // than that, two past it; *again (when given) is set when data that
+    // would pass it still waits in the kernel: libzmq may read it without
+    // more arriving, so the connection is to be weighed again.
+    eVerdict CheckRead(int fd, ino_t inode, bool* again = nullptr);
 
     // Bytes on the account of the connection on fd now (0 without one).
     size_t Held(int fd) const;
+    // Bytes on the accounts of all the publisher's connections.
+    size_t HeldByAll() const;
 
 private:
     struct Account
@@ -99,10 +123,15 @@ private:
     eVerdict Charge(int fd, size_t bytes, bool add);
     // fd's account, a new one when fd's socket is no longer the account's.
     Account& AccountOf(int fd, ino_t inode);
-    eVerdict Drop(int fd, Account* account);
+    // Ends the connection on fd beneath libzmq; the peer's address, taken
+    // before, for the line that says why.
+    std::string Drop(int fd, Account* account);
 
     size_t mBudget;
+    size_t mTotalBudget;
+    size_t mPeers;
     mutable std::mutex mLock;
     std::map<int, Account> mAccounts; // by descriptor
+    size_t mTotal = 0;                // the accounts' bytes together
     bool mbCounted = false;           // an account was charged since the last Settle
 };

@@ -1,7 +1,10 @@
 #pragma once
-// Event loop of every back-end program: one CZMQ loop serving two SUB sockets
-// (string messages: a topic frame and one JSON text frame; binary messages: a
-// topic frame followed by binary frames) and the program's periodic timers.
+// Event loop of every back-end program: one CZMQ loop serving the program's
+// subscriptions (string messages: a topic frame and one JSON text frame;
+// binary messages: a topic frame followed by binary frames) and its periodic
+// timers. Each kind has one SUB socket per endpoint (MqSubSockets.h), each
+// with every subscription of its kind: what a reader receives is what one
+// socket connected to all the kind's endpoints would receive.
 //
 // Each program derives its own reactor class, a process-wide cSingleton
 // (constructing the base starts CZMQ before the instance is registered, so
@@ -11,8 +14,8 @@
 
 #include "Logger.h"
 #include "MqFrames.h"
-#include "MqReconnector.h"
 #include "MqSock.h"
+#include "MqSubSockets.h"
 
 #include <cstdint>
 #include <list>
@@ -51,8 +54,9 @@ class MqReactor
 {
 public:
     bool IsValidReactor() const { return mbIsValidReactor; }
-    // Whether the string (binary false) or binary socket is still open.
-    bool HasSocket(bool binary) const { return Socket(binary) != nullptr; }
+    // Whether the string (binary false) or binary messages have a socket
+    // open: an endpoint connected and the reactor not closed.
+    bool HasSocket(bool binary) const { return mbIsValidReactor && !Subs(binary).Sockets().empty(); }
     // Rows subscribed so far, timers registered so far, the timer limit.
     uint32_t GetTopicCount() const { return mlTopics; }
     uint32_t GetTimerCount() const { return mlTimers; }
@@ -74,10 +78,11 @@ public:
         mpReactorReaderCallbackForBinaryData = callback;
     }
 
-    // Connects the string socket (binary false) or the binary socket (true)
-    // to ipc://<message folder>/<name> and subscribes every row. False when
-    // the reactor is invalid, an argument is missing or the connect fails (no
-    // row is then subscribed; earlier connections and subscriptions stay).
+    // Connects the string messages (binary false) or the binary messages
+    // (true) to ipc://<message folder>/<name> and subscribes every row, on
+    // every endpoint of that kind. False when the reactor is invalid, an
+    // argument is missing or the connect fails (no row is then subscribed;
+    // earlier connections and subscriptions stay).
     // Rows without a terminator within 128 characters are skipped and logged.
     bool AddMqSubsOverIpc(const char* name, mqTopics_t topics, int rows, bool binary);
     // The same for tcp://<address>:<port>.
@@ -88,8 +93,8 @@ public:
     bool AddMqSubsOverIpc(const char* name, const std::vector<const char*>& topics, bool binary);
     bool AddMqSubsOverTcp(const char* address, uint32_t port, const std::vector<const char*>& topics,
                           bool binary);
-    // One more subscription on a connected socket; length is the caller's
-    // count of the topic's characters and must be 1 to 127.
+    // One more subscription of a kind, on every endpoint of it; length is
+    // the caller's count of the topic's characters and must be 1 to 127.
     bool SubscribeTopic(const char* topic, int length, bool binary);
     bool UnsubscribeTopics(mqTopics_t topics, int rows, bool binary);
 
@@ -108,22 +113,21 @@ public:
     // true after the loop ran, false when it was refused. The loop also
     // runs a timer of the reactor's own, every kMqServeEvery, that serves
     // the publishers bound on this thread (MqPublishers.h) and, every
-    // kMqRestoreEvery, connects again the endpoints libzmq gave up on
-    // (MqReconnector.h); the limit counts only the program's timers.
+    // kMqRestoreEvery, makes again the sockets whose connection libzmq gave
+    // up on (MqSubSockets.h); the limit counts only the program's timers.
     bool StartLoop(MqDataType_e type);
 
-    // Messages a socket queues per connection before libzmq stops reading
-    // from that peer (ZeroMQ's receive high-water mark; 0 = no limit), in
-    // place of the mark of the endpoint it connects first (MqSock.h). True
-    // when set; only before that socket's first connection (false after:
-    // the mark is the socket's, and never changed while it has connections).
+    // Messages each socket of a kind queues before libzmq stops reading from
+    // its peer (ZeroMQ's receive high-water mark; 0 = no limit), in place of
+    // each endpoint's own (MqSock.h). True when set; only before the kind's
+    // first connection (false after: its sockets would differ).
     [[nodiscard]] bool SetReceiveHighWaterMark(bool binary, int messages);
 
     // Bytes the readers keep between messages for the texts they hand out
     // (for tests and diagnostics): small, whatever the last message was.
     size_t HeldTextBytes() const { return mTopicText.capacity() + mDataText.capacity(); }
 
-    // Destroys both sockets; the reactor is invalid afterwards and refuses
+    // Destroys every socket; the reactor is invalid afterwards and refuses
     // every operation. The loop itself lives until destruction.
     void CloseMq();
 
@@ -156,10 +160,11 @@ private:
         void* arg;
     };
 
-    zsock_t* Socket(bool binary) const { return binary ? mpSockBin.get() : mpSock.get(); }
+    MqSubSockets& Subs(bool binary) { return mSubs[binary ? 1 : 0]; }
+    const MqSubSockets& Subs(bool binary) const { return mSubs[binary ? 1 : 0]; }
     bool ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int rows, bool binary,
                              bool ipcForm);
-    void SubscribeRow(zsock_t* sock, const char* row, int index, bool ipcForm);
+    void SubscribeRow(bool binary, const char* row, int index, bool ipcForm);
     void RegisterReader(zsock_t* sock, bool binary);
     static int TimerTrampoline(zloop_t* loop, int timerId, void* arg);
     static int RestoreTimer(zloop_t* loop, int timerId, void* arg);
@@ -169,6 +174,9 @@ private:
     // allocation) is logged at Critical and gives fallback.
     template <typename Result, typename Operation>
     static Result Guarded(Result fallback, Operation operation);
+    // Registers the reader of a kind on each of its sockets, and on those
+    // made later.
+    void ServeKind(bool binary);
     // Serves the messages waiting on sock; the loop's reader result.
     int Serve(zsock_t* sock, bool binary);
     // Reads one waiting message and hands it to the callback (its result in
@@ -180,14 +188,13 @@ private:
     int miProbeId = 0;
     // Destroyed after the sockets (members go in reverse order).
     std::unique_ptr<zloop_t, LoopCloser> mpLoop;
-    MqSockPtr mpSock;
-    MqSockPtr mpSockBin;
+    MqSubSockets mSubs[2]; // string, binary
+    bool mbServed[2] = {false, false}; // the kind's reader is registered
     bool mbIsValidReactor = false;
     uint32_t mlTopics = 0;
     uint32_t mlMaxTimers = 10;
     uint32_t mlTimers = 0;
     int mReceiveHwm[2] = {-1, -1}; // string, binary: -1 = the endpoint's own
-    MqReconnector mReconnectors[2]; // string, binary
     int mRestoreTimer = -1;
     pReactorReaderCallback mpReactorReaderCallback = nullptr;
     pReactorReaderCallbackForBinaryData mpReactorReaderCallbackForBinaryData = nullptr;

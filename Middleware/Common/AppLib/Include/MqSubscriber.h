@@ -1,14 +1,16 @@
 #pragma once
-// A SUB socket read by polling, for programs whose own event loop (Qt) owns
+// A subscriber read by polling, for programs whose own event loop (Qt) owns
 // the thread: no reactor and no callback. The owner connects it, subscribes
 // topics, and from its own timer takes the next waiting message, received
-// whole and without waiting into a message object it keeps and reuses.
+// whole and without waiting into a message object it keeps and reuses. One
+// SUB socket per endpoint connected (MqSubSockets.h), each with every
+// subscription, read in turn.
 //
 // Used from one thread only, like every ZeroMQ socket. Results that report
 // success are true on success.
 
 #include "MqReactor.h" // mqTopics_t, kMqTopicRowSize
-#include "MqReconnector.h"
+#include "MqSubSockets.h"
 
 #include <cstddef>
 #include <string>
@@ -62,14 +64,13 @@ public:
         bool mbTruncated = false;
     };
 
-    // Creates the SUB socket; IsValid() is false when that failed, and every
-    // later operation then fails.
-    MqSubscriber();
-    ~MqSubscriber();
+    // The sockets are made as endpoints are connected.
+    MqSubscriber() = default;
     MqSubscriber(const MqSubscriber&) = delete;
     MqSubscriber& operator=(const MqSubscriber&) = delete;
 
-    bool IsValid() const { return mpSock != nullptr; }
+    // True: a subscriber whose socket cannot be made fails its Connect.
+    bool IsValid() const { return true; }
 
     // ipc://<message folder>/<name>, through the core's endpoint builder.
     [[nodiscard]] bool ConnectIpc(const char* name);
@@ -88,8 +89,9 @@ public:
     // subscribed.
     [[nodiscard]] bool SubscribeRows(mqTopics_t topics, int rows);
 
-    // Poll and TryReceive also connect again, at most once per
-    // kMqRestoreEvery, the endpoints libzmq gave up on (MqReconnector.h):
+    // Poll and TryReceive also make again, at most once per
+    // kMqRestoreEvery, the sockets whose connection libzmq gave up on
+    // (MqSubSockets.h):
     // the owner's polls keep its subscriptions alive. They also serve, at
     // most once per kMqServeEvery, the publishers bound on the calling
     // thread (MqPublishers.h).
@@ -102,8 +104,11 @@ public:
     [[nodiscard]] bool TryReceive(Message* message);
 
 private:
-    zsock_t* mpSock = nullptr;
-    MqReconnector mReconnector;
+    // Restores and serves the publishers when due (above).
+    void Upkeep();
+
+    MqSubSockets mSubs;
+    size_t mNext = 0; // the socket read first next time: each gets its turn
 };
 
 using MqMessage = MqSubscriber::Message;

@@ -9,6 +9,7 @@
 #include <czmq.h>
 #include <zmq.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -106,11 +107,11 @@ protected:
         gState = nullptr;
     }
 
-    // Runs the loop with a 5 ms drive tick and a 5 s deadline.
-    bool Run(MqDataType_e type)
+    // Runs the loop with a 5 ms drive tick and a deadline (5 s unless given).
+    bool Run(MqDataType_e type, uint32_t deadlineMs = 5000)
     {
         EXPECT_NE(mReactor->AddTimer(DriveTimer, nullptr, 5, 0), -1);
-        EXPECT_NE(mReactor->AddTimer(DeadlineTimer, nullptr, 5000, 1), -1);
+        EXPECT_NE(mReactor->AddTimer(DeadlineTimer, nullptr, deadlineMs, 1), -1);
         mReactor->SetReactorReader(StringReader);
         mReactor->SetReactorReaderForBinaryData(BinaryReader);
         const bool ran = mReactor->StartLoop(type);
@@ -811,4 +812,50 @@ TEST_F(MqReactorTest, AConnectionEndedByAFrameOverTheLimitComesBack)
     EXPECT_EQ(mState.received.back().topic, "HwmAfter");
     for (const Received& r : mState.received)
         EXPECT_NE(r.topic, "HwmBig");
+}
+
+// Several endpoints of one kind whose connections all end on a frame over
+// the limit at once, round after round: each comes back every round. With
+// the endpoints on one socket, disconnecting one of them ended another's new
+// connection whenever libzmq gave it the freed address of a dead one
+// (visible with the sanitizer's quarantine off: its CTest entry sets that).
+TEST_F(MqReactorTest, EndpointsDroppedTogetherRoundAfterRoundAllComeBack)
+{
+    constexpr int kEndpoints = 6;
+    constexpr int kRounds = 6;
+    std::vector<std::unique_ptr<cRawZmqSocket>> publishers;
+    Topics<1> topics({"Hwm"});
+    for (int i = 0; i < kEndpoints; ++i) {
+        const std::string name = "pub" + std::to_string(i) + ".ipc";
+        publishers.push_back(std::make_unique<cRawZmqSocket>(ZMQ_PUB));
+        ASSERT_TRUE(publishers.back()->Bind(MqIpcEndpoint(name.c_str())));
+        ASSERT_TRUE(mReactor->AddMqSubsOverIpc(name.c_str(), topics.rows, 1, false));
+    }
+    int round = 0;
+    std::vector<bool> heard(kEndpoints, false);
+    const std::string big(kMqDocumentLimits.maxFrame + 1, 'x');
+    mState.tick = [&] {
+        for (int i = 0; i < kEndpoints; ++i)
+            publishers[i]->Send({"HwmLive" + std::to_string(i) + "/" + std::to_string(round)});
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        const std::string expected = "/" + std::to_string(round);
+        if (r.topic.size() < 8 || r.topic.compare(r.topic.size() - expected.size(), expected.size(), expected) != 0)
+            return 0;
+        heard[static_cast<size_t>(r.topic[7] - '0')] = true;
+        if (std::find(heard.begin(), heard.end(), false) != heard.end())
+            return 0;
+        // Every endpoint heard this round: all of them end together.
+        if (++round > kRounds)
+            return -1;
+        heard.assign(kEndpoints, false);
+        for (auto& publisher : publishers)
+            publisher->Send({"HwmBig", big});
+        return 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING, 60000));
+    std::string missing;
+    for (int i = 0; i < kEndpoints; ++i)
+        missing += heard[static_cast<size_t>(i)] ? "" : " pub" + std::to_string(i);
+    EXPECT_GT(round, kRounds) << "round " << round << ": not heard again from" << missing;
 }

@@ -1,0 +1,71 @@
+#pragma once
+// The drop watch's thread (MqDropWatch.h): reads the watched sockets'
+// monitors, weighs the publishers' TCP connections and keeps the program's
+// memory under its ceiling. Private to the messaging core.
+//
+// What one pass costs is bounded whatever the number of connections, and
+// nothing here can hold libzmq back:
+// - libzmq sends monitor events blocking, from its I/O thread, so a monitor
+//   whose queue filled would stop every connection of the program. The
+//   thread's end of each monitor queues without limit, and each pass reads
+//   up to kEventsPerPass of every monitor that has some: a burst is read
+//   over a few passes, never left to fill a queue.
+// - A publisher's TCP connections are weighed (cMqPeerLedger::CheckRead)
+//   only when data arrived on them: an edge-triggered epoll set of their
+//   descriptors wakes the thread, at most kWeighedPerPass connections a
+//   pass and one pass per kMqPeerCheckEvery. Idle subscribers, however
+//   many, cost nothing; a connection whose data past its budget still
+//   waits in the kernel is weighed again on the next pass.
+// - Memory is sampled every kMqHeapSampleEvery (one read of a /proc file);
+//   freed pages are given back (a walk of the allocator's arenas, under
+//   their locks) at most once per kMqRedropAfter while past the ceiling.
+
+#include "LogRate.h"
+#include "Logger.h"
+#include "MqHeapCeiling.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct _zsock_t zsock_t;
+
+class cMqPeerLedger;
+
+class cMqWatchLoop
+{
+public:
+    // Monitor events read from one monitor in one pass, and publisher
+    // connections weighed in one pass.
+    static constexpr int kEventsPerPass = 256;
+    static constexpr int kWeighedPerPass = 64;
+
+    struct Hooks
+    {
+        // libzmq gave up on sock's connection to endpoint.
+        std::function<void(zsock_t* sock, const std::string& endpoint)> abandoned;
+        // The ledger given for sock (a publisher's), or null.
+        std::function<std::shared_ptr<cMqPeerLedger>(zsock_t* sock)> ledger;
+    };
+
+    // The log site is the watch's (its statics, by reference: a level set
+    // later holds here too); samples and ceiling are the instance's figures.
+    cMqWatchLoop(Logger*& logger, LogLevel_e& level, MqCeilingSettings settings, std::atomic<uint64_t>& samples,
+                 std::atomic<size_t>& ceiling, Hooks hooks);
+    ~cMqWatchLoop();
+    cMqWatchLoop(const cMqWatchLoop&) = delete;
+    cMqWatchLoop& operator=(const cMqWatchLoop&) = delete;
+
+    // Runs until "$TERM" on pipe or the context's end; signals the pipe once
+    // it runs. Commands on the pipe: "WATCH", the monitor's endpoint, the
+    // socket's ZeroMQ type and its key (the socket's address, never
+    // dereferenced), each answered with a signal.
+    void Run(zsock_t* pipe);
+
+private:
+    struct State;
+    Logger*& mpLogger;
+    LogLevel_e& mLogLevel;
+    std::unique_ptr<State> mpState;
+};

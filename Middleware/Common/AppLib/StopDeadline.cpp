@@ -1,0 +1,97 @@
+#include "StopDeadline.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+char gName[32] = "";
+std::atomic<bool> gInstalled{false};
+std::atomic<bool> gArmed{false};
+std::atomic<const char*> gStage{"the program's loop"};
+
+// Appends text to a line being built in buf (of size `size`), keeping it
+// terminated; only plain stores, for a signal handler.
+void Append(char* buf, size_t size, size_t* used, const char* text)
+{
+    for (; *text != '\0' && *used + 1 < size; ++text)
+        buf[(*used)++] = *text;
+    buf[*used] = '\0';
+}
+
+void AppendNumber(char* buf, size_t size, size_t* used, unsigned long long value)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && n < 23);
+    char text[24];
+    for (int i = 0; i < n; ++i)
+        text[i] = digits[n - 1 - i];
+    text[n] = '\0';
+    Append(buf, size, used, text);
+}
+
+// The console line of the unit's programs: epoch milliseconds, program,
+// level, then the source and the quoted text.
+void OnDeadline(int)
+{
+    char line[512];
+    size_t used = 0;
+    timespec now{};
+    (void)clock_gettime(CLOCK_REALTIME, &now);
+    AppendNumber(line, sizeof line, &used,
+                 static_cast<unsigned long long>(now.tv_sec) * 1000ull +
+                     static_cast<unsigned long long>(now.tv_nsec / 1000000));
+    Append(line, sizeof line, &used, "|");
+    Append(line, sizeof line, &used, gName);
+    Append(line, sizeof line, &used, "|CRITICAL|StopDeadline.cpp|");
+    AppendNumber(line, sizeof line, &used, __LINE__);
+    Append(line, sizeof line, &used, "|\"Stop not finished within ");
+    AppendNumber(line, sizeof line, &used, kMqStopDeadlineSeconds);
+    Append(line, sizeof line, &used, " s of the stop signal: ");
+    Append(line, sizeof line, &used, gStage.load());
+    Append(line, sizeof line, &used, " did not close; ending now with status ");
+    AppendNumber(line, sizeof line, &used, kMqStopOverdueStatus);
+    Append(line, sizeof line, &used, "\"\n");
+    (void)!write(STDERR_FILENO, line, used);
+    _exit(kMqStopOverdueStatus);
+}
+
+} // namespace
+
+void InstallStopDeadline(const char* name)
+{
+    if (name != nullptr) {
+        std::strncpy(gName, name, sizeof gName - 1);
+        gName[sizeof gName - 1] = '\0';
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnDeadline;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGALRM, &action, nullptr) == 0)
+        gInstalled = true;
+}
+
+void ArmStopDeadline()
+{
+    if (!gInstalled.load() || gArmed.exchange(true))
+        return;
+    (void)alarm(kMqStopDeadlineSeconds);
+}
+
+bool StopDeadlineArmed()
+{
+    return gArmed.load();
+}
+
+void StopStage(const char* what)
+{
+    if (what != nullptr)
+        gStage = what;
+}
