@@ -32,6 +32,7 @@
 #include "widgets/TextFit.h"
 #include "widgets/VolumeSlider.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
