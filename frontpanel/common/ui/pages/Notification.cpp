@@ -98,10 +98,20 @@ void Notification::SetNotification(int level, const char* title, const char* mes
     const Shown notification{level, QString::fromUtf8(title == nullptr ? "" : title),
                              QString::fromUtf8(message == nullptr ? "" : message), previousPage};
     if (mbCritical && level != kLevelCritical) {
-        mKept = notification;
+        Keep(notification);
         return;
     }
     Present(notification);
+}
+
+void Notification::Keep(const Shown& notification)
+{
+    // A lesser one arriving later must not hide an error the operator has
+    // not seen yet; where to return to is the latest that was asked.
+    if (!mKept || notification.level >= mKept->level)
+        mKept = notification;
+    else
+        mKept->previousPage = notification.previousPage;
 }
 
 void Notification::Present(const Shown& notification)
@@ -152,7 +162,7 @@ void Notification::Dismiss()
     if (mbCritical) {
         mbCritical = false;
         mpBack->show();
-        // What arrived under the critical is current now; without it the
+        // What was kept under the critical is current now; without it the
         // page says so rather than show the dismissed critical again.
         const Shown next = mKept.value_or(Shown{kLevelNone, QString::fromLatin1(kNoneTitle), QString(), miPreviousPage});
         mKept.reset();

@@ -3,14 +3,15 @@
 // colours follow the level (20 information, 30 and 40 warning, 50 critical).
 // A critical notification stands until the operator dismisses it by
 // touching the page (it has no Back button): while it stands only critical
-// ones replace the content, and the latest other one that arrives meanwhile
-// is kept, not lost. Dismissing the critical shows the kept one as current
-// (a warning or error stays on the page, information is stored and the page
-// is left); with none kept the page says there is no notification: a
-// dismissed critical is never shown again as if it stood. So the page shows
-// the notification that arrived last, a critical one still standing, or
-// the one kept under it. Title and message come from outside and are shown
-// as plain text.
+// ones replace the content, and of the others that arrive meanwhile the
+// most severe is kept, not lost (of one level the latest; a lesser one
+// arriving after it does not replace it). Dismissing the critical shows the
+// kept one as current (a warning or error stays on the page, information
+// is stored and the page is left); with none kept the page says there is
+// no notification: a dismissed critical is never shown again as if it
+// stood. So the page shows the notification that arrived last, a critical
+// one still standing, or the one kept under it. Title and message come
+// from outside and are shown as plain text.
 
 #include "pages/PageBase.h"
 
@@ -36,8 +37,8 @@ public:
 
     // Shows one notification; previousPage is where the page returns to.
     // Null texts are shown as empty ones. While a critical notification
-    // stands, one that is not critical is kept for its dismissal (the
-    // latest such one) and changes nothing shown.
+    // stands, one that is not critical is kept for its dismissal when it is
+    // at least as severe as the one kept so far, and changes nothing shown.
     void SetNotification(int level, const char* title, const char* message, int previousPage);
     void SetPreviousPage(int page);
     int PreviousPage() const { return miPreviousPage; }
@@ -70,6 +71,9 @@ private:
     };
 
     void Present(const Shown& notification);
+    // Keeps a notification that arrived under the standing critical: the
+    // most severe so far, returning to the page the latest one named.
+    void Keep(const Shown& notification);
     void ApplyBackground();
     // The operator leaves the page: a standing critical notification is
     // dismissed with it.

@@ -28,6 +28,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace fptest;
 
@@ -212,38 +214,57 @@ TEST_F(PagesTest, ADismissedCriticalNotificationGivesWayToTheNextOne)
     SaveScreenshot(image, QStringLiteral("page-notification-after-dismissed-critical"));
 }
 
-// A warning or error that arrives while a critical notification stands is
-// kept, not lost: the critical stays on the page, and its dismissal shows
-// the latest one kept, with its Back button, on the page. Information kept
-// the same way is stored and the page is left.
-TEST_F(PagesTest, ANotificationArrivingUnderACriticalOneShowsOnceItIsDismissed)
+// What a critical notification's dismissal shows of the notifications that
+// arrived while it stood: the most severe of them (of one level the latest),
+// with its Back button, returning where the latest of them asked; a warning
+// or error stays on the page, information is stored and the page is left.
+struct KeptCase
 {
-    const struct
-    {
-        int level;
-        bool stays;
-        QColor page;
-    } kept[] = {{30, true, QColor(255, 128, 0)}, {40, true, QColor(255, 128, 0)}, {20, false, QColor(68, 204, 255)}};
-    for (const auto& k : kept) {
+    const char* name;
+    std::vector<std::pair<int, const char*>> under; // level and title, in order of arrival
+    const char* shown;
+    bool stays;
+    QColor page;
+};
+
+TEST_F(PagesTest, TheMostSevereNotificationUnderACriticalOneShowsOnceItIsDismissed)
+{
+    const QColor orange(255, 128, 0);
+    const QColor blue(68, 204, 255);
+    const KeptCase cases[] = {
+        {"error, information", {{40, "Disk error"}, {20, "Preset recalled"}}, "Disk error", true, orange},
+        {"warning, error, warning", {{30, "Fan slow"}, {40, "Disk error"}, {30, "Fan stopped"}}, "Disk error", true,
+         orange},
+        {"information", {{20, "Preset recalled"}}, "Preset recalled", false, blue},
+        {"warning, information", {{30, "Fan slow"}, {20, "Preset recalled"}}, "Fan slow", true, orange},
+        {"information, warning", {{20, "Preset recalled"}, {30, "Fan slow"}}, "Fan slow", true, orange},
+        {"error, error: the latest", {{40, "Disk error"}, {40, "Clock lost"}}, "Clock lost", true, orange},
+        {"warning, warning: the latest", {{30, "Fan slow"}, {30, "Fan stopped"}}, "Fan stopped", true, orange},
+        {"error, another critical, information", {{40, "Disk error"}, {50, "Power supply 1 failed"}, {20, "Preset"}},
+         "Disk error", true, orange},
+    };
+    for (const KeptCase& c : cases) {
         Notification page;
         page.show();
         page.SetNotification(50, "Power supply 2 failed", "The unit runs on one supply.", 4);
-        page.SetNotification(30, "Fan slow", "Fan 1 turns below its rated speed.", 4);
-        page.SetNotification(k.level, "Fan stopped", "Fan 1 does not turn.", 4);
-        EXPECT_EQ(page.TitleLabel()->text(), QStringLiteral("Power supply 2 failed")) << k.level;
+        int returnPage = 4;
+        for (const auto& [level, title] : c.under)
+            page.SetNotification(level, title, "as it happened", ++returnPage);
+        EXPECT_TRUE(page.IsCritical()) << c.name;
+        EXPECT_TRUE(page.TitleLabel()->text().startsWith(QStringLiteral("Power supply"))) << c.name;
         QSignalSpy exits(&page, &cPageBase::sigExitToPreviousPage);
         QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(300, 220));
-        EXPECT_EQ(exits.count(), k.stays ? 0 : 1) << k.level;
-        EXPECT_FALSE(page.IsCritical()) << k.level;
-        EXPECT_EQ(page.TitleLabel()->text(), QStringLiteral("Fan stopped")) << k.level;
-        EXPECT_EQ(page.MessageLabel()->text(), QStringLiteral("Fan 1 does not turn.")) << k.level;
-        EXPECT_EQ(page.PreviousPage(), 4) << k.level;
-        EXPECT_FALSE(page.BackButton()->isHidden()) << k.level;
+        EXPECT_EQ(exits.count(), c.stays ? 0 : 1) << c.name;
+        EXPECT_FALSE(page.IsCritical()) << c.name;
+        EXPECT_EQ(page.TitleLabel()->text().toStdString(), c.shown) << c.name;
+        EXPECT_EQ(page.MessageLabel()->text().toStdString(), "as it happened") << c.name;
+        EXPECT_EQ(page.PreviousPage(), returnPage) << c.name;
+        EXPECT_FALSE(page.BackButton()->isHidden()) << c.name;
         const QImage image = Grab(&page);
-        EXPECT_TRUE(IsColour(image, 3, 230, k.page)) << k.level << " " << Describe(image, 3, 230).toStdString();
-        if (k.stays) {
+        EXPECT_TRUE(IsColour(image, 3, 230, c.page)) << c.name << " " << Describe(image, 3, 230).toStdString();
+        if (c.stays) {
             QTest::mouseClick(page.BackButton(), Qt::LeftButton);
-            EXPECT_EQ(exits.count(), 1) << k.level;
+            EXPECT_EQ(exits.count(), 1) << c.name;
         }
     }
 }

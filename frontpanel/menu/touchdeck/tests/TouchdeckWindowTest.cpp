@@ -318,9 +318,10 @@ TEST_F(TouchdeckWindowTest, TheGateIsLeftWithoutTheCodeAfterANotification)
 
 // What the notification page shows after a sequence of notifications and
 // the operator's touches: the notification that arrived last, a critical
-// one still standing, or the latest one kept under a critical once that is
-// dismissed; never an older one in place of a newer one, nor a dismissed
-// critical as if it stood.
+// one still standing, or the one kept under a critical once that is
+// dismissed (the most severe that arrived under it, of one level the
+// latest); never a lesser one in place of an error, an older one in place
+// of a newer one of its level, nor a dismissed critical as if it stood.
 struct NotifyStep
 {
     int level; // or one of the operator's steps below
@@ -349,9 +350,23 @@ const NotifySequence kNotifySequences[] = {
     {"warning, critical, warning, dismissed: the warning kept under the critical shows",
      {{30, "Fan slow"}, {50, "Power supply 2 failed"}, {30, "Fan stopped"}, {kTouch, nullptr}}, PAGE_NOTIFICATION,
      "Fan stopped", true},
-    {"critical, warning, error, dismissed: the latest kept shows",
+    {"critical, warning, error, dismissed: the error shows",
      {{50, "Power supply 2 failed"}, {30, "Fan slow"}, {40, "Clock lost"}, {kTouch, nullptr}}, PAGE_NOTIFICATION,
      "Clock lost", true},
+    {"critical, error, information, dismissed: the error shows",
+     {{50, "Power supply 2 failed"}, {40, "Disk error"}, {20, "Preset recalled"}, {kTouch, nullptr}},
+     PAGE_NOTIFICATION, "Disk error", true},
+    {"critical, warning, error, warning, dismissed: the error shows",
+     {{50, "Power supply 2 failed"}, {30, "Fan slow"}, {40, "Disk error"}, {30, "Fan stopped"}, {kTouch, nullptr}},
+     PAGE_NOTIFICATION, "Disk error", true},
+    {"critical, error, another page, warning, dismissed, back: the error, back where the warning found the operator",
+     {{50, "Power supply 2 failed"},
+      {40, "Disk error"},
+      {kElsewhere, nullptr},
+      {30, "Fan slow"},
+      {kTouch, nullptr},
+      {kBack, nullptr}},
+     PAGE_MAIN_MENU, "Disk error", true},
     {"critical, information, dismissed: stored, back where the operator was",
      {{50, "Power supply 2 failed"}, {20, "Preset recalled"}, {kTouch, nullptr}}, PAGE_ALL_PRESETS,
      "Preset recalled", true},
