@@ -262,6 +262,7 @@ TEST_F(PagesTest, TheMostSevereNotificationUnderACriticalOneShowsOnceItIsDismiss
         EXPECT_FALSE(page.BackButton()->isHidden()) << c.name;
         const QImage image = Grab(&page);
         EXPECT_TRUE(IsColour(image, 3, 230, c.page)) << c.name << " " << Describe(image, 3, 230).toStdString();
+        SaveScreenshot(image, QStringLiteral("page-notification-kept-under-critical-%1").arg(&c - cases));
         if (c.stays) {
             QTest::mouseClick(page.BackButton(), Qt::LeftButton);
             EXPECT_EQ(exits.count(), 1) << c.name;
