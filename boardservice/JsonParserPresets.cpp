@@ -22,6 +22,8 @@ namespace {
 // Bit 3 of a clock type marks a variant of the same source kind.
 constexpr int kClockVariantBit = 0x8;
 
+const char* const kNoPresetIndex = "no preset index (a count of 0 or more); the one in force stays";
+
 bool NamesSource(SystemClockType_e type) { return (static_cast<int>(type) & ~kClockVariantBit) != 0; }
 
 } // namespace
@@ -84,6 +86,11 @@ void cJsonParser::ApplyPresetClock()
 
 int cJsonParser::OnPresetRecall(const char* text)
 {
+    // A document that names no preset would wipe the one in force.
+    if (cPresetParser::LacksPresetIndex(text)) {
+        Refused(mqnames::kTopicAppPresetConfiguration, kNoPresetIndex, LOG_SITE_KIND());
+        return 0;
+    }
     cPresetParser& preset = mpRequests->mPreset;
     if (!preset.ParsePreset(text, true, false, 0, mpEmsetConf))
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
@@ -104,6 +111,10 @@ int cJsonParser::OnIoMatrix(const char* text)
     cPresetParser* matrix = mpIoMatrix != nullptr ? mpIoMatrix->Probe(kProbe) : nullptr;
     if (matrix == nullptr)
         return 0;
+    if (cPresetParser::LacksPresetIndex(text)) {
+        Refused(mqnames::kTopicAppProbeIOMatrixStreamPrefix, kNoPresetIndex, LOG_SITE_KIND());
+        return 0;
+    }
     if (!matrix->ParsePreset(text, true, false, 0, nullptr))
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     const bool requestNamesNone = !NamesSource(mpClockRequest->GetSysClockType());

@@ -43,6 +43,8 @@ ProbeShared_t& ProbeShared() { return *cStaticState<ProbeShared_t>::Get(); }
 
 constexpr size_t kTopicRow = 128;
 
+const char* const kNoPresetIndex = "Preset refused: no preset index (a count of 0 or more); the one in force stays";
+
 // Topics and documents come from the network: the console gets a bounded,
 // visible part of them.
 constexpr size_t kShownBytes = 128;
@@ -179,6 +181,12 @@ void cJsonParser::SetVideoSource(bool print)
 
 void cJsonParser::OnClockRef(const char* /*topic*/, const char* data)
 {
+    // A document that names nothing would change nothing but buy the
+    // video source's lines.
+    if (cSystemClockSource::NamesNoClockKey(data)) {
+        SITE_ERROR_LIMITED("Sys Audio Clock refused: it names no clock source");
+        return;
+    }
     const bool taken = mpClockRef->ParseSysClock(data);
     if (!taken)
         SITE_ERROR_LIMITED("Sys Audio Clock parsing failed.");
@@ -225,6 +233,11 @@ void cJsonParser::OnSourceStatus(const char* /*topic*/, const char* data)
 
 void cJsonParser::OnPreset(const char* /*topic*/, const char* data)
 {
+    // A document that names no preset would wipe the one in force.
+    if (cPresetParser::LacksPresetIndex(data)) {
+        SITE_ERROR_LIMITED("%s", kNoPresetIndex);
+        return;
+    }
     const bool taken = mpPreset->Parser().ParsePreset(data, true, false, 0, nullptr);
     if (!taken)
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
@@ -233,6 +246,10 @@ void cJsonParser::OnPreset(const char* /*topic*/, const char* data)
 
 void cJsonParser::OnProbeMatrix(const char* /*topic*/, const char* data)
 {
+    if (cPresetParser::LacksPresetIndex(data)) {
+        SITE_ERROR_LIMITED("%s", kNoPresetIndex);
+        return;
+    }
     const bool taken = mpProbeMatrix->ParsePreset(data, true, false, 0, nullptr);
     const bool print = CarddPrintsHandling(taken, LOG_SITE_KIND());
     if (print)

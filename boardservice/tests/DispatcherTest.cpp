@@ -532,6 +532,36 @@ TEST_F(DispatcherTest, InputMatrixOfProbeOneIsRecordedAndOtherProbesAreNotHandle
     EXPECT_EQ(log.Count("Topic SomethingElse not handled"), 1u);
 }
 
+// Documents that name no preset (no count of 0 or more) are refused before
+// they touch a model: the preset and the input matrix in force stay, no
+// recall is raised, one line per document at most.
+TEST_F(DispatcherTest, PresetsAndInputMatricesThatNameNoPresetAreRefusedAndChangeNothing)
+{
+    ASSERT_EQ(Dispatch("AppPresetConfiguration", Preset(3, R"("Type":"AES","ConnectorType":"XLR","Pair":2)")), 0);
+    ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", Preset(12, R"("Type":"MADI","ConnectorType":"BNC","Pair":1)")), 0);
+    cIoMatrix* matrix = cIoMatrix::Existing();
+    mpRequests->mbNewPreset = false;
+    matrix->mbNewIoMatrix = false;
+    const std::string sections = R"("Clusters":[],"MeterSet":{},"SystemClockSource":{})";
+    for (const std::string& doc : {std::string("{}"), "{" + sections + "}", R"({"Count":-4,)" + sections + "}",
+                                   R"({"Count":"3",)" + sections + "}"}) {
+        for (const char* topic : {"AppPresetConfiguration", "AppProbeIOMatrixStream-1"}) {
+            SCOPED_TRACE(std::string(topic) + " " + doc);
+            cLogCapture log;
+            const testsupport::CapturedOutput out =
+                testsupport::CaptureStdStreams([&] { EXPECT_EQ(Dispatch(topic, doc), 0); });
+            EXPECT_EQ(out.out, "") << "no \"EmsetConfig\" line";
+            EXPECT_EQ(log.Count("refused: no preset index"), 1u);
+            EXPECT_FALSE(mpRequests->mbNewPreset);
+            EXPECT_FALSE(matrix->mbNewIoMatrix);
+            EXPECT_EQ(mpRequests->mPreset.GetCount(), 3);
+            EXPECT_EQ(mpRequests->mPreset.GetClusterId(0), 0) << "the meters of the preset in force";
+            EXPECT_EQ(matrix->miIoMatrixCount, 12);
+            EXPECT_EQ(matrix->Probe(1)->GetSysClockType(), SCT_MADI);
+        }
+    }
+}
+
 // Every row with documents that are not what it reads: the program goes on,
 // and a document is refused with at most one line.
 TEST_F(DispatcherTest, HostileDocumentsNeverEndTheLoopAndAreRefusedOnce)

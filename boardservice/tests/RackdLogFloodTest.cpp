@@ -5,7 +5,8 @@
 // refusal reaches the log sink and the console with its first record at
 // once and then at most once per 10 s (with a count of those held back),
 // never as one record per message; no escape of the peers reaches the
-// console raw. The figures of the run are printed for the report.
+// console raw. Documents that name no preset are refused before they buy
+// any console line. The figures of the runs are printed for the report.
 
 #include "RackdProcessFixture.h"
 
@@ -102,6 +103,77 @@ TEST_F(RackdLogFloodTest, RefusalsOfOneKindAreLoggedOncePerIntervalWithTheirCoun
     EXPECT_LT(consoleBytes, 256u * 1024) << "the console took the flood";
     EXPECT_EQ(console.find("\x1B[2J"), std::string::npos) << "a peer's escape reached the console raw";
     EXPECT_EQ(console.find("\x1B]0;"), std::string::npos) << "a peer's escape reached the console raw";
+}
+
+// Garbage presets on the preset and input-matrix topics, as fast as the
+// application server's fake sends them for 3 s: documents that name no
+// preset (no count, a negative one, one that is no integer; shaped as
+// presets or not) are refused before they touch a model, with one line per
+// topic at the rate gate's pace; one that names a preset but is none fails
+// as before, its console line gated. The console grows by a few lines
+// whatever the flood (it took one "No EmsetConfig found" line and a
+// recall's lines per document). A preset sent after them is taken.
+TEST_F(RackdLogFloodTest, GarbagePresetsAreRefusedAndBuyNoConsoleLines)
+{
+    constexpr auto kGarbageFlood = std::chrono::seconds(3);
+    constexpr size_t kMostConsoleBytes = 4096;
+    Options options;
+    options.limitedLog = true;
+    StartRackd(options);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string sections = R"("Clusters":[],"MeterSet":{},"SystemClockSource":{})";
+    const std::string garbage[] = {
+        "{}",
+        "{" + sections + "}",
+        R"({"Count":-1,)" + sections + "}",
+        R"({"Count":"7",)" + sections + "}",
+        R"({"Count":2.5,"Name":{"Preset":"x"}})",
+        R"({"Count":7})", // names a preset but is none: taken as a failed one, its lines gated
+    };
+    const char* const topics[] = {"AppPresetConfiguration", "AppProbeIOMatrixStream-1"};
+
+    const size_t consoleBefore = ConsoleBytes();
+    size_t sent = 0;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastRead = start;
+    while (Clock::now() - start < kGarbageFlood && rackd.Running()) {
+        for (const std::string& g : garbage)
+            for (const char* topic : topics)
+                sent += peers.appServer.PublishJson(topic, g);
+        if (Clock::now() - lastRead > std::chrono::milliseconds(50)) {
+            (void)ConsoleBytes();
+            lastRead = Clock::now();
+        }
+    }
+    // What is on its way still counts: the next beats come after it.
+    const size_t beats = peers.supervisor.CountBeats("Rackd");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            (void)ConsoleBytes();
+            return peers.supervisor.CountBeats("Rackd") >= beats + 2;
+        },
+        Millis(60000)))
+        << rackd.Describe();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    const size_t grown = ConsoleBytes() - consoleBefore;
+    std::printf("Rackd: %zu garbage presets in %.1f s: console +%zu bytes (%.0f bytes/s)\n", sent,
+                seconds, grown, grown / seconds);
+    EXPECT_LE(grown, kMostConsoleBytes) << rackd.Stdout().substr(consoleBefore, 2000);
+    EXPECT_GE(Logged("no preset index"), 1u) << "the refusals reached the log";
+
+    // A preset that names itself is still taken: its count (77) goes out with
+    // the meters.
+    ASSERT_TRUE(peers.appServer.PublishUntil(
+        "AppPresetConfiguration", R"({"Count":77,)" + sections + "}",
+        [&] {
+            return observer.Count([](const harness::ObservedMessage& m) {
+                       return m.Topic() == "MeterData" && m.frames.size() == 7 &&
+                              m.frames[6] == std::string("\x4D\0\0\0", 4);
+                   }) > 0;
+        },
+        kTimeout, Millis(500)))
+        << rackd.Describe();
 }
 
 } // namespace

@@ -301,6 +301,72 @@ TEST_F(CarddProcessTest, AStatusEventThatIsNoJsonShowsABoundedVisibleHeadOnce)
     EXPECT_LE(mSink.Count([&](const SinkRecord& r) { return r.message.find(line) != std::string::npos; }), most);
 }
 
+// Garbage on the documents that choose the video input, as fast as the
+// application server's fake sends them for 3 s: presets and input matrices
+// that name no preset (no count, a negative one, one that is no integer;
+// shaped as presets or not) and clock references that name no clock key are
+// refused before they are acted on, with a line per kind at the rate gate's
+// pace; a preset that names itself but is none fails as before, its lines
+// gated. The console grows by a few lines whatever the flood (it took the
+// video source's five lines per document). A clock reference sent after
+// them is still taken.
+TEST_F(CarddProcessTest, GarbagePresetsAndClockReferencesAreRefusedAndBuyNoConsoleLines)
+{
+    constexpr auto kFlood = std::chrono::seconds(3);
+    constexpr size_t kMostConsoleBytes = 4096;
+    ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));
+    const std::string sections = R"("Clusters":[],"MeterSet":{},"SystemClockSource":{})";
+    const std::vector<std::string> presets = {
+        "{}",
+        "{" + sections + "}",
+        R"({"Count":-1,)" + sections + "}",
+        R"({"Count":"7",)" + sections + "}",
+        R"({"Count":7})",
+    };
+    const std::vector<std::string> clocks = {"{}", R"({"Count":3})", R"({"Type":5,"Slot":"1","Cage":[]})"};
+    auto console = [&] { return mProgram.Stdout().size() + mProgram.Stderr().size(); };
+
+    const size_t before = console();
+    size_t sent = 0;
+    const auto start = std::chrono::steady_clock::now();
+    auto lastRead = start;
+    while (std::chrono::steady_clock::now() - start < kFlood && mProgram.Running()) {
+        for (const std::string& p : presets) {
+            sent += mAppServer.PublishJson("AppPresetConfiguration", p);
+            sent += mAppServer.PublishJson("AppProbeIOMatrixStream-1", p);
+        }
+        for (const std::string& c : clocks)
+            sent += mAppServer.PublishJson("AppSysAudioClockRef", c);
+        if (std::chrono::steady_clock::now() - lastRead > std::chrono::milliseconds(50)) {
+            (void)console();
+            lastRead = std::chrono::steady_clock::now();
+        }
+    }
+    // What is on its way still counts: the next beats come after it.
+    const size_t beats = mSupervisor.CountBeats("Cardd");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            (void)console();
+            return mSupervisor.CountBeats("Cardd") >= beats + 2;
+        },
+        Millis(60000)))
+        << mProgram.Describe();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    const size_t grown = console() - before;
+    std::printf("Cardd: %zu garbage presets and clock references in %.1f s: console +%zu bytes (%.0f bytes/s)\n",
+                sent, seconds, grown, grown / seconds);
+    const std::string out = mProgram.Stdout();
+    EXPECT_LE(grown, kMostConsoleBytes) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    EXPECT_TRUE(Logged("no preset index"));
+    EXPECT_TRUE(Logged("Sys Audio Clock refused"));
+
+    ASSERT_TRUE(Until(mAppServer, "AppSysAudioClockRef",
+                      R"({"Type":"SDI","ConnectorType":"SFP","Cage":3,"Slot":1,"InputNo":1,"Pair":1})",
+                      [&] { return Printed("Setting VidSrc to 0x1\n", Millis(0)); }))
+        << mProgram.Describe();
+}
+
 TEST_F(CarddProcessTest, ApplicationCommandNineEndsTheProgramAndFiveDoesNot)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"-i", kNoInterface}));

@@ -13,6 +13,7 @@
 #include "cardservice/HwmJsonMessageParser.h"
 #include "cardservice/JsonParser.h"
 #include "cardservice/Meters.h"
+#include "cardservice/Preset.h"
 #include "cardservice/ProbeMatrixConfSet.h"
 #include "cardservice/SdiSetStatus.h"
 #include "cardservice/SysAudioClockRef.h"
@@ -214,6 +215,49 @@ TEST_F(JsonParserTest, FailedPresetAndClockDocumentsAreLogged)
     Send("AppSysAudioClockRef", std::nullopt);
     EXPECT_EQ(log.Count("Preset parsing failed so preset is reset to initial state"), 1u);
     EXPECT_EQ(log.Count("Sys Audio Clock parsing failed."), 2u);
+}
+
+struct RefusedCase {
+    const char* topic;
+    const char* json;
+};
+
+// Documents that name nothing (a preset or input matrix without a count of
+// 0 or more, a clock reference without any of its keys) are refused before
+// they are acted on: the models, the meter map and the video input stay as
+// they were, nothing is printed, and the refusal is logged.
+TEST_F(JsonParserTest, DocumentsThatNameNoPresetOrClockAreRefusedAndChangeNothing)
+{
+    const RefusedCase cases[] = {
+        {"AppPresetConfiguration", "{}"},
+        {"AppPresetConfiguration", R"({"Clusters":[],"MeterSet":{},"SystemClockSource":{}})"},
+        {"AppPresetConfiguration", R"({"Count":-1,"Clusters":[],"MeterSet":{},"SystemClockSource":{}})"},
+        {"AppProbeIOMatrixStream-1", "{}"},
+        {"AppProbeIOMatrixStream-1", R"({"Count":"6","Clusters":[],"MeterSet":{},"SystemClockSource":{}})"},
+        {"AppSysAudioClockRef", "{}"},
+        {"AppSysAudioClockRef", R"({"Type":2,"Cage":"3","Count":1})"},
+    };
+    const std::string sfpCage3 = Source("SDI", "SFP", 3);
+    Send("AppSysAudioClockRef", sfpCage3);
+    Send("AppPresetConfiguration", Preset(kAes, "", 5));
+    Send("AppProbeIOMatrixStream-1", Preset(kAes, "", 6));
+    Send("DispMtrs2FpgaMtrs-1", std::string("[4]"));
+    ASSERT_EQ(VideoSelect(), 1u);
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.topic) + " " + c.json);
+        testsupport::cLogCapture log;
+        ASSERT_TRUE(log.Ok()) << log.Error();
+        const uint64_t mark = Mark();
+        EXPECT_EQ(Send(c.topic, std::string(c.json)), "");
+        EXPECT_EQ(WritesTo(mark, kSdi + 4), std::vector<uint32_t>{}) << "the video input was not chosen again";
+        EXPECT_EQ(VideoSelect(), 1u);
+        EXPECT_EQ(cFpgaMeters::MapEntry(0), 4);
+        EXPECT_EQ(cPreset::Existing()->Parser().GetCount(), 5);
+        EXPECT_EQ(cPreset::Existing()->Parser().GetNumberOfMeters(0, 0), 2);
+        EXPECT_EQ(cProbeMatrixConfSet::Existing()->GetCount(), 6);
+        EXPECT_EQ(cSysAudioClockRef::Existing()->GetSysClockType(), SCT_SDI);
+        EXPECT_EQ(log.Messages().size(), 1u) << ::testing::PrintToString(log.Messages());
+    }
 }
 
 TEST_F(JsonParserTest, SystemStatusOkayOpensThePhaseGateAndOtherTopicsAreIgnored)

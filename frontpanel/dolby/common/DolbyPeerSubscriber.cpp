@@ -77,7 +77,9 @@ void cDolbyPeerSubscriber::sltSystemTopicSwitch(const char* pTopic, const char* 
 
 void cDolbyPeerSubscriber::PreparseShowApp(const char* data)
 {
-    const bool taken = mpAppParser != nullptr && mpAppParser->ParseAppSwitch(data) != 0;
+    // A switch that names no program is refused: it shows nothing.
+    const bool taken =
+        mpAppParser != nullptr && mpAppParser->ParseAppSwitch(data) != 0 && !mpAppParser->msAppName.empty();
     // The trace of a refused switch, which a peer can send without end, at
     // its rate gate's pace (LogRate.h).
     unsigned held = 0;

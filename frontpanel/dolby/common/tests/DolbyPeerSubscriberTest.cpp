@@ -6,6 +6,7 @@
 #include "DolbyPeerSubscriber.h"
 
 #include "FpMessagingTest.h"
+#include "LogRate.h"
 #include "MqNames.h"
 #include "testsupport/CaptureStd.h"
 #include "testsupport/FreePort.h"
@@ -157,6 +158,24 @@ TEST_P(DolbyPeerSubscriberTest, TheSwitchIsTracedOnlyWhereThePolicySaysSo)
     const std::string expected = std::string("Got Parse ZMT MESSAGE to show \nShowing App :  ") +
                                  GetParam().policy.programName + "\n";
     EXPECT_EQ(gDebugLines, GetParam().policy.traceSwitch ? expected : std::string()) << gDebugLines;
+}
+
+// A "Switch" that names no program (no "AppName", an empty one) shows
+// nothing and is refused: a peer can send it without end, so its trace
+// goes out once per rate-gate interval and never shows an empty name.
+TEST_P(DolbyPeerSubscriberTest, ASwitchThatNamesNoProgramIsRefusedAndItsTraceGated)
+{
+    cLogRates::DeleteInstance(); // every gate afresh
+    gDebugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepDebugLine);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(mPub.Publish("Switch", R"({"Show":true})"));
+        ASSERT_TRUE(mPub.Publish("Switch", R"({"AppName":"","Show":true})"));
+    }
+    const Events events = mExchange.Exchange({"Switch", R"({"AppName":"","Show":false})"});
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(events, Events{});
+    EXPECT_EQ(gDebugLines, GetParam().policy.traceSwitch ? "Got Parse ZMT MESSAGE to show \n" : "") << gDebugLines;
 }
 
 TEST_P(DolbyPeerSubscriberTest, RelaysCarryTheRequestTopics)

@@ -33,12 +33,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace dolbyproducers;
@@ -185,6 +187,18 @@ protected:
         const unsigned after = LastSeq();
         send();
         return WaitProbe([&](const ProbeLine& p) { return p.event == event; }, timeout, after);
+    }
+
+    // A peer's "Switch" that tells Metaview to step aside, resent until it
+    // minimises.
+    std::optional<ProbeLine> StepAsideOnASwitch()
+    {
+        return SendUntilProbe(
+            [&] {
+                mLeftMeters.Publish(mqnames::kTopicSwitch,
+                                    R"({"AppName":"Metaview","Show":false,"SourceAppName":"Barview"})");
+            },
+            "minimise");
     }
 
     void Input(const std::string& command) { ASSERT_TRUE(mMetaview.WriteStdin(command + "\n")); }
@@ -390,12 +404,7 @@ TEST_F(MetaviewProcessTest, ShowsAndStepsAsideAsThePeersAndTheServerSay)
 
     // "Switch" for another program: no reaction; for Metaview: it steps aside.
     mLeftMeters.Publish(mqnames::kTopicSwitch, R"({"AppName":"Codecview","Show":false,"SourceAppName":"Barview"})");
-    const auto hidden = SendUntilProbe(
-        [&] {
-            mLeftMeters.Publish(mqnames::kTopicSwitch,
-                                R"({"AppName":"Metaview","Show":false,"SourceAppName":"Barview"})");
-        },
-        "minimise");
+    const auto hidden = StepAsideOnASwitch();
     ASSERT_TRUE(hidden) << mMetaview.Describe();
     for (const ProbeLine& p : ProbeLines(mMetaview.Stdout()))
         EXPECT_FALSE(p.seq < hidden->seq && (p.event == "switch" || p.event == "minimise"))
@@ -449,6 +458,63 @@ TEST_F(MetaviewProcessTest, ShowsAndStepsAsideAsThePeersAndTheServerSay)
     ASSERT_TRUE(status) << mMetaview.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe();
     EXPECT_NE(mMetaview.Stdout().find("DovEvuZira: Event loop exited."), std::string::npos);
+}
+
+// A peer floods "Switch" documents that name no program (no "AppName", an
+// empty one, one that is no text) for 3 s, as fast as it sends: each is
+// refused, its trace line at the rate gate's pace, so the console grows by
+// a few lines whatever the flood (it took "Got Parse ZMT MESSAGE to show"
+// and an empty "Showing App : " per document). A switch for Metaview sent
+// after them is still taken.
+TEST_F(MetaviewProcessTest, SwitchesThatNameNoProgramAreRefusedAndBuyNoConsoleLines)
+{
+    constexpr auto kFlood = std::chrono::seconds(3);
+    constexpr size_t kMostConsoleBytes = 4096;
+    ASSERT_TRUE(WaitProbe([](const ProbeLine& p) { return p.front; }, Millis(10000))) << "Metaview starts in front";
+    ASSERT_TRUE(mLeftMeters.WaitForSubscriber(mqnames::kTopicSwitch, Millis(10000)));
+    const std::vector<std::string> garbage = {
+        "{}",
+        R"({"Show":false})",
+        R"({"AppName":"","Show":false,"SourceAppName":"Barview"})",
+        R"({"AppName":5,"Show":false})",
+    };
+    auto console = [&] { return mMetaview.Stdout().size() + mMetaview.Stderr().size(); };
+
+    const size_t before = console();
+    size_t sent = 0;
+    const auto start = std::chrono::steady_clock::now();
+    auto lastRead = start;
+    while (std::chrono::steady_clock::now() - start < kFlood && mMetaview.Running()) {
+        for (const std::string& g : garbage)
+            sent += mLeftMeters.Publish(mqnames::kTopicSwitch, g);
+        if (std::chrono::steady_clock::now() - lastRead > std::chrono::milliseconds(50)) {
+            (void)console();
+            lastRead = std::chrono::steady_clock::now();
+        }
+    }
+    // What is on its way still counts: two beats, then a quiet console.
+    const size_t beats = mHbMon.CountBeats("Metaview");
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            (void)console();
+            return mHbMon.CountBeats("Metaview") >= beats + 2;
+        },
+        Millis(60000)))
+        << mMetaview.Describe();
+    for (size_t seen = 0; seen != console();) {
+        seen = console();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(mMetaview.Running()) << mMetaview.Describe();
+    const size_t grown = console() - before;
+    std::printf("Metaview: %zu switches naming no program in %.1f s: console +%zu bytes (%.0f bytes/s)\n", sent,
+                seconds, grown, grown / seconds);
+    const std::string err = mMetaview.Stderr();
+    EXPECT_LE(grown, kMostConsoleBytes) << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
+
+    const auto hidden = StepAsideOnASwitch();
+    EXPECT_TRUE(hidden) << mMetaview.Describe();
 }
 
 void ExpectCleanStopOn(testsupport::cProcess& metaview, int signal)

@@ -2,6 +2,7 @@
 
 #include "EmsetConfParser.h"
 #include "JsonHelpers.h"
+#include "LogRate.h"
 #include "Logger.h"
 #include "MqPreset.h"
 
@@ -9,6 +10,21 @@
 #include <exception>
 
 using namespace jsonhelpers;
+
+// A console line of the parser, in its own form (file, line, quoted text).
+#define PRESET_CONSOLE(format, ...)                                                                           \
+    Logger::Fprintf(stdout, "%s|%u| \"" format "\"", "PresetParser.cpp", static_cast<unsigned>(__LINE__), \
+                    ##__VA_ARGS__)
+// A line of the flow configuration: always for a document taken; for one
+// that failed, which a peer can send without end, at its rate gate's pace
+// (LogRate.h), after the count of those held back.
+#define PRESET_EMSET_LINE(taken, text)                                          \
+    do {                                                                         \
+        if (taken)                                                               \
+            PRESET_CONSOLE(text);                                                \
+        else                                                                     \
+            LOG_LIMITED_THROUGH(PRESET_CONSOLE, LOG_HELD_BACK_TEXT, text);       \
+    } while (0)
 
 cPresetParser::cPresetParser(int maxMeters)
     : cMeterSet(maxMeters), cClusterSet(maxMeters), miCount(-1), mllPubTS(0), miSpeakerDelayMs(0)
@@ -47,7 +63,7 @@ bool cPresetParser::ParsePreset(const char* text, bool routing, bool allSlots, i
         ok = ParseSections(doc);
         ParseOptionalMembers(doc);
         if (emset != nullptr)
-            ParseEmset(doc, *emset);
+            ParseEmset(doc, *emset, ok);
         // An unsigned selection; one beyond the int range is skipped.
         uint32_t sdiOut = 0;
         if (ReadUint(doc, mqpreset::kSdiOut, sdiOut) && sdiOut <= INT32_MAX)
@@ -97,15 +113,24 @@ void cPresetParser::ParseOptionalMembers(const rapidjson::Value& root)
     ReadBool(root, mqpreset::kRepub, mbRepub);
 }
 
-void cPresetParser::ParseEmset(const rapidjson::Value& root, cEmsetConfParser& emset)
+void cPresetParser::ParseEmset(const rapidjson::Value& root, cEmsetConfParser& emset, bool taken)
 {
     const rapidjson::Value* section = Member(root, mqpreset::kEmsetConfig);
     if (section == nullptr) {
-        Logger::Fprintf(stdout, "%s|%u| \"No EmsetConfig found\"", "PresetParser.cpp", __LINE__);
+        PRESET_EMSET_LINE(taken, "No EmsetConfig found");
         return;
     }
-    Logger::Fprintf(stdout, "%s|%u| \"EmsetConfig Parser\"", "PresetParser.cpp", __LINE__);
+    PRESET_EMSET_LINE(taken, "EmsetConfig Parser");
     emset.ParseEmsetConf(*section);
+}
+
+bool cPresetParser::LacksPresetIndex(const char* text)
+{
+    rapidjson::Document doc;
+    if (!ParseObject(doc, text))
+        return false;
+    int32_t count = -1;
+    return !ReadInt(doc, mqpreset::kCount, count) || count < 0;
 }
 
 void cPresetParser::ParseRouting(const rapidjson::Value& root, bool allSlots, int slot)
@@ -142,3 +167,7 @@ int cPresetParser::GetCusterNumberOfMetersForMeter(int meter) const
 {
     return GetNumberOfMeters(GetClusterId(meter), 0);
 }
+
+// This file's shorthands end here: sources are compiled in batches.
+#undef PRESET_EMSET_LINE
+#undef PRESET_CONSOLE

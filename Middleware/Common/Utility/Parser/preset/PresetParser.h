@@ -36,8 +36,16 @@ public:
     // false the model is reset again. routing asks for "AudioOutputRouting"
     // (allSlots and slot go to the routing parser; without routing the map
     // is emptied); emset, when given, is reset and receives "EmsetConfig".
+    // The two "EmsetConfig" console lines of a document that fails go
+    // through their rate gates (LogRate.h): a peer can send such documents
+    // without end.
     bool ParsePreset(const char* text, bool routing, bool allSlots, int slot,
                      cEmsetConfParser* emset);
+    // True for a JSON object that names no preset: its "Count" (the preset's
+    // index) is absent, no integer, or negative. The programs refuse such a
+    // document before it touches a model or the hardware. Text that is no
+    // JSON object gives false: ParsePreset's failure handling is for it.
+    static bool LacksPresetIndex(const char* text);
     // Meters, clusters, clock, video, decoder defaults, names and flags back
     // to their defaults. The Dolby source, count, publication time stamp,
     // speaker delay and routing are left as they are.
@@ -78,7 +86,8 @@ public:
 private:
     bool ParseSections(const rapidjson::Value& root);
     void ParseOptionalMembers(const rapidjson::Value& root);
-    void ParseEmset(const rapidjson::Value& root, cEmsetConfParser& emset);
+    // taken: the document's sections parsed (its lines are not gated).
+    void ParseEmset(const rapidjson::Value& root, cEmsetConfParser& emset, bool taken);
     void ParseRouting(const rapidjson::Value& root, bool allSlots, int slot);
 
     int miCount;

@@ -17,3 +17,17 @@ bool ApplySourceKeys(const rapidjson::Value& obj, const SourceKeys_t& keys)
     ReadInt(obj, mqpreset::kSlot, keys.slot);
     return type;
 }
+
+bool HoldsSourceKey(const rapidjson::Value& obj)
+{
+    const auto text = [&obj](const char* key) {
+        const rapidjson::Value* m = Member(obj, key);
+        return m != nullptr && m->IsString();
+    };
+    const auto number = [&obj](const char* key) {
+        const rapidjson::Value* m = Member(obj, key);
+        return m != nullptr && m->IsInt();
+    };
+    return text(mqpreset::kType) || text(mqpreset::kConnectorType) || number(mqpreset::kPair) ||
+           number(mqpreset::kInputNo) || number(mqpreset::kCage) || number(mqpreset::kSlot);
+}

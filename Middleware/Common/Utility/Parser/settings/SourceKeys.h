@@ -23,3 +23,7 @@ struct SourceKeys_t
 // connector text is converted into connector. Returns whether "Type" was a
 // string (the caller converts typeText with its own converter).
 bool ApplySourceKeys(const rapidjson::Value& obj, const SourceKeys_t& keys);
+
+// Whether obj holds any of the six keys with its type: whether
+// ApplySourceKeys would apply anything.
+bool HoldsSourceKey(const rapidjson::Value& obj);

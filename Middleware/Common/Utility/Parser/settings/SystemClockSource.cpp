@@ -52,6 +52,12 @@ bool cSystemClockSource::ParseSysClock(const char* text)
     return true;
 }
 
+bool cSystemClockSource::NamesNoClockKey(const char* text)
+{
+    rapidjson::Document doc;
+    return ParseObject(doc, text) && !HoldsSourceKey(doc);
+}
+
 SystemClockType_e cSystemClockSource::ConvertToSysClockTypeFromString(const char* text)
 {
     static constexpr WordValue_t<SystemClockType_e> kWords[] = {

@@ -39,6 +39,10 @@ public:
     // keys keep them); false, with nothing changed, when text is null, not
     // JSON or not an object.
     bool ParseSysClock(const char* text);
+    // True for a stand-alone clock document that is a JSON object holding
+    // none of the clock's keys with its type: it would change nothing but
+    // the count, so a program may refuse it before acting on it.
+    static bool NamesNoClockKey(const char* text);
     // Type, connector, numbers and type text back to their defaults, count
     // -1; the connector text stays.
     void ResetSysClock();

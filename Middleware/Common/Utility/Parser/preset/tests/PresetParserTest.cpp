@@ -285,6 +285,84 @@ TEST(PresetParser, FlowConfigurationIsResetAndReadWhenGiven)
     EXPECT_EQ(out.find("EmsetConfig"), std::string::npos);
 }
 
+// A document that fails, which a peer can send without end, buys its
+// "EmsetConfig" line once per rate-gate interval, not once per document; a
+// preset taken prints its line every time.
+TEST(PresetParser, FlowConfigurationLinesOfFailedDocumentsGoThroughTheRateGate)
+{
+    cPresetParser p(16);
+    cEmsetConfParser conf;
+    const auto count = [](const std::string& out, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string out = Stdout([&] {
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_FALSE(p.ParsePreset(R"({"Count":7})", false, false, 0, &conf));
+            EXPECT_FALSE(p.ParsePreset(R"({"Count":7,"EmsetConfig":[]})", false, false, 0, &conf));
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(p.ParsePreset(PresetText().c_str(), false, false, 0, &conf));
+    });
+    EXPECT_EQ(count(out, "| \"EmsetConfig Parser\"\n"), 1u) << out;
+    EXPECT_EQ(count(out, "| \"No EmsetConfig found\"\n"), 1u + 3u) << out;
+}
+
+struct IndexRow_t {
+    const char* text;
+    bool lacks;
+};
+
+// The preset's index is its "Count": a JSON object without one of 0 or more
+// names no preset; text that is no JSON object is left to ParsePreset.
+TEST(PresetParser, ADocumentWithoutACountOfZeroOrMoreLacksThePresetIndex)
+{
+    const IndexRow_t rows[] = {
+        {"{}", true},
+        {R"({"Clusters":[],"MeterSet":{},"SystemClockSource":{}})", true},
+        {R"({"Count":-1})", true},
+        {R"({"Count":"7"})", true},
+        {R"({"Count":2.5})", true},
+        {R"({"Count":4294967296})", true},
+        {R"({"Count":null})", true},
+        {R"({"Count":0})", false},
+        {R"({"Count":7,"Clusters":[]})", false},
+        {"not json", false},
+        {"[1]", false},
+        {"", false},
+    };
+    for (const IndexRow_t& row : rows)
+        EXPECT_EQ(cPresetParser::LacksPresetIndex(row.text), row.lacks) << row.text;
+    EXPECT_FALSE(cPresetParser::LacksPresetIndex(nullptr));
+    EXPECT_FALSE(cPresetParser::LacksPresetIndex(PresetText(R"("Count":3)").c_str()));
+}
+
+struct ClockKeyRow_t {
+    const char* text;
+    bool namesNone;
+};
+
+TEST(PresetParser, AClockDocumentWithNoneOfItsKeysNamesNoClock)
+{
+    const ClockKeyRow_t rows[] = {
+        {"{}", true},
+        {R"({"Count":3})", true},
+        {R"({"Type":5,"ConnectorType":[],"Pair":"1","InputNo":1.5,"Cage":null,"Slot":{}})", true},
+        {R"({"Type":"None"})", false},
+        {R"({"ConnectorType":"BNC"})", false},
+        {R"({"Pair":1})", false},
+        {R"({"InputNo":1})", false},
+        {R"({"Cage":0})", false},
+        {R"({"Slot":0})", false},
+        {"not json", false},
+        {"[]", false},
+    };
+    for (const ClockKeyRow_t& row : rows)
+        EXPECT_EQ(cSystemClockSource::NamesNoClockKey(row.text), row.namesNone) << row.text;
+}
+
 TEST(PresetParser, OwnerFlagsAreResetByEveryPreset)
 {
     cPresetParser p(16);
