@@ -1,6 +1,9 @@
 #include "testsupport/RawZmtpSubscriber.h"
 
+#include <chrono>
+
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -13,7 +16,15 @@ bool cRawZmtpSubscriber::Connect(const std::string& endpoint, Millis timeout)
     const int fd = cZmtpWire::Socket(endpoint, &address, &length);
     if (fd < 0)
         return false;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    // The connect itself within the timeout too: a port whose publisher
+    // takes no new connection drops the SYN, and the kernel would retry it
+    // for minutes.
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+    timeval limit{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
+    const timeval none{};
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none) != 0) {
         close(fd);
         return false;
     }

@@ -21,10 +21,11 @@
 // its states.
 //
 // Descriptors: Rackd started under a soft limit far below its hard one, and
-// more peers connected to its TCP states port than the soft limit allows.
-// libzmq cannot take a connection past the limit (its I/O thread then spins
-// on the listening socket); Rackd raises its soft limit to the hard one at
-// start, so a subscriber that comes after them still gets its states.
+// more peers at its TCP states port than the soft limit allows. A publisher
+// serves a bounded number of connections (MqPeerLedger.h) and closes its
+// port to more, so the crowd never brings Rackd near the limit (where
+// libzmq's I/O thread would spin on the listening socket); once the crowd
+// leaves, a newcomer gets its states.
 
 #include "RackdProcessFixture.h"
 
@@ -33,6 +34,7 @@
 #include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/RawZmtpSubscriber.h"
 
+#include "MqPeerLedger.h"
 #include "MqSock.h"
 
 #include <zmq.h>
@@ -295,7 +297,7 @@ TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedWit
     ExpectStatesKept(reader);
 }
 
-TEST_F(RackdHostilePeerTest, PeersPastTheSoftDescriptorLimitLeaveRoomForANewSubscriber)
+TEST_F(RackdHostilePeerTest, ACrowdPastThePublishersNumberIsRefusedAndANewcomerServedOnceItLeaves)
 {
     constexpr int kSoftLimit = 256;
     constexpr int kPeers = 300;
@@ -309,10 +311,16 @@ TEST_F(RackdHostilePeerTest, PeersPastTheSoftDescriptorLimitLeaveRoomForANewSubs
         ASSERT_TRUE(crowd.back()->Subscribe("\x7f")); // no topic of Rackd's
         ASSERT_TRUE(crowd.back()->Connect(StatesTcp()));
     }
-    // Rackd holds them all (past its start-up soft limit), or what it could
-    // take before the deadline.
-    (void)WaitUntil([&] { return OpenDescriptors(rackd.Pid()) >= before + kPeers; }, kTimeout);
+    // Rackd takes as many as a publisher serves (some more wait to be
+    // accepted when it closes its port, and are ended as they come), and
+    // keeps far under its start-up soft limit however long they try.
+    const long most = before + long(kMqPublisherPeers) + 16;
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const long held = OpenDescriptors(rackd.Pid());
+    EXPECT_LE(held, most) << held << " descriptors, " << before << " before the crowd";
+    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") > 0; }, kTimeout));
 
+    crowd.clear();
     cRawZmqSocket late(ZMQ_SUB);
     ASSERT_TRUE(late.Subscribe("HwmVolume"));
     ASSERT_TRUE(late.Connect(StatesTcp()));
@@ -326,7 +334,6 @@ TEST_F(RackdHostilePeerTest, PeersPastTheSoftDescriptorLimitLeaveRoomForANewSubs
         kTimeout, Millis(300)))
         << "descriptors " << OpenDescriptors(rackd.Pid()) << " (" << before << " before the peers)\n"
         << rackd.Describe();
-    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") > 0; }, kTimeout));
     ASSERT_TRUE(rackd.Running()) << rackd.Describe();
 }
 
@@ -366,20 +373,6 @@ protected:
                 std::this_thread::sleep_until(start + Millis(1000 * batches * kBatch * frame / bytesPerSecond));
         }
         return drops;
-    }
-
-    // The longest time between two of Rackd's beats that came after `from`
-    // (and from `from` to the first of them).
-    Millis LongestBeatGap(std::chrono::steady_clock::time_point from)
-    {
-        Millis longest{0};
-        for (const auto& m : peers.supervisor.Messages()) {
-            if (!m.IsBeat() || m.hbKey != "Rackd" || m.received < from)
-                continue;
-            longest = std::max(longest, std::chrono::duration_cast<Millis>(m.received - from));
-            from = m.received;
-        }
-        return std::max(longest, std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - from));
     }
 };
 

@@ -29,6 +29,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -193,6 +195,21 @@ protected:
     size_t Logged(const std::string& text) const
     {
         return sink.Count([&](const testsupport::SinkRecord& r) { return r.message.find(text) != std::string::npos; });
+    }
+
+    // The longest time between two of Rackd's beats that came after `from`
+    // (and from `from` to the first of them, and from the last to now).
+    testsupport::Millis LongestBeatGap(std::chrono::steady_clock::time_point from)
+    {
+        testsupport::Millis longest{0};
+        for (const auto& m : peers.supervisor.Messages()) {
+            if (!m.IsBeat() || m.hbKey != "Rackd" || m.received < from)
+                continue;
+            longest = std::max(longest, std::chrono::duration_cast<testsupport::Millis>(m.received - from));
+            from = m.received;
+        }
+        return std::max(longest,
+                        std::chrono::duration_cast<testsupport::Millis>(std::chrono::steady_clock::now() - from));
     }
 
     std::string StatesIpc() const { return harness::RackdStatesIpc(); }

@@ -107,6 +107,13 @@ size_t cMqPeerLedger::HeldByAll() const
     return mTotal;
 }
 
+bool cMqPeerLedger::Full(size_t open) const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return open >= mPeers || mTotal >= mTotalBudget ||
+           std::chrono::steady_clock::now() - mLastDrop < kMqPublisherGateHold;
+}
+
 cMqPeerLedger::Account& cMqPeerLedger::AccountOf(int fd, ino_t inode)
 {
     Account& account = mAccounts[fd];
@@ -120,6 +127,7 @@ cMqPeerLedger::Account& cMqPeerLedger::AccountOf(int fd, ino_t inode)
 std::string cMqPeerLedger::Drop(int fd, Account* account)
 {
     account->dropped = true;
+    mLastDrop = std::chrono::steady_clock::now();
     std::string peer = PeerAddress(fd);
     Cut(fd);
     return peer;
@@ -192,7 +200,9 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Accepted(int fd, ino_t inode, size_t open
     Account& account = AccountOf(fd, inode);
     if (open <= mPeers || account.dropped)
         return eVerdict::kKept;
+    const auto lastDrop = mLastDrop; // a refusal is no drop for subscriptions
     const std::string peer = Drop(fd, &account);
+    mLastDrop = lastDrop;
     SITE_WARN_LIMITED("Peer %s refused: a publisher serves at most %zu connections at once", LogShownText(peer).c_str(),
                       mPeers);
     return eVerdict::kDropped;

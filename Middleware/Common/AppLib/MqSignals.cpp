@@ -1,5 +1,7 @@
 #include "MqSignals.h"
 
+#include "StopDeadline.h"
+
 #include <czmq.h>
 
 #include <csignal>
@@ -9,9 +11,13 @@ namespace {
 
 volatile sig_atomic_t gStopRequested = 0;
 
-void OnStopSignal(int)
+void OnStopSignal(int signal)
 {
     gStopRequested = 1;
+    // A signal's stop must end in time (StopDeadline.h); a request from
+    // code is the program's own and ends as it does.
+    if (signal != 0)
+        ArmStopDeadline();
     // The flags CZMQ's loop and readers test: the reactor leaves its loop.
     zsys_interrupted = 1;
     zctx_interrupted = 1;

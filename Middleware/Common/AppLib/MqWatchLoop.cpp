@@ -7,6 +7,7 @@
 #include "MqDropWatch.h" // kMqRetryWait, kMqPeerCheckEvery
 
 #include <czmq.h>
+#include <linux/filter.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,6 +46,9 @@ struct Watched
     std::set<int> shut;                             // open ones this thread ended
     std::shared_ptr<cMqPeerLedger> ledger;          // a publisher's, weighing its connections
     std::set<int> weighed;                          // its open TCP connections
+    std::map<int, ino_t> listeners;                 // a publisher's listening TCP sockets
+    bool gated = false;                             // they take no new connection now
+    cLogRate gates;
 };
 
 // One monitor event (libzmq's first layout: a frame of a 16-bit event and
@@ -141,6 +145,22 @@ using namespace mqwatchloop;
 
 namespace {
 
+// Closes (or opens again) a listening TCP socket to new connections: a
+// filter that takes no packet drops every SYN before the kernel answers
+// it, so a peer cannot make a connection that libzmq would take, handshake
+// and feed before it could be ended. Those already waiting to be accepted
+// still come (and are ended as they come, cMqPeerLedger::Accepted).
+bool Gate(int fd, bool closed)
+{
+    if (!closed) {
+        const int unused = 0; // the kernel wants an int's room here too
+        return setsockopt(fd, SOL_SOCKET, SO_DETACH_FILTER, &unused, sizeof unused) == 0 || errno == ENOENT;
+    }
+    sock_filter none[] = {BPF_STMT(BPF_RET | BPF_K, 0)};
+    const sock_fprog program{1, none};
+    return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
+}
+
 // Milliseconds from now until `at` (0 when past).
 int MsUntil(Clock::time_point at, Clock::time_point now)
 {
@@ -204,6 +224,8 @@ struct cMqWatchLoop::State
     bool Handle(Watched* w, const Event& e);
     bool Track(Watched* w, const Event& e);
     void Report(Watched* w, const std::string& address);
+    void Listen(Watched* w, const Event& e);
+    void GateListeners(Watched* w);
     void Follow(Watched* w, uint16_t event, const std::string& address);
     std::vector<std::string> GivenUp(Watched* w, Clock::time_point now);
     int NextRetryWait(Clock::time_point now) const;
@@ -366,9 +388,47 @@ bool cMqWatchLoop::State::Track(Watched* w, const Event& e)
     return w->shut.erase(fd) != 0;
 }
 
+// A publisher's listening TCP sockets, from their start to their close.
+void cMqWatchLoop::State::Listen(Watched* w, const Event& e)
+{
+    const int fd = static_cast<int>(e.value);
+    ino_t inode = 0;
+    if (e.event == ZMQ_EVENT_LISTENING && IsTcp(e.address) && MqSocketInode(fd, &inode)) {
+        w->listeners[fd] = inode;
+        if (w->gated)
+            (void)Gate(fd, true);
+    } else if (e.event == ZMQ_EVENT_CLOSED) {
+        w->listeners.erase(fd);
+    }
+}
+
+// Closes a publisher's listening sockets to new connections while its
+// ledger says it is full, and opens them again once it is not.
+void cMqWatchLoop::State::GateListeners(Watched* w)
+{
+    if (w->ledger == nullptr || w->listeners.empty())
+        return;
+    const bool full = w->ledger->Full(w->open.size());
+    if (full == w->gated)
+        return;
+    w->gated = full;
+    for (const auto& listener : w->listeners) {
+        ino_t inode = 0;
+        if (MqSocketInode(listener.first, &inode) && inode == listener.second)
+            (void)Gate(listener.first, full);
+    }
+    unsigned held = 0;
+    if (w->gates.Admit(Clock::now(), &held))
+        SITE_WARN("A publisher %s: %zu connections, %zu bytes of subscriptions (%u more changes since the last "
+                  "line)",
+                  full ? "takes no new connection" : "takes new connections again", w->open.size(),
+                  w->ledger->HeldByAll(), held);
+}
+
 // Handles one event; false when the monitor has stopped.
 bool cMqWatchLoop::State::Handle(Watched* w, const Event& e)
 {
+    Listen(w, e);
     if (Track(w, e))
         return true;
     if (e.event == ZMQ_EVENT_DISCONNECTED)
@@ -520,6 +580,8 @@ void cMqWatchLoop::Run(zsock_t* pipe)
         // The monitors polled, in the order of the items; a stopped one goes.
         for (size_t i = 0, item = 1; i < s.watched.size(); ++item) {
             if ((items[item].revents & ZMQ_POLLIN) == 0 || s.Drain(&s.watched[i]) >= 0) {
+                // The owner's reads change what the publisher holds too.
+                s.GateListeners(&s.watched[i]);
                 ++i;
                 continue;
             }

@@ -1,5 +1,8 @@
 #include "Singleton.h"
 
+#include "StopDeadline.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -68,10 +71,28 @@ SingletonRegistry::Deleter PopNewest()
     return d;
 }
 
+// The name of the object being deleted at exit, for a stop that does not
+// finish in time (StopDeadline.h): written here, read by its handler.
+char gDeleting[160];
+
 void DeleteNewestAtExit()
 {
+    const std::type_info* type = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(RegistryMutex());
+        if (!Entries().empty())
+            type = Entries().back().type;
+    }
+    if (type != nullptr) {
+        const std::string name = "the object " + SingletonRegistry::NameOf(*type);
+        std::snprintf(gDeleting, sizeof gDeleting, "%s", name.c_str());
+        StopStage(gDeleting);
+    }
     if (SingletonRegistry::Deleter d = PopNewest())
         d();
+    // What runs after it, unless another object: CZMQ's end, which waits
+    // for every socket of the context, and the other exit handlers.
+    StopStage("the program's exit (ZeroMQ's context, the exit handlers)");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "MqProcess.h"
 #include "MqSignals.h"
 #include "NetworkUtils.h"
+#include "StopDeadline.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,10 +48,12 @@ void cBackendProgram::Use(const BackendSettings& settings, cBackendOptions* opti
 
 int cBackendProgram::Run(const BackendSettings& settings, cBackendOptions& options, int argc, char** argv)
 {
+    // Before anything starts CZMQ, which would install its own handler;
+    // a stop from now on ends the program in time.
+    InstallStopDeadline(settings.name);
+    MqInstallStopSignals();
     // Before any socket: the descriptor limit and the allocator's threshold.
     (void)MqPrepareProcess();
-    // Before anything starts CZMQ, which would install its own handler.
-    MqInstallStopSignals();
     Use(settings, &options);
     SetUpLogger();
     int status = options.Parse(argc, argv, mSettings.usage);
@@ -157,11 +160,13 @@ void cBackendProgram::RunLoop()
 
 void cBackendProgram::CleanUp()
 {
+    StopStage("the program's clean-up");
     for (int id : mTimers)
         mpReactor->EndTimer(id);
     mTimers.clear();
     if (mSettings.cleanUp)
         mSettings.cleanUp();
+    StopStage("the subscriptions");
     mpReactor->CloseMq();
 }
 

@@ -31,6 +31,7 @@
 
 #include "LogSite.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -50,9 +51,14 @@ constexpr size_t kMqPeerBudget = 32 * 1024;
 // connections at once (a new one past that is ended as it comes), and all
 // its connections together may hold kMqPublisherBudget (a connection whose
 // subscriptions pass it is dropped): the subscribers that came first keep
-// theirs.
-constexpr size_t kMqPublisherPeers = 64;
-constexpr size_t kMqPublisherBudget = 256 * 1024;
+// theirs. While it serves that many, or its subscriptions reach that sum,
+// and for kMqPublisherGateHold after it dropped a connection for its
+// subscriptions, it takes no new TCP connection (MqWatchLoop.h): a crowd
+// that connects and subscribes over and over files its subscriptions once
+// a second at most.
+constexpr size_t kMqPublisherPeers = 32;
+constexpr size_t kMqPublisherBudget = 64 * 1024;
+constexpr auto kMqPublisherGateHold = std::chrono::seconds(1);
 // What libzmq may have read of a TCP connection that its owner has not seen
 // yet, even between the owner's reads: the handshake, one read of the
 // socket (8 KiB) and the queue of whole messages it fills
@@ -105,6 +111,12 @@ public:
     // more arriving, so the connection is to be weighed again.
     eVerdict CheckRead(int fd, ino_t inode, bool* again = nullptr);
 
+    // True when the publisher, having `open` connections, is to take no new
+    // one: it serves as many as it may, their subscriptions together
+    // reached its budget, or it dropped a connection for its subscriptions
+    // less than kMqPublisherGateHold ago.
+    bool Full(size_t open) const;
+
     // Bytes on the account of the connection on fd now (0 without one).
     size_t Held(int fd) const;
     // Bytes on the accounts of all the publisher's connections.
@@ -133,5 +145,6 @@ private:
     mutable std::mutex mLock;
     std::map<int, Account> mAccounts; // by descriptor
     size_t mTotal = 0;                // the accounts' bytes together
+    std::chrono::steady_clock::time_point mLastDrop{}; // for subscriptions
     bool mbCounted = false;           // an account was charged since the last Settle
 };

@@ -9,7 +9,8 @@
 // Back-end programs call MqInstallStopSignals instead, as early: SIGINT and
 // SIGTERM then set the stop request, which ends a running reactor loop (the
 // loop and the readers check it) and which long waits before the loop check
-// with MqStopRequested. The handler only stores flags (async-signal-safe).
+// with MqStopRequested. The handler only stores flags and arms the stop's
+// deadline (StopDeadline.h; async-signal-safe).
 void MqDisableCzmqSignalHandler();
 
 // CZMQ's handler off, ours on for SIGINT and SIGTERM.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -222,6 +223,73 @@ TEST(MqPeerLedgerTest, ALocalConnectionIsNotWeighedByWhatWasRead)
     ASSERT_TRUE(pair.PassRead(2 * (kBudget + kMqPeerReadSlack)));
     EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kIgnored);
     EXPECT_FALSE(pair.PeerSeesEnd());
+}
+
+// All the connections of one publisher together: the one whose
+// subscriptions take the sum past the publisher's budget is dropped, the
+// others keep theirs, and an ended connection gives its share back. After
+// such a drop the publisher takes no new connection for a while.
+TEST(MqPeerLedgerTest, TheConnectionThatTakesThePublishersSumPastItsBudgetIsDropped)
+{
+    constexpr size_t kTotal = 2500;
+    cMqPeerLedger ledger(kBudget, kTotal, 8);
+    Pair a, b, c;
+    ASSERT_GE(c.ours, 0);
+    ASSERT_EQ(ledger.Subscribed(a.ours, 899), Verdict::kKept);
+    ASSERT_EQ(ledger.Subscribed(b.ours, 899), Verdict::kKept);
+    EXPECT_FALSE(ledger.Full(3));
+    EXPECT_EQ(ledger.Subscribed(c.ours, 899), Verdict::kDropped);
+    EXPECT_TRUE(c.PeerSeesEnd(kEndWaitMs));
+    EXPECT_FALSE(a.PeerSeesEnd());
+    EXPECT_FALSE(b.PeerSeesEnd());
+    EXPECT_EQ(ledger.HeldByAll(), 2700u) << "the dropped one's until it ends";
+    EXPECT_TRUE(ledger.Full(3));
+    ledger.Ended(c.ours, c.Inode());
+    EXPECT_EQ(ledger.HeldByAll(), 1800u);
+    EXPECT_TRUE(ledger.Full(2)) << "the drop holds the door closed a while";
+    std::this_thread::sleep_for(kMqPublisherGateHold);
+    EXPECT_FALSE(ledger.Full(2));
+    ledger.Ended(a.ours, a.Inode());
+    EXPECT_EQ(ledger.HeldByAll(), 900u);
+}
+
+// A publisher serves a bounded number of connections: one past it is ended
+// as it comes, without holding the door closed longer than it is full.
+TEST(MqPeerLedgerTest, AConnectionPastThePublishersNumberIsEndedAsItComes)
+{
+    cMqPeerLedger ledger(kBudget, kBudget * 10, 2);
+    Pair a, b, c;
+    ASSERT_GE(c.ours, 0);
+    EXPECT_EQ(ledger.Accepted(a.ours, a.Inode(), 1), Verdict::kKept);
+    EXPECT_FALSE(ledger.Full(1));
+    EXPECT_EQ(ledger.Accepted(b.ours, b.Inode(), 2), Verdict::kKept);
+    EXPECT_TRUE(ledger.Full(2));
+    EXPECT_EQ(ledger.Accepted(c.ours, c.Inode(), 3), Verdict::kDropped);
+    EXPECT_TRUE(c.PeerSeesEnd(kEndWaitMs));
+    EXPECT_FALSE(a.PeerSeesEnd());
+    EXPECT_FALSE(b.PeerSeesEnd());
+    EXPECT_FALSE(ledger.Full(1)) << "a refusal is no drop for subscriptions";
+}
+
+// Data that would take a TCP connection past its budget but still waits in
+// the kernel keeps it, and asks for another look: libzmq may read it with
+// nothing more arriving.
+TEST(MqPeerLedgerTest, DataPastTheBudgetStillInTheKernelAsksForAnotherLook)
+{
+    Pair pair(true);
+    ASSERT_GE(pair.ours, 0);
+    cMqPeerLedger ledger(kBudget);
+    const size_t limit = kBudget + kMqPeerReadSlack;
+    bool again = false;
+    ASSERT_TRUE(pair.Pass(limit / 2));
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode(), &again), Verdict::kKept);
+    EXPECT_FALSE(again) << "all of it together is within the budget";
+    ASSERT_TRUE(pair.Pass(limit));
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode(), &again), Verdict::kKept);
+    EXPECT_TRUE(again);
+    ASSERT_TRUE(pair.Read(limit + 1));
+    EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode(), &again), Verdict::kDropped);
+    EXPECT_FALSE(again);
 }
 
 } // namespace
