@@ -250,6 +250,27 @@ function(unit_test_command out test veth sandbox)
   set(${out} ${cmd} ${args} PARENT_SCOPE)
 endfunction()
 
+# unit_release_tests(<test...>)
+#
+# Tests whose outcome can differ between the sanitizer build and the build
+# the unit runs (the allocator's reuse of freed memory, timing, what the
+# programs hold): labelled "release". tools/test.sh runs them a second time
+# against the programs of a Release build without the sanitizers
+# (UNIT_PROGRAM_BUILD_DIR, testsupport/Process.h), which builds the target
+# release_programs. Name tests, not shards; call it in the folder that added
+# them.
+add_custom_target(release_programs)
+function(unit_release_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(name IN LISTS ARGN)
+    foreach(test IN LISTS tests)
+      if(test MATCHES "^${name}(_[0-9]+of[0-9]+)?$")
+        set_property(TEST ${test} APPEND PROPERTY LABELS release)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # unit_thread_tests(<test...>)
 #
 # Tests of the parts that run several threads (the messaging core, the

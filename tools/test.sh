@@ -7,16 +7,23 @@
 #      streaming; label "threads") with ThreadSanitizer, beside the suite at
 #      the lowest priority, and runs them,
 #   4. when clang is present, builds the fuzz targets (beside the suite, at
-#      the lowest priority) and runs each briefly.
-# Exits non-zero when anything fails. UNIT_BUILD_DIR, UNIT_TSAN_BUILD_DIR and
-# UNIT_FUZZ_BUILD_DIR choose the three build folders (default build/test,
-# build/tsan and build/fuzz), UNIT_JOBS the parallel jobs, UNIT_SKIP_TSAN=1
-# leaves out step 3, UNIT_SKIP_FUZZ=1 step 4.
+#      the lowest priority) and runs each briefly,
+#   5. builds every program of the unit as the unit runs it, Release without
+#      the sanitizers and without batches (beside the suite, at the lowest
+#      priority: so every product source also compiles alone), and runs the
+#      tests labelled "release" (hostile peers, stops) a second time against
+#      those programs.
+# Exits non-zero when anything fails. UNIT_BUILD_DIR, UNIT_TSAN_BUILD_DIR,
+# UNIT_FUZZ_BUILD_DIR and UNIT_RELEASE_BUILD_DIR choose the four build
+# folders (default build/test, build/tsan, build/fuzz and build/release),
+# UNIT_JOBS the parallel jobs, UNIT_SKIP_TSAN=1 leaves out step 3,
+# UNIT_SKIP_FUZZ=1 step 4, UNIT_SKIP_RELEASE=1 step 5.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${UNIT_BUILD_DIR:-$top/build/test}
 tsan=${UNIT_TSAN_BUILD_DIR:-$top/build/tsan}
 fuzz=${UNIT_FUZZ_BUILD_DIR:-$top/build/fuzz}
+release=${UNIT_RELEASE_BUILD_DIR:-$top/build/release}
 jobs=${UNIT_JOBS:-$(nproc)}
 # Each stage's end, in seconds since the start: where a run's time went.
 stage() { echo "test: $1 after ${SECONDS} s"; }
@@ -68,6 +75,20 @@ else
   echo "test: clang not found or UNIT_SKIP_FUZZ=1, fuzz targets not run"
 fi
 
+releasing=0
+if [ "${UNIT_SKIP_RELEASE:-0}" != 1 ]; then
+  releasing=1
+  mkdir -p "$release"
+  nice -n 19 setsid bash -c "$lowest"'
+    cmake -S "$1" -B "$2" "${@:4}" -DCMAKE_BUILD_TYPE=Release -DUNIT_UNITY=OFF -DUNIT_BENCH=OFF &&
+    cmake --build "$2" -j "$3" --target release_programs' release-build "$top" "$release" "$jobs" "${generator[@]}" \
+    > "$release/build.log" 2>&1 &
+  release_build=$!
+  background+=("$release_build")
+else
+  echo "test: UNIT_SKIP_RELEASE=1, the tests against the Release programs not run"
+fi
+
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_SANITIZE=ON
 cmake --build "$build" -j "$jobs"
 stage "sanitizer build done"
@@ -78,6 +99,17 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppres
 # that keeps a core busy takes two (unit_busy_test in cmake/UnitTesting.cmake).
 ctest --test-dir "$build" --output-on-failure -j "$((jobs * 2))" -LE 'fuzz|nightly'
 stage "suite done"
+
+if [ $releasing -eq 1 ]; then
+  built=0
+  wait "$release_build" || built=$?
+  tail -n 5 "$release/build.log"
+  [ $built -eq 0 ] || { cat "$release/build.log"; echo "test: the Release build did not succeed"; exit $built; }
+  stage "Release build done"
+  # The same test programs, starting the Release build's programs.
+  UNIT_PROGRAM_BUILD_DIR=$release ctest --test-dir "$build" --output-on-failure -j "$((jobs * 2))" -L release
+  stage "tests against the Release programs done"
+fi
 
 if [ $tsanning -eq 1 ]; then
   built=0

@@ -1,7 +1,7 @@
-// Many peers on Rackd's states port (TCP 2000), each polite on its own: two
-// thousand connections that subscribe and then only stay, with nothing, or
-// with 250 distinct topics of 127 characters each (32 000 bytes, under the
-// 32 KiB a connection may subscribe). Together they once stopped Rackd: its
+// Many peers on Rackd's states port (TCP 2000), each polite on its own:
+// thousands of connections that subscribe and then only stay, to everything,
+// or to 250 distinct topics of 127 characters each (32 000 bytes, under the
+// 32 KiB a connection could subscribe then). Together they once stopped Rackd: its
 // drop watch weighed every connection every 5 ms, which past some 2 000 took
 // longer than 5 ms a pass, libzmq's I/O thread blocked on the watch's
 // unread events, and the subscriptions of all of them made the publisher
@@ -31,7 +31,6 @@ namespace {
 using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPeers = 2000;
 // What the crowd may add to Rackd's peak resident size: the connections a
 // publisher serves, the subscriptions they may hold together, and the
 // sanitizers' cost of both. Without the bounds it passed 500 MB.
@@ -47,6 +46,7 @@ constexpr long kDescriptorSlack = 16;
 struct Crowd_t
 {
     const char* name;
+    int peers;            // peers that try to connect
     int topicsEach;       // distinct topics each peer subscribes (0: everything, "")
     bool stopUnderAttack; // SIGTERM while the crowd is connected (else after it left)
 };
@@ -81,14 +81,14 @@ protected:
         ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
         files.rlim_cur = files.rlim_max;
         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-        ASSERT_GE(files.rlim_cur, rlim_t(kPeers + 256)) << "the hard descriptor limit is too low for the crowd";
+        ASSERT_GE(files.rlim_cur, rlim_t(GetParam().peers + 256)) << "the hard descriptor limit is too low for the crowd";
     }
 
     // The crowd connects and subscribes, one peer after the other, until
-    // kPeers tried, kGatherFor passed or Rackd's port refused kRefusedInARow
+    // all of them tried, kGatherFor passed or Rackd's port refused kRefusedInARow
     // in a row; the number whose subscriptions went out (Rackd may end the
     // others).
-    int Gather(int topicsEach)
+    int Gather(int peers, int topicsEach)
     {
         constexpr int kRefusedInARow = 40;
         constexpr auto kGatherFor = std::chrono::seconds(20);
@@ -96,7 +96,7 @@ protected:
         int serial = 0;
         int subscribed = 0;
         int refused = 0;
-        for (int i = 0; i < kPeers && refused < kRefusedInARow && Clock::now() < end; ++i) {
+        for (int i = 0; i < peers && refused < kRefusedInARow && Clock::now() < end; ++i) {
             auto peer = std::make_unique<cRawZmtpSubscriber>();
             if (!peer->Connect(StatesTcp(), Millis(250))) {
                 ++refused;
@@ -126,6 +126,7 @@ TEST_P(RackdManyPeersTest, ACrowdOfPolitePeersLeavesRackdBeatingBoundedAndStoppa
     const Crowd_t& crowd = GetParam();
     Options options;
     options.limitedLog = true; // the crowd's drops are logged at the rate of outside input
+    options.env.push_back(MeasuredAsanOptions());
     ASSERT_NO_FATAL_FAILURE(StartRackd(options));
     cEarlyReader reader;
     ASSERT_TRUE(reader.Start(StatesTcp()));
@@ -134,7 +135,7 @@ TEST_P(RackdManyPeersTest, ACrowdOfPolitePeersLeavesRackdBeatingBoundedAndStoppa
     const long descriptorsBefore = OpenDescriptors(rackd.Pid());
 
     const Clock::time_point start = Clock::now();
-    const int subscribed = Gather(crowd.topicsEach);
+    const int subscribed = Gather(crowd.peers, crowd.topicsEach);
     const double gathered = std::chrono::duration<double>(Clock::now() - start).count();
     // The crowd stays a while: the watch and the publisher keep up with it.
     const double share = CoreShare(rackd.Pid(), 5);
@@ -144,7 +145,7 @@ TEST_P(RackdManyPeersTest, ACrowdOfPolitePeersLeavesRackdBeatingBoundedAndStoppa
     std::printf("%s: %zu peers connected in %.1f s (of %d tried at most), %d subscribed; Rackd %.0f %% of a core "
                 "with them, peak "
                 "+%ld kB, longest beat gap %lld ms\n",
-                crowd.name, mCrowd.size(), gathered, kPeers, subscribed, share * 100, growth,
+                crowd.name, mCrowd.size(), gathered, crowd.peers, subscribed, share * 100, growth,
                 static_cast<long long>(gap.count()));
     EXPECT_LT(gap, kBeatGapBound) << "Rackd stopped beating under the crowd\n" << rackd.Describe();
     EXPECT_LT(growth, kCrowdGrowthBoundKb) << "peak resident memory grew by " << growth << " kB";
@@ -173,7 +174,7 @@ TEST_P(RackdManyPeersTest, ACrowdOfPolitePeersLeavesRackdBeatingBoundedAndStoppa
 }
 
 INSTANTIATE_TEST_SUITE_P(Crowds, RackdManyPeersTest,
-                         ::testing::Values(Crowd_t{"Idle", 0, false}, Crowd_t{"SpreadSubscriptions", 250, true}),
+                         ::testing::Values(Crowd_t{"Idle", 5000, 0, false}, Crowd_t{"SpreadSubscriptions", 2000, 250, true}),
                          [](const ::testing::TestParamInfo<Crowd_t>& row) { return row.param.name; });
 
 } // namespace

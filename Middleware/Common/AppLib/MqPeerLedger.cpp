@@ -110,15 +110,27 @@ size_t cMqPeerLedger::HeldByAll() const
 bool cMqPeerLedger::Full(size_t open) const
 {
     std::lock_guard<std::mutex> lock(mLock);
-    return open >= mPeers || mTotal >= mTotalBudget ||
+    return open >= mPeers || mTotal + mUnseen >= mTotalBudget ||
            std::chrono::steady_clock::now() - mLastDrop < kMqPublisherGateHold;
+}
+
+void cMqPeerLedger::Forget(const Account& account)
+{
+    mTotal -= account.bytes;
+    mUnseen -= account.unseen;
+}
+
+void cMqPeerLedger::SetUnseen(Account* account, size_t unseen)
+{
+    mUnseen += unseen - account->unseen;
+    account->unseen = unseen;
 }
 
 cMqPeerLedger::Account& cMqPeerLedger::AccountOf(int fd, ino_t inode)
 {
     Account& account = mAccounts[fd];
     if (account.inode != inode) {
-        mTotal -= account.bytes; // a connection that ended unheard
+        Forget(account); // a connection that ended unheard
         account = Account{inode};
     }
     return account;
@@ -140,7 +152,7 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     if (!MqSocketInode(fd, &inode)) {
         const auto it = mAccounts.find(fd);
         if (it != mAccounts.end()) {
-            mTotal -= it->second.bytes;
+            Forget(it->second);
             mAccounts.erase(it);
         }
         return eVerdict::kIgnored;
@@ -188,8 +200,10 @@ void cMqPeerLedger::Settle()
     for (auto& entry : mAccounts) {
         Account& account = entry.second;
         uint64_t read = 0;
-        if (account.counted && !account.dropped && BytesRead(entry.first, &read))
+        if (account.counted && !account.dropped && BytesRead(entry.first, &read)) {
             account.settled = read;
+            SetUnseen(&account, 0);
+        }
         account.counted = false;
     }
 }
@@ -214,7 +228,7 @@ void cMqPeerLedger::Ended(int fd, ino_t inode)
     const auto it = mAccounts.find(fd);
     if (it == mAccounts.end() || it->second.inode != inode)
         return;
-    mTotal -= it->second.bytes;
+    Forget(it->second);
     mAccounts.erase(it);
 }
 
@@ -241,13 +255,14 @@ cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode, bool* agai
         return account.bytes + unseen > mBudget + kMqPeerReadSlack ||
                mTotal + unseen > mTotalBudget + kMqPeerReadSlack;
     };
-    // What libzmq read is at most what arrived: most looks need no more.
     uint64_t read = 0;
-    if (!past(received) || !BytesRead(fd, received, &read))
+    if (!BytesRead(fd, received, &read))
         return eVerdict::kKept;
+    // What libzmq read unseen counts for the publisher's door as well.
+    SetUnseen(&account, static_cast<size_t>(Unseen(read, account.settled)));
     if (!past(read)) {
         if (again != nullptr)
-            *again = read < received;
+            *again = read < received && past(received);
         return eVerdict::kKept;
     }
     // The descriptor may have gone to another socket since the monitor

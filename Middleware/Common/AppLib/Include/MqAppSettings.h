@@ -47,11 +47,28 @@ constexpr const char* kRedBouandry = "RedBouandry";
 constexpr const char* kYellowBouandry = "YellowBouandry";
 
 // Menu information: the lock settings the menu replaces in the last
-// document it received.
+// document it received. The server's document also carries its count and
+// time stamp, which the menu's request leaves out; the menu's
+// "FpDefaultMenuInfo" asks for the defaults with kMenuInfo, an object
+// holding kDefault true.
 constexpr const char* kFpLocked = "FpLocked";
 constexpr const char* kFpDisabled = "FpDisabled";
 constexpr const char* kAlwaysAsk = "AlwaysAsk";
 constexpr const char* kPasscode = "Passcode";
+constexpr const char* kCount = "Count";
+constexpr const char* kPubTS = "PubTS";
+constexpr const char* kMenuInfo = "MenuInfo";
+constexpr const char* kDefault = "Default";
+
+// The menu's unit command ("FpCommandRequest"): kAction, one of the words
+// below.
+constexpr const char* kAction = "Action";
+constexpr const char* kActionReboot = "Reboot";
+constexpr const char* kActionFactoryReset = "FactoryReset";
+
+// Non-audio muting ("AppNAInputSignal", read by Rackd): whether inputs that
+// carry no audio are muted as encoded ones are.
+constexpr const char* kMuteNa = "MuteNA"; // boolean
 
 // The menu's pages (the menu information's kMain): nested arrays of pages.
 constexpr const char* kMain = "Main";

@@ -39,4 +39,9 @@ constexpr const char* kDescrShort = "Descr Short";
 constexpr const char* kDescrLong = "Descr Long";
 constexpr const char* kFpgaFunction = "Fpga Function";
 
+// "HwmZORVIKOptCardInfo" (kTopicHwmZORVIKOptCardInfo): whether the option
+// card is the analysis card, Rackd's one-member object beside its
+// "HwmVersionInfo" (cHwVersionInfo::PublishOptCardInfo).
+constexpr const char* kDetected = "Detected"; // boolean
+
 } // namespace mqhwinfo

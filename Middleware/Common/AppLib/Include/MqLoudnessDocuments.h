@@ -31,6 +31,10 @@ constexpr const char* kUserIdRead = "UserID";
 // The menu's configuration request spells its origin flag so; a reader
 // takes only kOriginFromFp, so to it the request is not from the front panel.
 constexpr const char* kOriginFromFpMenuConfiguration = "OriginFromFP";
+// Cardloud's "HwmSetLoudnessConfiguration" wraps the configuration it took
+// whole: kClusterId, kMeterSet, kUserIdWritten, then the received document
+// under kConf.
+constexpr const char* kConf = "Conf";
 
 // The command document's command text, one of the command words below.
 constexpr const char* kCommand = "Command";

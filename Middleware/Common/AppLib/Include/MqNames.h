@@ -63,6 +63,7 @@ constexpr const char* kTopicHwmStatusOrRequest = "HwmStatusOrRequest";
 constexpr const char* kTopicHwmSetLoudnessCluster = "HwmSetLoudnessCluster";
 constexpr const char* kTopicHwmLoudnessCmd = "HwmLoudnessCmd";
 constexpr const char* kTopicHwmSetLoudnessConfiguration = "HwmSetLoudnessConfiguration";
+// The probe-data switch ("MXProbeInputDataCmd", "MXProbeOptInputDataCmd"): MqProbeDataSwitch.h.
 constexpr const char* kTopicMXProbeInputDataCmd = "MXProbeInputDataCmd";
 constexpr const char* kTopicMXProbeOptInputDataCmd = "MXProbeOptInputDataCmd";
 constexpr const char* kTopicAppLoudnessCmd = "AppLoudnessCmd";
@@ -79,7 +80,7 @@ constexpr const char* kTopicHwmHeadPhoneStatus = "HwmHeadPhoneStatus";
 // Main-board hardware manager (Rackd): what it publishes besides the names
 // above and below, and what it reads of the application server, the GPI
 // command handler and the option card.
-constexpr const char* kTopicHwmProbesConf = "HwmProbesConf";
+constexpr const char* kTopicHwmProbesConf = "HwmProbesConf"; // MqProbesConf.h
 constexpr const char* kTopicHwmEncoderLeftTop = "HwmEncoderState_Left-Top";
 constexpr const char* kTopicHwmSfpFlowStatus = "HwmSfpFlowStatus";
 constexpr const char* kTopicHwmSfpWriteReqStatus = "HwmSfpWriteReqStatus";
@@ -113,7 +114,7 @@ constexpr const char* kTopicMXOptSDIStatus = "MXOptSDIStatus";
 // Front panels. Each front-panel program publishes on its own peer endpoint
 // and subscribes to the others'; the menu program also sends on the request
 // socket (application server) and on the hardware manager's front-panel
-// endpoints. Document forms: frontpanel/common/messaging/FpDocuments.cpp.
+// endpoints. Their keys: MqPanelDocuments.h and the homes it names.
 constexpr const char* kTouchdeckPub = "TouchdeckPub.ipc";
 constexpr const char* kBarviewLeftPub = "BarviewLeftPub.ipc";
 constexpr const char* kBarviewRightPub = "BarviewRightPub.ipc";
@@ -236,7 +237,7 @@ constexpr const char* kBarviewRightBeat = "BarviewRight";
 // Streaming publishers: their status topics and endpoints, and what they
 // read of the hardware managers (option card: the card's meter data, local;
 // main board: over TCP on its own ports).
-constexpr const char* kTopicStreamConnStatus = "StreamConnStatus";
+constexpr const char* kTopicStreamConnStatus = "StreamConnStatus"; // MqStreamConnStatus.h
 constexpr const char* kTopicStreamCmdStatus = "StreamCmdStatus";
 constexpr unsigned kStreamStatusPortBase = 21000;                          // + probe (option card)
 constexpr const char* kHwmProbeMeterDataPubPrefix = "hwmProbeMeterDataPub-"; // + probe + ".ipc"

@@ -4,9 +4,10 @@
 // panels write them (cJsonPublishFpAppSettings, cJsonPublishAppMsgs,
 // cJsonPublishPeerMeters, cJsonPublishHwm); the panels and Rackd read them
 // (control/ parsers: cJsonParseFpAppMessages and its neighbours, cJsonParseMute,
-// cJsonParseChannelGain, cJsonParseAudioSpeakerRoutes). The forms each writer
-// produces are listed, with their topics, in FpDocuments.cpp. A loudness
-// cluster is named with mqloudness::kClusterId, a Dolby zoom pair with
+// cJsonParseChannelGain, cJsonParseAudioSpeakerRoutes). The panels' tests
+// hold the forms each writer produces, with their topics, written out whole
+// (frontpanel/common/messaging/testing/FpDocuments.cpp). A loudness cluster
+// is named with mqloudness::kClusterId, a Dolby zoom pair with
 // mqdolbyzoom::kPair.
 
 namespace mqpanel {

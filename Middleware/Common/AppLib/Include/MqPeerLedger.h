@@ -39,15 +39,17 @@
 #include <string>
 #include <sys/types.h>
 
-// The unit's subscribers send a publisher at most a few hundred topics of a
-// few tens of characters each (a SUB socket sends all of its subscriptions
-// on every connection it makes): a few kilobytes. A connection that reaches
-// this makes its publisher hold a few megabytes of trie at most.
-constexpr size_t kMqPeerBudget = 32 * 1024;
+// The unit's subscribers send a publisher a few tens of topics of a few
+// tens of characters each (a SUB socket sends all of its subscriptions on
+// every connection it makes): Rackd's reactor, the most, 35 topics in 602
+// bytes. libzmq keeps distinct topics at some 30 bytes of trie a character
+// (a few hundred in a sanitizer's build), so a connection that reaches this
+// makes its publisher hold a few hundred kilobytes of trie at most.
+constexpr size_t kMqPeerBudget = 4 * 1024;
 // Each of the unit's publishers has a handful of subscribers. Many peers
 // each within its budget would still add up: 2 000 connections of 32 000
-// bytes of distinct topics each made a publisher hold over 500 MB and
-// stopped its program. So one publisher serves at most kMqPublisherPeers
+// bytes of distinct topics each (within the 32 KiB a connection had then)
+// made a publisher hold over 500 MB and stopped its program. So one publisher serves at most kMqPublisherPeers
 // connections at once (a new one past that is ended as it comes), and all
 // its connections together may hold kMqPublisherBudget (a connection whose
 // subscriptions pass it is dropped): the subscribers that came first keep
@@ -57,13 +59,14 @@ constexpr size_t kMqPeerBudget = 32 * 1024;
 // that connects and subscribes over and over files its subscriptions once
 // a second at most.
 constexpr size_t kMqPublisherPeers = 32;
-constexpr size_t kMqPublisherBudget = 64 * 1024;
+constexpr size_t kMqPublisherBudget = 32 * 1024;
 constexpr auto kMqPublisherGateHold = std::chrono::seconds(1);
-// What libzmq may have read of a TCP connection that its owner has not seen
-// yet, even between the owner's reads: the handshake, one read of the
-// socket (8 KiB) and the queue of whole messages it fills
-// (kMqPublisherLimits, MqSock.h), with room to spare.
-constexpr size_t kMqPeerReadSlack = 16 * 1024;
+// What libzmq may have read of a TCP connection beyond what its owner
+// counts of it: the handshake, two bytes of framing a message and the
+// cancellations on their way. A subscriber within its budget never sends
+// more than that in all, so libzmq can never be further ahead of the owner
+// on its connection than the budget and this.
+constexpr size_t kMqPeerReadSlack = 4 * 1024;
 
 class cMqPeerLedger
 {
@@ -105,14 +108,14 @@ public:
     // holds and what libzmq read of it since the owner's last Settle exceed
     // the budget and kMqPeerReadSlack, or the publisher's budget for all
     // its connections and the slack. kIgnored for a descriptor that is no
-    // TCP socket. One system call while the connection has received less
-    // than that, two past it; *again (when given) is set when data that
-    // would pass it still waits in the kernel: libzmq may read it without
-    // more arriving, so the connection is to be weighed again.
+    // TCP socket. Two system calls; *again (when given) is set when data
+    // that would pass it still waits in the kernel: libzmq may read it
+    // without more arriving, so the connection is to be weighed again.
     eVerdict CheckRead(int fd, ino_t inode, bool* again = nullptr);
 
     // True when the publisher, having `open` connections, is to take no new
-    // one: it serves as many as it may, their subscriptions together
+    // one: it serves as many as it may, their subscriptions together (what
+    // the owner counted and what CheckRead last found libzmq read unseen)
     // reached its budget, or it dropped a connection for its subscriptions
     // less than kMqPublisherGateHold ago.
     bool Full(size_t open) const;
@@ -128,6 +131,7 @@ private:
         ino_t inode = 0;
         size_t bytes = 0;
         uint64_t settled = 0; // libzmq's bytes read at the last Settle
+        size_t unseen = 0;    // read since, as CheckRead last found
         bool counted = false; // charged since the last Settle
         bool dropped = false;
     };
@@ -135,6 +139,10 @@ private:
     eVerdict Charge(int fd, size_t bytes, bool add);
     // fd's account, a new one when fd's socket is no longer the account's.
     Account& AccountOf(int fd, ino_t inode);
+    // Takes an account's bytes out of the publisher's sums (it ends or
+    // starts anew).
+    void Forget(const Account& account);
+    void SetUnseen(Account* account, size_t unseen);
     // Ends the connection on fd beneath libzmq; the peer's address, taken
     // before, for the line that says why.
     std::string Drop(int fd, Account* account);
@@ -145,6 +153,7 @@ private:
     mutable std::mutex mLock;
     std::map<int, Account> mAccounts; // by descriptor
     size_t mTotal = 0;                // the accounts' bytes together
+    size_t mUnseen = 0;               // the accounts' unseen bytes together
     std::chrono::steady_clock::time_point mLastDrop{}; // for subscriptions
     bool mbCounted = false;           // an account was charged since the last Settle
 };

@@ -3,7 +3,10 @@
 // sends as requests ("FpReqSpeakerOptions", "FpAnalogReference") and the
 // application server sends as settings; Rackd reads them
 // (cSpeakerOptionsParser, cAnalogReferenceParser). Both carry
-// mqpanel::kOriginFromFp.
+// mqpanel::kOriginFromFp. The output configuration
+// ("AppAudioOutputConfiguration", read by Rackd and the menu with
+// cOutputConfigParser) names each analogue output's mute mode, one of the
+// words below, and carries mqpanel::kOriginFromFp too.
 
 namespace mqspeaker {
 
@@ -21,5 +24,12 @@ constexpr const char* kSave = "Save";
 constexpr const char* kReferenceLevel = "ReferenceLevel";
 constexpr const char* kAnalog = "Analog";
 constexpr const char* kDigital = "Digital";
+
+// The output configuration: the two outputs and their mute modes.
+constexpr const char* kDb25 = "DB25";
+constexpr const char* kXlr = "XLR";
+constexpr const char* kMutePrefade = "Prefade";
+constexpr const char* kMutePostfade = "Postfade";
+constexpr const char* kMuteAlways = "AlwaysMute";
 
 } // namespace mqspeaker

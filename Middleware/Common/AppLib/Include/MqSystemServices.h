@@ -65,6 +65,9 @@ constexpr const char* kPackageDesc = "PackageDesc";
 constexpr const char* kPackageFileName = "PackageFileName";
 constexpr const char* kPackageVersion = "PackageVersion";
 constexpr const char* kMessage = "Message";
+// A number; the record keeps its low 8 bits (lower case, unlike the menu
+// information's mqappsettings::kPasscode).
+constexpr const char* kPasscode = "passcode";
 constexpr const char* kTask = "Task";
 constexpr const char* kTaskGetPackages = "GetPackages";
 constexpr const char* kTaskApplyPackage = "ApplyPackage";
