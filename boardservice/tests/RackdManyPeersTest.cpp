@@ -88,7 +88,7 @@ protected:
     // all of them tried, kGatherFor passed or Rackd's port refused kRefusedInARow
     // in a row; the number whose subscriptions went out (Rackd may end the
     // others).
-    int Gather(int peers, int topicsEach)
+    int Gather(int count, int topicsEach)
     {
         constexpr int kRefusedInARow = 40;
         constexpr auto kGatherFor = std::chrono::seconds(20);
@@ -96,7 +96,7 @@ protected:
         int serial = 0;
         int subscribed = 0;
         int refused = 0;
-        for (int i = 0; i < peers && refused < kRefusedInARow && Clock::now() < end; ++i) {
+        for (int i = 0; i < count && refused < kRefusedInARow && Clock::now() < end; ++i) {
             auto peer = std::make_unique<cRawZmtpSubscriber>();
             if (!peer->Connect(StatesTcp(), Millis(250))) {
                 ++refused;

@@ -179,14 +179,14 @@ bool MqReactor::ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int
 {
     SITE_DEBUG("Tryig to connect %s", endpoint);
     const int index = binary ? 1 : 0;
-    zsock_t* sock = Subs(binary).Connect(endpoint, mReceiveHwm[index]);
-    if (sock == nullptr) {
+    const bool first = !Subs(binary).Connected();
+    if (!Subs(binary).Connect(endpoint, mReceiveHwm[index])) {
         // The kind keeps its other endpoints and subscriptions.
         SITE_ERROR("Failed to connect to %s", endpoint);
         return false;
     }
-    if (mbServed[index])
-        RegisterReader(sock, binary);
+    if (first && mbServed[index])
+        RegisterReader(Subs(binary).Socket(), binary);
     SITE_INFO("Connected to %s", endpoint);
     for (int i = 0; i < rows; ++i)
         SubscribeRow(binary, topics[i], i, ipcForm);
@@ -294,8 +294,8 @@ void MqReactor::RegisterReader(zsock_t* sock, bool binary)
 void MqReactor::ServeKind(bool binary)
 {
     mbServed[binary ? 1 : 0] = true;
-    for (zsock_t* sock : Subs(binary).Sockets())
-        RegisterReader(sock, binary);
+    if (Subs(binary).Connected())
+        RegisterReader(Subs(binary).Socket(), binary);
 }
 
 bool MqReactor::SetMqSubsReader(MqDataType_e type)
@@ -333,7 +333,7 @@ void MqReactor::CloseMq()
     mbIsValidReactor = false;
     for (bool binary : {false, true}) {
         mbServed[binary ? 1 : 0] = false;
-        Subs(binary).CloseAll([this](zsock_t* doomed) {
+        Subs(binary).Close([this](zsock_t* doomed) {
             if (mpLoop != nullptr)
                 zloop_reader_end(mpLoop.get(), doomed);
         });

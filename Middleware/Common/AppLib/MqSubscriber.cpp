@@ -9,7 +9,6 @@
 #include <czmq.h>
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -89,14 +88,14 @@ bool MqSubscriber::ConnectTcp(const char* address, unsigned port)
 
 bool MqSubscriber::Connect(const char* endpoint)
 {
-    return endpoint != nullptr && mSubs.Connect(endpoint) != nullptr;
+    return endpoint != nullptr && mSub.Connect(endpoint);
 }
 
 bool MqSubscriber::Subscribe(const char* topic)
 {
     if (!TopicFits(topic))
         return false;
-    mSubs.Subscribe(topic);
+    mSub.Subscribe(topic);
     return true;
 }
 
@@ -104,7 +103,7 @@ bool MqSubscriber::Unsubscribe(const char* topic)
 {
     if (!TopicFits(topic))
         return false;
-    mSubs.Unsubscribe(topic);
+    mSub.Unsubscribe(topic);
     return true;
 }
 
@@ -120,21 +119,17 @@ bool MqSubscriber::SubscribeRows(mqTopics_t topics, int rows)
 
 void MqSubscriber::Upkeep()
 {
-    (void)mSubs.RestoreIfDue();
+    (void)mSub.RestoreIfDue();
     (void)cMqPublishers::ServeOwn();
 }
 
 bool MqSubscriber::Poll(int timeoutMs)
 {
     Upkeep();
-    const std::vector<zsock_t*>& socks = mSubs.Sockets();
-    if (socks.empty())
+    if (!mSub.Connected())
         return false;
-    std::vector<zmq_pollitem_t> items;
-    items.reserve(socks.size());
-    for (zsock_t* sock : socks)
-        items.push_back(zmq_pollitem_t{zsock_resolve(sock), 0, ZMQ_POLLIN, 0});
-    return zmq_poll(items.data(), static_cast<int>(items.size()), timeoutMs < 0 ? 0 : timeoutMs) > 0;
+    zmq_pollitem_t item = {zsock_resolve(mSub.Socket()), 0, ZMQ_POLLIN, 0};
+    return zmq_poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (item.revents & ZMQ_POLLIN);
 }
 
 bool MqSubscriber::TryReceive(Message* message)
@@ -142,25 +137,21 @@ bool MqSubscriber::TryReceive(Message* message)
     if (message == nullptr)
         return false;
     Upkeep();
-    const std::vector<zsock_t*>& socks = mSubs.Sockets();
-    for (size_t tried = 0; tried < socks.size(); ++tried) {
-        const size_t i = (mNext + tried) % socks.size();
-        void* handle = zsock_resolve(socks[i]);
-        cMqMsgPart first;
-        if (!first.Recv(handle))
-            continue;
-        mNext = i + 1;
-        message->Clear();
-        message->Append(first.Data(), first.Size());
-        bool more = first.More();
-        while (more) {
-            cMqMsgPart next;
-            if (!next.Recv(handle))
-                break;
-            message->Append(next.Data(), next.Size());
-            more = next.More();
-        }
-        return true;
+    if (!mSub.Connected())
+        return false;
+    void* handle = zsock_resolve(mSub.Socket());
+    cMqMsgPart first;
+    if (!first.Recv(handle))
+        return false;
+    message->Clear();
+    message->Append(first.Data(), first.Size());
+    bool more = first.More();
+    while (more) {
+        cMqMsgPart next;
+        if (!next.Recv(handle))
+            break;
+        message->Append(next.Data(), next.Size());
+        more = next.More();
     }
-    return false;
+    return true;
 }

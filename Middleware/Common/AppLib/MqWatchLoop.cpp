@@ -35,9 +35,9 @@ using Clock = cLogRate::Clock;
 // ended without a retry so far.
 struct Watched
 {
-    zsock_t* monitor;
-    int type;      // the socket's ZeroMQ type: its frame limit depends on the endpoint
-    zsock_t* sock; // the socket watched: only a key, never used here
+    zsock_t* monitor = nullptr;
+    int type = 0;            // the socket's ZeroMQ type: its frame limit depends on the endpoint
+    zsock_t* sock = nullptr; // the socket watched: only a key, never used here
     cLogRate drops;
     cLogRate abandons;
     std::set<std::string> made;                     // endpoints it connected
@@ -264,7 +264,11 @@ bool cMqWatchLoop::State::Command(zsock_t* pipe)
             zsock_set_rcvhwm(monitor, 0);
             if (zsock_connect(monitor, "%s", endpoint) == 0) {
                 zsock_t* sock = reinterpret_cast<zsock_t*>(static_cast<uintptr_t>(std::strtoull(key, nullptr, 10)));
-                Watched added{monitor, std::atoi(type), sock, {}, {}, {}, {}, {}, {}, hooks.ledger(sock), {}};
+                Watched added{};
+                added.monitor = monitor;
+                added.type = std::atoi(type);
+                added.sock = sock;
+                added.ledger = hooks.ledger(sock);
                 watched.push_back(std::move(added));
                 monitor = nullptr;
             }

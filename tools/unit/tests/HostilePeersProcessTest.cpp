@@ -10,7 +10,7 @@
 //   that takes it, with status 0; Touchdeck, which takes no such command,
 //   shows an installer's message on its system-update page. Each program
 //   under the sanitizers: start-up a few seconds, then a round for each
-//   connection made again (the core's restore pace, MqSubSockets.h).
+//   connection made again (the core's restore pace, MqSubSocket.h).
 //
 // - A flood of messages the program refuses, of every kind on every
 //   subscription: the first refusal is written at once, and then each kind

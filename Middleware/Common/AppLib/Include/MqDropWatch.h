@@ -13,7 +13,7 @@
 // connection whose end is not followed by libzmq's own retry within
 // kMqRetryWait is logged (like the drops: at most one line per 10 s) and
 // its endpoint handed to the socket's owner (MqAbandonedEndpoints), which
-// makes the socket again on its own thread (MqSubSockets.h).
+// makes the socket again on its own thread (MqSubSocket.h).
 //
 // It knows every open connection of the watched sockets, and keeps the
 // program's memory under its ceiling (MqHeapCeiling.h): it samples it

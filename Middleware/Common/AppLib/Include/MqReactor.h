@@ -2,9 +2,8 @@
 // Event loop of every back-end program: one CZMQ loop serving the program's
 // subscriptions (string messages: a topic frame and one JSON text frame;
 // binary messages: a topic frame followed by binary frames) and its periodic
-// timers. Each kind has one SUB socket per endpoint (MqSubSockets.h), each
-// with every subscription of its kind: what a reader receives is what one
-// socket connected to all the kind's endpoints would receive.
+// timers. Each kind has one SUB socket for all its endpoints, made again
+// whole when libzmq gives one of its connections up (MqSubSocket.h).
 //
 // Each program derives its own reactor class, a process-wide cSingleton
 // (constructing the base starts CZMQ before the instance is registered, so
@@ -15,7 +14,7 @@
 #include "Logger.h"
 #include "MqFrames.h"
 #include "MqSock.h"
-#include "MqSubSockets.h"
+#include "MqSubSocket.h"
 
 #include <cstdint>
 #include <list>
@@ -56,7 +55,7 @@ public:
     bool IsValidReactor() const { return mbIsValidReactor; }
     // Whether the string (binary false) or binary messages have a socket
     // open: an endpoint connected and the reactor not closed.
-    bool HasSocket(bool binary) const { return mbIsValidReactor && !Subs(binary).Sockets().empty(); }
+    bool HasSocket(bool binary) const { return mbIsValidReactor && Subs(binary).Connected(); }
     // Rows subscribed so far, timers registered so far, the timer limit.
     uint32_t GetTopicCount() const { return mlTopics; }
     uint32_t GetTimerCount() const { return mlTimers; }
@@ -114,13 +113,15 @@ public:
     // runs a timer of the reactor's own, every kMqServeEvery, that serves
     // the publishers bound on this thread (MqPublishers.h) and, every
     // kMqRestoreEvery, makes again the sockets whose connection libzmq gave
-    // up on (MqSubSockets.h); the limit counts only the program's timers.
+    // up on (MqSubSocket.h); the limit counts only the program's timers.
     bool StartLoop(MqDataType_e type);
 
-    // Messages each socket of a kind queues before libzmq stops reading from
-    // its peer (ZeroMQ's receive high-water mark; 0 = no limit), in place of
-    // each endpoint's own (MqSock.h). True when set; only before the kind's
-    // first connection (false after: its sockets would differ).
+    // Messages a kind's socket queues per connection before libzmq stops
+    // reading from that peer (ZeroMQ's receive high-water mark; 0 = no
+    // limit), in place of the mark of the endpoint it connects first
+    // (MqSock.h). True when set; only before that socket's first connection
+    // (false after: the mark is the socket's, and never changed while it has
+    // connections).
     [[nodiscard]] bool SetReceiveHighWaterMark(bool binary, int messages);
 
     // Bytes the readers keep between messages for the texts they hand out
@@ -160,8 +161,8 @@ private:
         void* arg;
     };
 
-    MqSubSockets& Subs(bool binary) { return mSubs[binary ? 1 : 0]; }
-    const MqSubSockets& Subs(bool binary) const { return mSubs[binary ? 1 : 0]; }
+    MqSubSocket& Subs(bool binary) { return mSubs[binary ? 1 : 0]; }
+    const MqSubSocket& Subs(bool binary) const { return mSubs[binary ? 1 : 0]; }
     bool ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int rows, bool binary,
                              bool ipcForm);
     void SubscribeRow(bool binary, const char* row, int index, bool ipcForm);
@@ -174,8 +175,7 @@ private:
     // allocation) is logged at Critical and gives fallback.
     template <typename Result, typename Operation>
     static Result Guarded(Result fallback, Operation operation);
-    // Registers the reader of a kind on each of its sockets, and on those
-    // made later.
+    // Registers the reader of a kind on its socket, and on one made later.
     void ServeKind(bool binary);
     // Serves the messages waiting on sock; the loop's reader result.
     int Serve(zsock_t* sock, bool binary);
@@ -188,7 +188,7 @@ private:
     int miProbeId = 0;
     // Destroyed after the sockets (members go in reverse order).
     std::unique_ptr<zloop_t, LoopCloser> mpLoop;
-    MqSubSockets mSubs[2]; // string, binary
+    MqSubSocket mSubs[2]; // string, binary
     bool mbServed[2] = {false, false}; // the kind's reader is registered
     bool mbIsValidReactor = false;
     uint32_t mlTopics = 0;

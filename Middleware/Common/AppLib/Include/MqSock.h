@@ -36,12 +36,12 @@ bool MqAddBeforeCloseHook(MqBeforeCloseHook hook);
 
 // What one connection of a socket may make the program hold. libzmq checks
 // the frame limit per frame (it closes the connection of a peer that sends
-// a bigger frame; a SUB socket's owner makes that socket again,
-// MqSubSockets.h) and keeps at most the socket's queue limit of whole
+// a bigger frame; a SUB socket's owner makes the socket again,
+// MqSubSocket.h) and keeps at most the socket's queue limit of whole
 // messages of one connection queued: past that it stops reading from the
-// peer, whose own send queue then holds or drops what follows. The core's
-// SUB sockets have one endpoint each, with that endpoint's `receiveHwm`
-// (or the owner's, MqSetQueueLimit). So a connection holds at most
+// peer, whose own send queue then holds or drops what follows. The queue
+// limit is one per socket, the `receiveHwm` of the endpoint it connected
+// first (or the owner's, MqSetQueueLimit). So a connection holds at most
 // (queue limit + 1) x maxFrame bytes of frames,
 // except for the frames of one multipart message that never ends: libzmq
 // keeps them all until the last arrives and bounds neither their count nor

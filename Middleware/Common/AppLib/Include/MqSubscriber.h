@@ -1,16 +1,14 @@
 #pragma once
-// A subscriber read by polling, for programs whose own event loop (Qt) owns
+// A SUB socket read by polling, for programs whose own event loop (Qt) owns
 // the thread: no reactor and no callback. The owner connects it, subscribes
 // topics, and from its own timer takes the next waiting message, received
-// whole and without waiting into a message object it keeps and reuses. One
-// SUB socket per endpoint connected (MqSubSockets.h), each with every
-// subscription, read in turn.
+// whole and without waiting into a message object it keeps and reuses.
 //
 // Used from one thread only, like every ZeroMQ socket. Results that report
 // success are true on success.
 
 #include "MqReactor.h" // mqTopics_t, kMqTopicRowSize
-#include "MqSubSockets.h"
+#include "MqSubSocket.h"
 
 #include <cstddef>
 #include <string>
@@ -64,7 +62,7 @@ public:
         bool mbTruncated = false;
     };
 
-    // The sockets are made as endpoints are connected.
+    // The socket is made as the first endpoint is connected.
     MqSubscriber() = default;
     MqSubscriber(const MqSubscriber&) = delete;
     MqSubscriber& operator=(const MqSubscriber&) = delete;
@@ -91,7 +89,7 @@ public:
 
     // Poll and TryReceive also make again, at most once per
     // kMqRestoreEvery, the sockets whose connection libzmq gave up on
-    // (MqSubSockets.h):
+    // (MqSubSocket.h):
     // the owner's polls keep its subscriptions alive. They also serve, at
     // most once per kMqServeEvery, the publishers bound on the calling
     // thread (MqPublishers.h).
@@ -107,8 +105,7 @@ private:
     // Restores and serves the publishers when due (above).
     void Upkeep();
 
-    MqSubSockets mSubs;
-    size_t mNext = 0; // the socket read first next time: each gets its turn
+    MqSubSocket mSub;
 };
 
 using MqMessage = MqSubscriber::Message;
