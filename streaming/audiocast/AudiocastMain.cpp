@@ -10,6 +10,7 @@
 #include "NetworkUtils.h"
 #include "PublisherSignals.h"
 #include "RunRoot.h"
+#include "StopDeadline.h"
 #include "WebRTCPublisher.h"
 
 #include <gst/gst.h>
@@ -80,8 +81,10 @@ int Run(const AudiocastOptions& options)
         fprintf(stderr, "Cannot create the logger\n");
         return 1;
     }
+    StopStage("the wait for the address");
     if (!WaitForAddress(logger))
         return 0;
+    StopStage("GStreamer's start");
     gst_init(nullptr, nullptr);
     for (const std::string& name : MissingElements(LaunchText()))
         fprintf(stderr, "GStreamer element not installed: %s\n", name.c_str());
@@ -102,6 +105,7 @@ int Run(const AudiocastOptions& options)
     }
     InstallSignals();
     publisher->SendConnStatus();
+    StopStage("the wait for the configuration");
     bool loaded = false;
     while (publishersignals::InterruptCount() == 0 && !(loaded = LoadConfiguration(publisher))) {
         publishersignals::WaitInterrupted(1000);
@@ -111,7 +115,9 @@ int Run(const AudiocastOptions& options)
     if (loaded)
         publisher->Start();
     const int status = publisher->Faulted() ? 1 : 0;
+    StopStage("the status publisher and the feeds");
     publisher->DestroyMqSockets();
+    StopStage("the stream's session");
     WebRTCPublisher::DeleteInstance();
     return status;
 }
@@ -120,6 +126,8 @@ int Run(const AudiocastOptions& options)
 
 int main(int argc, char** argv)
 {
+    // A stop signal from now on ends the program in time.
+    InstallStopDeadline("Audiocast");
     setvbuf(stdout, nullptr, _IOLBF, 0);
     (void)MqPrepareProcess(); // before any socket
     MqDisableCzmqSignalHandler();

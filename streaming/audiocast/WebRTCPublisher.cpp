@@ -5,6 +5,7 @@
 #include "PublisherSignals.h"
 #include "RelaySettings.h"
 #include "Singleton.h"
+#include "StopDeadline.h"
 
 #include <glib-unix.h>
 
@@ -83,10 +84,13 @@ void WebRTCPublisher::Start()
     mFeed.Start(options.streamId, streamId, periods,
                 {[this](const std::string& record) { return SendOnDataChannel(record); }, [this] { return mbChannelOpen; },
                  [this] { End(false); }});
+    // A stop ends the stream (its pipeline and WebSocket) inside the loop.
+    StopStage("the stream");
     g_main_loop_run(loop);
     SetLoop(nullptr);
     g_main_loop_unref(loop);
     // The WebSocket ends its close handshake here.
+    StopStage("the WebSocket close");
     cWebSocketClient::FinishCloses(g_main_context_default(), publishersignals::CloseWaitMs());
 }
 

@@ -12,6 +12,7 @@
 #include "PublishStream.h"
 #include "PublisherSignals.h"
 #include "RunRoot.h"
+#include "StopDeadline.h"
 #include "WebSocketClient.h"
 
 #include "NetworkUtils.h"
@@ -169,10 +170,14 @@ void FinalCleanup(cCardcast* program, guint wakeWatch)
     GSource* watch = wakeWatch != 0 ? g_main_context_find_source_by_id(context, wakeWatch) : nullptr;
     if (watch != nullptr && !g_source_is_destroyed(watch))
         g_source_destroy(watch);
+    StopStage("the data feeds");
     program->Feed().Stop();
+    StopStage("the audio capture");
     program->Capture().Stop();
+    StopStage("the status sockets");
     program->DestroyMqSockets();
     // The streams' WebSockets end their close handshakes here.
+    StopStage("the WebSocket close");
     cWebSocketClient::FinishCloses(context, publishersignals::CloseWaitMs());
     g_main_context_release(context);
 }
@@ -181,6 +186,8 @@ void FinalCleanup(cCardcast* program, guint wakeWatch)
 
 int main(int argc, char** argv)
 {
+    // A stop signal from now on ends the program in time.
+    InstallStopDeadline("Cardcast");
     // Console lines leave line by line, also into a pipe or a log collector.
     setvbuf(stdout, nullptr, _IOLBF, 0);
     atexit(AtEnd);
@@ -223,14 +230,17 @@ int main(int argc, char** argv)
         CARD_LOG(Warning, "czmq signal handling may be enabled - signals might not be logged");
     CARD_LOG(Info, "%s", "");
 
+    StopStage("the wait for the address");
     WaitForAddress();
     // The video path's reset lines, held for the whole run.
+    StopStage("the video lines' reset");
     cCardVideoHardware videoHardware;
     if (!videoHardware.CreateLines())
         CARD_LOG(Warning, "Video GPIO lines not available");
     program->Video().SetHardware(&videoHardware);
     CONSOLE("gpio-reset");
     program->Video().ResetVideoGpios();
+    StopStage("GStreamer's start");
     gst_init(nullptr, nullptr);
     program->meterPeriodMs = RecordPeriod(options.meterPeriodMs, 100);
     if (program->meterPeriodMs != 100)
@@ -240,6 +250,7 @@ int main(int argc, char** argv)
     int status = 0;
     bool videoPossible = false;
     std::string captureError;
+    StopStage("the audio capture's start");
     if (!CheckElements(program->platform, &videoPossible)) {
         status = 1;
     } else if (!program->Capture().Start(
@@ -276,6 +287,7 @@ int main(int argc, char** argv)
         status = 1;
     if (status == 0) {
         program->SendConnStatus();
+        StopStage("the wait for the configuration");
         while (publishersignals::InterruptCount() == 0) {
             if (LoadConfiguration(program)) {
                 program->SendConnStatus();
@@ -285,6 +297,7 @@ int main(int argc, char** argv)
             publishersignals::WaitInterrupted(1000);
             program->SendConnStatus();
         }
+        StopStage("the wait for the card's signal");
         if (dataThread.joinable() && WaitForSignal(program)) {
             const bool video = videoPossible && program->Video().VideoReady();
             if (video)
@@ -294,17 +307,22 @@ int main(int argc, char** argv)
             for (int n = video ? kVideoStream : 1; n <= 4; ++n)
                 streams.emplace_back(n, StartStream(n, &program->config.StreamToken()));
         }
+        // A stop ends every stream on the streams' context; each thread
+        // then ends its pipeline and WebSocket.
+        StopStage("the streams");
         for (auto& [number, thread] : streams) {
             thread.join();
             CONSOLE("thread[%d] joined", number);
         }
     }
+    StopStage("the data stream");
     if (dataThread.joinable()) {
         dataThread.join();
         CONSOLE("thread[%d] joined", kDataStream);
     }
     FinalCleanup(program, wakeWatch);
     program->Video().SetHardware(nullptr);
+    StopStage("the file log");
     if (program->Faulted())
         status = 1;
     if (status == 0)

@@ -1,6 +1,7 @@
 #include "PublisherSignals.h"
 
 #include "SignalLog.h"
+#include "StopDeadline.h"
 
 #include <atomic>
 #include <cerrno>
@@ -69,6 +70,8 @@ void SignalHandler(int n)
         raise(n);
         return;
     }
+    // A stop whose streams do not end still ends the program in time.
+    ArmStopDeadline();
     Wake();
     errno = savedErrno;
 }

@@ -24,6 +24,7 @@ enum {
     PROP_FAIL_AFTER,
     PROP_BURST_PERIOD,
     PROP_BURST_LENGTH,
+    PROP_STOP_STALL,
 };
 
 struct SimAudioSrcPrivate
@@ -36,6 +37,7 @@ struct SimAudioSrcPrivate
     guint64 failAfter;
     guint burstPeriodMs;
     guint burstLengthMs;
+    guint stopStallMs;
 
     // Streaming state.
     guint64 buffers;
@@ -112,6 +114,9 @@ static void SetProperty(GObject* object, guint id, const GValue* value, GParamSp
     case PROP_BURST_LENGTH:
         p->burstLengthMs = g_value_get_uint(value);
         break;
+    case PROP_STOP_STALL:
+        p->stopStallMs = g_value_get_uint(value);
+        break;
     default:
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         break;
@@ -141,6 +146,9 @@ static void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* ps
         break;
     case PROP_BURST_LENGTH:
         g_value_set_uint(value, p->burstLengthMs);
+        break;
+    case PROP_STOP_STALL:
+        g_value_set_uint(value, p->stopStallMs);
         break;
     default:
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
@@ -214,6 +222,18 @@ static gboolean Start(GstBaseSrc* src)
     p->startNs = GST_CLOCK_TIME_NONE;
     p->flushing = FALSE;
     g_mutex_unlock(&p->lock);
+    return TRUE;
+}
+
+// A capture device that does not let go holds up its pipeline's stop.
+static gboolean Stop(GstBaseSrc* src)
+{
+    SimAudioSrcPrivate* p = Priv(src);
+    g_mutex_lock(&p->lock);
+    const guint stallMs = p->stopStallMs;
+    g_mutex_unlock(&p->lock);
+    if (stallMs != 0)
+        g_usleep(static_cast<gulong>(stallMs) * 1000);
     return TRUE;
 }
 
@@ -376,6 +396,10 @@ static void sim_audio_src_class_init(SimAudioSrcClass* klass)
     g_object_class_install_property(object, PROP_BURST_LENGTH,
                                     g_param_spec_uint("burst-length", "Burst length", "Milliseconds of each burst", 1,
                                                       3600000, 100, flags));
+    g_object_class_install_property(object, PROP_STOP_STALL,
+                                    g_param_spec_uint("stop-stall", "Stop stall",
+                                                      "Milliseconds the capture's stop takes (0: at once)", 0,
+                                                      3600000, 0, flags));
 
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_add_static_pad_template(element, &sSrcTemplate);
@@ -387,6 +411,7 @@ static void sim_audio_src_class_init(SimAudioSrcClass* klass)
     base->negotiate = Negotiate;
     base->get_caps = GetCaps;
     base->start = Start;
+    base->stop = Stop;
     base->unlock = Unlock;
     base->unlock_stop = UnlockStop;
     base->query = Query;

@@ -15,6 +15,8 @@
 //                 reads a whole multiple of the period, so another process
 //                 knows when each burst entered without asking
 //   burst-length  milliseconds of tone per burst
+//   stop-stall    milliseconds the capture's stop takes (0: at once), as a
+//                 device that does not let go holds up its pipeline's stop
 //
 // The properties' defaults may be set from the environment
 // (SimEnvironment.h): UNIT_SIM_CARD_AUDIO, UNIT_SIM_DMA_AUDIO.

@@ -9,6 +9,7 @@
 #include "Logger.h"
 #include "MqProcess.h"
 #include "MqSignals.h"
+#include "StopDeadline.h"
 #include "style/ButtonStyle.h"
 #include "style/LabelStyle.h"
 #include "style/PanelFonts.h"
@@ -75,6 +76,8 @@ void cFpProgram::ShowWindow(FpWindow& window)
 
 int cFpProgram::Run(int argc, char** argv)
 {
+    // A stop signal from now on ends the program in time.
+    InstallStopDeadline(mSettings.name);
     // Before any socket: the process-wide limits a peer can reach, and the
     // Qt loop, not CZMQ, takes SIGINT and SIGTERM.
     (void)MqPrepareProcess();
@@ -108,12 +111,20 @@ int cFpProgram::Run(int argc, char** argv)
         QTimer::singleShot(0, probe, [probe] { probe->Note("start"); });
 
     Say("DovEvuZira: Starting event loop.");
+    // The steps of the stop, each named for the deadline's line.
+    StopStage("the Qt event loop");
     const int result = app.exec();
     // From here on the program is leaving: a further stop must not end it
     // by the default action before it ends with the loop's status.
     stop.IgnoreFromNowOn();
     Say("DovEvuZira: Event loop exited.");
-    if (mpLogger != nullptr && mSettings.logToSink)
+    if (mpLogger != nullptr && mSettings.logToSink) {
+        StopStage("the log sink");
         mpLogger->DetachMq();
+    }
+    StopStage("the window and its pages");
+    window.widget.reset();
+    // The stop signals, the test input and the application go on return.
+    StopStage("the Qt application");
     return result;
 }

@@ -2,6 +2,9 @@
 // The one skeleton of the front-panel programs' main() (Touchdeck, Barview,
 // Codecview, Metaview), as cBackendProgram is the daemons'. Run, in this
 // order, every console line on standard output:
+//   0. the stop's deadline (StopDeadline.h, under the program's name): a
+//      stop that does not finish in time ends the program with a line
+//      naming the step it was in;
 //   1. the process settings (MqPrepareProcess: descriptor limit, mmap
 //      threshold) and CZMQ's signal handler off, before any socket; the
 //      logger (module name, level, sink, console) and the shared readers'
@@ -21,10 +24,12 @@
 //      UNIT_FP_INPUT=1 (cFpTestInput), the probe's "start" event once the
 //      loop runs (cFpProbe, when UNIT_FP_PROBE is set);
 //   6. "DovEvuZira: Starting event loop.", the loop, "DovEvuZira: Event
-//      loop exited.", the log sink detached; the exit status is the loop's
-//      result (0 after a stop signal or a quit). Once the loop has exited,
-//      SIGINT and SIGTERM are ignored: a further stop cannot change that
-//      status.
+//      loop exited.", the log sink detached, the window deleted, then the
+//      application; the exit status is the loop's result (0 after a stop
+//      signal or a quit). Once the loop has exited, SIGINT and SIGTERM are
+//      ignored: a further stop cannot change that status. Each step of the
+//      stop is named for the deadline's line ("the Qt event loop", "the log
+//      sink", "the window and its pages", "the Qt application").
 
 #include <QWidget>
 

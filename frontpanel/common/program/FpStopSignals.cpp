@@ -1,5 +1,7 @@
 #include "FpStopSignals.h"
 
+#include "StopDeadline.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -16,6 +18,8 @@ volatile sig_atomic_t gWriteFd = -1;
 extern "C" void OnStopSignal(int signalNumber)
 {
     const int saved = errno;
+    // A loop that never reads the pipe still ends the program in time.
+    ArmStopDeadline();
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     const int fd = gWriteFd;
     if (fd >= 0)

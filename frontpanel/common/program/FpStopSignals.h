@@ -1,10 +1,11 @@
 #pragma once
 // SIGINT and SIGTERM of a front-panel program, handled inside its Qt event
-// loop: the handler only writes the signal's number into a pipe
-// (async-signal-safe); a socket notifier in the GUI thread reads it and
-// emits sigStop there, where the program quits its loop and leaves main
-// normally. CZMQ's own handler must be off first
-// (MqDisableCzmqSignalHandler).
+// loop: the handler only arms the stop's deadline (StopDeadline.h: a stop
+// that does not finish in time still ends the program, with a line naming
+// its step) and writes the signal's number into a pipe (async-signal-safe);
+// a socket notifier in the GUI thread reads it and emits sigStop there,
+// where the program quits its loop and leaves main normally. CZMQ's own
+// handler must be off first (MqDisableCzmqSignalHandler).
 //
 // The handlers belong to one installed instance at a time: Install on a
 // second instance fails while the first holds them. Install either puts

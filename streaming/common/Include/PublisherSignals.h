@@ -2,8 +2,10 @@
 // Signal handling of the streaming publishers.
 //
 // SIGINT, SIGTERM and SIGTSTP ask the program to end: the handler counts the
-// request in the interrupt counter and wakes the program through a
-// self-pipe, and the program ends its streams cleanly. Crash signals
+// request in the interrupt counter, arms the stop's deadline (StopDeadline.h:
+// a stop that does not finish in time still ends the program, with a line
+// naming its step) and wakes the program through a self-pipe, and the
+// program ends its streams cleanly. Crash signals
 // (SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV) are written
 // to the signal log, the signal's default action is restored and the signal
 // raised again, so the process ends by that signal and never with status 0.

@@ -1,7 +1,8 @@
 // The smallest front-panel program on the skeleton: a window of two pages,
 // red and blue, each named in the application font and titled like a page
 // (the panels' italic title font), with the probe watching them. The
-// skeleton's process test runs it.
+// skeleton's process test runs it. With FP_DEMO_CLOSE_STALL_MS set, the
+// window takes that long to go, as a page whose socket cannot close would.
 
 #include "FpProbe.h"
 #include "FpProgram.h"
@@ -13,13 +14,21 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
 class DemoWindow : public QWidget
 {
 public:
+    ~DemoWindow() override
+    {
+        if (const char* stall = std::getenv("FP_DEMO_CLOSE_STALL_MS"))
+            usleep(static_cast<useconds_t>(std::strtoul(stall, nullptr, 10)) * 1000);
+    }
+
     DemoWindow()
     {
         resize(320, 240);

@@ -1,8 +1,8 @@
 // The program skeleton as a process (the demo program on it): the console
 // lines in their order, the process prepared before any socket, the probe's
 // start and page lines, the stdin input hook, the program's own fonts
-// whatever the machine's are, and SIGINT and SIGTERM ending the loop with
-// status 0.
+// whatever the machine's are, SIGINT and SIGTERM ending the loop with
+// status 0, and a stop that hangs ended by its deadline.
 
 #include "FpProbeReader.h"
 #include "Screenshot.h"
@@ -10,13 +10,17 @@
 #include "testsupport/Process.h"
 #include "testsupport/TestRunRoot.h"
 
+#include "StopDeadline.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -197,5 +201,27 @@ TEST_P(FpProgramStopTest, TheSignalEndsTheLoopWithStatusZero)
 INSTANTIATE_TEST_SUITE_P(Signals, FpProgramStopTest,
                          ::testing::Values(Stop{"Interrupt", SIGINT}, Stop{"Terminate", SIGTERM}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A window that cannot go holds up the stop: the deadline still ends the
+// program within the supervisor's limit, with its own status and one line
+// naming the step.
+TEST_F(FpProgramProcessTest, AStopThatHangsEndsAtTheDeadlineNamingItsStep)
+{
+    Start({"FP_DEMO_CLOSE_STALL_MS=60000"});
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kStart);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    std::printf("stop deadline: the demo ended %.2f s after SIGTERM (deadline %u s)\n", took, kMqStopDeadlineSeconds);
+    ASSERT_TRUE(status) << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == kMqStopOverdueStatus) << status->Describe() << "\n"
+                                                                          << mProgram.Describe();
+    EXPECT_LT(took, kMqStopDeadlineSeconds + 1.0) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    EXPECT_NE(mProgram.Stderr().find("|FpDemo|CRITICAL|StopDeadline.cpp|"), std::string::npos) << mProgram.Describe();
+    EXPECT_NE(mProgram.Stderr().find("\"Stop not finished within 4 s of the stop signal: the window and its pages did "
+                                     "not close; ending now with status 70\"\n"),
+              std::string::npos)
+        << mProgram.Describe();
+}
 
 } // namespace

@@ -1,0 +1,133 @@
+// Both streaming publishers stopped by SIGTERM, in the sandbox's veth mode
+// with the stand-in media server they stream to, while a step of their
+// stop hangs: their simulated audio capture does not let go when it is
+// stopped. The program must still end within the supervisor's limit, by
+// its stop's deadline: status 70 and one console line naming the step that
+// did not close. Cardcast runs without the card's manager: it starts its
+// capture and data stream, then waits for the card's signal.
+
+#include "testbed/GstTestEnv.h"
+#include "testbed/StreamBed.h"
+
+#include "cardservice/tests/CardBoardImage.h"
+
+#include "testsupport/Process.h"
+#include "testsupport/RunRootTest.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/Wait.h"
+
+#include "StopDeadline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace streamtest;
+using namespace streampeer;
+using namespace testsupport;
+
+namespace {
+
+constexpr Millis kReach(60000);
+constexpr Millis kEnd(30000);
+// How long the unit's supervisor lets a program stop before it kills it.
+constexpr double kSupervisorLimitS = kMqStopDeadlineSeconds + 1.0;
+
+class PublisherStopFixture : public cRunRootTest
+{
+protected:
+    void SetUp() override
+    {
+        cRunRootTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UNIT_REQUIRE_VETH_SANDBOX();
+        std::string error;
+        ASSERT_TRUE(StartBed(mRunRoot.Path(), kBedToken, kBedPath, &mCerts, &mServer, &error)) << error;
+        mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
+        WriteBedConfig(mConfig, ProcessTestConfig(mServer.Port(), mCerts.CaFile()));
+    }
+
+    void TearDown() override
+    {
+        mProgram.Stop(Millis(10000));
+        mServer.Stop();
+    }
+
+    // "Audiocast" or "Cardcast", its simulated capture set up by `source`
+    // (its properties, SimAudioSrc.h).
+    void Start(const std::string& program, const std::string& source = "")
+    {
+        cProcess::Options options;
+        options.env = {"UNIT_SIM=1", GstPluginPathEntry(), GstRegistryEntry()};
+        options.workDir = mRunRoot.Path();
+        const char* path = AUDIOCAST_PROGRAM;
+        if (program == "Cardcast") {
+            ASSERT_TRUE(mBoard.Create()) << mBoard.Error();
+            options.env.push_back("UNIT_SIM_BOARD=card");
+            options.env.push_back("UNIT_SIM_CARD_AUDIO=" + source);
+            path = CARDCAST_PROGRAM;
+        } else {
+            options.env.push_back("UNIT_SIM_DMA_AUDIO=" + source);
+        }
+        ASSERT_TRUE(mProgram.Start({path, "-c", mConfig, "-i", "1"}, options)) << mProgram.StartError();
+    }
+
+    cServerCertificates mCerts;
+    cMediaServerStandIn mServer;
+    cCardBoardImage mBoard;
+    std::string mConfig;
+    cProcess mProgram;
+};
+
+struct Hang_t
+{
+    const char* program;
+    const char* running; // the line after which its capture runs
+    const char* step;    // the step of its stop the stalled capture holds up
+};
+
+void PrintTo(const Hang_t& row, std::ostream* out)
+{
+    *out << row.program;
+}
+
+class PublisherStopDeadlineTest : public PublisherStopFixture, public ::testing::WithParamInterface<Hang_t>
+{
+};
+
+TEST_P(PublisherStopDeadlineTest, AStopThatHangsEndsAtTheDeadlineNamingItsStep)
+{
+    const Hang_t& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(row.program, "stop-stall=60000"));
+    ASSERT_TRUE(mProgram.WaitForOutput(row.running, kReach)) << mProgram.Describe();
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kEnd);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    std::printf("stop deadline: %s ended %.2f s after SIGTERM (deadline %u s)\n", row.program, took,
+                kMqStopDeadlineSeconds);
+    ASSERT_TRUE(status) << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == kMqStopOverdueStatus) << status->Describe() << "\n"
+                                                                          << mProgram.Describe();
+    EXPECT_LT(took, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    const std::string line = std::string("|") + row.program + "|CRITICAL|StopDeadline.cpp|";
+    EXPECT_NE(mProgram.Stderr().find(line), std::string::npos) << mProgram.Describe();
+    const std::string text = std::string("\"Stop not finished within 4 s of the stop signal: ") + row.step +
+                             " did not close; ending now with status 70\"\n";
+    EXPECT_NE(mProgram.Stderr().find(text), std::string::npos) << text << mProgram.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishers, PublisherStopDeadlineTest,
+                         ::testing::Values(Hang_t{"Audiocast", "Data channel opened", "the stream"},
+                                           // The interrupt stops the capture on the data
+                                           // stream's thread, which the program waits for.
+                                           Hang_t{"Cardcast", "Waiting for valid signal", "the data stream"}),
+                         [](const ::testing::TestParamInfo<Hang_t>& row) { return std::string(row.param.program); });
+
+} // namespace
