@@ -213,7 +213,7 @@ void cHwVersionInfo::UpdateAndPublish(bool force)
 void cHwVersionInfo::PublishOptCardInfo()
 {
     char text[64];
-    std::snprintf(text, sizeof text, "{\"%s\" : %s}", "Detected",
+    std::snprintf(text, sizeof text, "{\"%s\" : %s}", mqhwinfo::kDetected,
                   miOptionCardType == cOptionCard::kAnalysisCard ? "true" : "false");
     (void)cStateSink::Current().Publish(mqnames::kTopicHwmZORVIKOptCardInfo, text);
 }

@@ -25,7 +25,9 @@
 #include "JsonHelpers.h"
 #include "JsonParseSysStatus.h"
 #include "LogText.h"
+#include "MqAppSettings.h"
 #include "MqNames.h"
+#include "MqProbesConf.h"
 #include "ProbeDataSwitch.h"
 #include "SfpManager.h"
 #include "Singleton.h"
@@ -316,7 +318,7 @@ int cJsonParser::OnNaInputSignal(const char* text)
 {
     rapidjson::Document doc;
     bool mute = false;
-    if (!jsonhelpers::ParseObject(doc, text) || !jsonhelpers::ReadBool(doc, "MuteNA", mute)) {
+    if (!jsonhelpers::ParseObject(doc, text) || !jsonhelpers::ReadBool(doc, mqappsettings::kMuteNa, mute)) {
         SITE_WARN_LIMITED("Failed to parse NA input signal config");
         return 0;
     }
@@ -488,8 +490,9 @@ void cJsonParser::PublishProbesConf()
     if (mpPub == nullptr)
         return;
     char text[256];
-    std::snprintf(text, sizeof text, "{\"%s\" : %u, \"%s\" : %u, \"%s\" : %u, \"%s\" : %u}", "NoBarviewSets", 1u,
-                  "ChannelsPerBarviewSet", 16u, "NoProbesMetersSets", 4u, "ChannelsPerProbeMetersSet", 16u);
+    std::snprintf(text, sizeof text, "{\"%s\" : %u, \"%s\" : %u, \"%s\" : %u, \"%s\" : %u}",
+                  mqprobesconf::kNoBarviewSets, 1u, mqprobesconf::kChannelsPerBarviewSet, 16u,
+                  mqprobesconf::kNoProbesMetersSets, 4u, mqprobesconf::kChannelsPerProbeMetersSet, 16u);
     (void)MqPubHandler::SendJson(mpPub->GetStatesSocket(), mqnames::kTopicHwmProbesConf, text);
 }
 

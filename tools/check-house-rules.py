@@ -52,13 +52,26 @@ checked on the product code.
         chain, or with .c_str()/.data(), also inside FpShown()), or a JSON document's string
         (...GetString()). Those names stay reserved for outside text in
         logging code: a local text gets a name of its own.
-  keys  Every key of a document that crosses programs comes from its message
-        home beside the names header (Middleware/Common/AppLib/Include/Mq*.h:
-        the constexpr texts of each). Found where a string literal that is
-        such a key is an argument of a call that writes or reads a JSON
-        document's member (RapidJSON's Key, Member lookups and AddMember,
-        the tree's Read*, Member, Has, CopyString* and the writers' Int, Bool,
-        Text, ... members), outside the homes.
+  keys  Every key, word and code of a document that crosses programs comes
+        from its message home beside the names header
+        (Middleware/Common/AppLib/Include/Mq*.h: the constexpr texts of each,
+        and its codes: the constexpr integers of fixed width). Found outside
+        the homes where a string literal that is such a text is
+          - an argument of a call that writes or reads a JSON document's
+            member (RapidJSON's Key, Member lookups and AddMember, the tree's
+            Read*, Member, Has, CopyString* and the writers' Int, Bool, Text,
+            ... members);
+          - a subscript (doc["Key"]);
+          - the whole value of a constant (const char* kKey = "Key",
+            constexpr char kKey[] = "Key", const std::string kKey{"Key"}), or
+            an element of a constant's list that also names a home's constant
+            ({"Count", mqpanel::kOriginFromFp});
+          - an argument of a call that formats a text (snprintf, ...) whose
+            format puts a text in double quotes ("{\"%s\" : %u}");
+        and where such a text is a member's name inside a literal text
+        ("{\"Key\":%d}", R"({"Key":1})"); and where a constant is declared
+        with the name and the value of a home's code (constexpr int16_t
+        kSwitchPressed = 2).
   connect
         The front panels check a group of Qt connections with FpConnect
         (frontpanel/common/messaging/FpConnect.h), which makes every
@@ -116,11 +129,23 @@ NAMES_PROGRAM = re.compile(r'\bkApp\w*\s*=\s*"(\w+)"')
 HOMES_DIR = "Middleware/Common/AppLib/Include/"
 HOME_FILE = re.compile(r"^Mq\w+\.h$")
 HOME_KEY = re.compile(r'\bconstexpr\s+const\s+char\s*\*\s*k\w+\s*=\s*"([^"]+)"')
+# A code of a message: a constant of a fixed-width integer type (a switch
+# code, a data type, a sentinel level), its name and its value.
+HOME_CODE = re.compile(r'\bconstexpr\s+(?:const\s+)?u?int(?:8|16|32|64)_t\s+(k\w+)\s*=\s*(-?(?:0[xX][0-9a-fA-F]+|\d+))'
+                       r'[uUlL]*\s*;')
 # Calls that take a JSON document's key: RapidJSON's and this tree's readers
 # and writers.
 KEY_CALL = re.compile(r"^(Key|Member|ObjectMember|ArrayMember|FindMember|HasMember|Has|RemoveMember|AddMember|"
                       r"Read[A-Z]\w*|Int|Uint|Int64|Uint64|Bool|Text|Double|Uint8Array|Int16Array|BeginObject|"
                       r"IntMember|TextMember|WordMember|IntegerMember|CopyStringMember|CopyString|TrueFlag|IsTrue)$")
+
+# Calls that format a text from their arguments.
+FORMAT_CALL = re.compile(r"^(snprintf|sprintf|vsnprintf|asprintf|g_strdup_printf|g_snprintf)$")
+# A placeholder in double quotes in a format: \"%s\".
+QUOTED_PLACEHOLDER = re.compile(r'\\"%[-+ #0-9.]*[a-z]*[sdiu]\\"')
+# A member's name inside a text: {\"Key\":%d} in a literal, {"Key":1} in a
+# raw one.
+TEXT_KEY = re.compile(r'(?:\\"|(?<!\\)")([^"\\]+)(?:\\"|")\s*:')
 
 
 def is_test_code(path):
@@ -236,30 +261,39 @@ def as_number(text):
 
 def names_topics(root):
     """(the topics of MqNames.h, its topic prefixes: "ProbeMeterData-" ...,
-    the front-panel programs' names, the message homes' keys)."""
+    the front-panel programs' names, the message homes' keys, the message
+    homes' codes)."""
+    keys, codes = home_keys(root)
     path = os.path.join(root, NAMES_HEADER)
     if not os.path.exists(path):
-        return set(), [], set(), home_keys(root)
+        return set(), [], set(), keys, codes
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
     topics = {v for v in NAMES_TOPIC.findall(text) if v}
     return (topics, [v for v in NAMES_TOPIC_PREFIX.findall(text) if v], set(NAMES_PROGRAM.findall(text)),
-            home_keys(root))
+            keys, codes)
 
 
 def home_keys(root):
-    """{key: the home headers that define it} of the message homes."""
-    keys = {}
+    """({key: the home headers that define it}, {(code name, value): the home
+    headers that define it}) of the message homes."""
+    keys, codes = {}, {}
     folder = os.path.join(root, HOMES_DIR)
     if not os.path.isdir(folder):
-        return keys
+        return keys, codes
     for name in sorted(os.listdir(folder)):
         if not HOME_FILE.match(name) or HOMES_DIR + name == NAMES_HEADER:
             continue
         with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
-            for key in HOME_KEY.findall(f.read()):
-                keys.setdefault(key, []).append(name)
-    return keys
+            text = f.read()
+        for key in HOME_KEY.findall(text):
+            if name not in keys.setdefault(key, []):
+                keys[key].append(name)
+        for code, value in HOME_CODE.findall(text):
+            number = as_number(value.lstrip("-"))
+            if number is not None:
+                codes.setdefault((code, -number if value.startswith("-") else number), []).append(name)
+    return keys, codes
 
 
 def is_known_topic(value, known):
@@ -296,17 +330,17 @@ def check_file(rel, text, known, found):
         check_connect_chains(rel, toks, found)
     if rel == NAMES_HEADER:
         return
-    calls = []  # callee of each open parenthesis
+    calls = []  # (callee, index) of each open parenthesis
     for idx, (kind, value, line) in enumerate(toks):
         if kind == "punct" and value == "(":
             prev = toks[idx - 1] if idx else ("", "", 0)
-            calls.append(prev[1] if prev[0] == "id" else "")
+            calls.append((prev[1] if prev[0] == "id" else "", idx))
             continue
         if kind == "punct" and value == ")":
             if calls:
                 calls.pop()
             continue
-        callee = calls[-1] if calls else ""
+        callee, call_at = calls[-1] if calls else ("", -1)
         if kind == "str":
             if IPC_NAME.match(value):
                 found.append(("names", rel, line, value, f'endpoint name "{value}" spelled out: use MqNames.h'))
@@ -319,9 +353,10 @@ def check_file(rel, text, known, found):
                   or (is_topic(value, known)
                       and (TOPIC_CALL.search(callee) or compared_with_topic(toks, idx) or topic_constant(toks, idx)))):
                 found.append(("names", rel, line, value, f'topic "{value}" spelled out: use MqNames.h'))
-            elif value in known[3] and KEY_CALL.match(callee) and not in_home:
-                found.append(("keys", rel, line, value,
-                              f'message key "{value}" spelled out in {callee}(): use {", ".join(known[3][value])}'))
+            elif not in_home:
+                check_key_literal(rel, toks, idx, (callee, call_at), known[3], found)
+        elif kind == "id" and not in_home:
+            check_restated_code(rel, toks, idx, known[4], found)
         elif kind == "num":
             number = as_number(value)
             if number is None or number < 1024:
@@ -331,6 +366,142 @@ def check_file(rel, text, known, found):
             elif port_constant(toks, idx):
                 found.append(("names", rel, line, value,
                               f"port constant {toks[idx - 2][1]} = {value}: use MqNames.h"))
+
+
+def check_key_literal(rel, toks, idx, call, keys, found):
+    """Names a home's key that the literal at idx spells out: as the key of a
+    JSON call, as a subscript (doc["Key"]), as the whole text of a constant
+    (const char* kKey = "Key"), as an argument of a call that formats a text
+    (snprintf(t, n, "{\\"%s\\":%d}", "Key", v)), or as a member's name inside
+    a text ("{\\"Key\\":%d}", R"({"Key":1})")."""
+    kind, value, line = toks[idx]
+    callee, call_at = call
+    where = None
+    if value in keys:
+        if KEY_CALL.match(callee):
+            where = f"{callee}()"
+        elif is_subscript(toks, idx):
+            where = "a subscript"
+        elif constant_text(toks, idx):
+            where = "a constant"
+        elif key_list(toks, idx):
+            where = "a list of keys"
+        elif FORMAT_CALL.match(callee) and formats_quoted_text(toks, call_at):
+            where = f"an argument of {callee}()"
+    if where:
+        found.append(("keys", rel, line, value,
+                      f'message key "{value}" spelled out in {where}: use {", ".join(keys[value])}'))
+    for key in TEXT_KEY.findall(value):
+        if key in keys:
+            found.append(("keys", rel, line, key,
+                          f'message key "{key}" spelled out in a text: use {", ".join(keys[key])}'))
+
+
+def formats_quoted_text(toks, open_idx):
+    """Whether a literal argument of the call opening at open_idx puts a
+    text in double quotes ("{\\"%s\\" : %u}"): a JSON member's name or text."""
+    return any(QUOTED_PLACEHOLDER.search(text) for text in call_literals(toks, open_idx))
+
+
+def call_literals(toks, open_idx):
+    """The literals that stand at the top level of the arguments of the call
+    whose "(" is at open_idx."""
+    out, depth = [], 0
+    for j in range(max(open_idx, 0), len(toks)):
+        kind, value, _ = toks[j]
+        if kind == "punct" and value in "([{":
+            depth += 1
+        elif kind == "punct" and value in ")]}":
+            depth -= 1
+            if depth == 0:
+                break
+        elif kind == "str" and depth == 1:
+            out.append(value)
+    return out
+
+
+def is_subscript(toks, idx):
+    """Whether the literal at idx is a whole subscript: doc["Key"]."""
+    return 0 < idx < len(toks) - 1 and toks[idx - 1][1] == "[" and toks[idx + 1][1] == "]"
+
+
+def statement_start(toks, idx):
+    """The index of the first token of the statement holding idx."""
+    j = idx
+    while j > 0 and toks[j - 1][1] not in (";", "{", "}"):
+        j -= 1
+    return j
+
+
+def constant_text(toks, idx):
+    """Whether the literal at idx is the whole value given to a constant in
+    its declaration: const char* kKey = "Key"; constexpr char kKey[] =
+    "Key"; const std::string kKey{"Key"} or ("Key")."""
+    if idx < 3 or idx + 1 >= len(toks):
+        return False
+    opener, after = toks[idx - 1][1], toks[idx + 1][1]
+    closers = {"=": (";", ","), "{": ("}",), "(": (")",)}
+    if opener not in closers or after not in closers[opener]:
+        return False
+    name = toks[idx - 2]
+    if opener == "=":
+        declared = name[0] == "id" or name[1] == "]"
+    else:
+        # T name{...} or T name(...), not a call f("Key") nor x = g("Key").
+        declared = name[0] == "id" and (toks[idx - 3][0] == "id" or toks[idx - 3][1] in ("*", "&", ">"))
+        if toks[idx - 3][1] in ("return", "new", "case"):
+            declared = False
+    if not declared:
+        return False
+    start = statement_start(toks, idx - 1)
+    return any(v in ("const", "constexpr") for _, v, _ in toks[start:idx])
+
+
+def key_list(toks, idx):
+    """Whether the literal at idx is an element of a constant's flat list
+    that also names a home's constant (const char* kKeys[] = {"Count",
+    mqpanel::kOriginFromFp}): a list of keys, spelled in part."""
+    if idx < 1 or idx + 1 >= len(toks) or toks[idx - 1][1] not in ("{", ",") or toks[idx + 1][1] not in ("}", ","):
+        return False
+    open_idx = idx - 1
+    while open_idx > 0 and toks[open_idx][1] != "{":
+        if toks[open_idx][1] in ("}", ";", "(", ")"):
+            return False
+        open_idx -= 1
+    close_idx = idx + 1
+    while close_idx < len(toks) and toks[close_idx][1] != "}":
+        if toks[close_idx][1] in ("{", ";", "(", ")"):
+            return False
+        close_idx += 1
+    if open_idx < 1 or toks[open_idx - 1][1] not in ("=", "]"):
+        return False
+    start = statement_start(toks, open_idx)
+    if not any(v in ("const", "constexpr") for _, v, _ in toks[start:open_idx]):
+        return False
+    element = toks[open_idx + 1:close_idx]
+    return any(element[j][0] == "id" and element[j][1].startswith("mq") and element[j + 1][1] == "::"
+               for j in range(len(element) - 1))
+
+
+def check_restated_code(rel, toks, idx, codes, found):
+    """Names a constant declared with the name and the value of a home's code
+    (constexpr int16_t kSwitchPressed = 2): the code spelled a second time."""
+    kind, name, line = toks[idx]
+    if idx + 2 >= len(toks) or toks[idx + 1][1] != "=":
+        return
+    j, sign = idx + 2, 1
+    if toks[j][1] == "-":
+        j, sign = j + 1, -1
+    if j + 1 >= len(toks) or toks[j][0] != "num" or toks[j + 1][1] not in (";", ","):
+        return
+    number = as_number(toks[j][1])
+    homes = codes.get((name, sign * number)) if number is not None else None
+    if not homes:
+        return
+    start = statement_start(toks, idx)
+    if any(v in ("const", "constexpr") for _, v, _ in toks[start:idx]):
+        found.append(("keys", rel, line, name,
+                      f"message code {name} = {sign * number} restated: use {', '.join(homes)}"))
 
 
 def is_logical_operator(toks, idx):
@@ -655,10 +826,21 @@ def self_test():
                                 '  if (!QObject::connect(a, &A::u, this, &B::v)) return; }\n'),
         "streaming/tests/ShownTest.cpp": 'void T(const char* topic) { printf("%s", topic); }\n',
         "Middleware/Common/AppLib/Include/MqVolume.h": ('#pragma once\nnamespace mqvolume {\n'
-                                                        'constexpr const char* kMute = "Mute";\n}\n'),
+                                                        'constexpr const char* kMute = "Mute";\n'
+                                                        'constexpr const char* kValue = "Value";\n}\n'),
+        "Middleware/Common/AppLib/Include/MqEncoderState.h": ('#pragma once\nnamespace mqencoder {\n'
+                                                              'constexpr int16_t kSwitchPressed = 2;\n}\n'),
         "boardservice/Vol.cpp": ('#include "MqVolume.h"\nvoid F(W& w, const V& d, bool m) { w.Key(mqvolume::kMute);\n'
                                  '  jsonhelpers::ReadBool(d, mqvolume::kMute, m); Log("Mute");\n'
-                                 '  const Word kWords[] = {{"Mute", 1}}; }\n'),
+                                 '  const Word kWords[] = {{"Mute", 1}}; }\n'
+                                 'void G(char* t, size_t n, const V& d, bool m) {\n'
+                                 '  snprintf(t, n, "{\\"%s\\":%d}", mqvolume::kMute, m ? 1 : 0);\n'
+                                 '  printf("Mute %d\\n", m); snprintf(t, n, "%s", "Mute");\n'
+                                 '  const QString kLabel = tr("Mute"); const char* const kShown[] = {"Mute", "Dim"};\n'
+                                 '  const char* const kKeys[] = {mqvolume::kMute, mqvolume::kValue};\n'
+                                 '  (void)d[mqvolume::kMute]; const bool mute = Has(d, mqvolume::kMute); }\n'
+                                 'constexpr int16_t kSwitchPressed = mqencoder::kSwitchPressed;\n'
+                                 'constexpr int kHeld = 2; int16_t kCount = 2;\n'),
         "boardservice/tests/VolTest.cpp": 'void T(W& w) { w.Key("Mute"); }\n',
     }
     allow = "# comment\nfrontpanel/Doc.cpp | *.ipc | a table that names endpoints for readers\n"
@@ -726,6 +908,34 @@ def self_test():
                               allow, '[keys] message key "Mute" spelled out in ReadBool()'),
         "a home's key added": ({"drivers/X.cpp": 'void F(V& o, A& a) { o.AddMember("Mute", true, a); }\n'}, allow,
                                '[keys] message key "Mute" spelled out in AddMember()'),
+        "a home's key in a format": (
+            {"boardservice/X.cpp": 'void F(char* t, bool m) { snprintf(t, 32, "{\\"Mute\\" : %d}", m); }\n'},
+            allow, '[keys] message key "Mute" spelled out in a text'),
+        "a home's key in a JSON text": (
+            {"tools/unit/X.cpp": 'void F(P& p) { p.Publish("X", R"({"Level":1,"Value":true})"); }\n'},
+            allow, '[keys] message key "Value" spelled out in a text'),
+        "a home's key as a format's argument": (
+            {"boardservice/X.cpp": ('void F(char* t, unsigned v) '
+                                    '{ std::snprintf(t, 32, "{\\"%s\\" : %u}", "Value", v); }\n')},
+            allow, '[keys] message key "Value" spelled out in an argument of snprintf()'),
+        "a home's key in a local constant": (
+            {"boardservice/X.cpp": 'void F(W& w) { constexpr const char* kMuteKey = "Mute"; w.Key(kMuteKey); }\n'},
+            allow, '[keys] message key "Mute" spelled out in a constant'),
+        "a home's key in a constant array of characters": (
+            {"frontpanel/X.cpp": 'static const char kKey[] = "Mute";\n'},
+            allow, '[keys] message key "Mute" spelled out in a constant'),
+        "a home's key in a constant text": (
+            {"streaming/X.cpp": 'const std::string kKey{"Value"};\n'},
+            allow, '[keys] message key "Value" spelled out in a constant'),
+        "a home's key read by subscript": (
+            {"cardservice/X.cpp": 'bool F(const V& doc) { return doc["Mute"].GetBool(); }\n'},
+            allow, '[keys] message key "Mute" spelled out in a subscript'),
+        "a home's key in a list beside the home's": (
+            {"frontpanel/X.cpp": 'const char* const kRemoved[] = {mqvolume::kValue, "Mute"};\n'},
+            allow, '[keys] message key "Mute" spelled out in a list of keys'),
+        "a home's code restated": (
+            {"frontpanel/X.cpp": 'namespace {\nconstexpr int16_t kSwitchPressed = 2;\n}\n'},
+            allow, '[keys] message code kSwitchPressed = 2 restated: use MqEncoderState.h'),
         "connections chained": (
             {"frontpanel/X.cpp": ('void F() { const bool ok = connect(a, &A::s, this, &B::t) &&\n'
                                   '  QObject::connect(a, &A::u, this, &B::v); }\n')},

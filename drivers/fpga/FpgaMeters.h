@@ -7,6 +7,7 @@
 #include "LogSite.h"
 #include "FpgaReg.h"
 #include "FpgaSingleton.h"
+#include "MqMeterData.h"
 
 // One program's meter record as the service publishes it ("MeterData").
 struct FpgaMeterData_t {
@@ -24,7 +25,7 @@ public:
     static constexpr int kPrograms = 5;
     static constexpr int kSlots = 16;
     static constexpr int kMeters = 80;
-    static constexpr int16_t kNoSignal = -9900;
+    static constexpr int16_t kNoSignal = MqMeterData::kNoSignal; // the level the meter data carries then
     static constexpr int16_t kPhaseFloor = -5000; // -50.00 dB
 
     cFpgaMeters();

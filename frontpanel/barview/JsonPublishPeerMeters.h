@@ -1,9 +1,10 @@
 #pragma once
-// Writer of what one meter display tells the other (forms: FpDocuments.cpp,
-// "Between the two meter displays"): cluster and channel solos, the loudness
-// mode, the loudness cluster touched and an accepted Dolby pair zoom. The
-// publisher (pPub) is the instance's own and not owned; a call without it
-// stops the program. GUI thread only.
+// Writer of what one meter display tells the other (keys: MqPanelDocuments.h;
+// the tests' forms: testing/FpDocuments.cpp, "Between the two meter
+// displays"): cluster and channel solos, the loudness mode, the loudness
+// cluster touched and an accepted Dolby pair zoom. The publisher (pPub) is
+// the instance's own and not owned; a call without it stops the program. GUI
+// thread only.
 
 #include <QObject>
 

@@ -5,6 +5,7 @@
 #include "LogSite.h"
 #include "cardloud/LoudCalc.h"
 #include "LoudConfigUser.h"
+#include "MqLoudnessDocuments.h"
 #include "MqNames.h"
 #include "ProbeDataSwitch.h"
 #include "cardloud/RawLoudnessBlock.h"
@@ -132,8 +133,8 @@ void cJsonParser::OnConfiguration(const char* topic, const char* data)
     // The received document is valid JSON (the parser took it), so it is
     // embedded whole: cutting it would publish a broken document.
     char head[128];
-    std::snprintf(head, sizeof(head), "{\"ClusterId\":%u,\"MeterSet\":%u,\"UID\":%u,\"Conf\":", mlClusterNo,
-                  mlMeterSetNo, userId);
+    std::snprintf(head, sizeof(head), "{\"%s\":%u,\"%s\":%u,\"%s\":%u,\"%s\":", mqloudness::kClusterId, mlClusterNo,
+                  mqloudness::kMeterSet, mlMeterSetNo, mqloudness::kUserIdWritten, userId, mqloudness::kConf);
     cLoudCalc* calc = cLoudCalc::GetInstance();
     if (calc != nullptr) {
         calc->SetLuConf(std::string(head) + data + "}");

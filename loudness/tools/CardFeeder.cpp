@@ -2,19 +2,56 @@
 
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "MqPreset.h"
 #include "PowerScale.h"
+#include "ProbeDataSwitch.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace {
 
-// Cluster 1 is a stereo programme: meter 1 Left and meter 2 Right, embedded
-// SDI channels 1 and 2.
-constexpr const char* kPreset = R"({"Clusters":[
-  {"FirstMeter":1,"NumberOfMeters":2,"MuteOnPresetRecall":false,"Type":"Stereo","Name":"Programme"}],
- "MeterSet":{
-  "1":{"Speaker":"Left","Source":{"Channel":1,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,"InputNo":1}},
-  "2":{"Speaker":"Right","Source":{"Channel":2,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,"InputNo":1}}},
- "SystemClockSource":{"Type":"SDI","ConnectorType":"BNC","Pair":1,"InputNo":1,"Cage":0,"Slot":1},
- "Count":1})";
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// SDI input 1 in slot 1 of cage 0; a pair for the clock source.
+void SdiInput(Writer& w, bool pair)
+{
+    using namespace mqpreset;
+    w.Key(kType);
+    w.String("SDI");
+    w.Key(kConnectorType);
+    w.String("BNC");
+    if (pair) {
+        w.Key(kPair);
+        w.Int(1);
+        w.Key(kInputNo);
+        w.Int(1);
+    }
+    w.Key(kCage);
+    w.Int(0);
+    w.Key(kSlot);
+    w.Int(1);
+    if (!pair) {
+        w.Key(kInputNo);
+        w.Int(1);
+    }
+}
+
+void MeterOnSdi(Writer& w, const char* name, const char* speaker, int channel)
+{
+    using namespace mqpreset;
+    w.Key(name);
+    w.StartObject();
+    w.Key(kSpeaker);
+    w.String(speaker);
+    w.Key(kSource);
+    w.StartObject();
+    w.Key(kChannel);
+    w.Int(channel);
+    SdiInput(w, false);
+    w.EndObject();
+    w.EndObject();
+}
 
 // The second channel's peak sits a little below the first's.
 constexpr double kRightPeakOffset = -0.7;
@@ -22,6 +59,42 @@ constexpr double kRightPeakOffset = -0.7;
 constexpr double kPhase = 7.0;
 
 } // namespace
+
+std::string cCardFeeder::StereoPreset()
+{
+    using namespace mqpreset;
+    rapidjson::StringBuffer out;
+    Writer w(out);
+    w.StartObject();
+    w.Key(kClusters);
+    w.StartArray();
+    w.StartObject();
+    w.Key(kFirstMeter);
+    w.Int(1);
+    w.Key(kNumberOfMeters);
+    w.Int(2);
+    w.Key(kMuteOnPresetRecall);
+    w.Bool(false);
+    w.Key(kType);
+    w.String("Stereo");
+    w.Key(kClusterName);
+    w.String("Programme");
+    w.EndObject();
+    w.EndArray();
+    w.Key(mqpreset::kMeterSet); // not the feeder's own kMeterSet
+    w.StartObject();
+    MeterOnSdi(w, "1", "Left", 1);
+    MeterOnSdi(w, "2", "Right", 2);
+    w.EndObject();
+    w.Key(kSystemClockSource);
+    w.StartObject();
+    SdiInput(w, true);
+    w.EndObject();
+    w.Key(kCount);
+    w.Int(1);
+    w.EndObject();
+    return out.GetString();
+}
 
 cCardFeeder::cCardFeeder(double targetLufs) : cBoardFeeder("card", "Cardloud", targetLufs, kPhase) {}
 
@@ -67,6 +140,6 @@ void cCardFeeder::SetBlock(const ProgrammeBlock_t& block)
 
 void cCardFeeder::SendStartCommands()
 {
-    mAppServer.Publish(mqnames::kTopicMXProbeOptInputDataCmd, R"({"Enable":true})");
-    mAppServer.Publish(mqnames::kTopicAppProbeIOMatrixStreamPrefix + std::to_string(kMeterSet), kPreset);
+    mAppServer.Publish(mqnames::kTopicMXProbeOptInputDataCmd, cProbeDataSwitch::Document(true).c_str());
+    mAppServer.Publish(mqnames::kTopicAppProbeIOMatrixStreamPrefix + std::to_string(kMeterSet), StereoPreset().c_str());
 }

@@ -23,6 +23,10 @@ public:
 
     // Where Cardloud of kMeterSet and kCluster publishes its readings.
     static std::string ResultEndpointOfCardloud();
+    // The preset that makes cluster 1 a stereo programme: meter 1 Left and
+    // meter 2 Right, embedded SDI channels 1 and 2 of SDI input 1 in slot 1
+    // of cage 0, which also clocks the unit.
+    static std::string StereoPreset();
 
 protected:
     bool BindPeers() override;

@@ -3,6 +3,7 @@
 #include "MqEndpoint.h"
 #include "MqNames.h"
 #include "PowerScale.h"
+#include "ProbeDataSwitch.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void cMainBoardFeeder::SetBlock(const ProgrammeBlock_t& block)
 
 void cMainBoardFeeder::SendStartCommands()
 {
-    mAppServer.Publish(mqnames::kTopicMXProbeInputDataCmd, R"({"Enable":true})");
+    mAppServer.Publish(mqnames::kTopicMXProbeInputDataCmd, cProbeDataSwitch::Document(true).c_str());
     const char* cluster = mDocuments.PrepareLuClusterJsonStr(LU_CMD_START, true, kMeterSet);
     if (cluster != nullptr)
         mHwmStates.Publish(mqnames::kTopicHwmSetLoudnessCluster, cluster);

@@ -1,6 +1,7 @@
 #include "PublisherConfig.h"
 
 #include "LogText.h"
+#include "MqPublisherConfig.h"
 #include "NetworkUtils.h"
 #include "SettingFile.h"
 
@@ -163,16 +164,16 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
         return false;
 
     bool ok = true;
-    const rapidjson::Value* customer = Member(doc, "CustomerDetails");
+    const rapidjson::Value* customer = Member(doc, mqpublisherconfig::kCustomerDetails);
     if (customer != nullptr && customer->IsObject()) {
-        const rapidjson::Value* id = Member(*customer, "CustomerID");
+        const rapidjson::Value* id = Member(*customer, mqpublisherconfig::kCustomerId);
         if (id != nullptr && id->IsInt() && id->GetInt() != 0) {
             miCustomerId = id->GetInt();
             Say(lines, "CustomerDetails: CustomerID " + std::to_string(miCustomerId));
         } else {
             ok = false;
         }
-        const rapidjson::Value* unit = StringMember(*customer, "CreatedForProbeID");
+        const rapidjson::Value* unit = StringMember(*customer, mqpublisherconfig::kCreatedForProbeId);
         if (unit != nullptr && SafeUnitText(*unit)) {
             msUnit = unit->GetString();
             Say(lines, "CustomerDetails: CreatedForProbeID " + LogShownText(msUnit));
@@ -183,12 +184,12 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
         ok = false;
     }
 
-    const rapidjson::Value* streams = Member(doc, "ZorvikStreams");
+    const rapidjson::Value* streams = Member(doc, mqpublisherconfig::kZorvikStreams);
     if (streams == nullptr || !streams->IsObject()) {
         Reset();
         return false;
     }
-    const rapidjson::Value* host = StringMember(*streams, "Host");
+    const rapidjson::Value* host = StringMember(*streams, mqpublisherconfig::kHost);
     if (host != nullptr && PlainText(*host) && SafeHost(host->GetString())) {
         msHost = host->GetString();
         mbHostIsAddress = IpAddrIsValid(msHost.c_str());
@@ -196,28 +197,28 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
     } else {
         ok = false;
     }
-    const rapidjson::Value* port = Member(*streams, "Port");
+    const rapidjson::Value* port = Member(*streams, mqpublisherconfig::kPort);
     if (port != nullptr && port->IsInt() && port->GetInt() >= 1 && port->GetInt() <= 65535) {
         miPort = port->GetInt();
         Say(lines, "ZorvikStreams: Port " + std::to_string(miPort));
     } else {
         ok = false;
     }
-    const rapidjson::Value* endpoint = StringMember(*streams, "WS_AudioStream_Endpoint");
+    const rapidjson::Value* endpoint = StringMember(*streams, mqpublisherconfig::kWsAudioStreamEndpoint);
     if (endpoint != nullptr && SafeEndpoint(*endpoint)) {
         msEndpoint = endpoint->GetString();
         Say(lines, "ZorvikStreams: WS_AudioStream_Endpoint " + LogShownText(msEndpoint));
     } else {
         ok = false;
     }
-    const rapidjson::Value* token = StringMember(*streams, "StreamToken");
+    const rapidjson::Value* token = StringMember(*streams, mqpublisherconfig::kStreamToken);
     if (token != nullptr && token->GetStringLength() != 0 && strlen(token->GetString()) == token->GetStringLength()) {
         mStreamToken.Assign(std::string_view(token->GetString(), token->GetStringLength()));
     } else {
         Say(lines, "ZorvikStreams: StreamToken not found");
         ok = false;
     }
-    const rapidjson::Value* stun = StringMember(*streams, "Stun_Server");
+    const rapidjson::Value* stun = StringMember(*streams, mqpublisherconfig::kStunServer);
     if (stun != nullptr && stun->GetStringLength() != 0) {
         if (PlainText(*stun) && SafeRelay(stun->GetString())) {
             msStun = stun->GetString();
@@ -226,7 +227,7 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
             ok = false;
         }
     }
-    const rapidjson::Value* turn = StringMember(*streams, "Turn_Server");
+    const rapidjson::Value* turn = StringMember(*streams, mqpublisherconfig::kTurnServer);
     if (turn != nullptr && turn->GetStringLength() != 0) {
         if (PlainText(*turn) && SafeRelay(turn->GetString())) {
             msTurn = turn->GetString();
@@ -235,20 +236,20 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
             ok = false;
         }
         // The user name and password are secrets: never on the console.
-        const rapidjson::Value* user = StringMember(*streams, "Username");
+        const rapidjson::Value* user = StringMember(*streams, mqpublisherconfig::kUsername);
         if (user != nullptr && user->GetStringLength() != 0 && PlainText(*user)) {
             mTurnUser.Assign(std::string_view(user->GetString(), user->GetStringLength()));
             Say(lines, "ZorvikStreams: Username (set)");
         } else {
             ok = false;
         }
-        const rapidjson::Value* password = StringMember(*streams, "Password");
+        const rapidjson::Value* password = StringMember(*streams, mqpublisherconfig::kPassword);
         if (password != nullptr && password->GetStringLength() != 0 && PlainText(*password))
             mTurnPassword.Assign(std::string_view(password->GetString(), password->GetStringLength()));
         else
             ok = false;
     }
-    const rapidjson::Value* caFile = Member(*streams, "Ca_File");
+    const rapidjson::Value* caFile = Member(*streams, mqpublisherconfig::kCaFile);
     if (caFile != nullptr) {
         if (caFile->IsString() && PlainText(*caFile) && caFile->GetString()[0] == '/')
             msCaFile = caFile->GetString();
@@ -256,7 +257,8 @@ bool cPublisherConfig::Load(const char* path, const LineSink& lines)
             ok = false;
     }
     // The document still holds the secrets' texts.
-    for (const char* name : {"StreamToken", "Username", "Password"}) {
+    for (const char* name : {mqpublisherconfig::kStreamToken, mqpublisherconfig::kUsername,
+                             mqpublisherconfig::kPassword}) {
         auto it = streams->FindMember(name);
         if (it != streams->MemberEnd() && it->value.IsString())
             WipeMemory(const_cast<char*>(it->value.GetString()), it->value.GetStringLength());

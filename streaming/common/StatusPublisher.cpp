@@ -4,6 +4,7 @@
 #include "LogText.h"
 #include "MqEndpoint.h"
 #include "MqNames.h"
+#include "MqStreamConnStatus.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -18,11 +19,11 @@ std::string ConnStatus(const char* idKey, const std::string& id, const std::stri
     w.StartObject();
     w.Key(idKey);
     w.String(validId.c_str(), static_cast<rapidjson::SizeType>(validId.size()));
-    w.Key("Host");
+    w.Key(mqstreamconn::kHost);
     w.String(validHost.c_str(), static_cast<rapidjson::SizeType>(validHost.size()));
-    w.Key("Port");
+    w.Key(mqstreamconn::kPort);
     w.Int(port);
-    w.Key("ConnStatus");
+    w.Key(mqstreamconn::kConnStatus);
     w.Int(connected ? 1 : 0);
     w.EndObject();
     return buffer.GetString();
@@ -84,13 +85,13 @@ bool cStatusPublisher::Send(const char* topic, const std::string& text)
 
 bool cStatusPublisher::SendCardConnStatus(int zmqId, const std::string& host, int port, bool connected)
 {
-    return Send(mqnames::kTopicStreamConnStatus, ConnStatus("ID", std::to_string(zmqId), host, port, connected));
+    return Send(mqnames::kTopicStreamConnStatus, ConnStatus(mqstreamconn::kId, std::to_string(zmqId), host, port, connected));
 }
 
 bool cStatusPublisher::SendBoardConnStatus(const std::string& streamId, const std::string& host, int port,
                                            bool connected)
 {
-    return Send(mqnames::kTopicStreamConnStatus, ConnStatus("StreamId", streamId, host, port, connected));
+    return Send(mqnames::kTopicStreamConnStatus, ConnStatus(mqstreamconn::kStreamId, streamId, host, port, connected));
 }
 
 bool cStatusPublisher::SendCmdStatus(const std::string& text)

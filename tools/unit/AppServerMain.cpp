@@ -28,6 +28,7 @@
 #include "MqNames.h"
 #include "MqPublishers.h"
 #include "MqSignals.h"
+#include "ProbeDataSwitch.h"
 
 #include <cerrno>
 #include <chrono>
@@ -78,8 +79,9 @@ public:
     {
         const bool all = only == AppCommand_t::Kind::Resend;
         if (all) {
-            mMain.Publish(mqnames::kTopicMXProbeInputDataCmd, R"({"Enable":true})");
-            mCard.Publish(mqnames::kTopicMXProbeOptInputDataCmd, R"({"Enable":true})");
+            const std::string on = cProbeDataSwitch::Document(true);
+            mMain.Publish(mqnames::kTopicMXProbeInputDataCmd, on.c_str());
+            mCard.Publish(mqnames::kTopicMXProbeOptInputDataCmd, on.c_str());
         }
         if (all || only == AppCommand_t::Kind::Preset) {
             // The probe's input matrix goes to both hardware managers: Rackd

@@ -2,6 +2,7 @@
 
 #include "DolbyMetadataEncoder.h"
 #include "DolbyPresentationEncoder.h"
+#include "MqDolbyMetadata.h"
 
 #include <cmath>
 
@@ -11,9 +12,8 @@ using namespace dolbyproducers;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// ST 338 data types of the streams; PCM input has none (0).
-constexpr int32_t kDolbyDigital = 1;
-constexpr int32_t kDolbyDigitalPlus = 16;
+// PCM input has no ST 338 data type (0); the Dolby streams' are the
+// metadata message's codes (mqdolbymetadata::kDolbyDigital, ...).
 constexpr int32_t kNoDataType = 0;
 
 // AC-3 / E-AC-3 codes: 3/2 and 2/0 coding modes, bit stream ids of AC-3 (8)
@@ -50,7 +50,7 @@ std::string Digital(int32_t dataType, int32_t kbps, int32_t acmod, int32_t dialn
     f.numblkscod = kSixBlocks;
     f.acmod = acmod;
     f.lfeon = acmod == kAcmod3_2 ? 1 : 0;
-    f.bsid = dataType == kDolbyDigitalPlus ? kBsidEac3 : kBsidAc3;
+    f.bsid = dataType == mqdolbymetadata::kDolbyDigitalPlus ? kBsidEac3 : kBsidAc3;
     f.dialnorm = dialnorm;
     f.bsmod = 0; // complete main
     return Zeroed(EncodeDigital(dataType, f));
@@ -140,13 +140,13 @@ std::string cDolbyDecoderProgramme::Metadata(DolbyItem_e item)
 {
     switch (item) {
     case DolbyItem_e::Surround51:
-        return Digital(kDolbyDigitalPlus, 384, kAcmod3_2, 23);
+        return Digital(mqdolbymetadata::kDolbyDigitalPlus, 384, kAcmod3_2, 23);
     case DolbyItem_e::Atmos714:
-        return Digital(kDolbyDigitalPlus, 768, kAcmod3_2, 23);
+        return Digital(mqdolbymetadata::kDolbyDigitalPlus, 768, kAcmod3_2, 23);
     case DolbyItem_e::DolbyE:
         return DolbyE();
     case DolbyItem_e::Stereo:
-        return Digital(kDolbyDigital, 192, kAcmod2_0, 24);
+        return Digital(mqdolbymetadata::kDolbyDigital, 192, kAcmod2_0, 24);
     }
     return PcmMetadata();
 }

@@ -15,10 +15,12 @@
 // publishers used at once at any check so far (one a second). SIGINT or
 // SIGTERM ends it (status 0).
 
+#include "JsonMembers.h"
 #include "StreamReport.h"
 
 #include "MediaServerStandIn.h"
 #include "MqNames.h"
+#include "MqPublisherConfig.h"
 #include "ReplaceFile.h"
 #include "ServerCertificates.h"
 
@@ -66,12 +68,31 @@ std::string MakeToken()
     return token;
 }
 
+// Customer 7, unit "U1"; no relays.
 std::string Configuration(unsigned port, const std::string& token, const std::string& caFile)
 {
-    return std::string(R"({"CustomerDetails":{"CustomerID":7,"CreatedForProbeID":"U1"},)") +
-           R"("ZorvikStreams":{"Host":")" + kAddress + R"(","Port":)" + std::to_string(port) +
-           R"(,"WS_AudioStream_Endpoint":")" + kPath + R"(","StreamToken":")" + token +
-           R"(","Stun_Server":"","Turn_Server":"","Username":"","Password":"","Ca_File":")" + caFile + "\"}}\n";
+    using namespace mqpublisherconfig;
+    using unitjson::Text;
+    rapidjson::StringBuffer out;
+    unitjson::Writer w(out);
+    w.StartObject();
+    w.Key(kCustomerDetails);
+    w.StartObject();
+    unitjson::Int(w, kCustomerId, 7);
+    Text(w, kCreatedForProbeId, "U1");
+    w.EndObject();
+    w.Key(kZorvikStreams);
+    w.StartObject();
+    Text(w, kHost, kAddress);
+    unitjson::Int(w, kPort, static_cast<int>(port));
+    Text(w, kWsAudioStreamEndpoint, kPath);
+    Text(w, kStreamToken, token);
+    for (const char* relay : {kStunServer, kTurnServer, kUsername, kPassword})
+        Text(w, relay, "");
+    Text(w, kCaFile, caFile);
+    w.EndObject();
+    w.EndObject();
+    return std::string(out.GetString()) + "\n";
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void cMeterWatch::Add(const MeterRecord_t& record)
     ++muRecords;
     bool level = false;
     for (int16_t v : record.peak)
-        level = level || v != kNoSignal;
+        level = level || v != MqMeterData::kNoSignal;
     if (level) {
         ++muWithLevels;
         if (mbHavePrevious && (record.peak != mPrevious.peak || record.average != mPrevious.average))
@@ -39,7 +39,7 @@ std::string cMeterWatch::Describe(const MeterRecord_t& record)
     std::string text = "peaks";
     char buf[16];
     for (size_t i = 0; i < 4; ++i) {
-        if (record.peak[i] == kNoSignal)
+        if (record.peak[i] == MqMeterData::kNoSignal)
             std::snprintf(buf, sizeof buf, "     --");
         else
             std::snprintf(buf, sizeof buf, " %6.1f", record.peak[i] / 100.0);

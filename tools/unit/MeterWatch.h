@@ -19,8 +19,6 @@ struct MeterRecord_t
 class cMeterWatch
 {
 public:
-    static constexpr int16_t kNoSignal = -9900;
-
     // A record from a message's frames (the topic first); false when a frame
     // is missing or has the wrong size.
     [[nodiscard]] static bool Decode(const std::vector<std::string>& frames, MeterRecord_t* out);

@@ -3,11 +3,12 @@
 // routes and assignments, channel gains, the video switch, the last-source
 // recall, the loudness cluster, the Dolby zoom pair and the Dolby exit) on
 // the program's peer endpoint; the menu program hands those for the hardware
-// on to the hardware manager. Forms: FpDocuments.cpp. Arrays are the
-// caller's 16 values, one per channel or meter, all 16 sent whatever range
-// StartIndex/EndIndex name; nothing is range-tested here. The publisher is
-// not owned; every call but PublishPeerMsgs stops the program without it (or
-// with a null array). GUI thread only.
+// on to the hardware manager. Keys: MqPanelDocuments.h (the tests' forms:
+// testing/FpDocuments.cpp). Arrays are the caller's 16 values, one per
+// channel or meter, all 16 sent whatever range StartIndex/EndIndex name;
+// nothing is range-tested here. The publisher is not owned; every call but
+// PublishPeerMsgs stops the program without it (or with a null array). GUI
+// thread only.
 
 #include <QObject>
 

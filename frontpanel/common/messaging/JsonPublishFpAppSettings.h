@@ -2,9 +2,9 @@
 // Writer of the documents the front-panel programs send each other on their
 // peer endpoints: which program shows itself, the source and meter set, the
 // meter count and scale, the Dolby views, and the raw Dolby decoder status.
-// Forms: FpDocuments.cpp. The publisher is not owned: the program's main
-// window binds it and sets pPub before any call; a call without it stops the
-// program. GUI thread only.
+// Keys: MqPanelDocuments.h (the tests' forms: testing/FpDocuments.cpp). The
+// publisher is not owned: the program's main window binds it and sets pPub
+// before any call; a call without it stops the program. GUI thread only.
 
 #include <QObject>
 

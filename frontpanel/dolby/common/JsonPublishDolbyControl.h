@@ -3,7 +3,8 @@
 // presentation, a Dolby Digital Plus mix mode, a Dolby loudness reset. One
 // compact document with one member each, sent through the publisher its
 // owner sets right after construction (not owned); a call without it stops
-// the program. Forms: FpDocuments.cpp. GUI thread only.
+// the program. Keys: MqPanelDocuments.h (the tests' forms:
+// frontpanel/common/messaging/testing/FpDocuments.cpp). GUI thread only.
 
 #include <QObject>
 #include <QString>

@@ -6,6 +6,7 @@
 #include "JsonParseHwmMessages.h"
 #include "JsonPublishFpAppSettings.h"
 #include "MqDolbyDecoderStatus.h"
+#include "MqEncoderState.h"
 #include "style/ButtonStyle.h"
 #include "widgets/ButtonMain.h"
 #include "widgets/TextFit.h"
@@ -18,11 +19,6 @@
 namespace metaview {
 
 namespace {
-
-// Switch changes of a knob event (RotaryEncEvent_t::SwitchChange).
-constexpr int16_t kSwitchPressed = 2;
-constexpr int16_t kSwitchHeld = 3;
-constexpr int16_t kSwitchReleased = 4;
 
 // Pixels kept clear between the title's text and each side of its box.
 constexpr int kTitleMargin = 3;
@@ -153,7 +149,7 @@ void cPageDolbyMetaData::sltSetDolbyDecoderMode(DolbyDecoderSettings_s* pSetting
 
 void cPageDolbyMetaData::sltRightBottomRotEncEvt(RotaryEncEvent_t* pEvent)
 {
-    if (pEvent == nullptr || pEvent->SwitchChange != kSwitchPressed || !isVisible() || mbVideo)
+    if (pEvent == nullptr || pEvent->SwitchChange != mqencoder::kSwitchPressed || !isVisible() || mbVideo)
         return;
     mbTopView = !mbTopView;
     Publisher()->PublishVisualiserView(ViewText(mbTopView));
@@ -163,9 +159,9 @@ void cPageDolbyMetaData::sltLeftBottomRotEncEvt(RotaryEncEvent_t* pEvent)
 {
     if (pEvent == nullptr || isHidden())
         return;
-    if (pEvent->SwitchChange == kSwitchHeld) {
+    if (pEvent->SwitchChange == mqencoder::kSwitchHeld) {
         mbTurnPending = true;
-    } else if (pEvent->SwitchChange == kSwitchReleased) {
+    } else if (pEvent->SwitchChange == mqencoder::kSwitchReleased) {
         if (!mbTurnPending)
             emit sigChangedPresentationProgram();
         mbTurnPending = false;

@@ -1,9 +1,11 @@
 // The stand-in feeder's arithmetic: block powers on each board's scale
 // (L = 10*log10(P) - C - 0.6974, with the logic's constants C), peak samples
 // on a full scale of 32768, and a programme level that varies around its
-// target within bounds.
+// target within bounds; the card's stereo preset as the application server
+// writes it.
 
 #include "BoardFeeder.h"
+#include "CardFeeder.h"
 #include "ProgrammeLevel.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,21 @@ TEST(ProgrammeLevelTest, SameBlockSameLevelAndThePhaseShiftsIt)
     const cProgrammeLevel level(-23.0);
     EXPECT_EQ(level.Block(1234).loudness, cProgrammeLevel(-23.0).Block(1234).loudness);
     EXPECT_NE(level.Block(1234).loudness, cProgrammeLevel(-23.0, 7.0).Block(1234).loudness);
+}
+
+// Written out here as the server's document, member for member: the
+// feeder builds it from the preset's home.
+TEST(CardFeederTest, StereoPresetIsTheServersDocument)
+{
+    EXPECT_EQ(cCardFeeder::StereoPreset(),
+              R"({"Clusters":[{"FirstMeter":1,"NumberOfMeters":2,"MuteOnPresetRecall":false,"Type":"Stereo",)"
+              R"("Name":"Programme"}],"MeterSet":{)"
+              R"("1":{"Speaker":"Left","Source":{"Channel":1,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,)"
+              R"("InputNo":1}},)"
+              R"("2":{"Speaker":"Right","Source":{"Channel":2,"Type":"SDI","ConnectorType":"BNC","Cage":0,"Slot":1,)"
+              R"("InputNo":1}}},)"
+              R"("SystemClockSource":{"Type":"SDI","ConnectorType":"BNC","Pair":1,"InputNo":1,"Cage":0,"Slot":1},)"
+              R"("Count":1})");
 }
 
 } // namespace

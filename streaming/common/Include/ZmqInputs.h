@@ -8,6 +8,8 @@
 // Used on the publishers' GLib context only.
 
 #include "LineSink.h"
+#include "MqLoudnessData.h"
+#include "MqMeterData.h"
 #include "MqSubscriber.h"
 
 #include <cstddef>
@@ -16,8 +18,9 @@
 #include <string>
 #include <vector>
 
-constexpr int16_t kNoMeterLevel = -9900;
-constexpr int16_t kNoLoudness = -990;
+// The messages' levels of no signal and no loudness.
+constexpr int16_t kNoMeterLevel = MqMeterData::kNoSignal;
+constexpr int16_t kNoLoudness = MqLoudnessData::kNoLoudness;
 constexpr size_t kMeterCount = 16;
 
 struct MeterValues

@@ -19,7 +19,7 @@
 namespace {
 
 const char* const kReplacedMembers[] = {mqappsettings::kFpLocked, mqappsettings::kFpDisabled, mqappsettings::kPasscode,
-                                        "Count", mqpanel::kOriginFromFp, "PubTS"};
+                                        mqappsettings::kCount, mqpanel::kOriginFromFp, mqappsettings::kPubTS};
 
 const char* OrEmpty(const char* text)
 {
@@ -108,7 +108,7 @@ void cJsonPublishAppSettings::PublishDefaultMenuInfo()
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.BeginObject("MenuInfo").Bool("Default", true).EndObject();
+        doc.BeginObject(mqappsettings::kMenuInfo).Bool(mqappsettings::kDefault, true).EndObject();
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR(" - creating JSON string for Publishing App Settings.");

@@ -29,7 +29,7 @@ void cJsonPublishSysCommands::PublishAction(const char* action, const char* crea
     std::string text;
     try {
         cFpJsonWriter doc;
-        doc.Text("Action", action);
+        doc.Text(mqappsettings::kAction, action);
         text = doc.Finish();
     } catch (const std::exception&) {
         SITE_ERROR("%s", creatingFailure);
@@ -41,13 +41,13 @@ void cJsonPublishSysCommands::PublishAction(const char* action, const char* crea
 
 void cJsonPublishSysCommands::PublishReboot()
 {
-    PublishAction("Reboot", " - creating JSON string for Publishing System Reboot.",
+    PublishAction(mqappsettings::kActionReboot, " - creating JSON string for Publishing System Reboot.",
                   " sending zmq message. for Publishing System Reboot.");
 }
 
 void cJsonPublishSysCommands::PublishFactoryReset()
 {
-    PublishAction("FactoryReset", " - creating JSON string for Publishing Factory Reset.",
+    PublishAction(mqappsettings::kActionFactoryReset, " - creating JSON string for Publishing Factory Reset.",
                   " sending zmq message. for Publishing Factory Reset.");
 }
 

@@ -86,7 +86,7 @@ int cJsonParseSystemUpdate::ParseSUPackage(const char* text, SystemUpdate_t* rec
         ReadText(doc, mqsysupdate::kTask, record->Task, sizeof(record->Task), msTask);
         ReadVersion(doc, *record);
         uint64_t passcode = 0;
-        if (controljson::ReadIntegerBits(doc, "passcode", passcode)) {
+        if (controljson::ReadIntegerBits(doc, mqsysupdate::kPasscode, passcode)) {
             miPasscode = static_cast<int32_t>(static_cast<uint32_t>(passcode));
             record->Passcode = static_cast<uint8_t>(passcode & 0xFFu);
         }

@@ -3,6 +3,7 @@
 #include "ControlJson.h"
 #include "JsonHelpers.h"
 #include "MqPanelDocuments.h"
+#include "MqSpeakerOptions.h"
 #include "WordTable.h"
 
 #include <exception>
@@ -10,9 +11,9 @@
 namespace {
 
 const WordValue_t<int> kOutputMuteModes[] = {
-    {"Prefade", 0},
-    {"Postfade", 1},
-    {"AlwaysMute", 2},
+    {mqspeaker::kMutePrefade, 0},
+    {mqspeaker::kMutePostfade, 1},
+    {mqspeaker::kMuteAlways, 2},
 };
 
 } // namespace
@@ -29,13 +30,13 @@ bool cOutputConfigParser::ParseOutputConfig(const char* text)
         rapidjson::Document doc;
         if (!jsonhelpers::ParseObject(doc, text))
             return false;
-        if (jsonhelpers::ReadString(doc, "DB25", msDB25))
+        if (jsonhelpers::ReadString(doc, mqspeaker::kDb25, msDB25))
             miDB25Mode = ConvertToOutputMuteModeFromString(msDB25.c_str());
-        if (jsonhelpers::ReadString(doc, "XLR", msXLR))
+        if (jsonhelpers::ReadString(doc, mqspeaker::kXlr, msXLR))
             miXLRMode = ConvertToOutputMuteModeFromString(msXLR.c_str());
         jsonhelpers::ReadBool(doc, mqpanel::kOriginFromFp, mbOriginFromFp);
         using controljson::Has;
-        return Has(doc, "DB25") && Has(doc, "XLR") && Has(doc, mqpanel::kOriginFromFp);
+        return Has(doc, mqspeaker::kDb25) && Has(doc, mqspeaker::kXlr) && Has(doc, mqpanel::kOriginFromFp);
     } catch (const std::exception&) {
         *this = cOutputConfigParser();
         return false;

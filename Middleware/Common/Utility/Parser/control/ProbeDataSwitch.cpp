@@ -1,5 +1,10 @@
 #include "ProbeDataSwitch.h"
 
+#include "MqProbeDataSwitch.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstring>
 
 std::optional<bool> cProbeDataSwitch::Read(const char* text)
@@ -8,4 +13,15 @@ std::optional<bool> cProbeDataSwitch::Read(const char* text)
         return std::nullopt;
     // Case matters: JSON's literal is lower case, and that is what is sought.
     return std::strstr(text, "true") != nullptr;
+}
+
+std::string cProbeDataSwitch::Document(bool on)
+{
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> w(out);
+    w.StartObject();
+    w.Key(mqprobedata::kEnable);
+    w.Bool(on);
+    w.EndObject();
+    return out.GetString();
 }

@@ -41,4 +41,13 @@ TEST_P(ProbeDataSwitch, FollowsTheTextContainsTrueRule)
 INSTANTIATE_TEST_SUITE_P(Texts, ProbeDataSwitch, testing::ValuesIn(kSwitchCases),
                          [](const testing::TestParamInfo<SwitchCase>& row) { return row.param.name; });
 
+// The application server's two documents, as the readers' rule takes them.
+TEST(ProbeDataSwitchDocument, IsTheServersDocumentAndReadsBack)
+{
+    EXPECT_EQ(cProbeDataSwitch::Document(true), R"({"Enable":true})");
+    EXPECT_EQ(cProbeDataSwitch::Document(false), R"({"Enable":false})");
+    for (const bool on : {true, false})
+        EXPECT_EQ(cProbeDataSwitch::Read(cProbeDataSwitch::Document(on).c_str()), on);
+}
+
 } // namespace

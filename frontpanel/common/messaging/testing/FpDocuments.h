@@ -1,10 +1,13 @@
 #pragma once
-// The one table of the front panels' documents: every body a front-panel
+// The tests' table of the front panels' documents: every body a front-panel
 // program writes (peer documents, requests to the hardware manager and the
 // application server, Dolby control), and the formats the front panels fix
 // for what they read from outside (notifications, the Dolby zoom's video
 // lines). Writers' tests check what they send against it; test fakes build
-// what they send from it; readers of later programs follow it. The form
+// what they send from it. It is the outside reference of those checks: each
+// form is written out here whole, keys and words as they travel, never
+// taken from the message homes the products write and read with, so a key
+// changed in a home fails a test instead of changing both sides. The form
 // language: FpDocumentForm.h.
 //
 // Where one topic has several documents (a short and a ranged request, two
