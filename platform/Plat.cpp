@@ -7,6 +7,7 @@
 #include "PlatClock.h"
 #include "RealClock.h"
 #include "SimBackend.h"
+#include "StopDeadline.h"
 
 #include <atomic>
 #include <cerrno>
@@ -154,6 +155,11 @@ uint64_t plat::MonotonicNs()
 }
 
 void plat::SleepNs(uint64_t ns) { Clock().SleepNs(ns); }
+
+bool plat::SleepUnlessStopped(uint64_t ns)
+{
+    return ::SleepUnlessStopped(ns, [](uint64_t step) { Clock().SleepNs(step); });
+}
 
 int plat::RunCommand(const std::vector<std::string>& argv, std::string* output)
 {

@@ -30,15 +30,17 @@ constexpr int kPllPolls = 10;
 
 bool IsAoipCard(int type) { return type == cOptionCard::kAoipCard || type == cOptionCard::kAoipJackCard; }
 
-// One round: program `select`, wait, end it, then poll until ready.
+// One round: program `select`, wait, end it, then poll until ready. A stop
+// ends the round at its next wait (false).
 bool ProgramRound(cSi5340* si, bool select, bool* notReady)
 {
     *notReady = false;
     (void)si->ReprogramPll(select); // refused while not ready: the polls below tell
-    plat::SleepMs(kPllWaitMs);
+    const bool waited = plat::SleepMsUnlessStopped(kPllWaitMs);
     (void)si->EndPllReprogram();
-    for (int poll = 0; poll < kPllPolls; ++poll) {
-        plat::SleepMs(kPllWaitMs);
+    for (int poll = 0; waited && poll < kPllPolls; ++poll) {
+        if (!plat::SleepMsUnlessStopped(kPllWaitMs))
+            return false;
         if (si->GetLolStatus(notReady) != 0)
             return true;
     }
@@ -106,10 +108,11 @@ int HwInit(Logger* logger)
     cOptionCard* card = cOptionCard::Existing();
     if (card != nullptr && IsAoipCard(card->GetCardType())) {
         HW_LOG(logger, Critical, "Detected AOIP Option card, sleep for 5 seconds before proceeding.");
-        plat::SleepMs(kAoipSettleMs);
+        (void)plat::SleepMsUnlessStopped(kAoipSettleMs);
     }
+    // Clocks a stop kept from coming up are no failure: the program ends.
     if (!BringUpSdiClocks(logger) || !buses)
-        return 1;
+        return MqStopRequested() ? 0 : 1;
     (void)MakeStartUpStage(StartUpStage::Logic);
     if (FpgaInit() != 0) {
         HW_LOG(logger, Critical, "Error in InitSequence");

@@ -10,7 +10,9 @@ class Logger;
 namespace rackd {
 
 // 0 when every step succeeded, 1 otherwise (each failure logged; the
-// program carries on without the failed piece):
+// program carries on without the failed piece). A stop request cuts each
+// step's waits short (the program then ends; clocks the stop kept from
+// coming up are no failure):
 //   1. the six I2C buses (a failure is remembered: steps 2 and 3 still run,
 //      then the result is 1 before the logic is touched);
 //   2. the option card (an audio-over-IP card gets 5 s to come up);

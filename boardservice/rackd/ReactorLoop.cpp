@@ -209,7 +209,7 @@ void SubscribeOptionCard(MqReactor* reactor)
         return;
     }
     SITE_ERROR("Failed to add HWM MQ for %s@slot-%d, retried %d ", kOptionCardAddress, kCardSlot, kRetries);
-    plat::SleepMs(kOptionCardRetryMs);
+    (void)plat::SleepMsUnlessStopped(kOptionCardRetryMs);
 }
 
 void Subscribe(MqReactor* reactor)

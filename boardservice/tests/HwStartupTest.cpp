@@ -14,8 +14,10 @@
 #include "boardservice/rackd/HwStartup.h"
 #include "DeviceManager.h"
 #include "Logger.h"
+#include "MqSignals.h"
 #include "SimProfile.h"
 #include "SimSi5340.h"
+#include "StopDeadline.h"
 #include "testsupport/BoardProfile.h"
 #include "testsupport/CaptureStd.h"
 
@@ -146,6 +148,21 @@ TEST_F(HwStartupTest, ClocksNotReadyAtPowerUpAreProgrammedInTurnUntilTheyLock)
     EXPECT_EQ(LineReads(), 8u + 10u + 1u + 1u);
     EXPECT_EQ(Count(printed, kLogicInitialised), 1u) << "start-up went on to the logic";
     EXPECT_NE(rackd::cWxPlayer::Existing(), nullptr);
+}
+
+// A stop while the clocks are awaited ends the wait within its step, and
+// clocks the stop kept from coming up are no failure: the program ends.
+TEST_F(HwStartupTest, AStopEndsTheWaitForTheClocksWithinItsStep)
+{
+    UseClocks(R"("sdiClockReady": false)");
+    const uint64_t start = mClock.Now();
+    mClock.At(start + 1000 * kMs, [] { MqRequestStop(); }); // in the first round's second poll
+    std::string printed;
+    const int rc = Run(&printed);
+    MqClearStopRequest();
+    EXPECT_EQ(rc, 0) << printed;
+    EXPECT_LE(mClock.Now() - start, (1000 + kStopLookMs) * kMs) << "the start waited on after the stop";
+    EXPECT_EQ(RoundLines(printed).size(), 1u) << "the round the stop came in is the last\n" << printed;
 }
 
 // Clocks that never come up: 5000 rounds of 3.85 s, each logged as not

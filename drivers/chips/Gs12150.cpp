@@ -21,9 +21,13 @@ int cGs12150::Init()
     if (miFd < 0)
         return 1;
     int rc = WriteReg(kRegUnlock, 0xAD, 0x00);
-    plat::SleepMs(1000);
+    // A program told to stop during its start leaves the reclocker
+    // unprogrammed: its next start programs it.
+    if (!plat::SleepMsUnlessStopped(1000))
+        return 1;
     rc |= WriteReg(kRegMode, 0x20, muMode);
-    plat::SleepMs(1000);
+    if (!plat::SleepMsUnlessStopped(1000))
+        return 1;
     mbInitialised = true;
     return rc;
 }

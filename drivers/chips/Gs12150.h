@@ -23,7 +23,8 @@ public:
     cGs12150& operator=(const cGs12150&) = delete;
 
     // Opens the device, then 0x7F = {0xAD, 0x00}, 1 s, 0x00 = {0x20, mode},
-    // 1 s. 1 when the device could not be opened or a write failed.
+    // 1 s. 1 when the device could not be opened or a write failed, or when
+    // the program's stop request (StopDeadline.h) ended a wait.
     [[nodiscard]] int Init();
     [[nodiscard]] int WriteReg(uint32_t address, uint8_t data0, uint8_t data1);
     // *value = the register (0 when the read failed), printed as the card's

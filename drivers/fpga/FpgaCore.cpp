@@ -53,12 +53,15 @@ int cFpgaCore::WriteTxBit30(bool on) { return WriteResetBit(1u << 30, on, false)
 void cFpgaCore::ResetSequence()
 {
     // The register device logs a failed access; the waits are the logic's
-    // settling times and are kept whatever a write did.
+    // settling times and are kept whatever a write did. A program told to
+    // stop leaves the sequence at its wait: its next start runs it whole.
     (void)WriteRxBit31(false);
-    plat::SleepMs(3);
+    if (!plat::SleepMsUnlessStopped(3))
+        return;
     (void)WriteRxBit24(false);
-    plat::SleepMs(3000);
+    if (!plat::SleepMsUnlessStopped(3000))
+        return;
     (void)WriteTxBit16(false);
     (void)WriteTxBit30(false);
-    plat::SleepMs(300);
+    (void)plat::SleepMsUnlessStopped(300);
 }

@@ -24,7 +24,8 @@ public:
     [[nodiscard]] int WriteTxBit30(bool on);
 
     // RX bit 31 off, 3 ms, RX bit 24 off, 3 s, TX bits 16 and 30 off, 300 ms.
-    // Single failures are logged and do not stop it.
+    // Single failures are logged and do not stop it; the program's stop
+    // request (StopDeadline.h) ends it at its wait.
     void ResetSequence();
     void Reset() { ResetSequence(); }
 

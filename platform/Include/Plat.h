@@ -61,6 +61,12 @@ uint64_t MonotonicNs();
 void SleepNs(uint64_t ns);
 inline void SleepUs(uint64_t us) { SleepNs(us * 1000ull); }
 inline void SleepMs(uint64_t ms) { SleepNs(ms * 1000000ull); }
+// A long wait of a program's start (a settling time, a retry's pause): the
+// same sleep on the installed clock, ended within StopDeadline.h's
+// kStopLookMs once the program's stop was requested. False when a stop was
+// requested; the caller then leaves what it was doing.
+bool SleepUnlessStopped(uint64_t ns);
+inline bool SleepMsUnlessStopped(uint64_t ms) { return SleepUnlessStopped(ms * 1000000ull); }
 
 // Runs argv[0] with the argument vector; never a shell. A name without a '/'
 // is looked up in /usr/sbin, /usr/bin, /sbin and /bin (not in PATH), and the

@@ -126,12 +126,13 @@ int Run(const AudiocastOptions& options)
 
 int main(int argc, char** argv)
 {
-    // A stop signal from now on ends the program in time.
+    // First thing: a stop signal from now on ends the program in order and
+    // in time.
     InstallStopDeadline("Audiocast");
-    setvbuf(stdout, nullptr, _IOLBF, 0);
-    (void)MqPrepareProcess(); // before any socket
     MqDisableCzmqSignalHandler();
     InstallSignals();
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    (void)MqPrepareProcess(); // before any socket
     AudiocastOptions options;
     std::string error;
     if (!ParseAudiocastOptions(argc, argv, &options, &error)) {

@@ -37,20 +37,25 @@ constexpr int kSignals[] = {SIGTSTP, SIGINT, SIGSEGV, SIGTERM, SIGILL, SIGABRT, 
 constexpr const char* kInterface = "eth1";
 constexpr int kSignalChecks = 16;
 
+void InstallSignals()
+{
+    publishersignals::Install(cCardcast::SignalLogPath().c_str(), publishersignals::HeaderStyle::Cardcast, kSignals,
+                              static_cast<int>(sizeof(kSignals) / sizeof(kSignals[0])));
+}
+
+// The program's first code, before main: from its first line on, a stop
+// signal ends it in order and in time.
 __attribute__((constructor)) void Begin()
 {
+    InstallStopDeadline("Cardcast");
+    MqDisableCzmqSignalHandler();
+    InstallSignals();
     printf("\nIn begin()\n");
 }
 
 void AtEnd()
 {
     printf("\nIn end()\n");
-}
-
-void InstallSignals()
-{
-    publishersignals::Install(cCardcast::SignalLogPath().c_str(), publishersignals::HeaderStyle::Cardcast, kSignals,
-                              static_cast<int>(sizeof(kSignals) / sizeof(kSignals[0])));
 }
 
 // The process file: the pid in decimal, written to a temporary file and
@@ -186,8 +191,6 @@ void FinalCleanup(cCardcast* program, guint wakeWatch)
 
 int main(int argc, char** argv)
 {
-    // A stop signal from now on ends the program in time.
-    InstallStopDeadline("Cardcast");
     // Console lines leave line by line, also into a pipe or a log collector.
     setvbuf(stdout, nullptr, _IOLBF, 0);
     atexit(AtEnd);

@@ -1,10 +1,21 @@
 // Both streaming publishers stopped by SIGTERM, in the sandbox's veth mode
-// with the stand-in media server they stream to, while a step of their
-// stop hangs: their simulated audio capture does not let go when it is
-// stopped. The program must still end within the supervisor's limit, by
-// its stop's deadline: status 70 and one console line naming the step that
-// did not close. Cardcast runs without the card's manager: it starts its
-// capture and data stream, then waits for the card's signal.
+// with the stand-in media server they stream to. Cardcast runs without the
+// card's manager: it starts its capture and data stream, then waits for
+// the card's signal.
+//
+// During their start, at moments from their first instruction on: as soon
+// as they take SIGTERM (before that, a sanitizer build is still in its
+// runtime's start, tens of milliseconds, and no program can take a signal:
+// the row waits for the signal's bit in /proc's SigCgt), at their first
+// line, at a line of their start, and a time into it. Each must end in
+// order with its stop status (exit 0, never the signal's default action)
+// within the supervisor's limit; the time it takes is printed against the
+// goal of one second.
+//
+// While a step of their stop hangs: their simulated audio capture does not
+// let go when it is stopped. The program must still end within the
+// supervisor's limit, by its stop's deadline: status 70 and one console
+// line naming the step that did not close.
 
 #include "testbed/GstTestEnv.h"
 #include "testbed/StreamBed.h"
@@ -14,6 +25,7 @@
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/StopInStart.h"
 #include "testsupport/Wait.h"
 
 #include "StopDeadline.h"
@@ -35,8 +47,6 @@ namespace {
 
 constexpr Millis kReach(60000);
 constexpr Millis kEnd(30000);
-// How long the unit's supervisor lets a program stop before it kills it.
-constexpr double kSupervisorLimitS = kMqStopDeadlineSeconds + 1.0;
 
 class PublisherStopFixture : public cRunRootTest
 {
@@ -129,5 +139,54 @@ INSTANTIATE_TEST_SUITE_P(Publishers, PublisherStopDeadlineTest,
                                            // stream's thread, which the program waits for.
                                            Hang_t{"Cardcast", "Waiting for valid signal", "the data stream"}),
                          [](const ::testing::TestParamInfo<Hang_t>& row) { return std::string(row.param.program); });
+
+using At = StopMoment_t::At;
+
+struct Moment_t
+{
+    const char* program;
+    StopMoment_t moment;
+};
+
+void PrintTo(const Moment_t& row, std::ostream* out)
+{
+    *out << row.program << " " << row.moment.name;
+}
+
+const Moment_t kMoments[] = {
+    {"Audiocast", {"TakesSigterm", At::TakesSignal}},
+    {"Audiocast", {"FirstLine", At::FirstLine}},
+    // GStreamer started; its status publisher, configuration and stream not yet.
+    {"Audiocast", {"GStreamerStarted", At::Line, "start main loop"}},
+    {"Audiocast", {"At1000ms", At::Time, nullptr, Millis(1000)}},
+    {"Cardcast", {"TakesSigterm", At::TakesSignal}},
+    {"Cardcast", {"FirstLine", At::FirstLine}},
+    // The video lines reset; GStreamer and the capture not yet started.
+    {"Cardcast", {"BeforeGStreamer", At::Line, "gpio-reset"}},
+    {"Cardcast", {"WaitingForTheSignal", At::Line, "Waiting for valid signal"}},
+};
+
+class PublisherStopInStartTest : public PublisherStopFixture, public ::testing::WithParamInterface<Moment_t>
+{
+};
+
+TEST_P(PublisherStopInStartTest, ItEndsInOrderWithItsStopStatus)
+{
+    const Moment_t& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(row.program));
+    const auto started = std::chrono::steady_clock::now();
+    const StopInStart_t stop = StopInStart(mProgram, started, row.moment, SIGTERM, kReach, kEnd);
+    std::printf("stop in start: %s %s: %s (goal %.0f s)\n", row.program, row.moment.name, stop.Describe().c_str(),
+                kStopInStartGoalS);
+    ASSERT_TRUE(stop.sent) << stop.Describe() << "\n" << mProgram.Describe();
+    ASSERT_TRUE(stop.status) << stop.Describe() << "\n" << mProgram.Describe();
+    EXPECT_TRUE(stop.status->CleanExit()) << stop.Describe() << "\n" << mProgram.Describe();
+    EXPECT_LT(stop.tookS, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishers, PublisherStopInStartTest, ::testing::ValuesIn(kMoments),
+                         [](const ::testing::TestParamInfo<Moment_t>& row) {
+                             return std::string(row.param.program) + "_" + row.param.moment.name;
+                         });
 
 } // namespace

@@ -9,15 +9,15 @@
 
 namespace {
 
-volatile sig_atomic_t gStopRequested = 0;
-
 void OnStopSignal(int signal)
 {
-    gStopRequested = 1;
     // A signal's stop must end in time (StopDeadline.h); a request from
-    // code is the program's own and ends as it does.
+    // code is the program's own and ends as it does. Either is the stop
+    // request the start-up's waits look at.
     if (signal != 0)
         ArmStopDeadline();
+    else
+        NoteStopRequest();
     // The flags CZMQ's loop and readers test: the reactor leaves its loop.
     zsys_interrupted = 1;
     zctx_interrupted = 1;
@@ -47,7 +47,7 @@ void MqInstallStopSignals()
 
 bool MqStopRequested()
 {
-    return gStopRequested != 0;
+    return StopRequested();
 }
 
 void MqRequestStop()
@@ -57,7 +57,7 @@ void MqRequestStop()
 
 void MqClearStopRequest()
 {
-    gStopRequested = 0;
+    ClearStopRequest();
     zsys_interrupted = 0;
     zctx_interrupted = 0;
 }

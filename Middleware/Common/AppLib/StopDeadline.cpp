@@ -1,6 +1,7 @@
 #include "StopDeadline.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@ namespace {
 char gName[32] = "";
 std::atomic<bool> gInstalled{false};
 std::atomic<bool> gArmed{false};
+std::atomic<bool> gStopRequested{false};
 std::atomic<const char*> gStage{"the program's loop"};
 
 // Appends text to a line being built in buf (of size `size`), keeping it
@@ -63,6 +65,18 @@ void OnDeadline(int)
     _exit(kMqStopOverdueStatus);
 }
 
+// The system's clock, whole: a signal's handler that interrupts it is the
+// caller's to look at.
+void Nanosleep(uint64_t ns)
+{
+    timespec wait{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
+    timespec left{};
+    while (nanosleep(&wait, &left) != 0 && errno == EINTR && !gStopRequested.load())
+        wait = left;
+}
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the handlers need a lock-free flag");
+
 } // namespace
 
 void InstallStopDeadline(const char* name)
@@ -80,6 +94,7 @@ void InstallStopDeadline(const char* name)
 
 void ArmStopDeadline()
 {
+    gStopRequested = true;
     if (!gInstalled.load() || gArmed.exchange(true))
         return;
     (void)alarm(kMqStopDeadlineSeconds);
@@ -94,4 +109,34 @@ void StopStage(const char* what)
 {
     if (what != nullptr)
         gStage = what;
+}
+
+void NoteStopRequest()
+{
+    gStopRequested = true;
+}
+
+bool StopRequested()
+{
+    return gStopRequested.load();
+}
+
+void ClearStopRequest()
+{
+    gStopRequested = false;
+}
+
+bool SleepUnlessStopped(uint64_t ns, void (*sleep)(uint64_t ns))
+{
+    constexpr uint64_t kStepNs = uint64_t(kStopLookMs) * 1000000ull;
+    if (sleep == nullptr)
+        sleep = Nanosleep;
+    for (uint64_t left = ns; left > 0;) {
+        if (gStopRequested.load())
+            return false;
+        const uint64_t step = left < kStepNs ? left : kStepNs;
+        sleep(step);
+        left -= step;
+    }
+    return !gStopRequested.load();
 }

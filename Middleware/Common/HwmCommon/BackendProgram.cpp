@@ -56,6 +56,7 @@ int cBackendProgram::Run(const BackendSettings& settings, cBackendOptions& optio
     (void)MqPrepareProcess();
     Use(settings, &options);
     SetUpLogger();
+    StopStage("the start-up");
     int status = options.Parse(argc, argv, mSettings.usage);
     if (status == 0 && mSettings.afterOptions)
         status = mSettings.afterOptions();
@@ -64,12 +65,16 @@ int cBackendProgram::Run(const BackendSettings& settings, cBackendOptions& optio
     // A stop while the address is awaited leaves as a stop in the loop does.
     if (!SettleAddress())
         return Finish(true);
+    // A stop during the set-up cuts its waits short; the loop then ends at
+    // once, and the program leaves as from a stop in the loop, whatever the
+    // stop kept from starting.
     const bool ok = SetUp();
     if (ok) {
+        StopStage("the program's loop");
         RunLoop();
         CleanUp();
     }
-    return Finish(ok);
+    return Finish(ok || MqStopRequested());
 }
 
 void cBackendProgram::SetUpLogger()
@@ -86,8 +91,8 @@ void cBackendProgram::Sleep(unsigned seconds)
 {
     if (mSettings.sleeper)
         mSettings.sleeper(seconds);
-    else
-        sleep(seconds); // a stop signal ends it early
+    else // a stop ends it early, also one another thread took
+        (void)SleepUnlessStopped(uint64_t(seconds) * 1000000000ull);
 }
 
 bool cBackendProgram::SettleAddress()

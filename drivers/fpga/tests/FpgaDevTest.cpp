@@ -3,6 +3,7 @@
 #include "FpgaCore.h"
 #include "FpgaGain.h"
 #include "FpgaReg.h"
+#include "StopDeadline.h"
 
 #include <cerrno>
 
@@ -148,6 +149,22 @@ TEST_F(FpgaDevTest, ResetSequenceOrderAndWaitsOnTheFakeClock)
     EXPECT_EQ(mClock.Now() - start, 3303000000ull); // 3 ms + 3 s + 300 ms
     const std::vector<SimAccess_t> writes = {
         {'W', 5, 0x7FFFFFFF}, {'W', 5, 0x7EFFFFFF}, {'W', 5, 0x7EFEFFFF}, {'W', 5, 0x3EFEFFFF}};
+    EXPECT_EQ(Writes(), writes);
+}
+
+// A program told to stop during its start leaves the sequence at the wait
+// the stop came in: the receive bits are off, the transmit bits untouched.
+TEST_F(FpgaDevTest, AStopEndsTheResetSequenceAtItsWait)
+{
+    SetReg(5, 0xFFFFFFFF);
+    cFpgaCore* core = cFpgaCore::GetInstance();
+    Mark();
+    const uint64_t start = mClock.Now();
+    mClock.At(start + 1000000000ull, [] { NoteStopRequest(); }); // one second into the 3 s wait
+    core->Reset();
+    ClearStopRequest();
+    EXPECT_LE(mClock.Now() - start, 1000000000ull + kStopLookMs * 1000000ull) << "the wait went on after the stop";
+    const std::vector<SimAccess_t> writes = {{'W', 5, 0x7FFFFFFF}, {'W', 5, 0x7EFFFFFF}};
     EXPECT_EQ(Writes(), writes);
 }
 

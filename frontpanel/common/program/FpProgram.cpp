@@ -64,36 +64,73 @@ void cFpProgram::InitStyles()
     cLabelStyle::Init();
 }
 
-void cFpProgram::ShowWindow(FpWindow& window)
+bool cFpProgram::ShowWindow(FpWindow& window)
 {
     Say("DovEvuZira: Initializing main Qt window.");
     window.init();
+    if (StoppedInStart())
+        return false;
     Say("DovEvuZira: Connecting slots by name (if any).");
     QMetaObject::connectSlotsByName(window.widget.get());
     Say("DovEvuZira: Showing window.");
     window.show();
+    return true;
+}
+
+bool cFpProgram::StoppedInStart()
+{
+    if (!MqStopRequested())
+        return false;
+    qDebug("Bye :)");
+    return true;
 }
 
 int cFpProgram::Run(int argc, char** argv)
 {
-    // A stop signal from now on ends the program in time.
+    // First thing: from now on SIGINT and SIGTERM note the stop and arm its
+    // deadline (CZMQ's handler off) until the Qt loop takes them over; a
+    // stop during the start ends it at its next step.
     InstallStopDeadline(mSettings.name);
-    // Before any socket: the process-wide limits a peer can reach, and the
-    // Qt loop, not CZMQ, takes SIGINT and SIGTERM.
+    MqInstallStopSignals();
+    // Before any socket: the process-wide limits a peer can reach.
     (void)MqPrepareProcess();
-    MqDisableCzmqSignalHandler();
     SetUpLogger();
+    StopStage("the start-up");
+    const int result = RunApplication(argc, argv);
+    if (mpLogger != nullptr && mSettings.logToSink) {
+        StopStage("the log sink");
+        mpLogger->DetachMq();
+    }
+    return result;
+}
 
+int cFpProgram::RunApplication(int argc, char** argv)
+{
+    if (StoppedInStart())
+        return 0;
     // The panels' own fonts, before Qt reads the machine's (it reads them
     // once): the tests lay the pages out in the same.
     (void)cPanelFonts::Use();
     QApplication app(argc, argv);
     InitStyles();
+    const int result = StoppedInStart() ? 0 : RunWindow(app, argc, argv);
+    StopStage("the Qt application");
+    return result;
+}
+
+int cFpProgram::RunWindow(QApplication& app, int argc, char** argv)
+{
     if (mSettings.announceWindow)
         Say("DovEvuZira: Creating main Qt window.");
     FpWindow window = mSettings.makeWindow(argc, argv);
-    ShowWindow(window);
+    const int result = !StoppedInStart() && ShowWindow(window) ? RunLoop(app, window) : 0;
+    StopStage("the window and its pages");
+    window.widget.reset();
+    return result;
+}
 
+int cFpProgram::RunLoop(QApplication& app, FpWindow& window)
+{
     cFpStopSignals stop;
     QObject::connect(&stop, &cFpStopSignals::sigStop, &app, [](int) {
         qDebug("Bye :)");
@@ -101,6 +138,9 @@ int cFpProgram::Run(int argc, char** argv)
     });
     if (!stop.Install())
         Say("ZEV_ERROR : SIGINT and SIGTERM are not handled.");
+    // A stop that came before the loop took the signals over ends here.
+    if (StoppedInStart())
+        return 0;
 
 #ifdef FP_TEST_INPUT
     cFpTestInput input(window.widget.get(), window.selectPage);
@@ -111,20 +151,11 @@ int cFpProgram::Run(int argc, char** argv)
         QTimer::singleShot(0, probe, [probe] { probe->Note("start"); });
 
     Say("DovEvuZira: Starting event loop.");
-    // The steps of the stop, each named for the deadline's line.
     StopStage("the Qt event loop");
     const int result = app.exec();
     // From here on the program is leaving: a further stop must not end it
     // by the default action before it ends with the loop's status.
     stop.IgnoreFromNowOn();
     Say("DovEvuZira: Event loop exited.");
-    if (mpLogger != nullptr && mSettings.logToSink) {
-        StopStage("the log sink");
-        mpLogger->DetachMq();
-    }
-    StopStage("the window and its pages");
-    window.widget.reset();
-    // The stop signals, the test input and the application go on return.
-    StopStage("the Qt application");
     return result;
 }

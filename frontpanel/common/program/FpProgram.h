@@ -2,13 +2,16 @@
 // The one skeleton of the front-panel programs' main() (Touchdeck, Barview,
 // Codecview, Metaview), as cBackendProgram is the daemons'. Run, in this
 // order, every console line on standard output:
-//   0. the stop's deadline (StopDeadline.h, under the program's name): a
+//   0. the stop's deadline (StopDeadline.h, under the program's name: a
 //      stop that does not finish in time ends the program with a line
-//      naming the step it was in;
+//      naming the step it was in) and SIGINT and SIGTERM noted as the stop
+//      request (MqInstallStopSignals, CZMQ's handler off), first thing: a
+//      stop from here until the loop takes the signals over (step 4) ends
+//      the start at its next step ("Bye :)" on Qt's debug stream, status 0,
+//      what was made goes as after the loop);
 //   1. the process settings (MqPrepareProcess: descriptor limit, mmap
-//      threshold) and CZMQ's signal handler off, before any socket; the
-//      logger (module name, level, sink, console) and the shared readers'
-//      loggers, before anything can log;
+//      threshold), before any socket; the logger (module name, level, sink,
+//      console) and the shared readers' loggers, before anything can log;
 //   2. the panels' own fonts (cPanelFonts), the QApplication; the banner
 //      line and "DovEvuZira: Initializing static classes."; the
 //      application font, the colour map, button and label styles;
@@ -24,18 +27,20 @@
 //      UNIT_FP_INPUT=1 (cFpTestInput), the probe's "start" event once the
 //      loop runs (cFpProbe, when UNIT_FP_PROBE is set);
 //   6. "DovEvuZira: Starting event loop.", the loop, "DovEvuZira: Event
-//      loop exited.", the log sink detached, the window deleted, then the
-//      application; the exit status is the loop's result (0 after a stop
+//      loop exited.", the window deleted, the application, the log sink
+//      detached; the exit status is the loop's result (0 after a stop
 //      signal or a quit). Once the loop has exited, SIGINT and SIGTERM are
 //      ignored: a further stop cannot change that status. Each step of the
-//      stop is named for the deadline's line ("the Qt event loop", "the log
-//      sink", "the window and its pages", "the Qt application").
+//      start and of the stop is named for the deadline's line ("the
+//      start-up", "the Qt event loop", "the window and its pages", "the Qt
+//      application", "the log sink").
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QApplication;
 class cFpProbe;
 class Logger;
 
@@ -87,7 +92,14 @@ public:
 private:
     void SetUpLogger();
     void InitStyles();
-    void ShowWindow(FpWindow& window);
+    // False when a stop came during the window's Init (not shown then).
+    bool ShowWindow(FpWindow& window);
+    // The steps of Run, each leaving early after a stop in the start.
+    int RunApplication(int argc, char** argv);
+    int RunWindow(QApplication& app, int argc, char** argv);
+    int RunLoop(QApplication& app, FpWindow& window);
+    // True ("Bye :)" on Qt's debug stream) once a stop was requested.
+    bool StoppedInStart();
 
     FpProgramSettings mSettings;
     Logger* mpLogger = nullptr;

@@ -4,18 +4,30 @@
 // while it stops, as from a supervisor or timeout(1), which sends it to the
 // process and again to its group. Whatever arrives then, the program must
 // end with its own status (exit 0 after a stop), never by the signal.
+//
+// And stopped during its start, at moments from its first instruction to its
+// loop: as soon as it takes SIGTERM (before that, a sanitizer build is still
+// in its runtime's start, tens of milliseconds, and no program can take a
+// signal: the earliest row waits for the signal's bit in /proc's SigCgt),
+// at a line of its start (a front panel's window being made, Rackd's logic
+// being reset) and a time into it. It must end in order with its stop
+// status within the supervisor's limit, a long wait of its start cut
+// short; the time it takes is printed against the goal of one second.
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/StopInStart.h"
 
 #include "MqNames.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +52,12 @@ struct Program_t
     // A back end runs once it beats with this key; a front panel once its
     // loop starts.
     const char* beatKey;
+    // The moments of its start a stop is tried at (beside the earliest,
+    // which every program has).
+    std::vector<StopMoment_t> moments;
+    // A line its start prints only after a long wait, which a stop before
+    // it must cut short.
+    const char* afterLongWait;
 };
 
 void PrintTo(const Program_t& program, std::ostream* out)
@@ -53,18 +71,33 @@ const std::vector<std::string> kCardEnv = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"};
 // No such interface: a back end then takes its board's link-local address.
 constexpr const char* kNoInterface = "unitnone0";
 
-const Program_t kPrograms[] = {
-    {"Touchdeck", TOUCHDECK_EXE, {"Dual"}, kPanelEnv, nullptr},
-    {"Barview", BARVIEW_EXE, {"LeftMeterDisplay"}, kPanelEnv, nullptr},
-    {"Codecview", CODECVIEW_EXE, {}, kPanelEnv, nullptr},
-    {"Metaview", METAVIEW_EXE, {}, kPanelEnv, nullptr},
-    {"Rackd", RACKD_EXE, {"-s", "0", "-i", kNoInterface}, kMainEnv, "Rackd"},
-    {"Loudd", LOUDD_EXE, {"-m", "0", "-s", "0", "-i", kNoInterface}, kMainEnv, "Loudd"},
-    {"Cardd", CARDD_EXE, {"-s", "1", "-p", "1", "-i", kNoInterface}, kCardEnv, "Cardd"},
-    {"Cardloud", CARDLOUD_EXE, {"-m", "1", "-c", "1", "-s", "1", "-i", kNoInterface}, kCardEnv, "Cardloud1"},
+using At = StopMoment_t::At;
+const StopMoment_t kAt250ms{"At250ms", At::Time, nullptr, Millis(250)};
+// A front panel's window made, its pages and subscribers not yet.
+const std::vector<StopMoment_t> kPanelMoments = {
+    {"InTheWindowsInit", At::Line, "DovEvuZira: Initializing main Qt window."},
+};
+// Rackd's start spends seconds in the logic's reset sequence, whose waits
+// follow its receive bits' lines; its transmit bits' lines come after them.
+const std::vector<StopMoment_t> kRackdMoments = {
+    {"InTheLogicsReset", At::Line, "Finally  RX"},
+    {"At2000ms", At::Time, nullptr, Millis(2000)},
 };
 
-class StopSignalsProcessTest : public cRunRootTest, public ::testing::WithParamInterface<Program_t>
+const Program_t kPrograms[] = {
+    {"Touchdeck", TOUCHDECK_EXE, {"Dual"}, kPanelEnv, nullptr, kPanelMoments, nullptr},
+    {"Barview", BARVIEW_EXE, {"LeftMeterDisplay"}, kPanelEnv, nullptr, kPanelMoments, nullptr},
+    {"Codecview", CODECVIEW_EXE, {}, kPanelEnv, nullptr, kPanelMoments, nullptr},
+    {"Metaview", METAVIEW_EXE, {}, kPanelEnv, nullptr, kPanelMoments, nullptr},
+    {"Rackd", RACKD_EXE, {"-s", "0", "-i", kNoInterface}, kMainEnv, "Rackd", kRackdMoments, "Finally  TX"},
+    {"Loudd", LOUDD_EXE, {"-m", "0", "-s", "0", "-i", kNoInterface}, kMainEnv, "Loudd", {kAt250ms}, nullptr},
+    {"Cardd", CARDD_EXE, {"-s", "1", "-p", "1", "-i", kNoInterface}, kCardEnv, "Cardd", {kAt250ms}, nullptr},
+    {"Cardloud", CARDLOUD_EXE, {"-m", "1", "-c", "1", "-s", "1", "-i", kNoInterface}, kCardEnv, "Cardloud1",
+     {kAt250ms}, nullptr},
+};
+
+// Both boards, the log sink and the heartbeat monitor, and the program.
+class cStopFixture : public cRunRootTest
 {
 protected:
     void SetUp() override
@@ -89,13 +122,18 @@ protected:
             mProgram.Stop(Millis(5000));
     }
 
-    void StartRunning(const Program_t& p)
+    void Start(const Program_t& p)
     {
         std::vector<std::string> argv{p.path};
         argv.insert(argv.end(), p.args.begin(), p.args.end());
         cProcess::Options options;
         options.env = p.env;
         ASSERT_TRUE(mProgram.Start(argv, options)) << mProgram.StartError();
+    }
+
+    void StartRunning(const Program_t& p)
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(p));
         if (p.beatKey != nullptr) {
             ASSERT_TRUE(mMon.WaitForBeat(p.beatKey, kStart)) << mProgram.Describe();
         } else {
@@ -107,6 +145,10 @@ protected:
     cFakeLogSink mSink;
     cFakeHbMon mMon;
     cProcess mProgram;
+};
+
+class StopSignalsProcessTest : public cStopFixture, public ::testing::WithParamInterface<Program_t>
+{
 };
 
 TEST_P(StopSignalsProcessTest, FurtherStopsWhileStoppingLeaveItsOwnExitStatus)
@@ -128,5 +170,55 @@ TEST_P(StopSignalsProcessTest, FurtherStopsWhileStoppingLeaveItsOwnExitStatus)
 
 INSTANTIATE_TEST_SUITE_P(Programs, StopSignalsProcessTest, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<Program_t>& row) { return row.param.name; });
+
+struct StartRow_t
+{
+    const Program_t* program;
+    StopMoment_t moment;
+};
+
+void PrintTo(const StartRow_t& row, std::ostream* out)
+{
+    *out << row.program->name << " " << row.moment.name;
+}
+
+std::vector<StartRow_t> StartRows()
+{
+    std::vector<StartRow_t> rows;
+    for (const Program_t& p : kPrograms) {
+        rows.push_back({&p, {"TakesSigterm", At::TakesSignal}});
+        for (const StopMoment_t& m : p.moments)
+            rows.push_back({&p, m});
+    }
+    return rows;
+}
+
+class StopInStartProcessTest : public cStopFixture, public ::testing::WithParamInterface<StartRow_t>
+{
+};
+
+TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
+{
+    const Program_t& p = *GetParam().program;
+    ASSERT_NO_FATAL_FAILURE(Start(p));
+    const auto started = std::chrono::steady_clock::now();
+    const StopInStart_t stop = StopInStart(mProgram, started, GetParam().moment, SIGTERM, kStart, kStop);
+    std::printf("stop in start: %s %s: %s (goal %.0f s)\n", p.name, GetParam().moment.name, stop.Describe().c_str(),
+                kStopInStartGoalS);
+    ASSERT_TRUE(stop.sent) << stop.Describe() << "\n" << mProgram.Describe();
+    ASSERT_TRUE(stop.status) << stop.Describe() << "\n" << mProgram.Describe();
+    EXPECT_TRUE(stop.status->CleanExit()) << stop.Describe() << "\n" << mProgram.Describe();
+    EXPECT_LT(stop.tookS, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    if (p.afterLongWait != nullptr) {
+        EXPECT_EQ((mProgram.Stdout() + mProgram.Stderr()).find(p.afterLongWait), std::string::npos)
+            << "the stop did not cut its start's wait short\n"
+            << mProgram.Describe();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StopInStartProcessTest, ::testing::ValuesIn(StartRows()),
+                         [](const ::testing::TestParamInfo<StartRow_t>& row) {
+                             return std::string(row.param.program->name) + "_" + row.param.moment.name;
+                         });
 
 } // namespace

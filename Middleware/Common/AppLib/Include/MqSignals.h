@@ -10,7 +10,10 @@
 // SIGTERM then set the stop request, which ends a running reactor loop (the
 // loop and the readers check it) and which long waits before the loop check
 // with MqStopRequested. The handler only stores flags and arms the stop's
-// deadline (StopDeadline.h; async-signal-safe).
+// deadline (StopDeadline.h; async-signal-safe). The front panels take it
+// first thing too, until their Qt loop takes the signals over.
+//
+// The stop request is StopDeadline.h's: the platform's waits see it.
 void MqDisableCzmqSignalHandler();
 
 // CZMQ's handler off, ours on for SIGINT and SIGTERM.

@@ -10,7 +10,14 @@
 //
 // The programs say where their stop is (StopStage): the last step named is
 // the one that did not finish. Everything here is async-signal-safe but
-// InstallStopDeadline.
+// InstallStopDeadline and SleepUnlessStopped.
+//
+// The stop request lives here too, below every layer, so that a long wait
+// of a program's start (the logic's settling times behind the platform's
+// clock, a retry's pause) can end early when a stop comes: a program that
+// is told to stop during its start ends in order and in time.
+
+#include <cstdint>
 
 // Seconds from the first stop signal to the forced end.
 constexpr unsigned kMqStopDeadlineSeconds = 4;
@@ -21,11 +28,27 @@ constexpr int kMqStopOverdueStatus = 70;
 // Puts the deadline's handler in place (SIGALRM) and keeps the program's
 // name for its line (at most 31 characters are kept). First thing in main.
 void InstallStopDeadline(const char* name);
-// Arms the deadline once: later calls change nothing. From a stop signal's
-// handler. Nothing happens before InstallStopDeadline.
+// From a stop signal's handler: notes the stop request (StopRequested) and
+// arms the deadline once (later calls change nothing). Before
+// InstallStopDeadline only the request is noted.
 void ArmStopDeadline();
 // True once the deadline was armed.
 bool StopDeadlineArmed();
 // The step the stop is in now; `what` must live as long as the program (a
 // literal, a type's name).
 void StopStage(const char* what);
+
+// The stop request without a deadline: the program's own (MqRequestStop).
+void NoteStopRequest();
+// True once a stop signal or the program asked for the stop.
+bool StopRequested();
+// Forgets the request (tests).
+void ClearStopRequest();
+
+// How often a wait looks at the stop request: a signal's handler cannot
+// wake a wait that has not begun yet, nor one on another thread.
+constexpr unsigned kStopLookMs = 20;
+// Waits `ns` nanoseconds through `sleep` (the system's clock when null) in
+// steps of kStopLookMs, or less once a stop was requested; false when a
+// stop was requested (before the wait or during it).
+bool SleepUnlessStopped(uint64_t ns, void (*sleep)(uint64_t ns) = nullptr);

@@ -12,8 +12,11 @@
 // %s : %s @ slot %d"), set-up (the first objects, reactor, message folder,
 // slot, the program's setUp, heartbeat and its monitor's topics, one-second
 // timer), the loop, clean-up, the exit line, logger detached. Status 0 when
-// the loop ran (or a stop arrived before it), setUpFailureStatus when set-up
-// failed.
+// the loop ran (or a stop arrived before it, even one that kept the set-up
+// from finishing), setUpFailureStatus when set-up failed. A stop during the
+// start cuts its waits short (the address's retry here, the program's own
+// through StopDeadline.h's request); the steps of the start and of the
+// stop are named for the stop's deadline.
 //
 // A program's start-up order (StartUpOrder.h) is framed by the skeleton's:
 // FirstObjects, made before the program's reactor, and LastObjects, made
@@ -84,7 +87,7 @@ struct BackendSettings
 
     // Seams for tests: the interface query and the wait between retries.
     AddressQuery queryAddress = nullptr;           // null: the interface's own
-    std::function<void(unsigned seconds)> sleeper; // null: sleep()
+    std::function<void(unsigned seconds)> sleeper; // null: SleepUnlessStopped
 };
 
 class cBackendProgram : public cLogSite<cBackendProgram>

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -140,6 +142,29 @@ TEST_F(BackendProgramTest, StopWhileWaitingForTheAddressEndsTheWait)
     program->Use(s, nullptr);
     EXPECT_FALSE(program->SettleAddress());
     EXPECT_EQ(sleeps, 1);
+}
+
+// The wait between retries ends once a stop is requested, also when the
+// signal went to another thread of the program and never interrupted it.
+TEST_F(BackendProgramTest, StopFromAnotherThreadEndsTheWaitForTheAddress)
+{
+    gAnswers = {{true, "300.1.1.1"}};
+    gAsked = 0;
+    BackendSettings s;
+    s.retryAddress = true;
+    s.queryAddress = FakeQuery;
+    cBackendProgram* program = cBackendProgram::GetInstance();
+    program->Use(s, nullptr);
+    std::thread stop([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        MqRequestStop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const bool settled = program->SettleAddress();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    stop.join();
+    EXPECT_FALSE(settled);
+    EXPECT_LT(waited, cBackendProgram::kAddressRetrySeconds / 2.0) << "the retry's wait went on after the stop";
 }
 
 // --- whole runs -------------------------------------------------------------

@@ -1,0 +1,63 @@
+#pragma once
+// A stop signal at a chosen moment of a program's start, for the process
+// tests of the programs' start-up: sent once the program takes the signal
+// (its own handler in place), at its first line of output, at a given line,
+// or a time after its start; then the program's end is awaited and timed.
+//
+// A program cannot take a signal before its main runs: a sanitizer build
+// spends tens of milliseconds (hundreds on loaded cores) in its runtime and
+// the libraries' constructors first. A time that comes before the program
+// takes the signal is therefore put off until it does (the result says so);
+// the other moments are taken as they come, whatever the program can take.
+
+#include "testsupport/Process.h"
+#include "testsupport/Wait.h"
+
+#include "StopDeadline.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace testsupport {
+
+// How long the unit's supervisor lets a program stop before it kills it.
+constexpr double kSupervisorLimitS = kMqStopDeadlineSeconds + 1.0;
+// What a stop during the start aims at: within a second of the signal.
+constexpr double kStopInStartGoalS = 1.0;
+
+// True when the process catches `signal` with a handler of its own (the
+// signal's bit in SigCgt of /proc/<pid>/status); false once it has ended.
+bool CatchesSignal(pid_t pid, int signal);
+
+struct StopMoment_t
+{
+    enum class At {
+        TakesSignal, // as soon as the program catches the signal
+        FirstLine,   // at its first output, on either stream
+        Line,        // once `line` appeared on either stream
+        Time,        // `time` after its start
+    };
+    const char* name; // the row's name: "TakesSigterm", "FirstLine", "At1000ms"
+    At at;
+    const char* line = nullptr;
+    Millis time{0};
+};
+
+struct StopInStart_t
+{
+    bool sent = false;       // the signal went out while the program ran
+    bool putOff = false;     // a Time moment waited for the program's handler
+    double sentAtS = 0.0;    // from the start to the signal
+    double tookS = 0.0;      // from the signal to the end (or the end of the wait)
+    std::optional<ExitStatus> status; // none when it still runs
+    std::string Describe() const;
+};
+
+// Started at `started` (when cProcess::Start returned): waits (up to
+// `reach`) for the moment, sends `signal` and waits up to `end` for the
+// program to end.
+StopInStart_t StopInStart(cProcess& program, std::chrono::steady_clock::time_point started,
+                          const StopMoment_t& moment, int signal, Millis reach, Millis end);
+
+} // namespace testsupport
