@@ -38,7 +38,8 @@
 # that time are printed ("run: stop test: ..."). --stats N writes
 # every program's CPU (% of one core) and resident memory every N s to
 # DIR/stats.txt, and at the end each one's steady figures (after the first
-# 20 s) beside the unit's goals. --no-build skips set-up and build and takes
+# 20 s) beside the unit's goals, which are judged: a program past its goal
+# fails the run (a measurement of this machine: run it on a Release build). --no-build skips set-up and build and takes
 # the programs from --build-dir (a test build tree works too).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -639,12 +640,11 @@ fi
 
 # Every program's CPU and resident memory from /proc, every $stats s:
 # DIR/stats.txt holds the latest sample of each and, once the run ends, the
-# steady figures beside the goals. The figures are what the processes used
-# on this machine, among everything else it runs: a measurement, not part
-# of the verdict.
+# steady figures beside the goals, judged at the end. The figures are what
+# the processes used on this machine, among everything else it runs.
 warm_up=20
 stats_due=0
-declare -A stat_pid stat_ticks stat_at first_ticks first_at last_cpu rss peak_cpu
+declare -A stat_pid stat_ticks stat_at first_ticks first_at last_cpu rss peak_cpu goal_verdict
 # Builtins only, no subshell, as stats_ticks: the sampler runs inside the
 # main loop's second on a machine the unit itself loads. Each helper leaves
 # its answer in a variable.
@@ -691,7 +691,7 @@ stats_sample() { # seconds since start-up
   stats_write "$1"
 }
 stats_write() { # seconds since start-up
-  local i steady goal percent tenths
+  local i steady goal percent tenths met cpu_goal mib_goal
   {
     printf '# %s s after start-up; CPU in %% of one core over the last %s s, resident memory in MiB\n' "$1" "$stats"
     printf '%-20s %-8s %8s %10s %10s %12s  %s\n' program pid "CPU %" "RSS MiB" "steady %" "steady max %" "goal"
@@ -702,16 +702,26 @@ stats_write() { # seconds since start-up
         stats_percent $((stat_ticks[$i] - first_ticks[$i])) $((stat_at[$i] - first_at[$i]))
         steady=$percent
       fi
-      # The unit's goals: back-end daemons, front panels, streaming (per stream).
+      # The unit's goals: back-end daemons, front panels, streaming (per
+      # stream: Audiocast's one, Cardcast's five), judged on the steady CPU
+      # share and the resident memory now.
       case ${names[i]} in
-        Rackd | Loudd | Cardd | Cardloud-*) goal="< 2 %, < 20 MiB" ;;
-        Touchdeck | Barview-* | Codecview | Metaview) goal="< 10 %" ;;
-        Audiocast | Cardcast) goal="< 10 % per stream" ;;
-        *) goal="" ;;
+        Rackd | Loudd | Cardd | Cardloud-*) goal="< 2 %, < 20 MiB" cpu_goal=200 mib_goal=20 ;;
+        Touchdeck | Barview-* | Codecview | Metaview) goal="< 10 %" cpu_goal=1000 mib_goal=0 ;;
+        Audiocast) goal="< 10 % per stream" cpu_goal=1000 mib_goal=0 ;;
+        Cardcast) goal="< 10 % per stream" cpu_goal=5000 mib_goal=0 ;;
+        *) goal="" cpu_goal=0 mib_goal=0 ;;
       esac
       tenths=$(((${rss[$i]:-0} * 10 + 512) / 1024))
+      met=
+      if [ -n "$goal" ] && [ "$steady" != - ]; then
+        met=met
+        [ $((10#${steady/./})) -lt $cpu_goal ] || met="NOT met"
+        [ $mib_goal -eq 0 ] || [ $tenths -lt $((mib_goal * 10)) ] || met="NOT met"
+        goal_verdict[$i]=$met
+      fi
       printf '%-20s %-8s %8s %10s %10s %12s  %s\n' "${names[i]}" "${stat_pid[$i]}" "${last_cpu[$i]:--}" \
-        "$((tenths / 10)).$((tenths % 10))" "$steady" "${peak_cpu[$i]:--}" "$goal"
+        "$((tenths / 10)).$((tenths % 10))" "$steady" "${peak_cpu[$i]:--}" "$goal${met:+: $met}"
     done
   } >"$root/.stats.txt" && mv -f "$root/.stats.txt" "$root/stats.txt"
 }
@@ -963,6 +973,10 @@ fi
 if [ -n "$stats" ] && [ -f "$root/stats.txt" ]; then
   say "CPU and resident memory of each program ($root/stats.txt):"
   sed 's/^/run:   /' "$root/stats.txt"
+  # The goals it printed are judged: a program past its goal fails the run.
+  for i in "${!goal_verdict[@]}"; do
+    [ "${goal_verdict[$i]}" = met ] || failed+=("$(who "$i") past its goal of CPU or memory (see the figures above)")
+  done
 fi
 say "logs: $root/main/logs, $root/card/logs"
 

@@ -122,6 +122,12 @@ END {
       else
         goaltext = "< " gv[1] "%" (gv[3] == 1 ? " a stream" : "") ": " (mean < gv[1] ? "met" : "NOT met")
       if (gv[2] > 0) goaltext = goaltext ", < " gv[2] " MB: " (to >= 0 && mb(to) < gv[2] ? "met" : "NOT met")
+      # A goal printed is a goal judged.
+      if (goaltext ~ /NOT met/) {
+        failures++
+        why[failures] = sprintf("%s past its goal: %.2f %% of a core on average, %s MB at the end (%s)", name, mean,
+                                (to >= 0 ? sprintf("%.2f", mb(to)) : "-"), goaltext)
+      }
     }
     printf "%-24s %7s %7s %9s %9s %9s %9s  %-22s %s\n", name,
       (mean >= 0 ? sprintf("%.2f", mean) : "-"), (count > 0 ? sprintf("%.2f", high) : "-"),

@@ -19,11 +19,14 @@
 // figure kMqSettleAfter after the watch began (after its start-up, however
 // much that took), never more than one headroom above its figure at the
 // first sample (a peer that floods it from the start gains no more). Until
-// then it stands a headroom above the first sample. The headroom is far
-// above anything a program of the unit grows by in running (large presets,
-// pages, loudness history, queues of large documents: a few tens of MiB
-// at most) and far below what the boards have: only a peer's attack
-// reaches it. Tests narrow it through the environment (MqCeilingSettings).
+// then it stands a headroom above the first sample. The headroom is above
+// anything a program of the unit grows by in running (large presets,
+// pages, loudness history, queues of large documents: a few tens of MiB at
+// most; none reached it in a soak of the whole unit) and small
+// enough that the main board's eight long-running programs together stay
+// within what the board holds (README.md, "What it does not do"): only a
+// peer's attack reaches it. Tests narrow it through the environment
+// (MqCeilingSettings).
 
 #include <chrono>
 #include <cstddef>
@@ -46,7 +49,7 @@ size_t MqHeapInUse();
 // when connections ended or the ceiling is passed.
 void MqReturnFreedMemory();
 
-constexpr size_t kMqHeapHeadroom = size_t{256} << 20;
+constexpr size_t kMqHeapHeadroom = size_t{48} << 20;
 constexpr auto kMqSettleAfter = std::chrono::seconds(30);
 constexpr auto kMqHeapSampleEvery = std::chrono::milliseconds(100);
 // Growth between two samples that counts as a peer still sending: what a
