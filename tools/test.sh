@@ -46,16 +46,27 @@ lowest='echo 19 > /proc/self/autogroup 2>/dev/null || true'
 background=()
 trap 'for group in "${background[@]}"; do kill -- -"$group" 2>/dev/null || true; done' EXIT
 
+# A background build: its folder, its target, then its configure options;
+# its pid goes to $built_pid. Its own process group, so a failed suite stops
+# the whole build.
+background_build() {
+  local dir=$1 target=$2
+  shift 2
+  mkdir -p "$dir"
+  nice -n 19 setsid bash -c "$lowest"'
+    cmake -S "$1" -B "$2" "${@:5}" &&
+    cmake --build "$2" -j "$3" --target "$4"' "$target-build" "$top" "$dir" "$jobs" "$target" "$@" \
+    > "$dir/build.log" 2>&1 &
+  built_pid=$!
+  background+=("$built_pid")
+}
+
 tsanning=0
 if [ "${UNIT_SKIP_TSAN:-0}" != 1 ]; then
   tsanning=1
-  mkdir -p "$tsan"
-  nice -n 19 setsid bash -c "$lowest"'
-    cmake -S "$1" -B "$2" "${@:4}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON -DUNIT_BENCH=OFF &&
-    cmake --build "$2" -j "$3" --target threads_all' tsan-build "$top" "$tsan" "$jobs" "${generator[@]}" \
-    > "$tsan/build.log" 2>&1 &
-  tsan_build=$!
-  background+=("$tsan_build")
+  background_build "$tsan" threads_all "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON \
+    -DUNIT_BENCH=OFF
+  tsan_build=$built_pid
 else
   echo "test: UNIT_SKIP_TSAN=1, the ThreadSanitizer build not run"
 fi
@@ -63,14 +74,9 @@ fi
 fuzzing=0
 if command -v clang++ >/dev/null && [ "${UNIT_SKIP_FUZZ:-0}" != 1 ]; then
   fuzzing=1
-  mkdir -p "$fuzz"
-  # Its own process group, so a failed suite stops the whole build.
-  CC=clang CXX=clang++ nice -n 19 setsid bash -c "$lowest"'
-    cmake -S "$1" -B "$2" "${@:4}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_FUZZ=ON -DUNIT_BENCH=OFF &&
-    cmake --build "$2" -j "$3" --target fuzz_all' fuzz-build "$top" "$fuzz" "$jobs" "${generator[@]}" \
-    > "$fuzz/build.log" 2>&1 &
-  fuzz_build=$!
-  background+=("$fuzz_build")
+  CC=clang CXX=clang++ background_build "$fuzz" fuzz_all "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DUNIT_FUZZ=ON -DUNIT_BENCH=OFF
+  fuzz_build=$built_pid
 else
   echo "test: clang not found or UNIT_SKIP_FUZZ=1, fuzz targets not run"
 fi
@@ -78,13 +84,9 @@ fi
 releasing=0
 if [ "${UNIT_SKIP_RELEASE:-0}" != 1 ]; then
   releasing=1
-  mkdir -p "$release"
-  nice -n 19 setsid bash -c "$lowest"'
-    cmake -S "$1" -B "$2" "${@:4}" -DCMAKE_BUILD_TYPE=Release -DUNIT_UNITY=OFF -DUNIT_BENCH=OFF &&
-    cmake --build "$2" -j "$3" --target release_programs' release-build "$top" "$release" "$jobs" "${generator[@]}" \
-    > "$release/build.log" 2>&1 &
-  release_build=$!
-  background+=("$release_build")
+  background_build "$release" release_programs "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DUNIT_UNITY=OFF \
+    -DUNIT_BENCH=OFF
+  release_build=$built_pid
 else
   echo "test: UNIT_SKIP_RELEASE=1, the tests against the Release programs not run"
 fi
