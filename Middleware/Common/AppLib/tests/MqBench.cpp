@@ -45,11 +45,9 @@
 //   their shares of a core (core_ppm, plain_ppm, ratio), the watch thread's
 //   alone (watch_ppm; watch_per_rest, its time over the rest of its
 //   program's; rest_ratio, the core program without it against the plain
-//   one), and its wakes and its time per wake against that of a thread of
-//   this process that only wakes as often (bare_us_per_wake, wake_ratio:
-//   what a wake costs on this machine, the watch's floor). Rows: local
-//   peers only (every wake of the watch is then the memory sample's: the
-//   sample as the watch pays it), kProgramReceiving remote subscribers
+//   one), and its wakes and its time per wake. Rows: local peers only
+//   (every wake of the watch is then the memory sample's: the sample as
+//   the watch pays it), kProgramReceiving remote subscribers
 //   taking the states at the unit's pace, and kProgramIdle remote
 //   subscribers that subscribed and stay idle (the core's publisher keeps
 //   kMqPublisherPeers connections and refuses the rest at its port;
@@ -96,7 +94,6 @@
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -1172,46 +1169,6 @@ struct ShareSamples
     }
 };
 
-// A thread of this process that only wakes, every kMqHeapSampleEvery: what
-// a wake itself costs on this machine, the floor of the watch's.
-class cBareWake
-{
-public:
-    cBareWake()
-        : mThread([this] {
-              mTid = static_cast<pid_t>(syscall(SYS_gettid));
-              const int ms = static_cast<int>(std::chrono::milliseconds(kMqHeapSampleEvery).count());
-              while (!mStop)
-                  poll(nullptr, 0, ms);
-          })
-    {
-        while (mTid == 0)
-            std::this_thread::yield();
-    }
-    ~cBareWake()
-    {
-        mStop = true;
-        mThread.join();
-    }
-    cBareWake(const cBareWake&) = delete;
-    cBareWake& operator=(const cBareWake&) = delete;
-
-    // Its CPU time (ns) and its runs so far.
-    std::pair<double, double> Read() const
-    {
-        unsigned long long ns = 0;
-        unsigned long long waited = 0;
-        unsigned long long runs = 0;
-        std::ifstream("/proc/self/task/" + std::to_string(mTid) + "/schedstat") >> ns >> waited >> runs;
-        return {static_cast<double>(ns), static_cast<double>(runs)};
-    }
-
-private:
-    std::atomic<bool> mStop{false};
-    std::atomic<pid_t> mTid{0};
-    std::thread mThread;
-};
-
 // Waits until both programs' remote subscribers have joined, or a deadline.
 void JoinRemotes(cWatchedProgram& core, cWatchedProgram& plain)
 {
@@ -1244,19 +1201,14 @@ void BM_ProgramWatch(benchmark::State& state, ProgramRow row)
     DrainUntil(items, Clock::now() + ProgramWindow() / 2); // past the join's burst
     ShareSamples withWatch;
     ShareSamples without;
-    std::vector<double> bare;
-    const cBareWake waker;
     for (auto _ : state) {
         const auto start = Clock::now();
         const CpuNs core0 = ReadCpu(core.Pid());
         const CpuNs plain0 = ReadCpu(plain.Pid());
-        const auto bare0 = waker.Read();
         DrainUntil(items, start + ProgramWindow());
         const double wallNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         withWatch.Add(core0, ReadCpu(core.Pid()), wallNs);
         without.Add(plain0, ReadCpu(plain.Pid()), wallNs);
-        const auto bare1 = waker.Read();
-        bare.push_back(bare1.second > bare0.second ? (bare1.first - bare0.first) / (bare1.second - bare0.second) : 0);
     }
     core.End();
     plain.End();
@@ -1270,8 +1222,6 @@ void BM_ProgramWatch(benchmark::State& state, ProgramRow row)
     state.counters["watch_per_rest"] = Median(withWatch.watchPerRest);
     state.counters["watch_wakes_per_s"] = Median(withWatch.wakes);
     state.counters["watch_us_per_wake"] = Median(withWatch.perWake) * 1e6;
-    state.counters["bare_us_per_wake"] = Median(bare) * 1e-3;
-    state.counters["wake_ratio"] = Median(bare) > 0 ? Median(withWatch.perWake) * 1e9 / Median(bare) : 0;
     state.counters["rest_ratio"] = base > 0 ? (with - watch) / base : 0;
 }
 
