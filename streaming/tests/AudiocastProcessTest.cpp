@@ -82,10 +82,8 @@ protected:
             return;
         UNIT_REQUIRE_VETH_SANDBOX();
         std::string error;
-        ASSERT_TRUE(StartBed(mRunRoot.Path(), kBedToken, kBedPath, &mCerts, &mServer, &error)) << error;
+        ASSERT_TRUE(StartProcessBed(mRunRoot.Path(), &mCerts, &mServer, &mConfig, &error)) << error;
         ASSERT_NO_FATAL_FAILURE(StartFakes());
-        mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
-        WriteBedConfig(mConfig, ProcessTestConfig(mServer.Port(), mCerts.CaFile()));
     }
 
     void TearDown() override

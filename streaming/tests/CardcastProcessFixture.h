@@ -170,12 +170,10 @@ protected:
             return;
         UNIT_REQUIRE_VETH_SANDBOX();
         std::string error;
-        ASSERT_TRUE(StartBed(mRunRoot.Path(), kBedToken, kBedPath, &mCerts, &mServer, &error)) << error;
+        ASSERT_TRUE(StartProcessBed(mRunRoot.Path(), &mCerts, &mServer, &mConfig, &error)) << error;
         ASSERT_NO_FATAL_FAILURE(StartRackdFake());
         ASSERT_NO_FATAL_FAILURE(StartCardd());
         ASSERT_NO_FATAL_FAILURE(StartCardloud());
-        mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
-        WriteConfig(true);
     }
 
     void TearDown() override

@@ -58,9 +58,7 @@ protected:
             return;
         UNIT_REQUIRE_VETH_SANDBOX();
         std::string error;
-        ASSERT_TRUE(StartBed(mRunRoot.Path(), kBedToken, kBedPath, &mCerts, &mServer, &error)) << error;
-        mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
-        WriteBedConfig(mConfig, ProcessTestConfig(mServer.Port(), mCerts.CaFile()));
+        ASSERT_TRUE(StartProcessBed(mRunRoot.Path(), &mCerts, &mServer, &mConfig, &error)) << error;
     }
 
     void TearDown() override

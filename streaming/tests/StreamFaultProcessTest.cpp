@@ -106,9 +106,7 @@ protected:
             return;
         UNIT_REQUIRE_VETH_SANDBOX();
         std::string error;
-        ASSERT_TRUE(StartBed(mRunRoot.Path(), kBedToken, kBedPath, &mCerts, &mServer, &error)) << error;
-        mConfig = mRunRoot.Path() + "/Vardo.ExternalMqConf.json";
-        WriteBedConfig(mConfig, ProcessTestConfig(mServer.Port(), mCerts.CaFile()));
+        ASSERT_TRUE(StartProcessBed(mRunRoot.Path(), &mCerts, &mServer, &mConfig, &error)) << error;
         if (IsCardcast()) {
             ASSERT_TRUE(mRackd.Start({MqTcpEndpoint(mqnames::kMainBoardAddress, mqnames::kHwmStatesPort)}, Millis(200)));
             mRackd.SetMessages(
@@ -665,7 +663,7 @@ TEST_P(SessionRestoredProcessTest, TheBroadcastIsDeletedAndWatchedUntilGone)
         EXPECT_EQ(r.path, std::string("/WebRTCAppEE/rest/v2/broadcasts/") + kCardcast.streamId);
         EXPECT_EQ(r.accept, "application/json");
     }
-    EXPECT_EQ(methods, c.methods);
+    EXPECT_EQ(methods, c.methods) << mProgram.Stdout();
     // A GET follows the one before it two seconds later at the earliest.
     for (size_t i = 1; i < rest.size(); ++i)
         if (rest[i].method == "GET" && rest[i - 1].method == "GET") {

@@ -75,6 +75,16 @@ BedConfig_t ProcessTestConfig(unsigned port, const std::string& caFile)
     return config;
 }
 
+bool StartProcessBed(const std::string& folder, streampeer::cServerCertificates* certs,
+                     streampeer::cMediaServerStandIn* server, std::string* config, std::string* error)
+{
+    if (!StartBed(folder, kBedToken, kBedPath, certs, server, error))
+        return false;
+    *config = folder + "/Vardo.ExternalMqConf.json";
+    WriteBedConfig(*config, ProcessTestConfig(server->Port(), certs->CaFile()));
+    return true;
+}
+
 FakeMessage CardMeterMessage(const int16_t* peaks, const int16_t* averages, uint32_t phase, uint32_t validSources)
 {
     std::string p, a;

@@ -57,6 +57,13 @@ void WriteBedConfig(const std::string& file, const BedConfig_t& config);
 // server with the account above, trusting caFile (nothing when empty).
 BedConfig_t ProcessTestConfig(unsigned port, const std::string& caFile);
 
+// The process tests' bed: StartBed in `folder` with kBedToken and kBedPath,
+// then ProcessTestConfig trusting the bed's CA written to *config
+// (folder/Vardo.ExternalMqConf.json, where the publishers are told to read
+// it).
+bool StartProcessBed(const std::string& folder, streampeer::cServerCertificates* certs,
+                     streampeer::cMediaServerStandIn* server, std::string* config, std::string* error);
+
 // "ProbeMeterData-1" as the card's manager sends it: 16 peaks, 16
 // averages, the phase mask, the clock lock word 1, the valid sources and a
 // preset count.
