@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
@@ -77,6 +78,15 @@ void Nanosleep(uint64_t ns)
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the handlers need a lock-free flag");
 
+// Exit handlers run newest first, so this one, put in place first thing in
+// main, runs once every handler of the program has (CZMQ's end, the
+// singletons): what follows is the runtime's own, in a sanitizer build its
+// leak check, whose time is the sanitizer's and not the stop's.
+void OnLastExitHandler()
+{
+    (void)alarm(0);
+}
+
 } // namespace
 
 void InstallStopDeadline(const char* name)
@@ -88,8 +98,8 @@ void InstallStopDeadline(const char* name)
     struct sigaction action = {};
     action.sa_handler = OnDeadline;
     sigemptyset(&action.sa_mask);
-    if (sigaction(SIGALRM, &action, nullptr) == 0)
-        gInstalled = true;
+    if (sigaction(SIGALRM, &action, nullptr) == 0 && !gInstalled.exchange(true))
+        (void)std::atexit(OnLastExitHandler);
 }
 
 void ArmStopDeadline()

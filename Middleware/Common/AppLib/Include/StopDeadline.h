@@ -26,7 +26,10 @@ constexpr unsigned kMqStopDeadlineSeconds = 4;
 constexpr int kMqStopOverdueStatus = 70;
 
 // Puts the deadline's handler in place (SIGALRM) and keeps the program's
-// name for its line (at most 31 characters are kept). First thing in main.
+// name for its line (at most 31 characters are kept). First thing in main:
+// it also puts in place the exit handler that runs after every other of
+// the program's and ends the deadline there (what runs after it is the
+// runtime's own: a sanitizer build's leak check).
 void InstallStopDeadline(const char* name);
 // From a stop signal's handler: notes the stop request (StopRequested) and
 // arms the deadline once (later calls change nothing). Before

@@ -7,6 +7,7 @@
 
 #include "HeartBeater.h"
 #include "MqSignals.h"
+#include "StopDeadline.h"
 #include "testsupport/CaptureStd.h"
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
@@ -21,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -277,6 +280,33 @@ TEST_F(BackendRunTest, ApplicationCommandEndsTheLoopWithStatusZeroAfterBeatsAndS
     EXPECT_TRUE(mSink.WaitForText("Got app command 9. Exiting ...", Millis(5000)));
     EXPECT_TRUE(mSink.WaitForText("Got IP for lo : 169.254.2.3 @ slot 1", Millis(5000)));
     EXPECT_NE(mOutput.out.find("Probe exiting...\n"), std::string::npos);
+}
+
+// A stop that cannot finish in order (a clean-up that never returns, as a
+// peer can keep one waiting) still ends the program within the
+// supervisor's limit: at the stop's deadline, with its own status and one
+// line on standard error naming the step that did not close. In a child
+// process: the deadline ends the process.
+TEST_F(BackendRunTest, AStopWhoseCleanUpHangsEndsAtTheDeadlineNamingTheStep)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    mState.tick = [] {
+        if (gRun->ticks == 3)
+            (void)kill(getpid(), SIGTERM);
+    };
+    mSettings.cleanUp = [] {
+        for (;;)
+            (void)pause();
+    };
+    auto run = [this] {
+        char name[] = "probe";
+        char* argv[] = {name, nullptr};
+        cBackendOptions options(0, SlotRule::Strict);
+        std::exit(cBackendProgram::GetInstance()->Run(mSettings, options, 1, argv));
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(kMqStopOverdueStatus),
+                "\\|Probe\\|CRITICAL\\|StopDeadline.cpp\\|[0-9]+\\|\"Stop not finished within 4 s of the stop signal: "
+                "the program's clean-up did not close; ending now with status 70\"");
 }
 
 int ReaderEndingOnAppCommand(const char* topic, const char* data)
