@@ -24,8 +24,8 @@
 # (Loudd, Cardloud cluster 1), moving meter levels (Rackd's and Cardd's meter
 # data), the streams, the Dolby decoder's status (to Codecview through
 # Metaview) and the displays' pictures were arriving, no CRITICAL record
-# but those tools/expected-critical.txt lists was logged, and everything
-# stopped cleanly. --faults adds the fault test: 20 s after start-up each back-end
+# but those tools/expected-critical.txt lists was logged, no program reached
+# its memory ceiling, and everything stopped cleanly. --faults adds the fault test: 20 s after start-up each back-end
 # program in turn is killed (SIGKILL) and started again, as the supervisor
 # would; it must beat again, the others must keep running, and once its beat
 # returned the application server sends its preset and settings again, after
@@ -958,6 +958,13 @@ while read -r log bad fine first; do
   [ "$bad" -gt 0 ] && failed+=("$bad CRITICAL record(s) not expected in $log, the first: $first")
   [ "$fine" -gt 0 ] && say "$fine expected CRITICAL record(s) in $log"
 done < <(critical_records "$root")
+# The memory ceiling stands above what a program grows by in running: a
+# program that reached it in the unit's normal running dropped every
+# connection it had (the log sinks repeat the programs' records).
+while read -r log; do
+  failed+=("$(basename "$log" .log) reached its memory ceiling: $(grep -m1 -o 'Memory at [^:]*' "$log")")
+done < <(grep -l "past its ceiling" "$root"/main/logs/*.log "$root"/card/logs/*.log 2>/dev/null |
+  grep -v '/fake-logsink\.log$')
 say "what the media server received ($root/media/streams.txt):"
 sed 's/^/run:   /' "$root/media/streams.txt" 2>/dev/null
 for s in C7_M1_1_astream C7_U1_1_astream C7_U1_5_dstream; do

@@ -13,20 +13,28 @@ extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
 
 namespace {
 
-// The resident pages from /proc/self/statm ("size resident shared ..."),
-// read with one call on a descriptor kept open: -1 when it cannot be read.
-long ResidentPages()
+// The resident pages and the file-backed and shared ones among them, from
+// /proc/self/statm ("size resident shared ..."), read with one call on a
+// descriptor kept open: false when it cannot be read.
+bool StatmPages(long* resident, long* shared)
 {
     static const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     char text[128];
     const ssize_t got = statm >= 0 ? pread(statm, text, sizeof text - 1, 0) : -1;
     if (got <= 0)
-        return -1;
+        return false;
     text[got] = '\0';
     char* end = nullptr;
     (void)std::strtol(text, &end, 10); // the size
-    const long resident = std::strtol(end, &end, 10);
-    return resident > 0 ? resident : -1;
+    *resident = std::strtol(end, &end, 10);
+    *shared = std::strtol(end, &end, 10);
+    return *resident > 0 && *shared >= 0 && *shared <= *resident;
+}
+
+size_t PageBytes(long pages)
+{
+    static const long kPage = sysconf(_SC_PAGESIZE);
+    return pages > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(kPage) : 0;
 }
 
 size_t FromEnvironment(const char* name, size_t fallback, size_t least)
@@ -46,16 +54,21 @@ size_t FromEnvironment(const char* name, size_t fallback, size_t least)
 
 size_t MqResidentBytes()
 {
-    static const long kPage = sysconf(_SC_PAGESIZE);
-    const long pages = ResidentPages();
-    return pages > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(kPage) : 0;
+    long resident = 0, shared = 0;
+    return StatmPages(&resident, &shared) ? PageBytes(resident) : 0;
+}
+
+size_t MqAnonymousResidentBytes()
+{
+    long resident = 0, shared = 0;
+    return StatmPages(&resident, &shared) ? PageBytes(resident - shared) : 0;
 }
 
 size_t MqMemoryInUse()
 {
     if (__sanitizer_get_current_allocated_bytes != nullptr)
         return __sanitizer_get_current_allocated_bytes();
-    return MqResidentBytes();
+    return MqAnonymousResidentBytes();
 }
 
 size_t MqHeapInUse()

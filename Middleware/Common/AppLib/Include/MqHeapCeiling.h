@@ -31,14 +31,21 @@
 #include <chrono>
 #include <cstddef>
 
-// The program's memory now, as the ceiling counts it: its resident size
-// (one read of /proc/self/statm), or, in a sanitizer's build, what the
-// sanitizer's allocator has handed out and not had back (its quarantine
-// and shadow memory are its own bookkeeping, hundreds of MiB that grow in
-// normal running). Cheap enough to call every kMqHeapSampleEvery.
+// The program's memory now, as the ceiling counts it: its anonymous
+// resident memory (MqAnonymousResidentBytes), or, in a sanitizer's build,
+// what the sanitizer's allocator has handed out and not had back (its
+// quarantine and shadow memory are its own bookkeeping, hundreds of MiB
+// that grow in normal running). Cheap enough to call every
+// kMqHeapSampleEvery.
 size_t MqMemoryInUse();
 // The program's resident size (0 when it cannot be read).
 size_t MqResidentBytes();
+// Its resident pages that no file backs: the heap, the threads' stacks,
+// anonymous mappings; what a peer's messages can grow. The libraries' and
+// fonts' pages a front panel reads in as it starts (some 50 MiB of Qt's)
+// are not among them. One read of /proc/self/statm; 0 when it cannot be
+// read.
+size_t MqAnonymousResidentBytes();
 // The bytes the allocator (glibc's, or the sanitizer's) has handed out and
 // not had back, freed pages or not. glibc's figure walks every arena (about
 // half a millisecond on a program's heap): for tests and diagnostics.

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr size_t kMiB = size_t{1} << 20;
@@ -35,6 +38,35 @@ TEST(MqHeapCeilingTest, TheFiguresFollowWhatIsAllocatedAndFreed)
     blocks.clear();
     MqReturnFreedMemory();
     EXPECT_LT(MqHeapInUse(), held - 7 * kMiB);
+}
+
+// Pages a file backs (the libraries and fonts a front panel reads in as it
+// starts: some 50 MiB of Qt's) are no memory a peer made the program hold:
+// a file read in through a mapping grows the resident size, not the
+// ceiling's figure; the heap grows both.
+TEST(MqHeapCeilingTest, PagesAFileBacksDoNotCountAgainstTheCeiling)
+{
+    constexpr size_t kFileBytes = 64 * kMiB;
+    char path[] = "/tmp/heap-ceiling-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    (void)unlink(path);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kFileBytes)), 0);
+    void* map = mmap(nullptr, kFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    const size_t memoryBefore = MqMemoryInUse();
+    const size_t anonymousBefore = MqAnonymousResidentBytes();
+    const size_t residentBefore = MqResidentBytes();
+    std::memset(map, 1, kFileBytes);
+    EXPECT_GE(MqResidentBytes(), residentBefore + kFileBytes - 8 * kMiB) << "the file was not read in";
+    EXPECT_LT(MqMemoryInUse(), memoryBefore + 8 * kMiB) << "the file's pages counted";
+    EXPECT_LT(MqAnonymousResidentBytes(), anonymousBefore + 8 * kMiB) << "the file's pages counted";
+    (void)munmap(map, kFileBytes);
+    (void)close(fd);
+
+    std::unique_ptr<char[]> heap(new char[kFileBytes]);
+    std::memset(heap.get(), 1, kFileBytes);
+    EXPECT_GE(MqAnonymousResidentBytes(), anonymousBefore + kFileBytes - 8 * kMiB) << "the heap did not count";
 }
 
 // Sets one environment variable for the life of the object (unset: null).
