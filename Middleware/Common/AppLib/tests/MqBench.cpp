@@ -874,7 +874,8 @@ void cBenchProgram::Run()
 
 // The program's process: "--program core|plain <tag> <zoom port> <card
 // port>". It says "ready <states port> <probe port>" once its sockets are
-// bound, and runs until its standard input ends.
+// bound, and runs until its standard input ends (the benchmark kills it
+// sooner: cWatchedProgram::End).
 int ProgramMain(int argc, char** argv)
 {
     if (argc != 6)
