@@ -8,6 +8,7 @@
 
 #include <czmq.h>
 #include <linux/filter.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -554,6 +555,9 @@ int cMqWatchLoop::State::WatchHeap(Clock::time_point now)
 void cMqWatchLoop::Run(zsock_t* pipe)
 {
     State& s = *mpState;
+    // Its own name, so that a per-thread profile of the program (top -H,
+    // /proc/<pid>/task) tells its time from the program's.
+    (void)pthread_setname_np(pthread_self(), kMqWatchThreadName);
     zsock_signal(pipe, 0);
     bool running = true;
     int sampleWait = 0;

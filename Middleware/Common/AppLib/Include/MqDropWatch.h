@@ -77,6 +77,10 @@ class cMqPeerLedger;
 // publisher's ledger, given, has its TCP connections weighed here too.
 zsock_t* MqNewWatchedSock(int type, std::shared_ptr<cMqPeerLedger> ledger = nullptr);
 
+// The watch's thread's name (at most 15 characters): a per-thread profile
+// of a program tells its time from the program's own.
+constexpr const char* kMqWatchThreadName = "mq-dropwatch";
+
 // How long an ended connection waits for libzmq's own retry before it
 // counts as given up. libzmq schedules the retry at once when it means to.
 constexpr auto kMqRetryWait = std::chrono::milliseconds(300);

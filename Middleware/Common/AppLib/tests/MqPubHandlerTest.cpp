@@ -16,10 +16,13 @@
 #include <czmq.h>
 #include <zmq.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -243,6 +246,24 @@ TEST_F(MqPubHandlerTest, PublisherHeldByMqSockPtrEndsItsWatchWhenReset)
     EXPECT_TRUE(watch->IsWatching(raw));
     held.reset();
     EXPECT_FALSE(watch->IsWatching(raw));
+}
+
+// The watch's thread has a name of its own among the program's threads.
+TEST_F(MqPubHandlerTest, TheWatchsThreadIsNamed)
+{
+    MqSockPtr held(MqPubHandler::BindMqOverIpc("named.ipc", nullptr));
+    ASSERT_NE(held, nullptr);
+    std::vector<std::string> names;
+    DIR* tasks = opendir("/proc/self/task");
+    ASSERT_NE(tasks, nullptr);
+    while (const dirent* task = readdir(tasks)) {
+        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+        std::string name;
+        if (std::getline(comm, name))
+            names.push_back(name);
+    }
+    closedir(tasks);
+    EXPECT_EQ(std::count(names.begin(), names.end(), kMqWatchThreadName), 1) << ::testing::PrintToString(names);
 }
 
 // libzmq 4.3.4 aborts the whole program (an assertion in its session code)
