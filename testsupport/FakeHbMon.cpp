@@ -11,6 +11,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+
 namespace testsupport {
 
 bool cFakeHbMon::Start(const Options& options)
@@ -80,6 +82,19 @@ std::optional<HbMessage> cFakeHbMon::WaitForBeat(const std::string& hbKey, Milli
 size_t cFakeHbMon::CountBeats(const std::string& hbKey) const
 {
     return Count([&hbKey](const HbMessage& m) { return m.beatValid && m.hbKey == hbKey; });
+}
+
+Millis cFakeHbMon::LongestBeatGap(const std::string& hbKey, std::chrono::steady_clock::time_point from,
+                                  std::chrono::steady_clock::time_point to) const
+{
+    Millis longest{0};
+    for (const HbMessage& m : Messages()) {
+        if (!m.IsBeat() || m.hbKey != hbKey || m.received < from || m.received > to)
+            continue;
+        longest = std::max(longest, std::chrono::duration_cast<Millis>(m.received - from));
+        from = m.received;
+    }
+    return std::max(longest, std::chrono::duration_cast<Millis>(to - from));
 }
 
 bool cFakeHbMon::Publish(const std::string& topic, const std::string& body)

@@ -201,15 +201,7 @@ protected:
     // (and from `from` to the first of them, and from the last to now).
     testsupport::Millis LongestBeatGap(std::chrono::steady_clock::time_point from)
     {
-        testsupport::Millis longest{0};
-        for (const auto& m : peers.supervisor.Messages()) {
-            if (!m.IsBeat() || m.hbKey != "Rackd" || m.received < from)
-                continue;
-            longest = std::max(longest, std::chrono::duration_cast<testsupport::Millis>(m.received - from));
-            from = m.received;
-        }
-        return std::max(longest,
-                        std::chrono::duration_cast<testsupport::Millis>(std::chrono::steady_clock::now() - from));
+        return peers.supervisor.LongestBeatGap("Rackd", from, std::chrono::steady_clock::now());
     }
 
     std::string StatesIpc() const { return harness::RackdStatesIpc(); }

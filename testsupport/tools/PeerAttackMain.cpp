@@ -36,7 +36,10 @@
 //                read, for --seconds; then closed, and --seconds of quiet
 // Memory is VmRSS (base before the attack, peak while it lasts, end after
 // --seconds of quiet); heartbeat gaps are those seen by the fake monitor
-// from the attack's start to the end.
+// from the attack's start to the end. --verbose also prints, on standard
+// error, the subscriptions learnt, every beat and log line on one time line
+// (seconds from the attack's start, which it gives on the monotonic clock
+// that perf -k CLOCK_MONOTONIC records on) and the program's output.
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
@@ -245,17 +248,10 @@ std::string SoftFileLimit(pid_t pid)
     return "?";
 }
 
+// The longest time without a beat of `key` from `from` to `to`, in seconds.
 double MaxBeatGap(const cFakeHbMon& mon, const std::string& key, Clock::time_point from, Clock::time_point to)
 {
-    Clock::time_point last = from;
-    double gap = 0;
-    for (const HbMessage& m : mon.Messages()) {
-        if (!m.IsBeat() || m.hbKey != key || m.received < from || m.received > to)
-            continue;
-        gap = std::max(gap, std::chrono::duration<double>(m.received - last).count());
-        last = m.received;
-    }
-    return std::max(gap, std::chrono::duration<double>(to - last).count());
+    return std::chrono::duration<double>(mon.LongestBeatGap(key, from, to)).count();
 }
 
 // Watches for `seconds`, sampling; calls `step` each round (false stops).
@@ -817,8 +813,23 @@ int Run(const Args& a)
     }
     const bool alive = program.Running();
     if (a.verbose) {
+        // The beats and the log lines on one time line, in seconds from the
+        // attack's start.
+        auto at = [&](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
+        std::fprintf(stderr, "start: %.6f s of the monotonic clock\n",
+                     std::chrono::duration<double>(start.time_since_epoch()).count());
+        if (!a.hbKey.empty()) {
+            Clock::time_point last = start;
+            for (const HbMessage& m : mon.Messages()) {
+                if (!m.IsBeat() || m.hbKey != a.hbKey || m.received < start)
+                    continue;
+                std::fprintf(stderr, "beat: %8.3f s (%.3f s after the last)\n", at(m.received),
+                             std::chrono::duration<double>(m.received - last).count());
+                last = m.received;
+            }
+        }
         for (const SinkRecord& r : sink.Records())
-            std::fprintf(stderr, "log: %s\n", r.message.c_str());
+            std::fprintf(stderr, "log: %8.3f s %s\n", at(r.received), r.message.c_str());
         std::fprintf(stderr, "%s\n", program.Describe().c_str());
     }
     std::printf("%s: %s; %s\n", a.program.front().c_str(), figures.c_str(), alive ? "running" : "ENDED");

@@ -9,6 +9,7 @@
 #include "testsupport/PullReceiver.h"
 #include "testsupport/RecordLog.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,11 @@ public:
     // The first well-formed beat with this HbKey.
     std::optional<HbMessage> WaitForBeat(const std::string& hbKey, Millis timeout) const;
     size_t CountBeats(const std::string& hbKey) const;
+    // The longest time without a beat of hbKey from `from` to `to`: between
+    // two beats received in that time, from `from` to the first and from
+    // the last to `to` (all of it when none came).
+    Millis LongestBeatGap(const std::string& hbKey, std::chrono::steady_clock::time_point from,
+                          std::chrono::steady_clock::time_point to) const;
 
     // Publishing may be called from any thread. False when not started or the
     // send failed; a message nobody subscribed to yet is lost (PUB).
