@@ -25,8 +25,9 @@ MqProcessSettings MqPrepareProcess()
         if (getrlimit(RLIMIT_NOFILE, &files) == 0)
             settings.openFiles = AsLong(files.rlim_cur);
     }
-    // Setting the threshold also fixes the trim threshold (128 KiB), which
-    // glibc would otherwise raise with it.
+    // A fixed mmap threshold also keeps glibc from raising the trim
+    // threshold with it.
     settings.mmapThresholdSet = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMqMmapThreshold)) == 1;
+    settings.trimThresholdSet = mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMqTrimThreshold)) == 1;
     return settings;
 }

@@ -17,6 +17,12 @@
 //   goes through the log's rate gate (LogRate.h), so the console and the log
 //   sink take a bounded number of lines whatever the flood, and a count of
 //   those held back follows.
+//
+// - A message of empty frames that never ends, from a peer bound where the
+//   program connects, begun again each time the program connects again
+//   after its memory ceiling dropped it (MqHeapCeiling.h): the program
+//   beats on throughout. Each drop hands libzmq's I/O thread, which also
+//   carries the beats to the monitor, tens of MiB of the message to free.
 
 #include "FpProbeReader.h"
 
@@ -24,6 +30,7 @@
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/RawZmqSocket.h"
+#include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/SinkRecord.h"
 #include "testsupport/TestRunRoot.h"
@@ -196,6 +203,9 @@ struct Program
     const char* hbTcp; // the monitor's address when the program reaches it over TCP
     std::vector<Where> endpoints;
     ValidMessage valid;
+    // The endpoint of the flood of empty frames (one of `endpoints`); none
+    // for a program not flooded here.
+    Where flood = {nullptr, nullptr, 0};
 
     // The key it beats with: its name, but Barview (the left display, as
     // started here) beats with the other display's key.
@@ -241,8 +251,18 @@ std::vector<Program> Programs()
         {"Metaview", {METAVIEW_PROGRAM}, nullptr, nullptr,
          {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kNotificationPub), Ipc(kHbMonPub), Ipc(kDlbMetadataPub),
           Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub), Tcp(local, kDolbyPersonalizationPort)},
-         {Ipc(kHbMonPub), kUpgrade, nullptr}},
+         {Ipc(kHbMonPub), kUpgrade, nullptr}, Tcp(local, kDolbyPersonalizationPort)},
     };
+}
+
+// The programs flooded with empty frames.
+std::vector<Program> Flooded()
+{
+    std::vector<Program> flooded;
+    for (const Program& p : Programs())
+        if (p.flood.ipc != nullptr || p.flood.address != nullptr)
+            flooded.push_back(p);
+    return flooded;
 }
 
 // The sanitizer's options with its quarantine off: it holds freed memory
@@ -309,10 +329,11 @@ protected:
         return nullptr;
     }
 
-    // Starts the program with a hostile peer on each of its endpoints and
-    // waits until it beats and every peer has its connection and a
-    // subscription.
-    void StartWithPeers(const Program& p, const std::vector<std::string>& extraEnv = {})
+    // Starts the program with a hostile peer on each of its endpoints but
+    // `spare` (bound by the test itself) and waits until it beats and every
+    // peer has its connection and a subscription.
+    void StartWithPeers(const Program& p, const std::vector<std::string>& extraEnv = {},
+                        const std::string& spare = "")
     {
         std::vector<std::string> env = {"UNIT_SIM=1", "QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbe,
                                         WithoutQuarantine()};
@@ -327,6 +348,8 @@ protected:
         ASSERT_TRUE(mSink.Start()) << mSink.Error();
         ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
         for (const Where& where : p.endpoints) {
+            if (where.Endpoint() == spare)
+                continue;
             mPeers.push_back(std::make_unique<cHostilePeer>(where.Endpoint()));
             ASSERT_TRUE(mPeers.back()->Ready()) << where.Endpoint();
         }
@@ -528,6 +551,69 @@ TEST_P(HostilePeersProcessTest, AFloodOfRefusedMessagesIsLoggedAtTheGatesRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostilePeersProcessTest, ::testing::ValuesIn(Programs()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The flood of empty frames (the file's header). libzmq keeps every frame
+// of the unfinished message (an empty one costs it 64 bytes in 16 KiB
+// blocks) until the ceiling drops the connection; then its I/O thread
+// frees the blocks, the newest first, and connects again, and the peer
+// begins another message. Beats go out every second; the supervisor's
+// judgement of them is outside this system, so a loaded machine's gap is
+// held to what Rackd's process tests hold it to, and the gap is printed
+// beside the program's goal.
+class HostilePeersFloodTest : public HostilePeersProcessTest
+{
+protected:
+    static constexpr auto kFloodFor = std::chrono::seconds(12);
+    static constexpr Millis kBeatGapBound{4000};
+    static constexpr double kBeatGoalS = 2.0;
+    // Empty frames written at once: about a mebibyte on the wire.
+    static constexpr long kBatch = 1 << 19;
+
+    // Floods for kFloodFor, a new message each time the program connects
+    // again; the number of times it dropped the flood.
+    int FloodAcrossDrops(cRawZmtpPublisher& peer)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        int drops = 0;
+        bool open = peer.SendMore({"Hostile"});
+        while (std::chrono::steady_clock::now() - start < kFloodFor) {
+            if (open && peer.SendMoreUnending(0, kBatch) == kBatch)
+                continue;
+            ++drops;
+            open = peer.Accept(kRound) && peer.SendMore({"Hostile"});
+            if (!open)
+                break;
+        }
+        return drops;
+    }
+};
+
+TEST_P(HostilePeersFloodTest, BeatsOnWhileItsCeilingDropsAFloodOfEmptyFramesAgainAndAgain)
+{
+    const Program& p = GetParam();
+    const std::string endpoint = p.flood.Endpoint();
+    cRawZmtpPublisher peer;
+    ASSERT_TRUE(WaitUntil([&] { return peer.Listen(endpoint); }, kStart)) << endpoint;
+    ASSERT_NO_FATAL_FAILURE(StartWithPeers(p, {}, endpoint));
+    ASSERT_TRUE(peer.Accept(kRound)) << "the program did not connect to " << endpoint << "\n" << mProgram.Describe();
+
+    const auto start = std::chrono::steady_clock::now();
+    const int drops = FloodAcrossDrops(peer);
+    const Millis gap = mHbMon.LongestBeatGap(p.Beat(), start, std::chrono::steady_clock::now());
+    const size_t logged =
+        mSink.Count([](const SinkRecord& r) { return r.message.find("past its ceiling") != std::string::npos; });
+    std::printf("%s: flood of empty frames for %lld s, dropped %d times (%zu lines of the memory ceiling); longest "
+                "beat gap %.2f s (goal %.0f s)\n",
+                p.name, static_cast<long long>(kFloodFor.count()), drops, logged, gap.count() / 1000.0, kBeatGoalS);
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    EXPECT_GE(drops, 1) << "the flood never reached the memory ceiling";
+    EXPECT_GE(logged, 1u) << "no drop at the memory ceiling was logged";
+    EXPECT_LT(gap.count(), kBeatGapBound.count())
+        << "ms without a beat: the program stopped beating under the flood\n" << mProgram.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Flooded, HostilePeersFloodTest, ::testing::ValuesIn(Flooded()),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

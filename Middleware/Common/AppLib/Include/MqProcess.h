@@ -15,20 +15,33 @@
 // the heap and stay with the process when freed. One large message would
 // then keep its size of memory for good; a fixed threshold makes every
 // block of kMqMmapThreshold or more go back to the system when freed.
+//
+// Freed memory at the top of a heap goes back to the system once more than
+// the trim threshold of it is free, one call to the kernel each time. At
+// glibc's 128 KiB that is one call per block for a thread that frees many
+// from the top down: libzmq's I/O thread, freeing the 16 KiB blocks of an
+// unfinished message that the memory ceiling dropped (MqHeapCeiling.h),
+// made thousands, for seconds on a loaded machine, and every message of
+// the program waited behind them, its heartbeats too. kMqTrimThreshold
+// gives such memory back a mebibyte at a time; a heap keeps at most that
+// much free at its top.
 
 #include <cstddef>
 
 // Blocks of this size or more are mapped on their own and unmapped on free.
 constexpr size_t kMqMmapThreshold = 256 * 1024;
+// Free memory at the top of a heap that goes back to the system at once.
+constexpr size_t kMqTrimThreshold = 1024 * 1024;
 
 struct MqProcessSettings
 {
     long openFilesBefore = -1; // soft descriptor limit found (-1: unknown)
     long openFiles = -1;       // soft descriptor limit in force afterwards
     bool mmapThresholdSet = false;
+    bool trimThresholdSet = false;
 };
 
 // Raises the soft descriptor limit to the hard one and fixes glibc's mmap
-// threshold. Logs nothing (it runs before the logger); the result says what
-// took. Safe to call more than once.
+// and trim thresholds. Logs nothing (it runs before the logger); the result
+// says what took. Safe to call more than once.
 MqProcessSettings MqPrepareProcess();
