@@ -165,10 +165,13 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
     std::string program = FromProgramBuild(ResolveProgram(argv[0]), &mStartError);
     if (program.empty())
         return false;
+    // The program another build gives runs under the name the test gave it
+    // (what it prints of its argv[0], a usage line, is then the same); the
+    // command the failures show names what ran.
     std::vector<std::string> args = argv;
-    args[0] = program == ResolveProgram(argv[0]) ? argv[0] : program;
-    for (const std::string& arg : args)
-        mCommand += (mCommand.empty() ? "" : " ") + arg;
+    mCommand = program == ResolveProgram(argv[0]) ? argv[0] : program;
+    for (size_t i = 1; i < args.size(); ++i)
+        mCommand += " " + args[i];
     std::vector<std::string> env = BuildEnvironment(options.env);
     std::vector<char*> argp = Pointers(args);
     std::vector<char*> envp = Pointers(env);

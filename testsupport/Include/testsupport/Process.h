@@ -45,8 +45,11 @@ public:
     cProcess(const cProcess&) = delete;
     cProcess& operator=(const cProcess&) = delete;
 
-    // argv[0] is a path, or a name looked up in PATH. False when the program
-    // could not be started (StartError() says why); one start per object.
+    // argv[0] is a path, or a name looked up in PATH. With
+    // UNIT_PROGRAM_BUILD_DIR set, a program under UNIT_TEST_BUILD_DIR is run
+    // from the same place in that build instead, under the name given here.
+    // False when the program could not be started (StartError() says why);
+    // one start per object.
     bool Start(const std::vector<std::string>& argv, const Options& options);
     bool Start(const std::vector<std::string>& argv) { return Start(argv, Options()); }
     const std::string& StartError() const { return mStartError; }
