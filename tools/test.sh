@@ -84,8 +84,10 @@ fi
 releasing=0
 if [ "${UNIT_SKIP_RELEASE:-0}" != 1 ]; then
   releasing=1
+  # Optimised at -O1, not the unit's -O3: the same code without the
+  # sanitizers, in less of the two cores' time.
   background_build "$release" release_programs "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DUNIT_UNITY=OFF \
-    -DUNIT_BENCH=OFF
+    -DUNIT_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
   release_build=$built_pid
 else
   echo "test: UNIT_SKIP_RELEASE=1, the tests against the Release programs not run"
