@@ -8,8 +8,8 @@
 #      the lowest priority, and runs them,
 #   4. when clang is present, builds the fuzz targets (beside the suite, at
 #      the lowest priority) and runs each briefly,
-#   5. builds every program of the unit as the unit runs it, Release without
-#      the sanitizers and without batches (beside the suite, at the lowest
+#   5. builds every program of the unit without the sanitizers (Release,
+#      at -O1) and without batches (beside the suite, at the lowest
 #      priority: so every product source also compiles alone), and runs the
 #      tests labelled "release" (hostile peers, stops) a second time against
 #      those programs.
