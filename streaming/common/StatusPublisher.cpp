@@ -85,7 +85,8 @@ bool cStatusPublisher::Send(const char* topic, const std::string& text)
 
 bool cStatusPublisher::SendCardConnStatus(int zmqId, const std::string& host, int port, bool connected)
 {
-    return Send(mqnames::kTopicStreamConnStatus, ConnStatus(mqstreamconn::kId, std::to_string(zmqId), host, port, connected));
+    return Send(mqnames::kTopicStreamConnStatus,
+                ConnStatus(mqstreamconn::kId, std::to_string(zmqId), host, port, connected));
 }
 
 bool cStatusPublisher::SendBoardConnStatus(const std::string& streamId, const std::string& host, int port,
