@@ -60,7 +60,7 @@ void cEncoder::ProcessSwitch()
 {
     if (!ReadSwitch())
         return;
-    if (miSwitchState == 0 || miSwitchState == 1 || miSwitchState == 5)
+    if (miSwitchState == 0 || miSwitchState == kSwitchNone || miSwitchState == 5)
         miSwitchState = kSwitchReleased;
     switch (miSwitchState) {
     case kSwitchReleased:

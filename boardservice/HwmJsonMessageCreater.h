@@ -13,6 +13,7 @@
 // (cSingleton); reactor thread only.
 
 #include "LogSite.h"
+#include "MqSignalStatus.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +27,8 @@ namespace rackd {
 struct HwmMessage_t {
     int32_t slot = -1;
     int32_t presetCount = -1;
-    int32_t hdrStatus = 0;
-    int32_t vidHdrStatus = 0;
+    int32_t hdrStatus = mqsignal::kHdrStatusNone;
+    int32_t vidHdrStatus = mqsignal::kHdrStatusNone;
     uint32_t sdiMeterNo = 0;
     uint32_t encodedStatus = 0;
     uint32_t vidEncodedStatus = 0;

@@ -1,6 +1,7 @@
 #include "boardservice/SfpFlowRequests.h"
 
 #include "EmsetConfParser.h"
+#include "MqSfp.h"
 #include "SfpCageInfo.h"
 #include "SfpManager.h"
 
@@ -19,9 +20,9 @@ bool Begins(const char* text, const char* word) { return strncasecmp(text, word,
 
 int32_t SenderType(const char* text)
 {
-    if (Is(text, "Narrow_Linear"))
+    if (Is(text, mqsfp::kSenderNarrowLinear))
         return 1;
-    return Is(text, "Wide") ? 2 : 0; // "Narrow" and anything else
+    return Is(text, mqsfp::kSenderWide) ? 2 : 0; // narrow: "Narrow" and anything else
 }
 
 uint8_t PacketTimeCode(uint32_t us)
@@ -64,7 +65,7 @@ void FillVideo(const cEmsetInfo& conf, SfpVideoFlowReq_t* v)
     FillNetwork(*flow, v);
     v->senderType = SenderType(flow->GetSenderType());
     SfpSetText(v->videoFormat, flow->GetVideoFormat());
-    v->offsetMode = Is(conf.GetOffsetMode(), "Video lines") ? 1 : 0;
+    v->offsetMode = Is(conf.GetOffsetMode(), mqsfp::kOffsetVideoLines) ? 1 : 0;
     v->microseconds = conf.GetuSecondUnits();
     v->videoLines = Bounded16(conf.GetVideoLines(), 65535);
     v->videoPixels = Bounded16(conf.GetVideoPixels(), 65535);
@@ -81,13 +82,13 @@ void FillAudio(const cEmsetPrimaryFlow* flow, SfpAudioFlowReq_t* a)
     FillNetwork(*flow, a);
     a->channels = uint8_t(flow->GetNumberOfSDIChannels() <= 16 ? flow->GetNumberOfSDIChannels() : 16);
     a->packetTime = PacketTimeCode(flow->GetAudioPacketTime());
-    a->compressed = Is(flow->GetAudioFormat(), "Compressed") ? 1 : 0;
+    a->compressed = Is(flow->GetAudioFormat(), mqsfp::kAudioCompressed) ? 1 : 0;
 }
 
 void FillPtp(const cEmsetInfo& conf, SfpRefClockReq_t* p)
 {
-    p->manual = Begins(conf.GetPTPMaster(), "Manual") ? 1 : 0;
-    p->mode = Begins(conf.GetPTPMode(), "Multicast") ? 0 : 2;
+    p->manual = Begins(conf.GetPTPMaster(), mqsfp::kPtpMasterManual) ? 1 : 0;
+    p->mode = Begins(conf.GetPTPMode(), mqsfp::kPtpModeMulticast) ? 0 : 2;
     p->domainNumber = Bounded8(conf.GetDomainNumber(), 255);
     p->dscp = Bounded8(conf.GetDSCP(), 63);
     p->vlanId = Bounded16(uint32_t(conf.GetVlanID() >= 0 ? conf.GetVlanID() : 65536), 4095);

@@ -20,6 +20,7 @@
 
 #include "LogSite.h"
 #include "FpgaMatrix.h"
+#include "MqSignalStatus.h"
 
 #include <cstdint>
 #include <string>
@@ -89,8 +90,8 @@ public:
     uint32_t muPairMaskA = 0;
     uint32_t muPairMaskB = 0;
     bool mbVideoEnabled = false;
-    int32_t miHdrStatus = 0;
-    int32_t miVidHdrStatus = 0;
+    int32_t miHdrStatus = mqsignal::kHdrStatusNone;
+    int32_t miVidHdrStatus = mqsignal::kHdrStatusNone;
     std::string msSignalStatus;
     std::string msVidSignalStatus;
     std::string msOutStreamBitRate;

@@ -10,6 +10,7 @@
 #include "FpgaMeters.h"
 #include "FpgaMisc.h"
 #include "FpgaSdi.h"
+#include "MqLoudnessDocuments.h"
 #include "OutputMixerSet.h"
 #include "PlatClock.h"
 
@@ -273,7 +274,7 @@ void cWxPlayer::SetLoudnessWaitForConf(uint32_t set)
     if (s == nullptr)
         return;
     s->SetLuCmd(LU_CMD_WAIT4CONF);
-    s->SetLuCmdStr("None");
+    s->SetLuCmdStr(mqloudness::kCommandNone);
     s->SetCmdOriginFromFp(false);
     s->SetClustOriginFromFp(false);
     s->Clear();
@@ -294,7 +295,7 @@ void cWxPlayer::SetLoudnessProcessProgramKeepCluster(uint32_t set)
     s->SetCmdOriginFromFp(false);
     s->SetClustOriginFromFp(false);
     s->SetLuCmd(LU_CMD_PROCESS_PROGRAM);
-    s->SetLuCmdStr("None");
+    s->SetLuCmdStr(mqloudness::kCommandNone);
 }
 
 } // namespace rackd

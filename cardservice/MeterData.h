@@ -2,12 +2,14 @@
 // The probe meter data the card publishes ("ProbeMeterData-<probe>"): the
 // levels of the 16 display meters and four words.
 
+#include "MqMeterData.h"
+
 #include <cstdint>
 
 namespace cardd {
 
 constexpr int kDisplayMeters = 16;
-constexpr int16_t kNoLevel = -9900; // hundredths of a dB: no meter
+constexpr int16_t kNoLevel = MqMeterData::kNoSignal; // the level of no meter
 
 struct MeterData_s {
     int16_t Peak[kDisplayMeters];    // hundredths of a dB relative to full scale

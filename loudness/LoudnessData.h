@@ -1,11 +1,13 @@
 #pragma once
 // The loudness readings of one meter set and cluster.
 
+#include "MqLoudnessData.h"
+
 #include <cstdint>
 
 // The published record, in wire order. Loudness values in tenths of a LU
-// (-990 = no value), Lra in tenths of a LU (0 when unknown), true peaks in
-// hundredths of a dB (-9900 = no value).
+// (kLuNoLoudness = no value), Lra in tenths of a LU (0 when unknown), true
+// peaks in hundredths of a dB (kLuNoTruePeak = no value).
 struct LoudnessData_t
 {
     int16_t MaxMomentary;
@@ -31,8 +33,8 @@ struct LoudCalcResultsAll_s
     float MaxTruePeak;
 };
 
-constexpr int16_t kLuNoLoudness = -990;
-constexpr int16_t kLuNoTruePeak = -9900;
+constexpr int16_t kLuNoLoudness = MqLoudnessData::kNoLoudness;
+constexpr int16_t kLuNoTruePeak = MqLoudnessData::kNoTruePeak;
 constexpr float kLuNoValue = -99.0f;
 
 // The record right after a reset, and the one published for an invalid source.

@@ -69,9 +69,27 @@ checked on the product code.
           - an argument of a call that formats a text (snprintf, ...) whose
             format puts a text in double quotes ("{\"%s\" : %u}");
         and where such a text is a member's name inside a literal text
-        ("{\"Key\":%d}", R"({"Key":1})"); and where a constant is declared
-        with the name and the value of a home's code (constexpr int16_t
-        kSwitchPressed = 2).
+        ("{\"Key\":%d}", R"({"Key":1})"). A home's text is also found
+          - as a whole argument, or one branch of a conditional argument,
+            of a call that neither shows, logs nor formats it
+            (SendCommand("Start"), SetText(s.Codec, on ? "D" : x); not
+            tr(), QStringLiteral(), setText(), *Log*(), printf(), ...);
+          - compared (codec == "E") or given as a value (v = "Unknown");
+          - in a list of texts, in a file that includes its home;
+        a key of digits ("0") only where a key is.
+        A home's code is found
+          - declared again with its name and value (constexpr int16_t
+            kSwitchPressed = 2), or under another name that shares a word
+            of its own, one its family does not share (constexpr int kHeld =
+            3), or, for a sentinel of 100 and more from zero, any word
+            (constexpr int16_t kNoLevel = -9900); 0 and 1, where every flag
+            and count starts, only under their own names;
+          - bare where its field is, when its home declares it in a family:
+            codes declared one after the other whose names share leading
+            words (kCodecModePcm, kCodecModeDolbyE, ...: CodecMode). Found
+            as a case of a switch on a name holding the family's letters
+            (switch (status.CodecMode) { case 2: }), compared with such a
+            name (hdrStatus == 1) or given to it (s.CodecMode = 5).
   connect
         The front panels check a group of Qt connections with FpConnect
         (frontpanel/common/messaging/FpConnect.h), which makes every
@@ -102,6 +120,7 @@ NAMES_HEADER = "Middleware/Common/AppLib/Include/MqNames.h"
 FRONT_PANELS = "frontpanel/"
 
 CZMQ_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](czmq|zmq)\.h[>"]', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 CZMQ_FAMILIES = ("zsock zmsg zframe zloop zstr zsys zmq zpoller zactor zhash zhashx zlist zlistx zconfig "
                  "zchunk zcert zcertstore zclock zuuid zdir zfile zarmour zproc ztimerset ztrie zrex "
                  "ziflist zbeacon zauth zmonitor zproxy zgossip zdigest").split()
@@ -141,6 +160,21 @@ KEY_CALL = re.compile(r"^(Key|Member|ObjectMember|ArrayMember|FindMember|HasMemb
 
 # Calls that format a text from their arguments.
 FORMAT_CALL = re.compile(r"^(snprintf|sprintf|vsnprintf|asprintf|g_strdup_printf|g_snprintf)$")
+# Calls whose text is shown or logged, not sent: Qt's texts and labels, and
+# any call named for a log or a console.
+SHOWN_CALL = re.compile(r"^(tr|QT_TR_NOOP|QStringLiteral|QLatin1String|QString|setText|setTitle|SetTitle|"
+                        r"setWindowTitle|setToolTip|setPlaceholderText|addButton|addItem|setObjectName)$|"
+                        r"(Log|LOG|Print|PRINT|Console|CONSOLE|Debug|DEBUG|Trace|Warn|Error|ERROR)")
+# A text's neighbours when it stands whole as a call's argument, or as one
+# branch of a conditional argument (Send(on ? "Start" : "Stop")).
+ARGUMENT_BEFORE = ("(", ",", "?", ":")
+ARGUMENT_AFTER = (")", ",", ":")
+# Codes of one field share a name's leading words (kCodecModePcm,
+# kCodecModeDolbyE, ...): a family at least this long names its field.
+FAMILY_MIN_LENGTH = 4
+# A code this far from zero is a sentinel (-9900, -990): another name for it
+# needs only a word in common with the home's.
+SENTINEL_MIN = 100
 # A placeholder in double quotes in a format: \"%s\".
 QUOTED_PLACEHOLDER = re.compile(r'\\"%[-+ #0-9.]*[a-z]*[sdiu]\\"')
 # A member's name inside a text: {\"Key\":%d} in a literal, {"Key":1} in a
@@ -262,25 +296,26 @@ def as_number(text):
 def names_topics(root):
     """(the topics of MqNames.h, its topic prefixes: "ProbeMeterData-" ...,
     the front-panel programs' names, the message homes' keys, the message
-    homes' codes)."""
-    keys, codes = home_keys(root)
+    homes' codes, the families of their codes)."""
+    keys, codes, families = home_keys(root)
     path = os.path.join(root, NAMES_HEADER)
     if not os.path.exists(path):
-        return set(), [], set(), keys, codes
+        return set(), [], set(), keys, codes, families
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
     topics = {v for v in NAMES_TOPIC.findall(text) if v}
     return (topics, [v for v in NAMES_TOPIC_PREFIX.findall(text) if v], set(NAMES_PROGRAM.findall(text)),
-            keys, codes)
+            keys, codes, families)
 
 
 def home_keys(root):
     """({key: the home headers that define it}, {(code name, value): the home
-    headers that define it}) of the message homes."""
-    keys, codes = {}, {}
+    headers that define it}, {family: {value: (code name, home header)}}) of
+    the message homes."""
+    keys, codes, families = {}, {}, {}
     folder = os.path.join(root, HOMES_DIR)
     if not os.path.isdir(folder):
-        return keys, codes
+        return keys, codes, families
     for name in sorted(os.listdir(folder)):
         if not HOME_FILE.match(name) or HOMES_DIR + name == NAMES_HEADER:
             continue
@@ -293,7 +328,57 @@ def home_keys(root):
             number = as_number(value.lstrip("-"))
             if number is not None:
                 codes.setdefault((code, -number if value.startswith("-") else number), []).append(name)
-    return keys, codes
+        for family, members in code_families(text):
+            for code, number in members:
+                families.setdefault(family, {}).setdefault(number, (code, name))
+    return keys, codes, families
+
+
+def name_words(name):
+    """The words of a name, without a constant's k: kCodecModeDolbyE ->
+    ["Codec", "Mode", "Dolby", "E"]."""
+    if re.match(r"^k[A-Z0-9]", name):
+        name = name[1:]
+    return re.findall(r"[A-Z0-9]+(?![a-z])|[A-Z]?[a-z]+|\d+", name)
+
+
+def common_words(names):
+    """The leading words all the names share."""
+    lists = [name_words(n) for n in names]
+    shared = []
+    for words in zip(*lists):
+        if any(w != words[0] for w in words):
+            break
+        shared.append(words[0])
+    return shared
+
+
+def code_families(text):
+    """The families of a home's codes: each run of codes declared one after
+    the other whose names share their leading words (kSwitchNone,
+    kSwitchPressed, ... : "Switch"), as (family, [(code name, value)]), the
+    family at least FAMILY_MIN_LENGTH letters long."""
+    out, run = [], []
+
+    def close():
+        family = "".join(common_words([c for c, _ in run])) if len(run) > 1 else ""
+        if len(family) >= FAMILY_MIN_LENGTH:
+            out.append((family, list(run)))
+
+    for declaration in re.finditer(r"\bconstexpr\b[^;]*;", text):
+        m = HOME_CODE.search(declaration.group(0))
+        number = as_number(m.group(2).lstrip("-")) if m else None
+        if number is None:
+            close()
+            run = []
+            continue
+        member = (m.group(1), -number if m.group(2).startswith("-") else number)
+        if run and not common_words([c for c, _ in run] + [member[0]]):
+            close()
+            run = []
+        run.append(member)
+    close()
+    return out
 
 
 def is_known_topic(value, known):
@@ -330,6 +415,9 @@ def check_file(rel, text, known, found):
         check_connect_chains(rel, toks, found)
     if rel == NAMES_HEADER:
         return
+    included = {os.path.basename(m.group(1)) for kind, value, _ in toks if kind == "pp"
+                for m in [INCLUDE.match(value)] if m}
+    switches = switch_blocks(toks)
     calls = []  # (callee, index) of each open parenthesis
     for idx, (kind, value, line) in enumerate(toks):
         if kind == "punct" and value == "(":
@@ -355,9 +443,12 @@ def check_file(rel, text, known, found):
                 found.append(("names", rel, line, value, f'topic "{value}" spelled out: use MqNames.h'))
             elif not in_home:
                 check_key_literal(rel, toks, idx, (callee, call_at), known[3], found)
+                check_word_literal(rel, toks, idx, callee, (known[3], included), found)
         elif kind == "id" and not in_home:
             check_restated_code(rel, toks, idx, known[4], found)
         elif kind == "num":
+            if not in_home:
+                check_bare_code(rel, toks, idx, (known[5], switches), found)
             number = as_number(value)
             if number is None or number < 1024:
                 continue
@@ -484,8 +575,10 @@ def key_list(toks, idx):
 
 
 def check_restated_code(rel, toks, idx, codes, found):
-    """Names a constant declared with the name and the value of a home's code
-    (constexpr int16_t kSwitchPressed = 2): the code spelled a second time."""
+    """Names a constant declared with the value of a home's code and its name
+    (constexpr int16_t kSwitchPressed = 2) or another name that shares a word
+    of it beyond its family's (constexpr int kHeld = 3, constexpr int16_t
+    kNoLevel = -9900): the code spelled a second time."""
     kind, name, line = toks[idx]
     if idx + 2 >= len(toks) or toks[idx + 1][1] != "=":
         return
@@ -495,13 +588,174 @@ def check_restated_code(rel, toks, idx, codes, found):
     if j + 1 >= len(toks) or toks[j][0] != "num" or toks[j + 1][1] not in (";", ","):
         return
     number = as_number(toks[j][1])
-    homes = codes.get((name, sign * number)) if number is not None else None
-    if not homes:
+    if number is None:
         return
+    number *= sign
     start = statement_start(toks, idx)
-    if any(v in ("const", "constexpr") for _, v, _ in toks[start:idx]):
+    if not any(v in ("const", "constexpr") for _, v, _ in toks[start:idx]):
+        return
+    homes = codes.get((name, number))
+    if homes:
+        found.append(("keys", rel, line, name, f"message code {name} = {number} restated: use {', '.join(homes)}"))
+        return
+    if number in (0, 1):
+        return  # every flag and count starts so: a name alone does not tell the code
+    words = set(name_words(name))
+    best, shared = None, 0
+    for (code, value), homes in sorted(codes.items()):
+        if value != number:
+            continue
+        # A sentinel far from the small numbers (-9900) is told by any word
+        # in common (kNoLevel, kNoSignal); a small code by a word its kin
+        # do not share (kHeld, kSwitchHeld; not kSwitchCount).
+        telling = set(name_words(code)) if abs(number) >= SENTINEL_MIN else distinguishing_words(code, codes)
+        common = len(words & set(name_words(code)))
+        if words & telling and common > shared:
+            best, shared = (code, homes), common
+    if best:
         found.append(("keys", rel, line, name,
-                      f"message code {name} = {sign * number} restated: use {', '.join(homes)}"))
+                      f"message code {name} = {number} restates {best[0]}: use {', '.join(best[1])}"))
+
+
+def distinguishing_words(code, codes):
+    """The words of a code's name that its neighbours of the same home do not
+    all share: Held of kSwitchHeld, beside kSwitchPressed."""
+    homes = set(codes.get(next(k for k in codes if k[0] == code), []))
+    kin = [c for (c, _), h in codes.items() if c != code and homes & set(h)]
+    family = [w for w in name_words(code)]
+    shared = set()
+    for other in kin:
+        common = common_words([code, other])
+        if len(common) > len(shared):
+            shared = set(common)
+    return set(family) - shared
+
+
+def check_word_literal(rel, toks, idx, callee, homes, found):
+    """Names a home's text that the literal at idx spells out where a text
+    goes into a message or is read from one: as a whole argument of a call
+    that neither shows, logs nor formats it (SendCommand("Start"),
+    SetText(s.Codec, "DPlus")), in a comparison (codec == "E"), given to a
+    variable (version = "Unknown"), or in a list of texts in a file that
+    includes the home (const char* kShown[] = {"Mute", "Dim"})."""
+    texts, included = homes
+    kind, value, line = toks[idx]
+    if value not in texts or value.isdigit() or KEY_CALL.match(callee) or FORMAT_CALL.match(callee):
+        return  # a key of digits ("0") names a member, never a word
+    before = toks[idx - 1][1] if idx else ""
+    after = toks[idx + 1][1] if idx + 1 < len(toks) else ""
+    where = None
+    if before in ("==", "!=") or after in ("==", "!="):
+        where = "in a comparison"
+    elif callee and before in ARGUMENT_BEFORE and after in ARGUMENT_AFTER:
+        if not SHOWN_CALL.search(callee):
+            where = f"given to {callee}()"
+    elif before == "=" and after in (";", ",", ")") and idx >= 2 and toks[idx - 2][0] == "id":
+        if not constant_text(toks, idx):
+            where = "as a value"
+    elif before in ("{", ",") and after in ("}", ",") and not callee and set(texts[value]) & included:
+        if not key_list(toks, idx):
+            where = "in a list"
+    if where:
+        found.append(("keys", rel, line, value,
+                      f'message text "{value}" {where}: use {", ".join(texts[value])}'))
+
+
+def switch_blocks(toks):
+    """(first, last, subject) of each switch's block: the token indices of
+    its braces and the name it switches on, when that is a name or a chain of
+    members (switch (status.CodecMode)); "" otherwise."""
+    blocks = []
+    for idx, (kind, value, _) in enumerate(toks):
+        if kind != "id" or value != "switch" or idx + 1 >= len(toks) or toks[idx + 1][1] != "(":
+            continue
+        close = matching(toks, idx + 1, "(", ")")
+        if close is None or close + 1 >= len(toks) or toks[close + 1][1] != "{":
+            continue
+        end = matching(toks, close + 1, "{", "}")
+        if end is not None:
+            blocks.append((close + 1, end, chain_name(toks[idx + 2:close])))
+    return blocks
+
+
+def matching(toks, open_idx, opener, closer):
+    """The index of the bracket that closes the one at open_idx."""
+    depth = 0
+    for j in range(open_idx, len(toks)):
+        if toks[j][1] == opener:
+            depth += 1
+        elif toks[j][1] == closer:
+            depth -= 1
+            if depth == 0:
+                return j
+    return None
+
+
+def chain_name(chain):
+    """The last name of a name or a chain of members (status.CodecMode,
+    p->miHdrStatus, mqx::kY), else ""."""
+    values = [v for _, v, _ in chain]
+    if not values or len(values) % 2 == 0:
+        return ""
+    names, links = values[0::2], values[1::2]
+    if any(not re.match(r"^[A-Za-z_]\w*$", n) for n in names) or any(l not in (".", "->", "::") for l in links):
+        return ""
+    return names[-1]
+
+
+def operand_name(toks, idx, step):
+    """The name of the operand beside the operator at idx, walking by step
+    (-1: the operand before it, 1: the one after it)."""
+    j = idx + step
+    chain = []
+    while 0 <= j < len(toks) and (toks[j][0] == "id") == (len(chain) % 2 == 0):
+        if toks[j][0] != "id" and toks[j][1] not in (".", "->", "::"):
+            break
+        chain.append(toks[j])
+        j += step
+    if chain and chain[-1][0] != "id":
+        chain.pop()
+    return chain_name(chain[::step])
+
+
+def check_bare_code(rel, toks, idx, families_switches, found):
+    """Names a number that a home names as a code of a field, spelled bare
+    where the field is: a case of a switch on it (switch (status.CodecMode)
+    { case 2: }), a comparison with it (hdrStatus == 1) or a value given to
+    it (s.CodecMode = 5). A name holds a family (CodecMode, HdrStatus,
+    Switch) when it holds the family's letters, whatever their case."""
+    families, switches = families_switches
+    if not families:
+        return
+    number = as_number(toks[idx][1])
+    if number is None:
+        return
+    at = idx
+    if idx and toks[idx - 1][1] == "-" and idx >= 2 and toks[idx - 2][0] == "punct":
+        number, at = -number, idx - 1
+    before = toks[at - 1][1] if at else ""
+    after = toks[idx + 1][1] if idx + 1 < len(toks) else ""
+    where, name = None, ""
+    if before == "case" and after == ":":
+        inner = [b for b in switches if b[0] < idx < b[1]]
+        if inner:
+            where, name = "in a case", max(inner)[2]
+    elif before in ("==", "!="):
+        where, name = "in a comparison", operand_name(toks, at - 1, -1)
+    elif after in ("==", "!="):
+        where, name = "in a comparison", operand_name(toks, idx + 1, 1)
+    elif before == "=" and after in (";", ",", ")", "}"):
+        start = statement_start(toks, at)
+        if not any(v in ("const", "constexpr") for _, v, _ in toks[start:at]):
+            where, name = "as its value", operand_name(toks, at - 1, -1)
+    if not name:
+        return
+    for family, values in sorted(families.items()):
+        if family.lower() in name.lower() and number in values:
+            code, home = values[number]
+            found.append(("keys", rel, toks[idx][2], str(number),
+                          f"message code {number} of {name} spelled bare {where}: use {code} ({home})"))
+            return
 
 
 def is_logical_operator(toks, idx):
@@ -829,18 +1083,26 @@ def self_test():
                                                         'constexpr const char* kMute = "Mute";\n'
                                                         'constexpr const char* kValue = "Value";\n}\n'),
         "Middleware/Common/AppLib/Include/MqEncoderState.h": ('#pragma once\nnamespace mqencoder {\n'
-                                                              'constexpr int16_t kSwitchPressed = 2;\n}\n'),
+                                                              'constexpr int16_t kSwitchPressed = 2;\n'
+                                                              'constexpr int16_t kSwitchHeld = 3;\n}\n'),
+        "Middleware/Common/AppLib/Include/MqMeterData.h": ('#pragma once\nclass MqMeterData {\npublic:\n'
+                                                           '    static constexpr int16_t kNoSignal = -9900;\n};\n'),
         "boardservice/Vol.cpp": ('#include "MqVolume.h"\nvoid F(W& w, const V& d, bool m) { w.Key(mqvolume::kMute);\n'
-                                 '  jsonhelpers::ReadBool(d, mqvolume::kMute, m); Log("Mute");\n'
-                                 '  const Word kWords[] = {{"Mute", 1}}; }\n'
+                                 '  jsonhelpers::ReadBool(d, mqvolume::kMute, m); Log("Mute"); }\n'
                                  'void G(char* t, size_t n, const V& d, bool m) {\n'
                                  '  snprintf(t, n, "{\\"%s\\":%d}", mqvolume::kMute, m ? 1 : 0);\n'
                                  '  printf("Mute %d\\n", m); snprintf(t, n, "%s", "Mute");\n'
-                                 '  const QString kLabel = tr("Mute"); const char* const kShown[] = {"Mute", "Dim"};\n'
+                                 '  const QString kLabel = tr("Mute"); label->setText(QStringLiteral("Mute"));\n'
                                  '  const char* const kKeys[] = {mqvolume::kMute, mqvolume::kValue};\n'
                                  '  (void)d[mqvolume::kMute]; const bool mute = Has(d, mqvolume::kMute); }\n'
                                  'constexpr int16_t kSwitchPressed = mqencoder::kSwitchPressed;\n'
-                                 'constexpr int kHeld = 2; int16_t kCount = 2;\n'),
+                                 'constexpr int kRetries = 2; constexpr int kSwitchCount = 3; int16_t kCount = 2;\n'
+                                 'int H(const E& e, int mode) { if (mode == 2) return 1;\n'
+                                 '  switch (mode) { case 3: break; }\n'
+                                 '  switch (e.SwitchChange) { case mqencoder::kSwitchHeld: return 0; }\n'
+                                 '  return e.SwitchAbsolute == mqencoder::kSwitchPressed ? 1 : 2; }\n'),
+        "frontpanel/Labels.cpp": ('const char* const kShown[] = {"Mute", "Dim"};\n'
+                                  'const Word kWords[] = {{"Mute", 1}};\n'),
         "boardservice/tests/VolTest.cpp": 'void T(W& w) { w.Key("Mute"); }\n',
     }
     allow = "# comment\nfrontpanel/Doc.cpp | *.ipc | a table that names endpoints for readers\n"
@@ -936,6 +1198,39 @@ def self_test():
         "a home's code restated": (
             {"frontpanel/X.cpp": 'namespace {\nconstexpr int16_t kSwitchPressed = 2;\n}\n'},
             allow, '[keys] message code kSwitchPressed = 2 restated: use MqEncoderState.h'),
+        "a home's code restated under another name": (
+            {"frontpanel/X.cpp": 'constexpr int kHeld = 3;\n'},
+            allow, '[keys] message code kHeld = 3 restates kSwitchHeld: use MqEncoderState.h'),
+        "a home's sentinel restated under another name": (
+            {"cardservice/X.h": 'constexpr int16_t kNoLevel = -9900; // no meter\n'},
+            allow, '[keys] message code kNoLevel = -9900 restates kNoSignal: use MqMeterData.h'),
+        "a home's code bare in a case": (
+            {"frontpanel/X.cpp": 'void F(const E& e) { switch (e.SwitchChange) { case 3: break; default: break; } }\n'},
+            allow, '[keys] message code 3 of SwitchChange spelled bare in a case: use kSwitchHeld (MqEncoderState.h)'),
+        "a home's code bare in a comparison": (
+            {"frontpanel/X.cpp": 'bool F(const E& e) { return 2 != e.SwitchAbsolute; }\n'},
+            allow, '[keys] message code 2 of SwitchAbsolute spelled bare in a comparison: use kSwitchPressed'),
+        "a home's code bare as a value": (
+            {"boardservice/X.cpp": 'void F(E* e) { e->miSwitchState = 3; }\n'},
+            allow, '[keys] message code 3 of miSwitchState spelled bare as its value: use kSwitchHeld'),
+        "a home's word given to a call": (
+            {"frontpanel/X.cpp": 'void F(P& p) { p.SendCommand("Mute"); }\n'},
+            allow, '[keys] message text "Mute" given to SendCommand(): use MqVolume.h'),
+        "a home's word as a branch of a call's argument": (
+            {"frontpanel/X.cpp": 'void F(S& s, bool on) { SetText(s.Codec, on ? "Value" : kOther); }\n'},
+            allow, '[keys] message text "Value" given to SetText(): use MqVolume.h'),
+        "a home's word in a comparison": (
+            {"frontpanel/X.cpp": 'bool F(const std::string& codec) { return codec != "Value"; }\n'},
+            allow, '[keys] message text "Value" in a comparison: use MqVolume.h'),
+        "a home's word as a value": (
+            {"Middleware/Common/AppLib/X.cpp": 'void F(const char* v) { if (!v) v = "Mute"; }\n'},
+            allow, '[keys] message text "Mute" as a value: use MqVolume.h'),
+        "a home's word in a list beside its home": (
+            {"frontpanel/Labels.cpp": '#include "MqVolume.h"\nconst char* const kShown[] = {"Mute", "Dim"};\n'},
+            allow, '[keys] message text "Mute" in a list: use MqVolume.h'),
+        "a home's word in a table beside its home": (
+            {"frontpanel/Labels.cpp": '#include "MqVolume.h"\nconst Word kWords[] = {{"Mute", 1}};\n'},
+            allow, '[keys] message text "Mute" in a list: use MqVolume.h'),
         "connections chained": (
             {"frontpanel/X.cpp": ('void F() { const bool ok = connect(a, &A::s, this, &B::t) &&\n'
                                   '  QObject::connect(a, &A::u, this, &B::v); }\n')},

@@ -1,6 +1,7 @@
 #include "FpgaHdr.h"
 
 #include "FpgaCrossPointSwitch.h"
+#include "MqSignalStatus.h"
 
 Logger* cFpgaHdr::mpLogger = nullptr;
 LogLevel_e cFpgaHdr::mLogLevel = MsgLevel_Warn;
@@ -29,14 +30,14 @@ int cFpgaHdr::GetHdrType(int* last, int xp)
     auto bit = [&](int b) { return ((v >> b) & 1u) != 0; };
     const bool second = xp == 1;
     if (bit(second ? 13 : 9))
-        return 3;
+        return mqsignal::kHdrStatusHdr10Plus;
     if (bit(second ? 14 : 10))
-        return 4;
+        return mqsignal::kHdrStatusDolbyVision;
     if (bit(second ? 12 : 8))
-        return 2;
+        return mqsignal::kHdrStatusHdr10;
     if (bit(second ? 1 : 0))
-        return 1;
-    return 0;
+        return mqsignal::kHdrStatusHlg;
+    return mqsignal::kHdrStatusNone;
 }
 
 int cFpgaHdr::GetHdrTypeForInput(int* last, int slot, int connectorType, int cage, int inputNo)

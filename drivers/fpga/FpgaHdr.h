@@ -9,7 +9,8 @@ class cFpgaHdr : public cFpgaReg, public cFpgaSingleton<cFpgaHdr>
 {
 public:
     cFpgaHdr();
-    // HDR type 0-4 of crosspoint xp; *last keeps the register value last seen.
+    // HDR type of crosspoint xp as the status documents carry it
+    // (mqsignal::kHdrStatus*); *last keeps the register value last seen.
     int GetHdrType(int* last, int xp);
     int GetHdrTypeForInput(int* last, int slot, int connectorType, int cage, int inputNo);
 

@@ -217,7 +217,7 @@ void cVideoState::ApplyBitrate(const std::string& text)
 void cVideoState::ApplyResolution(const std::string& text, int64_t word)
 {
     int width = 0, height = 0;
-    if (text.empty() || text == "None" || !ResolutionText(text, &width, &height))
+    if (text.empty() || text == mqsignal::kOutStreamResolutionNone || !ResolutionText(text, &width, &height))
         return;
     if (!OutputResolutionInRange(width, height)) {
         CONSOLE("Video Resolution [%d x %d] out of range, ignored", width, height);

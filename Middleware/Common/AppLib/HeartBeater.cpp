@@ -65,7 +65,7 @@ bool cHeartBeater::SetHeartBeatJson(const char* key, const char* version, Proces
     try {
         if (version == nullptr) {
             SITE_WARN("HB Version not set by this process.!");
-            version = "Unknown";
+            version = mqheartbeat::kVersionUnknown;
         }
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

@@ -29,9 +29,9 @@ int32_t ReadInt32(const uint8_t* p)
 DecoderStatus_t InitialDecoderStatus()
 {
     DecoderStatus_t status{};
-    strcpy(status.DecoderState, "Unknown");
-    strcpy(status.Codec, "Unknown");
-    status.CodecMode = 5;
+    strcpy(status.DecoderState, mqdecoderstatus::kStateUnknown);
+    strcpy(status.Codec, mqdecoderstatus::kCodecUnknown);
+    status.CodecMode = mqdecoderstatus::kCodecModeNone;
     status.Changed = 1;
     return status;
 }

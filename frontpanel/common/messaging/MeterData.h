@@ -2,9 +2,11 @@
 // The meter levels as the front-panel programs keep them, filled from the
 // hardware manager's "MeterData" message.
 
+#include "MqMeterData.h"
+
 #include <cstdint>
 
-constexpr int16_t kMeterNoSignal = -9900; // -99.00 dB
+constexpr int16_t kMeterNoSignal = MqMeterData::kNoSignal;
 
 struct MeterData_s
 {

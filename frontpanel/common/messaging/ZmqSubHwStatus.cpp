@@ -3,6 +3,7 @@
 #include "FpConsole.h"
 #include "LogText.h"
 #include "MqNames.h"
+#include "MqSignalStatus.h"
 
 #include <cstring>
 
@@ -12,13 +13,13 @@ namespace {
 const char* HdrPrefix(int32_t hdrStatus)
 {
     switch (hdrStatus) {
-    case 1:
+    case mqsignal::kHdrStatusHlg:
         return "HLG/";
-    case 2:
+    case mqsignal::kHdrStatusHdr10:
         return "HDR10/";
-    case 3:
+    case mqsignal::kHdrStatusHdr10Plus:
         return "HDR10+/";
-    case 4:
+    case mqsignal::kHdrStatusDolbyVision:
         return "DOLBY_VISION/";
     default:
         return "";

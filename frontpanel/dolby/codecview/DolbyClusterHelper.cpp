@@ -7,14 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr int32_t kCodecModeDolbyE = 1;
-constexpr int32_t kCodecModeDolbyDigital = 2;
-constexpr int32_t kCodecModeDolbyDigitalPlus = 4;
-
-} // namespace
-
 cDolbyClusterHelper::cDolbyClusterHelper(QObject* parent)
     : QObject(parent)
 {
@@ -24,10 +16,10 @@ cDolbyClusterHelper::cDolbyClusterHelper(QObject* parent)
 DolbyLayoutKey_t cDolbyClusterHelper::LayoutKeyOf(const DecoderStatus_t& status)
 {
     switch (status.CodecMode) {
-    case kCodecModeDolbyE:
+    case mqdecoderstatus::kCodecModeDolbyE:
         return {1, status.ProgramConfig};
-    case kCodecModeDolbyDigital:
-    case kCodecModeDolbyDigitalPlus:
+    case mqdecoderstatus::kCodecModeDolbyDigital:
+    case mqdecoderstatus::kCodecModeDolbyDigitalPlus:
         return {2, status.Acmod};
     default:
         return {0, 0};
@@ -37,11 +29,11 @@ DolbyLayoutKey_t cDolbyClusterHelper::LayoutKeyOf(const DecoderStatus_t& status)
 const DolbyModeConfig_t* cDolbyClusterHelper::ChooseLayout(const DecoderStatus_t& status)
 {
     switch (status.CodecMode) {
-    case kCodecModeDolbyE:
+    case mqdecoderstatus::kCodecModeDolbyE:
         return GetDolbyEModeFromProgramConfig(status.ProgramConfig,
                                               static_cast<unsigned char>(status.CurrentProgram));
-    case kCodecModeDolbyDigital:
-    case kCodecModeDolbyDigitalPlus:
+    case mqdecoderstatus::kCodecModeDolbyDigital:
+    case mqdecoderstatus::kCodecModeDolbyDigitalPlus:
         return GetDolbyDModeFromAcmod(status.Acmod);
     default:
         return GetPcmConfig();

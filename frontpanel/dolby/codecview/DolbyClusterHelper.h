@@ -35,9 +35,10 @@ public:
     explicit cDolbyClusterHelper(QObject* parent = nullptr);
 
     static DolbyLayoutKey_t LayoutKeyOf(const DecoderStatus_t& status);
-    // CodecMode 1: Dolby E by ProgramConfig; 2 and 4: Dolby Digital by Acmod;
-    // anything else PCM. Out-of-range values are replaced (with a console
-    // line) as the table functions do.
+    // kCodecModeDolbyE: Dolby E by ProgramConfig; kCodecModeDolbyDigital and
+    // kCodecModeDolbyDigitalPlus: Dolby Digital by Acmod; anything else PCM.
+    // Out-of-range values are replaced (with a console line) as the table
+    // functions do.
     static const DolbyModeConfig_t* ChooseLayout(const DecoderStatus_t& status);
 
     // All ten slots zeroed with MuteOnRecall 1; next cluster id 1.

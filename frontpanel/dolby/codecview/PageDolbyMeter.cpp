@@ -226,13 +226,13 @@ void cPageDolbyMeter::sltSetDecoderData(DecoderStatus_t* status)
 QMap<int, QString> cPageDolbyMeter::SelectionOf(const DecoderStatus_t& status) const
 {
     QMap<int, QString> entries;
-    if (FieldText(status.DecoderState) != "Decoding")
+    if (FieldText(status.DecoderState) != mqdecoderstatus::kStateDecoding)
         return entries;
     const std::string codec = FieldText(status.Codec);
-    if (status.NumPrograms >= 2 && status.IsDdPlus == 0 && codec == "E") {
+    if (status.NumPrograms >= 2 && status.IsDdPlus == 0 && codec == mqdecoderstatus::kCodecDolbyE) {
         for (int i = 1; i <= status.NumPrograms; ++i)
             entries.insert(i - 1, QStringLiteral("Program - %1 of %2").arg(i).arg(status.NumPrograms));
-    } else if (status.NumPrograms < 2 && status.IsDdPlus != 0 && codec == "DPlus") {
+    } else if (status.NumPrograms < 2 && status.IsDdPlus != 0 && codec == mqdecoderstatus::kCodecDolbyDigitalPlus) {
         entries.insert(0, QStringLiteral("Mixed"));
         entries.insert(1, QStringLiteral("MainContent"));
         entries.insert(2, QStringLiteral("AudioDescription"));

@@ -6,10 +6,6 @@ namespace metaview {
 
 namespace {
 
-constexpr int32_t kCodecModePcm = 0;
-constexpr int32_t kCodecModeDolbyE = 1;
-constexpr int32_t kCodecModeDolbyDigital = 2;
-constexpr int32_t kCodecModeDolbyDigitalPlus = 4;
 constexpr int32_t kAcmodLast = 7;
 constexpr int32_t kProgramConfigLast = 23;
 
@@ -22,21 +18,22 @@ void SetText(char (&field)[N], const char* text)
 
 void SetCodec(DecoderStatus_t& s, eDolbyStream stream)
 {
+    using namespace mqdecoderstatus;
     switch (stream) {
     case eDolbyStream::DolbyDigitalPlus:
-        SetText(s.Codec, "DPlus");
+        SetText(s.Codec, kCodecDolbyDigitalPlus);
         s.CodecMode = kCodecModeDolbyDigitalPlus;
         break;
     case eDolbyStream::DolbyDigital:
-        SetText(s.Codec, "D");
+        SetText(s.Codec, kCodecDolbyDigital);
         s.CodecMode = kCodecModeDolbyDigital;
         break;
     case eDolbyStream::DolbyE:
-        SetText(s.Codec, "E");
+        SetText(s.Codec, kCodecDolbyE);
         s.CodecMode = kCodecModeDolbyE;
         break;
     case eDolbyStream::Pcm:
-        SetText(s.Codec, "PCM");
+        SetText(s.Codec, kCodecPcm);
         s.CodecMode = kCodecModePcm;
         break;
     }
@@ -68,7 +65,7 @@ void cDecoderStatusKeeper::Apply(const DolbyMetadata_t& message)
         mStatus.IsDdPlus = 0;
         changed = true;
     }
-    SetText(mStatus.DecoderState, "Decoding");
+    SetText(mStatus.DecoderState, mqdecoderstatus::kStateDecoding);
     SetCodec(mStatus, message.Stream);
     switch (message.Stream) {
     case eDolbyStream::DolbyDigital:

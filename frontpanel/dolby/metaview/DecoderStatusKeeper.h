@@ -1,8 +1,9 @@
 #pragma once
 // The decoder status record the metadata program passes on: one
 // DecoderStatus_t for the life of the program, brought up to date by every
-// accepted metadata message. "Unknown" until the first message, "Decoding"
-// from then on (there is no time-out when the decoder stops publishing).
+// accepted metadata message. kStateUnknown until the first message,
+// kStateDecoding from then on (there is no time-out when the decoder stops
+// publishing).
 
 #include "DolbyMetadataMessage.h"
 #include "MqDolbyDecoderStatus.h"

@@ -26,13 +26,13 @@ constexpr int kTitleMargin = 3;
 QString CodecTitle(const DecoderStatus_t& status)
 {
     switch (status.CodecMode) {
-    case 0:
+    case mqdecoderstatus::kCodecModePcm:
         return QStringLiteral("PCM");
-    case 1:
+    case mqdecoderstatus::kCodecModeDolbyE:
         return QStringLiteral("Dolby E");
-    case 2:
+    case mqdecoderstatus::kCodecModeDolbyDigital:
         return QStringLiteral("Dolby Digital");
-    case 4:
+    case mqdecoderstatus::kCodecModeDolbyDigitalPlus:
         return QStringLiteral("Dolby Digital Plus");
     default:
         return QString::fromUtf8(status.Codec, int(strnlen(status.Codec, sizeof status.Codec)));

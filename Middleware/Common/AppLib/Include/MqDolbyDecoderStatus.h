@@ -6,13 +6,12 @@
 // little-endian (MqLittleEndian.h), on every target:
 //
 //   offset  size  field
-//        0    16  DecoderState    NUL-padded text ("Unknown", "Decoding")
-//       16    16  Codec           NUL-padded text ("Unknown", "DPlus", "D", "E", "PCM")
+//        0    16  DecoderState    NUL-padded text, a kState word
+//       16    16  Codec           NUL-padded text, a kCodec word
 //       32     1  NumPrograms
 //       33     1  IsDdPlus        0/1
 //       34     2  padding         zero
-//       36     4  CodecMode       int32: 0 PCM, 1 Dolby E, 2 Dolby Digital,
-//                                 4 Dolby Digital Plus, 5 none yet
+//       36     4  CodecMode       int32, a kCodecMode code
 //       40     4  CurrentProgram  int32
 //       44     1  Changed         0/1
 //       45     3  padding         zero
@@ -25,6 +24,28 @@
 
 #include <cstddef>
 #include <cstdint>
+
+namespace mqdecoderstatus {
+
+// DecoderState: before the first decoder message, and from it on.
+constexpr const char* kStateUnknown = "Unknown";
+constexpr const char* kStateDecoding = "Decoding";
+
+// Codec: the stream's codec as a word.
+constexpr const char* kCodecUnknown = "Unknown"; // before the first decoder message
+constexpr const char* kCodecDolbyDigitalPlus = "DPlus";
+constexpr const char* kCodecDolbyDigital = "D";
+constexpr const char* kCodecDolbyE = "E";
+constexpr const char* kCodecPcm = "PCM";
+
+// CodecMode: the same as a code. A reader takes any other code as PCM.
+constexpr int32_t kCodecModePcm = 0;
+constexpr int32_t kCodecModeDolbyE = 1;
+constexpr int32_t kCodecModeDolbyDigital = 2;
+constexpr int32_t kCodecModeDolbyDigitalPlus = 4;
+constexpr int32_t kCodecModeNone = 5; // before the first decoder message
+
+} // namespace mqdecoderstatus
 
 struct DecoderStatus_t
 {
@@ -48,8 +69,8 @@ static_assert(offsetof(DecoderStatus_t, CodecMode) == 36 &&
                   offsetof(DecoderStatus_t, ProgramConfig) == 52,
               "DecoderStatus_t has the wire layout");
 
-// The record before any decoder message: texts "Unknown", CodecMode 5,
-// Changed 1, everything else zero.
+// The record before any decoder message: kStateUnknown, kCodecUnknown,
+// kCodecModeNone, Changed 1, everything else zero.
 DecoderStatus_t InitialDecoderStatus();
 
 // Reads the first 56 bytes of a frame. False, with *status untouched, for a

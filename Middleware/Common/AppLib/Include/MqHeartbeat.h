@@ -11,6 +11,7 @@ namespace mqheartbeat {
 
 constexpr const char* kHbKey = "HbKey"; // the program's key
 constexpr const char* kVersion = "Version";
+constexpr const char* kVersionUnknown = "Unknown"; // a program that names no version
 constexpr const char* kState = "State"; // a beat's state, an integer
 
 constexpr const char* kCommand = "Command";

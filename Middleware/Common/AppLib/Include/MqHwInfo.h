@@ -3,13 +3,14 @@
 // main board's on "HwmVersionInfo" (kTopicHwmVersionInfo, cHwVersionInfo);
 // the boot program writes the same identity into the hardware-information
 // file (cHwInfoFile); the application server gathers the boards' documents
-// into "AppHwInformation" (kHwInformation, board "0" the main board), which
+// into "AppHwInformation" (kHwInformation, kMainBoard the main board), which
 // the menu reads (cJsonParseHwInfo). A board's SFP cages use the keys of
 // MqSfp.h (kSfpInfo, kPresent, kSoftwareDefined, kPersonality, kNetworkConfig).
 
 namespace mqhwinfo {
 
 constexpr const char* kHwInformation = "HwInformation"; // the gathered form: boards by number
+constexpr const char* kMainBoard = "0"; // kHwInformation's member of the main board (slot 0)
 constexpr const char* kSerialNumber = "SerialNumber";
 constexpr const char* kBootId = "BootId";
 constexpr const char* kManagementMac = "ManagementMac";

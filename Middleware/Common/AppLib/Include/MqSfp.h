@@ -74,6 +74,16 @@ constexpr const char* kDomainNumber = "DomainNumber";
 constexpr const char* kDscp = "DSCP";
 constexpr const char* kVlanId = "VlanID";
 
+// The words of the preset's flows and reference that Rackd acts on, compared
+// without regard to case; a PTP mode or master by its beginning. Any other
+// sender type is the narrow one.
+constexpr const char* kSenderNarrowLinear = "Narrow_Linear";
+constexpr const char* kSenderWide = "Wide";
+constexpr const char* kAudioCompressed = "Compressed"; // anything else is uncompressed
+constexpr const char* kOffsetVideoLines = "Video lines"; // anything else counts microseconds
+constexpr const char* kPtpModeMulticast = "Multicast";
+constexpr const char* kPtpMasterManual = "Manual";
+
 // The application server's requests.
 constexpr const char* kSfpCageNo = "SfpCageNo";
 constexpr const char* kCount = "Count";

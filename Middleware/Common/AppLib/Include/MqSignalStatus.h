@@ -8,6 +8,8 @@
 // Cardcast and the unit's tools read it. The streaming status
 // (MqStreamingStatus.h) carries the signal keys too.
 
+#include <cstdint>
+
 namespace mqsignal {
 
 constexpr const char* kPresetCount = "PresetCount";
@@ -25,7 +27,7 @@ constexpr const char* kDolbyChannels = "DolbyChannels";                 // bit p
 constexpr const char* kZoomableDolbyChannels = "ZoomableDolbyChannels"; // bit per meter
 constexpr const char* kIsVideoEnabled = "IsVideoEnabled";
 constexpr const char* kDolbyAutoMute = "DolbyAutoMute";
-// 1 HLG, 2 HDR10, 3 HDR10+, 4 Dolby Vision; the video input's only in the
+// The inputs' HDR codes (kHdrStatus* below); the video input's only in the
 // probe's form.
 constexpr const char* kHdrStatus = "HdrStatus";
 constexpr const char* kVidHdrStatus = "VidHdrStatus";
@@ -37,10 +39,19 @@ constexpr const char* kStreamIndices7654 = "StreamIndices7654";
 constexpr const char* kSignalStatusStr = "SignalStatusStr";
 constexpr const char* kVidSignalStatusStr = "VidSignalStatusStr";
 constexpr const char* kOutStreamBitRate = "OutStreamBitRate";
-constexpr const char* kOutStreamResolution = "OutStreamResolution";
+constexpr const char* kOutStreamResolution = "OutStreamResolution"; // "<width>x<height>", or the word below
+constexpr const char* kOutStreamResolutionNone = "None";
 
 // A status text that names no format.
 constexpr const char* kSignalLocked = "Signal Locked";
 constexpr const char* kSignalUnlocked = "Signal Unlocked";
+
+// The HDR codes of kHdrStatus and kVidHdrStatus; a reader takes any other
+// code as no HDR.
+constexpr int32_t kHdrStatusNone = 0;
+constexpr int32_t kHdrStatusHlg = 1;
+constexpr int32_t kHdrStatusHdr10 = 2;
+constexpr int32_t kHdrStatusHdr10Plus = 3;
+constexpr int32_t kHdrStatusDolbyVision = 4;
 
 } // namespace mqsignal

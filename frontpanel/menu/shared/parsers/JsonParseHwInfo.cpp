@@ -34,7 +34,7 @@ int cJsonParseHwInfo::Parse(const char* text, HardwareInfo_s* record)
             FpConsoleLine("", "No Hardware Info.");
             return -1;
         }
-        const rapidjson::Value* mainBoard = jsonhelpers::ObjectMember(*info, "0");
+        const rapidjson::Value* mainBoard = jsonhelpers::ObjectMember(*info, mqhwinfo::kMainBoard);
         if (mainBoard == nullptr) {
             FpConsoleLine("", "No Main board Info.");
             return -1;

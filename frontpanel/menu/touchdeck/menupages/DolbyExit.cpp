@@ -134,7 +134,7 @@ void cDolbyExit::sltSetDecoderData(DecoderStatus_t* pStatus)
     mpStatus->show();
     if (mbChanged)
         SendProgram(0);
-    if (FieldText(status.DecoderState) != "Decoding")
+    if (FieldText(status.DecoderState) != mqdecoderstatus::kStateDecoding)
         return;
     const std::string codec = FieldText(status.Codec);
     if (status.NumPrograms < 2) {
@@ -142,14 +142,14 @@ void cDolbyExit::sltSetDecoderData(DecoderStatus_t* pStatus)
             qDebug() << "Returning as Number of programs is less than 2";
             return;
         }
-        if (codec != "DPlus")
+        if (codec != mqdecoderstatus::kCodecDolbyDigitalPlus)
             return;
     } else {
         if (status.IsDdPlus != 0) {
             qDebug() << "Returning as Number of Programs greater than 1 and Associated Audio is true.";
             return;
         }
-        if (codec != "E")
+        if (codec != mqdecoderstatus::kCodecDolbyE)
             return;
     }
     BuildTree(status);
@@ -160,7 +160,7 @@ void cDolbyExit::sltSetDecoderData(DecoderStatus_t* pStatus)
 void cDolbyExit::BuildTree(const DecoderStatus_t& status)
 {
     SourceListNode_s codecGroup{};
-    if (FieldText(status.Codec) == "DPlus") {
+    if (FieldText(status.Codec) == mqdecoderstatus::kCodecDolbyDigitalPlus) {
         codecGroup = Node("Dolby Digital Plus", 0, 0);
         codecGroup.Children.emplace();
     } else {

@@ -11,6 +11,7 @@
 
 #include "FieldText.h"
 #include "JsonHelpers.h"
+#include "MqLoudnessData.h"
 #include "MqLoudnessDocuments.h"
 #include "style/ButtonStyle.h"
 #include "FpConsole.h"
@@ -45,7 +46,7 @@ QString OneDecimal(double value)
 // the value cells hold no longer text.
 float ShownLoudness(int16_t tenths)
 {
-    constexpr int16_t kNoValue = -990;
+    constexpr int16_t kNoValue = MqLoudnessData::kNoLoudness;
     constexpr int16_t kHighest = 999;
     return std::clamp(tenths, kNoValue, kHighest) / 10.0f;
 }
@@ -198,20 +199,20 @@ void cLoudnessMeter::sltLoudnessBtnClicked(int id)
 {
     switch (id) {
     case LoudControls::kPlay:
-        SendCommand(miTransport == kStopped ? "Start" : "Play");
+        SendCommand(miTransport == kStopped ? mqloudness::kCommandStart : mqloudness::kCommandPlay);
         miTransport = kRunning;
         mpButtons->SetButtonDisabled(false, LoudControls::kPause);
         break;
     case LoudControls::kPause:
-        SendCommand("Pause");
+        SendCommand(mqloudness::kCommandPause);
         break;
     case LoudControls::kStop:
         miTransport = kStopped;
-        SendCommand("Stop");
+        SendCommand(mqloudness::kCommandStop);
         mpButtons->SetButtonDisabled(true, LoudControls::kPause);
         break;
     case LoudControls::kReset:
-        SendCommand("Reset");
+        SendCommand(mqloudness::kCommandReset);
         break;
     default:
         break;

@@ -4,11 +4,13 @@
 // outputs. The object is its own result record; every parse first puts
 // every member back to its default. Nothing is logged or thrown.
 
+#include "MqSpeakerOptions.h"
+
 #include <cstdint>
 #include <string>
 
 // Output mute mode of a mode text, compared exactly (case matters):
-// "Prefade" 0, "Postfade" 1, "AlwaysMute" 2; any other text, or null, 0.
+// kMutePrefade 0, kMutePostfade 1, kMuteAlways 2; any other text, or null, 0.
 int ConvertToOutputMuteModeFromString(const char* text);
 
 class cOutputConfigParser
@@ -21,8 +23,8 @@ public:
     [[nodiscard]] bool ParseOutputConfig(const char* text);
 
     bool mbOriginFromFp = false;
-    std::string msDB25 = "Prefade";
-    std::string msXLR = "Postfade";
+    std::string msDB25 = mqspeaker::kMutePrefade;
+    std::string msXLR = mqspeaker::kMutePostfade;
     int32_t miDB25Mode = 0;
     int32_t miXLRMode = 1;
 };

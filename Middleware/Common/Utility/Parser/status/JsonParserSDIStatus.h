@@ -25,7 +25,7 @@ public:
     int32_t miStatus = -1;
     int32_t miType = -1;
     int32_t miClkSrcLockStatus = -1; // nonzero = locked
-    int32_t miHdrStatus = 0;         // 1 HLG, 2 HDR10, 3 HDR10+, 4 Dolby Vision
+    int32_t miHdrStatus = mqsignal::kHdrStatusNone;
     bool mbIsVideoEnabled = false;
     std::string msSignalStatusStr = mqsignal::kSignalUnlocked;
 };
