@@ -23,12 +23,24 @@ FpgaMeterInput_t DecoderPairInput(const cPresetParser& model, int channel)
 {
     if (channel != 1 && channel != 2 && channel != 9 && channel != 10)
         return FpgaMeterInput_t{};
-    const int index = 2 * model.GetDolbyPair() - (channel % 2 == 1 ? 2 : 1);
-    return FpgaMeterInput_t{0, model.GetDolbyInputType(), model.GetDolbyConnectorType(), model.GetDolbyCage(),
-                            model.GetDolbyInputNo(), index};
+    FpgaMeterInput_t in = DecoderSourceInput(model);
+    in.channel += channel % 2 == 1 ? 0 : 1;
+    return in;
 }
 
 } // namespace
+
+FpgaMeterInput_t DecoderSourceInput(const cPresetParser& model)
+{
+    return FpgaMeterInput_t{0, model.GetDolbyInputType(), model.GetDolbyConnectorType(), model.GetDolbyCage(),
+                            model.GetDolbyInputNo(), 2 * model.GetDolbyPair() - 2};
+}
+
+bool SameInput(const FpgaMeterInput_t& a, const FpgaMeterInput_t& b)
+{
+    return a.slot == b.slot && a.inputType == b.inputType && a.connectorType == b.connectorType &&
+           a.cage == b.cage && a.inputNo == b.inputNo && a.channel == b.channel;
+}
 
 FpgaMeterInput_t MeteredInput(const cPresetParser& model, int meter, bool decoderPair)
 {

@@ -26,4 +26,10 @@ FpgaMeterInput_t MeterInput(const cMeterSet& set, int meter, int channelIndex);
 // decision for the logic meters and the stream routes alike.
 FpgaMeterInput_t MeteredInput(const cPresetParser& model, int meter, bool decoderPair);
 
+// The first channel of the pair the Dolby decoder reads (the model's Dolby
+// input source): the decoder's source, as its DMA source and as what a PCM
+// or Dolby report on it is about.
+FpgaMeterInput_t DecoderSourceInput(const cPresetParser& model);
+bool SameInput(const FpgaMeterInput_t& a, const FpgaMeterInput_t& b);
+
 } // namespace rackd

@@ -387,6 +387,7 @@ void cWxPlayer::StepPresetMonitorClock()
         ResetZoomState();
         SelectZoomPair(pair);
         mbZoomDecoderInput = false;
+        mbDecoderReadPcm = false;
         mbZoomActive = true;
     }
     if (rq->mbSwitchVideo) {

@@ -18,13 +18,13 @@
 // Process-wide singleton (cSingleton); reactor thread only.
 
 #include "LogSite.h"
+#include "FpgaMatrix.h"
 #include "Timer.h"
 
 #include <cstdint>
 
 template <class T> class cSingleton;
 class cPresetParser;
-struct FpgaMeterInput_t;
 
 namespace rackd {
 
@@ -179,7 +179,8 @@ private:
     };
 
     // Logic meters 0..15 from the preset's meters (route false: only the
-    // reader's and loudness set 0's tables), then the input matrix's on
+    // reader's and loudness set 0's tables; the Dolby decoder's meters on
+    // the plain pair while DecoderCarriesPcm), then the input matrix's on
     // 16..31, the mixers (route and step) and the SDI audio multiplexer. The
     // DMA is disabled with dmaValue first when step is set.
     void RoutePresetMeters(bool route, uint32_t dmaValue, bool step);
@@ -244,12 +245,23 @@ private:
     PreambleWord_t ClassifyPreamble(uint32_t read, bool restart);
     void DelayAfterPcm(bool restart);
     void RouteZoomFor(uint32_t word);
+    // Whether the Dolby decoder's meters read the plain pair of its source
+    // (MeteredInput): the source is watched and the last report on this
+    // same source read PCM. Every routing pass of the unit's meters (the
+    // recalls' too) routes with it, so none puts them back on the silent
+    // decoder while the source carries PCM.
+    bool DecoderCarriesPcm() const;
     void PublishZoomChannelArray();
     // Logic meters 0..15 of a zoom from 16 inputs and reader channels (DMA
     // off, loudness set 0 without channels), then the route matrix, its
     // publication and the zoom's outputs.
     void WriteZoomMeters(const FpgaMeterInput_t* inputs, const uint32_t* channels);
     int32_t miZoomPair = 0; // pair 1..8 of the zoom request being monitored
+    // The decoder's source (DecoderSourceInput) that the last report read
+    // as PCM; kept through recalls, cleared by a report of Dolby and by a
+    // zoom pair (the source is no longer watched).
+    bool mbDecoderReadPcm = false;
+    FpgaMeterInput_t mPcmDecoderSource{};
 
     // --- data model ---
     bool mbHwRevisionSet = false;

@@ -414,6 +414,14 @@ void cWxPlayer::DelayAfterPcm(bool restart)
 // plain pair), then the meter mutes and the auto-mutes.
 void cWxPlayer::RouteZoomFor(uint32_t word)
 {
+    if (!mbZoomActive) {
+        // Decided before routing: the Dolby routing below goes through
+        // RoutePresetMeters, which routes with this decision.
+        const cPresetParser* preset = PresetIfAny();
+        mbDecoderReadPcm = word == 0 && preset != nullptr;
+        if (mbDecoderReadPcm)
+            mPcmDecoderSource = DecoderSourceInput(*preset);
+    }
     if (word != 0) {
         if (mbZoomActive)
             RouteZoomDecoderMeters(miZoomPair);
@@ -429,6 +437,13 @@ void cWxPlayer::RouteZoomFor(uint32_t word)
     ApplyMeterMutes();
     if (word != 0 || !mbZoomActive)
         ApplyDolbyAutoMutes();
+}
+
+bool cWxPlayer::DecoderCarriesPcm() const
+{
+    const cPresetParser* preset = PresetIfAny();
+    return mbZoomDecoderInput && mbDecoderReadPcm && preset != nullptr &&
+           SameInput(mPcmDecoderSource, DecoderSourceInput(*preset));
 }
 
 void cWxPlayer::PublishZoomChannelArray()
@@ -455,8 +470,7 @@ void cWxPlayer::SetZoomDmaSource()
             return;
         in = MeterInput(*preset, k, preset->GetChannel(k, 0) - 1);
     } else if (mbZoomDecoderInput) {
-        in = FpgaMeterInput_t{0, preset->GetDolbyInputType(), preset->GetDolbyConnectorType(), preset->GetDolbyCage(),
-                              preset->GetDolbyInputNo(), 2 * preset->GetDolbyPair() - 2};
+        in = DecoderSourceInput(*preset);
     } else {
         return;
     }

@@ -124,7 +124,7 @@ void cWxPlayer::RoutePresetMeters(bool route, uint32_t dmaValue, bool step)
             (void)matrix->DisableDma(dmaValue); // logged by the matrix
         ClearMeterChannelTable(kUnitTable);
         if (!mbZoomActive)
-            changed = RouteUnitMeters(route, false);
+            changed = RouteUnitMeters(route, DecoderCarriesPcm());
     }
     if (route) {
         changed |= RouteIoMatrixMeters();

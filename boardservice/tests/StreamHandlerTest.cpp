@@ -374,6 +374,64 @@ TEST_F(StreamHandlerTest, AnalysisCardStreamsTheModelTheStreamInformationNames)
 // channels by (a channel's offset in its input from 0).
 class StreamRoutesTest : public cStreamFixture<cWxPlayerFixture>
 {
+protected:
+    void SetUp() override
+    {
+        cStreamFixture<cWxPlayerFixture>::SetUp();
+        if (HasFatalFailure())
+            return;
+        rackd::cPubHandler::GetInstance()->SetSlot(0); // the main board's, whose inputs the player takes
+    }
+
+    static constexpr uint32_t kStreamChannelsMap = 26; // stream 0: left in byte 0, right in byte 1
+    static constexpr uint32_t kStreamGainMaps[2] = {3, 4};
+    static constexpr uint32_t kPreambleMap = 20; // preamble statistics of SDI crosspoint 0
+    static constexpr uint32_t kPairSelect = 0x70000000u;
+
+    // One 100 ms pass of the reactor (the player's two machines and the
+    // clock) with the stream's 1 s step on every tenth pass. The logic has
+    // measured the watched source first: `word` is the data type it reads
+    // under the pair the player selected. The last "HwmStreamingStatus"
+    // published is kept.
+    void Pass(uint32_t word)
+    {
+        SetReg(kPreambleMap, (Reg(kPreambleMap) & kPairSelect) | word);
+        StepReactor(mpPlayer, mpClock);
+        if (++miPasses % 10 == 0)
+            mpStream->Process();
+        for (std::string& text : Published("HwmStreamingStatus"))
+            mLastStatus = std::move(text);
+    }
+    void Passes(int n, uint32_t word)
+    {
+        for (int i = 0; i < n; ++i)
+            Pass(word);
+    }
+    void StartStream()
+    {
+        ASSERT_EQ(Dispatch("AppStreamInfo", R"({"Start":true,"ClusterId":1,"MeterSet":0,"CmdTS":)" +
+                                                std::to_string(++muCmdTs) + "}"),
+                  0);
+    }
+    rapidjson::Document LastStatus() const
+    {
+        rapidjson::Document d;
+        d.Parse(mLastStatus.c_str());
+        EXPECT_TRUE(d.IsObject()) << "\"" << mLastStatus << "\"";
+        return d;
+    }
+    // The logic channels on logic meters 0 and 1 and in the stream's left
+    // and right.
+    std::vector<uint32_t> MeteredAndStreamed()
+    {
+        const uint32_t streamed = Reg(kStreamChannelsMap);
+        return {RouteChannel(0), RouteChannel(1), streamed & 0xFFu, (streamed >> 8) & 0xFFu};
+    }
+    bool StreamSilent() { return Reg(kStreamGainMaps[0]) == 0 && Reg(kStreamGainMaps[1]) == 0; }
+
+    int miPasses = 0;
+    uint32_t muCmdTs = 0;
+    std::string mLastStatus;
 };
 
 struct ChannelRow_t {
@@ -531,6 +589,80 @@ TEST_F(StreamRoutesTest, ADecoderClusterStreamsWhatItsMetersMeterOnADolbyOrPcmSo
             EXPECT_EQ(Reg(kStreamChannelsMap) & 0xFFu, uint32_t(w.left)) << "streamed left";
             EXPECT_EQ((Reg(kStreamChannelsMap) >> 8) & 0xFFu, uint32_t(w.right)) << "streamed right";
         }
+    }
+}
+
+// Recalls while a cluster of the Dolby decoder streams, through the
+// player's machines in the reactor's passes (the decoder's source as in the
+// test above). Each recall routes the unit's meters again: an input-matrix
+// recall (the application server sends one at start and on every resend)
+// and a preset recall of the same meters must keep them, and the stream
+// with them, on what the source carries, at every pass and ten seconds
+// later; a preset recall that moves the cluster to other inputs takes the
+// stream along in the same pass; one that gives the decoder another source
+// (SDI pair 4, carrying Dolby) does not take what the old source carried
+// for the new one's (its plain pair would stream the encoded bits).
+enum class RecallKind { IoMatrix, SamePreset, MadiPreset, OtherSourcePreset };
+
+struct DecoderRecallRow_t {
+    const char* name;
+    SourceWord_t source; // what it carries, and where the cluster's meters and stream read it
+    RecallKind recall;
+    SourceWord_t after; // the same once the recall was made
+};
+
+TEST_F(StreamRoutesTest, RecallsKeepADecoderClusterOnWhatItsSourceCarries)
+{
+    const SourceWord_t dolby = {21, 192, 193};
+    const SourceWord_t pcm = {0, 132, 133};
+    const DecoderRecallRow_t rows[] = {
+        {"an input-matrix recall while PCM", pcm, RecallKind::IoMatrix, pcm},
+        {"a preset recall while PCM", pcm, RecallKind::SamePreset, pcm},
+        {"a preset recall that moves the cluster to MADI 4/5 while Dolby", dolby, RecallKind::MadiPreset, {21, 3, 4}},
+        {"a preset recall that gives the decoder another source, carrying Dolby, while PCM", pcm,
+         RecallKind::OtherSourcePreset, dolby},
+    };
+    const std::vector<TestMeter_t> decoder = {{"Dolby", "DolbyDecoder", 1, 1, 1, 0, 0, "Left"},
+                                              {"Dolby", "DolbyDecoder", 1, 1, 2, 0, 0, "Right"}};
+    auto source = [](int pair) {
+        return R"("DolbyInputSource":{"Type":"SDI","ConnectorType":"BNC","Cage":1,"InputNo":1,"Pair":)" +
+               std::to_string(pair) + "}";
+    };
+    ASSERT_EQ(HwRevision(), 0); // fixed crosspoints: SDI on BNC cage 1 is block 0
+    cJsonParseSysStatus::SetSysStatusTo(true);
+    for (const DecoderRecallRow_t& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recall(decoder, source(3));
+        StartStream();
+        Passes(50, row.source.word); // the player has read the source, the stream runs
+        const std::vector<uint32_t> before = {uint32_t(row.source.left), uint32_t(row.source.right),
+                                              uint32_t(row.source.left), uint32_t(row.source.right)};
+        EXPECT_EQ(MeteredAndStreamed(), before) << "metered left, right, streamed left, right";
+        EXPECT_TRUE(mpStream->IsStreamingEnabled());
+        if (MeteredAndStreamed() != before || !mpStream->IsStreamingEnabled())
+            continue;
+
+        switch (row.recall) {
+        case RecallKind::IoMatrix: RecallIoMatrix({{"AES", "HD15", 1, 1, 1}, {"AES", "HD15", 1, 1, 2}}); break;
+        case RecallKind::SamePreset: Recall(decoder, source(3)); break;
+        case RecallKind::MadiPreset:
+            Recall({{"MADI", "BNC", 1, 1, 4, 0, 0, "Left"}, {"MADI", "BNC", 1, 1, 5, 0, 0, "Right"}});
+            break;
+        case RecallKind::OtherSourcePreset: Recall(decoder, source(4)); break;
+        }
+        const std::vector<uint32_t> after = {uint32_t(row.after.left), uint32_t(row.after.right),
+                                             uint32_t(row.after.left), uint32_t(row.after.right)};
+        bool moved = false;
+        for (int pass = 0; pass < 120; ++pass) {
+            Pass(row.after.word);
+            const std::vector<uint32_t> now = MeteredAndStreamed();
+            moved = moved || now == after;
+            EXPECT_EQ(now, moved ? after : before) << (pass + 1) * 100 << " ms after the recall";
+            if (now != (moved ? after : before))
+                break;
+        }
+        EXPECT_TRUE(moved);
+        EXPECT_TRUE(mpStream->IsStreamingEnabled());
     }
 }
 
