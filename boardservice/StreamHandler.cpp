@@ -68,9 +68,18 @@ bool SameRoute(const StreamRoute_t& a, const StreamRoute_t& b)
     return a.speakerType == b.speakerType && a.channel == b.channel && a.gainDb == b.gainDb;
 }
 
+// A route without a channel: the logic's stream takes nothing for it.
+constexpr StreamRoute_t kSilentRoute = {kUnusedSpeaker, cFpgaMatrix::kNoChannel, kUnusedGainDb};
+
+bool IsSilent(const StreamRoute_t& route) { return SameRoute(route, kSilentRoute); }
+
 } // namespace
 
-cStreamHandler::cStreamHandler() { mpLogger = Logger::GetInstance(); }
+cStreamHandler::cStreamHandler()
+{
+    mpLogger = Logger::GetInstance();
+    std::fill(mRoutes, mRoutes + kRoutes, kSilentRoute);
+}
 
 cStreamHandler* cStreamHandler::GetInstance() { return cSingleton<cStreamHandler>::Get(); }
 cStreamHandler* cStreamHandler::Existing() { return cSingleton<cStreamHandler>::Existing(); }
@@ -118,6 +127,7 @@ void cStreamHandler::LogIfChanged()
 void cStreamHandler::ClearStream()
 {
     miClusterId = -1;
+    miStartFlag = 0;
     miMeterSet = 0;
     muCmdTS = 0;
     muUid = 0;
@@ -176,13 +186,31 @@ bool cStreamHandler::StartRoutes(bool onlyChanged)
     return matrix->SetStreamingRoutes(routes) == 0;
 }
 
+void cStreamHandler::SilenceRoutes()
+{
+    cFpgaMatrix* matrix = cFpgaMatrix::GetInstance();
+    if (matrix == nullptr || std::all_of(mRoutes, mRoutes + kRoutes, IsSilent))
+        return;
+    std::fill(mRoutes, mRoutes + kRoutes, kSilentRoute);
+    if (cOptionCard::AnalysisCardFitted())
+        (void)matrix->SetMultiStreamingRoutes(mRoutes); // always 0: each stream's failure is logged by the matrix
+    else
+        (void)matrix->SetStreamingRoutes(mRoutes); // a failed write is logged by the matrix
+}
+
 void cStreamHandler::FollowMeterRouting(bool decoderPair)
 {
     mbDecoderPair = decoderPair;
-    // A route that cannot be built now (the recall dropped the cluster)
-    // leaves the stream on the routes it has.
-    if (miStreamState == kProcessing && mbStreamingEnabled)
-        (void)StartRoutes(true);
+    if (miStreamState != kProcessing || miStartFlag == 0)
+        return;
+    // The recall may have taken the stream's cluster away or brought it back.
+    const bool enabled = StartRoutes(true);
+    if (!enabled)
+        SilenceRoutes();
+    if (enabled != mbStreamingEnabled) {
+        mbStreamingEnabled = enabled;
+        PublishState(0);
+    }
 }
 
 void cStreamHandler::ProcessCommand()
@@ -194,8 +222,11 @@ void cStreamHandler::ProcessCommand()
     muUid = static_cast<uint32_t>(info.miUserID);
     miMeterSet = info.miMeterSet;
     miClusterId = info.miClusterId;
+    miStartFlag = info.mbStart ? 1 : 0;
     muCmdTS = info.muCmdTS;
     mbStreamingEnabled = info.mbStart && StartRoutes(false);
+    if (info.mbStart && !mbStreamingEnabled)
+        SilenceRoutes(); // not the inputs of a cluster it no longer has
 }
 
 void cStreamHandler::Step()

@@ -13,7 +13,11 @@
 // 2.
 //
 // A stream information's ClusterId 0 means no stream; any other value
-// outside 1..16 is refused (no routes, streaming stays disabled).
+// outside 1..16 is refused (no routes, streaming stays disabled). A stream
+// asked for (Start) streams while its cluster exists: a recall that takes
+// the cluster away disables it, one that brings it back enables it again.
+// Disabled so, it carries silence (routes without a channel, gains 0), not
+// the inputs it had; a stream stopped (Start false) keeps its routes.
 //
 // Process-wide singleton (cSingleton); reactor thread only. The player
 // writes the public status fields between steps.
@@ -74,9 +78,11 @@ public:
 
     // The player routed the unit's meters again; decoderPair: its Dolby
     // decoder meters read the plain pair of the decoder's source (which
-    // carries PCM). Remembered for the next stream, and a running stream
-    // whose routes no longer read what its meters read is routed again, so
-    // the stream follows each change between PCM and Dolby and each recall.
+    // carries PCM). Remembered for the next stream, and a stream asked for
+    // is routed again when its routes no longer read what its meters read,
+    // so the stream follows each change between PCM and Dolby and each
+    // recall: disabled when its cluster is gone, enabled when it is back
+    // (published when that changes).
     void FollowMeterRouting(bool decoderPair);
 
     static const char* StateName(int state);
@@ -110,6 +116,8 @@ private:
     // miClusterId); with onlyChanged, writes them only when they differ from
     // those written last. False when nothing could be built or written.
     bool StartRoutes(bool onlyChanged);
+    // The logic's stream without a channel (gains 0), unless it is already.
+    void SilenceRoutes();
     // The model a stream's meter set names: 0 the unit's preset, 1 the
     // probe input matrix once one arrived (with the analysis card too, whose
     // input matrix the player names); null for none.
@@ -122,6 +130,7 @@ private:
     int32_t miStreamState = kInit;
     int32_t miPrevStreamState = kInit;
     int32_t miClusterId = -1;
+    int32_t miStartFlag = 0; // Start of the stream information processed last
     int32_t miMeterSet = 0;
     uint32_t muCmdTS = 0;
     uint32_t muStateVal = 0;
@@ -132,7 +141,7 @@ private:
     uint32_t muPublishedPairMaskB = 0;
     uint32_t muStepCount = 0;
     bool mbDecoderPair = false; // the unit's meter routing, last told
-    StreamRoute_t mRoutes[kRoutes] = {}; // as last written
+    StreamRoute_t mRoutes[kRoutes]; // as last written; silent at first
 };
 
 } // namespace rackd

@@ -666,4 +666,68 @@ TEST_F(StreamRoutesTest, RecallsKeepADecoderClusterOnWhatItsSourceCarries)
     }
 }
 
+// The stream's status and the logic's stream follow whether the stream's
+// cluster exists, whatever the order in which the stream information and
+// the recalls came: with the cluster (meters 1 and 2 on MADI 4/5) it
+// streams (Start 1, logic channels 3 and 4); without it (a preset without
+// clusters) it is disabled (Start 0, the stream's gains at 0) under the
+// same ClusterId, and a recall that brings the cluster back enables it
+// again. An input-matrix recall processes the stream information again.
+enum class StreamEvent { PresetWithCluster, PresetWithoutCluster, IoMatrixRecall, StreamInfo };
+
+struct StatusStep_t {
+    StreamEvent event;
+    int start; // Start published after it; -1 not looked at
+};
+
+struct StatusOrderRow_t {
+    const char* name;
+    std::vector<StatusStep_t> steps;
+};
+
+TEST_F(StreamRoutesTest, TheStatusFollowsTheStreamsClusterWhateverTheOrderOfRecalls)
+{
+    using E = StreamEvent;
+    const StatusOrderRow_t rows[] = {
+        {"the cluster goes while streaming, an input-matrix recall, the cluster comes back",
+         {{E::PresetWithCluster, -1}, {E::StreamInfo, 1}, {E::PresetWithoutCluster, 0}, {E::IoMatrixRecall, 0},
+          {E::PresetWithCluster, 1}}},
+        {"the stream asked for without the cluster, an input-matrix recall, the cluster comes",
+         {{E::PresetWithoutCluster, -1}, {E::StreamInfo, 0}, {E::IoMatrixRecall, 0}, {E::PresetWithCluster, 1}}},
+        {"the cluster goes while streaming and comes back, an input-matrix recall",
+         {{E::PresetWithCluster, -1}, {E::StreamInfo, 1}, {E::PresetWithoutCluster, 0}, {E::PresetWithCluster, 1},
+          {E::IoMatrixRecall, 1}}},
+    };
+    const std::vector<TestMeter_t> madi = {{"MADI", "BNC", 1, 1, 4, 0, 0, "Left"},
+                                           {"MADI", "BNC", 1, 1, 5, 0, 0, "Right"}};
+    cJsonParseSysStatus::SetSysStatusTo(true);
+    for (const StatusOrderRow_t& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (size_t n = 0; n < row.steps.size(); ++n) {
+            const StatusStep_t& step = row.steps[n];
+            SCOPED_TRACE("step " + std::to_string(n));
+            switch (step.event) {
+            case E::PresetWithCluster: Recall(madi); break;
+            case E::PresetWithoutCluster: Recall(madi, "", 0); break;
+            case E::IoMatrixRecall: RecallIoMatrix({{"AES", "HD15", 1, 1, 1}, {"AES", "HD15", 1, 1, 2}}); break;
+            case E::StreamInfo: StartStream(); break;
+            }
+            Passes(30, 0);
+            if (step.start < 0)
+                continue;
+            const rapidjson::Document status = LastStatus();
+            ASSERT_TRUE(status.IsObject());
+            EXPECT_EQ(status["ClusterId"].GetInt(), 1);
+            EXPECT_EQ(status["Start"].GetUint(), unsigned(step.start));
+            EXPECT_EQ(mpStream->IsStreamingEnabled(), step.start == 1);
+            if (step.start == 1) {
+                EXPECT_EQ(MeteredAndStreamed(), (std::vector<uint32_t>{3, 4, 3, 4}));
+                EXPECT_FALSE(StreamSilent());
+            } else {
+                EXPECT_TRUE(StreamSilent()) << "a disabled stream streams nothing";
+            }
+        }
+    }
+}
+
 } // namespace

@@ -43,8 +43,8 @@ protected:
     rackd::WxPlayerTestAccess Player() { return rackd::WxPlayerTestAccess{*mpPlayer}; }
 
     // A preset of the given meters (meter m = entry m - 1), no clusters
-    // beyond one "Main" on meters 1 to clusterMeters, and the extra sections
-    // given.
+    // beyond one "Main" on meters 1 to clusterMeters (none at all with 0),
+    // and the extra sections given.
     static std::string MetersPreset(int count, const std::vector<TestMeter_t>& meters, const std::string& extra = "",
                                     int clusterMeters = 2)
     {
@@ -58,11 +58,12 @@ protected:
                    "\",\"Cage\":" + std::to_string(m.cage) + ",\"Slot\":0,\"InputNo\":" + std::to_string(m.input) +
                    ",\"Type\":\"" + m.type + "\"}}";
         }
-        return "{\"Count\":" + std::to_string(count) +
-               ",\"Clusters\":[{\"FirstMeter\":1,\"NumberOfMeters\":" + std::to_string(clusterMeters) +
-               ",\"MuteOnPresetRecall\":false,\"Type\":"
-               "\"Stereo\",\"Name\":\"Main\"}],\"MeterSet\":{" +
-               set + "},\"SystemClockSource\":{}" + (extra.empty() ? "" : "," + extra) + "}";
+        const std::string clusters =
+            clusterMeters == 0 ? std::string()
+                               : "{\"FirstMeter\":1,\"NumberOfMeters\":" + std::to_string(clusterMeters) +
+                                     ",\"MuteOnPresetRecall\":false,\"Type\":\"Stereo\",\"Name\":\"Main\"}";
+        return "{\"Count\":" + std::to_string(count) + ",\"Clusters\":[" + clusters + "],\"MeterSet\":{" + set +
+               "},\"SystemClockSource\":{}" + (extra.empty() ? "" : "," + extra) + "}";
     }
 
     void Recall(const std::vector<TestMeter_t>& meters, const std::string& extra = "", int clusterMeters = 2)
