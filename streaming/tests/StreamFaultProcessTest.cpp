@@ -83,6 +83,9 @@ struct Publisher_t
     const char* program;
     const char* scripted; // the stream a test scripts the server for
     const char* streamId;
+    // The card's meters report valid sources: Cardcast starts its audio
+    // streams once its data stream's channel is open.
+    bool cardSignal = false;
 };
 
 void PrintTo(const Publisher_t& publisher, std::ostream* out)
@@ -94,6 +97,8 @@ const Publisher_t kAudiocast{"Audiocast", AUDIOCAST_PROGRAM, "_1_astream", "C7_U
 // Its data stream: the one that starts first, and the one whose data
 // channel every other stream waits for.
 const Publisher_t kCardcast{"Cardcast", CARDCAST_PROGRAM, "_5_dstream", "C7_U1_5_dstream"};
+// One of its four audio streams.
+const Publisher_t kCardcastAudio{"CardcastAudio", CARDCAST_PROGRAM, "_1_astream", "C7_U1_1_astream", true};
 
 class cPublisherRun : public cRunRootTest
 {
@@ -131,7 +136,7 @@ protected:
         mServer.Stop();
     }
 
-    bool IsCardcast() const { return std::string(mPublisher.name) == "Cardcast"; }
+    bool IsCardcast() const { return std::string(mPublisher.program) == CARDCAST_PROGRAM; }
 
     // cardSignal: the card's meters report valid sources, so Cardcast starts
     // its four audio streams once its data channel is open. asan: options
@@ -164,7 +169,7 @@ protected:
     void StartUntilOffer(const StreamScript& script = StreamScript())
     {
         mServer.SetScript(mPublisher.scripted, script);
-        Start();
+        Start(mPublisher.cardSignal);
         ASSERT_TRUE(WaitUntil([&] { return Received(mPublisher.scripted, "\"takeConfiguration\""); }, kStart))
             << mProgram.Describe();
     }
@@ -528,8 +533,20 @@ TEST_P(UnusableAnswerProcessTest, TheRunEndsAtOnceWithAFault)
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exited && status->code == 1) << mProgram.Describe();
     EXPECT_NE(AllOutput().find("Could not parse SDP string"), std::string::npos) << AllOutput();
-    EXPECT_FALSE(EverConnected());
+    if (mPublisher.cardSignal) {
+        // Cardcast's status is its data stream's, which ran: the audio
+        // stream's own media never reached the server.
+        const auto peer = mServer.Peer(mPublisher.scripted);
+        EXPECT_TRUE(peer == nullptr || peer->AudioLevels().buffers == 0) << "the refused stream's audio flowed";
+    } else {
+        EXPECT_FALSE(EverConnected());
+    }
     EXPECT_TRUE(LastStatusSaysNotConnected());
+}
+
+std::string AnswerRowName(const ::testing::TestParamInfo<std::tuple<Publisher_t, Answer_t>>& row)
+{
+    return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).what;
 }
 
 // Both publishers offer an audio section and the data channel's.
@@ -546,9 +563,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "a=rtpmap:96 H264/90000\r\nm=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\n"
                      "c=IN IP4 0.0.0.0\r\na=mid:data1\r\na=sctp-port:5000\r\n"},
             Answer_t{"RefusedByWebrtcbin", nullptr}, Answer_t{"MidsNotOfTheOffer", nullptr, true})),
-    [](const ::testing::TestParamInfo<std::tuple<Publisher_t, Answer_t>>& row) {
-        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).what;
-    });
+    AnswerRowName);
+
+// Cardcast's audio streams take their answers through the same check: an
+// answer with other mids ends the run as for its data stream.
+INSTANTIATE_TEST_SUITE_P(CardcastAudio, UnusableAnswerProcessTest,
+                         ::testing::Combine(::testing::Values(kCardcastAudio),
+                                            ::testing::Values(Answer_t{"MidsNotOfTheOffer", nullptr, true})),
+                         AnswerRowName);
 
 class StreamStopProcessTest : public cPublisherRun, public ::testing::WithParamInterface<Publisher_t>
 {
