@@ -161,6 +161,19 @@ bool plat::SleepUnlessStopped(uint64_t ns)
     return ::SleepUnlessStopped(ns, [](uint64_t step) { Clock().SleepNs(step); });
 }
 
+plat::WaitEnd plat::WaitUnlessStopped(uint64_t timeoutMs, uint64_t stepMs, const std::function<bool()>& ready)
+{
+    const uint64_t start = MonotonicNs();
+    for (;;) {
+        if (!SleepMsUnlessStopped(stepMs))
+            return WaitEnd::Stopped;
+        if (ready())
+            return WaitEnd::Ready;
+        if (MonotonicNs() - start >= timeoutMs * 1000000ull)
+            return WaitEnd::TimedOut;
+    }
+}
+
 int plat::RunCommand(const std::vector<std::string>& argv, std::string* output)
 {
     if (argv.empty() || argv[0].empty()) {

@@ -95,14 +95,16 @@ bool cPllCs2k::IsLocked()
 
 int cPllCs2k::WaitForLock()
 {
-    cTimer timer(kLockTimeoutMs);
+    const cTimer timer(kLockTimeoutMs);
     CS2K_INFO(" - Waiting for Lock");
-    bool locked = false;
-    while (!locked && !timer.IsExpired()) {
-        plat::SleepMs(1);
-        locked = IsLocked();
-    }
-    if (!locked) {
+    switch (plat::WaitUnlessStopped(kLockTimeoutMs, kLockPollMs, [this] { return IsLocked(); })) {
+    case plat::WaitEnd::Ready:
+        break;
+    case plat::WaitEnd::Stopped:
+        // The program is leaving: not a fault of the chip.
+        CS2K_INFO(" - Lock wait ended by the stop.");
+        return 1;
+    case plat::WaitEnd::TimedOut:
         CS2K_ERR("%s failed to lock.", GetName());
         return 1;
     }

@@ -6,7 +6,8 @@
 // word clock or an SDI input's line rate.
 //
 // Results: 0 on success, non-zero on failure. Reactor thread only; the lock
-// wait of Init blocks it for up to 30 s.
+// wait of Init blocks it for up to 30 s, less once the program's stop was
+// requested (plat::WaitUnlessStopped).
 
 #include "LogSite.h"
 #include "I2cDevice.h"
@@ -19,6 +20,7 @@ public:
     static constexpr uint8_t kFixedRatioPointer = 0x86;
     static constexpr uint8_t kRunTimeRatioPointer = 0x8A;
     static constexpr uint32_t kLockTimeoutMs = 30000;
+    static constexpr uint32_t kLockPollMs = 1;
     static constexpr double kMinOutHz = 6000000.0;
     static constexpr double kMaxOutHz = 75000000.0;
     static constexpr double kMinInHz = 50.0;
@@ -33,7 +35,7 @@ public:
     [[nodiscard]] int WriteRegisters();
     int GetDeviceId();
     bool IsLocked();
-    // 0 once locked, 1 after 30 s (plat clock).
+    // 0 once locked, 1 after 30 s (plat clock) or once a stop was requested.
     [[nodiscard]] int WaitForLock();
     [[nodiscard]] int Freeze();
     [[nodiscard]] int Unfreeze();

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -67,6 +68,16 @@ inline void SleepMs(uint64_t ms) { SleepNs(ms * 1000000ull); }
 // requested; the caller then leaves what it was doing.
 bool SleepUnlessStopped(uint64_t ns);
 inline bool SleepMsUnlessStopped(uint64_t ms) { return SleepUnlessStopped(ms * 1000000ull); }
+
+// How a chip's wait ended.
+enum class WaitEnd { Ready, TimedOut, Stopped };
+// A chip's bounded wait (a PLL's lock, a monitor's sense line), as a
+// start's long waits go: `stepMs` slept through SleepUnlessStopped, then
+// `ready` asked; again until it answers true (Ready), `timeoutMs` have
+// passed on the installed clock since the call (TimedOut, after one last
+// question), or the program's stop was requested (Stopped, within
+// kStopLookMs, without asking again).
+WaitEnd WaitUnlessStopped(uint64_t timeoutMs, uint64_t stepMs, const std::function<bool()>& ready);
 
 // Runs argv[0] with the argument vector; never a shell. A name without a '/'
 // is looked up in /usr/sbin, /usr/bin, /sbin and /bin (not in PATH), and the

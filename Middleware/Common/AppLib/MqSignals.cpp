@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +37,11 @@ void MqDisableCzmqSignalHandler()
 void MqInstallStopSignals()
 {
     MqDisableCzmqSignalHandler();
+    MqTakeStopSignals();
+}
+
+void MqTakeStopSignals()
+{
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -43,6 +49,14 @@ void MqInstallStopSignals()
     action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+void MqTakeStopSignalsFirst(int argc, char** argv, char**)
+{
+    const char* path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    const char* slash = std::strrchr(path, '/');
+    InstallStopDeadline(slash != nullptr ? slash + 1 : path);
+    MqTakeStopSignals();
 }
 
 bool MqStopRequested()

@@ -13,6 +13,15 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+
+// The back ends' first code, before their libraries start: from there on
+// SIGINT and SIGTERM note the stop and arm its deadline.
+__attribute__((section(".preinit_array"), used)) void (*gTakeStopSignalsFirst)(int, char**, char**) =
+    MqTakeStopSignalsFirst;
+
+} // namespace
+
 cBackendProgram* cBackendProgram::GetInstance()
 {
     return cSingleton<cBackendProgram>::Get();
@@ -48,8 +57,10 @@ void cBackendProgram::Use(const BackendSettings& settings, cBackendOptions* opti
 
 int cBackendProgram::Run(const BackendSettings& settings, cBackendOptions& options, int argc, char** argv)
 {
-    // Before anything starts CZMQ, which would install its own handler;
-    // a stop from now on ends the program in time.
+    // Taken before the libraries started (MqTakeStopSignalsFirst); again
+    // under the program's own name and before anything starts CZMQ, which
+    // would install its own handler. A stop from now on ends the program
+    // in time.
     InstallStopDeadline(settings.name);
     MqInstallStopSignals();
     // Before any socket: the descriptor limit and the allocator's threshold.

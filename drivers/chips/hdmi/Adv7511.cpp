@@ -100,13 +100,11 @@ bool cAdv7511::IsMonitorPresent(bool wait)
         return false;
     if ((status & kSense) != 0 || !wait)
         return true;
-    for (int i = 0; i < kSensePolls; ++i) {
-        plat::SleepMs(kSensePollMs);
-        if (ReadRegs(kMainMap, kRegStatus, 1, &status) == 0 && (status & kSense) != 0) {
-            std::printf("monitor sense is High\n");
-            break;
-        }
-    }
+    const auto sensed = [this, &status] {
+        return ReadRegs(kMainMap, kRegStatus, 1, &status) == 0 && (status & kSense) != 0;
+    };
+    if (plat::WaitUnlessStopped(kSensePolls * kSensePollMs, kSensePollMs, sensed) == plat::WaitEnd::Ready)
+        std::printf("monitor sense is High\n");
     return true;
 }
 

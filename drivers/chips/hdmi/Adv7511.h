@@ -67,7 +67,8 @@ public:
     [[nodiscard]] int AcknowledgeInterrupts(uint8_t flags);
 
     // False when HPD is low (or unreadable). With wait, polls monitor sense
-    // every 100 ms up to 60 times; true either way once HPD is high.
+    // every 100 ms up to 60 times, fewer once the program's stop was
+    // requested; true either way once HPD is high.
     bool IsMonitorPresent(bool wait);
     // Reads the EDID when the EDID-ready flag is set (unless the force flag
     // says to ignore the monitor's EDID); 0 when a valid header arrived.

@@ -6,6 +6,9 @@
 #include "PllCs2k.h"
 #include "SimClockCs2000.h"
 #include "SimSi5340.h"
+#include "StopDeadline.h"
+
+#include "testsupport/LogCapture.h"
 
 namespace {
 
@@ -126,6 +129,29 @@ TEST_F(ClockTest, LockWaitGivesUpAfterThirtySeconds)
     const uint64_t ms = (mClock.Now() - start) / 1000000u;
     EXPECT_GE(ms, 30000u);
     EXPECT_LE(ms, 30010u);
+}
+
+// A program told to stop while its clock settles leaves the lock wait at
+// once, and a PLL it no longer waits for is no fault of the chip.
+TEST_F(ClockTest, AStopEndsTheLockWaitWithoutAFailure)
+{
+    ChipInput(Chip(), {"lock-ms", "20000"});
+    Logger::GetInstance()->SetLogLevel(MsgLevel_Info);
+    cPllCs2k::SetLogLevel(MsgLevel_Info);
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    const uint64_t start = mClock.Now();
+    mClock.At(start + 8 * 1000000000ull, [] { NoteStopRequest(); }); // 8 s into a 20 s lock
+    EXPECT_EQ(mpPll->Init(), 1);
+    ClearStopRequest();
+    const uint64_t took = mClock.Now() - start;
+    EXPECT_GE(took, 8 * 1000000000ull);
+    EXPECT_LE(took, 8 * 1000000000ull + kStopLookMs * 1000000ull) << "the wait went on after the stop";
+    EXPECT_EQ(log.Count("failed to lock"), 0u);
+    EXPECT_EQ(log.Count(" - Lock wait ended by the stop."), 1u);
+    EXPECT_EQ(log.Count(" - Lock achieved."), 0u);
+    cPllCs2k::SetLogLevel(MsgLevel_Warn);
+    Logger::GetInstance()->SetLogLevel(MsgLevel_Warn);
 }
 
 TEST_F(ClockTest, DisableUnlocksAndEnableRelocks)

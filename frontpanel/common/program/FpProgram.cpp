@@ -25,6 +25,11 @@
 
 namespace {
 
+// The panels' first code, before their libraries (Qt, ICU, GLib) start:
+// from there on SIGINT and SIGTERM note the stop and arm its deadline.
+__attribute__((section(".preinit_array"), used)) void (*gTakeStopSignalsFirst)(int, char**, char**) =
+    MqTakeStopSignalsFirst;
+
 void Say(const char* line)
 {
     std::printf("%s\n", line);
@@ -87,9 +92,10 @@ bool cFpProgram::StoppedInStart()
 
 int cFpProgram::Run(int argc, char** argv)
 {
-    // First thing: from now on SIGINT and SIGTERM note the stop and arm its
-    // deadline (CZMQ's handler off) until the Qt loop takes them over; a
-    // stop during the start ends it at its next step.
+    // First thing in main (they were taken before the libraries started):
+    // the deadline under the program's own name, CZMQ's handler off; until
+    // the Qt loop takes them over, SIGINT and SIGTERM note the stop and arm
+    // its deadline, and a stop during the start ends it at its next step.
     InstallStopDeadline(mSettings.name);
     MqInstallStopSignals();
     // Before any socket: the process-wide limits a peer can reach.

@@ -5,10 +5,13 @@
 //   0. the stop's deadline (StopDeadline.h, under the program's name: a
 //      stop that does not finish in time ends the program with a line
 //      naming the step it was in) and SIGINT and SIGTERM noted as the stop
-//      request (MqInstallStopSignals, CZMQ's handler off), first thing: a
-//      stop from here until the loop takes the signals over (step 4) ends
-//      the start at its next step ("Bye :)" on Qt's debug stream, status 0,
-//      what was made goes as after the loop);
+//      request, before the program's libraries start (an entry of
+//      .preinit_array of every program built on this skeleton: only the
+//      runtime's own start comes before it), and again first thing in main
+//      (MqInstallStopSignals, CZMQ's handler off): a stop from there until
+//      the loop takes the signals over (step 4) ends the start at its next
+//      step ("Bye :)" on Qt's debug stream, status 0, what was made goes as
+//      after the loop);
 //   1. the process settings (MqPrepareProcess: descriptor limit, mmap
 //      threshold), before any socket; the logger (module name, level, sink,
 //      console) and the shared readers' loggers, before anything can log;

@@ -10,9 +10,11 @@
 // in its runtime's start, tens of milliseconds, and no program can take a
 // signal: the earliest row waits for the signal's bit in /proc's SigCgt),
 // at a line of its start (a front panel's window being made, Rackd's logic
-// being reset) and a time into it. It must end in order with its stop
+// being reset) and times into it (a front panel's from 30 ms after its
+// exec, while its libraries start). It must end in order with its stop
 // status within the supervisor's limit, a long wait of its start cut
-// short; the time it takes is printed against the goal of one second.
+// short (Rackd's also on a board whose audio clock's PLL is slow to lock);
+// the time it takes is printed against the goal of one second.
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
@@ -29,7 +31,9 @@
 #include <csignal>
 #include <cstdio>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace testsupport;
@@ -73,8 +77,14 @@ constexpr const char* kNoInterface = "unitnone0";
 
 using At = StopMoment_t::At;
 const StopMoment_t kAt250ms{"At250ms", At::Time, nullptr, Millis(250)};
-// A front panel's window made, its pages and subscribers not yet.
+// The panels' libraries (Qt, ICU, GLib) start for a tenth of a second and
+// more before main, with SIGINT and SIGTERM already taken: the earliest
+// times fall there (or, on slow cores, wait for the signal to be taken);
+// then a front panel's window made, its pages and subscribers not yet.
 const std::vector<StopMoment_t> kPanelMoments = {
+    {"At30ms", At::Time, nullptr, Millis(30)},
+    {"At80ms", At::Time, nullptr, Millis(80)},
+    {"At150ms", At::Time, nullptr, Millis(150)},
     {"InTheWindowsInit", At::Line, "DovEvuZira: Initializing main Qt window."},
 };
 // Rackd's start spends seconds in the logic's reset sequence, whose waits
@@ -175,6 +185,11 @@ struct StartRow_t
 {
     const Program_t* program;
     StopMoment_t moment;
+    // A slow chip on the program's board (simboard's arguments, run before
+    // the start): the wait it makes long is the moment.
+    std::vector<std::string> slowChip;
+    // A line the start prints only after its long wait, if any.
+    const char* afterLongWait;
 };
 
 void PrintTo(const StartRow_t& row, std::ostream* out)
@@ -182,14 +197,36 @@ void PrintTo(const StartRow_t& row, std::ostream* out)
     *out << row.program->name << " " << row.moment.name;
 }
 
+const Program_t& Named(const char* name)
+{
+    for (const Program_t& p : kPrograms)
+        if (std::string(p.name) == name)
+            return p;
+    throw std::logic_error(std::string("no program ") + name);
+}
+
+// Rackd's start waits for the audio clock's PLL to lock, for up to 30 s: on
+// a board whose PLL locks after 20 s it is stopped as the wait begins (the
+// hardware revision's line comes just before it).
+std::vector<StartRow_t> SlowChipRows()
+{
+    const Program_t& rackd = Named("Rackd");
+    return {
+        {&rackd, {"InTheSlowPllsLockWait", At::Line, "\"HW Revision 1\""},
+         {"--board", "main", "set", "/dev/i2c-1@0x4f", "lock-ms", "20000"}, nullptr},
+    };
+}
+
 std::vector<StartRow_t> StartRows()
 {
     std::vector<StartRow_t> rows;
     for (const Program_t& p : kPrograms) {
-        rows.push_back({&p, {"TakesSigterm", At::TakesSignal}});
+        rows.push_back({&p, {"TakesSigterm", At::TakesSignal}, {}, p.afterLongWait});
         for (const StopMoment_t& m : p.moments)
-            rows.push_back({&p, m});
+            rows.push_back({&p, m, {}, p.afterLongWait});
     }
+    for (StartRow_t& row : SlowChipRows())
+        rows.push_back(std::move(row));
     return rows;
 }
 
@@ -200,6 +237,14 @@ class StopInStartProcessTest : public cStopFixture, public ::testing::WithParamI
 TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
 {
     const Program_t& p = *GetParam().program;
+    if (!GetParam().slowChip.empty()) {
+        std::vector<std::string> command = {SIMBOARD_EXE};
+        command.insert(command.end(), GetParam().slowChip.begin(), GetParam().slowChip.end());
+        cProcess simboard;
+        ASSERT_TRUE(simboard.Start(command)) << simboard.StartError();
+        const auto status = simboard.WaitExit(kStop);
+        ASSERT_TRUE(status && status->CleanExit()) << simboard.Describe();
+    }
     ASSERT_NO_FATAL_FAILURE(Start(p));
     const auto started = std::chrono::steady_clock::now();
     const StopInStart_t stop = StopInStart(mProgram, started, GetParam().moment, SIGTERM, kStart, kStop);
@@ -209,8 +254,8 @@ TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
     ASSERT_TRUE(stop.status) << stop.Describe() << "\n" << mProgram.Describe();
     EXPECT_TRUE(stop.status->CleanExit()) << stop.Describe() << "\n" << mProgram.Describe();
     EXPECT_LT(stop.tookS, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
-    if (p.afterLongWait != nullptr) {
-        EXPECT_EQ((mProgram.Stdout() + mProgram.Stderr()).find(p.afterLongWait), std::string::npos)
+    if (const char* afterLongWait = GetParam().afterLongWait) {
+        EXPECT_EQ((mProgram.Stdout() + mProgram.Stderr()).find(afterLongWait), std::string::npos)
             << "the stop did not cut its start's wait short\n"
             << mProgram.Describe();
     }

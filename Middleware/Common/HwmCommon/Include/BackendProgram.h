@@ -7,7 +7,10 @@
 // "HbAppCmd" exit (9 reboot, 100 software upgrade), SIGINT/SIGTERM, the
 // loop, clean-up and the exit status.
 //
-// Run, in this order: stop signals (CZMQ's handler off), logger, options
+// SIGINT and SIGTERM are taken before the program's libraries start (an
+// entry of the .preinit_array of every program built on the skeleton:
+// MqTakeStopSignalsFirst). Run, in this order: stop signals again, under
+// the program's name (CZMQ's handler off), logger, options
 // (usage and status 1 on an error), afterOptions, board address ("Got IP for
 // %s : %s @ slot %d"), set-up (the first objects, reactor, message folder,
 // slot, the program's setUp, heartbeat and its monitor's topics, one-second

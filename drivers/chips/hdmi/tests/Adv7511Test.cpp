@@ -7,6 +7,7 @@
 #include "Adv7511.h"
 #include "ChipFixture.h"
 #include "SimAdv7511.h"
+#include "StopDeadline.h"
 
 #include "testsupport/CaptureStd.h"
 
@@ -305,6 +306,22 @@ TEST_F(Adv7511Test, MonitorAppearingAfterThreeSecondsIsWaitedFor)
     Quiet([&] { rc = mpChip->WaitForEdid(5); });
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(mClock.Now() - again, 4 * kSecond);
+}
+
+// A program told to stop while it waits for the monitor's sense line (its
+// start resets the HDMI handler) leaves the wait at once.
+TEST_F(Adv7511Test, AStopEndsTheMonitorSenseWait)
+{
+    UnpluggedBoard();
+    Quiet([&] { (void)mpChip->PowerUp(); });
+    ChipInput(muSlot, {"plug", "60000"}); // sensed a minute after the plug
+    const uint64_t start = mClock.Now();
+    mClock.At(start + 2 * kSecond, [] { NoteStopRequest(); });
+    std::string out = Quiet([&] { EXPECT_TRUE(mpChip->IsMonitorPresent(true)); });
+    ClearStopRequest();
+    EXPECT_GE(mClock.Now() - start, 2 * kSecond);
+    EXPECT_LE(mClock.Now() - start, 2 * kSecond + kStopLookMs * 1000000ull) << "the wait went on after the stop";
+    EXPECT_EQ(out.find("monitor sense is High"), std::string::npos) << out;
 }
 
 TEST_F(Adv7511Test, WriteCheckRetryAndMissingModes)
