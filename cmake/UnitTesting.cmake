@@ -280,7 +280,9 @@ endfunction()
 # bundled test's is its folder's bundle). There they run with GLib's slice
 # allocator reduced to malloc (G_SLICE=always-malloc): it hands a block one
 # thread freed to another without a call ThreadSanitizer sees, so the two
-# threads' uses of it would look like a race (tools/tsan.supp).
+# threads' uses of it would look like a race (tools/tsan.supp). Their
+# programs leave libzmq's own threads unseen (testsupport's
+# tsan_libzmq_threads).
 add_custom_target(threads_all)
 function(unit_thread_tests)
   foreach(test IN LISTS ARGN)
@@ -289,6 +291,11 @@ function(unit_thread_tests)
       set(program ${test})
     endif()
     add_dependencies(threads_all ${program})
+    get_property(unseen TARGET ${program} PROPERTY unit_libzmq_threads_unseen)
+    if(UNIT_TSAN AND NOT unseen)
+      target_link_libraries(${program} PRIVATE tsan_libzmq_threads)
+      set_property(TARGET ${program} PROPERTY unit_libzmq_threads_unseen ON)
+    endif()
     if(TEST ${test})
       set_property(TEST ${test} APPEND PROPERTY LABELS threads)
       if(UNIT_TSAN)

@@ -2,7 +2,8 @@
 // run with the stage's options (this test's own, as the stage gives them to
 // every "threads" test) and the project's suppressions file: a race between
 // two pieces of the project's code is reported although one side runs under
-// GLib's dispatch, and what GLib orders with its own lock, which
+// GLib's dispatch, or beside libzmq's threads, whose accesses the stage's
+// programs leave unseen; and what GLib orders with its own lock, which
 // ThreadSanitizer cannot see, is reported by plain ThreadSanitizer but not
 // by the stage.
 
@@ -42,6 +43,7 @@ TEST(TsanSuppressionsTest, OwnCodeRacesUnderGlibDispatchAreReportedAndGlibsOwnOr
         {"timeout", true, true, "OnTimeout"},
         {"glib", false, true, "libglib-2.0.so.0"},
         {"glib", true, false, nullptr},
+        {"zmq", true, true, "WriteAfterSend"},
     };
     for (const ProbeRow_t& row : rows) {
         SCOPED_TRACE(std::string(row.mode) + (row.stage ? ", the stage" : ", plain ThreadSanitizer"));

@@ -10,14 +10,22 @@
 //                        GMutex: no race, but the lock is GLib's own, which
 //                        ThreadSanitizer does not see, while the copies GLib
 //                        makes through its interceptors it does.
+//   race-probe zmq       a thread sends main a message over TCP through
+//                        libzmq (its I/O thread carries it) and then sets a
+//                        plain int, which main reads once the message is in:
+//                        a race between two pieces of the project's code
+//                        beside libzmq's own threads, whose accesses the
+//                        stage's programs leave unseen.
 //
 // Exit status 0; ThreadSanitizer's own when it reported; 3 when the
-// callback never ran.
+// callback never ran or the message never came.
 
 #include <glib.h>
+#include <zmq.h>
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -93,6 +101,36 @@ int GlibOrderedByItsOwnLock()
     return 0;
 }
 
+volatile int gSent = 0; // the planted race of ZmqRace
+
+void WriteAfterSend(void* push)
+{
+    (void)zmq_send(push, "go", 2, 0);
+    gSent = 1; // after the send: nothing orders it with main's read
+}
+
+int ZmqRace()
+{
+    void* context = zmq_ctx_new();
+    void* pull = zmq_socket(context, ZMQ_PULL);
+    void* push = zmq_socket(context, ZMQ_PUSH);
+    char endpoint[64] = {};
+    size_t size = sizeof endpoint;
+    if (zmq_bind(pull, "tcp://127.0.0.1:*") != 0 || zmq_getsockopt(pull, ZMQ_LAST_ENDPOINT, endpoint, &size) != 0 ||
+        zmq_connect(push, endpoint) != 0)
+        return 3;
+    std::thread sender(WriteAfterSend, push);
+    char got[2] = {};
+    const bool received = zmq_recv(pull, got, sizeof got, 0) == 2;
+    const int sent = gSent; // the racy read
+    sender.join();
+    zmq_close(push);
+    zmq_close(pull);
+    zmq_ctx_term(context);
+    std::printf("received %d, sent %d\n", received ? 1 : 0, sent);
+    return received ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +139,8 @@ int main(int argc, char** argv)
         return TimeoutRace();
     if (argc == 2 && std::strcmp(argv[1], "glib") == 0)
         return GlibOrderedByItsOwnLock();
-    std::fprintf(stderr, "usage: race-probe timeout|glib\n");
+    if (argc == 2 && std::strcmp(argv[1], "zmq") == 0)
+        return ZmqRace();
+    std::fprintf(stderr, "usage: race-probe timeout|glib|zmq\n");
     return 2;
 }
