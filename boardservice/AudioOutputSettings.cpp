@@ -42,12 +42,17 @@ int8_t cAudioOutputSettings::TotalGain(int32_t analog, int32_t digital)
 
 void cAudioOutputSettings::ApplyAnalogReference(const cAnalogReferenceParser& reference)
 {
-    std::printf("\nAnalog Reference::\n Analog %d\n Digital %d\n OriginFromFp %d\n", reference.miAnalog,
-                reference.miDigital, reference.mbOriginFromFp ? 1 : 0);
+    // The reference comes from outside, as often as a peer sends it: its
+    // trace at the rate gate's pace (LogRate.h).
+    if (PRINTF_BLOCK_LIMITED()) {
+        std::printf("\nAnalog Reference::\n Analog %d\n Digital %d\n OriginFromFp %d\n", reference.miAnalog,
+                    reference.miDigital, reference.mbOriginFromFp ? 1 : 0);
+        std::fflush(stdout);
+    }
     if (mpLogger == nullptr)
         mpLogger = Logger::GetInstance();
     const int8_t total = TotalGain(reference.miAnalog, reference.miDigital);
-    SITE_DEBUG("Applying a total gain of %d", int(total));
+    SITE_DEBUG_LIMITED("Applying a total gain of %d", int(total));
     if (cDacInterface* dacs = cDacInterface::GetInstance())
         dacs->SetAttenuation(cDacInterface::kSetHpXlr | cDacInterface::kSetDb25, -int(total));
     if (cFpgaMisc* misc = cFpgaMisc::GetInstance())

@@ -304,13 +304,18 @@ int cJsonParser::OnVolumeScale(const char* text)
         Refused(mqnames::kTopicAppVolumeScaleType, "no \"ScaleType\"", LOG_SITE_KIND());
         return 0;
     }
-    std::printf("\nVolume Scale Conf::\n\tType: %d\n\tDim on press: %d\n\tDim: %u (%.2f)\n\tVBass: %u (%.2f)\n",
-                miVolumeControlType, mbApplyDimOnVolumePress ? 1 : 0, muDimValue, muDimValue / 100.0, muVBassValue,
-                muVBassValue / 100.0);
+    // A peer can send documents without end, taken or refused: the lines
+    // of those taken, too, at the rate gate's pace (LogRate.h).
+    if (PRINTF_BLOCK_LIMITED()) {
+        std::printf("\nVolume Scale Conf::\n\tType: %d\n\tDim on press: %d\n\tDim: %u (%.2f)\n\tVBass: %u (%.2f)\n",
+                    miVolumeControlType, mbApplyDimOnVolumePress ? 1 : 0, muDimValue, muDimValue / 100.0,
+                    muVBassValue, muVBassValue / 100.0);
+        std::fflush(stdout);
+    }
     mpVolume->SetScaleConf(miVolumeControlType, mbApplyDimOnVolumePress, muDimValue,
                            static_cast<int>(std::min<uint32_t>(muVBassValue, 0x7FFFFFFF)));
-    SITE_INFO("Volume Scale Conf Type %d, DIM %d, DIM prcnt %u VBassPrcnt %u", miVolumeControlType,
-              mbApplyDimOnVolumePress ? 1 : 0, muDimValue, muVBassValue);
+    SITE_INFO_LIMITED("Volume Scale Conf Type %d, DIM %d, DIM prcnt %u VBassPrcnt %u", miVolumeControlType,
+                      mbApplyDimOnVolumePress ? 1 : 0, muDimValue, muVBassValue);
     return 0;
 }
 
@@ -322,7 +327,7 @@ int cJsonParser::OnNaInputSignal(const char* text)
         SITE_WARN_LIMITED("Failed to parse NA input signal config");
         return 0;
     }
-    SITE_INFO("Received NA input signal config: MuteNA=%d", mute ? 1 : 0);
+    SITE_INFO_LIMITED("Received NA input signal config: MuteNA=%d", mute ? 1 : 0);
     if (cDolbyDetect* dolby = cDolbyDetect::Existing(); dolby != nullptr)
         dolby->SetMuteNA(mute);
     return 0;
@@ -405,7 +410,7 @@ int cJsonParser::OnDolbyZoom(const char* text)
         return 0;
     }
     mpRequests->mbZoomPairRequest = true;
-    SITE_INFO("Dolby Zoom pair %u", static_cast<unsigned>(zoom.miPair));
+    SITE_INFO_LIMITED("Dolby Zoom pair %u", static_cast<unsigned>(zoom.miPair));
     return 0;
 }
 
@@ -468,9 +473,9 @@ int cJsonParser::OnStreamInfo(const char* text)
         return 0;
     }
     mpRequests->mbStreamInfo = true;
-    SITE_INFO("Stream Info %s Start %d, MeterSet %u, ClusterID %u, New Cmd %d, TS %u",
-              LogShownText(text, kShownText).c_str(), info.mbStart ? 1 : 0, static_cast<unsigned>(info.miMeterSet),
-              static_cast<unsigned>(info.miClusterId), 1, info.muCmdTS);
+    SITE_INFO_LIMITED("Stream Info %s Start %d, MeterSet %u, ClusterID %u, New Cmd %d, TS %u",
+                      LogShownText(text, kShownText).c_str(), info.mbStart ? 1 : 0,
+                      static_cast<unsigned>(info.miMeterSet), static_cast<unsigned>(info.miClusterId), 1, info.muCmdTS);
     return 0;
 }
 

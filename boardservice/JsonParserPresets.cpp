@@ -22,8 +22,6 @@ namespace {
 // Bit 3 of a clock type marks a variant of the same source kind.
 constexpr int kClockVariantBit = 0x8;
 
-const char* const kNoPresetIndex = "no preset index (a count of 0 or more); the one in force stays";
-
 bool NamesSource(SystemClockType_e type) { return (static_cast<int>(type) & ~kClockVariantBit) != 0; }
 
 } // namespace
@@ -47,6 +45,12 @@ void cJsonParser::CopyClockSource(const cPresetParser& from, cClockSourceRequest
 
 int cJsonParser::OnClockReference(const char* text)
 {
+    // A document that names no input of the unit would change nothing, or
+    // select the internal clock for a word no source has.
+    if (const char* refusal = cSystemClockSource::RefusalOf(text)) {
+        Refused(mqnames::kTopicAppSysAudioClockRef, refusal, LOG_SITE_KIND());
+        return 0;
+    }
     if (!mpClockRequest->ParseSysClock(text))
         SITE_ERROR_LIMITED("Sys Audio Clock parsing failed.");
     if (NamesSource(mpClockRequest->GetSysClockType())) {
@@ -86,11 +90,6 @@ void cJsonParser::ApplyPresetClock()
 
 int cJsonParser::OnPresetRecall(const char* text)
 {
-    // A document that names no preset would wipe the one in force.
-    if (cPresetParser::LacksPresetIndex(text)) {
-        Refused(mqnames::kTopicAppPresetConfiguration, kNoPresetIndex, LOG_SITE_KIND());
-        return 0;
-    }
     cPresetParser& preset = mpRequests->mPreset;
     if (!preset.ParsePreset(text, true, false, 0, mpEmsetConf))
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
@@ -111,10 +110,6 @@ int cJsonParser::OnIoMatrix(const char* text)
     cPresetParser* matrix = mpIoMatrix != nullptr ? mpIoMatrix->Probe(kProbe) : nullptr;
     if (matrix == nullptr)
         return 0;
-    if (cPresetParser::LacksPresetIndex(text)) {
-        Refused(mqnames::kTopicAppProbeIOMatrixStreamPrefix, kNoPresetIndex, LOG_SITE_KIND());
-        return 0;
-    }
     if (!matrix->ParsePreset(text, true, false, 0, nullptr))
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     const bool requestNamesNone = !NamesSource(mpClockRequest->GetSysClockType());

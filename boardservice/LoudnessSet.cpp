@@ -334,17 +334,21 @@ void cLoudnessSet::Process(bool publish)
 void cLoudnessSet::LogTransition(uint32_t from, uint32_t to, int command, bool details)
 {
     const int set = static_cast<int>(muSetIndex);
+    // Commands and configurations from outside drive the machine, as often
+    // as a peer sends them: each state's entry has a rate gate of its own
+    // (LogRate.h, the state's name its kind), so a sequence shows whole and
+    // a flood of requests once per state and interval.
     if (from >= 10 || to >= 10) {
-        SITE_WARN("Lu Set %d, Unknown state in Loudness state machine: %d or %d\\n", set, int(from), int(to));
+        SITE_WARN_LIMITED("Lu Set %d, Unknown state in Loudness state machine: %d or %d\\n", set, int(from), int(to));
     } else if (details) {
-        SITE_WARN("Lu Set %d, %s -> %s cmd %d Valid %d  Locked %d.\\n", set, StateName(from), StateName(to), command,
-                  int(mbValid), int(mbLocked));
-        SITE_WARN("Lu Set %d, Mode %d, DfltClustNo %d/%d  WinType %d/%d WinLraTime %d.\\n", set, int(GetMode()),
-                  int(GetDefaultClusterId()), int(GetClusterId()), int(GetLoudnessWindow()),
-                  int(GetLoudnessWindowTime()), int(GetLraWindow()));
+        SITE_LOG_GATED(StateName(to), MsgLevel_Warn, Warn, "Lu Set %d, %s -> %s cmd %d Valid %d  Locked %d.\\n", set,
+                       StateName(from), StateName(to), command, int(mbValid), int(mbLocked));
+        SITE_WARN_LIMITED("Lu Set %d, Mode %d, DfltClustNo %d/%d  WinType %d/%d WinLraTime %d.\\n", set,
+                          int(GetMode()), int(GetDefaultClusterId()), int(GetClusterId()), int(GetLoudnessWindow()),
+                          int(GetLoudnessWindowTime()), int(GetLraWindow()));
     } else {
-        SITE_WARN("Lu Set %d, %s -> %s cmd %d Valid %d  Locked %d\\n", set, StateName(from), StateName(to), command,
-                  int(mbValid), int(mbLocked));
+        SITE_LOG_GATED(StateName(to), MsgLevel_Warn, Warn, "Lu Set %d, %s -> %s cmd %d Valid %d  Locked %d\\n", set,
+                       StateName(from), StateName(to), command, int(mbValid), int(mbLocked));
     }
     if (cFpgaReader* reader = cFpgaReader::GetInstance())
         reader->PrintState();

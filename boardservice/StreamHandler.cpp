@@ -120,7 +120,11 @@ void cStreamHandler::LogIfChanged()
 {
     if (miStreamState == miPrevStreamState)
         return;
-    SITE_WARN("Stream:: %s -> %s ...", StateName(miPrevStreamState), StateName(miStreamState));
+    // Stream requests from outside drive the machine, as often as a peer
+    // sends them: each state's entry has a rate gate of its own (LogRate.h,
+    // the state's name its kind).
+    SITE_LOG_GATED(StateName(miStreamState), MsgLevel_Warn, Warn, "Stream:: %s -> %s ...",
+                   StateName(miPrevStreamState), StateName(miStreamState));
     miPrevStreamState = miStreamState;
 }
 

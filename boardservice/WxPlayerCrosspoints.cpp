@@ -129,7 +129,7 @@ int cWxPlayer::ConfigureVideoSource(int connectorType, int cage, int inputNo)
         return -1;
     int x = xp->GetIndex(0, connectorType, cage, inputNo);
     if (x == -1 && HwRevision() == 1) {
-        SITE_ERROR("Video Source Index is invalid ");
+        SITE_ERROR_LIMITED("Video Source Index is invalid ");
         if (ClockXpIndex() == -1) {
             if (xp->SetPrimary(0, connectorType, cage, inputNo) != 0)
                 SITE_ERROR("ConfigurePrimary Failed for ConnectorType:%d Cage %d InputNo %d", connectorType, cage,
@@ -141,9 +141,10 @@ int cWxPlayer::ConfigureVideoSource(int connectorType, int cage, int inputNo)
         x = xp->GetIndex(0, connectorType, cage, inputNo);
     }
     if (xp->Select(0, connectorType, cage, inputNo) != 0)
-        SITE_ERROR("ConfigureOutput Failed for ConnectorType:%d Cage %d InputNo %d", connectorType, cage, inputNo);
+        SITE_ERROR_LIMITED("ConfigureOutput Failed for ConnectorType:%d Cage %d InputNo %d", connectorType, cage,
+                           inputNo);
     else
-        SITE_WARN("ConfigureOutput ConnectorType:%d Cage %d InputNo %d", connectorType, cage, inputNo);
+        SITE_WARN_LIMITED("ConfigureOutput ConnectorType:%d Cage %d InputNo %d", connectorType, cage, inputNo);
     return x;
 }
 
@@ -191,9 +192,10 @@ void cWxPlayer::ConfigureIoMatrixVideoInput()
             if (x == -1)
                 x = xp->GetIndex(0, connector, cage, input);
             if (xp->Select(0, connector, cage, input) != 0)
-                SITE_ERROR("ConfigureOutput Failed for ConnectorType:%d Cage %d InputNo %d", connector, cage, input);
+                SITE_ERROR_LIMITED("ConfigureOutput Failed for ConnectorType:%d Cage %d InputNo %d", connector, cage,
+                                   input);
             else
-                SITE_WARN("ConfigureOutput ConnectorType:%d Cage %d InputNo %d", connector, cage, input);
+                SITE_WARN_LIMITED("ConfigureOutput ConnectorType:%d Cage %d InputNo %d", connector, cage, input);
             miIomxSdiIndex = x;
             muIomxProbeSdiMask |= Bit(x);
         }
@@ -255,9 +257,10 @@ void cWxPlayer::AssignMeters(const cPresetParser& model, bool thisBoardOnly, Met
         out.sdiMask |= Bit(x);
         if (out.outputPending && xp != nullptr) {
             if (xp->Select(0, connector, cage, input) != 0) {
-                SITE_ERROR("ConfigureOutput Failed for ConnectorType:%d Cage %d InputNo %d", connector, cage, input);
+                SITE_ERROR_LIMITED("ConfigureOutput Failed for ConnectorType:%d Cage %d InputNo %d", connector, cage,
+                                   input);
             } else {
-                SITE_WARN("ConfigureOutput ConnectorType:%d Cage %d InputNo %d", connector, cage, input);
+                SITE_WARN_LIMITED("ConfigureOutput ConnectorType:%d Cage %d InputNo %d", connector, cage, input);
                 out.outputPending = false;
             }
         }
@@ -330,9 +333,9 @@ void cWxPlayer::ProcessPresetSdiIndexes()
         cFpgaCrossPointSwitch* xp = cFpgaCrossPointSwitch::GetInstance();
         if (clockXp != -1 && xp != nullptr) {
             if (xp->SetSelectedIndex(clockXp) != 0)
-                SITE_ERROR("ConfigureOutput Failed for InputIndex %u", unsigned(clockXp));
+                SITE_ERROR_LIMITED("ConfigureOutput Failed for InputIndex %u", unsigned(clockXp));
             else
-                SITE_WARN("ConfigureOutput InputIndex %u", unsigned(clockXp));
+                SITE_WARN_LIMITED("ConfigureOutput InputIndex %u", unsigned(clockXp));
         } else {
             preset.outputPending = true;
         }

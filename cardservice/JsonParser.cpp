@@ -43,8 +43,6 @@ ProbeShared_t& ProbeShared() { return *cStaticState<ProbeShared_t>::Get(); }
 
 constexpr size_t kTopicRow = 128;
 
-const char* const kNoPresetIndex = "Preset refused: no preset index (a count of 0 or more); the one in force stays";
-
 // Topics and documents come from the network: the console gets a bounded,
 // visible part of them.
 constexpr size_t kShownBytes = 128;
@@ -53,21 +51,24 @@ void PrintReceived(const char* topic, const char* data)
     std::printf("%s::%s\n", LogShownText(topic, kShownBytes).c_str(), LogShownText(data, kShownBytes).c_str());
 }
 
-// Whether the console lines of a document's handling are printed: always
-// for a document taken; for one refused, which a peer can send without end,
-// as the call site's rate gate admits (LogRate.h), after the count of those
-// held back.
-bool CarddPrintsHandling(bool taken, const void* kind)
+// Whether the console lines of a document's handling are printed: a peer
+// can send documents without end, taken or refused, so each at its kind's
+// rate gate (LogRate.h; a gate for those taken and one for those refused,
+// so a flood of either leaves the other's first lines), after the count of
+// those held back.
+bool CarddPrintsHandling(bool taken, const void* takenKind, const void* refusedKind)
 {
-    if (taken)
-        return true;
-    unsigned held = 0;
-    if (!LogRateAdmits(kind, &held))
-        return false;
-    if (held != 0)
-        std::printf(LOG_HELD_BACK_TEXT "\n", held);
-    return true;
+    return PrintfBlockAdmits(taken ? takenKind : refusedKind);
 }
+
+// The gates of a call site's lines for documents taken and refused.
+#define CARDD_PRINTS(taken) CarddPrintsHandling((taken), LOG_SITE_KIND(), LOG_SITE_KIND())
+
+// The video source chosen last (-1: none yet): its trace belongs where the
+// choice changes, not to every document.
+struct VideoChoice_t {
+    int chosen = -1;
+};
 
 // The index rule of video sources and clock references alike.
 int SdiIndex(bool sdi, SysIOConnectorType_e connector, int cage)
@@ -137,27 +138,36 @@ int cJsonParser::GetClockRefIndex(SystemClockType_e type, SysIOConnectorType_e c
     return index;
 }
 
-void cJsonParser::SetVideoSource(bool print)
+void cJsonParser::SetVideoSource()
 {
     if (cFpgaSdi::Existing() == nullptr)
         return;
+    // Each index the rule computes, in order, for the trace.
+    std::string steps;
+    const auto step = [&steps](const char* what, int index) {
+        steps += std::string(what) + " index " + std::to_string(index) + "\n";
+        return index;
+    };
+    const auto video = [&](SysInputType_e t, SysIOConnectorType_e c, int cage) {
+        return step("GetVideoSourceIndex", GetVideoSourceIndex(t, c, cage, false));
+    };
+    const auto clock = [&](SystemClockType_e t, SysIOConnectorType_e c, int cage) {
+        return step("GetClockRefIndex", GetClockRefIndex(t, c, cage, false));
+    };
     cSysAudioClockRef* ref = cSysAudioClockRef::Existing();
     const int g = ref != nullptr && ref->GetSysClockType() != SCT_NONE && ref->GetSysClockType() != SCT_UNKNOWN
-                      ? GetClockRefIndex(ref->GetSysClockType(), ref->GetSysClockConnectorType(),
-                                         ref->GetSysClockCage(), print)
+                      ? clock(ref->GetSysClockType(), ref->GetSysClockConnectorType(), ref->GetSysClockCage())
                       : -1;
     int iv = -1, ic = -1, pv = -1, pc = -1;
     if (cProbeMatrixConfSet* m = cProbeMatrixConfSet::Existing()) {
-        iv = GetVideoSourceIndex(m->GetVideoInputType(), m->GetVideoConnectorType(), m->GetVideoCage(), print);
-        ic = GetClockRefIndex(m->GetSysClockType(), m->GetSysClockConnectorType(), m->GetSysClockCage(), print);
+        iv = video(m->GetVideoInputType(), m->GetVideoConnectorType(), m->GetVideoCage());
+        ic = clock(m->GetSysClockType(), m->GetSysClockConnectorType(), m->GetSysClockCage());
     }
     if (cPreset* preset = cPreset::Existing()) {
         const cPresetParser& p = preset->Parser();
-        pv = GetVideoSourceIndex(p.GetVideoInputType(), p.GetVideoConnectorType(), p.GetVideoCage(), print);
-        pc = GetClockRefIndex(p.GetSysClockType(), p.GetSysClockConnectorType(), p.GetSysClockCage(), print);
+        pv = video(p.GetVideoInputType(), p.GetVideoConnectorType(), p.GetVideoCage());
+        pc = clock(p.GetSysClockType(), p.GetSysClockConnectorType(), p.GetSysClockCage());
     }
-    if (print)
-        std::printf("IOMX/Prst indexes (0x%x, 0x%x) , 0x%x, (0x%x,0x%x)\n", iv, ic, g, pv, pc);
     int chosen = 0;
     const char* why = "";
     if (iv != -1) {
@@ -171,7 +181,18 @@ void cJsonParser::SetVideoSource(bool print)
     } else if (g == 2 || pc == 2 || pv == 2) {
         chosen = 2;
     }
+    // The choice is written every time; its trace only when it changes, and
+    // then at its rate gate's pace: a peer can make it change with every
+    // document.
+    int& last = cStaticState<VideoChoice_t>::Get()->chosen;
+    const bool changed = chosen != last;
+    last = chosen;
+    unsigned held = 0;
+    const bool print = changed && LogRateAdmits(LOG_SITE_KIND(), &held);
     if (print) {
+        if (held != 0)
+            std::printf(LOG_HELD_BACK_TEXT "\n", held);
+        std::printf("%sIOMX/Prst indexes (0x%x, 0x%x) , 0x%x, (0x%x,0x%x)\n", steps.c_str(), iv, ic, g, pv, pc);
         std::printf("Setting VidSrc to %s0x%x\n", why, chosen);
         std::fflush(stdout);
     }
@@ -181,16 +202,15 @@ void cJsonParser::SetVideoSource(bool print)
 
 void cJsonParser::OnClockRef(const char* /*topic*/, const char* data)
 {
-    // A document that names nothing would change nothing but buy the
-    // video source's lines.
-    if (cSystemClockSource::NamesNoClockKey(data)) {
-        SITE_ERROR_LIMITED("Sys Audio Clock refused: it names no clock source");
+    // A document that names no input of the unit would change nothing, or
+    // select the internal clock for a word no source has.
+    if (const char* refusal = cSystemClockSource::RefusalOf(data)) {
+        SITE_ERROR_LIMITED("Sys Audio Clock refused: %s", refusal);
         return;
     }
-    const bool taken = mpClockRef->ParseSysClock(data);
-    if (!taken)
+    if (!mpClockRef->ParseSysClock(data))
         SITE_ERROR_LIMITED("Sys Audio Clock parsing failed.");
-    SetVideoSource(CarddPrintsHandling(taken, LOG_SITE_KIND()));
+    SetVideoSource();
 }
 
 void cJsonParser::OnMeterMap(const char* topic, const char* data)
@@ -198,7 +218,7 @@ void cJsonParser::OnMeterMap(const char* topic, const char* data)
     int32_t meters[cHwmJsonMessageParser::kMaxMeters] = {};
     int count = 0;
     const bool taken = mpHwmParser->ParseDispMtrs2FpgaMtrs(data, meters, count);
-    if (CarddPrintsHandling(taken, LOG_SITE_KIND())) {
+    if (CARDD_PRINTS(taken)) {
         PrintReceived(topic, data);
         std::printf("no_meters %d\n", count);
         for (int i = 0; i < count; ++i)
@@ -217,7 +237,7 @@ void cJsonParser::OnClockSignal(const char* topic, const char* data, bool print)
         cFpgaMeters::SetSignalValid(status == 1);
         cFpgaLoudness::SetSignalValid(status == 1);
     }
-    if (print && CarddPrintsHandling(taken, LOG_SITE_KIND())) {
+    if (print && CARDD_PRINTS(taken)) {
         PrintReceived(topic, data);
         std::printf("Sys IsLocked %d -> %d\n", static_cast<int>(status), cFpgaMeters::IsSignalValid() ? 1 : 0);
         std::fflush(stdout);
@@ -233,25 +253,15 @@ void cJsonParser::OnSourceStatus(const char* /*topic*/, const char* data)
 
 void cJsonParser::OnPreset(const char* /*topic*/, const char* data)
 {
-    // A document that names no preset would wipe the one in force.
-    if (cPresetParser::LacksPresetIndex(data)) {
-        SITE_ERROR_LIMITED("%s", kNoPresetIndex);
-        return;
-    }
-    const bool taken = mpPreset->Parser().ParsePreset(data, true, false, 0, nullptr);
-    if (!taken)
+    if (!mpPreset->Parser().ParsePreset(data, true, false, 0, nullptr))
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
-    SetVideoSource(CarddPrintsHandling(taken, LOG_SITE_KIND()));
+    SetVideoSource();
 }
 
 void cJsonParser::OnProbeMatrix(const char* /*topic*/, const char* data)
 {
-    if (cPresetParser::LacksPresetIndex(data)) {
-        SITE_ERROR_LIMITED("%s", kNoPresetIndex);
-        return;
-    }
     const bool taken = mpProbeMatrix->ParsePreset(data, true, false, 0, nullptr);
-    const bool print = CarddPrintsHandling(taken, LOG_SITE_KIND());
+    const bool print = CARDD_PRINTS(taken);
     if (print)
         std::printf("Got ProbeIO Matrix for stream %d\n", 0);
     if (!taken)
@@ -260,7 +270,7 @@ void cJsonParser::OnProbeMatrix(const char* /*topic*/, const char* data)
     cFpgaMeters::ClearMeterMap();
     if (print)
         std::printf("P#%d cnt %d <<<<\n", 0, mpProbeMatrix->GetCount());
-    SetVideoSource(print);
+    SetVideoSource();
     if (print) {
         if (mpProbeMatrix->IsRepub())
             std::printf("Preset republished!\n");
@@ -381,5 +391,8 @@ int cJsonParser::ParseMessage(const char* topic, const char* data)
     }
     return 0;
 }
+
+// This file's shorthand ends here: sources are compiled in batches.
+#undef CARDD_PRINTS
 
 } // namespace cardd

@@ -63,9 +63,10 @@ public:
                                 bool print = true);
     // Chooses the video path's SDI input from the probe-matrix preset, the
     // clock reference and the unit preset, writes it to the logic and keeps
-    // it for the SDI status publisher; prints each step when `print` (a
-    // refused document prints them at its rate gate's pace).
-    void SetVideoSource(bool print = true);
+    // it for the SDI status publisher. Its steps are printed when the choice
+    // differs from the one before (the first choice included), at the rate
+    // gate's pace (LogRate.h).
+    void SetVideoSource();
 
     // This probe's id (its own input-matrix topic), kept in a process-wide
     // object of its own: 1 at start and after SingletonRegistry::ResetAll.
@@ -91,8 +92,8 @@ private:
     void OnMeterMap(const char* topic, const char* data);
     void OnStreamingStatus(const char* topic, const char* data);
     void OnProbeSdiStatus(const char* topic, const char* data);
-    // `print`: the document and the lock state on the console (at the rate
-    // gate's pace for a refused one).
+    // `print`: the document and the lock state on the console, at the rate
+    // gate's pace.
     void OnClockSignal(const char* topic, const char* data, bool print);
     void OnSourceStatus(const char* topic, const char* data);
     void OnPreset(const char* topic, const char* data);

@@ -1,5 +1,7 @@
 #include "LuActions.h"
 
+#include "LogRate.h"
+
 #include <cstdio>
 
 namespace {
@@ -114,7 +116,8 @@ uint32_t cLuActions::TakeNextPending()
 void cLuActions::PrintChange(uint32_t before) const
 {
     if (before != gluCalcActions) {
-        std::printf("LuCalc States chnages 0x%X --> 0x%X . \n", before, gluCalcActions);
+        // Commands from outside change them, as often as a peer sends them.
+        PRINTF_LIMITED("LuCalc States chnages 0x%X --> 0x%X . \n", before, gluCalcActions);
         std::fflush(stdout);
     }
 }

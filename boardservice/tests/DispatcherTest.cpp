@@ -532,33 +532,60 @@ TEST_F(DispatcherTest, InputMatrixOfProbeOneIsRecordedAndOtherProbesAreNotHandle
     EXPECT_EQ(log.Count("Topic SomethingElse not handled"), 1u);
 }
 
-// Documents that name no preset (no count of 0 or more) are refused before
-// they touch a model: the preset and the input matrix in force stay, no
-// recall is raised, one line per document at most.
-TEST_F(DispatcherTest, PresetsAndInputMatricesThatNameNoPresetAreRefusedAndChangeNothing)
+// "Count" is optional: a complete preset or input matrix without one is
+// taken, and the count in force stays. What the preset parse refuses (no
+// sections, sections of the wrong type) resets the model, as the parse
+// says, raises the recall of the reset preset and is logged once.
+TEST_F(DispatcherTest, APresetWithoutACountIsTakenAndTheCountInForceStays)
 {
     ASSERT_EQ(Dispatch("AppPresetConfiguration", Preset(3, R"("Type":"AES","ConnectorType":"XLR","Pair":2)")), 0);
     ASSERT_EQ(Dispatch("AppProbeIOMatrixStream-1", Preset(12, R"("Type":"MADI","ConnectorType":"BNC","Pair":1)")), 0);
     cIoMatrix* matrix = cIoMatrix::Existing();
-    mpRequests->mbNewPreset = false;
-    matrix->mbNewIoMatrix = false;
-    const std::string sections = R"("Clusters":[],"MeterSet":{},"SystemClockSource":{})";
-    for (const std::string& doc : {std::string("{}"), "{" + sections + "}", R"({"Count":-4,)" + sections + "}",
-                                   R"({"Count":"3",)" + sections + "}"}) {
-        for (const char* topic : {"AppPresetConfiguration", "AppProbeIOMatrixStream-1"}) {
-            SCOPED_TRACE(std::string(topic) + " " + doc);
-            cLogCapture log;
-            const testsupport::CapturedOutput out =
-                testsupport::CaptureStdStreams([&] { EXPECT_EQ(Dispatch(topic, doc), 0); });
-            EXPECT_EQ(out.out, "") << "no \"EmsetConfig\" line";
-            EXPECT_EQ(log.Count("refused: no preset index"), 1u);
-            EXPECT_FALSE(mpRequests->mbNewPreset);
-            EXPECT_FALSE(matrix->mbNewIoMatrix);
-            EXPECT_EQ(mpRequests->mPreset.GetCount(), 3);
-            EXPECT_EQ(mpRequests->mPreset.GetClusterId(0), 0) << "the meters of the preset in force";
-            EXPECT_EQ(matrix->miIoMatrixCount, 12);
-            EXPECT_EQ(matrix->Probe(1)->GetSysClockType(), SCT_MADI);
-        }
+    std::string uncounted = Preset(0, R"("Type":"MADI","ConnectorType":"BNC","Pair":3)");
+    uncounted.replace(uncounted.find("\"Count\":0,"), 10, "");
+    for (const char* topic : {"AppPresetConfiguration", "AppProbeIOMatrixStream-1"}) {
+        SCOPED_TRACE(topic);
+        mpRequests->mbNewPreset = false;
+        matrix->mbNewIoMatrix = false;
+        cLogCapture log;
+        EXPECT_EQ(Dispatch(topic, uncounted), 0);
+        EXPECT_EQ(log.Count("refused"), 0u);
+        EXPECT_EQ(log.Count("Preset parsing failed"), 0u);
+        EXPECT_TRUE(mpRequests->mbNewPreset || matrix->mbNewIoMatrix) << "taken";
+        EXPECT_EQ(mpRequests->mPreset.GetCount(), 3);
+        EXPECT_EQ(matrix->miIoMatrixCount, 12);
+    }
+    EXPECT_EQ(mpRequests->mPreset.GetSysClockType(), SCT_MADI) << "the new preset's clock";
+    EXPECT_EQ(mpRequests->mPreset.GetClusterId(0), 0) << "the new preset's meters";
+    EXPECT_EQ(matrix->Probe(1)->GetSysClockPair(), 3);
+
+    for (const std::string& doc : {std::string("{}"), std::string(R"({"Count":7,"Clusters":{},"MeterSet":[]})")}) {
+        SCOPED_TRACE(doc);
+        mpRequests->mbNewPreset = false;
+        cLogCapture log;
+        EXPECT_EQ(Dispatch("AppPresetConfiguration", doc), 0);
+        EXPECT_EQ(log.Count("Preset parsing failed so preset is reset to initial state"), 1u);
+        EXPECT_TRUE(mpRequests->mbNewPreset) << "the reset preset is recalled";
+        EXPECT_EQ(mpRequests->mPreset.GetClusterId(0), -1) << "the model is reset";
+    }
+}
+
+// A clock reference that names no input of the unit (a type that is none
+// of the clock's, a cage outside the unit's, none of its keys) is refused
+// before it changes the request.
+TEST_F(DispatcherTest, AClockReferenceThatNamesNoInputIsRefusedAndChangesNothing)
+{
+    ASSERT_EQ(Dispatch("AppSysAudioClockRef", R"({"Type":"MADI","ConnectorType":"BNC","Pair":1,"InputNo":1})"), 0);
+    cClockSourceRequest& request = cClockSourceRequest::Instance();
+    for (const char* doc : {R"({"Type":"zz","Cage":-9})", R"({"Type":"AES","Cage":77})", R"({"Count":3})"}) {
+        SCOPED_TRACE(doc);
+        request.mbNewRequest = false;
+        cLogCapture log;
+        EXPECT_EQ(Dispatch("AppSysAudioClockRef", doc), 0);
+        EXPECT_EQ(log.Count("AppSysAudioClockRef refused: "), 1u);
+        EXPECT_FALSE(request.mbNewRequest);
+        EXPECT_EQ(request.GetSysClockType(), SCT_MADI);
+        EXPECT_EQ(request.GetSysClockCage(), 0);
     }
 }
 

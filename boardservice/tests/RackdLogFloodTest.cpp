@@ -106,14 +106,13 @@ TEST_F(RackdLogFloodTest, RefusalsOfOneKindAreLoggedOncePerIntervalWithTheirCoun
 }
 
 // Garbage presets on the preset and input-matrix topics, as fast as the
-// application server's fake sends them for 3 s: documents that name no
-// preset (no count, a negative one, one that is no integer; shaped as
-// presets or not) are refused before they touch a model, with one line per
-// topic at the rate gate's pace; one that names a preset but is none fails
-// as before, its console line gated. The console grows by a few lines
-// whatever the flood (it took one "No EmsetConfig found" line and a
-// recall's lines per document). A preset sent after them is taken.
-TEST_F(RackdLogFloodTest, GarbagePresetsAreRefusedAndBuyNoConsoleLines)
+// application server's fake sends them for 3 s: documents the preset parse
+// refuses (no sections, sections of the wrong type, a count of the wrong
+// type), which reset the preset as the parse says, and complete presets
+// with empty sections, taken with or without a count. The console grows by
+// a few lines whatever the flood (it took one "No EmsetConfig found" line
+// and a recall's lines per document). A preset sent after them is taken.
+TEST_F(RackdLogFloodTest, GarbagePresetsBuyNoConsoleLines)
 {
     constexpr auto kGarbageFlood = std::chrono::seconds(3);
     constexpr size_t kMostConsoleBytes = 4096;
@@ -128,7 +127,8 @@ TEST_F(RackdLogFloodTest, GarbagePresetsAreRefusedAndBuyNoConsoleLines)
         R"({"Count":-1,)" + sections + "}",
         R"({"Count":"7",)" + sections + "}",
         R"({"Count":2.5,"Name":{"Preset":"x"}})",
-        R"({"Count":7})", // names a preset but is none: taken as a failed one, its lines gated
+        R"({"Count":7})",
+        R"({"Count":7,"Clusters":{},"MeterSet":[],"SystemClockSource":1})",
     };
     const char* const topics[] = {"AppPresetConfiguration", "AppProbeIOMatrixStream-1"};
 
@@ -160,7 +160,8 @@ TEST_F(RackdLogFloodTest, GarbagePresetsAreRefusedAndBuyNoConsoleLines)
     std::printf("Rackd: %zu garbage presets in %.1f s: console +%zu bytes (%.0f bytes/s)\n", sent,
                 seconds, grown, grown / seconds);
     EXPECT_LE(grown, kMostConsoleBytes) << rackd.Stdout().substr(consoleBefore, 2000);
-    EXPECT_GE(Logged("no preset index"), 1u) << "the refusals reached the log";
+    EXPECT_GE(Logged("Preset parsing failed so preset is reset to initial state"), 1u)
+        << "the refusals reached the log";
 
     // A preset that names itself is still taken: its count (77) goes out with
     // the meters.

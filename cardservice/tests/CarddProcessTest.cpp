@@ -303,13 +303,16 @@ TEST_F(CarddProcessTest, AStatusEventThatIsNoJsonShowsABoundedVisibleHeadOnce)
 
 // Garbage on the documents that choose the video input, as fast as the
 // application server's fake sends them for 3 s: presets and input matrices
-// that name no preset (no count, a negative one, one that is no integer;
-// shaped as presets or not) and clock references that name no clock key are
-// refused before they are acted on, with a line per kind at the rate gate's
-// pace; a preset that names itself but is none fails as before, its lines
-// gated. The console grows by a few lines whatever the flood (it took the
-// video source's five lines per document). A clock reference sent after
-// them is still taken.
+// the preset parse refuses (no sections, sections of the wrong type, a
+// count of the wrong type), which reset the model as the parse says, and
+// complete ones with empty sections, taken with or without a count; clock
+// references that name no input of the unit (none of the clock's keys, a
+// type none of its words, a cage outside the unit's) are refused. The
+// console grows by a few lines whatever the flood (it took the video
+// source's five lines per document): lines at the rate gate's pace, the
+// video source's trace where its choice changes. A clock reference sent
+// after them is still taken: the SDI status of the input it chooses goes
+// out.
 TEST_F(CarddProcessTest, GarbagePresetsAndClockReferencesAreRefusedAndBuyNoConsoleLines)
 {
     constexpr auto kFlood = std::chrono::seconds(3);
@@ -323,7 +326,8 @@ TEST_F(CarddProcessTest, GarbagePresetsAndClockReferencesAreRefusedAndBuyNoConso
         R"({"Count":"7",)" + sections + "}",
         R"({"Count":7})",
     };
-    const std::vector<std::string> clocks = {"{}", R"({"Count":3})", R"({"Type":5,"Slot":"1","Cage":[]})"};
+    const std::vector<std::string> clocks = {"{}", R"({"Count":3})", R"({"Type":5,"Slot":"1","Cage":[]})",
+                                             R"({"Type":"zz","Cage":-9})", R"({"Type":"SDI","Cage":77})"};
     auto console = [&] { return mProgram.Stdout().size() + mProgram.Stderr().size(); };
 
     const size_t before = console();
@@ -358,12 +362,16 @@ TEST_F(CarddProcessTest, GarbagePresetsAndClockReferencesAreRefusedAndBuyNoConso
                 sent, seconds, grown, grown / seconds);
     const std::string out = mProgram.Stdout();
     EXPECT_LE(grown, kMostConsoleBytes) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
-    EXPECT_TRUE(Logged("no preset index"));
+    EXPECT_TRUE(Logged("Preset parsing failed so preset is reset to initial state"));
     EXPECT_TRUE(Logged("Sys Audio Clock refused"));
 
     ASSERT_TRUE(Until(mAppServer, "AppSysAudioClockRef",
                       R"({"Type":"SDI","ConnectorType":"SFP","Cage":3,"Slot":1,"InputNo":1,"Pair":1})",
-                      [&] { return Printed("Setting VidSrc to 0x1\n", Millis(0)); }))
+                      [&] {
+                          return mObserver.Count([](const harness::ObservedMessage& m) {
+                                     return m.Topic() == mqnames::kTopicMXOptSDIStatus;
+                                 }) > 0;
+                      }))
         << mProgram.Describe();
 }
 

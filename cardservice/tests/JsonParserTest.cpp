@@ -57,7 +57,8 @@ protected:
         mpParser = MakeProgramObjects();
         ASSERT_NE(mpParser, nullptr);
     }
-    // Dispatches and returns what the program printed.
+    // Dispatches and returns what the program printed, whatever came
+    // before it: the capture starts the log's rate (LogRate.h) afresh.
     std::string Send(const char* topic, const std::optional<std::string>& data)
     {
         return testsupport::StdoutOf(
@@ -217,47 +218,75 @@ TEST_F(JsonParserTest, FailedPresetAndClockDocumentsAreLogged)
     EXPECT_EQ(log.Count("Sys Audio Clock parsing failed."), 2u);
 }
 
-struct RefusedCase {
-    const char* topic;
-    const char* json;
-};
-
-// Documents that name nothing (a preset or input matrix without a count of
-// 0 or more, a clock reference without any of its keys) are refused before
-// they are acted on: the models, the meter map and the video input stay as
-// they were, nothing is printed, and the refusal is logged.
-TEST_F(JsonParserTest, DocumentsThatNameNoPresetOrClockAreRefusedAndChangeNothing)
+// A clock reference that names no input of the unit (none of its keys, a
+// type none of the clock's, a cage outside the unit's) is refused before it
+// is acted on: the reference and the video input stay as they were,
+// nothing is printed, and the refusal is logged.
+TEST_F(JsonParserTest, AClockReferenceThatNamesNoInputIsRefusedAndChangesNothing)
 {
-    const RefusedCase cases[] = {
-        {"AppPresetConfiguration", "{}"},
-        {"AppPresetConfiguration", R"({"Clusters":[],"MeterSet":{},"SystemClockSource":{}})"},
-        {"AppPresetConfiguration", R"({"Count":-1,"Clusters":[],"MeterSet":{},"SystemClockSource":{}})"},
-        {"AppProbeIOMatrixStream-1", "{}"},
-        {"AppProbeIOMatrixStream-1", R"({"Count":"6","Clusters":[],"MeterSet":{},"SystemClockSource":{}})"},
-        {"AppSysAudioClockRef", "{}"},
-        {"AppSysAudioClockRef", R"({"Type":2,"Cage":"3","Count":1})"},
-    };
-    const std::string sfpCage3 = Source("SDI", "SFP", 3);
-    Send("AppSysAudioClockRef", sfpCage3);
-    Send("AppPresetConfiguration", Preset(kAes, "", 5));
-    Send("AppProbeIOMatrixStream-1", Preset(kAes, "", 6));
-    Send("DispMtrs2FpgaMtrs-1", std::string("[4]"));
+    Send("AppSysAudioClockRef", Source("SDI", "SFP", 3));
     ASSERT_EQ(VideoSelect(), 1u);
-    for (const RefusedCase& c : cases) {
-        SCOPED_TRACE(std::string(c.topic) + " " + c.json);
+    for (const char* json : {"{}", R"({"Type":2,"Cage":"3","Count":1})", R"({"Type":"zz","Cage":-9})",
+                             R"({"Type":"SDI","ConnectorType":"BNC","Cage":7})"}) {
+        SCOPED_TRACE(json);
         testsupport::cLogCapture log;
         ASSERT_TRUE(log.Ok()) << log.Error();
         const uint64_t mark = Mark();
-        EXPECT_EQ(Send(c.topic, std::string(c.json)), "");
+        EXPECT_EQ(Send("AppSysAudioClockRef", std::string(json)), "");
         EXPECT_EQ(WritesTo(mark, kSdi + 4), std::vector<uint32_t>{}) << "the video input was not chosen again";
         EXPECT_EQ(VideoSelect(), 1u);
-        EXPECT_EQ(cFpgaMeters::MapEntry(0), 4);
-        EXPECT_EQ(cPreset::Existing()->Parser().GetCount(), 5);
-        EXPECT_EQ(cPreset::Existing()->Parser().GetNumberOfMeters(0, 0), 2);
-        EXPECT_EQ(cProbeMatrixConfSet::Existing()->GetCount(), 6);
         EXPECT_EQ(cSysAudioClockRef::Existing()->GetSysClockType(), SCT_SDI);
-        EXPECT_EQ(log.Messages().size(), 1u) << ::testing::PrintToString(log.Messages());
+        EXPECT_EQ(cSysAudioClockRef::Existing()->GetSysClockCage(), 3);
+        EXPECT_EQ(log.Count("Sys Audio Clock refused: "), 1u) << ::testing::PrintToString(log.Messages());
     }
+}
+
+// "Count" is optional: a complete preset or input matrix without one is
+// taken and the count in force stays; what the preset parse refuses resets
+// the model, as the parse says, and is logged.
+TEST_F(JsonParserTest, APresetWithoutACountIsTakenAndTheCountInForceStays)
+{
+    Send("AppPresetConfiguration", Preset(kAes, "", 5));
+    Send("AppProbeIOMatrixStream-1", Preset(kAes, "", 6));
+    std::string uncounted = Preset(Source("SDI", "SFP", 3), "", 0);
+    uncounted.erase(uncounted.find(R"(,"Count":0)"), 10);
+    testsupport::cLogCapture log;
+    ASSERT_TRUE(log.Ok()) << log.Error();
+    Send("AppPresetConfiguration", uncounted);
+    EXPECT_EQ(cPreset::Existing()->Parser().GetCount(), 5);
+    EXPECT_EQ(cPreset::Existing()->Parser().GetSysClockType(), SCT_SDI) << "the new preset is in force";
+    EXPECT_EQ(VideoSelect(), 1u) << "and chooses the video input";
+    Send("AppProbeIOMatrixStream-1", uncounted);
+    EXPECT_EQ(cProbeMatrixConfSet::Existing()->GetCount(), 6);
+    EXPECT_EQ(cProbeMatrixConfSet::Existing()->GetSysClockCage(), 3);
+    EXPECT_EQ(log.Count("Preset parsing failed"), 0u);
+
+    Send("AppPresetConfiguration", std::string(R"({"Count":7,"Clusters":{},"MeterSet":[]})"));
+    EXPECT_EQ(log.Count("Preset parsing failed so preset is reset to initial state"), 1u);
+    EXPECT_EQ(cPreset::Existing()->Parser().GetSysClockType(), SCT_NONE) << "the model is reset";
+    EXPECT_EQ(cPreset::Existing()->Parser().GetCount(), 7);
+}
+
+// The video input is written with every document that chooses it; its
+// trace only where the choice changes, and then at the rate gate's pace: a
+// peer that makes it change with every document gets one trace an interval.
+TEST_F(JsonParserTest, TheVideoSourcesTraceIsWhereTheChoiceChangesAtTheGatesPace)
+{
+    const std::string bnc3 = Source("SDI", "BNC", 3), sfp2 = Source("SDI", "SFP", 2);
+    EXPECT_NE(Send("AppSysAudioClockRef", bnc3).find("Setting VidSrc to 0x2\n"), std::string::npos);
+    uint64_t mark = Mark();
+    EXPECT_EQ(Send("AppSysAudioClockRef", bnc3), "") << "the same choice again";
+    EXPECT_EQ(WritesTo(mark, kSdi + 4), std::vector<uint32_t>{2});
+    mark = Mark();
+    const std::string flood = testsupport::StdoutOf([&] {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(mpParser->ParseMessage("AppSysAudioClockRef", (i % 2 ? bnc3 : sfp2).c_str()), 0);
+    });
+    EXPECT_EQ(WritesTo(mark, kSdi + 4).size(), 20u);
+    EXPECT_EQ(VideoSelect(), 2u);
+    EXPECT_NE(flood.find("Setting VidSrc to 0x1\n"), std::string::npos) << flood;
+    EXPECT_EQ(flood.find("Setting VidSrc", flood.find("Setting VidSrc") + 1), std::string::npos)
+        << "one trace in the interval:\n" << flood;
 }
 
 TEST_F(JsonParserTest, SystemStatusOkayOpensThePhaseGateAndOtherTopicsAreIgnored)
@@ -334,13 +363,15 @@ class VideoSourceTest : public JsonParserTest, public ::testing::WithParamInterf
 TEST_P(VideoSourceTest, ChoosesTheInputAndWritesItToTheLogic)
 {
     const VideoCase& c = GetParam();
+    // The trace of the sequence: each choice is traced where it changes.
+    std::string out;
     if (c.clockRef)
-        Send("AppSysAudioClockRef", c.clockRef);
+        out += Send("AppSysAudioClockRef", c.clockRef);
     if (c.preset)
-        Send("AppPresetConfiguration", c.preset);
+        out += Send("AppPresetConfiguration", c.preset);
     const uint64_t mark = Mark();
-    const std::string out = c.matrix ? Send("AppProbeIOMatrixStream-1", c.matrix)
-                                     : testsupport::StdoutOf([&] { mpParser->SetVideoSource(); });
+    out += c.matrix ? Send("AppProbeIOMatrixStream-1", c.matrix)
+                    : testsupport::StdoutOf([&] { mpParser->SetVideoSource(); });
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
     EXPECT_EQ(VideoSelect(), uint32_t(c.index));
     EXPECT_EQ(WritesTo(mark, kSdi + 4), std::vector<uint32_t>{uint32_t(c.index)});
@@ -369,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
         VideoCase{"UnitPresetVideoBnc1AloneIsZero", std::nullopt, std::nullopt, Preset(kAes, kSdiBnc1), 0,
                   "IOMX/Prst indexes (0xffffffff, 0xffffffff) , 0xffffffff, (0x0,0xffffffff)\n"},
         VideoCase{"FoundZeroDoesNotHideAnotherSourceOfTwo", std::nullopt, kSdiBnc3, Preset(kAes, kSdiSfp1), 2,
-                  "IOMX/Prst indexes (0xffffffff, 0xffffffff) , 0x2, (0x0,0xffffffff)\n"},
+                  "Setting VidSrc to 0x2\n"},
         VideoCase{"OneBeforeTwo", std::nullopt, kSdiBnc3, Preset(kAes, kSdiSfp2), 1, "Setting VidSrc to 0x1\n"},
         VideoCase{"ClockReferenceAlone", std::nullopt, kSdiSfp3, std::nullopt, 1, "GetClockRefIndex index 1\n"},
         VideoCase{"ClockReferenceNoneIsNotAsked", std::nullopt, Source("None", "BNC", 3), std::nullopt, 0,

@@ -219,7 +219,8 @@ void cAmpSta350::SetLowCut(uint8_t value)
     if (value == muLowCut)
         return;
     muLowCut = value;
-    AMP_ERR("Not Implemented.Unable to write low cut settings.\\n");
+    // The low cut comes with every speaker-options document.
+    SITE_PLOG_LIMITED(MsgLevel_Critical, Critical, kAmpErr, "Not Implemented.Unable to write low cut settings.\\n");
 }
 
 int cAmpSta350::WriteToneControl()

@@ -17,7 +17,7 @@ uint8_t cDacAk4454::AttenuationCode(int level)
 int cDacAk4454::SetAttenuation(int level, int channel, int)
 {
     if (level > 0) {
-        SITE_ERROR(" NewAttenuationLevel is invalid %d::%d::%d", level, kLowestLevel, 0);
+        SITE_ERROR_LIMITED(" NewAttenuationLevel is invalid %d::%d::%d", level, kLowestLevel, 0);
         return 0;
     }
     if (channel < 0 || channel >= kChannels) {

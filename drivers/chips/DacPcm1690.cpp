@@ -91,7 +91,7 @@ int cDacPcm1690::SetAttenuation(int level, int channel, int mode)
 {
     const int lowest = mode == 1 ? -100 : -63;
     if (level > 0 || level < lowest) {
-        SITE_ERROR(" NewAttenuationLevel is invalid %d::%d::%d", level, lowest, 0);
+        SITE_ERROR_LIMITED(" NewAttenuationLevel is invalid %d::%d::%d", level, lowest, 0);
         return 0;
     }
     if (channel < 0 || channel >= kChannels) {

@@ -28,6 +28,8 @@ constexpr uint64_t kCs2kRefDivisor = 27000000;
 constexpr uint32_t kAesLockBits = 0x0F;
 constexpr uint32_t kToslinkLock = 1u << 17;
 constexpr int kAesInputs = 4;
+// The channel pairs of the widest input (MADI, 64 channels).
+constexpr int kMostClockPairs = 32;
 
 } // namespace
 
@@ -84,7 +86,10 @@ SysClockSource_s cSysAudioClock::BuildRequest() const
         return d;
     d.clockType = type;
     d.connectorType = connector;
-    d.pairIndex = r.GetSysClockPair() == 0 ? -1 : (r.GetSysClockPair() - 1) * 2;
+    // A pair the request's peer sent may be any int: one that names no
+    // channel pair of an input (MADI's 64 channels are the most) is none.
+    const int pair = r.GetSysClockPair();
+    d.pairIndex = pair < 1 || pair > kMostClockPairs ? -1 : (pair - 1) * 2;
     switch (type) {
     case SCT_MADI: d.inputType = SIT_MADI; break;
     case SCT_SDI: d.inputType = SIT_SDI; break;
@@ -239,9 +244,14 @@ void cSysAudioClock::PrintState()
     const int sdiIndex = mServed.inputType == SIT_SDI ? GetSdiXpIndex() : -1;
     const cSdiTimingSource* timing = cSdiTimingSource::Installed();
     const int videoIndex = timing != nullptr ? timing->GetVideoXpIndex() : -1;
-    SITE_WARN("ClockState: %s -> %s Sys Okay %d,  L %d::%d clk %d, cpi %d vcpi %d", StateName(meLastLogged),
-              StateName(meState), int(cJsonParseSysStatus::GetSysStatus()), int(mbLocked), configured,
-              int(mServed.clockType), sdiIndex, videoIndex);
+    // Requests from outside drive the machine, as often as a peer sends
+    // them: each state's entry has a rate gate of its own (LogRate.h, the
+    // state's name its kind), so a start's sequence shows whole and a flood
+    // of requests once per state and interval.
+    SITE_LOG_GATED(StateName(meState), MsgLevel_Warn, Warn,
+                   "ClockState: %s -> %s Sys Okay %d,  L %d::%d clk %d, cpi %d vcpi %d", StateName(meLastLogged),
+                   StateName(meState), int(cJsonParseSysStatus::GetSysStatus()), int(mbLocked), configured,
+                   int(mServed.clockType), sdiIndex, videoIndex);
 }
 
 void cSysAudioClock::Reset()

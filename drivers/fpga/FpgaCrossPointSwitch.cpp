@@ -20,8 +20,9 @@ cFpgaCrossPointSwitch::cFpgaCrossPointSwitch() { mpLogger = Logger::GetInstance(
 
 void cFpgaCrossPointSwitch::LogInvalid(int slot, int connectorType, int cage, int inputNo)
 {
-    SITE_CRITICAL("Invalid Index for Slot(%d) ConnectorType(%d) Cage(%d) InputNo(%d)", slot, connectorType, cage,
-                  inputNo);
+    // The input comes from a preset, as often as a peer sends one.
+    SITE_LOG_LIMITED(MsgLevel_Critical, Critical, "Invalid Index for Slot(%d) ConnectorType(%d) Cage(%d) InputNo(%d)",
+                     slot, connectorType, cage, inputNo);
 }
 
 int cFpgaCrossPointSwitch::GetXpIndexRev0(int slot, int connectorType, int cage, int inputNo)

@@ -36,9 +36,9 @@ int cFpgaDolbyDetect::ReadNaAutoMutes(int* out, bool set1) { return ReadOne(set1
 int cFpgaDolbyDetect::WriteMutes(int map, uint32_t mask, bool dolby)
 {
     if (dolby)
-        SITE_WARN("Write dlb amute bits 0x%x for 0x%x.\\n", mask, unsigned(map));
+        SITE_WARN_LIMITED("Write dlb amute bits 0x%x for 0x%x.\\n", mask, unsigned(map));
     else
-        SITE_WARN("Write NA amute bits 0x%x for 0x%x.\\n", mask, unsigned(map));
+        SITE_WARN_LIMITED("Write NA amute bits 0x%x for 0x%x.\\n", mask, unsigned(map));
     FpgaRegister reg{map, mask & 0xFF1FFFFFu, 0xFFFFFFFFu};
     if (RegWrite(&reg) != 0) {
         SITE_CRITICAL("Failed to write dlb amutes ");
@@ -50,9 +50,9 @@ int cFpgaDolbyDetect::WriteMutes(int map, uint32_t mask, bool dolby)
         return 1;
     }
     if (dolby)
-        SITE_WARN("Dlb Auto Mutes 0x%x:: 0x%x", unsigned(map), back);
+        SITE_WARN_LIMITED("Dlb Auto Mutes 0x%x:: 0x%x", unsigned(map), back);
     else
-        SITE_WARN("NA Auto Mutes 0x%x:: 0x%x", unsigned(map), back);
+        SITE_WARN_LIMITED("NA Auto Mutes 0x%x:: 0x%x", unsigned(map), back);
     return 0;
 }
 

@@ -97,7 +97,8 @@ int cFpgaLcdControlReg::WriteField(int map, uint32_t mask, uint32_t value, const
         SITE_ERROR("Unable to set bit to (%d) in FPGA @ 0x%x Mask = 0x%x.", int(value), unsigned(map), mask);
         return 1;
     }
-    SITE_ERROR("%s:: Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", what, int(value), unsigned(map), mask);
+    // The value comes from a preset or a request: at the rate gate's pace.
+    SITE_ERROR_LIMITED("%s:: Write bit (%d) in FPGA @ 0x%x Mask = 0x%x.", what, int(value), unsigned(map), mask);
     return 0;
 }
 

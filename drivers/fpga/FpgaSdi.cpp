@@ -74,7 +74,7 @@ int cFpgaSdi::WriteSdiAudioMux(int type)
     int rc = RegWrite(&reg);
     FpgaRegister back{kMapAudioMux, 0, 0xFu};
     if (RegRead(&back) == 0)
-        SITE_WARN("Finally  FPGA_SDI_AUDIO_MUX 0x%x / 0x%x", unsigned(kMapAudioMux), back.value);
+        SITE_WARN_LIMITED("Finally  FPGA_SDI_AUDIO_MUX 0x%x / 0x%x", unsigned(kMapAudioMux), back.value);
     return rc;
 }
 

@@ -109,10 +109,10 @@ void cSfpWriteJob::RequestIpSettings(const IpSet_s& settings, int64_t requestTs)
     if (!info.present || !info.hw.swDefined) {
         status = SFP_STATUS_INVALID_SFP;
     } else if (miState != SFP_WRITE_WAITING_FOR_CMD) {
-        SFP_ERROR("New command received when mWriteState = %s.\\n", WriteStateName(miState));
+        SFP_ERROR_LIMITED("New command received when mWriteState = %s.\\n", WriteStateName(miState));
         status = SFP_STATUS_BUSY;
     } else if (!want.IsDHCP && !ValidStaticIp(want)) {
-        SFP_ERROR("Invalid IP settings for %s: %s/%s via %s", mCage.Name(), want.IpAddress, want.Netmask,
+        SFP_ERROR_LIMITED("Invalid IP settings for %s: %s/%s via %s", mCage.Name(), want.IpAddress, want.Netmask,
                   want.Gateway);
         status = SFP_STATUS_INVALID_PARAMS;
     } else if (SameIp(want, mDesiredIp)) {
@@ -138,7 +138,7 @@ void cSfpWriteJob::RequestFirmwareLoad(int elementIndex, bool makeDefault, int64
     if (!info.present || !info.hw.swDefined) {
         status = SFP_STATUS_INVALID_SFP;
     } else if (miState != SFP_WRITE_WAITING_FOR_CMD) {
-        SFP_ERROR("New command received when mWriteState = %s.\\n", WriteStateName(miState));
+        SFP_ERROR_LIMITED("New command received when mWriteState = %s.\\n", WriteStateName(miState));
         status = SFP_STATUS_BUSY;
     } else if (elementIndex < 0 || elementIndex >= kSfpPersonalities) {
         status = SFP_STATUS_INVALID_PARAMS;

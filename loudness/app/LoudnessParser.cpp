@@ -53,7 +53,10 @@ int cLoudnessParser::ParseBinaryMessage(const char* topic, const MqFrames& data)
 
 void cLoudnessParser::TakeCommand(const char* topic)
 {
-    PrintLuCmd();
+    // A peer can send commands without end: their trace at its rate gate's
+    // pace (LogRate.h).
+    if (PRINTF_BLOCK_LIMITED())
+        PrintLuCmd();
     cLoudnessCalc* calc = Calculation();
     if (calc != nullptr)
         calc->ApplyCommand(GetLuCmd(), topic);

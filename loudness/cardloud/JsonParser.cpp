@@ -151,9 +151,10 @@ void cJsonParser::OnProbeEnable(const char* topic, const char* data)
     cLoudCalc* calc = cLoudCalc::GetInstance();
     if (calc != nullptr)
         calc->SetEnableProbeData(enable);
-    // The document comes from the network: a bounded, visible part of it.
-    std::printf("%s: %s   enable %s\n", LogShownText(topic, kShownBodyBytes).c_str(),
-                LogShownText(data, kShownBodyBytes).c_str(), enable ? "true" : "false");
+    // The document comes from the network: a bounded, visible part of it,
+    // at the rate gate's pace (a peer can send it without end).
+    PRINTF_LIMITED("%s: %s   enable %s\n", LogShownText(topic, kShownBodyBytes).c_str(),
+                   LogShownText(data, kShownBodyBytes).c_str(), enable ? "true" : "false");
 }
 
 void cJsonParser::OnPreset(const char* topic, const char* data)
@@ -167,7 +168,7 @@ void cJsonParser::OnPreset(const char* topic, const char* data)
     if (!mProbeMatrixConf.ParsePreset(data, true, false, 0, nullptr))
         SITE_ERROR_LIMITED("Preset parsing failed so preset is reset to initial state");
     if (mProbeMatrixConf.IsRepub()) {
-        std::printf("Preset republished!\n");
+        PRINTF_LIMITED("Preset republished!\n");
     } else {
         BuildChannelWeights();
         if (calc != nullptr)
@@ -180,6 +181,9 @@ void cJsonParser::OnPreset(const char* topic, const char* data)
 void cJsonParser::BuildChannelWeights()
 {
     ResetLu();
+    // Each input matrix prints its weights, at the rate gate's pace: a peer
+    // can send matrices without end.
+    const bool print = PRINTF_BLOCK_LIMITED();
     for (int i = 0; i < static_cast<int>(kMeters); ++i) {
         const int channel = mProbeMatrixConf.GetChannel(i, 0);
         const int type = mProbeMatrixConf.GetInputType(i);
@@ -191,9 +195,12 @@ void cJsonParser::BuildChannelWeights()
         // The speaker table's weights are all within the accepted range.
         if (cluster + 1 == static_cast<int>(mlClusterNo))
             (void)SetChannelWeight(static_cast<uint32_t>(i + 1), weight);
-        std::printf("#%d cl %d/%d  %f -> 0x%x :: %f\n", i + 1, cluster + 1, mlClusterNo, weight,
-                    mlMetersInProgram, mChannelWeights[i]);
+        if (print)
+            std::printf("#%d cl %d/%d  %f -> 0x%x :: %f\n", i + 1, cluster + 1, mlClusterNo, weight,
+                        mlMetersInProgram, mChannelWeights[i]);
     }
+    if (print)
+        std::fflush(stdout);
 }
 
 bool cJsonParser::SetChannelWeight(uint32_t meterNo, float weight)

@@ -1,5 +1,6 @@
 #include "loudd/JsonParser.h"
 
+#include "LogRate.h"
 #include "LoudConfigUser.h"
 #include "MqFrames.h"
 #include "MqLoudnessDspData.h"
@@ -82,7 +83,7 @@ void cJsonParser::OnCluster(const char* data, bool compareMeterSet)
     if (compareMeterSet && meterSet != mlMeterSetNo)
         return;
     if (compareMeterSet)
-        std::printf("Cluster %u, default cluster %u\n", GetClusterId(), GetDefaultClusterId());
+        PRINTF_LIMITED("Cluster %u, default cluster %u\n", GetClusterId(), GetDefaultClusterId());
     ::SetClusterId(GetClusterId());
     ::SetOriginFromFP4Prog(IsCmdOriginFromFp());
 }

@@ -10,6 +10,7 @@
 #include "PllCs2k.h"
 #include "SdiTimingSource.h"
 #include "SimClockCs2000.h"
+#include <limits>
 
 namespace {
 
@@ -169,6 +170,24 @@ TEST_F(SysAudioClockTest, RequestDifferingOnlyInItsInputNumberIsServed)
     Run(20);
     EXPECT_EQ(mpClock->GetServed().inputNo, 2);
     EXPECT_TRUE(mpClock->IsLockedToRequest());
+}
+
+// A request's pair comes from a peer's document and may be any int: one
+// that names no channel pair (below 1, beyond MADI's 32) serves no pair,
+// as a pair of 0 does, and nothing overflows.
+TEST_F(SysAudioClockTest, APairThatNamesNoChannelPairServesNone)
+{
+    Input({"aes", "15"});
+    for (int pair : {-1, 33, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(pair);
+        Request(SCT_AES, SIOCT_XLR, 1, pair);
+        Run(20);
+        EXPECT_EQ(mpClock->GetServed().pairIndex, -1);
+        EXPECT_FALSE(mpClock->IsLockedToRequest());
+    }
+    Request(SCT_AES, SIOCT_XLR, 1, 32);
+    Run(20);
+    EXPECT_EQ(mpClock->GetServed().pairIndex, 62) << "MADI's last pair is a pair";
 }
 
 TEST_F(SysAudioClockTest, WhileTheSystemIsNotOkTheMachineWaitsAndKeepsItsLockFlag)

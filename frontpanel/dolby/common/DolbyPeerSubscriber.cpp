@@ -75,25 +75,49 @@ void cDolbyPeerSubscriber::sltSystemTopicSwitch(const char* pTopic, const char* 
                            LogShownText(topic).c_str());
 }
 
+namespace {
+
+// The gates of the switch's trace (LogRate.h): one for switches taken, one
+// for those refused, so a flood of either leaves the other's first line.
+const char kTakenSwitchTrace[] = "taken switch";
+const char kRefusedSwitchTrace[] = "refused switch";
+
+// The names a "Switch" may carry: the unit's front-panel programs.
+bool NamesAUnitProgram(const std::string& name)
+{
+    for (const char* program : {kAppTouchdeck, kAppBarview, kAppCodecview, kAppMetaview})
+        if (name == program)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void cDolbyPeerSubscriber::PreparseShowApp(const char* data)
 {
-    // A switch that names no program is refused: it shows nothing.
-    const bool taken =
-        mpAppParser != nullptr && mpAppParser->ParseAppSwitch(data) != 0 && !mpAppParser->msAppName.empty();
-    // The trace of a refused switch, which a peer can send without end, at
-    // its rate gate's pace (LogRate.h).
-    unsigned held = 0;
-    if (mPolicy.traceSwitch && (taken || LogRateAdmits(LOG_SITE_KIND(), &held))) {
-        if (held != 0)
-            qDebug().noquote() << QString::asprintf(LOG_HELD_BACK_TEXT, held);
-        qDebug() << "Got Parse ZMT MESSAGE to show ";
-    }
-    if (!taken)
-        return;
+    // A switch that names none of the unit's programs is refused: it shows
+    // nothing.
+    const bool taken = mpAppParser != nullptr && mpAppParser->ParseAppSwitch(data) != 0 &&
+                       NamesAUnitProgram(mpAppParser->msAppName);
     if (mPolicy.traceSwitch)
-        qDebug().noquote() << "Showing App : " << QString::fromStdString(mpAppParser->msAppName);
-    if (mpAppParser->msAppName == mPolicy.programName)
+        TraceSwitch(taken);
+    if (taken && mpAppParser->msAppName == mPolicy.programName)
         emit sigShowApp(mpAppParser->mbShow);
+}
+
+void cDolbyPeerSubscriber::TraceSwitch(bool taken)
+{
+    // A peer can send switches without end, taken or not: each kind of
+    // trace at its rate gate's pace (LogRate.h), the name as outside text.
+    unsigned held = 0;
+    if (!LogRateAdmits(taken ? kTakenSwitchTrace : kRefusedSwitchTrace, &held))
+        return;
+    if (held != 0)
+        qDebug().noquote() << QString::asprintf(LOG_HELD_BACK_TEXT, held);
+    qDebug() << "Got Parse ZMT MESSAGE to show ";
+    if (taken)
+        qDebug().noquote() << "Showing App : "
+                           << QString::fromStdString(LogShownText(mpAppParser->msAppName));
 }
 
 void cDolbyPeerSubscriber::ParseMeterScaleInfo(const char* data)

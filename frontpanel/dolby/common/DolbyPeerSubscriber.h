@@ -5,7 +5,8 @@
 // and the Dolby zoom pair. Each program's subscriber derives from this one,
 // adds its own topics with ProgramTopics/ParseProgramTopic, and says in its
 // DolbyPeerPolicy which name a "Switch" must carry, which TCP port a peer
-// publishes on and whether the switch is traced on Qt's debug output.
+// publishes on and whether the switch is traced on Qt's debug output. A
+// "Switch" naming none of the unit's front-panel programs is refused.
 // Text pointers a signal passes are valid only during the emission:
 // receivers copy what they keep. GUI thread only.
 
@@ -23,7 +24,7 @@ struct DolbyPeerPolicy
 {
     const char* programName;  // the "AppName" of a "Switch" that shows or hides this program
     unsigned tcpPort;         // the port SetupAndRunTCP adds to the address
-    bool traceSwitch;         // every "Switch" is also written to Qt's debug output
+    bool traceSwitch;         // "Switch" is also traced on Qt's debug output (at its rate gate's pace)
 };
 
 class cDolbyPeerSubscriber : public cZmqQtListenerBase
@@ -78,6 +79,9 @@ protected:
     size_t DataSize() const { return muDataSize; }
 
 private:
+    // The switch's debug lines; taken: it names one of the unit's programs.
+    void TraceSwitch(bool taken);
+
     const DolbyPeerPolicy mPolicy;
     std::unique_ptr<cJsonParseFpAppMessages> mpAppParser;
     std::unique_ptr<cJsonParseMeterScaleInfo> mpScaleParser;

@@ -1,6 +1,8 @@
 #include "LogRate.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 bool cLogRate::Admit(Clock::time_point now, unsigned* held, Clock::duration interval)
@@ -74,4 +76,24 @@ bool LogRateAdmits(const void* kind, unsigned* held)
     } catch (...) {
         return true; // no room for the gate: the record goes out ungated
     }
+}
+
+bool PrintfBlockAdmits(const void* kind)
+{
+    unsigned held = 0;
+    if (!LogRateAdmits(kind, &held))
+        return false;
+    if (held != 0)
+        std::printf(LOG_HELD_BACK_TEXT "\n", held);
+    return true;
+}
+
+int LogPrintfFlushed(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int written = std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+    return written;
 }

@@ -104,7 +104,19 @@ bool LogRateAdmits(const void* kind, unsigned* held);
         }                                                                                \
     } while (0)
 
+// A block of console lines about outside input written together (a
+// document's trace on standard output): true when its call site's gate
+// admits the block, which then counts as one line; the count of blocks held
+// back since the last one is printed first. For a block whose lines must
+// stand or go together, where PRINTF_LIMITED would gate them one by one.
+bool PrintfBlockAdmits(const void* kind);
+#define PRINTF_BLOCK_LIMITED() PrintfBlockAdmits(LOG_SITE_KIND())
+
+// printf to standard output, flushed: a line that goes out seldom must not
+// wait in a pipe's buffer for others that the gate holds back.
+int LogPrintfFlushed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // printf to standard output (the console lines of the parsers the front
 // panels share), for lines about outside input.
 #define PRINTF_LIMITED(format, ...) \
-    LOG_LIMITED_THROUGH(std::printf, LOG_HELD_BACK_TEXT "\n", format, ##__VA_ARGS__)
+    LOG_LIMITED_THROUGH(LogPrintfFlushed, LOG_HELD_BACK_TEXT "\n", format, ##__VA_ARGS__)

@@ -67,6 +67,10 @@
                                    prefix, ##__VA_ARGS__);                                               \
     } while (0)
 
+// The same about outside input, at its call site's rate (SITE_LOG_LIMITED).
+#define SITE_PLOG_LIMITED(level, Operation, prefix, format, ...)                                          \
+    SITE_LOG_GATED(LOG_SITE_KIND(), level, Operation, "%s\" \"" format, prefix, ##__VA_ARGS__)
+
 // Declares the logging members of a class; its source file defines the two
 // statics.
 #define SITE_LOG_MEMBERS                                  \

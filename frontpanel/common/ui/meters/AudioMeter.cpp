@@ -488,9 +488,18 @@ void cAudioMeter::DrawLoudnessBar(QPainter& painter)
     if (miLoudnessCluster < 0)
         return;
     if (miLoudnessCluster >= miNumClusters) {
-        FpZuzError("Invalid Cluster Id for Loudness bar. %d\n", miLoudnessCluster);
+        // Every repaint comes here while the state lasts (a preset of one
+        // cluster under the page's first loudness cluster, 1, included):
+        // the state is reported when it begins, and at the rate gate's pace
+        // (LogRate.h), since peers set the cluster and the preset.
+        if (miLoudnessCluster != miReportedLoudnessCluster || miNumClusters != miReportedNumClusters)
+            FP_CONSOLE_LIMITED(FpZuzError, "Invalid Cluster Id for Loudness bar. %d\n", miLoudnessCluster);
+        miReportedLoudnessCluster = miLoudnessCluster;
+        miReportedNumClusters = miNumClusters;
         return;
     }
+    miReportedLoudnessCluster = -1;
+    miReportedNumClusters = -1;
     const ChannelCluster& cluster = mClusters[miLoudnessCluster];
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -261,6 +261,10 @@ private:
 
     bool mbLoudnessMode = false;
     int miLoudnessCluster = -1;
+    // The loudness cluster index and cluster count last reported as naming
+    // no cluster: the paint reports a state once, not every repaint.
+    int miReportedLoudnessCluster = -1;
+    int miReportedNumClusters = -1;
 
     QTimer mHighlightTimer;
     bool mbHighlightHidden = true;

@@ -449,6 +449,34 @@ TEST_F(AudioMeterTest, LoudnessClusterByTouchAndSteps)
     EXPECT_EQ(meter().LoudnessCluster(), -1);
 }
 
+// The meter pages start with loudness cluster 1 (the second): under a
+// preset of one cluster it names none, and every repaint came here. The
+// state is reported when it begins, not on every repaint, and a peer that
+// changes the cluster or the preset without end gets the report at the rate
+// gate's pace.
+TEST_F(AudioMeterTest, ALoudnessClusterThatNamesNoClusterIsReportedOnceNotOnEveryRepaint)
+{
+    Configure(Clusters({2}));
+    meter().SetLoudnessCluster(1);
+    host.show();
+    // One capture: a capture starts the gates afresh.
+    const std::string out = StdoutOf([&] {
+        for (int i = 0; i < 50; ++i)
+            (void)Grab(&host);
+        // Another state, and another, repainted between: within the
+        // interval only counted.
+        for (int i = 0; i < 50; ++i) {
+            meter().SetLoudnessCluster(2 + i % 2);
+            (void)Grab(&host);
+        }
+    });
+    EXPECT_EQ(out, "ZUZ ERROR : Invalid Cluster Id for Loudness bar. 1\n");
+    // A cluster that exists draws its bracket and reports nothing.
+    Configure(Clusters({2, 2}));
+    meter().SetLoudnessCluster(1);
+    EXPECT_EQ(StdoutOf([&] { (void)Grab(&host); }), "");
+}
+
 TEST_F(AudioMeterTest, RouteTextsReplaceChannelNumbersAndAreReported)
 {
     Configure(Clusters({4, 4}), 4);

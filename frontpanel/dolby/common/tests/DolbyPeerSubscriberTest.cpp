@@ -56,6 +56,7 @@ protected:
     void SetUp() override
     {
         cFpMessagingTest::SetUp();
+        cLogRates::DeleteInstance(); // every gate afresh: traces are gated
         ASSERT_TRUE(mPub.BindIpc(mqnames::kBarviewLeftPub));
         auto& e = mExchange.events;
         QObject::connect(&mSub, &cDolbyPeerSubscriber::sigShowApp, [&](bool show) { e.push_back(show ? "show" : "hide"); });
@@ -160,22 +161,29 @@ TEST_P(DolbyPeerSubscriberTest, TheSwitchIsTracedOnlyWhereThePolicySaysSo)
     EXPECT_EQ(gDebugLines, GetParam().policy.traceSwitch ? expected : std::string()) << gDebugLines;
 }
 
-// A "Switch" that names no program (no "AppName", an empty one) shows
-// nothing and is refused: a peer can send it without end, so its trace
-// goes out once per rate-gate interval and never shows an empty name.
-TEST_P(DolbyPeerSubscriberTest, ASwitchThatNamesNoProgramIsRefusedAndItsTraceGated)
+// A "Switch" that names none of the unit's programs (no "AppName", an empty
+// one, a name of no program, thousands of characters of one) shows nothing
+// and is refused; a peer can send switches without end, refused or taken,
+// so each kind of trace goes out once per rate-gate interval, and a name
+// is never shown past what a console line shows.
+TEST_P(DolbyPeerSubscriberTest, SwitchesAreRefusedUnlessTheyNameAProgramAndTheirTraceIsGated)
 {
-    cLogRates::DeleteInstance(); // every gate afresh
     gDebugLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(KeepDebugLine);
+    const std::string longName(2000, 'N');
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(mPub.Publish("Switch", R"({"Show":true})"));
         ASSERT_TRUE(mPub.Publish("Switch", R"({"AppName":"","Show":true})"));
+        ASSERT_TRUE(mPub.Publish("Switch", SwitchTo("Nobody", true)));
+        ASSERT_TRUE(mPub.Publish("Switch", SwitchTo(longName.c_str(), true)));
+        ASSERT_TRUE(mPub.Publish("Switch", SwitchTo(GetParam().otherName, true)));
     }
-    const Events events = mExchange.Exchange({"Switch", R"({"AppName":"","Show":false})"});
+    const Events events = mExchange.Exchange({"Switch", SwitchTo("Nobody", false)});
     qInstallMessageHandler(previous);
     EXPECT_EQ(events, Events{});
-    EXPECT_EQ(gDebugLines, GetParam().policy.traceSwitch ? "Got Parse ZMT MESSAGE to show \n" : "") << gDebugLines;
+    const std::string expected = std::string("Got Parse ZMT MESSAGE to show \n") +
+                                 "Got Parse ZMT MESSAGE to show \nShowing App :  " + GetParam().otherName + "\n";
+    EXPECT_EQ(gDebugLines, GetParam().policy.traceSwitch ? expected : "") << gDebugLines;
 }
 
 TEST_P(DolbyPeerSubscriberTest, RelaysCarryTheRequestTopics)

@@ -31,12 +31,14 @@ int cJsonParseHwInfo::Parse(const char* text, HardwareInfo_s* record)
         }
         const rapidjson::Value* info = jsonhelpers::ObjectMember(doc, mqhwinfo::kHwInformation);
         if (info == nullptr) {
-            FpConsoleLine("", "No Hardware Info.");
+            if (PRINTF_BLOCK_LIMITED())
+                FpConsoleLine("", "No Hardware Info.");
             return -1;
         }
         const rapidjson::Value* mainBoard = jsonhelpers::ObjectMember(*info, mqhwinfo::kMainBoard);
         if (mainBoard == nullptr) {
-            FpConsoleLine("", "No Main board Info.");
+            if (PRINTF_BLOCK_LIMITED())
+                FpConsoleLine("", "No Main board Info.");
             return -1;
         }
         CopyStringMember(*mainBoard, mqhwinfo::kSerialNumber, record->SerialNumber, sizeof(record->SerialNumber));

@@ -88,8 +88,10 @@ void cPageOutputConfig::sltSetAnalogReference(AnalogReference_s* pReference)
     const int row = RowOf(pReference->Analog, pReference->Digital);
     if (row == kNoPair) {
         miIndex = kNoPair;
-        FpZevError("PageOutoutConfig : Could not get the Config Key values for Analog(%d) and Digital(%d) Values.\n",
-                      pReference->Analog, pReference->Digital);
+        // The reference comes from the application server.
+        FP_CONSOLE_LIMITED(FpZevError,
+                           "PageOutoutConfig : Could not get the Config Key values for Analog(%d) and Digital(%d) Values.\n",
+                           pReference->Analog, pReference->Digital);
         return;
     }
     miIndex = row;

@@ -119,7 +119,8 @@ void cPageUnitConfig::sltSetUnitSettings(UnitSettings_s* pUnitSettings, uint)
     if (pUnitSettings == nullptr)
         return;
     if (static_cast<uint32_t>(pUnitSettings->Brightness) > kMaxBrightness) {
-        FpZevError("Error : Brightness Value is Invalid.");
+        // The settings come from the application server.
+        FP_CONSOLE_LIMITED(FpZevError, "Error : Brightness Value is Invalid.");
         return;
     }
     if (pUnitSettings->OriginFromFp != 0)

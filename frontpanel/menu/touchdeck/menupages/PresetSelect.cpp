@@ -205,7 +205,8 @@ void cPresetSelect::sltPresetRecalled(const PresetRecall_s* pRecall)
     mbSourceRecalled = false;
     const std::vector<NamedList_s>* groups = Groups();
     if (groups == nullptr) {
-        FpZevError(" cPresetSelect::sltPresetRecalled - The pCollection data has not been set.");
+        // Each preset the application server sends comes here.
+        FP_CONSOLE_LIMITED(FpZevError, " cPresetSelect::sltPresetRecalled - The pCollection data has not been set.");
         return;
     }
     const std::string groupName = FieldText(pRecall->Group);

@@ -15,13 +15,14 @@ using namespace jsonhelpers;
 #define PRESET_CONSOLE(format, ...)                                                                           \
     Logger::Fprintf(stdout, "%s|%u| \"" format "\"", "PresetParser.cpp", static_cast<unsigned>(__LINE__), \
                     ##__VA_ARGS__)
-// A line of the flow configuration: always for a document taken; for one
-// that failed, which a peer can send without end, at its rate gate's pace
-// (LogRate.h), after the count of those held back.
+// A line of the flow configuration: a peer can send documents without end,
+// taken or failed, so at its rate gate's pace (LogRate.h), after the count
+// of those held back; a gate for documents taken and one for those that
+// failed, so a flood of either leaves the other's first line.
 #define PRESET_EMSET_LINE(taken, text)                                          \
     do {                                                                         \
         if (taken)                                                               \
-            PRESET_CONSOLE(text);                                                \
+            LOG_LIMITED_THROUGH(PRESET_CONSOLE, LOG_HELD_BACK_TEXT, text);       \
         else                                                                     \
             LOG_LIMITED_THROUGH(PRESET_CONSOLE, LOG_HELD_BACK_TEXT, text);       \
     } while (0)
@@ -122,15 +123,6 @@ void cPresetParser::ParseEmset(const rapidjson::Value& root, cEmsetConfParser& e
     }
     PRESET_EMSET_LINE(taken, "EmsetConfig Parser");
     emset.ParseEmsetConf(*section);
-}
-
-bool cPresetParser::LacksPresetIndex(const char* text)
-{
-    rapidjson::Document doc;
-    if (!ParseObject(doc, text))
-        return false;
-    int32_t count = -1;
-    return !ReadInt(doc, mqpreset::kCount, count) || count < 0;
 }
 
 void cPresetParser::ParseRouting(const rapidjson::Value& root, bool allSlots, int slot)

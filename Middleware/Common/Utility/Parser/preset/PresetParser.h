@@ -36,16 +36,11 @@ public:
     // false the model is reset again. routing asks for "AudioOutputRouting"
     // (allSlots and slot go to the routing parser; without routing the map
     // is emptied); emset, when given, is reset and receives "EmsetConfig".
-    // The two "EmsetConfig" console lines of a document that fails go
-    // through their rate gates (LogRate.h): a peer can send such documents
-    // without end.
+    // The two "EmsetConfig" console lines go through their rate gates
+    // (LogRate.h), one for documents taken and one for those that fail: a
+    // peer can send documents without end.
     bool ParsePreset(const char* text, bool routing, bool allSlots, int slot,
                      cEmsetConfParser* emset);
-    // True for a JSON object that names no preset: its "Count" (the preset's
-    // index) is absent, no integer, or negative. The programs refuse such a
-    // document before it touches a model or the hardware. Text that is no
-    // JSON object gives false: ParsePreset's failure handling is for it.
-    static bool LacksPresetIndex(const char* text);
     // Meters, clusters, clock, video, decoder defaults, names and flags back
     // to their defaults. The Dolby source, count, publication time stamp,
     // speaker delay and routing are left as they are.

@@ -8,6 +8,10 @@
 
 #include <string>
 
+// The unit's inputs sit in cages 1 to 4 (the main board's four SFP cages;
+// BNC and optical inputs in cages 1 to 3); 0 is an input without a cage.
+constexpr int kSourceCages = 4;
+
 struct SourceKeys_t
 {
     std::string& typeText;

@@ -39,10 +39,14 @@ public:
     // keys keep them); false, with nothing changed, when text is null, not
     // JSON or not an object.
     bool ParseSysClock(const char* text);
-    // True for a stand-alone clock document that is a JSON object holding
-    // none of the clock's keys with its type: it would change nothing but
-    // the count, so a program may refuse it before acting on it.
-    static bool NamesNoClockKey(const char* text);
+    // Why a stand-alone clock document names no input of the unit, so that
+    // a program refuses it before acting on it; null when it may be taken.
+    // Refused: a JSON object holding none of the clock's keys with its type
+    // (it would change nothing but the count), a "Type" text holding none of
+    // the clock's type words (the converter would take it as the internal
+    // clock), a "Cage" outside 0..kSourceCages. Text that is no JSON object
+    // gives null: ParseSysClock's failure is for it.
+    static const char* RefusalOf(const char* text);
     // Type, connector, numbers and type text back to their defaults, count
     // -1; the connector text stays.
     void ResetSysClock();

@@ -77,7 +77,7 @@ bool cJsonParseSysStatus::ParseDocument(const char* text, bool detectDolby)
         return true;
     bool okay = BeginsWith(*status, mqheartbeat::kSystemOkay);
     Flags().system = okay;
-    SITE_WARN("Got System status %s %d.", LogShownText(status->GetString()).c_str(), okay ? 1 : 0);
+    SITE_WARN_LIMITED("Got System status %s %d.", LogShownText(status->GetString()).c_str(), okay ? 1 : 0);
     if (okay && detectDolby && !Flags().dolbyDecoder)
         DetectDolbyDecoder(doc);
     return true;

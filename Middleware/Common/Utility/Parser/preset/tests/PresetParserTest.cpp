@@ -285,10 +285,11 @@ TEST(PresetParser, FlowConfigurationIsResetAndReadWhenGiven)
     EXPECT_EQ(out.find("EmsetConfig"), std::string::npos);
 }
 
-// A document that fails, which a peer can send without end, buys its
-// "EmsetConfig" line once per rate-gate interval, not once per document; a
-// preset taken prints its line every time.
-TEST(PresetParser, FlowConfigurationLinesOfFailedDocumentsGoThroughTheRateGate)
+// A peer can send documents without end, failed or taken: each buys its
+// "EmsetConfig" line once per rate-gate interval, not once per document, a
+// gate for those that fail and one for those taken, so a flood of failed
+// ones leaves the first taken one its line.
+TEST(PresetParser, FlowConfigurationLinesGoThroughTheRateGate)
 {
     cPresetParser p(16);
     cEmsetConfParser conf;
@@ -307,60 +308,50 @@ TEST(PresetParser, FlowConfigurationLinesOfFailedDocumentsGoThroughTheRateGate)
             EXPECT_TRUE(p.ParsePreset(PresetText().c_str(), false, false, 0, &conf));
     });
     EXPECT_EQ(count(out, "| \"EmsetConfig Parser\"\n"), 1u) << out;
-    EXPECT_EQ(count(out, "| \"No EmsetConfig found\"\n"), 1u + 3u) << out;
+    EXPECT_EQ(count(out, "| \"No EmsetConfig found\"\n"), 1u + 1u) << out;
 }
 
-struct IndexRow_t {
+struct ClockRefusalRow_t {
     const char* text;
-    bool lacks;
+    const char* refusal; // null: taken
 };
 
-// The preset's index is its "Count": a JSON object without one of 0 or more
-// names no preset; text that is no JSON object is left to ParsePreset.
-TEST(PresetParser, ADocumentWithoutACountOfZeroOrMoreLacksThePresetIndex)
+// A stand-alone clock document that names no input of the unit is refused:
+// none of the clock's keys, a type that holds none of the clock's words, a
+// cage outside the unit's; text that is no JSON object is left to
+// ParseSysClock.
+TEST(PresetParser, AClockDocumentThatNamesNoInputOfTheUnitIsRefused)
 {
-    const IndexRow_t rows[] = {
-        {"{}", true},
-        {R"({"Clusters":[],"MeterSet":{},"SystemClockSource":{}})", true},
-        {R"({"Count":-1})", true},
-        {R"({"Count":"7"})", true},
-        {R"({"Count":2.5})", true},
-        {R"({"Count":4294967296})", true},
-        {R"({"Count":null})", true},
-        {R"({"Count":0})", false},
-        {R"({"Count":7,"Clusters":[]})", false},
-        {"not json", false},
-        {"[1]", false},
-        {"", false},
+    const char* const noKey = "it names no clock source";
+    const char* const noType = "its type is none of the clock's";
+    const char* const noCage = "its cage names no input";
+    const ClockRefusalRow_t rows[] = {
+        {"{}", noKey},
+        {R"({"Count":3})", noKey},
+        {R"({"Type":5,"ConnectorType":[],"Pair":"1","InputNo":1.5,"Cage":null,"Slot":{}})", noKey},
+        {R"({"Type":"zz","Cage":-9})", noType},
+        {R"({"Type":"","Cage":1})", noType},
+        {R"({"Type":"sdi"})", noType},
+        {R"({"Type":"SDI","ConnectorType":"BNC","Cage":-9})", noCage},
+        {R"({"Type":"SDI","ConnectorType":"SFP","Cage":5})", noCage},
+        {R"({"Cage":2147483647})", noCage},
+        {R"({"Type":"None"})", nullptr},
+        {R"({"Type":"SDI","ConnectorType":"SFP","Cage":4,"Pair":1})", nullptr},
+        {R"({"Type":"ST-2110 Audio","Cage":0})", nullptr},
+        {R"({"Type":"AES","ConnectorType":"Zq","Pair":-5,"InputNo":99})", nullptr},
+        {R"({"ConnectorType":"BNC"})", nullptr},
+        {R"({"Pair":1})", nullptr},
+        {R"({"InputNo":1})", nullptr},
+        {R"({"Cage":0})", nullptr},
+        {R"({"Slot":0})", nullptr},
+        {"not json", nullptr},
+        {"[]", nullptr},
     };
-    for (const IndexRow_t& row : rows)
-        EXPECT_EQ(cPresetParser::LacksPresetIndex(row.text), row.lacks) << row.text;
-    EXPECT_FALSE(cPresetParser::LacksPresetIndex(nullptr));
-    EXPECT_FALSE(cPresetParser::LacksPresetIndex(PresetText(R"("Count":3)").c_str()));
-}
-
-struct ClockKeyRow_t {
-    const char* text;
-    bool namesNone;
-};
-
-TEST(PresetParser, AClockDocumentWithNoneOfItsKeysNamesNoClock)
-{
-    const ClockKeyRow_t rows[] = {
-        {"{}", true},
-        {R"({"Count":3})", true},
-        {R"({"Type":5,"ConnectorType":[],"Pair":"1","InputNo":1.5,"Cage":null,"Slot":{}})", true},
-        {R"({"Type":"None"})", false},
-        {R"({"ConnectorType":"BNC"})", false},
-        {R"({"Pair":1})", false},
-        {R"({"InputNo":1})", false},
-        {R"({"Cage":0})", false},
-        {R"({"Slot":0})", false},
-        {"not json", false},
-        {"[]", false},
-    };
-    for (const ClockKeyRow_t& row : rows)
-        EXPECT_EQ(cSystemClockSource::NamesNoClockKey(row.text), row.namesNone) << row.text;
+    for (const ClockRefusalRow_t& row : rows) {
+        const char* refusal = cSystemClockSource::RefusalOf(row.text);
+        EXPECT_STREQ(refusal, row.refusal) << row.text;
+    }
+    EXPECT_EQ(cSystemClockSource::RefusalOf(nullptr), nullptr);
 }
 
 TEST(PresetParser, OwnerFlagsAreResetByEveryPreset)
