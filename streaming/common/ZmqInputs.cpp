@@ -84,7 +84,7 @@ bool cSubscription::Setup(const LineSink& lines)
     };
     auto sub = std::make_unique<MqSubscriber>();
     say("Tryig to connect " + endpoint);
-    if (!sub->IsValid() || !sub->Connect(endpoint.c_str())) {
+    if (!sub->Connect(endpoint.c_str())) {
         say("Failed to connect to " + endpoint);
         return false;
     }

@@ -43,7 +43,7 @@ struct Source
 
 bool Open(Source& source, const std::string& endpoint, const std::vector<std::string>& topics)
 {
-    if (!source.sub->IsValid() || !source.sub->Connect(endpoint.c_str()))
+    if (!source.sub->Connect(endpoint.c_str()))
         return false;
     for (const std::string& topic : topics)
         if (!source.sub->Subscribe(topic.c_str()))

@@ -110,11 +110,6 @@ void ArmStopDeadline()
     (void)alarm(kMqStopDeadlineSeconds);
 }
 
-bool StopDeadlineArmed()
-{
-    return gArmed.load();
-}
-
 void StopStage(const char* what)
 {
     if (what != nullptr)

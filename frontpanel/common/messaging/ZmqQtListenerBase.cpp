@@ -51,8 +51,6 @@ void cZmqQtListenerBase::SockInit(const char* endpoint)
     }
     CloseSocket();
     auto subscriber = std::make_unique<MqSubscriber>();
-    if (!subscriber->IsValid())
-        return;
     if (!subscriber->Connect(endpoint)) {
         FpZuzError("Unable to connect to socket: %s\n", endpoint);
         return;

@@ -67,9 +67,6 @@ public:
     MqSubscriber(const MqSubscriber&) = delete;
     MqSubscriber& operator=(const MqSubscriber&) = delete;
 
-    // True: a subscriber whose socket cannot be made fails its Connect.
-    bool IsValid() const { return true; }
-
     // ipc://<message folder>/<name>, through the core's endpoint builder.
     [[nodiscard]] bool ConnectIpc(const char* name);
     // tcp://<address>:<port>; false for a null address or port 0.
@@ -87,12 +84,11 @@ public:
     // subscribed.
     [[nodiscard]] bool SubscribeRows(mqTopics_t topics, int rows);
 
-    // Poll and TryReceive also make again, at most once per
-    // kMqRestoreEvery, the sockets whose connection libzmq gave up on
-    // (MqSubSocket.h):
-    // the owner's polls keep its subscriptions alive. They also serve, at
-    // most once per kMqServeEvery, the publishers bound on the calling
-    // thread (MqPublishers.h).
+    // Poll and TryReceive also make the socket again, at most once per
+    // kMqRestoreEvery, when libzmq gave one of its connections up
+    // (MqSubSocket.h): the owner's polls keep its subscriptions alive. They
+    // also serve, at most once per kMqServeEvery, the publishers bound on
+    // the calling thread (MqPublishers.h).
 
     // True when a message is waiting, looking for up to timeoutMs (0: just
     // look; negative values count as 0, so this never blocks for ever).

@@ -35,8 +35,6 @@ void InstallStopDeadline(const char* name);
 // arms the deadline once (later calls change nothing). Before
 // InstallStopDeadline only the request is noted.
 void ArmStopDeadline();
-// True once the deadline was armed.
-bool StopDeadlineArmed();
 // The step the stop is in now; `what` must live as long as the program (a
 // literal, a type's name).
 void StopStage(const char* what);

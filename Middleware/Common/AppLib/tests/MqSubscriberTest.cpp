@@ -30,7 +30,6 @@ protected:
     void SetUp() override
     {
         cRunRootTest::SetUp();
-        ASSERT_TRUE(mSub.IsValid());
         ASSERT_TRUE(mPub.Bind(MqIpcEndpoint("fpPeer.ipc")));
     }
 
