@@ -49,12 +49,55 @@ function(unit_pkg_isystem_to_includes target)
   endif()
 endfunction()
 
+# The messaging libraries' versions the unit's tests were run with (Debian
+# 12's), as a range within one release series: from the tested release up
+# to the next minor version, whose maintenance releases keep the
+# behaviour. The messaging core relies on how these versions behave, beyond
+# their documented interface (each reason names where); another series may
+# change any of it unseen, so the configure refuses it.
+set(UNIT_ZMQ_TESTED 4.3.4)
+set(UNIT_ZMQ_BELOW 4.4)
+set(UNIT_ZMQ_RELIANCES
+  "a connection ended on a protocol error leaves its freed session in the socket's endpoint list and is never connected again (MqSubSocket.h)"
+  "the socket monitor's events as the drop watch reads them: sent blocking, with the connection's or listener's descriptor as their value (MqDropWatch.h)"
+  "ZMQ_XPUB_VERBOSER hands every subscription and unsubscription to the publisher (MqPublishers.h)"
+  "a listener's packet filter, set on the descriptor of its LISTENING event, holds new connections back beneath libzmq (MqWatchLoop.cpp)"
+  "a close without a linger, or a queue limit changed on a connected socket, crashes it (MqSock.h)")
+set(UNIT_CZMQ_TESTED 4.2.1)
+set(UNIT_CZMQ_BELOW 4.3)
+set(UNIT_CZMQ_RELIANCES
+  "zloop refuses a new timer only when it holds exactly its limit, which the reactor sets after adding its timers (MqReactor.h)"
+  "its exit handler ends the context after the objects registered later are deleted (Singleton.h)")
+
+# Stops the configure when pkg-config's module <module>, found under
+# <prefix>, is outside [tested, below), with the reasons the core relies on
+# it.
+function(unit_require_version prefix module tested below reliances)
+  set(version "${${prefix}_VERSION}")
+  if(version VERSION_GREATER_EQUAL tested AND version VERSION_LESS below)
+    return()
+  endif()
+  list(JOIN ${reliances} ";\n  " reasons)
+  message(FATAL_ERROR
+    "${module} ${version} found; the unit needs ${module} ${tested} or later, below ${below}: its tests "
+    "were run with ${module} ${tested}, and its messaging core relies on how that series behaves:\n"
+    "  ${reasons}.\n"
+    "Install Debian 12's packages (tools/setup.sh), or point PKG_CONFIG_PATH at such a build.")
+endfunction()
+
+# libzmq and CZMQ, of the versions above.
+macro(unit_find_messaging_modules)
+  unit_pkg_modules(ZMQ REQUIRED IMPORTED_TARGET libzmq)
+  unit_pkg_modules(CZMQ REQUIRED IMPORTED_TARGET libczmq)
+  unit_require_version(ZMQ libzmq ${UNIT_ZMQ_TESTED} ${UNIT_ZMQ_BELOW} UNIT_ZMQ_RELIANCES)
+  unit_require_version(CZMQ libczmq ${UNIT_CZMQ_TESTED} ${UNIT_CZMQ_BELOW} UNIT_CZMQ_RELIANCES)
+endmacro()
+
 # Every pkg-config module of the programs. The tests' libebur128 is the
 # dependencies' own (UnitDependencies.cmake).
 macro(unit_find_pkg_modules)
   find_package(PkgConfig REQUIRED)
-  unit_pkg_modules(ZMQ REQUIRED IMPORTED_TARGET libzmq)
-  unit_pkg_modules(CZMQ REQUIRED IMPORTED_TARGET libczmq)
+  unit_find_messaging_modules()
   unit_pkg_modules(GSTSIM REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-base-1.0 gstreamer-audio-1.0)
   unit_pkg_modules(GSTRTC REQUIRED IMPORTED_TARGET
     gstreamer-1.0 gstreamer-base-1.0 gstreamer-app-1.0 gstreamer-audio-1.0
