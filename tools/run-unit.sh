@@ -121,6 +121,13 @@ set +e
 
 say() { printf 'run: %s\n' "$*"; }
 
+# The goals --stats judges, shared with the soak (tools/unit-goals.txt).
+source "$top/tools/unit-goals.sh"
+if [ -n "$stats" ] && ! goals_load "$top/tools/unit-goals.txt"; then
+  say "the goals could not be read from $top/tools/unit-goals.txt"
+  exit 2
+fi
+
 find_exe() {
   find "$build" \( -type f -o -type l \) -name "$1" -perm -u+x -not -path '*/CMakeFiles/*' 2>/dev/null |
     head -n 1
@@ -691,7 +698,7 @@ stats_sample() { # seconds since start-up
   stats_write "$1"
 }
 stats_write() { # seconds since start-up
-  local i steady goal percent tenths met cpu_goal mib_goal
+  local i steady goal percent tenths met cpu_goal kb_goal
   {
     printf '# %s s after start-up; CPU in %% of one core over the last %s s, resident memory in MiB\n' "$1" "$stats"
     printf '%-20s %-8s %8s %10s %10s %12s  %s\n' program pid "CPU %" "RSS MiB" "steady %" "steady max %" "goal"
@@ -702,22 +709,13 @@ stats_write() { # seconds since start-up
         stats_percent $((stat_ticks[$i] - first_ticks[$i])) $((stat_at[$i] - first_at[$i]))
         steady=$percent
       fi
-      # The unit's goals: back-end daemons, front panels, streaming (per
-      # stream: Audiocast's one, Cardcast's five), judged on the steady CPU
+      # The unit's goals (tools/unit-goals.txt), judged on the steady CPU
       # share and the resident memory now.
-      case ${names[i]} in
-        Rackd | Loudd | Cardd | Cardloud-*) goal="< 2 %, < 20 MiB" cpu_goal=200 mib_goal=20 ;;
-        Touchdeck | Barview-* | Codecview | Metaview) goal="< 10 %" cpu_goal=1000 mib_goal=0 ;;
-        Audiocast) goal="< 10 % per stream" cpu_goal=1000 mib_goal=0 ;;
-        Cardcast) goal="< 10 % per stream" cpu_goal=5000 mib_goal=0 ;;
-        *) goal="" cpu_goal=0 mib_goal=0 ;;
-      esac
+      goal_of "${names[i]}"
       tenths=$(((${rss[$i]:-0} * 10 + 512) / 1024))
       met=
       if [ -n "$goal" ] && [ "$steady" != - ]; then
-        met=met
-        [ $((10#${steady/./})) -lt $cpu_goal ] || met="NOT met"
-        [ $mib_goal -eq 0 ] || [ $tenths -lt $((mib_goal * 10)) ] || met="NOT met"
+        goal_met $((10#${steady/./})) "${rss[$i]:-0}"
         goal_verdict[$i]=$met
       fi
       printf '%-20s %-8s %8s %10s %10s %12s  %s\n' "${names[i]}" "${stat_pid[$i]}" "${last_cpu[$i]:--}" \

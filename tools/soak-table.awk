@@ -7,7 +7,8 @@
 # (run-unit.sh's exit status), tck (clock ticks a second), minutes, start
 # (minute 0, epoch seconds), keys (the unit's beat keys), beaters ("key=n ..."),
 # critical (per log with CRITICAL records: "log unexpected expected first"),
-# runlog (run-unit.sh's output).
+# runlog (run-unit.sh's output), goals (tools/unit-goals.txt: the goals
+# run-unit.sh --stats judges too).
 
 function program(name) { sub(/^[a-z]+\//, "", name); return name }
 
@@ -16,15 +17,24 @@ function of_unit(name) {
   return program(name) ~ /^(Rackd|Loudd|Touchdeck|Barview-left|Barview-right|Codecview|Metaview|Audiocast|Cardd|Cardloud-[1-8]|Cardcast)$/
 }
 
-# The goal of a program: "cpu_percent rss_MB streams" (rss 0: none; streams:
-# the goal is per stream, of which the run's Audiocast publishes one and its
-# Cardcast five, four audio and one data).
-function goal(name, p) {
+# The goals, in the order of the file: their patterns and "cpu_percent
+# rss_MiB streams" (rss 0: not judged; streams: the goal is per stream).
+function read_goals(file, line, f, n) {
+  while ((getline line < file) > 0) {
+    if (line ~ /^[ \t]*(#|$)/) continue
+    n = split(line, f, /[ \t]+/)
+    if (n < 4) continue
+    goal_pattern[++goals_read] = "^(" f[1] ")$"
+    goal_figures[goals_read] = f[2] " " f[3] " " f[4]
+  }
+  close(file)
+}
+
+# The goal of a program: "cpu_percent rss_MiB streams", or "" without one.
+function goal(name, p, i) {
   p = program(name)
-  if (p ~ /^(Rackd|Loudd|Cardd|Cardloud-[1-8])$/) return "2 20 0"
-  if (p ~ /^(Touchdeck|Barview-left|Barview-right|Codecview|Metaview)$/) return "10 0 0"
-  if (p == "Audiocast") return "10 0 1"
-  if (p == "Cardcast") return "10 0 5"
+  for (i = 1; i <= goals_read; i++)
+    if (p ~ goal_pattern[i]) return goal_figures[i]
   return ""
 }
 
@@ -44,9 +54,18 @@ function mean_rss(name, m, n, i, sum) {
   return sum / n
 }
 
-function mb(kb) { return kb * 1024 / 1e6 }
+function mib(kb) { return kb / 1024 }
 
-BEGIN { last = 0 }
+BEGIN {
+  last = 0
+  goals_read = 0
+  if (goals != "") read_goals(goals)
+  if (goals_read == 0) {
+    print "soak-table.awk: no goals read from \"" goals "\"" > "/dev/stderr"
+    no_goals = 1
+    exit 2
+  }
+}
 
 FILENAME != ARGV[1] && $2 == "beat" && $1 >= start {
   k = $3; t_beat = $1 + 0
@@ -63,6 +82,7 @@ $1 == "P" {
 }
 
 END {
+  if (no_goals) exit 2
   n = split(beaters, pairs, " ")
   for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); per_key[kv[1]] = kv[2] }
   names = 0
@@ -78,10 +98,10 @@ END {
   failures = 0
 
   printf "Soak of the unit: %d of %d minutes sampled%s\n\n", last, minutes, (final == "final" ? "" : " (running)")
-  printf "Summary (CPU: %% of one core, mean and highest minute from minute %d; resident memory: MB of 10^6 bytes,\n", base
+  printf "Summary (CPU: %% of one core, mean and highest minute from minute %d; resident memory: MiB,\n", base
   printf "mean of %d sample(s) at minute %d and at the end; growth judged for the unit's programs)\n", window, base
   printf "%-24s %7s %7s %9s %9s %9s %9s  %-22s %s\n", "program", "cpu", "cpu max", "rss@" base, "rss end",
-    "growth kB", "limit kB", "memory", "goal (cpu %, MB)"
+    "growth kB", "limit kB", "memory", "goal (cpu %, MiB)"
   for (i = 1; i <= names; i++) {
     name = list[i]
     sum = 0; count = 0; high = 0
@@ -121,17 +141,17 @@ END {
                            mean / gv[3] < gv[1] ? "met" : "NOT met")
       else
         goaltext = "< " gv[1] "%" (gv[3] == 1 ? " a stream" : "") ": " (mean < gv[1] ? "met" : "NOT met")
-      if (gv[2] > 0) goaltext = goaltext ", < " gv[2] " MB: " (to >= 0 && mb(to) < gv[2] ? "met" : "NOT met")
+      if (gv[2] > 0) goaltext = goaltext ", < " gv[2] " MiB: " (to >= 0 && to < gv[2] * 1024 ? "met" : "NOT met")
       # A goal printed is a goal judged.
       if (goaltext ~ /NOT met/) {
         failures++
-        why[failures] = sprintf("%s past its goal: %.2f %% of a core on average, %s MB at the end (%s)", name, mean,
-                                (to >= 0 ? sprintf("%.2f", mb(to)) : "-"), goaltext)
+        why[failures] = sprintf("%s past its goal: %.2f %% of a core on average, %s MiB at the end (%s)", name, mean,
+                                (to >= 0 ? sprintf("%.2f", mib(to)) : "-"), goaltext)
       }
     }
     printf "%-24s %7s %7s %9s %9s %9s %9s  %-22s %s\n", name,
       (mean >= 0 ? sprintf("%.2f", mean) : "-"), (count > 0 ? sprintf("%.2f", high) : "-"),
-      (from >= 0 ? sprintf("%.2f", mb(from)) : "-"), (to >= 0 ? sprintf("%.2f", mb(to)) : "-"),
+      (from >= 0 ? sprintf("%.2f", mib(from)) : "-"), (to >= 0 ? sprintf("%.2f", mib(to)) : "-"),
       (from >= 0 && to >= 0 ? sprintf("%d", to - from) : "-"), (limit >= 0 ? sprintf("%d", limit) : "-"),
       verdict, goaltext
   }

@@ -133,7 +133,7 @@ write_table() { # final|running [run status]
   awk -v final="$1" -v status="${2:-}" -v tck="$ticks_per_second" -v minutes="$minutes" \
     -v beaters="$(for k in "${!beaters[@]}"; do printf '%s=%s ' "$k" "${beaters[$k]}"; done)" \
     -v critical="$critical" -v runlog="$dir/run.log" -v start="$start" -v keys="${keys[*]}" \
-    -f "$top/tools/soak-table.awk" "$samples" "$dir/beats.timed" >"$table.tmp" &&
+    -v goals="$top/tools/unit-goals.txt" -f "$top/tools/soak-table.awk" "$samples" "$dir/beats.timed" >"$table.tmp" &&
     mv -f "$table.tmp" "$table"
 }
 
