@@ -5,22 +5,12 @@
 #
 #   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -P MessagingVersionCheck.cmake
 cmake_policy(VERSION 3.25)
-foreach(var SOURCE_DIR WORK_DIR)
-  if(NOT ${var})
-    message(FATAL_ERROR "MessagingVersionCheck: ${var} is not set")
-  endif()
-endforeach()
-
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/src)
-file(WRITE ${WORK_DIR}/src/CMakeLists.txt "
-cmake_minimum_required(VERSION 3.25)
-project(MessagingVersionCheck LANGUAGES NONE)
-list(APPEND CMAKE_MODULE_PATH ${SOURCE_DIR}/cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ScratchProject.cmake)
+unit_scratch_project(MessagingVersionCheck [=[
 include(UnitPkgModules)
 find_package(PkgConfig REQUIRED)
 unit_find_messaging_modules()
-")
+]=])
 
 # libzmq's version, CZMQ's, and what the configure must say: "ok" or a text
 # its refusal holds.

@@ -8,32 +8,22 @@
 #
 #   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -P ReconfigureCheck.cmake
 cmake_policy(VERSION 3.25)
-foreach(var SOURCE_DIR WORK_DIR)
-  if(NOT ${var})
-    message(FATAL_ERROR "ReconfigureCheck: ${var} is not set")
-  endif()
-endforeach()
-
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/src)
-file(WRITE ${WORK_DIR}/src/CMakeLists.txt "
-cmake_minimum_required(VERSION 3.25)
-project(ReconfigureCheck LANGUAGES NONE)
-list(APPEND CMAKE_MODULE_PATH ${SOURCE_DIR}/cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ScratchProject.cmake)
+unit_scratch_project(ReconfigureCheck [=[
 include(UnitPkgModules)
 unit_find_pkg_modules()
-set(flags \"\")
+set(flags "")
 foreach(module IN LISTS UNIT_PKG_TARGETS)
   foreach(property INTERFACE_COMPILE_OPTIONS INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS)
-    get_target_property(value PkgConfig::\${module} \${property})
+    get_target_property(value PkgConfig::${module} ${property})
     if(NOT value)
-      set(value \"\")
+      set(value "")
     endif()
-    string(APPEND flags \"\${module} \${property} \${value}\\n\")
+    string(APPEND flags "${module} ${property} ${value}\n")
   endforeach()
 endforeach()
-file(WRITE \${CMAKE_BINARY_DIR}/flags.txt \"\${flags}\")
-")
+file(WRITE ${CMAKE_BINARY_DIR}/flags.txt "${flags}")
+]=])
 
 foreach(pass first second)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/src -B ${WORK_DIR}/build
