@@ -15,6 +15,7 @@
 #include "boardservice/Volume.h"
 #include "boardservice/WxPlayer.h"
 #include "boardservice/rackd/HwmReactor.h"
+#include "boardservice/rackd/PeriodicSteps.h"
 #include "boardservice/rackd/StartUpObjects.h"
 #include "BackendProgram.h"
 #include "FpgaMisc.h"
@@ -44,95 +45,83 @@ constexpr unsigned kOptionCardRetryMs = 1000;
 
 // --- the periodic steps ------------------------------------------------------
 
-int DoEncoders(zloop_t*, int, void*)
+void DoEncoders()
 {
     if (cEncoderSet* encoders = cEncoderSet::Existing())
         encoders->Process();
-    return 0;
 }
 
-int DoReadMeters(zloop_t*, int, void*)
+void DoReadMeters()
 {
     if (cMeterDataPublisher* meters = cMeterDataPublisher::Existing())
         meters->ReadMeters();
-    return 0;
 }
 
-int DoPublishMeterData(zloop_t*, int, void*)
+void DoPublishMeterData()
 {
     if (cMeterDataPublisher* meters = cMeterDataPublisher::Existing())
         meters->PublishMeterData();
-    return 0;
 }
 
-int DoSfpWrites(zloop_t*, int, void*)
+void DoSfpWrites()
 {
     if (cSfpManager* sfp = cSfpManager::Existing())
         sfp->SfpmProcessWrites();
-    return 0;
 }
 
-int DoPlayer(zloop_t*, int, void*)
+void DoPlayer()
 {
     if (cWxPlayer* player = cWxPlayer::Existing()) {
         player->ProcessPreset();
         player->ProcessIoMatrix();
         player->PublishGlblSrcStatus();
     }
-    return 0;
 }
 
-int DoSdiSignal(zloop_t*, int, void*)
+void DoSdiSignal()
 {
     if (cWxPlayer* player = cWxPlayer::Existing())
         player->ProcessSdiSignal();
-    return 0;
 }
 
-int DoSignalStatus(zloop_t*, int, void*)
+void DoSignalStatus()
 {
     if (cSdiSetStatus* sdi = cSdiSetStatus::Existing())
         sdi->CheckOptionCard();
     if (cWxPlayer* player = cWxPlayer::Existing())
         player->UpdateInputLock();
-    return 0;
 }
 
-int DoAudioClock(zloop_t*, int, void*)
+void DoAudioClock()
 {
     if (cSysAudioClock* clock = cSysAudioClock::Existing())
         clock->Process();
-    return 0;
 }
 
-int DoVolumeBalance(zloop_t*, int, void*)
+void DoVolumeBalance()
 {
     if (cVolume* volume = cVolume::Existing())
         volume->Process();
     if (cBalance* balance = cBalance::Existing())
         balance->Process();
-    return 0;
 }
 
-int DoFpgaReader(zloop_t*, int, void*)
+void DoFpgaReader()
 {
     if (cFpgaReader* reader = cFpgaReader::Existing())
         (void)reader->Poll(); // a failed block is counted by the reader
-    return 0;
 }
 
-int DoLoudness(zloop_t*, int, void*)
+void DoLoudness()
 {
     if (cLoudness* loudness = cLoudness::Existing())
         loudness->Process();
-    return 0;
 }
 
-int DoPhaseMeters(zloop_t*, int, void*)
+void DoPhaseMeters()
 {
     if (cPhaseMeters* phase = cPhaseMeters::Existing())
         phase->Process();
-    return 0;
 }
 
 // --- set-up ------------------------------------------------------------------------
@@ -227,7 +216,41 @@ void Subscribe(MqReactor* reactor)
         LogError("Failed to add GPI command handler MQ");
 }
 
-// After the skeleton's one-second timer, in this order.
+// Every periodic step but the skeleton's one-second one, in this order, on
+// one 10 ms timer (PeriodicSteps.h).
+cPeriodicSteps gSteps;
+
+int DoTick(zloop_t*, int, void*)
+{
+    gSteps.Tick();
+    return 0;
+}
+
+void AddSteps(cPeriodicSteps& steps)
+{
+    struct Step
+    {
+        cPeriodicSteps::Step step;
+        uint32_t periodMs;
+    };
+    std::vector<Step> list = {{DoEncoders, 10}, {DoReadMeters, 100}, {DoPublishMeterData, 100}};
+    if (cSfpManager::Existing() != nullptr)
+        list.push_back({DoSfpWrites, 100});
+    if (cSysAudioClock::Existing() != nullptr && cWxPlayer::Existing() != nullptr &&
+        cJsonParser::Existing() != nullptr) {
+        list.push_back({DoPlayer, 100});
+        list.push_back({DoSdiSignal, 10});
+        list.push_back({DoSignalStatus, 100});
+        list.push_back({DoAudioClock, 100});
+    }
+    list.insert(list.end(), {{DoVolumeBalance, 100}, {DoFpgaReader, 100}, {DoLoudness, 100}, {DoPhaseMeters, 100}});
+    for (const Step& step : list) {
+        if (!steps.Add(step.step, step.periodMs))
+            SITE_ERROR("Failed to add a step of %u ms", step.periodMs);
+    }
+}
+
+// After the skeleton's one-second timer.
 void AddTimers()
 {
     cBackendProgram* program = cBackendProgram::Existing();
@@ -235,26 +258,10 @@ void AddTimers()
         LogError("No program skeleton: no periodic step runs");
         return;
     }
-    struct Step
-    {
-        pReactorTimerCallback callback;
-        uint32_t periodMs;
-    };
-    std::vector<Step> steps = {{DoEncoders, 10}, {DoReadMeters, 100}, {DoPublishMeterData, 100}};
-    if (cSfpManager::Existing() != nullptr)
-        steps.push_back({DoSfpWrites, 100});
-    if (cSysAudioClock::Existing() != nullptr && cWxPlayer::Existing() != nullptr &&
-        cJsonParser::Existing() != nullptr) {
-        steps.push_back({DoPlayer, 100});
-        steps.push_back({DoSdiSignal, 10});
-        steps.push_back({DoSignalStatus, 100});
-        steps.push_back({DoAudioClock, 100});
-    }
-    steps.insert(steps.end(), {{DoVolumeBalance, 100}, {DoFpgaReader, 100}, {DoLoudness, 100}, {DoPhaseMeters, 100}});
-    for (const Step& step : steps) {
-        if (program->AddTimer(step.callback, step.periodMs) == -1)
-            SITE_ERROR("Failed to add a timer of %u ms", step.periodMs);
-    }
+    gSteps = cPeriodicSteps();
+    AddSteps(gSteps);
+    if (program->AddTimer(DoTick, cPeriodicSteps::kTickMs) == -1)
+        SITE_ERROR("Failed to add a timer of %u ms", cPeriodicSteps::kTickMs);
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 // Steps (the heartbeat's one-second timer is the skeleton's; EverySecond
 // runs in it): encoders and the SDI signal every 10 ms; meters, meter data,
 // SFP writes, the player, the signal status, the audio clock, volume then
-// balance, the sample reader, loudness and phase meters every 100 ms. The
+// balance, the sample reader, loudness and phase meters every 100 ms; all
+// on one 10 ms timer, so the loop wakes once for all of them
+// (PeriodicSteps.h). The
 // steps and the clean-up only look up the objects the start-up order made
 // (never make one, so none comes into being at exit); a step whose object
 // does not exist does nothing; the SFP write step exists only

@@ -8,10 +8,11 @@
 //                    and the unit's meter record built, as Rackd does every
 //                    100 ms, timed in this process: ten a second as a share
 //                    of one core;
-//   timer schedule   a reactor loop with Rackd's timers (two of 10 ms,
-//                    ten of 100 ms, one of 1 s) doing nothing: what the
-//                    loop's wake-ups cost by themselves.
-// The goal: Rackd under 2 % of one core and 20 MB resident. Build Release
+//   timer schedule   a reactor loop with Rackd's timers (its steps' one
+//                    of 10 ms, the skeleton's of 1 s) doing nothing: what
+//                    the loop's wake-ups cost by themselves.
+// The goal: Rackd under 2 % of one core and 20 MiB resident (the whole
+// unit's rule, tools/unit-goals.txt). Build Release
 // (without sanitizers) and run inside the network sandbox:
 //   sandbox-run RackdBench [seconds, 30]
 
@@ -91,8 +92,7 @@ double TimerScheduleShare(int seconds)
         cIdleReactor reactor;
         reactor.SetMaxTimers(32);
         (void)reactor.AddTimer(Nothing, nullptr, 1000, 0);
-        for (uint32_t period : {10u, 100u, 100u, 100u, 100u, 10u, 100u, 100u, 100u, 100u, 100u, 100u})
-            (void)reactor.AddTimer(Nothing, nullptr, period, 0);
+        (void)reactor.AddTimer(Nothing, nullptr, 10, 0);
         (void)reactor.AddTimer(EndIdle, nullptr, static_cast<uint32_t>(gIdleSeconds) * 1000u, 1);
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -139,14 +139,14 @@ int main(int argc, char** argv)
     const double schedule = TimerScheduleShare(std::min(seconds, 15));
     const double rackdShare = cpu / wall;
     const double pollShare = poll * 10.0;
-    std::printf("Rackd steady over %.1f s: %.3f %% of one core, resident %.1f MB (peak %.1f MB), "
+    std::printf("Rackd steady over %.1f s: %.3f %% of one core, resident %.1f MiB (peak %.1f MiB), "
                 "%.0f messages and %.0f loop wake-ups a second\n",
                 wall, 100.0 * rackdShare, rssMax / 1024.0, hwm / 1024.0, published / wall, wakeups / wall);
     std::printf("meter poll alone: %.1f us per 100 ms step = %.3f %% of one core\n", poll * 1e6, 100.0 * pollShare);
     std::printf("timer schedule alone: %.3f %% of one core\n", 100.0 * schedule);
     std::printf("ratio Rackd / meter poll: %.2f, Rackd / timer schedule: %.2f\n", rackdShare / pollShare,
                 rackdShare / schedule);
-    std::printf("goal: under 2 %% of one core (%s) and under 20 MB (%s)\n", rackdShare < 0.02 ? "met" : "NOT met",
+    std::printf("goal: under 2 %% of one core (%s) and under 20 MiB (%s)\n", rackdShare < 0.02 ? "met" : "NOT met",
                 rssMax < 20 * 1024 ? "met" : "NOT met");
     int departures = 0;
     for (const std::string& d : observer.Departures()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The real Rackd for the benchmarks and the soak: inside the network sandbox
-// and a run root of its own, on a fresh default simulated main board, with
+// and a run root of its own, on a fresh default simulated main board without
+// its access log (as the whole unit's), with
 // every peer faked, the log sink recording and the state observer judging
 // what it publishes. Start() returns 0 once Rackd handles messages from every
 // peer, 77 outside the sandbox (the benchmarks' "skipped") and 1 on any other
@@ -45,11 +46,16 @@ public:
         }
         std::string error;
         cSimProfile profile;
-        if (!profile.Parse(cSimProfile::DefaultText("main"), &error) ||
-            cBoardImage::Create(cBoardImage::DefaultPath("main"), profile, true, &error) == nullptr) {
+        std::unique_ptr<cBoardImage> board;
+        if (profile.Parse(cSimProfile::DefaultText("main"), &error))
+            board = cBoardImage::Create(cBoardImage::DefaultPath("main"), profile, true, &error);
+        if (board == nullptr) {
             std::fprintf(stderr, "board: %s\n", error.c_str());
             return 1;
         }
+        // As the whole unit's boards: the access log would add a write to a
+        // shared file per register access to what is measured.
+        board->SetAccessLog(false);
         if (!sink.Start() || !peers.Start() ||
             !observer.Start(harness::RackdEndpoints(mqnames::kMainBoardAddress))) {
             std::fprintf(stderr, "fakes: %s %s\n", sink.Error().c_str(), peers.Error().c_str());
