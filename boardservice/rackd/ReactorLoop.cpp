@@ -250,7 +250,7 @@ void AddSteps(cPeriodicSteps& steps)
     }
 }
 
-// After the skeleton's one-second timer.
+// The steps' one timer; the skeleton adds its one-second timer after it.
 void AddTimers()
 {
     cBackendProgram* program = cBackendProgram::Existing();

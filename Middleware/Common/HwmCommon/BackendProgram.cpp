@@ -9,6 +9,7 @@
 #include "NetworkUtils.h"
 #include "StopDeadline.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -19,6 +20,17 @@ namespace {
 // SIGINT and SIGTERM note the stop and arm its deadline.
 __attribute__((section(".preinit_array"), used)) void (*gTakeStopSignalsFirst)(int, char**, char**) =
     MqTakeStopSignalsFirst;
+
+// Returns as a new millisecond of the monotonic clock begins (at most one
+// millisecond from now): CZMQ reckons its timers' phases in whole
+// milliseconds of that clock.
+void AwaitNextMillisecond()
+{
+    using namespace std::chrono;
+    const auto now = time_point_cast<milliseconds>(steady_clock::now());
+    while (time_point_cast<milliseconds>(steady_clock::now()) == now) {
+    }
+}
 
 } // namespace
 
@@ -126,8 +138,16 @@ bool cBackendProgram::SettleAddress()
 
 int cBackendProgram::AddTimer(pReactorTimerCallback callback, uint32_t periodMs)
 {
-    if (mpReactor == nullptr)
+    if (mpReactor == nullptr || !mpReactor->IsValidReactor() || callback == nullptr)
         return -1;
+    if (mbLooping)
+        return StartTimer(callback, periodMs);
+    mTaken.push_back({callback, periodMs});
+    return 0;
+}
+
+int cBackendProgram::StartTimer(pReactorTimerCallback callback, uint32_t periodMs)
+{
     const int id = mpReactor->AddTimer(callback, nullptr, periodMs, 0);
     if (id != -1)
         mTimers.push_back(id);
@@ -136,6 +156,7 @@ int cBackendProgram::AddTimer(pReactorTimerCallback callback, uint32_t periodMs)
 
 bool cBackendProgram::SetUp()
 {
+    mTaken.clear(); // a set-up that failed before left its timers unstarted
     (void)MakeInOrder(FirstObjects()); // a socket without the drop watch still works
     mpReactor = mSettings.reactor ? mSettings.reactor() : nullptr;
     if (mpReactor == nullptr)
@@ -170,8 +191,19 @@ void cBackendProgram::RunLoop()
 {
     mpReactor->SetReactorReader(&cBackendProgram::OnText);
     mpReactor->SetReactorReaderForBinaryData(mSettings.binaryReader != nullptr ? &cBackendProgram::OnBinary : nullptr);
+    // Right before the reactor adds its own timer and starts, at the start
+    // of a millisecond: the few microseconds to the reactor's own timer
+    // stay within it, and all have one phase (AddTimer).
+    AwaitNextMillisecond();
+    for (const Timer& timer : mTaken) {
+        if (StartTimer(timer.callback, timer.periodMs) == -1)
+            SITE_ERROR("Failed to add a timer of %u ms", timer.periodMs);
+    }
+    mTaken.clear();
+    mbLooping = true;
     // Returns when a reader or timer ends the loop or a stop signal arrives.
     (void)mpReactor->StartLoop(mSettings.loopType);
+    mbLooping = false;
 }
 
 void cBackendProgram::CleanUp()

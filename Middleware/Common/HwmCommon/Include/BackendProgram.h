@@ -121,7 +121,15 @@ public:
     int Slot() const { return mpOptions != nullptr ? mpOptions->Slot() : mSettings.defaultSlot; }
     const char* Interface() const { return mpOptions != nullptr ? mpOptions->Interface().c_str() : "lo"; }
     MqReactor* Reactor() const { return mpReactor; }
-    // A timer of the program, ended at clean-up; its id, or -1 when refused.
+    // A timer of the program (repeated for ever), ended at clean-up. Taken
+    // before the loop runs, it starts as the loop starts, together with the
+    // skeleton's one-second timer and the reactor's own: CZMQ keeps each
+    // timer's phase from the millisecond it was added, so timers added
+    // during a set-up that took a few milliseconds would wake the loop
+    // apart for as long as it runs (a 100 ms step and the reactor's 100 ms
+    // timer: twice as many wake-ups). 0 when taken before the loop (a
+    // timer the loop then refuses is logged), the timer's id once the loop
+    // runs, -1 when refused (no reactor, no callback).
     int AddTimer(pReactorTimerCallback callback, uint32_t periodMs);
 
     // Prepares settings and options without running (tests of the pieces).
@@ -138,6 +146,8 @@ private:
     bool SetUp();
     void SetUpHeartBeat();
     void RunLoop();
+    // Adds a timer to the loop now: its id, or -1.
+    int StartTimer(pReactorTimerCallback callback, uint32_t periodMs);
     void CleanUp();
     int Finish(bool ok);
     void Sleep(unsigned seconds);
@@ -150,6 +160,13 @@ private:
     BackendSettings mSettings;
     cBackendOptions* mpOptions = nullptr;
     MqReactor* mpReactor = nullptr;
-    std::vector<int> mTimers;
+    struct Timer
+    {
+        pReactorTimerCallback callback;
+        uint32_t periodMs;
+    };
+    std::vector<Timer> mTaken; // taken before the loop, started with it
+    std::vector<int> mTimers;  // started: ended at clean-up
+    bool mbLooping = false;
     char mAddress[kBoardAddressSize] = {};
 };

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -407,6 +408,46 @@ TEST_F(BackendRunTest, FailedSetUpSkipsTheLoopAndGivesItsStatus)
     EXPECT_EQ(mState.setUps, 1);
     EXPECT_EQ(mState.cleanUps, 0);
     EXPECT_NE(mOutput.out.find("Probe exiting...\n"), std::string::npos);
+}
+
+// The loop thread's sleeps so far: one per wake-up of its loop.
+long LoopWakeUps()
+{
+    rusage usage{};
+    (void)getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// A program's timers start with the skeleton's and the reactor's own, so a
+// set-up that takes a while leaves them in one phase: with a step every
+// 100 ms the loop wakes about once a step. Timers took the phase of the
+// millisecond they were added in, and the reactor's 100 ms timer, added
+// as the loop starts, woke the loop a second time in every step.
+TEST_F(BackendRunTest, TimersOfASlowSetUpWakeTheLoopTogether)
+{
+    constexpr int kFirst = 3, kLast = 18; // steps measured: after the loop settled
+    static long sWakes[2];
+    mSettings.setUp = [this] {
+        ++mState.setUps;
+        const bool added = cBackendProgram::GetInstance()->AddTimer(
+            [](zloop_t*, int, void*) {
+                ++gRun->ticks;
+                if (gRun->ticks == kFirst)
+                    sWakes[0] = LoopWakeUps();
+                if (gRun->ticks < kLast)
+                    return 0;
+                sWakes[1] = LoopWakeUps();
+                return -1;
+            },
+            100) != -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(7)); // the rest of a slow set-up
+        return added;
+    };
+    ASSERT_EQ(Run({}), 0) << mOutput.err;
+    ASSERT_EQ(mState.ticks, kLast);
+    const double perStep = double(sWakes[1] - sWakes[0]) / (kLast - kFirst);
+    std::printf("loop wake-ups per 100 ms step: %.2f\n", perStep);
+    EXPECT_LT(perStep, 1.5) << "the timers wake the loop apart";
 }
 
 TEST_F(BackendRunTest, RefusedCommandLineStopsBeforeTheSetUp)
