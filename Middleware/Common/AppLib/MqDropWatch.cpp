@@ -118,13 +118,11 @@ bool cMqDropWatch::Watch(zsock_t* sock, int type, std::shared_ptr<cMqPeerLedger>
     // Also keeps the actor's pipe to one thread at a time.
     std::lock_guard<std::recursive_mutex> lock(WatchLock());
     // Every socket's connections are known from start to end, to drop them
-    // when the heap passes its ceiling; a SUB socket's are also followed to
-    // libzmq's retry, to find those it gives up on.
-    // A publisher's listening sockets too: its ledger may close them to new
-    // connections.
+    // when the heap passes its ceiling (and a publisher's to judge them); a
+    // SUB socket's are also followed to libzmq's retry, to find those it
+    // gives up on.
     const int events = ZMQ_EVENT_CONNECTED | ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED |
-                       ZMQ_EVENT_MONITOR_STOPPED | (type == ZMQ_SUB ? ZMQ_EVENT_CONNECT_RETRIED : 0) |
-                       (ledger != nullptr ? ZMQ_EVENT_LISTENING | ZMQ_EVENT_CLOSED : 0);
+                       ZMQ_EVENT_MONITOR_STOPPED | (type == ZMQ_SUB ? ZMQ_EVENT_CONNECT_RETRIED : 0);
     // The thread connects before this returns: the socket may close at once.
     const std::string key = std::to_string(reinterpret_cast<uintptr_t>(sock));
     if (ledger != nullptr) {

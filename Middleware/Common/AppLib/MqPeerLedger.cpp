@@ -85,8 +85,7 @@ uint64_t Unseen(uint64_t read, uint64_t settled)
 
 } // namespace
 
-cMqPeerLedger::cMqPeerLedger(size_t budget, size_t total, size_t peers)
-    : mBudget(budget), mTotalBudget(total), mPeers(peers)
+cMqPeerLedger::cMqPeerLedger(MqPublisherShares shares) : mShares(shares)
 {
     mpLogger = Logger::GetInstance();
 }
@@ -107,22 +106,64 @@ size_t cMqPeerLedger::HeldByAll() const
     return mTotal;
 }
 
-bool cMqPeerLedger::Full(size_t open) const
+size_t cMqPeerLedger::Served() const
 {
     std::lock_guard<std::mutex> lock(mLock);
-    return open >= mPeers || mTotal + mUnseen >= mTotalBudget ||
-           std::chrono::steady_clock::now() - mLastDrop < kMqPublisherGateHold;
+    return mServed;
+}
+
+size_t cMqPeerLedger::ServedFrom(const std::string& source) const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const auto it = mSources.find(source);
+    return it != mSources.end() ? it->second.served : 0;
+}
+
+cMqPeerLedger::Source& cMqPeerLedger::SourceOf(const std::string& source, Clock::time_point now)
+{
+    const auto found = mSources.find(source);
+    if (found != mSources.end())
+        return found->second;
+    Source& made = mSources[source];
+    made.tokens = mShares.sourceBurst;
+    made.refilled = now;
+    return made;
+}
+
+void cMqPeerLedger::Unserve(Account* account)
+{
+    if (!account->served)
+        return;
+    account->served = false;
+    --mServed;
+    const auto it = mSources.find(account->source);
+    if (it != mSources.end())
+        --it->second.served;
 }
 
 void cMqPeerLedger::Forget(const Account& account)
 {
     mTotal -= account.bytes;
     mUnseen -= account.unseen;
+    const auto it = mSources.find(account.source);
+    if (it != mSources.end()) {
+        it->second.bytes -= account.bytes;
+        it->second.unseen -= account.unseen;
+    }
+}
+
+void cMqPeerLedger::AddBytes(Account* account, size_t bytes)
+{
+    account->bytes += bytes;
+    mTotal += bytes;
+    mSources[account->source].bytes += bytes;
 }
 
 void cMqPeerLedger::SetUnseen(Account* account, size_t unseen)
 {
+    Source& source = mSources[account->source];
     mUnseen += unseen - account->unseen;
+    source.unseen += unseen - account->unseen;
     account->unseen = unseen;
 }
 
@@ -130,8 +171,11 @@ cMqPeerLedger::Account& cMqPeerLedger::AccountOf(int fd, ino_t inode)
 {
     Account& account = mAccounts[fd];
     if (account.inode != inode) {
-        Forget(account); // a connection that ended unheard
-        account = Account{inode};
+        // A connection that ended unheard.
+        Unserve(&account);
+        Forget(account);
+        account = Account();
+        account.inode = inode;
     }
     return account;
 }
@@ -139,10 +183,71 @@ cMqPeerLedger::Account& cMqPeerLedger::AccountOf(int fd, ino_t inode)
 std::string cMqPeerLedger::Drop(int fd, Account* account)
 {
     account->dropped = true;
-    mLastDrop = std::chrono::steady_clock::now();
+    // Its place is free at once; its bytes count until it has ended.
+    Unserve(account);
     std::string peer = PeerAddress(fd);
     Cut(fd);
     return peer;
+}
+
+void cMqPeerLedger::DropForBytes(int fd, Account* account, eLimit limit)
+{
+    const std::string peer = Drop(fd, account);
+    SourceOf(account->source, Clock::now()).refusedUntil = Clock::now() + mShares.penalty;
+    const size_t budget = limit == eLimit::kOwn      ? mShares.peerBudget
+                          : limit == eLimit::kSource ? mShares.sourceBudget
+                                                     : mShares.budget;
+    SITE_WARN_LIMITED("Peer %s (%s) sent a publisher more than %zu bytes of subscriptions and messages%s: its "
+                      "connection is dropped",
+                      LogShownText(peer).c_str(), LogShownText(account->source).c_str(), budget,
+                      limit == eLimit::kOwn      ? ""
+                      : limit == eLimit::kSource ? " for all its source's connections"
+                                                 : " for all the publisher's connections");
+}
+
+cMqPeerLedger::eLimit cMqPeerLedger::Passes(const Account& account, bool unseenToo, size_t extra, size_t slack) const
+{
+    const auto source = mSources.find(account.source);
+    size_t own = account.bytes + extra;
+    size_t fromSource = (source != mSources.end() ? source->second.bytes : 0) + extra;
+    size_t all = mTotal + extra;
+    if (unseenToo) {
+        own += account.unseen;
+        fromSource += source != mSources.end() ? source->second.unseen : 0;
+        all += mUnseen;
+    }
+    if (own > mShares.peerBudget + slack)
+        return eLimit::kOwn;
+    if (fromSource > mShares.sourceBudget + slack)
+        return eLimit::kSource;
+    if (all > mShares.budget + slack)
+        return eLimit::kPublisher;
+    return eLimit::kNone;
+}
+
+int cMqPeerLedger::PublisherVictim(int fd) const
+{
+    const std::string& own = mAccounts.at(fd).source;
+    const Source* largest = nullptr;
+    const std::string* largestName = nullptr;
+    for (const auto& entry : mSources) {
+        if (largest == nullptr || entry.second.bytes > largest->bytes) {
+            largest = &entry.second;
+            largestName = &entry.first;
+        }
+    }
+    if (largestName == nullptr || *largestName == own || largest->bytes <= mSources.at(own).bytes)
+        return fd;
+    int victim = fd;
+    Clock::time_point newest{};
+    for (const auto& entry : mAccounts) {
+        const Account& a = entry.second;
+        if (!a.dropped && a.source == *largestName && a.bytes > 0 && (victim == fd || a.since >= newest)) {
+            victim = entry.first;
+            newest = a.since;
+        }
+    }
+    return victim;
 }
 
 cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
@@ -152,6 +257,7 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     if (!MqSocketInode(fd, &inode)) {
         const auto it = mAccounts.find(fd);
         if (it != mAccounts.end()) {
+            Unserve(&it->second);
             Forget(it->second);
             mAccounts.erase(it);
         }
@@ -164,31 +270,24 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     mbCounted = true;
     const size_t charged = bytes + 1;
     if (!add) {
-        const size_t back = account.bytes < charged ? account.bytes : charged;
+        const size_t back = std::min(account.bytes, charged);
         account.bytes -= back;
         mTotal -= back;
+        mSources[account.source].bytes -= back;
         return eVerdict::kKept;
     }
-    account.bytes += charged;
-    mTotal += charged;
+    AddBytes(&account, charged);
     // The descriptor was this connection's socket just above; for the
     // number to be another's here, libzmq's thread would have to close it
     // and a new socket take it in between.
-    if (account.bytes > mBudget) {
-        const std::string peer = Drop(fd, &account);
-        SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages: its "
-                          "connection is dropped",
-                          LogShownText(peer).c_str(), mBudget);
-        return eVerdict::kDropped;
-    }
-    if (mTotal > mTotalBudget) {
-        const std::string peer = Drop(fd, &account);
-        SITE_WARN_LIMITED("Peer %s took a publisher's subscriptions past %zu bytes for all its connections: its "
-                          "connection is dropped",
-                          LogShownText(peer).c_str(), mTotalBudget);
-        return eVerdict::kDropped;
-    }
-    return eVerdict::kKept;
+    // The owner's count alone: what libzmq read unseen may be what was just
+    // counted.
+    const eLimit limit = Passes(account, false, 0, 0);
+    if (limit == eLimit::kNone)
+        return eVerdict::kKept;
+    const int victim = limit == eLimit::kPublisher ? PublisherVictim(fd) : fd;
+    DropForBytes(victim, &mAccounts.at(victim), limit);
+    return victim == fd ? eVerdict::kDropped : eVerdict::kKept;
 }
 
 void cMqPeerLedger::Settle()
@@ -208,18 +307,137 @@ void cMqPeerLedger::Settle()
     }
 }
 
-cMqPeerLedger::eVerdict cMqPeerLedger::Accepted(int fd, ino_t inode, size_t open)
+const char* cMqPeerLedger::Refusal(Source* s, Clock::time_point now)
+{
+    const double refill = std::chrono::duration<double>(now - s->refilled).count() * mShares.sourcePerSecond;
+    s->tokens = std::min<double>(mShares.sourceBurst, s->tokens + std::max(0.0, refill));
+    s->refilled = now;
+    if (now < s->refusedUntil)
+        return "its source had a connection dropped for its subscriptions a moment ago";
+    if (s->tokens < 1)
+        return "its source makes new connections faster than a publisher takes them";
+    s->tokens -= 1;
+    return nullptr;
+}
+
+int cMqPeerLedger::Unproven(const std::string* ownSource, Clock::time_point now) const
+{
+    int victim = -1;
+    Clock::time_point oldest{};
+    for (const auto& entry : mAccounts) {
+        const Account& a = entry.second;
+        if (!a.served || a.bytes != 0 || a.unseen != 0 || now - a.since < mShares.grace ||
+            (ownSource != nullptr && a.source != *ownSource))
+            continue;
+        if (victim == -1 || a.since < oldest) {
+            victim = entry.first;
+            oldest = a.since;
+        }
+    }
+    return victim;
+}
+
+int cMqPeerLedger::NewestOfLargest(const std::string& source) const
+{
+    size_t most = 0;
+    for (const auto& entry : mSources)
+        most = std::max(most, entry.second.served);
+    const auto own = mSources.find(source);
+    const size_t ownServed = own != mSources.end() ? own->second.served : 0;
+    if (most <= ownServed + 1)
+        return -1;
+    int victim = -1;
+    Clock::time_point newest{};
+    for (const auto& entry : mAccounts) {
+        const Account& a = entry.second;
+        if (!a.served || mSources.at(a.source).served != most)
+            continue;
+        if (victim == -1 || a.since > newest) {
+            victim = entry.first;
+            newest = a.since;
+        }
+    }
+    return victim;
+}
+
+void cMqPeerLedger::Evict(int fd, const char* why)
+{
+    Account& account = mAccounts.at(fd);
+    const std::string peer = Drop(fd, &account);
+    SITE_WARN_LIMITED("Peer %s (%s) ended to make room for a newcomer: %s", LogShownText(peer).c_str(),
+                      LogShownText(account.source).c_str(), why);
+}
+
+cMqPeerLedger::Admission cMqPeerLedger::Accepted(int fd, ino_t inode, const std::string& source,
+                                                 Clock::time_point now)
 {
     std::lock_guard<std::mutex> lock(mLock);
+    Admission result;
     Account& account = AccountOf(fd, inode);
-    if (open <= mPeers || account.dropped)
-        return eVerdict::kKept;
-    const auto lastDrop = mLastDrop; // a refusal is no drop for subscriptions
-    const std::string peer = Drop(fd, &account);
-    mLastDrop = lastDrop;
-    SITE_WARN_LIMITED("Peer %s refused: a publisher serves at most %zu connections at once", LogShownText(peer).c_str(),
-                      mPeers);
-    return eVerdict::kDropped;
+    if (account.dropped || account.served)
+        return result;
+    // What the owner counted before the source was known moves to it.
+    Forget(account);
+    account.source = source;
+    account.since = now;
+    mTotal += account.bytes;
+    mUnseen += account.unseen;
+    Source& s = SourceOf(source, now);
+    s.bytes += account.bytes;
+    s.unseen += account.unseen;
+    const char* why = Refusal(&s, now);
+    int victim = -1;
+    const char* room = nullptr;
+    if (why == nullptr && s.served >= mShares.sourcePeers) {
+        victim = Unproven(&source, now);
+        room = "it subscribed nothing, and its source holds as many connections as one may";
+        why = victim == -1 ? "its source holds as many connections of a publisher as one may" : nullptr;
+    }
+    if (why == nullptr && victim == -1 && mServed >= mShares.peers) {
+        victim = Unproven(nullptr, now);
+        room = "it subscribed nothing, and the publisher serves as many connections as it may";
+        if (victim == -1) {
+            victim = NewestOfLargest(source);
+            room = "its source holds the most of the connections the publisher serves";
+        }
+        why = victim == -1 ? "a publisher serves as many connections as it may, and no source holds more" : nullptr;
+    }
+    if (why != nullptr) {
+        const std::string peer = Drop(fd, &account);
+        SITE_WARN_LIMITED("Peer %s (%s) refused: %s", LogShownText(peer).c_str(), LogShownText(source).c_str(), why);
+        result.verdict = eVerdict::kDropped;
+        ForgetIdleSources(now);
+        return result;
+    }
+    if (victim != -1) {
+        Evict(victim, room);
+        result.evicted.push_back(victim);
+    }
+    account.served = true;
+    ++s.served;
+    ++mServed;
+    ForgetIdleSources(now);
+    return result;
+}
+
+void cMqPeerLedger::ForgetIdleSources(Clock::time_point now)
+{
+    // A source with nothing served keeps its entry while it would still be
+    // refused or its burst has not come back, so that leaving and coming
+    // again does not give a crowd its burst anew.
+    if (now - mSwept < std::chrono::seconds(1))
+        return;
+    mSwept = now;
+    const auto back = std::chrono::duration<double>(double(mShares.sourceBurst) / std::max(1u, mShares.sourcePerSecond));
+    for (auto it = mSources.begin(); it != mSources.end();) {
+        const Source& s = it->second;
+        const bool idle = s.served == 0 && s.bytes == 0 && s.unseen == 0 && now >= s.refusedUntil &&
+                          now - s.refilled >= back;
+        it = idle && std::none_of(mAccounts.begin(), mAccounts.end(),
+                                  [&](const auto& a) { return a.second.source == it->first; })
+                 ? mSources.erase(it)
+                 : std::next(it);
+    }
 }
 
 void cMqPeerLedger::Ended(int fd, ino_t inode)
@@ -228,11 +446,12 @@ void cMqPeerLedger::Ended(int fd, ino_t inode)
     const auto it = mAccounts.find(fd);
     if (it == mAccounts.end() || it->second.inode != inode)
         return;
+    Unserve(&it->second);
     Forget(it->second);
     mAccounts.erase(it);
 }
 
-cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode, bool* again)
+cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode, bool* again, std::vector<int>* evicted)
 {
     if (again != nullptr)
         *again = false;
@@ -250,30 +469,25 @@ cMqPeerLedger::eVerdict cMqPeerLedger::CheckRead(int fd, ino_t inode, bool* agai
     Account& account = AccountOf(fd, inode);
     if (account.dropped)
         return eVerdict::kIgnored;
-    const auto past = [&](uint64_t read) {
-        const uint64_t unseen = Unseen(read, account.settled);
-        return account.bytes + unseen > mBudget + kMqPeerReadSlack ||
-               mTotal + unseen > mTotalBudget + kMqPeerReadSlack;
-    };
     uint64_t read = 0;
     if (!BytesRead(fd, received, &read))
         return eVerdict::kKept;
-    // What libzmq read unseen counts for the publisher's door as well.
+    // What libzmq read unseen counts for the source and the publisher too.
     SetUnseen(&account, static_cast<size_t>(Unseen(read, account.settled)));
-    if (!past(read)) {
+    const eLimit limit = Passes(account, true, 0, kMqPeerReadSlack);
+    if (limit == eLimit::kNone) {
         if (again != nullptr)
-            *again = read < received && past(received);
+            *again = read < received && Passes(account, true, static_cast<size_t>(received - read),
+                                               kMqPeerReadSlack) != eLimit::kNone;
         return eVerdict::kKept;
     }
     // The descriptor may have gone to another socket since the monitor
     // named this one.
     if (!MqSocketInode(fd, &now) || now != inode)
         return eVerdict::kIgnored;
-    // Its own budget, or else the publisher's.
-    const bool own = account.bytes + Unseen(read, account.settled) > mBudget + kMqPeerReadSlack;
-    const std::string peer = Drop(fd, &account);
-    SITE_WARN_LIMITED("Peer %s sent a publisher more than %zu bytes of subscriptions and messages%s: its "
-                      "connection is dropped",
-                      LogShownText(peer).c_str(), own ? mBudget : mTotalBudget, own ? "" : " for all its connections");
-    return eVerdict::kDropped;
+    const int victim = limit == eLimit::kPublisher ? PublisherVictim(fd) : fd;
+    DropForBytes(victim, &mAccounts.at(victim), limit);
+    if (victim != fd && evicted != nullptr)
+        evicted->push_back(victim);
+    return victim == fd ? eVerdict::kDropped : eVerdict::kKept;
 }

@@ -7,6 +7,7 @@
 
 #include <czmq.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,14 +93,14 @@ void ChargePeer(cMqPeerLedger* ledger, cMqMsgPart* message, int fd)
 
 } // namespace
 
-int cMqPublishers::Serve(zsock_t* sock)
+int cMqPublishers::Serve(zsock_t* sock, int most)
 {
     cMqPeerLedger* ledger = sock != nullptr ? LedgerOf(sock) : nullptr;
     if (ledger == nullptr)
         return 0;
     void* handle = zsock_resolve(sock);
     int read = 0;
-    for (; read < kMqServeMessages; ++read) {
+    for (; read < most; ++read) {
         cMqMsgPart message;
         if (!message.Recv(handle)) {
             // Everything libzmq had filed is seen.
@@ -123,7 +124,7 @@ int cMqPublishers::ServeOnSend(zsock_t* sock)
             return 0;
         it->second.nextOnSend = now + kMqServeOnSendEvery;
     }
-    return Serve(sock);
+    return Serve(sock, kMqServeOnSendMessages);
 }
 
 int cMqPublishers::ServeOwn()
@@ -141,9 +142,18 @@ int cMqPublishers::ServeOwn()
                 own.push_back(entry.first);
         }
     }
+    // Each publisher its share; one that had more waiting brings the next
+    // serve closer.
     int read = 0;
-    for (zsock_t* sock : own)
-        read += Serve(sock);
+    bool left = false;
+    const int share = own.empty() ? 0 : std::max(1, kMqServeMessages / static_cast<int>(own.size()));
+    for (zsock_t* sock : own) {
+        const int got = Serve(sock, share);
+        left = left || got == share;
+        read += got;
+    }
+    if (left)
+        next = now + kMqServeAgainEvery;
     return read;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -127,7 +128,10 @@ zsock_t* MqNewSock(int type)
     // Every subscription and unsubscription, with the connection it came
     // from, for the owner's count per connection (MqPublishers.h).
     if (sock != nullptr && type == ZMQ_XPUB &&
-        !(SetInt(sock, ZMQ_XPUB_VERBOSER, 1) && SetInt(sock, ZMQ_SNDHWM, kMqPublisherSendHwm)))
+        !(SetInt(sock, ZMQ_XPUB_VERBOSER, 1) && SetInt(sock, ZMQ_SNDHWM, kMqPublisherSendHwm) &&
+          SetInt(sock, ZMQ_HANDSHAKE_IVL, kMqHandshakeLimitMs) &&
+          zmq_setsockopt(zsock_resolve(sock), ZMQ_ZAP_DOMAIN, kMqHandshakeDomain, std::strlen(kMqHandshakeDomain)) ==
+              0))
         zsock_destroy(&sock);
     return sock;
 }

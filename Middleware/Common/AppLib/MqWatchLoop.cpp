@@ -2,12 +2,14 @@
 
 #include "LogSite.h"
 #include "LogText.h"
-#include "MqPeerLedger.h"
-#include "MqSock.h"
 #include "MqDropWatch.h" // kMqRetryWait, kMqPeerCheckEvery
+#include "MqEpollSet.h"
+#include "MqHandshakeGate.h"
+#include "MqPeerLedger.h"
+#include "MqPeerSource.h"
+#include "MqSock.h"
 
 #include <czmq.h>
-#include <linux/filter.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -36,21 +38,38 @@ using Clock = cLogRate::Clock;
 // ended without a retry so far.
 struct Watched
 {
+    uint64_t key = 0; // its monitor's in the wake set
     zsock_t* monitor = nullptr;
     int type = 0;            // the socket's ZeroMQ type: its frame limit depends on the endpoint
     zsock_t* sock = nullptr; // the socket watched: only a key, never used here
+    bool pending = true;     // events may wait on its monitor: read on the next pass
     cLogRate drops;
     cLogRate abandons;
     std::set<std::string> made;                     // endpoints it connected
     std::map<std::string, Clock::time_point> ended; // awaiting libzmq's retry since
     std::map<int, ino_t> open;                      // descriptor -> its socket's inode
     std::set<int> shut;                             // open ones this thread ended
-    std::shared_ptr<cMqPeerLedger> ledger;          // a publisher's, weighing its connections
+    std::shared_ptr<cMqPeerLedger> ledger;          // a publisher's, judging and weighing its connections
     std::set<int> weighed;                          // its open TCP connections
-    std::map<int, ino_t> listeners;                 // a publisher's listening TCP sockets
-    bool gated = false;                             // they take no new connection now
-    cLogRate gates;
 };
+
+// A publisher's new connection whose source is told later (MqPeerSource.h).
+struct Unjudged
+{
+    zsock_t* sock;
+    int fd;
+    ino_t inode;
+};
+
+// The wake set's keys: the command pipe, the handshake gate, the set of
+// arrivals; the monitors' follow.
+constexpr uint64_t kPipeKey = 0;
+constexpr uint64_t kGateKey = 1;
+constexpr uint64_t kArrivalsKey = 2;
+constexpr uint64_t kFirstMonitorKey = 3;
+// Members reported ready by one wait: the pipe, the gate, the arrivals and
+// the monitors; one not reported in a wait is in the next.
+constexpr int kReadyPerWait = 64;
 
 // One monitor event (libzmq's first layout: a frame of a 16-bit event and
 // a 32-bit value, then the address).
@@ -96,71 +115,11 @@ bool NextEvent(zsock_t* monitor, Event* out)
     return true;
 }
 
-bool IsTcp(const std::string& address)
-{
-    return address.compare(0, 6, "tcp://") == 0;
-}
-
-// The publishers' TCP connections on which data arrived since they were
-// last looked at: an edge-triggered epoll set. The kernel forgets a
-// descriptor once it is closed, so only new connections are added.
-class cArrivals
-{
-public:
-    cArrivals() : mFd(epoll_create1(EPOLL_CLOEXEC)) {}
-    ~cArrivals()
-    {
-        if (mFd >= 0)
-            close(mFd);
-    }
-    cArrivals(const cArrivals&) = delete;
-    cArrivals& operator=(const cArrivals&) = delete;
-
-    int Fd() const { return mFd; }
-    void Add(int fd) const
-    {
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
-        event.data.fd = fd;
-        if (epoll_ctl(mFd, EPOLL_CTL_ADD, fd, &event) != 0 && errno == EEXIST)
-            (void)epoll_ctl(mFd, EPOLL_CTL_MOD, fd, &event);
-    }
-    // Up to `most` descriptors with new data, without waiting.
-    std::vector<int> Take(int most) const
-    {
-        std::vector<epoll_event> events(static_cast<size_t>(most));
-        const int got = mFd >= 0 ? epoll_wait(mFd, events.data(), most, 0) : 0;
-        std::vector<int> fds;
-        for (int i = 0; i < got; ++i)
-            fds.push_back(events[static_cast<size_t>(i)].data.fd);
-        return fds;
-    }
-
-private:
-    int mFd;
-};
-
 } // namespace mqwatchloop
 
 using namespace mqwatchloop;
 
 namespace {
-
-// Closes (or opens again) a listening TCP socket to new connections: a
-// filter that takes no packet drops every SYN before the kernel answers
-// it, so a peer cannot make a connection that libzmq would take, handshake
-// and feed before it could be ended. Those already waiting to be accepted
-// still come (and are ended as they come, cMqPeerLedger::Accepted).
-bool Gate(int fd, bool closed)
-{
-    if (!closed) {
-        const int unused = 0; // the kernel wants an int's room here too
-        return setsockopt(fd, SOL_SOCKET, SO_DETACH_FILTER, &unused, sizeof unused) == 0 || errno == ENOENT;
-    }
-    sock_filter none[] = {BPF_STMT(BPF_RET | BPF_K, 0)};
-    const sock_fprog program{1, none};
-    return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
-}
 
 // Milliseconds from now until `at` (0 when past).
 int MsUntil(Clock::time_point at, Clock::time_point now)
@@ -206,9 +165,15 @@ struct cMqWatchLoop::State
     LogLevel_e& mLogLevel;
 
     std::vector<Watched> watched;
-    cArrivals arrivals;
+    uint64_t nextKey = kFirstMonitorKey;
+    cMqEpollSet wakes;    // what the thread waits on
+    cMqEpollSet arrivals; // the publishers' TCP connections, edge-triggered
+    bool arrived = false; // data arrived on some: the set's wake is spent
     std::set<int> recheck; // weighed again on the next pass
     Clock::time_point nextWeigh{};
+    cMqHandshakeGate gate;
+    cMqPeerSource sources;
+    std::vector<Unjudged> unjudged;
 
     cMqHeapCeiling ceiling;
     std::atomic<uint64_t>& samples;  // the instance's count of samples taken
@@ -220,13 +185,22 @@ struct cMqWatchLoop::State
     cLogRate lines;
     Hooks hooks;
 
+    void Open(zsock_t* pipe);
+    void ArmArrivals() { (void)wakes.Add(arrivals.Fd(), kArrivalsKey, EPOLLIN | EPOLLONESHOT); }
+    bool Commands(zsock_t* pipe);
     bool Command(zsock_t* pipe);
-    int Drain(Watched* w);
-    bool Handle(Watched* w, const Event& e);
-    bool Track(Watched* w, const Event& e);
+    void Woken(const std::vector<uint64_t>& keys, bool* pipeReady, bool* gateReady);
+    int Wait(Clock::time_point now, int sampleWait) const;
+    void DrainMonitors(bool all, Clock::time_point now);
+    int Drain(Watched* w, Clock::time_point now);
+    bool Handle(Watched* w, const Event& e, Clock::time_point now);
+    bool Track(Watched* w, const Event& e, Clock::time_point now);
+    void Judge(Watched* w, int fd, ino_t inode, Clock::time_point now);
+    void Admit(Watched* w, int fd, ino_t inode, const std::string& source, Clock::time_point now);
+    void JudgeLater(Clock::time_point now);
+    void ReleaseHandshakes();
+    Watched* Find(zsock_t* sock);
     void Report(Watched* w, const std::string& address);
-    void Listen(Watched* w, const Event& e);
-    void GateListeners(Watched* w);
     void Follow(Watched* w, uint16_t event, const std::string& address);
     std::vector<std::string> GivenUp(Watched* w, Clock::time_point now);
     int NextRetryWait(Clock::time_point now) const;
@@ -240,8 +214,7 @@ struct cMqWatchLoop::State
 
 cMqWatchLoop::cMqWatchLoop(Logger*& logger, LogLevel_e& level, MqCeilingSettings settings,
                            std::atomic<uint64_t>& samples, std::atomic<size_t>& ceiling, Hooks hooks)
-    : mpLogger(logger), mLogLevel(level),
-      mpState(std::make_unique<State>(logger, level, settings, samples, ceiling, std::move(hooks)))
+    : mpState(std::make_unique<State>(logger, level, settings, samples, ceiling, std::move(hooks)))
 {
 }
 
@@ -266,10 +239,13 @@ bool cMqWatchLoop::State::Command(zsock_t* pipe)
             if (zsock_connect(monitor, "%s", endpoint) == 0) {
                 zsock_t* sock = reinterpret_cast<zsock_t*>(static_cast<uintptr_t>(std::strtoull(key, nullptr, 10)));
                 Watched added{};
+                added.key = nextKey++;
                 added.monitor = monitor;
                 added.type = std::atoi(type);
                 added.sock = sock;
                 added.ledger = hooks.ledger(sock);
+                // Read once on the next pass, then when it wakes the thread.
+                (void)wakes.Add(zsock_fd(monitor), added.key, EPOLLIN);
                 watched.push_back(std::move(added));
                 monitor = nullptr;
             }
@@ -358,26 +334,19 @@ int cMqWatchLoop::State::NextRetryWait(Clock::time_point now) const
 }
 
 // Notes a connection's start or end in the socket's open connections; a
-// publisher's ledger hears of both, and may refuse a new one at once. True
-// for the end of one this thread ended: libzmq takes that as the peer
-// leaving and connects again by itself, and the line about the heap or the
-// ledger's said why.
-bool cMqWatchLoop::State::Track(Watched* w, const Event& e)
+// publisher's ledger judges each new one (it may refuse it at once, or end
+// another to make room) and hears of each end. True for the end of one this
+// thread ended: libzmq takes that as the peer leaving and connects again by
+// itself, and the line about the heap or the ledger's said why.
+bool cMqWatchLoop::State::Track(Watched* w, const Event& e, Clock::time_point now)
 {
     const int fd = static_cast<int>(e.value);
     ino_t inode = 0;
     if ((e.event == ZMQ_EVENT_CONNECTED || e.event == ZMQ_EVENT_ACCEPTED) && MqSocketInode(fd, &inode)) {
         w->open[fd] = inode;
         w->shut.erase(fd);
-        if (w->ledger != nullptr && e.event == ZMQ_EVENT_ACCEPTED) {
-            if (w->ledger->Accepted(fd, inode, w->open.size()) == cMqPeerLedger::eVerdict::kDropped) {
-                w->shut.insert(fd);
-            } else if (IsTcp(e.address)) {
-                // Only TCP tells how much libzmq read.
-                w->weighed.insert(fd);
-                arrivals.Add(fd);
-            }
-        }
+        if (w->ledger != nullptr && e.event == ZMQ_EVENT_ACCEPTED)
+            Judge(w, fd, inode, now);
     }
     if (e.event != ZMQ_EVENT_DISCONNECTED)
         return false;
@@ -387,54 +356,87 @@ bool cMqWatchLoop::State::Track(Watched* w, const Event& e)
             w->ledger->Ended(fd, open->second);
         w->open.erase(open);
     }
+    unjudged.erase(std::remove_if(unjudged.begin(), unjudged.end(),
+                                  [&](const Unjudged& u) { return u.sock == w->sock && u.fd == fd; }),
+                   unjudged.end());
     w->weighed.erase(fd);
     recheck.erase(fd);
-    lastEnd = Clock::now();
+    lastEnd = now;
     return w->shut.erase(fd) != 0;
 }
 
-// A publisher's listening TCP sockets, from their start to their close.
-void cMqWatchLoop::State::Listen(Watched* w, const Event& e)
+// A publisher's new connection: judged now when its source is known, else
+// once it is (its handshake waits meanwhile).
+void cMqWatchLoop::State::Judge(Watched* w, int fd, ino_t inode, Clock::time_point now)
 {
-    const int fd = static_cast<int>(e.value);
-    ino_t inode = 0;
-    if (e.event == ZMQ_EVENT_LISTENING && IsTcp(e.address) && MqSocketInode(fd, &inode)) {
-        w->listeners[fd] = inode;
-        if (w->gated)
-            (void)Gate(fd, true);
-    } else if (e.event == ZMQ_EVENT_CLOSED) {
-        w->listeners.erase(fd);
+    std::string source;
+    if (sources.Tell(fd, now, &source) == cMqPeerSource::eTold::kLater)
+        unjudged.push_back(Unjudged{w->sock, fd, inode});
+    else
+        Admit(w, fd, inode, source, now);
+}
+
+void cMqWatchLoop::State::Admit(Watched* w, int fd, ino_t inode, const std::string& source, Clock::time_point now)
+{
+    const cMqPeerLedger::Admission admission = w->ledger->Accepted(fd, inode, source, now);
+    for (int evicted : admission.evicted)
+        w->shut.insert(evicted);
+    if (admission.verdict == cMqPeerLedger::eVerdict::kDropped) {
+        w->shut.insert(fd);
+        return;
+    }
+    // Only TCP tells how much libzmq read.
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        (peer.ss_family == AF_INET || peer.ss_family == AF_INET6)) {
+        w->weighed.insert(fd);
+        (void)arrivals.Add(fd, static_cast<uint64_t>(fd), EPOLLIN | EPOLLRDHUP | EPOLLET);
     }
 }
 
-// Closes a publisher's listening sockets to new connections while its
-// ledger says it is full, and opens them again once it is not.
-void cMqWatchLoop::State::GateListeners(Watched* w)
+// The connections whose source waited for the next reading of the
+// descriptor tables, once it is due.
+void cMqWatchLoop::State::JudgeLater(Clock::time_point now)
 {
-    if (w->ledger == nullptr || w->listeners.empty())
+    if (unjudged.empty() || sources.LaterWait(now) != 0)
         return;
-    const bool full = w->ledger->Full(w->open.size());
-    if (full == w->gated)
-        return;
-    w->gated = full;
-    for (const auto& listener : w->listeners) {
-        ino_t inode = 0;
-        if (MqSocketInode(listener.first, &inode) && inode == listener.second)
-            (void)Gate(listener.first, full);
+    std::vector<Unjudged> waiting;
+    waiting.swap(unjudged);
+    for (const Unjudged& u : waiting) {
+        // Still the same connection: one that ended left the list.
+        if (Watched* w = Find(u.sock))
+            Judge(w, u.fd, u.inode, now);
     }
-    unsigned held = 0;
-    if (w->gates.Admit(Clock::now(), &held))
-        SITE_WARN("A publisher %s: %zu connections, %zu bytes of subscriptions (%u more changes since the last "
-                  "line)",
-                  full ? "takes no new connection" : "takes new connections again", w->open.size(),
-                  w->ledger->HeldByAll(), held);
+}
+
+Watched* cMqWatchLoop::State::Find(zsock_t* sock)
+{
+    for (Watched& w : watched) {
+        if (w.sock == sock)
+            return &w;
+    }
+    return nullptr;
+}
+
+// Lets every handshake held so far go on, once each of their connections was
+// judged: every publisher's monitor has been read to its end since they
+// were taken, and no connection waits for its source.
+void cMqWatchLoop::State::ReleaseHandshakes()
+{
+    if (!gate.Holding() || !unjudged.empty())
+        return;
+    for (const Watched& w : watched) {
+        if (w.ledger != nullptr && w.pending)
+            return;
+    }
+    gate.Release();
 }
 
 // Handles one event; false when the monitor has stopped.
-bool cMqWatchLoop::State::Handle(Watched* w, const Event& e)
+bool cMqWatchLoop::State::Handle(Watched* w, const Event& e, Clock::time_point now)
 {
-    Listen(w, e);
-    if (Track(w, e))
+    if (Track(w, e, now))
         return true;
     if (e.event == ZMQ_EVENT_DISCONNECTED)
         Report(w, e.address.empty() ? "?" : e.address);
@@ -442,17 +444,35 @@ bool cMqWatchLoop::State::Handle(Watched* w, const Event& e)
     return e.event != ZMQ_EVENT_MONITOR_STOPPED;
 }
 
-// Reads up to kEventsPerPass events of w's monitor: 1 when it read some, 0
-// when none waited, -1 when the monitor stopped.
-int cMqWatchLoop::State::Drain(Watched* w)
+// Reads up to kEventsPerPass events of w's monitor, and notes whether more
+// may wait: the number read, -1 when the monitor stopped.
+int cMqWatchLoop::State::Drain(Watched* w, Clock::time_point now)
 {
     Event e;
     int read = 0;
     for (; read < kEventsPerPass && NextEvent(w->monitor, &e); ++read) {
-        if (!Handle(w, e))
+        if (!Handle(w, e, now))
             return -1;
     }
-    return read > 0 ? 1 : 0;
+    w->pending = read == kEventsPerPass;
+    return read;
+}
+
+// Reads the monitors that woke the thread, or were left with events
+// waiting; every publisher's when `all` (handshakes are held: each of their
+// connections is to be judged first). A stopped monitor goes.
+void cMqWatchLoop::State::DrainMonitors(bool all, Clock::time_point now)
+{
+    for (size_t i = 0; i < watched.size();) {
+        Watched& w = watched[i];
+        if (!(w.pending || (all && w.ledger != nullptr)) || Drain(&w, now) >= 0) {
+            ++i;
+            continue;
+        }
+        wakes.Remove(zsock_fd(w.monitor));
+        zsock_destroy(&w.monitor);
+        watched.erase(watched.begin() + static_cast<long>(i));
+    }
 }
 
 // Weighs the publishers' TCP connections on which data arrived (and those
@@ -461,8 +481,13 @@ void cMqWatchLoop::State::Weigh(Clock::time_point now)
 {
     std::set<int> due;
     due.swap(recheck);
-    for (int fd : arrivals.Take(kWeighedPerPass))
-        due.insert(fd);
+    if (arrived) {
+        for (uint64_t fd : arrivals.Wait(kWeighedPerPass, 0))
+            due.insert(static_cast<int>(fd));
+        // Those not taken now wake the thread again at once.
+        arrived = false;
+        ArmArrivals();
+    }
     if (due.empty())
         return;
     nextWeigh = now + kMqPeerCheckEvery;
@@ -474,8 +499,10 @@ void cMqWatchLoop::State::Weigh(Clock::time_point now)
             if (w.weighed.count(fd) == 0 || open == w.open.end())
                 continue;
             bool again = false;
-            if (w.ledger->CheckRead(fd, open->second, &again) == cMqPeerLedger::eVerdict::kKept && again)
+            std::vector<int> evicted;
+            if (w.ledger->CheckRead(fd, open->second, &again, &evicted) == cMqPeerLedger::eVerdict::kKept && again)
                 recheck.insert(fd);
+            w.shut.insert(evicted.begin(), evicted.end());
         }
     }
 }
@@ -552,52 +579,105 @@ int cMqWatchLoop::State::WatchHeap(Clock::time_point now)
     return MsUntil(nextSample, now);
 }
 
+// Puts the command pipe, the handshake gate and the set of arrivals in the
+// wake set.
+void cMqWatchLoop::State::Open(zsock_t* pipe)
+{
+    (void)wakes.Add(zsock_fd(pipe), kPipeKey, EPOLLIN);
+    if (gate.Open()) {
+        (void)wakes.Add(zsock_fd(gate.Socket()), kGateKey, EPOLLIN);
+        gate.Take();
+    } else
+        SITE_WARN("Another handshake handler serves this program: publishers finish handshakes before their "
+                  "connections are judged");
+    ArmArrivals();
+}
+
+// Handles every command waiting on the pipe; false on "$TERM" or the
+// context's end (which wakes the thread through every socket it has).
+bool cMqWatchLoop::State::Commands(zsock_t* pipe)
+{
+    for (;;) {
+        int events = 0;
+        size_t size = sizeof events;
+        if (zmq_getsockopt(zsock_resolve(pipe), ZMQ_EVENTS, &events, &size) != 0)
+            return zmq_errno() != ETERM;
+        if ((events & ZMQ_POLLIN) == 0)
+            return true;
+        if (!Command(pipe))
+            return false;
+    }
+}
+
+// Notes what the wait reported.
+void cMqWatchLoop::State::Woken(const std::vector<uint64_t>& keys, bool* pipeReady, bool* gateReady)
+{
+    *pipeReady = false;
+    *gateReady = false;
+    for (uint64_t key : keys) {
+        if (key == kPipeKey)
+            *pipeReady = true;
+        else if (key == kGateKey)
+            *gateReady = true;
+        else if (key == kArrivalsKey)
+            arrived = true;
+        for (Watched& w : watched)
+            w.pending = w.pending || w.key == key;
+    }
+}
+
+// Milliseconds the next wait may last: until the next sample, retry
+// deadline, weighing or reading of the descriptor tables; none while a
+// monitor has events waiting.
+int cMqWatchLoop::State::Wait(Clock::time_point now, int sampleWait) const
+{
+    int wait = Sooner(NextRetryWait(now), sampleWait);
+    if (arrived || !recheck.empty())
+        wait = Sooner(wait, MsUntil(nextWeigh, now));
+    if (!unjudged.empty())
+        wait = Sooner(wait, sources.LaterWait(now));
+    for (const Watched& w : watched) {
+        if (w.pending)
+            return 0;
+    }
+    return wait;
+}
+
 void cMqWatchLoop::Run(zsock_t* pipe)
 {
     State& s = *mpState;
     // Its own name, so that a per-thread profile of the program (top -H,
     // /proc/<pid>/task) tells its time from the program's.
     (void)pthread_setname_np(pthread_self(), kMqWatchThreadName);
+    s.Open(pipe);
     zsock_signal(pipe, 0);
-    bool running = true;
+    // libzmq wakes a reader through its descriptor only once a read found
+    // nothing: one look at the pipe (and the gate, in Open) arms it.
+    bool running = s.Commands(pipe);
     int sampleWait = 0;
-    std::vector<zmq_pollitem_t> items;
     while (running) {
         Clock::time_point now = Clock::now();
-        // The arrivals are looked at no more often than kMqPeerCheckEvery:
-        // until then their descriptor stays out of the poll.
-        const bool weigh = s.WeighDue(now);
-        int wait = Sooner(s.NextRetryWait(now), sampleWait);
-        wait = weigh ? (s.recheck.empty() ? wait : 0) : Sooner(wait, MsUntil(s.nextWeigh, now));
-        items.clear();
-        items.push_back(zmq_pollitem_t{zsock_resolve(pipe), 0, ZMQ_POLLIN, 0});
-        for (const Watched& w : s.watched)
-            items.push_back(zmq_pollitem_t{zsock_resolve(w.monitor), 0, ZMQ_POLLIN, 0});
-        if (weigh)
-            items.push_back(zmq_pollitem_t{nullptr, s.arrivals.Fd(), ZMQ_POLLIN, 0});
-        if (zmq_poll(items.data(), static_cast<int>(items.size()), wait) < 0 && zmq_errno() == ETERM)
-            break;
+        const std::vector<uint64_t> keys = s.wakes.Wait(kReadyPerWait, s.Wait(now, sampleWait));
+        bool pipeReady = false;
+        bool gateReady = false;
+        s.Woken(keys, &pipeReady, &gateReady);
         now = Clock::now();
-        if (s.WeighDue(now))
+        if (s.WeighDue(now) && (s.arrived || !s.recheck.empty()))
             s.Weigh(now);
         for (Watched& w : s.watched) {
             for (const std::string& endpoint : s.GivenUp(&w, now))
                 s.hooks.abandoned(w.sock, endpoint);
         }
         sampleWait = s.WatchHeap(now);
-        // The monitors polled, in the order of the items; a stopped one goes.
-        for (size_t i = 0, item = 1; i < s.watched.size(); ++item) {
-            if ((items[item].revents & ZMQ_POLLIN) == 0 || s.Drain(&s.watched[i]) >= 0) {
-                // The owner's reads change what the publisher holds too.
-                s.GateListeners(&s.watched[i]);
-                ++i;
-                continue;
-            }
-            zsock_destroy(&s.watched[i].monitor);
-            s.watched.erase(s.watched.begin() + static_cast<long>(i));
-        }
-        if (items[0].revents & ZMQ_POLLIN)
-            running = s.Command(pipe);
+        // Questions first: their connections' starts are on the monitors
+        // already, and are read next.
+        if (gateReady || s.gate.Holding())
+            s.gate.Take();
+        s.DrainMonitors(s.gate.Holding(), now);
+        s.JudgeLater(now);
+        s.ReleaseHandshakes();
+        if (pipeReady)
+            running = s.Commands(pipe);
     }
     for (Watched& w : s.watched)
         zsock_destroy(&w.monitor);

@@ -1,17 +1,27 @@
 #pragma once
 // The drop watch's thread (MqDropWatch.h): reads the watched sockets'
-// monitors, weighs the publishers' TCP connections and keeps the program's
-// memory under its ceiling. Private to the messaging core.
+// monitors, judges each new connection of a publisher, weighs the
+// publishers' TCP connections and keeps the program's memory under its
+// ceiling. Private to the messaging core.
 //
-// What one pass costs is bounded whatever the number of connections, and
-// nothing here can hold libzmq back:
+// What one pass costs is bounded whatever the number of sockets and
+// connections, and nothing here can hold libzmq back:
+// - The thread sleeps in one wait on a set of descriptors (MqEpollSet.h):
+//   its command pipe, each monitor, the publishers' handshake gate and the
+//   publishers' TCP connections that received data. A pass looks only at
+//   what woke it: a program with many sockets pays nothing for the quiet
+//   ones.
 // - libzmq sends monitor events blocking, from its I/O thread, so a monitor
 //   whose queue filled would stop every connection of the program. The
 //   thread's end of each monitor queues without limit, and each pass reads
-//   up to kEventsPerPass of every monitor that has some: a burst is read
-//   over a few passes, never left to fill a queue.
+//   up to kEventsPerPass of a monitor: a burst is read over a few passes,
+//   never left to fill a queue.
+// - A publisher's new connection is judged by its ledger (MqPeerLedger.h)
+//   by its source (MqPeerSource.h) as its monitor reports it, and its
+//   handshake is held (MqHandshakeGate.h) until then: a refused one never
+//   files a subscription.
 // - A publisher's TCP connections are weighed (cMqPeerLedger::CheckRead)
-//   only when data arrived on them: an edge-triggered epoll set of their
+//   only when data arrived on them: an edge-triggered set of their
 //   descriptors wakes the thread, at most kWeighedPerPass connections a
 //   pass and one pass per kMqPeerCheckEvery. Idle subscribers, however
 //   many, cost nothing; a connection whose data past its budget still
@@ -65,7 +75,5 @@ public:
 
 private:
     struct State;
-    Logger*& mpLogger;
-    LogLevel_e& mLogLevel;
     std::unique_ptr<State> mpState;
 };

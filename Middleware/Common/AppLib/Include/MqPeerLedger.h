@@ -1,33 +1,52 @@
 #pragma once
-// What each connection of one publisher has made it hold: the bytes of the
-// subscriptions it sent and has not cancelled (a topic's length plus one
-// each), and of every other message it sent, which a subscriber never does.
-// libzmq keeps each subscription of a connection until the connection ends,
-// in a trie that costs tens of bytes per character and kilobytes per
-// branch, and bounds neither their number nor their sum; a connection past
-// kMqPeerBudget is dropped here, and the publisher's other subscribers keep
-// theirs.
+// What the connections of one publisher make it hold, and who may connect.
+//
+// Per connection: the bytes of the subscriptions it sent and has not
+// cancelled (a topic's length plus one each), and of every other message
+// it sent, which a subscriber never does. libzmq keeps each subscription
+// of a connection until the connection ends, in a trie that costs tens of
+// bytes per character and kilobytes per branch, and bounds neither their
+// number nor their sum; a connection past its budget is dropped here, and
+// the publisher's other subscribers keep theirs.
+//
+// Per source (MqPeerSource.h: a local process, or a remote host): each may
+// hold a share of the publisher's connections and subscriptions, and make
+// only so many new connections a second. A peer that crowds a publisher,
+// with connections that never speak, that subscribe nothing or that each
+// subscribe within their budget, fills its own share and is refused past
+// it; the unit's subscribers, other sources, are still served. Past the
+// publisher's own number of connections a newcomer is still served: a
+// connection that holds no subscription after kMqSubscribeGrace makes
+// room, or else the newest of the source that holds the most; a newcomer
+// whose own source holds as many as any is refused. A connection dropped
+// for its subscriptions keeps its source out for kMqSourcePenalty, so a
+// crowd that subscribes and is dropped over and over makes libzmq file
+// subscriptions once a second at most.
+//
+// A connection is judged (Accepted) before libzmq finishes its handshake:
+// the drop watch holds every publisher handshake until it has (MqDropWatch.h),
+// so a refused connection never files a subscription.
 //
 // The publisher's owner counts what it reads, but libzmq files
 // subscriptions before: inside any call on the socket, for as long as its
 // I/O thread keeps the connection's queue filled, which a flood on a loaded
 // machine keeps doing for thousands of subscriptions. So the drop watch
-// (MqDropWatch.h) also looks, beside the owner, at how many bytes libzmq
-// has read of each TCP connection (CheckRead): what it read since the
-// owner last read everything the socket held (Settle) is, but for
-// kMqPeerReadSlack, what libzmq filed unseen, and held plus that past the
-// budget and the slack drops the connection as the owner's count would.
-// IPC connections have no such byte count: there only the owner's count and
-// the program's memory ceiling (MqHeapCeiling.h) bound them.
+// also looks, beside the owner, at how many bytes libzmq has read of each
+// TCP connection (CheckRead): what it read since the owner last read
+// everything the socket held (Settle) is, but for kMqPeerReadSlack, what
+// libzmq filed unseen, and held plus that past a budget and the slack drops
+// the connection as the owner's count would. IPC connections have no such
+// byte count: there only the owner's count and the program's memory
+// ceiling (MqHeapCeiling.h) bound them.
 //
 // A connection is known by the descriptor libzmq reads it on, and that
 // descriptor's socket: a descriptor closed and given to a new connection
 // starts a new account. Dropping resets a TCP connection (what the kernel
 // still holds of it is thrown away, not read by libzmq) and shuts another
 // down, beneath libzmq, which then ends the connection as if the peer had
-// left (the peer may connect again, with a new account); it is logged at
-// the rate of outside input (LogSite.h), one gate for both counts. The
-// owner's calls and the watch's may come from two threads.
+// left (the peer connects again, and is judged anew); it is logged at the
+// rate of outside input (LogSite.h), one gate per reason. The owner's calls
+// and the watch's may come from two threads.
 
 #include "LogSite.h"
 
@@ -38,6 +57,7 @@
 #include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // The unit's subscribers send a publisher a few tens of topics of a few
 // tens of characters each (a SUB socket sends all of its subscriptions on
@@ -46,21 +66,31 @@
 // (a few hundred in a sanitizer's build), so a connection that reaches this
 // makes its publisher hold a few hundred kilobytes of trie at most.
 constexpr size_t kMqPeerBudget = 4 * 1024;
-// Each of the unit's publishers has a handful of subscribers. Many peers
-// each within its budget would still add up: 2 000 connections of 32 000
-// bytes of distinct topics each (within the 32 KiB a connection had then)
-// made a publisher hold over 500 MB and stopped its program. So one publisher serves at most kMqPublisherPeers
-// connections at once (a new one past that is ended as it comes), and all
-// its connections together may hold kMqPublisherBudget (a connection whose
-// subscriptions pass it is dropped): the subscribers that came first keep
-// theirs. While it serves that many, or its subscriptions reach that sum,
-// and for kMqPublisherGateHold after it dropped a connection for its
-// subscriptions, it takes no new TCP connection (MqWatchLoop.h): a crowd
-// that connects and subscribes over and over files its subscriptions once
-// a second at most.
-constexpr size_t kMqPublisherPeers = 32;
+// One source's share. The unit's largest source of one publisher is the
+// analysis card on Rackd's states port: ten programs on one address, a few
+// hundred bytes of subscriptions among them; a front panel holds at most
+// four connections of one publisher.
+constexpr size_t kMqSourcePeers = 32;
+constexpr size_t kMqSourceBudget = 8 * 1024;
+// New connections one source may make: this many at once, then so many a
+// second (a program starting, or its connections made again after a drop,
+// take a few at once).
+constexpr unsigned kMqSourceBurst = 16;
+constexpr unsigned kMqSourceConnectsPerSecond = 4;
+// All the sources together. The unit itself holds at most 28 connections
+// of one publisher (Rackd's states: the front panels, Loudd and the run's
+// state watch on its IPC endpoint, the card's programs, Audiocast and Rackd
+// itself on its TCP port); what libzmq keeps of each idle one is a few tens
+// of kilobytes.
+constexpr size_t kMqPublisherPeers = 128;
 constexpr size_t kMqPublisherBudget = 32 * 1024;
-constexpr auto kMqPublisherGateHold = std::chrono::seconds(1);
+// A subscriber of the unit subscribes as soon as it connects: one that
+// holds nothing this long after its connection came is the first to go
+// when room is needed.
+constexpr auto kMqSubscribeGrace = std::chrono::seconds(1);
+// How long a source whose connection was dropped for its subscriptions is
+// refused new ones.
+constexpr auto kMqSourcePenalty = std::chrono::seconds(1);
 // What libzmq may have read of a TCP connection beyond what its owner
 // counts of it: the handshake, two bytes of framing a message and the
 // cancellations on their way. A subscriber within its budget never sends
@@ -68,19 +98,41 @@ constexpr auto kMqPublisherGateHold = std::chrono::seconds(1);
 // on its connection than the budget and this.
 constexpr size_t kMqPeerReadSlack = 4 * 1024;
 
+// The limits of one publisher, the constants above unless a test sets others.
+struct MqPublisherShares
+{
+    size_t peerBudget = kMqPeerBudget;
+    size_t sourcePeers = kMqSourcePeers;
+    size_t sourceBudget = kMqSourceBudget;
+    size_t peers = kMqPublisherPeers;
+    size_t budget = kMqPublisherBudget;
+    unsigned sourceBurst = kMqSourceBurst;
+    unsigned sourcePerSecond = kMqSourceConnectsPerSecond;
+    std::chrono::steady_clock::duration grace = kMqSubscribeGrace;
+    std::chrono::steady_clock::duration penalty = kMqSourcePenalty;
+};
+
 class cMqPeerLedger
 {
 public:
     SITE_LOG_MEMBERS
+    using Clock = std::chrono::steady_clock;
 
     enum class eVerdict {
-        kKept,    // within the budget
-        kDropped, // past it: the connection was ended now
+        kKept,    // within the budgets
+        kDropped, // past one: the connection was ended now
         kIgnored, // no account: not a socket, or dropped before
     };
 
-    explicit cMqPeerLedger(size_t budget = kMqPeerBudget, size_t total = kMqPublisherBudget,
-                           size_t peers = kMqPublisherPeers);
+    // A newcomer's judgement: kDropped when it was refused; the connections
+    // ended to make room for it.
+    struct Admission
+    {
+        eVerdict verdict = eVerdict::kKept;
+        std::vector<int> evicted;
+    };
+
+    explicit cMqPeerLedger(MqPublisherShares shares = MqPublisherShares());
     cMqPeerLedger(const cMqPeerLedger&) = delete;
     cMqPeerLedger& operator=(const cMqPeerLedger&) = delete;
 
@@ -98,62 +150,99 @@ public:
     void Settle();
 
     // The watch's count (MqDropWatch.h). A new connection on fd whose socket
-    // has `inode`, the publisher having `open` connections with it: ended
-    // now (kDropped) when that is more than the publisher serves.
-    eVerdict Accepted(int fd, ino_t inode, size_t open);
+    // has `inode`, from `source` (MqPeerSource.h), at `now`: refused, or
+    // served, making room when the source or the publisher is full.
+    Admission Accepted(int fd, ino_t inode, const std::string& source, Clock::time_point now);
     // The connection on fd whose socket has `inode` ended: its account
-    // goes, and what it held no longer counts against the publisher's.
+    // goes, and what it held no longer counts against its source or the
+    // publisher.
     void Ended(int fd, ino_t inode);
     // The TCP connection on fd whose socket has `inode`: dropped when what it
     // holds and what libzmq read of it since the owner's last Settle exceed
-    // the budget and kMqPeerReadSlack, or the publisher's budget for all
-    // its connections and the slack. kIgnored for a descriptor that is no
-    // TCP socket. Two system calls; *again (when given) is set when data
-    // that would pass it still waits in the kernel: libzmq may read it
-    // without more arriving, so the connection is to be weighed again.
-    eVerdict CheckRead(int fd, ino_t inode, bool* again = nullptr);
-
-    // True when the publisher, having `open` connections, is to take no new
-    // one: it serves as many as it may, their subscriptions together (what
-    // the owner counted and what CheckRead last found libzmq read unseen)
-    // reached its budget, or it dropped a connection for its subscriptions
-    // less than kMqPublisherGateHold ago.
-    bool Full(size_t open) const;
+    // a budget (its own, its source's, the publisher's) and
+    // kMqPeerReadSlack. kIgnored for a descriptor that is no TCP socket. Two
+    // system calls; *again (when given) is set when data that would pass it
+    // still waits in the kernel: libzmq may read it without more arriving,
+    // so the connection is to be weighed again. *evicted (when given) gets
+    // another connection ended instead to keep the publisher's budget.
+    eVerdict CheckRead(int fd, ino_t inode, bool* again = nullptr, std::vector<int>* evicted = nullptr);
 
     // Bytes on the account of the connection on fd now (0 without one).
     size_t Held(int fd) const;
     // Bytes on the accounts of all the publisher's connections.
     size_t HeldByAll() const;
+    // Connections served now (judged and not ended), all of them or of one
+    // source.
+    size_t Served() const;
+    size_t ServedFrom(const std::string& source) const;
 
 private:
     struct Account
     {
         ino_t inode = 0;
         size_t bytes = 0;
-        uint64_t settled = 0; // libzmq's bytes read at the last Settle
-        size_t unseen = 0;    // read since, as CheckRead last found
-        bool counted = false; // charged since the last Settle
+        uint64_t settled = 0;  // libzmq's bytes read at the last Settle
+        size_t unseen = 0;     // read since, as CheckRead last found
+        bool counted = false;  // charged since the last Settle
         bool dropped = false;
+        bool served = false;   // counted among its source's and the publisher's
+        std::string source;    // empty until the watch judged it
+        Clock::time_point since{};
     };
+    struct Source
+    {
+        size_t served = 0;
+        size_t bytes = 0;
+        size_t unseen = 0;
+        double tokens = 0;
+        Clock::time_point refilled{};
+        Clock::time_point refusedUntil{};
+    };
+    enum class eLimit { kNone, kOwn, kSource, kPublisher };
 
     eVerdict Charge(int fd, size_t bytes, bool add);
     // fd's account, a new one when fd's socket is no longer the account's.
     Account& AccountOf(int fd, ino_t inode);
-    // Takes an account's bytes out of the publisher's sums (it ends or
-    // starts anew).
+    Source& SourceOf(const std::string& source, Clock::time_point now);
+    // Takes an account's bytes out of its source's and the publisher's sums
+    // (it ends or starts anew).
     void Forget(const Account& account);
+    void Unserve(Account* account);
+    void AddBytes(Account* account, size_t bytes);
     void SetUnseen(Account* account, size_t unseen);
+    // Why a newcomer of source s is refused now (null: it is not); takes
+    // one of the source's connections for the second.
+    const char* Refusal(Source* s, Clock::time_point now);
+    // The connection to end for a newcomer of `source`: one that holds
+    // nothing past the grace (of that source only when `ownSource`), or
+    // -1.
+    int Unproven(const std::string* ownSource, Clock::time_point now) const;
+    // The newest connection of the source serving the most, when that is
+    // more than `source` would with one more; -1 otherwise.
+    int NewestOfLargest(const std::string& source) const;
+    // Which budget the account passes: its own sum, its source's or the
+    // publisher's, each with `extra` bytes more, what libzmq read unseen
+    // counted when `unseenToo`, and `slack` allowed.
+    eLimit Passes(const Account& account, bool unseenToo, size_t extra, size_t slack) const;
+    // The connection to drop when `fd` takes the publisher past its budget:
+    // the newest of the source holding the most bytes, or fd itself.
+    int PublisherVictim(int fd) const;
     // Ends the connection on fd beneath libzmq; the peer's address, taken
     // before, for the line that says why.
     std::string Drop(int fd, Account* account);
+    // Drops fd for its subscriptions past `limit` and keeps its source out a
+    // while.
+    void DropForBytes(int fd, Account* account, eLimit limit);
+    void Evict(int fd, const char* why);
+    void ForgetIdleSources(Clock::time_point now);
 
-    size_t mBudget;
-    size_t mTotalBudget;
-    size_t mPeers;
+    MqPublisherShares mShares;
     mutable std::mutex mLock;
-    std::map<int, Account> mAccounts; // by descriptor
-    size_t mTotal = 0;                // the accounts' bytes together
-    size_t mUnseen = 0;               // the accounts' unseen bytes together
-    std::chrono::steady_clock::time_point mLastDrop{}; // for subscriptions
-    bool mbCounted = false;           // an account was charged since the last Settle
+    std::map<int, Account> mAccounts;          // by descriptor
+    std::map<std::string, Source> mSources;    // by source
+    size_t mTotal = 0;                         // the accounts' bytes together
+    size_t mUnseen = 0;                        // the accounts' unseen bytes together
+    size_t mServed = 0;                        // connections served
+    bool mbCounted = false;                    // an account was charged since the last Settle
+    Clock::time_point mSwept{};
 };

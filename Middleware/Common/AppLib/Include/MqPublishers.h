@@ -39,9 +39,17 @@ class cMqPeerLedger;
 // it sends.
 constexpr auto kMqServeEvery = std::chrono::milliseconds(100);
 constexpr auto kMqServeOnSendEvery = std::chrono::milliseconds(1);
-// What one serve reads at most: more than libzmq moves from one connection
-// at a time (ZMQ_RCVHWM, MqSock.h). What is left waits for the next serve.
-constexpr int kMqServeMessages = 4096;
+// What one serve reads at most: the thread's loop serves all its
+// publishers with kMqServeMessages among them, a send kMqServeOnSendMessages
+// (more than libzmq moves from one connection at a time, ZMQ_RCVHWM,
+// MqSock.h). What is left waits for the next serve, which then comes after
+// kMqServeAgainEvery: the thread's wake-ups stay short however much peers
+// send (a few hundred microseconds at most), and a backlog drains at tens of
+// thousands of messages a second, more than one source may make a publisher
+// read (MqPeerLedger.h).
+constexpr int kMqServeMessages = 512;
+constexpr int kMqServeOnSendMessages = 64;
+constexpr auto kMqServeAgainEvery = std::chrono::milliseconds(10);
 
 class cMqPublishers
 {
@@ -50,16 +58,18 @@ public:
     // thread from now on, until it is closed (MqCloseSock); null when it
     // cannot be made.
     static zsock_t* NewSock();
-    // Reads what waits on sock, a publisher made above, up to
-    // kMqServeMessages; nothing for another socket. The number of messages
-    // read; when that is all that waited, the ledger takes what libzmq read
-    // as seen (cMqPeerLedger::Settle). On the socket's thread.
-    static int Serve(zsock_t* sock);
-    // Serve, when kMqServeOnSendEvery has passed since the last time for
-    // sock; before each send.
+    // Reads what waits on sock, a publisher made above, up to `most`
+    // messages; nothing for another socket. The number of messages read;
+    // when that is all that waited, the ledger takes what libzmq read as
+    // seen (cMqPeerLedger::Settle). On the socket's thread.
+    static int Serve(zsock_t* sock, int most = kMqServeMessages);
+    // Serve, up to kMqServeOnSendMessages, when kMqServeOnSendEvery has
+    // passed since the last time for sock; before each send.
     static int ServeOnSend(zsock_t* sock);
-    // Serves the calling thread's publishers when kMqServeEvery has passed
-    // since the last time on this thread; the number of messages read.
+    // Serves the calling thread's publishers, kMqServeMessages among them,
+    // when kMqServeEvery has passed since the last time on this thread
+    // (kMqServeAgainEvery when that left messages waiting); the number of
+    // messages read.
     static int ServeOwn();
     // Publishers the calling thread serves (tests, diagnostics).
     static int OwnCount();

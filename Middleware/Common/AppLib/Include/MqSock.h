@@ -106,12 +106,21 @@ int64_t MqMaxMessageOf(int type, const char* endpoint = nullptr);
 // exit waits at most this long for a peer that stopped reading.
 constexpr int kMqCloseLingerMs = 200;
 
+// A publisher's handshakes name this domain, so that libzmq asks the drop
+// watch's handshake gate before it lets a new connection carry anything
+// (MqHandshakeGate.h), and a handshake not done within kMqHandshakeLimitMs
+// ends its connection: a peer that connects and never speaks holds its
+// place that long at most (libzmq's default is 30 s). The unit's
+// subscribers are done within milliseconds.
+constexpr const char* kMqHandshakeDomain = "mq-publisher";
+constexpr int kMqHandshakeLimitMs = 3000;
+
 // A new socket of ZeroMQ type ZMQ_PUB, ZMQ_XPUB, ZMQ_SUB or ZMQ_PUSH with its
 // type's default limits and kMqCloseLingerMs set; null for another type or
 // when it cannot be made. An XPUB socket is a publisher that hands every
 // subscription and unsubscription to its owner (ZMQ_XPUB_VERBOSER), who
-// must read them (MqPublishers.h), and queues kMqPublisherSendHwm
-// messages per subscriber.
+// must read them (MqPublishers.h), queues kMqPublisherSendHwm messages per
+// subscriber, and holds its handshakes as above.
 zsock_t* MqNewSock(int type);
 // Sets how many whole messages each connection of sock may queue: the
 // endpoint's queue limit (MqLimitsOf), or `receiveHwm` when it is 0 or more

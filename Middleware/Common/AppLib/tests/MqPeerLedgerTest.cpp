@@ -19,6 +19,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,12 +104,32 @@ private:
 };
 
 using Verdict = cMqPeerLedger::eVerdict;
+using Clock = cMqPeerLedger::Clock;
+
+// A publisher whose connections may each hold kBudget, the rest as the
+// unit's publishers unless a test sets it.
+MqPublisherShares Shares()
+{
+    MqPublisherShares shares;
+    shares.peerBudget = kBudget;
+    return shares;
+}
+
+// A connection judged by the ledger: from `source`, at `at`.
+Verdict Accept(cMqPeerLedger* ledger, const Pair& pair, const char* source, Clock::time_point at = Clock::now(),
+               std::vector<int>* evicted = nullptr)
+{
+    const cMqPeerLedger::Admission admission = ledger->Accepted(pair.ours, pair.Inode(), source, at);
+    if (evicted != nullptr)
+        *evicted = admission.evicted;
+    return admission.verdict;
+}
 
 TEST(MqPeerLedgerTest, AConnectionPastItsBudgetIsShutDownAndNoLongerCounted)
 {
     Pair pair;
     ASSERT_GE(pair.ours, 0);
-    cMqPeerLedger ledger(kBudget);
+    cMqPeerLedger ledger(Shares());
     // Ten subscriptions of 99 bytes (100 with their count) fill the budget.
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(ledger.Subscribed(pair.ours, 99), Verdict::kKept) << i;
@@ -124,7 +145,7 @@ TEST(MqPeerLedgerTest, CancellationsGiveTheirBytesBack)
 {
     Pair pair;
     ASSERT_GE(pair.ours, 0);
-    cMqPeerLedger ledger(kBudget);
+    cMqPeerLedger ledger(Shares());
     // A subscriber that subscribes and cancels for ever stays within it.
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(ledger.Subscribed(pair.ours, 499), Verdict::kKept) << i;
@@ -140,7 +161,7 @@ TEST(MqPeerLedgerTest, CancellationsGiveTheirBytesBack)
 
 TEST(MqPeerLedgerTest, ADescriptorGivenToANewConnectionStartsAFreshAccount)
 {
-    cMqPeerLedger ledger(kBudget);
+    cMqPeerLedger ledger(Shares());
     Pair first;
     ASSERT_GE(first.ours, 0);
     const int fd = first.ours;
@@ -156,7 +177,7 @@ TEST(MqPeerLedgerTest, ADescriptorGivenToANewConnectionStartsAFreshAccount)
 
 TEST(MqPeerLedgerTest, ADescriptorThatIsNoSocketIsNeverCounted)
 {
-    cMqPeerLedger ledger(kBudget);
+    cMqPeerLedger ledger(Shares());
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     EXPECT_EQ(ledger.Sent(fds[0], 2 * kBudget), Verdict::kIgnored);
@@ -174,7 +195,7 @@ TEST(MqPeerLedgerTest, WhatLibzmqReadUnseenCountsWithTheHoldingsOfATcpConnection
 {
     Pair pair(true);
     ASSERT_GE(pair.ours, 0);
-    cMqPeerLedger ledger(kBudget);
+    cMqPeerLedger ledger(Shares());
     const size_t limit = kBudget + kMqPeerReadSlack;
     ASSERT_TRUE(pair.Pass(2 * limit));
     EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kKept) << "waiting in the kernel";
@@ -198,7 +219,7 @@ TEST(MqPeerLedgerTest, TheOwnersSettleTakesWhatLibzmqReadAsSeen)
 {
     Pair pair(true);
     ASSERT_GE(pair.ours, 0);
-    cMqPeerLedger ledger(kBudget);
+    cMqPeerLedger ledger(Shares());
     for (int round = 0; round < 10; ++round) {
         ASSERT_TRUE(pair.PassRead(kMqPeerReadSlack)) << round;
         ASSERT_EQ(ledger.Subscribed(pair.ours, 99), Verdict::kKept) << round;
@@ -219,56 +240,174 @@ TEST(MqPeerLedgerTest, ALocalConnectionIsNotWeighedByWhatWasRead)
 {
     Pair pair;
     ASSERT_GE(pair.ours, 0);
-    cMqPeerLedger ledger(kBudget);
+    cMqPeerLedger ledger(Shares());
     ASSERT_TRUE(pair.PassRead(2 * (kBudget + kMqPeerReadSlack)));
     EXPECT_EQ(ledger.CheckRead(pair.ours, pair.Inode()), Verdict::kIgnored);
     EXPECT_FALSE(pair.PeerSeesEnd());
 }
 
-// All the connections of one publisher together: the one whose
-// subscriptions take the sum past the publisher's budget is dropped, the
-// others keep theirs, and an ended connection gives its share back. After
-// such a drop the publisher takes no new connection for a while.
-TEST(MqPeerLedgerTest, TheConnectionThatTakesThePublishersSumPastItsBudgetIsDropped)
+// The sources of one publisher, each with its share: a crowd of one source
+// fills its own and is refused past it, while every other source is still
+// served.
+TEST(MqPeerLedgerTest, ASourcePastItsShareOfConnectionsIsRefusedAndOthersAreServed)
 {
-    constexpr size_t kTotal = 2500;
-    cMqPeerLedger ledger(kBudget, kTotal, 8);
-    Pair a, b, c;
-    ASSERT_GE(c.ours, 0);
-    ASSERT_EQ(ledger.Subscribed(a.ours, 899), Verdict::kKept);
-    ASSERT_EQ(ledger.Subscribed(b.ours, 899), Verdict::kKept);
-    EXPECT_FALSE(ledger.Full(3));
-    EXPECT_EQ(ledger.Subscribed(c.ours, 899), Verdict::kDropped);
-    EXPECT_TRUE(c.PeerSeesEnd(kEndWaitMs));
-    EXPECT_FALSE(a.PeerSeesEnd());
-    EXPECT_FALSE(b.PeerSeesEnd());
-    EXPECT_EQ(ledger.HeldByAll(), 2700u) << "the dropped one's until it ends";
-    EXPECT_TRUE(ledger.Full(3));
-    ledger.Ended(c.ours, c.Inode());
-    EXPECT_EQ(ledger.HeldByAll(), 1800u);
-    EXPECT_TRUE(ledger.Full(2)) << "the drop holds the door closed a while";
-    std::this_thread::sleep_for(kMqPublisherGateHold);
-    EXPECT_FALSE(ledger.Full(2));
-    ledger.Ended(a.ours, a.Inode());
-    EXPECT_EQ(ledger.HeldByAll(), 900u);
+    MqPublisherShares shares = Shares();
+    shares.sourcePeers = 3;
+    shares.peers = 8;
+    cMqPeerLedger ledger(shares);
+    Pair crowd[4], unit;
+    ASSERT_GE(unit.ours, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(Accept(&ledger, crowd[i], "process 7"), Verdict::kKept) << i;
+        ASSERT_EQ(ledger.Subscribed(crowd[i].ours, 9), Verdict::kKept) << i;
+    }
+    EXPECT_EQ(Accept(&ledger, crowd[3], "process 7"), Verdict::kDropped);
+    EXPECT_TRUE(crowd[3].PeerSeesEnd(kEndWaitMs));
+    EXPECT_EQ(Accept(&ledger, unit, "process 9"), Verdict::kKept);
+    EXPECT_FALSE(unit.PeerSeesEnd());
+    EXPECT_EQ(ledger.ServedFrom("process 7"), 3u);
+    EXPECT_EQ(ledger.Served(), 4u);
+    // One of the crowd leaves: its place is its source's again.
+    ledger.Ended(crowd[0].ours, crowd[0].Inode());
+    Pair again;
+    EXPECT_EQ(Accept(&ledger, again, "process 7"), Verdict::kKept);
 }
 
-// A publisher serves a bounded number of connections: one past it is ended
-// as it comes, without holding the door closed longer than it is full.
-TEST(MqPeerLedgerTest, AConnectionPastThePublishersNumberIsEndedAsItComes)
+// A connection that holds no subscription past the grace is the first to
+// make room, in its own source when that is full, and in the publisher when
+// it is; one within the grace, or holding subscriptions, is not (a full
+// publisher then makes room in the largest source, a full source refuses).
+TEST(MqPeerLedgerTest, AConnectionThatSubscribedNothingMakesRoomForANewcomer)
 {
-    cMqPeerLedger ledger(kBudget, kBudget * 10, 2);
-    Pair a, b, c;
-    ASSERT_GE(c.ours, 0);
-    EXPECT_EQ(ledger.Accepted(a.ours, a.Inode(), 1), Verdict::kKept);
-    EXPECT_FALSE(ledger.Full(1));
-    EXPECT_EQ(ledger.Accepted(b.ours, b.Inode(), 2), Verdict::kKept);
-    EXPECT_TRUE(ledger.Full(2));
-    EXPECT_EQ(ledger.Accepted(c.ours, c.Inode(), 3), Verdict::kDropped);
+    struct Case
+    {
+        const char* name;
+        bool sourceFull;      // else the publisher is full, the newcomer of another source
+        bool subscribedFirst; // the oldest held one has subscribed meanwhile
+        Clock::duration after;
+        int evicted; // which of the two held goes (-1: none, the newcomer is refused)
+    };
+    const Case cases[] = {
+        {"source full, within the grace", true, false, std::chrono::milliseconds(10), -1},
+        {"source full, past the grace: the oldest", true, false, std::chrono::seconds(2), 0},
+        {"source full, past the grace: one that subscribed stays", true, true, std::chrono::seconds(2), 1},
+        {"source full, past the grace, both subscribed", true, true, std::chrono::seconds(2), -1},
+        {"publisher full, within the grace: the newest of the largest", false, false, std::chrono::milliseconds(10), 1},
+        {"publisher full, past the grace: the oldest", false, false, std::chrono::seconds(2), 0},
+        {"publisher full, past the grace: one that subscribed stays", false, true, std::chrono::seconds(2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MqPublisherShares shares = Shares();
+        shares.sourcePeers = c.sourceFull ? 2 : 8;
+        shares.peers = c.sourceFull ? 8 : 2;
+        cMqPeerLedger ledger(shares);
+        const Clock::time_point start = Clock::now();
+        Pair held[2], newcomer;
+        ASSERT_GE(newcomer.ours, 0);
+        ASSERT_EQ(Accept(&ledger, held[0], "process 7", start), Verdict::kKept);
+        ASSERT_EQ(Accept(&ledger, held[1], "process 7", start + std::chrono::milliseconds(1)), Verdict::kKept);
+        if (c.subscribedFirst) {
+            ASSERT_EQ(ledger.Subscribed(held[0].ours, 9), Verdict::kKept);
+        }
+        if (c.subscribedFirst && c.evicted == -1) {
+            ASSERT_EQ(ledger.Subscribed(held[1].ours, 9), Verdict::kKept);
+        }
+        std::vector<int> evicted;
+        const Verdict verdict =
+            Accept(&ledger, newcomer, c.sourceFull ? "process 7" : "process 9", start + c.after, &evicted);
+        const bool served = c.evicted >= 0;
+        EXPECT_EQ(verdict, served ? Verdict::kKept : Verdict::kDropped);
+        EXPECT_EQ(newcomer.PeerSeesEnd(served ? 0 : kEndWaitMs), !served);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(held[i].PeerSeesEnd(i == c.evicted ? kEndWaitMs : 0), i == c.evicted) << i;
+        EXPECT_EQ(evicted, served ? std::vector<int>{held[c.evicted].ours} : std::vector<int>());
+    }
+}
+
+// A full publisher whose connections all subscribed: a newcomer ends the
+// newest connection of the source that holds the most, unless its own
+// source holds as many as any.
+TEST(MqPeerLedgerTest, AFullPublisherEndsTheNewestOfTheLargestSourceForANewcomer)
+{
+    MqPublisherShares shares = Shares();
+    shares.peers = 4;
+    cMqPeerLedger ledger(shares);
+    const Clock::time_point start = Clock::now();
+    Pair crowd[3], unit, newcomer, crowdNewcomer;
+    ASSERT_GE(crowdNewcomer.ours, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(Accept(&ledger, crowd[i], "host 169.254.2.3", start + std::chrono::milliseconds(i)), Verdict::kKept);
+        ASSERT_EQ(ledger.Subscribed(crowd[i].ours, 9), Verdict::kKept);
+    }
+    ASSERT_EQ(Accept(&ledger, unit, "process 9", start), Verdict::kKept);
+    ASSERT_EQ(ledger.Subscribed(unit.ours, 9), Verdict::kKept);
+    EXPECT_EQ(Accept(&ledger, newcomer, "process 10", start + std::chrono::milliseconds(5)), Verdict::kKept);
+    EXPECT_TRUE(crowd[2].PeerSeesEnd(kEndWaitMs)) << "the newest of the largest source";
+    EXPECT_FALSE(crowd[0].PeerSeesEnd());
+    EXPECT_FALSE(unit.PeerSeesEnd());
+    // Two each now: one of those sources is refused, not made room for.
+    ledger.Ended(crowd[2].ours, crowd[2].Inode());
+    EXPECT_EQ(Accept(&ledger, crowdNewcomer, "host 169.254.2.3", start + std::chrono::milliseconds(6)),
+              Verdict::kDropped);
+    EXPECT_EQ(ledger.Served(), 4u);
+}
+
+// A source gets a burst of new connections, then so many a second, whether
+// it was served or refused.
+TEST(MqPeerLedgerTest, ASourceThatConnectsFasterThanItsRateIsRefused)
+{
+    MqPublisherShares shares = Shares();
+    shares.sourceBurst = 2;
+    shares.sourcePerSecond = 1;
+    cMqPeerLedger ledger(shares);
+    const Clock::time_point start = Clock::now();
+    Pair pairs[5];
+    ASSERT_GE(pairs[4].ours, 0);
+    EXPECT_EQ(Accept(&ledger, pairs[0], "process 7", start), Verdict::kKept);
+    EXPECT_EQ(Accept(&ledger, pairs[1], "process 7", start), Verdict::kKept);
+    EXPECT_EQ(Accept(&ledger, pairs[2], "process 7", start + std::chrono::milliseconds(500)), Verdict::kDropped);
+    EXPECT_EQ(Accept(&ledger, pairs[3], "process 8", start + std::chrono::milliseconds(500)), Verdict::kKept)
+        << "another source has its own";
+    EXPECT_EQ(Accept(&ledger, pairs[4], "process 7", start + std::chrono::milliseconds(1600)), Verdict::kKept);
+}
+
+// All the connections of one source, and of the publisher, together: the
+// connection that takes its source past the source's budget is dropped and
+// keeps its source out a while; one that takes the publisher past its
+// budget makes the source holding the most lose its newest connection. The
+// others keep theirs, and an ended connection gives its share back.
+TEST(MqPeerLedgerTest, SubscriptionsPastASourcesOrThePublishersBudgetDropTheLargestHolder)
+{
+    MqPublisherShares shares = Shares();
+    shares.sourceBudget = 1500;
+    shares.budget = 2500;
+    shares.penalty = std::chrono::milliseconds(200);
+    cMqPeerLedger ledger(shares);
+    Pair a, b, c, d, late;
+    ASSERT_GE(late.ours, 0);
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(Accept(&ledger, a, "process 7", start), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, b, "process 7", start + std::chrono::milliseconds(1)), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, c, "process 8", start + std::chrono::milliseconds(2)), Verdict::kKept);
+    ASSERT_EQ(ledger.Subscribed(a.ours, 899), Verdict::kKept);
+    EXPECT_EQ(ledger.Subscribed(b.ours, 899), Verdict::kDropped) << "its source past 1500";
+    EXPECT_TRUE(b.PeerSeesEnd(kEndWaitMs));
+    EXPECT_FALSE(a.PeerSeesEnd());
+    EXPECT_EQ(Accept(&ledger, late, "process 7", Clock::now()), Verdict::kDropped) << "kept out a while";
+    ledger.Ended(b.ours, b.Inode());
+    EXPECT_EQ(ledger.HeldByAll(), 900u);
+    // The publisher's budget: process 8 grows past process 7 and takes the
+    // sum past 2500; its own connection is the newest of the largest.
+    ASSERT_EQ(ledger.Subscribed(c.ours, 999), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, d, "process 9", Clock::now()), Verdict::kKept);
+    EXPECT_EQ(ledger.Subscribed(d.ours, 699), Verdict::kKept) << "c goes, the largest holder";
     EXPECT_TRUE(c.PeerSeesEnd(kEndWaitMs));
     EXPECT_FALSE(a.PeerSeesEnd());
-    EXPECT_FALSE(b.PeerSeesEnd());
-    EXPECT_FALSE(ledger.Full(1)) << "a refusal is no drop for subscriptions";
+    EXPECT_FALSE(d.PeerSeesEnd());
+    std::this_thread::sleep_for(shares.penalty);
+    Pair later;
+    EXPECT_EQ(Accept(&ledger, later, "process 7", Clock::now()), Verdict::kKept);
 }
 
 // Data that would take a TCP connection past its budget but still waits in
@@ -278,7 +417,7 @@ TEST(MqPeerLedgerTest, DataPastTheBudgetStillInTheKernelAsksForAnotherLook)
 {
     Pair pair(true);
     ASSERT_GE(pair.ours, 0);
-    cMqPeerLedger ledger(kBudget);
+    cMqPeerLedger ledger(Shares());
     const size_t limit = kBudget + kMqPeerReadSlack;
     bool again = false;
     ASSERT_TRUE(pair.Pass(limit / 2));

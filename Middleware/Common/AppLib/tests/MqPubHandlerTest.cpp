@@ -394,18 +394,21 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
 // nothing meanwhile: libzmq frees each ended connection only when the
 // socket's owner calls it, which its thread's loop does every
 // kMqServeEvery. Held meanwhile: what a tenth of a second of such peers
-// leaves.
+// leaves. Past its source's burst the peer is refused in its handshake
+// (MqPeerLedger.h), which holds nothing either.
 TEST_F(MqPubHandlerTest, ConnectionsThatEndAreFreedByTheLoopOfAPublisherThatSendsNothing)
 {
     mSock = MqPubHandler::BindMqOverIpc("quiet.ipc", nullptr);
     ASSERT_NE(mSock, nullptr);
     EXPECT_EQ(cMqPublishers::OwnCount(), 1);
     const size_t before = MqHeapInUse();
+    unsigned taken = 0;
     for (int i = 0; i < 300; ++i) {
         testsupport::cRawZmtpSubscriber peer;
-        ASSERT_TRUE(peer.Connect(MqIpcEndpoint("quiet.ipc"), Millis(5000))) << i;
+        taken += peer.Connect(MqIpcEndpoint("quiet.ipc"), Millis(1000)) ? 1 : 0;
         (void)cMqPublishers::ServeOwn();
     }
+    EXPECT_GE(taken, kMqSourceBurst);
     EXPECT_TRUE(testsupport::WaitUntil(
         [&] {
             (void)cMqPublishers::ServeOwn();

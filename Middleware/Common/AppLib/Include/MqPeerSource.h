@@ -1,0 +1,54 @@
+#pragma once
+// Who is at the other end of a publisher's connection. A publisher gives
+// each source a share of what it serves (MqPeerLedger.h), so that one peer
+// that crowds it, however many connections it makes, cannot shut the unit's
+// own subscribers out. Private to the messaging core.
+//
+// - An IPC peer is its process: the kernel keeps the credentials of the
+//   process that connected.
+// - A TCP peer on this host is its process too: the kernel's socket table
+//   names the peer's own socket (its inode), and the processes' descriptor
+//   tables name that socket's owner. Reading those tables costs one
+//   readlink per descriptor of the host, so they are read at most every
+//   kScanEvery; a connection accepted since the last reading whose owner is
+//   not known yet is told at the next one (kLater).
+// - A TCP peer on another host is its address: the other board's programs
+//   share one source, and are told apart from a local crowd.
+// A peer whose owner cannot be found (it has already gone, or its
+// descriptors cannot be read) is its address as well.
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <unordered_map>
+
+class cMqPeerSource
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // How often at most the descriptor tables are read.
+    static constexpr auto kScanEvery = std::chrono::milliseconds(100);
+
+    enum class eTold {
+        kTold,  // *source is set
+        kLater, // a local TCP peer whose owner is read at the next scan
+    };
+
+    // The source of the connection on fd: "process <pid>" or "host
+    // <address>" ("host ?" for a socket that names no peer).
+    eTold Tell(int fd, Clock::time_point now, std::string* source);
+    // Milliseconds until a connection told kLater can be told (0 when it
+    // can now); -1 when none was.
+    int LaterWait(Clock::time_point now) const;
+
+private:
+    eTold TellLocalTcp(ino_t peerSocket, const std::string& address, Clock::time_point now, std::string* source);
+    // Reads every process's descriptor table: socket inode -> its owner.
+    void Scan(Clock::time_point now);
+
+    std::unordered_map<ino_t, pid_t> mOwners;
+    Clock::time_point mScanned{};
+    bool mbScanned = false;
+    bool mbLater = false; // a connection waits for the next scan
+};

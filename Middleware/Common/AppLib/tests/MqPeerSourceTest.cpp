@@ -1,0 +1,168 @@
+// Who is at the other end of a connection, with real peers: processes of
+// their own that connect to a listener of this one, over a local socket
+// and over TCP on the loopback.
+
+#include "MqPeerSource.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = cMqPeerSource::Clock;
+using Told = cMqPeerSource::eTold;
+
+// A listener of this process, local (an abstract name) or TCP on the
+// loopback.
+class cListener
+{
+public:
+    explicit cListener(bool tcp) : mTcp(tcp), mFd(socket(tcp ? AF_INET : AF_UNIX, SOCK_STREAM, 0))
+    {
+        if (mTcp) {
+            mIn.sin_family = AF_INET;
+            mIn.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t size = sizeof mIn;
+            mbOk = bind(mFd, Address(), size) == 0 && listen(mFd, 8) == 0 && getsockname(mFd, Address(), &size) == 0;
+        } else {
+            mUn.sun_family = AF_UNIX;
+            const std::string name = "mq-peer-source-test-" + std::to_string(getpid());
+            std::memcpy(mUn.sun_path + 1, name.data(), name.size());
+            mUnSize = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            mbOk = bind(mFd, Address(), mUnSize) == 0 && listen(mFd, 8) == 0;
+        }
+    }
+    ~cListener() { close(mFd); }
+    bool Ok() const { return mbOk; }
+
+    // A process of its own that connects, then waits to be killed (or
+    // leaves at once); its pid.
+    pid_t Peer(bool leaveAtOnce = false)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = socket(mTcp ? AF_INET : AF_UNIX, SOCK_STREAM, 0);
+            const bool connected = connect(fd, Address(), mTcp ? sizeof mIn : mUnSize) == 0;
+            if (!leaveAtOnce)
+                pause();
+            _exit(connected ? 0 : 1);
+        }
+        return pid;
+    }
+    // The next connection, waiting for it a while; -1 without one.
+    int Accept()
+    {
+        pollfd p{mFd, POLLIN, 0};
+        return poll(&p, 1, 5000) == 1 ? accept(mFd, nullptr, nullptr) : -1;
+    }
+
+private:
+    sockaddr* Address() { return mTcp ? reinterpret_cast<sockaddr*>(&mIn) : reinterpret_cast<sockaddr*>(&mUn); }
+
+    bool mTcp;
+    int mFd;
+    bool mbOk = false;
+    sockaddr_in mIn{};
+    sockaddr_un mUn{};
+    socklen_t mUnSize = 0;
+};
+
+void Reap(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string ProcessSource(pid_t pid)
+{
+    return "process " + std::to_string(pid);
+}
+
+TEST(MqPeerSourceTest, APeerOnThisHostIsItsProcessOverALocalSocketAndOverTcp)
+{
+    for (const bool tcp : {false, true}) {
+        SCOPED_TRACE(tcp ? "TCP" : "local socket");
+        cListener listener(tcp);
+        ASSERT_TRUE(listener.Ok());
+        cMqPeerSource sources;
+        const pid_t first = listener.Peer();
+        const pid_t second = listener.Peer();
+        const int a = listener.Accept();
+        const int b = listener.Accept();
+        ASSERT_GE(b, 0);
+        std::string told[2];
+        EXPECT_EQ(sources.Tell(a, Clock::now(), &told[0]), Told::kTold);
+        // The second TCP peer was in the first reading of the descriptor
+        // tables too.
+        EXPECT_EQ(sources.Tell(b, Clock::now(), &told[1]), Told::kTold);
+        // The two connections came in either order.
+        EXPECT_TRUE((told[0] == ProcessSource(first) && told[1] == ProcessSource(second)) ||
+                    (told[0] == ProcessSource(second) && told[1] == ProcessSource(first)))
+            << told[0] << ", " << told[1] << " for " << first << " and " << second;
+        close(a);
+        close(b);
+        Reap(first);
+        Reap(second);
+    }
+}
+
+// A TCP peer that came after the last reading of the descriptor tables is
+// told at the next one, no sooner than kScanEvery after it.
+TEST(MqPeerSourceTest, ALocalTcpPeerNewerThanTheLastReadingIsToldAtTheNext)
+{
+    cListener listener(true);
+    ASSERT_TRUE(listener.Ok());
+    cMqPeerSource sources;
+    const pid_t first = listener.Peer();
+    const int a = listener.Accept();
+    std::string told;
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(sources.Tell(a, start, &told), Told::kTold);
+    EXPECT_EQ(sources.LaterWait(start), -1) << "none waits";
+    const pid_t second = listener.Peer();
+    const int b = listener.Accept();
+    ASSERT_GE(b, 0);
+    const Clock::time_point soon = start + std::chrono::milliseconds(10);
+    EXPECT_EQ(sources.Tell(b, soon, &told), Told::kLater);
+    EXPECT_EQ(sources.LaterWait(soon), 90);
+    const Clock::time_point due = start + cMqPeerSource::kScanEvery;
+    EXPECT_EQ(sources.LaterWait(due), 0);
+    ASSERT_EQ(sources.Tell(b, due, &told), Told::kTold);
+    EXPECT_EQ(told, ProcessSource(second));
+    EXPECT_EQ(sources.LaterWait(due), -1);
+    close(a);
+    close(b);
+    Reap(first);
+    Reap(second);
+}
+
+// A TCP peer whose socket is gone (its process left) is its address.
+TEST(MqPeerSourceTest, ATcpPeerWithoutASocketOfThisHostIsItsAddress)
+{
+    cListener listener(true);
+    ASSERT_TRUE(listener.Ok());
+    const pid_t peer = listener.Peer(true);
+    ASSERT_EQ(waitpid(peer, nullptr, 0), peer);
+    const int fd = listener.Accept();
+    ASSERT_GE(fd, 0);
+    cMqPeerSource sources;
+    std::string told;
+    ASSERT_EQ(sources.Tell(fd, Clock::now(), &told), Told::kTold);
+    EXPECT_EQ(told, "host 127.0.0.1");
+    close(fd);
+}
+
+} // namespace
