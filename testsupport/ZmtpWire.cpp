@@ -105,6 +105,12 @@ void cZmtpWire::Close()
     mFd = -1;
 }
 
+bool cZmtpWire::Ended(int fd)
+{
+    pollfd p{fd, POLLRDHUP, 0};
+    return fd < 0 || (poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
+}
+
 bool cZmtpWire::Start(int fd, Millis timeout)
 {
     Close();

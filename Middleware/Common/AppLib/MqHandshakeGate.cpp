@@ -69,18 +69,40 @@ void cMqHandshakeGate::Take()
     void* handle = zsock_resolve(mpSock);
     for (std::vector<std::string> frames; !(frames = NextMessage(handle)).empty();) {
         if (frames.size() > kRequestFrame)
-            mHeld.push_back(Question{frames[0], frames[kRequestFrame]});
+            mHeld.push_back(Question{frames[0], frames[kRequestFrame], kNoHorizon});
     }
 }
 
-void cMqHandshakeGate::Release()
+bool cMqHandshakeGate::Unsettled() const
+{
+    for (const Question& q : mHeld) {
+        if (q.horizon == kNoHorizon)
+            return true;
+    }
+    return false;
+}
+
+void cMqHandshakeGate::SetHorizon(uint64_t started)
+{
+    for (Question& q : mHeld) {
+        if (q.horizon == kNoHorizon)
+            q.horizon = started;
+    }
+}
+
+void cMqHandshakeGate::Release(uint64_t judged)
 {
     void* handle = mpSock != nullptr ? zsock_resolve(mpSock) : nullptr;
-    for (const Question& q : mHeld) {
+    for (auto it = mHeld.begin(); it != mHeld.end();) {
+        if (it->horizon == kNoHorizon || it->horizon > judged) {
+            ++it;
+            continue;
+        }
         // A session that has gone meanwhile drops its answer unread.
-        (void)(SendFrame(handle, q.route, true) && SendFrame(handle, "", true) && SendFrame(handle, "1.0", true) &&
-               SendFrame(handle, q.request, true) && SendFrame(handle, "200", true) && SendFrame(handle, "OK", true) &&
-               SendFrame(handle, "", true) && SendFrame(handle, "", false));
+        (void)(SendFrame(handle, it->route, true) && SendFrame(handle, "", true) &&
+               SendFrame(handle, "1.0", true) && SendFrame(handle, it->request, true) &&
+               SendFrame(handle, "200", true) && SendFrame(handle, "OK", true) && SendFrame(handle, "", true) &&
+               SendFrame(handle, "", false));
+        it = mHeld.erase(it);
     }
-    mHeld.clear();
 }

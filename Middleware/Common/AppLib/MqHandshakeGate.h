@@ -5,17 +5,22 @@
 // libzmq asks the handler bound on inproc://zeromq.zap.01 of its context
 // (ZAP) before it finishes the handshake of a connection to a socket that
 // names a handshake domain, which the core's publishers do (MqSock.h); the
-// connection carries nothing to its socket before the answer. The watch
-// reads a connection's start from the publisher's monitor before libzmq can
-// ask (the listener reports it as it accepts), so once the watch has read
-// every monitor and judged every connection, each question waiting here is
-// about a connection already served or already cut: the answer lets it on,
-// and a cut one ends in its handshake without filing a subscription.
+// connection carries nothing to its socket before the answer. A question
+// does not say which connection it is about, but libzmq reports each
+// connection's start on the publisher's monitor before it can ask (the
+// listener reports it as it accepts). So once the watch has read every
+// monitor after a question came, the question's connection is among those
+// started so far: its horizon, in the watch's count of connections started.
+// Once every connection up to the horizon is judged, the question is about
+// one already served or already cut: the answer lets it on, and a cut one
+// ends in its handshake without filing a subscription. Connections that
+// start later, however many, hold no earlier question back.
 //
 // Without this handler (another holds the address, or no watch runs)
 // libzmq finishes handshakes unasked, and a refused connection may file
 // what it sent before its cut.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,16 +41,24 @@ public:
     zsock_t* Socket() const { return mpSock; }
     // Takes the questions waiting now, without waiting.
     void Take();
-    // True while questions taken wait for an answer.
+    // True while questions taken wait for an answer; Unsettled while one of
+    // them has no horizon yet.
     bool Holding() const { return !mHeld.empty(); }
-    // Answers every question taken: the handshake goes on.
-    void Release();
+    bool Unsettled() const;
+    // Every monitor was read to its end, `started` connections having
+    // started so far: the questions taken before have their horizon.
+    void SetHorizon(uint64_t started);
+    // Answers the questions whose horizon is at most `judged` (every
+    // connection up to that count was judged): their handshakes go on.
+    void Release(uint64_t judged);
 
 private:
+    static constexpr uint64_t kNoHorizon = UINT64_MAX;
     struct Question
     {
         std::string route;   // the asking session, as the handler's socket names it
         std::string request; // its request's number
+        uint64_t horizon;
     };
     zsock_t* mpSock = nullptr;
     std::vector<Question> mHeld;

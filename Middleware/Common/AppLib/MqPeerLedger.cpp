@@ -1,6 +1,7 @@
 #include "MqPeerLedger.h"
 
 #include "LogText.h"
+#include "MqPeerSource.h"
 #include "MqSock.h"
 
 #include <arpa/inet.h>
@@ -193,7 +194,12 @@ std::string cMqPeerLedger::Drop(int fd, Account* account)
 void cMqPeerLedger::DropForBytes(int fd, Account* account, eLimit limit)
 {
     const std::string peer = Drop(fd, account);
-    SourceOf(account->source, Clock::now()).refusedUntil = Clock::now() + mShares.penalty;
+    const Clock::time_point now = Clock::now();
+    Source& source = SourceOf(account->source, now);
+    const bool again = source.penalty != Clock::duration::zero() && now - source.dropped < kMqSourcePenaltyMemory;
+    source.penalty = again ? std::min<Clock::duration>(2 * source.penalty, kMqSourcePenaltyMost) : mShares.penalty;
+    source.dropped = now;
+    source.refusedUntil = now + source.penalty;
     const size_t budget = limit == eLimit::kOwn      ? mShares.peerBudget
                           : limit == eLimit::kSource ? mShares.sourceBudget
                                                      : mShares.budget;
@@ -388,7 +394,8 @@ cMqPeerLedger::Admission cMqPeerLedger::Accepted(int fd, ino_t inode, const std:
     const char* why = Refusal(&s, now);
     int victim = -1;
     const char* room = nullptr;
-    if (why == nullptr && s.served >= mShares.sourcePeers) {
+    const size_t share = cMqPeerSource::IsProcess(source) ? mShares.processPeers : mShares.hostPeers;
+    if (why == nullptr && s.served >= share) {
         victim = Unproven(&source, now);
         room = "it subscribed nothing, and its source holds as many connections as one may";
         why = victim == -1 ? "its source holds as many connections of a publisher as one may" : nullptr;
@@ -416,6 +423,7 @@ cMqPeerLedger::Admission cMqPeerLedger::Accepted(int fd, ino_t inode, const std:
     account.served = true;
     ++s.served;
     ++mServed;
+
     ForgetIdleSources(now);
     return result;
 }
@@ -432,6 +440,7 @@ void cMqPeerLedger::ForgetIdleSources(Clock::time_point now)
     for (auto it = mSources.begin(); it != mSources.end();) {
         const Source& s = it->second;
         const bool idle = s.served == 0 && s.bytes == 0 && s.unseen == 0 && now >= s.refusedUntil &&
+                          now - s.dropped >= kMqSourcePenaltyMemory &&
                           now - s.refilled >= back;
         it = idle && std::none_of(mAccounts.begin(), mAccounts.end(),
                                   [&](const auto& a) { return a.second.source == it->first; })

@@ -191,7 +191,7 @@ cMqPeerSource::eTold cMqPeerSource::TellLocalTcp(ino_t peerSocket, const std::st
 {
     auto owner = mOwners.find(peerSocket);
     if (owner == mOwners.end()) {
-        if (mbScanned && now - mScanned < kScanEvery) {
+        if (mbScanned && now < mNextScan) {
             mbLater = true;
             return eTold::kLater;
         }
@@ -202,26 +202,32 @@ cMqPeerSource::eTold cMqPeerSource::TellLocalTcp(ino_t peerSocket, const std::st
     return eTold::kTold;
 }
 
+bool cMqPeerSource::IsProcess(const std::string& source)
+{
+    return source.compare(0, std::strlen(kProcess), kProcess) == 0;
+}
+
 int cMqPeerSource::LaterWait(Clock::time_point now) const
 {
     if (!mbLater)
         return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(mScanned + kScanEvery - now);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(mNextScan - now);
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
 void cMqPeerSource::Scan(Clock::time_point now)
 {
     mOwners.clear();
-    mScanned = now;
     mbScanned = true;
     mbLater = false;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr)
-        return;
-    while (const dirent* entry = readdir(proc)) {
-        if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
-            ScanProcess(dirfd(proc), entry->d_name, &mOwners);
+    const Clock::time_point began = Clock::now();
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* entry = readdir(proc)) {
+            if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
+                ScanProcess(dirfd(proc), entry->d_name, &mOwners);
+        }
+        closedir(proc);
     }
-    closedir(proc);
+    const Clock::duration gap = 5 * (Clock::now() - began);
+    mNextScan = now + std::clamp<Clock::duration>(gap, kScanGapLeast, kScanEvery);
 }

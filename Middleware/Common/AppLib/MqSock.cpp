@@ -129,7 +129,7 @@ zsock_t* MqNewSock(int type)
     // from, for the owner's count per connection (MqPublishers.h).
     if (sock != nullptr && type == ZMQ_XPUB &&
         !(SetInt(sock, ZMQ_XPUB_VERBOSER, 1) && SetInt(sock, ZMQ_SNDHWM, kMqPublisherSendHwm) &&
-          SetInt(sock, ZMQ_HANDSHAKE_IVL, kMqHandshakeLimitMs) &&
+          SetInt(sock, ZMQ_HANDSHAKE_IVL, kMqHandshakeLimitMs) && SetInt(sock, ZMQ_BACKLOG, kMqListenBacklog) &&
           zmq_setsockopt(zsock_resolve(sock), ZMQ_ZAP_DOMAIN, kMqHandshakeDomain, std::strlen(kMqHandshakeDomain)) ==
               0))
         zsock_destroy(&sock);

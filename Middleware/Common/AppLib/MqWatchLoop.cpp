@@ -53,12 +53,22 @@ struct Watched
     std::set<int> weighed;                          // its open TCP connections
 };
 
-// A publisher's new connection whose source is told later (MqPeerSource.h).
+// A publisher's new connection waiting for its judgement.
 struct Unjudged
 {
     zsock_t* sock;
     int fd;
     ino_t inode;
+    bool later = false; // its source is told at the next reading of the descriptor tables
+};
+
+// A publisher's connection refused and cut beneath libzmq whose end libzmq
+// has not reported yet.
+struct Refused
+{
+    zsock_t* sock;
+    int fd;
+    Clock::time_point at;
 };
 
 // The wake set's keys: the command pipe, the handshake gate, the set of
@@ -70,6 +80,14 @@ constexpr uint64_t kFirstMonitorKey = 3;
 // Members reported ready by one wait: the pipe, the gate, the arrivals and
 // the monitors; one not reported in a wait is in the next.
 constexpr int kReadyPerWait = 64;
+// A publisher's monitor is read to its end each pass (a held handshake
+// waits for every connection that started before it to be judged, however
+// many more start meanwhile): reading an event costs a fraction of what
+// libzmq spent on the connection it reports, so the end comes. The bound
+// only keeps a pass finite. Its connections are judged (MqPeerSource.h,
+// MqPeerLedger.h) at most kJudgedPerPass a pass.
+constexpr int kPublisherEventsPerPass = 1 << 16;
+constexpr int kJudgedPerPass = 256;
 
 // One monitor event (libzmq's first layout: a frame of a 16-bit event and
 // a 32-bit value, then the address).
@@ -173,7 +191,11 @@ struct cMqWatchLoop::State
     Clock::time_point nextWeigh{};
     cMqHandshakeGate gate;
     cMqPeerSource sources;
-    std::vector<Unjudged> unjudged;
+    std::map<uint64_t, Unjudged> unjudged;                 // by number among the connections started
+    std::map<uint64_t, Refused> refused;                   // refused, until their end is reported
+    std::map<std::pair<zsock_t*, int>, uint64_t> numbers; // of those, by socket and descriptor
+    uint64_t started = 0;                                  // publisher connections started so far
+    bool judgeMore = false;                                // a pass left judgeable ones
 
     cMqHeapCeiling ceiling;
     std::atomic<uint64_t>& samples;  // the instance's count of samples taken
@@ -195,10 +217,10 @@ struct cMqWatchLoop::State
     int Drain(Watched* w, Clock::time_point now);
     bool Handle(Watched* w, const Event& e, Clock::time_point now);
     bool Track(Watched* w, const Event& e, Clock::time_point now);
-    void Judge(Watched* w, int fd, ino_t inode, Clock::time_point now);
-    void Admit(Watched* w, int fd, ino_t inode, const std::string& source, Clock::time_point now);
-    void JudgeLater(Clock::time_point now);
-    void ReleaseHandshakes();
+    void Admit(Watched* w, uint64_t number, const Unjudged& u, const std::string& source, Clock::time_point now);
+    void Unqueue(zsock_t* sock, int fd);
+    void JudgeQueued(Clock::time_point now);
+    void ReleaseHandshakes(Clock::time_point now);
     Watched* Find(zsock_t* sock);
     void Report(Watched* w, const std::string& address);
     void Follow(Watched* w, uint16_t event, const std::string& address);
@@ -345,8 +367,11 @@ bool cMqWatchLoop::State::Track(Watched* w, const Event& e, Clock::time_point no
     if ((e.event == ZMQ_EVENT_CONNECTED || e.event == ZMQ_EVENT_ACCEPTED) && MqSocketInode(fd, &inode)) {
         w->open[fd] = inode;
         w->shut.erase(fd);
-        if (w->ledger != nullptr && e.event == ZMQ_EVENT_ACCEPTED)
-            Judge(w, fd, inode, now);
+        if (w->ledger != nullptr && e.event == ZMQ_EVENT_ACCEPTED) {
+            Unqueue(w->sock, fd);
+            unjudged.emplace(++started, Unjudged{w->sock, fd, inode, false});
+            numbers[{w->sock, fd}] = started;
+        }
     }
     if (e.event != ZMQ_EVENT_DISCONNECTED)
         return false;
@@ -356,33 +381,38 @@ bool cMqWatchLoop::State::Track(Watched* w, const Event& e, Clock::time_point no
             w->ledger->Ended(fd, open->second);
         w->open.erase(open);
     }
-    unjudged.erase(std::remove_if(unjudged.begin(), unjudged.end(),
-                                  [&](const Unjudged& u) { return u.sock == w->sock && u.fd == fd; }),
-                   unjudged.end());
+    Unqueue(w->sock, fd);
     w->weighed.erase(fd);
     recheck.erase(fd);
     lastEnd = now;
     return w->shut.erase(fd) != 0;
 }
 
-// A publisher's new connection: judged now when its source is known, else
-// once it is (its handshake waits meanwhile).
-void cMqWatchLoop::State::Judge(Watched* w, int fd, ino_t inode, Clock::time_point now)
+void cMqWatchLoop::State::Unqueue(zsock_t* sock, int fd)
 {
-    std::string source;
-    if (sources.Tell(fd, now, &source) == cMqPeerSource::eTold::kLater)
-        unjudged.push_back(Unjudged{w->sock, fd, inode});
-    else
-        Admit(w, fd, inode, source, now);
+    const auto number = numbers.find({sock, fd});
+    if (number == numbers.end())
+        return;
+    unjudged.erase(number->second);
+    refused.erase(number->second);
+    numbers.erase(number);
 }
 
-void cMqWatchLoop::State::Admit(Watched* w, int fd, ino_t inode, const std::string& source, Clock::time_point now)
+// Judges connection `number`. A refused one is cut beneath libzmq, which
+// may still be finishing its handshake: until its end is reported, no
+// question up to it is answered (a cut connection let on would be given
+// to its publisher, whose owner would then take its end).
+void cMqWatchLoop::State::Admit(Watched* w, uint64_t number, const Unjudged& u, const std::string& source,
+                                Clock::time_point now)
 {
-    const cMqPeerLedger::Admission admission = w->ledger->Accepted(fd, inode, source, now);
+    const int fd = u.fd;
+    const cMqPeerLedger::Admission admission = w->ledger->Accepted(fd, u.inode, source, now);
     for (int evicted : admission.evicted)
         w->shut.insert(evicted);
     if (admission.verdict == cMqPeerLedger::eVerdict::kDropped) {
         w->shut.insert(fd);
+        refused.emplace(number, Refused{w->sock, fd, now});
+        numbers[{w->sock, fd}] = number;
         return;
     }
     // Only TCP tells how much libzmq read.
@@ -395,18 +425,38 @@ void cMqWatchLoop::State::Admit(Watched* w, int fd, ino_t inode, const std::stri
     }
 }
 
-// The connections whose source waited for the next reading of the
-// descriptor tables, once it is due.
-void cMqWatchLoop::State::JudgeLater(Clock::time_point now)
+// Judges the publishers' new connections in the order they started, up to
+// kJudgedPerPass: each whose source can be told now (a local TCP peer's may
+// wait for the next reading of the descriptor tables, MqPeerSource.h).
+void cMqWatchLoop::State::JudgeQueued(Clock::time_point now)
 {
-    if (unjudged.empty() || sources.LaterWait(now) != 0)
-        return;
-    std::vector<Unjudged> waiting;
-    waiting.swap(unjudged);
-    for (const Unjudged& u : waiting) {
-        // Still the same connection: one that ended left the list.
-        if (Watched* w = Find(u.sock))
-            Judge(w, u.fd, u.inode, now);
+    int judged = 0;
+    judgeMore = false;
+    const bool scanDue = sources.LaterWait(now) <= 0;
+    for (auto it = unjudged.begin(); it != unjudged.end();) {
+        if (judged == kJudgedPerPass) {
+            judgeMore = true;
+            return;
+        }
+        Unjudged& u = it->second;
+        Watched* w = Find(u.sock);
+        std::string source;
+        if (w != nullptr && u.later && !scanDue) {
+            ++it;
+            continue;
+        }
+        if (w != nullptr && sources.Tell(u.fd, now, &source) == cMqPeerSource::eTold::kLater) {
+            u.later = true;
+            ++it;
+            continue;
+        }
+        const Unjudged taken = u;
+        const uint64_t number = it->first;
+        numbers.erase({taken.sock, taken.fd});
+        it = unjudged.erase(it);
+        ++judged;
+        if (w != nullptr)
+            Admit(w, number, taken, source, now);
     }
 }
 
@@ -419,18 +469,36 @@ Watched* cMqWatchLoop::State::Find(zsock_t* sock)
     return nullptr;
 }
 
-// Lets every handshake held so far go on, once each of their connections was
-// judged: every publisher's monitor has been read to its end since they
-// were taken, and no connection waits for its source.
-void cMqWatchLoop::State::ReleaseHandshakes()
+// Lets the handshakes held go on whose connections were judged, and those
+// refused among them ended (MqHandshakeGate.h): a question taken before
+// every publisher's monitor was read to its end gets its horizon now.
+// libzmq ends a refused connection's handshake within kMqHandshakeLimitMs
+// at the latest, so a refusal older than that holds nothing back.
+void cMqWatchLoop::State::ReleaseHandshakes(Clock::time_point now)
 {
-    if (!gate.Holding() || !unjudged.empty())
-        return;
-    for (const Watched& w : watched) {
-        if (w.ledger != nullptr && w.pending)
-            return;
+    for (auto it = refused.begin(); it != refused.end();) {
+        if (now - it->second.at < std::chrono::milliseconds(kMqHandshakeLimitMs)) {
+            ++it;
+            continue;
+        }
+        numbers.erase({it->second.sock, it->second.fd});
+        it = refused.erase(it);
     }
-    gate.Release();
+    if (!gate.Holding())
+        return;
+    const bool read = std::none_of(watched.begin(), watched.end(),
+                                   [](const Watched& w) { return w.ledger != nullptr && w.pending; });
+    if (read)
+        gate.SetHorizon(started);
+    uint64_t judged = started;
+    if (!unjudged.empty())
+        judged = std::min(judged, unjudged.begin()->first - 1);
+    if (!refused.empty())
+        judged = std::min(judged, refused.begin()->first - 1);
+    gate.Release(judged);
+    // The answers went out on the gate's socket, which may have taken the
+    // wake of questions that came meanwhile: they are taken now.
+    gate.Take();
 }
 
 // Handles one event; false when the monitor has stopped.
@@ -444,17 +512,19 @@ bool cMqWatchLoop::State::Handle(Watched* w, const Event& e, Clock::time_point n
     return e.event != ZMQ_EVENT_MONITOR_STOPPED;
 }
 
-// Reads up to kEventsPerPass events of w's monitor, and notes whether more
-// may wait: the number read, -1 when the monitor stopped.
+// Reads w's monitor, up to kEventsPerPass events (a publisher's to its
+// end), and notes whether more may wait: the number read, -1 when the
+// monitor stopped.
 int cMqWatchLoop::State::Drain(Watched* w, Clock::time_point now)
 {
+    const int most = w->ledger != nullptr ? kPublisherEventsPerPass : kEventsPerPass;
     Event e;
     int read = 0;
-    for (; read < kEventsPerPass && NextEvent(w->monitor, &e); ++read) {
+    for (; read < most && NextEvent(w->monitor, &e); ++read) {
         if (!Handle(w, e, now))
             return -1;
     }
-    w->pending = read == kEventsPerPass;
+    w->pending = read == most;
     return read;
 }
 
@@ -634,6 +704,10 @@ int cMqWatchLoop::State::Wait(Clock::time_point now, int sampleWait) const
     int wait = Sooner(NextRetryWait(now), sampleWait);
     if (arrived || !recheck.empty())
         wait = Sooner(wait, MsUntil(nextWeigh, now));
+    if (judgeMore || gate.Unsettled())
+        return 0;
+    if (!refused.empty() && gate.Holding())
+        wait = Sooner(wait, MsUntil(refused.begin()->second.at + std::chrono::milliseconds(kMqHandshakeLimitMs), now));
     if (!unjudged.empty())
         wait = Sooner(wait, sources.LaterWait(now));
     for (const Watched& w : watched) {
@@ -674,8 +748,8 @@ void cMqWatchLoop::Run(zsock_t* pipe)
         if (gateReady || s.gate.Holding())
             s.gate.Take();
         s.DrainMonitors(s.gate.Holding(), now);
-        s.JudgeLater(now);
-        s.ReleaseHandshakes();
+        s.JudgeQueued(now);
+        s.ReleaseHandshakes(now);
         if (pipeReady)
             running = s.Commands(pipe);
     }

@@ -27,6 +27,8 @@ public:
     // timeout; false otherwise.
     bool Connect(const std::string& endpoint, Millis timeout);
     bool IsConnected() const { return mWire.IsOpen(); }
+    // Whether the publisher has ended the connection (or none is open).
+    bool Ended() const { return mWire.Ended(); }
     void Close() { mWire.Close(); }
 
     // Writes wait while the program does not read, for up to 20 s. They are

@@ -36,6 +36,10 @@ public:
     bool Start(int fd, Millis timeout);
     bool IsOpen() const { return mFd >= 0; }
     void Close();
+    // Whether the other end has ended the connection on fd (or none is
+    // open), without reading what it sent.
+    static bool Ended(int fd);
+    bool Ended() const { return Ended(mFd); }
 
     // Frames in order; with `more`, the last is marked "more" too, so the
     // message goes on with the next write.

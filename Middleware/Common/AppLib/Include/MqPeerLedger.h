@@ -66,17 +66,22 @@
 // (a few hundred in a sanitizer's build), so a connection that reaches this
 // makes its publisher hold a few hundred kilobytes of trie at most.
 constexpr size_t kMqPeerBudget = 4 * 1024;
-// One source's share. The unit's largest source of one publisher is the
-// analysis card on Rackd's states port: ten programs on one address, a few
-// hundred bytes of subscriptions among them; a front panel holds at most
-// four connections of one publisher.
-constexpr size_t kMqSourcePeers = 32;
+// One source's share. A local process of the unit holds at most four
+// connections of one publisher (a front panel on Rackd's states); a remote
+// host, the analysis card on Rackd's states port, ten (its programs on one
+// address), with a few hundred bytes of subscriptions among them. A
+// process's share also bounds what it can make libzmq file before the
+// owner counts it (its connections' budgets together): every connection
+// that ends makes the owner walk all the publisher's subscriptions
+// (libzmq 4.3.4's trie), so a crowd must not grow them unseen.
+constexpr size_t kMqProcessPeers = 8;
+constexpr size_t kMqHostPeers = 32;
 constexpr size_t kMqSourceBudget = 8 * 1024;
 // New connections one source may make: this many at once, then so many a
 // second (a program starting, or its connections made again after a drop,
-// take a few at once).
+// take a few at once; a remote host's programs starting together ten).
 constexpr unsigned kMqSourceBurst = 16;
-constexpr unsigned kMqSourceConnectsPerSecond = 4;
+constexpr unsigned kMqSourceConnectsPerSecond = 2;
 // All the sources together. The unit itself holds at most 28 connections
 // of one publisher (Rackd's states: the front panels, Loudd and the run's
 // state watch on its IPC endpoint, the card's programs, Audiocast and Rackd
@@ -89,8 +94,13 @@ constexpr size_t kMqPublisherBudget = 32 * 1024;
 // when room is needed.
 constexpr auto kMqSubscribeGrace = std::chrono::seconds(1);
 // How long a source whose connection was dropped for its subscriptions is
-// refused new ones.
+// refused new ones: twice as long for each drop within kMqSourcePenaltyMemory
+// of the one before, up to kMqSourcePenaltyMost. The unit's subscribers are
+// never dropped for their subscriptions; a crowd that subscribes past its
+// budget over and over comes back ever more seldom.
 constexpr auto kMqSourcePenalty = std::chrono::seconds(1);
+constexpr auto kMqSourcePenaltyMost = std::chrono::seconds(8);
+constexpr auto kMqSourcePenaltyMemory = std::chrono::seconds(30);
 // What libzmq may have read of a TCP connection beyond what its owner
 // counts of it: the handshake, two bytes of framing a message and the
 // cancellations on their way. A subscriber within its budget never sends
@@ -102,7 +112,8 @@ constexpr size_t kMqPeerReadSlack = 4 * 1024;
 struct MqPublisherShares
 {
     size_t peerBudget = kMqPeerBudget;
-    size_t sourcePeers = kMqSourcePeers;
+    size_t processPeers = kMqProcessPeers;
+    size_t hostPeers = kMqHostPeers;
     size_t sourceBudget = kMqSourceBudget;
     size_t peers = kMqPublisherPeers;
     size_t budget = kMqPublisherBudget;
@@ -197,6 +208,8 @@ private:
         double tokens = 0;
         Clock::time_point refilled{};
         Clock::time_point refusedUntil{};
+        Clock::duration penalty{};   // the last one
+        Clock::time_point dropped{}; // the last drop for subscriptions
     };
     enum class eLimit { kNone, kOwn, kSource, kPublisher };
 

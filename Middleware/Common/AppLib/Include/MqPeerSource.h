@@ -9,9 +9,12 @@
 // - A TCP peer on this host is its process too: the kernel's socket table
 //   names the peer's own socket (its inode), and the processes' descriptor
 //   tables name that socket's owner. Reading those tables costs one
-//   readlink per descriptor of the host, so they are read at most every
-//   kScanEvery; a connection accepted since the last reading whose owner is
-//   not known yet is told at the next one (kLater).
+//   readlink per descriptor of the host, so they are read again only after
+//   five times as long as the last reading took (a fifth of the caller's
+//   time at most), between kScanGapLeast and kScanEvery apart; a
+//   connection accepted since the last reading whose owner is not known yet
+//   is told at the next one (kLater). A crowd that connects as fast as it
+//   can waits so for tens of milliseconds, with its connections.
 // - A TCP peer on another host is its address: the other board's programs
 //   share one source, and are told apart from a local crowd.
 // A peer whose owner cannot be found (it has already gone, or its
@@ -27,7 +30,9 @@ class cMqPeerSource
 public:
     using Clock = std::chrono::steady_clock;
 
-    // How often at most the descriptor tables are read.
+    // The least and the most time between two readings of the descriptor
+    // tables.
+    static constexpr auto kScanGapLeast = std::chrono::milliseconds(10);
     static constexpr auto kScanEvery = std::chrono::milliseconds(100);
 
     enum class eTold {
@@ -41,6 +46,8 @@ public:
     // Milliseconds until a connection told kLater can be told (0 when it
     // can now); -1 when none was.
     int LaterWait(Clock::time_point now) const;
+    // Whether a source told is a process (else a host).
+    static bool IsProcess(const std::string& source);
 
 private:
     eTold TellLocalTcp(ino_t peerSocket, const std::string& address, Clock::time_point now, std::string* source);
@@ -48,7 +55,7 @@ private:
     void Scan(Clock::time_point now);
 
     std::unordered_map<ino_t, pid_t> mOwners;
-    Clock::time_point mScanned{};
+    Clock::time_point mNextScan{}; // the next reading may come then
     bool mbScanned = false;
     bool mbLater = false; // a connection waits for the next scan
 };

@@ -114,6 +114,11 @@ constexpr int kMqCloseLingerMs = 200;
 // subscribers are done within milliseconds.
 constexpr const char* kMqHandshakeDomain = "mq-publisher";
 constexpr int kMqHandshakeLimitMs = 3000;
+// Connections a publisher's listener lets wait to be accepted (libzmq's
+// default is 100, the kernel's ceiling net.core.somaxconn): a crowd whose
+// connections are refused as fast as libzmq accepts them should still leave
+// a newcomer of the unit room in the queue.
+constexpr int kMqListenBacklog = 1024;
 
 // A new socket of ZeroMQ type ZMQ_PUB, ZMQ_XPUB, ZMQ_SUB or ZMQ_PUSH with its
 // type's default limits and kMqCloseLingerMs set; null for another type or

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,31 +247,42 @@ TEST(MqPeerLedgerTest, ALocalConnectionIsNotWeighedByWhatWasRead)
     EXPECT_FALSE(pair.PeerSeesEnd());
 }
 
-// The sources of one publisher, each with its share: a crowd of one source
-// fills its own and is refused past it, while every other source is still
-// served.
+// The sources of one publisher, each with its share (a local process's
+// smaller than a remote host's): a crowd of one source fills its own and is
+// refused past it, while every other source is still served.
 TEST(MqPeerLedgerTest, ASourcePastItsShareOfConnectionsIsRefusedAndOthersAreServed)
 {
-    MqPublisherShares shares = Shares();
-    shares.sourcePeers = 3;
-    shares.peers = 8;
-    cMqPeerLedger ledger(shares);
-    Pair crowd[4], unit;
-    ASSERT_GE(unit.ours, 0);
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(Accept(&ledger, crowd[i], "process 7"), Verdict::kKept) << i;
-        ASSERT_EQ(ledger.Subscribed(crowd[i].ours, 9), Verdict::kKept) << i;
+    struct Case
+    {
+        const char* crowd;
+        size_t share;
+    };
+    for (const Case& c : {Case{"process 7", 3}, Case{"host 169.254.2.3", 5}}) {
+        SCOPED_TRACE(c.crowd);
+        MqPublisherShares shares = Shares();
+        shares.processPeers = 3;
+        shares.hostPeers = 5;
+        shares.peers = 8;
+        cMqPeerLedger ledger(shares);
+        std::vector<std::unique_ptr<Pair>> crowd;
+        for (size_t i = 0; i < c.share; ++i) {
+            crowd.push_back(std::make_unique<Pair>());
+            ASSERT_EQ(Accept(&ledger, *crowd.back(), c.crowd), Verdict::kKept) << i;
+            ASSERT_EQ(ledger.Subscribed(crowd.back()->ours, 9), Verdict::kKept) << i;
+        }
+        Pair past, unit;
+        ASSERT_GE(unit.ours, 0);
+        EXPECT_EQ(Accept(&ledger, past, c.crowd), Verdict::kDropped);
+        EXPECT_TRUE(past.PeerSeesEnd(kEndWaitMs));
+        EXPECT_EQ(Accept(&ledger, unit, "process 9"), Verdict::kKept);
+        EXPECT_FALSE(unit.PeerSeesEnd());
+        EXPECT_EQ(ledger.ServedFrom(c.crowd), c.share);
+        EXPECT_EQ(ledger.Served(), c.share + 1);
+        // One of the crowd leaves: its place is its source's again.
+        ledger.Ended(crowd[0]->ours, crowd[0]->Inode());
+        Pair again;
+        EXPECT_EQ(Accept(&ledger, again, c.crowd), Verdict::kKept);
     }
-    EXPECT_EQ(Accept(&ledger, crowd[3], "process 7"), Verdict::kDropped);
-    EXPECT_TRUE(crowd[3].PeerSeesEnd(kEndWaitMs));
-    EXPECT_EQ(Accept(&ledger, unit, "process 9"), Verdict::kKept);
-    EXPECT_FALSE(unit.PeerSeesEnd());
-    EXPECT_EQ(ledger.ServedFrom("process 7"), 3u);
-    EXPECT_EQ(ledger.Served(), 4u);
-    // One of the crowd leaves: its place is its source's again.
-    ledger.Ended(crowd[0].ours, crowd[0].Inode());
-    Pair again;
-    EXPECT_EQ(Accept(&ledger, again, "process 7"), Verdict::kKept);
 }
 
 // A connection that holds no subscription past the grace is the first to
@@ -299,7 +311,7 @@ TEST(MqPeerLedgerTest, AConnectionThatSubscribedNothingMakesRoomForANewcomer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MqPublisherShares shares = Shares();
-        shares.sourcePeers = c.sourceFull ? 2 : 8;
+        shares.processPeers = c.sourceFull ? 2 : 8;
         shares.peers = c.sourceFull ? 8 : 2;
         cMqPeerLedger ledger(shares);
         const Clock::time_point start = Clock::now();
@@ -374,7 +386,7 @@ TEST(MqPeerLedgerTest, ASourceThatConnectsFasterThanItsRateIsRefused)
 
 // All the connections of one source, and of the publisher, together: the
 // connection that takes its source past the source's budget is dropped and
-// keeps its source out a while; one that takes the publisher past its
+// keeps its source out a while, longer for each drop soon after another; one that takes the publisher past its
 // budget makes the source holding the most lose its newest connection. The
 // others keep theirs, and an ended connection gives its share back.
 TEST(MqPeerLedgerTest, SubscriptionsPastASourcesOrThePublishersBudgetDropTheLargestHolder)
@@ -408,6 +420,13 @@ TEST(MqPeerLedgerTest, SubscriptionsPastASourcesOrThePublishersBudgetDropTheLarg
     std::this_thread::sleep_for(shares.penalty);
     Pair later;
     EXPECT_EQ(Accept(&ledger, later, "process 7", Clock::now()), Verdict::kKept);
+    // Dropped again soon after: kept out twice as long.
+    EXPECT_EQ(ledger.Subscribed(later.ours, 899), Verdict::kDropped);
+    std::this_thread::sleep_for(shares.penalty * 3 / 2);
+    Pair tooSoon, afterIt;
+    EXPECT_EQ(Accept(&ledger, tooSoon, "process 7", Clock::now()), Verdict::kDropped);
+    std::this_thread::sleep_for(shares.penalty);
+    EXPECT_EQ(Accept(&ledger, afterIt, "process 7", Clock::now()), Verdict::kKept);
 }
 
 // Data that would take a TCP connection past its budget but still waits in

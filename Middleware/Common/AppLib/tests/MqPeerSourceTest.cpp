@@ -120,7 +120,7 @@ TEST(MqPeerSourceTest, APeerOnThisHostIsItsProcessOverALocalSocketAndOverTcp)
 }
 
 // A TCP peer that came after the last reading of the descriptor tables is
-// told at the next one, no sooner than kScanEvery after it.
+// told at the next one, kScanGapLeast to kScanEvery after it.
 TEST(MqPeerSourceTest, ALocalTcpPeerNewerThanTheLastReadingIsToldAtTheNext)
 {
     cListener listener(true);
@@ -135,10 +135,11 @@ TEST(MqPeerSourceTest, ALocalTcpPeerNewerThanTheLastReadingIsToldAtTheNext)
     const pid_t second = listener.Peer();
     const int b = listener.Accept();
     ASSERT_GE(b, 0);
-    const Clock::time_point soon = start + std::chrono::milliseconds(10);
-    EXPECT_EQ(sources.Tell(b, soon, &told), Told::kLater);
-    EXPECT_EQ(sources.LaterWait(soon), 90);
-    const Clock::time_point due = start + cMqPeerSource::kScanEvery;
+    EXPECT_EQ(sources.Tell(b, start, &told), Told::kLater);
+    const int wait = sources.LaterWait(start);
+    EXPECT_GE(wait, cMqPeerSource::kScanGapLeast.count());
+    EXPECT_LE(wait, cMqPeerSource::kScanEvery.count());
+    const Clock::time_point due = start + std::chrono::milliseconds(wait);
     EXPECT_EQ(sources.LaterWait(due), 0);
     ASSERT_EQ(sources.Tell(b, due, &told), Told::kTold);
     EXPECT_EQ(told, ProcessSource(second));

@@ -1,0 +1,176 @@
+// A crowd on one of Rackd's states endpoints, its local one (the front
+// panels' and Loudd's) or its TCP port (the analysis card's programs'),
+// from three local processes at once: connections that never speak, that
+// finish their handshake and subscribe nothing, and that each subscribe
+// within a connection's budget, each process trying to hold 200 of them and
+// trying again 100 ms after each one Rackd refused or ended (as a libzmq
+// subscriber connects again). While the crowd holds, a real Loudd started
+// then is served: Rackd's loudness cluster reaches it. Loudd of meter set 0
+// says so; of meter set 1 it takes the cluster silently, and the kernel's
+// count of what its TCP connection to Rackd received shows the cluster's
+// documents past the handshake.
+// Each crowd holds only its own share of the publisher, so the unit's own
+// subscribers, other sources, are served whatever the crowd holds; the
+// time from Loudd's start to its first cluster is printed against the goal
+// of two seconds.
+
+#include "RackdProcessFixture.h"
+
+#include "testsupport/Process.h"
+#include "testsupport/TcpReceived.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testsupport;
+using Clock = std::chrono::steady_clock;
+
+// Loudd of meter set 0 takes Rackd's states on its local endpoint, of meter
+// set 1 on its TCP port (where the analysis card's programs take them); the
+// main board measures meter set 1 when no analysis card is fitted.
+struct Endpoint_t
+{
+    const char* name;
+    bool tcp;
+    int meterSet;
+};
+
+void PrintTo(const Endpoint_t& e, std::ostream* out)
+{
+    *out << e.name;
+}
+
+// The crowd's kinds of connection (peer-crowd's --kind).
+const char* const kKinds[] = {"silent", "idle", "subscribed"};
+
+// The option card's type on the board's identity lines for a card that is
+// not the analysis card (cOptionCard::kAoipCard): the main board measures
+// meter set 1 then.
+constexpr int kNoAnalysisCard = 0;
+
+// What Rackd's side of a connection's handshake sends (its greeting and its
+// READY command): a connection that received more took a document.
+constexpr long kHandshakeBytes = 64 + 40;
+
+// The goal from a subscriber's start to its first state, and the bound a
+// sanitizer build on two loaded cores is held to (it starts Loudd slower).
+constexpr Millis kServedGoal{2000};
+constexpr Millis kServedBound{2000};
+constexpr Millis kServedBoundSanitized{5000};
+
+bool ReleasePrograms()
+{
+    const char* dir = std::getenv("UNIT_PROGRAM_BUILD_DIR");
+    return dir != nullptr && *dir != '\0';
+}
+
+class RackdCrowdProcessTest : public cRackdProcessTest, public ::testing::WithParamInterface<Endpoint_t>
+{
+protected:
+    void TearDown() override
+    {
+        for (auto& crowd : mCrowds)
+            (void)crowd->Stop(Millis(5000));
+        if (mLoudd.Pid() > 0)
+            (void)mLoudd.Stop(Millis(5000));
+        cRackdProcessTest::TearDown();
+    }
+
+    std::string Endpoint() const { return GetParam().tcp ? StatesTcp() : StatesIpc(); }
+
+    // One crowd of each kind, each until Rackd has pushed it back (ended or
+    // refused connections of it): each holds all it may.
+    void StartCrowds()
+    {
+        for (const char* kind : kKinds) {
+            mCrowds.push_back(std::make_unique<cProcess>());
+            ASSERT_TRUE(mCrowds.back()->Start({PEER_CROWD_PROGRAM, "--connect", Endpoint(), "--kind", kind, "--count",
+                                               "200", "--retry-ms", "100", "--seconds", "300"}))
+                << mCrowds.back()->StartError();
+        }
+        for (auto& crowd : mCrowds)
+            EXPECT_TRUE(WaitUntil([&] { return PushedBack(crowd->Stdout()); }, kTimeout))
+                << "the crowd was never pushed back\n" << crowd->Describe() << rackd.Describe();
+    }
+
+    // Whether the last of peer-crowd's lines counts connections made, and
+    // ended or refused.
+    static bool PushedBack(const std::string& out)
+    {
+        const size_t at = out.rfind("peer-crowd: ");
+        long made = 0, ended = 0, refused = 0;
+        return at != std::string::npos &&
+               std::sscanf(out.c_str() + at, "peer-crowd: made %ld, ended %ld, refused %ld", &made, &ended,
+                           &refused) == 3 &&
+               made > 0 && ended + refused > 0;
+    }
+
+    // Loudd of the row's meter set, started now; the time until it took a
+    // cluster, Rackd being asked for one again and again.
+    Millis StartLouddUntilServed()
+    {
+        const int set = GetParam().meterSet;
+        const Clock::time_point started = Clock::now();
+        EXPECT_TRUE(mLoudd.Start({LOUDD_PROGRAM, "-m", std::to_string(set)})) << mLoudd.StartError();
+        int cluster = 3;
+        const bool served = ResendUntil(
+            [&] {
+                cluster = cluster == 3 ? 4 : 3;
+                (void)peers.appServer.PublishJson("AppSetLoudnessCluster",
+                                                  R"({"ClusterId":)" + std::to_string(cluster) + R"(,"MeterSet":)" +
+                                                      std::to_string(set) +
+                                                      R"(,"CmdTS":11,"UserID":4,"OriginFromFp":false})");
+            },
+            [&] { return Took(set); }, kTimeout, Millis(200));
+        EXPECT_TRUE(served) << "Loudd never took a cluster\n" << mLoudd.Describe() << rackd.Describe();
+        return std::chrono::duration_cast<Millis>(Clock::now() - started);
+    }
+
+    // Whether Loudd took a cluster: meter set 0 prints it; meter set 1's
+    // connection to Rackd's TCP port received documents.
+    bool Took(int meterSet)
+    {
+        if (meterSet == 0)
+            return mLoudd.Stdout().find("Cluster ") != std::string::npos;
+        return TcpBytesReceived(mLoudd.Pid(), mqnames::kHwmStatesPort) > kHandshakeBytes;
+    }
+
+    std::vector<std::unique_ptr<cProcess>> mCrowds;
+    cProcess mLoudd;
+};
+
+TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointIsServed)
+{
+    Options options;
+    options.limitedLog = true; // the refusals are logged at their rate, as on the unit
+    if (GetParam().meterSet != 0)
+        options.profile = Profile(kNoAnalysisCard);
+    StartRackd(options);
+    if (HasFatalFailure())
+        return;
+    // The player runs (and forwards loudness clusters) once the supervisor
+    // reports the system okay.
+    ASSERT_TRUE(ResendUntil([&] { (void)peers.supervisor.PublishSysStatus("Okay"); },
+                            [&] { return observer.Count(harness::TopicIs("HwmProbesConf")) > 0; }, kTimeout,
+                            Millis(300)));
+    ASSERT_NO_FATAL_FAILURE(StartCrowds());
+    const Millis served = StartLouddUntilServed();
+    std::printf("%s: Loudd served %lld ms after its start, the three crowds holding (goal %lld ms)\n",
+                GetParam().name, static_cast<long long>(served.count()), static_cast<long long>(kServedGoal.count()));
+    EXPECT_LT(served, ReleasePrograms() ? kServedBound : kServedBoundSanitized);
+    for (auto& crowd : mCrowds)
+        EXPECT_TRUE(crowd->Running()) << "the crowd ended before Loudd was served\n" << crowd->Describe();
+    EXPECT_TRUE(rackd.Running()) << rackd.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endpoints, RackdCrowdProcessTest,
+                         ::testing::Values(Endpoint_t{"Local", false, 0}, Endpoint_t{"Tcp", true, 1}),
+                         [](const ::testing::TestParamInfo<Endpoint_t>& row) { return row.param.name; });
+
+} // namespace

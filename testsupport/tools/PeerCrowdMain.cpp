@@ -1,0 +1,225 @@
+// peer-crowd: a local process that crowds a publisher of the unit with
+// connections, as a peer could: it holds up to --count of them at once,
+// and tries again --retry-ms after a try failed or a connection ended (as
+// libzmq connects again), or, with --churn, ends its oldest once it holds
+// them all and makes another, without pause; until --seconds passed or it
+// is stopped (SIGTERM, SIGINT). Each connection is, by --kind:
+//   silent      a connection that never speaks (no handshake)
+//   idle        a ZeroMQ subscriber that completes its handshake and
+//               subscribes nothing
+//   subscribed  a ZeroMQ subscriber of --topics distinct topics of
+//               --topic-bytes characters each (within a connection's
+//               budget by default), or of everything with --topics 0
+// It reads nothing the publisher sends. Every second, and at its end, it
+// prints one line: "peer-crowd: made N, ended E, refused R, held H" (made:
+// connections that got through their handshake, or that connected for a
+// silent one; ended: those the publisher ended later; refused: those it
+// ended in their handshake).
+
+#include "testsupport/RawZmtpSubscriber.h"
+#include "testsupport/ZmtpWire.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnStop(int)
+{
+    gStop = 1;
+}
+
+struct Args
+{
+    std::string connect;
+    std::string kind = "subscribed";
+    int count = 100;
+    int seconds = 10;
+    int topics = 8;
+    int topicBytes = 100;
+    int retryMs = 100;
+    bool churn = false;
+};
+
+bool Parse(int argc, char** argv, Args* a)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string o = argv[i];
+        if (o == "--churn") {
+            a->churn = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const std::string v = argv[++i];
+        if (o == "--connect")
+            a->connect = v;
+        else if (o == "--kind")
+            a->kind = v;
+        else if (o == "--count")
+            a->count = std::atoi(v.c_str());
+        else if (o == "--seconds")
+            a->seconds = std::atoi(v.c_str());
+        else if (o == "--topics")
+            a->topics = std::atoi(v.c_str());
+        else if (o == "--topic-bytes")
+            a->topicBytes = std::atoi(v.c_str());
+        else if (o == "--retry-ms")
+            a->retryMs = std::atoi(v.c_str());
+        else
+            return false;
+    }
+    return !a->connect.empty() && (a->kind == "silent" || a->kind == "idle" || a->kind == "subscribed") &&
+           a->count > 0;
+}
+
+// One connection of the crowd.
+class cMember
+{
+public:
+    virtual ~cMember() = default;
+    virtual bool Open(const Args& a, int serial) = 0;
+    // Whether the publisher has ended it.
+    virtual bool Ended() const = 0;
+};
+
+// A connection that never speaks.
+class cSilent : public cMember
+{
+public:
+    ~cSilent() override
+    {
+        if (mFd >= 0)
+            close(mFd);
+    }
+    bool Open(const Args& a, int) override
+    {
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        mFd = cZmtpWire::Socket(a.connect, &address, &length);
+        return mFd >= 0 && connect(mFd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    }
+    bool Ended() const override { return cZmtpWire::Ended(mFd); }
+
+private:
+    int mFd = -1;
+};
+
+// A ZeroMQ subscriber, idle or subscribed.
+class cSubscriber : public cMember
+{
+public:
+    bool Open(const Args& a, int serial) override
+    {
+        if (!mSub.Connect(a.connect, Millis(1000)))
+            return false;
+        if (a.kind == "idle")
+            return true;
+        std::vector<std::string> topics;
+        for (int t = 0; t < a.topics; ++t) {
+            std::string topic(static_cast<size_t>(a.topicBytes), 't');
+            const std::string number = std::to_string(serial) + "-" + std::to_string(t) + "-";
+            topic.replace(0, std::min(number.size(), topic.size()), number.substr(0, topic.size()));
+            topics.push_back(std::move(topic));
+        }
+        if (topics.empty())
+            topics.push_back("");
+        return mSub.Subscribe(topics);
+    }
+    bool Ended() const override { return mSub.Ended(); }
+
+private:
+    cRawZmtpSubscriber mSub;
+};
+
+std::unique_ptr<cMember> NewMember(const Args& a)
+{
+    if (a.kind == "silent")
+        return std::make_unique<cSilent>();
+    return std::make_unique<cSubscriber>();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Args a;
+    if (!Parse(argc, argv, &a)) {
+        std::fprintf(stderr, "usage: peer-crowd --connect ENDPOINT [--kind silent|idle|subscribed] [--count N]\n"
+                             "         [--seconds S] [--topics N] [--topic-bytes B] [--retry-ms MS] [--churn]\n");
+        return 2;
+    }
+    std::signal(SIGTERM, OnStop);
+    std::signal(SIGINT, OnStop);
+    std::signal(SIGPIPE, SIG_IGN);
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        (void)setrlimit(RLIMIT_NOFILE, &files);
+    }
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(a.seconds);
+    std::deque<std::unique_ptr<cMember>> held;
+    long made = 0;
+    long ended = 0;
+    long refused = 0;
+    int serial = 0;
+    const auto report = [&] {
+        std::printf("peer-crowd: made %ld, ended %ld, refused %ld, held %zu\n", made, ended, refused, held.size());
+        std::fflush(stdout);
+    };
+    Clock::time_point nextReport = Clock::now() + std::chrono::seconds(1);
+    // When each place not held may be tried again.
+    std::multiset<Clock::time_point> free;
+    for (int i = 0; i < a.count; ++i)
+        free.insert(Clock::now());
+    const auto retry = std::chrono::milliseconds(a.retryMs);
+    while (gStop == 0 && Clock::now() < end) {
+        const Clock::time_point now = Clock::now();
+        if (now >= nextReport) {
+            report();
+            nextReport += std::chrono::seconds(1);
+        }
+        for (auto it = held.begin(); it != held.end();) {
+            const bool gone = (*it)->Ended();
+            ended += gone ? 1 : 0;
+            if (gone)
+                free.insert(now + retry);
+            it = gone ? held.erase(it) : std::next(it);
+        }
+        if (a.churn && free.empty()) {
+            held.pop_front();
+            free.insert(now);
+        }
+        if (free.empty() || *free.begin() > now) {
+            usleep(1000);
+            continue;
+        }
+        free.erase(free.begin());
+        std::unique_ptr<cMember> member = NewMember(a);
+        if (member->Open(a, serial++)) {
+            ++made;
+            held.push_back(std::move(member));
+        } else {
+            ++refused;
+            free.insert(now + (a.churn ? Clock::duration::zero() : Clock::duration(retry)));
+        }
+    }
+    report();
+    return 0;
+}
