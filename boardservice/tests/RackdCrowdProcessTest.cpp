@@ -163,7 +163,7 @@ TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointI
     const Millis served = StartLouddUntilServed();
     std::printf("%s: Loudd served %lld ms after its start, the three crowds holding (goal %lld ms)\n",
                 GetParam().name, static_cast<long long>(served.count()), static_cast<long long>(kServedGoal.count()));
-    EXPECT_LT(served, ReleasePrograms() ? kServedBound : kServedBoundSanitized);
+    EXPECT_LT(served.count(), (ReleasePrograms() ? kServedBound : kServedBoundSanitized).count());
     for (auto& crowd : mCrowds)
         EXPECT_TRUE(crowd->Running()) << "the crowd ended before Loudd was served\n" << crowd->Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 using namespace testsupport;
@@ -119,16 +120,26 @@ TEST_F(CarddPeerMemoryTest, AMessageOfLargeFramesThatNeverEndsIsRefusedAndThePee
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
 }
 
-// Connections to the states port, each through its handshake, then closed:
-// a round, and the resident memory it left once Cardd holds none of them.
+// Connections to the states port, each through its handshake or ended in
+// it, then closed: a round, and the resident memory it left once Cardd
+// holds none of them. One process that connects over and over is served
+// at its source's pace and refused past it (MqPeerLedger.h): what a
+// refused connection leaves must not stay held either. Each connection is
+// served or ended by Cardd, none left waiting, and some are served.
 long ChurnRound(const cProcess& program, long descriptors, int connections)
 {
     const std::string states = MqTcpEndpoint(mqnames::kOptionCardAddress, mqnames::kOptionCardStatesPort);
+    int served = 0;
     for (int i = 0; i < connections; ++i) {
         cRawZmtpSubscriber peer;
-        if (!peer.Connect(states, kPeerTimeout))
+        const auto began = std::chrono::steady_clock::now();
+        if (peer.Connect(states, kPeerTimeout))
+            ++served;
+        else if (std::chrono::steady_clock::now() - began >= kPeerTimeout)
             return -1;
     }
+    if (served == 0)
+        return -1;
     if (!WaitUntil([&] { return OpenDescriptors(program.Pid()) <= descriptors; }, kPeerTimeout))
         return -1;
     return StatusKb(program.Pid(), "VmRSS");

@@ -154,7 +154,7 @@ void ScanProcess(int procFd, const char* pid, std::unordered_map<ino_t, pid_t>* 
             continue;
         link[size] = '\0';
         if (SocketInode(link, &inode))
-            owners->emplace(inode, owner);
+            (*owners)[inode] = owner;
     }
     closedir(fds);
 }
@@ -190,6 +190,8 @@ cMqPeerSource::eTold cMqPeerSource::TellLocalTcp(ino_t peerSocket, const std::st
                                                  std::string* source)
 {
     auto owner = mOwners.find(peerSocket);
+    if (owner == mOwners.end() && ScanRecent(now))
+        owner = mOwners.find(peerSocket);
     if (owner == mOwners.end()) {
         if (mbScanned && now < mNextScan) {
             mbLater = true;
@@ -198,8 +200,40 @@ cMqPeerSource::eTold cMqPeerSource::TellLocalTcp(ino_t peerSocket, const std::st
         Scan(now);
         owner = mOwners.find(peerSocket);
     }
-    *source = owner != mOwners.end() ? kProcess + std::to_string(owner->second) : kHost + address;
+    if (owner == mOwners.end()) {
+        *source = kHost + address;
+        return eTold::kTold;
+    }
+    NoteRecent(owner->second);
+    *source = kProcess + std::to_string(owner->second);
     return eTold::kTold;
+}
+
+bool cMqPeerSource::ScanRecent(Clock::time_point now)
+{
+    if (mRecent.empty() || now == mRecentScanned || now < mNextRecentScan)
+        return false;
+    mRecentScanned = now;
+    const Clock::time_point began = Clock::now();
+    if (DIR* proc = opendir("/proc")) {
+        for (const pid_t pid : mRecent)
+            ScanProcess(dirfd(proc), std::to_string(pid).c_str(), &mOwners);
+        closedir(proc);
+    }
+    mNextRecentScan = now + 5 * (Clock::now() - began);
+    return true;
+}
+
+void cMqPeerSource::NoteRecent(pid_t owner)
+{
+    const auto at = std::find(mRecent.begin(), mRecent.end(), owner);
+    if (at == mRecent.begin() && at != mRecent.end())
+        return;
+    if (at != mRecent.end())
+        mRecent.erase(at);
+    else if (mRecent.size() == kRecentOwners)
+        mRecent.pop_back();
+    mRecent.insert(mRecent.begin(), owner);
 }
 
 bool cMqPeerSource::IsProcess(const std::string& source)

@@ -192,10 +192,10 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
                 p.name, last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
                 static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
                 static_cast<long long>(took.count()));
-    EXPECT_LT(gap, ReleasePrograms() ? kBeatGoal : 2 * kBeatGoal) << mProgram.Describe();
+    EXPECT_LT(gap.count(), (ReleasePrograms() ? kBeatGoal : 2 * kBeatGoal).count()) << mProgram.Describe();
     ASSERT_TRUE(status) << "still running 20 s after SIGTERM\n" << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
-    EXPECT_LT(took, kStopLimit) << mProgram.Describe();
+    EXPECT_LT(took.count(), kStopLimit.count()) << mProgram.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, IpcCrowdProcessTest, ::testing::ValuesIn(Programs()),

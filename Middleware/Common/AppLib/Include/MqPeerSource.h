@@ -13,8 +13,12 @@
 //   five times as long as the last reading took (a fifth of the caller's
 //   time at most), between kScanGapLeast and kScanEvery apart; a
 //   connection accepted since the last reading whose owner is not known yet
-//   is told at the next one (kLater). A crowd that connects as fast as it
-//   can waits so for tens of milliseconds, with its connections.
+//   is told at the next one (kLater). Before that, the tables of the few
+//   processes last found as owners (kRecentOwners) are read again, once a
+//   pass of the caller (a call with another `now`) and a fifth of the
+//   caller's time at most: a process that connects over and over, a crowd
+//   or a program of the unit connecting again, is told at once, without
+//   holding its connections open for the next full reading.
 // - A TCP peer on another host is its address: the other board's programs
 //   share one source, and are told apart from a local crowd.
 // A peer whose owner cannot be found (it has already gone, or its
@@ -24,6 +28,7 @@
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
+#include <vector>
 
 class cMqPeerSource
 {
@@ -34,6 +39,8 @@ public:
     // tables.
     static constexpr auto kScanGapLeast = std::chrono::milliseconds(10);
     static constexpr auto kScanEvery = std::chrono::milliseconds(100);
+    // How many of the owners last found are read again first.
+    static constexpr size_t kRecentOwners = 4;
 
     enum class eTold {
         kTold,  // *source is set
@@ -53,8 +60,14 @@ private:
     eTold TellLocalTcp(ino_t peerSocket, const std::string& address, Clock::time_point now, std::string* source);
     // Reads every process's descriptor table: socket inode -> its owner.
     void Scan(Clock::time_point now);
+    // Reads the recent owners' tables again, when due; whether it did.
+    bool ScanRecent(Clock::time_point now);
+    void NoteRecent(pid_t owner);
 
     std::unordered_map<ino_t, pid_t> mOwners;
+    std::vector<pid_t> mRecent; // the owners last found, the latest first
+    Clock::time_point mRecentScanned{};
+    Clock::time_point mNextRecentScan{};
     Clock::time_point mNextScan{}; // the next reading may come then
     bool mbScanned = false;
     bool mbLater = false; // a connection waits for the next scan

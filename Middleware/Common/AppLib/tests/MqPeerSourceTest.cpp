@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,29 @@ public:
                 pause();
             _exit(connected ? 0 : 1);
         }
+        return pid;
+    }
+    // A process of its own that connects once, and again each time a byte
+    // comes on *more, then waits to be killed; its pid.
+    pid_t PeerAgainAndAgain(int* more)
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return -1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[1]);
+            char byte = 0;
+            do {
+                const int fd = socket(mTcp ? AF_INET : AF_UNIX, SOCK_STREAM, 0);
+                if (connect(fd, Address(), mTcp ? sizeof mIn : mUnSize) != 0)
+                    _exit(1);
+            } while (read(pipeFds[0], &byte, 1) == 1);
+            pause();
+            _exit(0);
+        }
+        close(pipeFds[0]);
+        *more = pipeFds[1];
         return pid;
     }
     // The next connection, waiting for it a while; -1 without one.
@@ -148,6 +172,49 @@ TEST(MqPeerSourceTest, ALocalTcpPeerNewerThanTheLastReadingIsToldAtTheNext)
     close(b);
     Reap(first);
     Reap(second);
+}
+
+// A process told once is told again at once for each new connection, in
+// a later pass of the caller, though the next reading of every table is not
+// due: its own table is read again.
+TEST(MqPeerSourceTest, ALocalTcpPeersProcessToldOnceIsToldAtOnceForItsNextConnections)
+{
+    cListener listener(true);
+    ASSERT_TRUE(listener.Ok());
+    cMqPeerSource sources;
+    int more = -1;
+    const pid_t peer = listener.PeerAgainAndAgain(&more);
+    ASSERT_GT(peer, 0);
+    std::vector<int> accepted{listener.Accept()};
+    std::string told;
+    Clock::time_point pass = Clock::now();
+    ASSERT_EQ(sources.Tell(accepted.back(), pass, &told), Told::kTold);
+    ASSERT_EQ(told, ProcessSource(peer));
+    std::vector<pid_t> strangers;
+    // Two more passes before the next reading of every table (at least
+    // kScanGapLeast after the first): a stranger's connection then waits
+    // for it, the known process's does not.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(write(more, "+", 1), 1);
+        const int again = listener.Accept();
+        strangers.push_back(listener.Peer());
+        const int stranger = listener.Accept();
+        ASSERT_GE(again, 0);
+        ASSERT_GE(stranger, 0);
+        accepted.insert(accepted.end(), {again, stranger});
+        pass += cMqPeerSource::kScanGapLeast * 2 / 5;
+        // One pass of the caller: its first call reads the known tables.
+        EXPECT_EQ(sources.Tell(stranger, pass, &told), Told::kLater);
+        EXPECT_EQ(sources.Tell(again, pass, &told), Told::kTold);
+        EXPECT_EQ(told, ProcessSource(peer));
+    }
+    close(more);
+    for (const int fd : accepted)
+        close(fd);
+    Reap(peer);
+    for (const pid_t stranger : strangers)
+        Reap(stranger);
 }
 
 // A TCP peer whose socket is gone (its process left) is its address.
