@@ -1,6 +1,7 @@
 #include "boardservice/Volume.h"
 
 #include "FpgaVolume.h"
+#include "LogRate.h"
 #include "MqNames.h"
 #include "MqVolume.h"
 #include "Singleton.h"
@@ -122,7 +123,8 @@ int cVolume::SetVBassPercent(int percent)
         const int32_t n = int32_t(std::lround(x));
         // A 25-bit two's-complement coefficient.
         coefficient = int(uint32_t(n) & 0x1FFFFFFu);
-        std::printf("Percent: %d%% => Value: %d::0x%06x\n", percent, n, unsigned(coefficient));
+        // Each scale document a peer sends sets it: at its rate gate's pace.
+        PRINTF_LIMITED("Percent: %d%% => Value: %d::0x%06x\n", percent, n, unsigned(coefficient));
     }
     if (mpFpgaVolume == nullptr)
         return 0;

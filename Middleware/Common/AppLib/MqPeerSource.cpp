@@ -220,7 +220,7 @@ bool cMqPeerSource::ScanRecent(Clock::time_point now)
             ScanProcess(dirfd(proc), std::to_string(pid).c_str(), &mOwners);
         closedir(proc);
     }
-    mNextRecentScan = now + 5 * (Clock::now() - began);
+    mNextRecentScan = now + std::min<Clock::duration>(5 * (Clock::now() - began), kRecentScanGapMost);
     return true;
 }
 

@@ -77,7 +77,8 @@ cDolbyPresentation::cDolbyPresentation(QWidget* parent)
 QString cDolbyPresentation::GetTargetNameFromSources(int index)
 {
     if (index < 0 || index >= int(std::size(kTargetNames))) {
-        FpZevError("Index %d or in GetTargetNameFromSources.\n", index);
+        // The index comes from outside: at its rate gate's pace.
+        FP_CONSOLE_LIMITED(FpZevError, "Index %d or in GetTargetNameFromSources.\n", index);
         return QString();
     }
     return QString::fromLatin1(kTargetNames[index]);

@@ -16,6 +16,9 @@
 
 #include <cstring>
 
+// A debug line, printf-like (FP_CONSOLE_LIMITED's writer).
+#define METAVIEW_DEBUG(format, ...) qDebug().noquote() << QString::asprintf(format, ##__VA_ARGS__)
+
 namespace metaview {
 
 namespace {
@@ -112,8 +115,9 @@ void cPageDolbyMetaData::sltKespSDobytatus(DecoderStatus_t* pStatus)
         return;
     Publisher()->PublishKespDecoderStatus(pStatus);
     ShowTitle(CodecTitle(*pStatus));
+    // Every such status says it again: at its rate gate's pace.
     if (pStatus->NumPrograms < 2 && pStatus->IsDdPlus == 0)
-        qDebug() << "Returning as Number of programs is less than 2";
+        FP_CONSOLE_LIMITED(METAVIEW_DEBUG, "Returning as Number of programs is less than 2");
 }
 
 void cPageDolbyMetaData::ShowTitle(const QString& text)

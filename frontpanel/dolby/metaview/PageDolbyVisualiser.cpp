@@ -103,7 +103,8 @@ void cPageDolbyVisualiser::PlacePresentation()
             const int index = presentation->beds[i].speaker_index;
             const char* name = SpeakerName(index);
             if (name == nullptr) {
-                FpZevError("Index %d or in GetTargetNameFromSources.\n", index);
+                // The index comes from outside: at its rate gate's pace.
+                FP_CONSOLE_LIMITED(FpZevError, "Index %d or in GetTargetNameFromSources.\n", index);
                 continue;
             }
             mBedNames.append(QString::fromLatin1(name));

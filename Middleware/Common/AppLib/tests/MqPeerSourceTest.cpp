@@ -190,31 +190,28 @@ TEST(MqPeerSourceTest, ALocalTcpPeersProcessToldOnceIsToldAtOnceForItsNextConnec
     Clock::time_point pass = Clock::now();
     ASSERT_EQ(sources.Tell(accepted.back(), pass, &told), Told::kTold);
     ASSERT_EQ(told, ProcessSource(peer));
-    std::vector<pid_t> strangers;
-    // Two more passes before the next reading of every table (at least
-    // kScanGapLeast after the first): a stranger's connection then waits
-    // for it, the known process's does not.
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_EQ(write(more, "+", 1), 1);
-        const int again = listener.Accept();
-        strangers.push_back(listener.Peer());
-        const int stranger = listener.Accept();
-        ASSERT_GE(again, 0);
-        ASSERT_GE(stranger, 0);
-        accepted.insert(accepted.end(), {again, stranger});
-        pass += cMqPeerSource::kScanGapLeast * 2 / 5;
-        // One pass of the caller: its first call reads the known tables.
-        EXPECT_EQ(sources.Tell(stranger, pass, &told), Told::kLater);
-        EXPECT_EQ(sources.Tell(again, pass, &told), Told::kTold);
-        EXPECT_EQ(told, ProcessSource(peer));
-    }
+    // Another pass, before the next reading of every table (at least
+    // kScanGapLeast after the first) but once the known tables may be read
+    // again: a stranger's connection waits for the full reading, the known
+    // process's does not.
+    ASSERT_EQ(write(more, "+", 1), 1);
+    const int again = listener.Accept();
+    const pid_t stranger = listener.Peer();
+    const int strangers = listener.Accept();
+    ASSERT_GE(again, 0);
+    ASSERT_GE(strangers, 0);
+    accepted.insert(accepted.end(), {again, strangers});
+    pass += cMqPeerSource::kRecentScanGapMost;
+    ASSERT_LT(cMqPeerSource::kRecentScanGapMost, cMqPeerSource::kScanGapLeast);
+    // The pass's first call reads the known tables.
+    EXPECT_EQ(sources.Tell(strangers, pass, &told), Told::kLater);
+    EXPECT_EQ(sources.Tell(again, pass, &told), Told::kTold);
+    EXPECT_EQ(told, ProcessSource(peer));
     close(more);
     for (const int fd : accepted)
         close(fd);
     Reap(peer);
-    for (const pid_t stranger : strangers)
-        Reap(stranger);
+    Reap(stranger);
 }
 
 // A TCP peer whose socket is gone (its process left) is its address.
