@@ -11,20 +11,34 @@
 //   Round trip: the benchmark thread publishes one message, the reader (in
 //   its own thread) answers on a PUSH socket, the benchmark thread waits for
 //   the answer; a sample is one round trip.
-// Both paths use the same ZeroMQ context (one I/O thread), but in the
-// program watch, where each program is a process of its own.
+// Both paths use the same ZeroMQ context (one I/O thread), but where peers
+// or programs are processes of their own (the weighed connections'
+// subscribers, the program watch).
 //   Publisher: the throughput of the reactor path with the core's own
 //   publisher (MqPublishers.h: an XPUB socket whose subscriptions are read,
 //   and counted per connection, at every send) against the same path with
 //   a plain PUB socket, as the programs published before.
-//   Weighed connections: the process's share of a core while one publisher
-//   bound over TCP sends at the unit's rate to kWeighedSubscribers
-//   subscribers, with the drop watch weighing each connection against its
-//   budget every kMqPeerCheckEvery (the core's publisher, MqPeerLedger.h)
-//   against the same XPUB socket watched without a ledger, its
-//   subscriptions read in the loop; each sample makes its path and ends it,
-//   so the watch weighs nothing during the other's. One watched socket: the
-//   watch as a program runs it is the program watch's.
+//   Weighed connections: the share of a core of the publisher's process
+//   (this one: the sending thread, libzmq's I/O thread and the drop watch's)
+//   while one publisher bound over TCP on the loopback sends at the unit's
+//   rate to its subscribers, each of which trickles: one message every
+//   kTrickleEvery, alternately a subscription and its cancellation, within
+//   its budget however long it goes on. The subscribers are processes of
+//   their own of at most kMqProcessPeers connections each (PeersMain): the
+//   ledger judges a peer on this host by its process, so every one of them
+//   is served, as the unit's own programs are. Four paths, each sample
+//   making its path (and its subscriber processes) and ending it: the
+//   core's publisher, with the drop watch weighing each connection on
+//   which data arrived every kMqPeerCheckEvery (CheckRead) and the owner
+//   counting what it reads (MqPeerLedger.h), against the same XPUB socket
+//   watched without a ledger, its subscriptions read in the loop (ratio),
+//   and both again with subscribers that only subscribe (quiet_*): the
+//   trickle's cost to each is its share over its quiet one's
+//   (trickle_core_ppm, trickle_plain_ppm). Rows: kWeighedSubscribers
+//   subscribers, and kTricklingConnections (the trickle's cost with that
+//   many). watch_ppm is the watch thread's share on the core's path. One
+//   watched socket: the watch as a program runs it is the program
+//   watch's.
 //   Memory sample: what one sample of the program's memory costs the drop
 //   watch's thread timed alone (MqMemoryInUse, MqHeapCeiling.h), on a heap
 //   of a program's size, against the allocator's own count that it replaced
@@ -38,28 +52,37 @@
 //   its own (--program), sending at the unit's pace: made through the core
 //   (its reactor and publishers, the drop watch watching every socket)
 //   against the same sockets as plain libzmq sockets in a zmq_poll loop,
-//   without a watch. Both programs run side by side for the whole case,
-//   their peers in this process (the unit's other programs, and remote
-//   subscribers of the states over TCP); each window samples both
+//   without a watch. Both programs run side by side for the whole case
+//   and face the same peers: their local ones in this process (the unit's
+//   other programs, and a subscriber of each local publisher), and the
+//   remote subscribers of their states over TCP, in processes of their own
+//   (the same processes for both programs). Each window samples both
 //   programs' CPU time (every thread's, from /proc/<pid>/task/*/schedstat):
 //   their shares of a core (core_ppm, plain_ppm, ratio), the watch thread's
 //   alone (watch_ppm; watch_per_rest, its time over the rest of its
 //   program's; rest_ratio, the core program without it against the plain
 //   one), and its wakes and its time per wake. Rows: local peers only
 //   (every wake of the watch is then the memory sample's: the sample as
-//   the watch pays it), kProgramReceiving remote subscribers
-//   taking the states at the unit's pace, and kProgramIdle remote
-//   subscribers that subscribed and stay idle (the core's publisher keeps
-//   kMqPublisherPeers connections and refuses the rest at its port;
-//   joined_core and joined_plain say how many joined).
+//   the watch pays it); kProgramReceiving remote subscribers taking the
+//   states at the unit's pace, in processes of kMqProcessPeers (each a
+//   source the core serves whole: the unit's come from the card's host,
+//   one source of kMqHostPeers, which the loopback cannot show); and the
+//   same receivers facing a crowd of kProgramCrowd idle subscribers in
+//   one process, which libzmq connects again every 100 ms when refused
+//   (the core serves that process its share, plain libzmq all of them).
+//   Both programs are to serve every receiver: joined_core and
+//   joined_plain count the receivers that joined, served_core and
+//   served_plain those that still had messages at the end,
+//   crowd_joined_core and crowd_joined_plain the crowd's that joined.
 // String messages are a topic and a JSON text (MqPubHandler::SendJson
 // against zmq_send); binary ones a topic and three frames, sent with zmq_send
 // on both paths, so the binary figures
 // isolate the reactor's binary reader.
 //
-// Under CTest (--benchmark_min_time below half a second) the windows, the
-// program watch's samples and its idle peers are fewer and shorter, and its
-// local_only row is left out.
+// Under CTest (--benchmark_min_time below half a second) the windows and
+// samples are fewer and shorter, the crowd smaller, and only the rows with
+// the most code run: the weighed connections' first, and the program
+// watch's with the crowd.
 
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
@@ -92,6 +115,7 @@
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -489,17 +513,303 @@ void BM_Publisher(benchmark::State& state)
     CompareBatches(state, core, pub, "core", "pub");
 }
 
+// --- a process's time on a core ------------------------------------------------------
+
+// CPU time a process's threads have run (nanoseconds, from the scheduler's
+// count: the clock ticks of /proc/<pid>/stat are too coarse for a window),
+// and that of its drop watch's thread (kMqWatchThreadName), with the times
+// it was put on a core (its wakes).
+struct CpuNs
+{
+    double process = 0;
+    double watch = 0;
+    double watchRuns = 0;
+};
+
+CpuNs ReadCpu(pid_t pid)
+{
+    CpuNs cpu;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr)
+        return cpu;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string tid = entry->d_name;
+        if (tid == "." || tid == "..")
+            continue;
+        unsigned long long ns = 0;
+        unsigned long long waited = 0;
+        unsigned long long runs = 0;
+        std::ifstream(tasks + tid + "/schedstat") >> ns >> waited >> runs;
+        std::string name;
+        std::getline(std::ifstream(tasks + tid + "/comm"), name);
+        cpu.process += static_cast<double>(ns);
+        if (name == kMqWatchThreadName) {
+            cpu.watch += static_cast<double>(ns);
+            cpu.watchRuns += static_cast<double>(runs);
+        }
+    }
+    closedir(dir);
+    return cpu;
+}
+
+// --- subscribers in processes of their own ----------------------------------------------
+
+// A publisher judges each connection by its source (MqPeerSource.h): a peer
+// on this host by its process, which may hold kMqProcessPeers connections of
+// one publisher. The subscribers a publisher is to serve are therefore
+// spread over processes of their own, as many in each as the share allows
+// (as the unit's own programs are, each one a source); a crowd is one
+// process.
+
+// A trickle: each connection sends one message every kTrickleEvery,
+// alternately a subscription of a topic that is never published and its
+// cancellation. It stays within its budget however long it goes on, and
+// with some tens of connections data arrives more often than the watch
+// weighs (kMqPeerCheckEvery): the watch weighs as often as it may.
+constexpr auto kTrickleEvery = std::chrono::milliseconds(50);
+// A subscriber process reports every kReportEvery; a subscriber that had a
+// message within kServedWithin is served (the states' version info comes
+// once a second).
+constexpr auto kReportEvery = std::chrono::milliseconds(250);
+constexpr auto kServedWithin = std::chrono::seconds(2);
+constexpr int kPeerSockets = 4096; // a process's subscribers, whatever their number
+
+// The peers' own context: it may hold thousands of sockets.
+void* PeerContext()
+{
+    static void* ctx = [] {
+        void* c = zmq_ctx_new();
+        zmq_ctx_set(c, ZMQ_MAX_SOCKETS, kPeerSockets);
+        return c;
+    }();
+    return ctx;
+}
+
+void* PeerSocket(int type)
+{
+    void* sock = zmq_socket(PeerContext(), type);
+    SetInt(sock, ZMQ_LINGER, 0);
+    return sock;
+}
+
+std::string SelfPath()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return std::string(path, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// One subscriber of a subscriber process.
+struct PeerSub
+{
+    void* sock = nullptr;
+    size_t endpoint = 0;
+    bool holding = false;      // its trickle's topic is subscribed
+    Clock::time_point last{};  // its last message (none yet: the clock's epoch)
+};
+
+// Sends a subscriber's next message of its trickle.
+void Trickle(PeerSub* sub, size_t index)
+{
+    const std::string topic = "HwmTrickle" + std::to_string(index);
+    zmq_setsockopt(sub->sock, sub->holding ? ZMQ_UNSUBSCRIBE : ZMQ_SUBSCRIBE, topic.data(), topic.size());
+    sub->holding = !sub->holding;
+}
+
+// "joined <n per endpoint> served <n per endpoint>": the subscribers that
+// have had a message, and those that had one within kServedWithin.
+void ReportPeers(const std::vector<PeerSub>& subs, size_t endpoints, Clock::time_point now)
+{
+    std::vector<int> joined(endpoints);
+    std::vector<int> served(endpoints);
+    for (const PeerSub& sub : subs) {
+        joined[sub.endpoint] += sub.last != Clock::time_point{} ? 1 : 0;
+        served[sub.endpoint] += sub.last != Clock::time_point{} && now - sub.last <= kServedWithin ? 1 : 0;
+    }
+    std::string line = "joined";
+    for (int n : joined)
+        line += " " + std::to_string(n);
+    line += " served";
+    for (int n : served)
+        line += " " + std::to_string(n);
+    printf("%s\n", line.c_str());
+    fflush(stdout);
+}
+
+// The subscribers' process: "--peers <topics, comma-separated> <trickle:
+// 0|1> <count> <endpoint>...", `count` subscribers of each endpoint. It
+// reports (ReportPeers) every kReportEvery and as soon as more have joined,
+// and runs until it is killed.
+int PeersMain(int argc, char** argv)
+{
+    if (argc < 6)
+        return 2;
+    std::vector<std::string> topics;
+    std::istringstream list(argv[2]);
+    for (std::string topic; std::getline(list, topic, ',');)
+        topics.push_back(topic);
+    const bool trickle = strcmp(argv[3], "1") == 0;
+    const int count = atoi(argv[4]);
+    const size_t endpoints = static_cast<size_t>(argc - 5);
+    std::vector<PeerSub> subs;
+    for (size_t e = 0; e < endpoints; ++e) {
+        for (int i = 0; i < count; ++i) {
+            PeerSub sub;
+            sub.sock = PeerSocket(ZMQ_SUB);
+            sub.endpoint = e;
+            for (const std::string& topic : topics)
+                zmq_setsockopt(sub.sock, ZMQ_SUBSCRIBE, topic.data(), topic.size());
+            zmq_connect(sub.sock, argv[5 + e]);
+            subs.push_back(sub);
+        }
+    }
+    if (subs.empty())
+        return 2;
+    std::vector<zmq_pollitem_t> items;
+    for (const PeerSub& sub : subs)
+        items.push_back(zmq_pollitem_t{sub.sock, 0, ZMQ_POLLIN, 0});
+    // The subscribers take their turns of the trickle one after another.
+    const Clock::duration turn =
+        std::chrono::duration_cast<Clock::duration>(kTrickleEvery) / static_cast<long>(subs.size());
+    size_t next = 0;
+    auto nextTurn = Clock::now() + turn;
+    auto nextReport = Clock::now();
+    char buf[256];
+    for (;;) {
+        const auto wake = trickle ? std::min(nextTurn, nextReport) : nextReport;
+        zmq_poll(items.data(), static_cast<int>(items.size()), MsLeft(wake));
+        const auto now = Clock::now();
+        bool joinedMore = false;
+        for (size_t i = 0; i < subs.size(); ++i) {
+            if ((items[i].revents & ZMQ_POLLIN) == 0)
+                continue;
+            while (zmq_recv(subs[i].sock, buf, sizeof buf, ZMQ_DONTWAIT) >= 0) {
+            }
+            joinedMore = joinedMore || subs[i].last == Clock::time_point{};
+            subs[i].last = now;
+        }
+        for (; trickle && nextTurn <= now; nextTurn += turn) {
+            Trickle(&subs[next], next);
+            next = (next + 1) % subs.size();
+        }
+        if (joinedMore || nextReport <= now) {
+            ReportPeers(subs, endpoints, now);
+            nextReport = now + kReportEvery;
+        }
+    }
+}
+
+// Subscribers in processes of their own (PeersMain), `count` of each
+// endpoint, at most `perProcess` of one endpoint's in one process.
+class cPeerProcesses
+{
+public:
+    struct Peers
+    {
+        std::vector<std::string> endpoints;
+        int count = 0;
+        std::string topics; // comma-separated
+        bool trickle = false;
+        int perProcess = static_cast<int>(kMqProcessPeers);
+    };
+
+    explicit cPeerProcesses(const Peers& peers);
+    ~cPeerProcesses() { End(); }
+    cPeerProcesses(const cPeerProcesses&) = delete;
+    cPeerProcesses& operator=(const cPeerProcesses&) = delete;
+
+    bool Ok() const { return mOk; }
+    int Processes() const { return static_cast<int>(mChildren.size()); }
+    // Of the subscribers of endpoint `e`, by their processes' last reports:
+    // those that have had a message, and those served (ReportPeers).
+    int Joined(size_t e) { return Sum(e, false); }
+    int Served(size_t e) { return Sum(e, true); }
+    std::string Describe();
+    // Kills the processes at once; their destructors reap them.
+    void End();
+
+private:
+    int Sum(size_t e, bool served);
+
+    size_t mEndpoints;
+    bool mOk = true;
+    std::vector<std::unique_ptr<testsupport::cProcess>> mChildren;
+};
+
+cPeerProcesses::cPeerProcesses(const Peers& peers) : mEndpoints(peers.endpoints.size())
+{
+    const int processes = peers.count <= 0 ? 0 : (peers.count + peers.perProcess - 1) / peers.perProcess;
+    for (int i = 0; i < processes; ++i) {
+        // Spread evenly: the first ones take one more when they do not divide.
+        const int count = peers.count / processes + (i < peers.count % processes ? 1 : 0);
+        std::vector<std::string> argv = {SelfPath(), "--peers", peers.topics, peers.trickle ? "1" : "0",
+                                         std::to_string(count)};
+        argv.insert(argv.end(), peers.endpoints.begin(), peers.endpoints.end());
+        mChildren.push_back(std::make_unique<testsupport::cProcess>());
+        mOk = mChildren.back()->Start(argv) && mOk;
+    }
+}
+
+void cPeerProcesses::End()
+{
+    for (const auto& child : mChildren)
+        child->Signal(SIGKILL);
+}
+
+std::string cPeerProcesses::Describe()
+{
+    std::string text;
+    for (const auto& child : mChildren)
+        text += child->Describe() + "\n";
+    return text;
+}
+
+// Sums each process's last whole report.
+int cPeerProcesses::Sum(size_t e, bool served)
+{
+    int sum = 0;
+    for (const auto& child : mChildren) {
+        const std::string out = child->Stdout();
+        const size_t end = out.rfind('\n');
+        if (end == std::string::npos)
+            continue;
+        const size_t before = end == 0 ? std::string::npos : out.rfind('\n', end - 1);
+        const size_t begin = before == std::string::npos ? 0 : before + 1;
+        std::istringstream line(out.substr(begin, end - begin));
+        std::string word;
+        std::vector<int> joined(mEndpoints);
+        std::vector<int> lately(mEndpoints);
+        line >> word;
+        for (int& n : joined)
+            line >> n;
+        line >> word;
+        for (int& n : lately)
+            line >> n;
+        if (line && e < mEndpoints)
+            sum += served ? lately[e] : joined[e];
+    }
+    return sum;
+}
+
 // --- weighed connections ------------------------------------------------------------
 
 constexpr int kWeighedSubscribers = 20;
+// The trickle's cost is measured with this many connections.
+constexpr int kTricklingConnections = 64;
 // The unit's publishers send a few tens of messages a second; a busy one
 // (meters) about this.
 constexpr auto kWeighedSendEvery = std::chrono::milliseconds(10);
 
-// A sample's window, shorter in CTest's short run.
+// A sample's window, shorter in CTest's short run, and the samples of each
+// path.
 std::chrono::milliseconds WeighedWindow()
 {
-    return std::chrono::milliseconds(gQuick ? 100 : 500);
+    return std::chrono::milliseconds(gQuick ? 100 : 1000);
+}
+int WeighedSamples()
+{
+    return gQuick ? 1 : 5;
 }
 
 double ProcessCpuSeconds()
@@ -509,40 +819,41 @@ double ProcessCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A publisher bound over TCP on the loopback with its subscribers, all in
-// the benchmark thread, made for one sample.
+// A publisher bound over TCP on the loopback, sending in the benchmark
+// thread, and its subscribers in processes of their own, made for one
+// sample.
 struct WeighedPath
 {
     bool weighed;
     zsock_t* sock = nullptr;
-    std::vector<void*> subscribers;
+    std::unique_ptr<cPeerProcesses> peers;
+    int joined = 0;
 
     // weighed: the core's publisher; otherwise an XPUB socket made alike
-    // whose connections the watch only logs.
-    explicit WeighedPath(bool w) : weighed(w)
+    // whose connections the watch only logs. trickle: the subscribers
+    // trickle (kTrickleEvery); otherwise they only subscribe.
+    WeighedPath(bool w, bool trickle, int subscribers) : weighed(w)
     {
         sock = weighed ? cMqPublishers::NewSock() : MqNewWatchedSock(ZMQ_XPUB);
         const int port = zsock_bind(sock, "tcp://127.0.0.1:*");
-        const std::string endpoint = "tcp://127.0.0.1:" + std::to_string(port);
-        for (int i = 0; i < kWeighedSubscribers; ++i) {
-            void* sub = zmq_socket(RawContext(), ZMQ_SUB);
-            zmq_setsockopt(sub, ZMQ_SUBSCRIBE, "HwmMeter", 8);
-            zmq_connect(sub, endpoint.c_str());
-            subscribers.push_back(sub);
+        cPeerProcesses::Peers spec;
+        spec.endpoints = {"tcp://127.0.0.1:" + std::to_string(port)};
+        spec.count = subscribers;
+        spec.topics = "HwmMeter";
+        spec.trickle = trickle;
+        peers = std::make_unique<cPeerProcesses>(spec);
+        // Until every subscriber has had a message.
+        const auto deadline = Clock::now() + std::chrono::seconds(gQuick ? 10 : 20);
+        for (auto next = Clock::now(); peers->Ok() && peers->Joined(0) < subscribers && next < deadline;
+             next += kWeighedSendEvery) {
+            Send();
+            std::this_thread::sleep_until(next + kWeighedSendEvery);
         }
-        // Until every subscription has reached the publisher.
-        for (void* sub : subscribers) {
-            zmq_pollitem_t item{sub, 0, ZMQ_POLLIN, 0};
-            do
-                Send();
-            while (zmq_poll(&item, 1, 1) <= 0);
-        }
-        Drain(Clock::now());
+        joined = peers->Joined(0);
     }
     ~WeighedPath()
     {
-        for (void* sub : subscribers)
-            CloseRaw(sub);
+        peers.reset();
         MqCloseSock(&sock);
     }
     void Send()
@@ -558,44 +869,96 @@ struct WeighedPath
         zmq_send(handle, "HwmMeter", 8, ZMQ_SNDMORE);
         zmq_send(handle, kJson, sizeof(kJson) - 1, 0);
     }
-    // Reads what the subscribers get until `until`, as a loop would.
-    void Drain(Clock::time_point until)
-    {
-        std::vector<zmq_pollitem_t> items;
-        for (void* sub : subscribers)
-            items.push_back(zmq_pollitem_t{sub, 0, ZMQ_POLLIN, 0});
-        DrainUntil(items, until);
-    }
-    // The process's share of a core over a window of sending.
-    double Share()
+    // The process's share of a core over a window of sending, and its drop
+    // watch's.
+    std::pair<double, double> Share()
     {
         const auto start = Clock::now();
         const double cpu = ProcessCpuSeconds();
+        const CpuNs threads = ReadCpu(getpid());
         for (auto next = start; next < start + WeighedWindow(); next += kWeighedSendEvery) {
             Send();
-            Drain(next + kWeighedSendEvery);
+            std::this_thread::sleep_until(next + kWeighedSendEvery);
         }
-        return (ProcessCpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
+        const double watchNs = ReadCpu(getpid()).watch - threads.watch;
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        return {(ProcessCpuSeconds() - cpu) / wall, watchNs * 1e-9 / wall};
     }
 };
 
-void BM_WeighedConnections(benchmark::State& state)
+// The samples of one path: (weighed, trickling) as WeighedPath.
+struct WeighedPathSamples
 {
-    std::vector<double> weighed;
-    std::vector<double> plain;
-    bool weighedFirst = true;
+    bool weighed;
+    bool trickle;
+    std::vector<double> process;
+    std::vector<double> watch;
+};
+
+void BM_WeighedConnections(benchmark::State& state, int subscribers)
+{
+    WeighedPathSamples paths[] = {
+        {true, true, {}, {}}, {false, true, {}, {}}, {true, false, {}, {}}, {false, false, {}, {}}};
+    constexpr size_t kPaths = sizeof paths / sizeof paths[0];
+    int joined = subscribers;
+    int processes = 0;
+    size_t first = 0;
     for (auto _ : state) {
-        for (const bool w : {weighedFirst, !weighedFirst}) {
-            WeighedPath path(w);
-            (w ? weighed : plain).push_back(path.Share());
+        // Each iteration starts with another path.
+        for (size_t i = 0; i < kPaths; ++i) {
+            WeighedPathSamples& p = paths[(first + i) % kPaths];
+            WeighedPath path(p.weighed, p.trickle, subscribers);
+            if (!path.peers->Ok()) {
+                fprintf(stderr, "%s", path.peers->Describe().c_str());
+                state.SkipWithError("a subscriber process did not start");
+                return;
+            }
+            const std::pair<double, double> share = path.Share();
+            p.process.push_back(share.first);
+            p.watch.push_back(share.second);
+            joined = std::min(joined, path.joined);
+            processes = path.peers->Processes();
         }
-        weighedFirst = !weighedFirst;
+        first = (first + 1) % kPaths;
     }
-    const double with = Median(weighed);
-    const double without = Median(plain);
+    const double with = Median(paths[0].process);
+    const double without = Median(paths[1].process);
+    const double quietWith = Median(paths[2].process);
+    const double quietWithout = Median(paths[3].process);
+    state.counters["subscribers"] = subscribers;
+    state.counters["processes"] = processes;
+    state.counters["joined_least"] = joined;
     state.counters["weighed_core_ppm"] = with * 1e6;
     state.counters["unweighed_core_ppm"] = without * 1e6;
     state.counters["ratio"] = without > 0 ? with / without : 0;
+    state.counters["watch_ppm"] = Median(paths[0].watch) * 1e6;
+    state.counters["quiet_weighed_ppm"] = quietWith * 1e6;
+    state.counters["quiet_unweighed_ppm"] = quietWithout * 1e6;
+    state.counters["quiet_ratio"] = quietWithout > 0 ? quietWith / quietWithout : 0;
+    // What the trickle adds to the publisher's process, with and without
+    // the watch weighing it.
+    state.counters["trickle_core_ppm"] = (with - quietWith) * 1e6;
+    state.counters["trickle_plain_ppm"] = (without - quietWithout) * 1e6;
+}
+
+void RegisterWeighedConnections()
+{
+    const std::pair<const char*, int> rows[] = {
+        {"BM_WeighedConnections/subscribers:20", kWeighedSubscribers},
+        {"BM_WeighedConnections/trickling:64", kTricklingConnections},
+    };
+    for (const auto& row : rows) {
+        // CTest's short run: the first row runs the same code.
+        if (gQuick && row.second != kWeighedSubscribers)
+            continue;
+        const int subscribers = row.second;
+        benchmark::RegisterBenchmark(row.first,
+                                     [subscribers](benchmark::State& state) {
+                                         BM_WeighedConnections(state, subscribers);
+                                     })
+            ->Iterations(WeighedSamples())
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 // --- memory sample -----------------------------------------------------------------
@@ -895,16 +1258,21 @@ int ProgramMain(int argc, char** argv)
 
 // --- a program under the watch: its peers and its share of a core --------------------
 
+// The remote subscribers of the program's states: the receivers, which take
+// its busiest states, in processes of kMqProcessPeers of each program's
+// connections (as many as a process may hold: each is a source the core
+// serves), and a crowd of idle subscribers (its version info once a
+// second) in one process, which connect again at once when refused (as
+// libzmq does, every 100 ms).
 constexpr int kProgramReceiving = kWeighedSubscribers;
-constexpr int kProgramIdle = 1000;
-// CTest's short run: still more than the core's publisher serves.
-constexpr int kProgramIdleQuick = static_cast<int>(kMqPublisherPeers) + 8;
-constexpr int kPeerSockets = 4096; // both programs' peers, whatever their number
+constexpr int kProgramCrowd = 1000;
+// CTest's short run: still more than the core serves of one process.
+constexpr int kProgramCrowdQuick = 4 * static_cast<int>(kMqProcessPeers);
 
 struct ProgramRow
 {
-    int remotes;    // remote subscribers of the program's states over TCP
-    bool receiving; // they take its busiest states; else only its version info, once a second
+    int receivers; // remote subscribers of the program's busiest states over TCP
+    int crowd;     // idle remote subscribers over TCP, from one process
 };
 
 // Each window, and the number of windows.
@@ -917,21 +1285,9 @@ int ProgramWindows()
     return gQuick ? 2 : 7;
 }
 
-// The peers' own context: it may hold thousands of sockets.
-void* PeerContext()
-{
-    static void* ctx = [] {
-        void* c = zmq_ctx_new();
-        zmq_ctx_set(c, ZMQ_MAX_SOCKETS, kPeerSockets);
-        return c;
-    }();
-    return ctx;
-}
-
-// The most remote subscribers of each program that the descriptors allow:
-// this process holds each one's socket and connection twice (two
-// programs), their process one connection each.
-int MaxRemotes()
+// The largest crowd the descriptors allow: its process holds a socket and
+// a connection for each of its subscribers of both programs.
+int MaxCrowd()
 {
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -939,77 +1295,48 @@ int MaxRemotes()
     return static_cast<int>(std::max(0L, std::min<long>(most, kPeerSockets / 2 - 64)));
 }
 
-void* PeerSocket(int type)
-{
-    void* sock = zmq_socket(PeerContext(), type);
-    SetInt(sock, ZMQ_LINGER, 0);
-    return sock;
-}
-
-std::string SelfPath()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return std::string(path, n > 0 ? static_cast<size_t>(n) : 0);
-}
-
-// One program (cBenchProgram in a child process) and its peers here: the
-// publishers it subscribes to (the unit's other programs, silent), a
-// subscriber on each of its local publishers and on the probe's TCP one,
-// and the remote subscribers of its states over TCP.
+// One program (cBenchProgram in a child process) and its local peers here:
+// the publishers it subscribes to (the unit's other programs, silent), and
+// a subscriber on each of its local publishers and on the probe's TCP one.
 class cWatchedProgram
 {
 public:
     // Starts the program.
-    cWatchedProgram(bool core, const ProgramRow& row);
+    explicit cWatchedProgram(bool core);
     ~cWatchedProgram();
     cWatchedProgram(const cWatchedProgram&) = delete;
     cWatchedProgram& operator=(const cWatchedProgram&) = delete;
 
-    // Once the program's sockets are bound, connects its peers to them;
-    // false when it did not start.
+    // Once the program's sockets are bound, connects its local peers to
+    // them; false when it did not start.
     bool Connect();
     std::string Describe() { return mChild.Describe(); }
     pid_t Pid() const { return mChild.Pid(); }
-    // The remote subscribers that have had a message so far, and whether
-    // as many as the program serves have: the core's publisher keeps
-    // kMqPublisherPeers connections (MqPeerLedger.h), one of them the local
-    // subscriber of its states, and refuses the others.
-    int Joined();
-    bool AllJoined() { return Joined() >= Served(); }
-    // Tells the program its peers have joined, and reads what the join
-    // left waiting.
-    void Go();
-    // The sockets read during the windows: the local subscribers, and the
-    // remote ones when they receive.
+    // Where its remote subscribers connect to (once connected).
+    std::string StatesEndpoint() const { return MqTcpEndpoint(mqnames::kLocalHostAddress, mStatesPort); }
+    // Tells the program its peers have joined: its version info then
+    // comes once a second.
+    void Go() { mChild.WriteStdin("g"); }
+    // The sockets read during the windows: the local subscribers.
     void AddDrained(std::vector<zmq_pollitem_t>* items) const;
     // Ends the program at once (its own end is no part of the measure,
     // and a sanitizer's build spends a while in it); the destructor reaps it.
     void End() { mChild.Signal(SIGKILL); }
 
 private:
-    int Served() const
-    {
-        const int remotes = static_cast<int>(mRemotes.size());
-        return mCore ? std::min<int>(remotes, kMqPublisherPeers - 1) : remotes;
-    }
     void* Bound(const std::string& endpoint);
-    void* Subscriber(const std::string& endpoint, bool all);
+    void* Subscriber(const std::string& endpoint);
 
     bool mCore;
-    bool mReceiving;
-    int mRemoteCount;
     std::string mTag;
     bool mOk = false;
+    unsigned mStatesPort = 0;
     testsupport::cProcess mChild;
     std::vector<void*> mInputs;
     std::vector<void*> mLocals;
-    std::vector<void*> mRemotes;
-    std::vector<bool> mJoined;
 };
 
-cWatchedProgram::cWatchedProgram(bool core, const ProgramRow& row)
-    : mCore(core), mReceiving(row.receiving), mRemoteCount(row.remotes)
+cWatchedProgram::cWatchedProgram(bool core) : mCore(core)
 {
     static int serial = 0;
     mTag = "program" + std::to_string(++serial) + "-";
@@ -1029,18 +1356,14 @@ cWatchedProgram::cWatchedProgram(bool core, const ProgramRow& row)
 
 bool cWatchedProgram::Connect()
 {
-    unsigned statesPort = 0;
     unsigned probePort = 0;
     mOk = mOk && mChild.WaitForOutput("\n", testsupport::Millis(10000), testsupport::cProcess::Stream::Stdout) &&
-          sscanf(mChild.Stdout().c_str(), "ready %u %u", &statesPort, &probePort) == 2;
+          sscanf(mChild.Stdout().c_str(), "ready %u %u", &mStatesPort, &probePort) == 2;
     if (!mOk)
         return false;
     for (const std::string& name : ProgramLocalPubs(mTag))
-        mLocals.push_back(Subscriber(MqIpcEndpoint(name.c_str()), true));
-    mLocals.push_back(Subscriber(MqTcpEndpoint(mqnames::kLocalHostAddress, probePort), true));
-    for (int i = 0; i < mRemoteCount; ++i)
-        mRemotes.push_back(Subscriber(MqTcpEndpoint(mqnames::kLocalHostAddress, statesPort), false));
-    mJoined.assign(mRemotes.size(), false);
+        mLocals.push_back(Subscriber(MqIpcEndpoint(name.c_str())));
+    mLocals.push_back(Subscriber(MqTcpEndpoint(mqnames::kLocalHostAddress, probePort)));
     return true;
 }
 
@@ -1049,7 +1372,7 @@ cWatchedProgram::~cWatchedProgram()
     End();
     if (!mChild.WaitExit(testsupport::Millis(5000)))
         mChild.Stop();
-    for (std::vector<void*>* socks : {&mInputs, &mLocals, &mRemotes}) {
+    for (std::vector<void*>* socks : {&mInputs, &mLocals}) {
         for (void* sock : *socks)
             zmq_close(sock);
     }
@@ -1062,91 +1385,21 @@ void* cWatchedProgram::Bound(const std::string& endpoint)
     return sock;
 }
 
-// A subscriber of everything, or of the states a remote peer takes.
-void* cWatchedProgram::Subscriber(const std::string& endpoint, bool all)
+// A subscriber of everything.
+void* cWatchedProgram::Subscriber(const std::string& endpoint)
 {
     void* sock = PeerSocket(ZMQ_SUB);
-    std::vector<std::string> topics = {mqnames::kTopicHwmVersionInfo};
-    if (all)
-        topics = {""};
-    else if (mReceiving)
-        topics.push_back("HwmMeter");
-    for (const std::string& topic : topics)
-        zmq_setsockopt(sock, ZMQ_SUBSCRIBE, topic.data(), topic.size());
+    zmq_setsockopt(sock, ZMQ_SUBSCRIBE, "", 0);
     zmq_connect(sock, endpoint.c_str());
     return sock;
-}
-
-int cWatchedProgram::Joined()
-{
-    int joined = 0;
-    for (size_t i = 0; i < mRemotes.size(); ++i) {
-        if (!mJoined[i]) {
-            zmq_pollitem_t item{mRemotes[i], 0, ZMQ_POLLIN, 0};
-            mJoined[i] = zmq_poll(&item, 1, 0) > 0;
-        }
-        joined += mJoined[i] ? 1 : 0;
-    }
-    return joined;
-}
-
-void cWatchedProgram::Go()
-{
-    mChild.WriteStdin("g");
-    std::vector<zmq_pollitem_t> items;
-    for (void* sock : mRemotes)
-        items.push_back(zmq_pollitem_t{sock, 0, ZMQ_POLLIN, 0});
-    DrainUntil(items, Clock::now());
 }
 
 void cWatchedProgram::AddDrained(std::vector<zmq_pollitem_t>* items) const
 {
     for (void* sock : mLocals)
         items->push_back(zmq_pollitem_t{sock, 0, ZMQ_POLLIN, 0});
-    if (!mReceiving)
-        return;
-    for (void* sock : mRemotes)
-        items->push_back(zmq_pollitem_t{sock, 0, ZMQ_POLLIN, 0});
 }
 
-// CPU time a process's threads have run (nanoseconds, from the scheduler's
-// count: the clock ticks of /proc/<pid>/stat are too coarse for a window),
-// and that of its drop watch's thread, with the times it was put on a core
-// (its wakes): the one thread that is neither its main thread nor libzmq's
-// (named "ZMQbg/..."), the watch not naming its own.
-struct CpuNs
-{
-    double process = 0;
-    double watch = 0;
-    double watchRuns = 0;
-};
-
-CpuNs ReadCpu(pid_t pid)
-{
-    CpuNs cpu;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
-    DIR* dir = opendir(tasks.c_str());
-    if (dir == nullptr)
-        return cpu;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string tid = entry->d_name;
-        if (tid == "." || tid == "..")
-            continue;
-        unsigned long long ns = 0;
-        unsigned long long waited = 0;
-        unsigned long long runs = 0;
-        std::ifstream(tasks + tid + "/schedstat") >> ns >> waited >> runs;
-        std::string name;
-        std::getline(std::ifstream(tasks + tid + "/comm"), name);
-        cpu.process += static_cast<double>(ns);
-        if (tid != std::to_string(pid) && name.rfind("ZMQbg", 0) != 0) {
-            cpu.watch += static_cast<double>(ns);
-            cpu.watchRuns += static_cast<double>(runs);
-        }
-    }
-    closedir(dir);
-    return cpu;
-}
 
 // Each window's shares of a core, per program.
 struct ShareSamples
@@ -1170,30 +1423,67 @@ struct ShareSamples
     }
 };
 
-// Waits until both programs' remote subscribers have joined, or a deadline.
-void JoinRemotes(cWatchedProgram& core, cWatchedProgram& plain)
+
+// The remote subscribers of both programs' states: the receivers, and the
+// crowd.
+struct ProgramPeers
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(gQuick ? 5 : 20);
-    std::vector<zmq_pollitem_t> none;
-    while (!(core.AllJoined() && plain.AllJoined()) && Clock::now() < deadline)
-        DrainUntil(none, Clock::now() + std::chrono::milliseconds(10));
+    cPeerProcesses receivers;
+    cPeerProcesses crowd;
+    int receiving;
+    int crowding;
+
+    ProgramPeers(const ProgramRow& row, const std::vector<std::string>& states)
+        : receivers({states, row.receivers,
+                     std::string(mqnames::kTopicHwmVersionInfo) + ",HwmMeter", false,
+                     static_cast<int>(kMqProcessPeers)}),
+          crowd({states, row.crowd, mqnames::kTopicHwmVersionInfo, false, std::max(row.crowd, 1)}),
+          receiving(row.receivers), crowding(row.crowd)
+    {
+    }
+    bool Ok() const { return receivers.Ok() && crowd.Ok(); }
+    std::string Describe() { return receivers.Describe() + crowd.Describe(); }
+    // Both programs serve every receiver, and plain libzmq every one of the
+    // crowd (the core serves a process's share of it).
+    bool Joined()
+    {
+        return receivers.Joined(0) >= receiving && receivers.Joined(1) >= receiving && crowd.Joined(1) >= crowding;
+    }
+};
+
+// Waits until the peers have joined, or a deadline.
+void JoinPeers(ProgramPeers& peers)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(gQuick ? 10 : 20);
+    while (!peers.Joined() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void BM_ProgramWatch(benchmark::State& state, ProgramRow row)
 {
-    row.remotes = std::min(row.remotes, MaxRemotes());
-    cWatchedProgram core(true, row);
-    cWatchedProgram plain(false, row);
+    row.crowd = std::min(row.crowd, MaxCrowd());
+    cWatchedProgram core(true);
+    cWatchedProgram plain(false);
     const bool connected = core.Connect();
     if (!plain.Connect() || !connected) {
         fprintf(stderr, "%s\n%s\n", core.Describe().c_str(), plain.Describe().c_str());
         state.SkipWithError("a program did not start");
         return;
     }
-    JoinRemotes(core, plain);
-    state.counters["remotes"] = row.remotes;
-    state.counters["joined_core"] = core.Joined();
-    state.counters["joined_plain"] = plain.Joined();
+    // Endpoint 0 is the core program's, 1 the plain one's.
+    ProgramPeers peers(row, {core.StatesEndpoint(), plain.StatesEndpoint()});
+    if (!peers.Ok()) {
+        fprintf(stderr, "%s", peers.Describe().c_str());
+        state.SkipWithError("a subscriber process did not start");
+        return;
+    }
+    JoinPeers(peers);
+    state.counters["receivers"] = row.receivers;
+    state.counters["crowd"] = row.crowd;
+    state.counters["joined_core"] = peers.receivers.Joined(0);
+    state.counters["joined_plain"] = peers.receivers.Joined(1);
+    state.counters["crowd_joined_core"] = peers.crowd.Joined(0);
+    state.counters["crowd_joined_plain"] = peers.crowd.Joined(1);
     core.Go();
     plain.Go();
     std::vector<zmq_pollitem_t> items;
@@ -1211,6 +1501,12 @@ void BM_ProgramWatch(benchmark::State& state, ProgramRow row)
         withWatch.Add(core0, ReadCpu(core.Pid()), wallNs);
         without.Add(plain0, ReadCpu(plain.Pid()), wallNs);
     }
+    // Those the programs served to the end (the receivers had a message
+    // lately).
+    state.counters["served_core"] = peers.receivers.Served(0);
+    state.counters["served_plain"] = peers.receivers.Served(1);
+    peers.receivers.End();
+    peers.crowd.End();
     core.End();
     plain.End();
     const double with = Median(withWatch.process);
@@ -1229,16 +1525,17 @@ void BM_ProgramWatch(benchmark::State& state, ProgramRow row)
 void RegisterProgramWatch()
 {
     const std::pair<const char*, ProgramRow> rows[] = {
-        {"BM_ProgramWatch/local_only", {0, false}},
-        {"BM_ProgramWatch/remote_receiving", {kProgramReceiving, true}},
-        {"BM_ProgramWatch/remote_idle", {gQuick ? kProgramIdleQuick : kProgramIdle, false}},
+        {"BM_ProgramWatch/local_only", {0, 0}},
+        {"BM_ProgramWatch/remote_receiving", {kProgramReceiving, 0}},
+        {"BM_ProgramWatch/remote_receiving_crowd", {kProgramReceiving, gQuick ? kProgramCrowdQuick : kProgramCrowd}},
     };
     for (const auto& row : rows) {
         const ProgramRow program = row.second;
-        // CTest's short run leaves out the row without remote peers: the
-        // others run the same code, and each row's two processes take
-        // about a second to start in a sanitizer's build.
-        if (gQuick && program.remotes == 0)
+        // CTest's short run leaves out the rows that add nothing to
+        // another's code: the one without remote peers (each row's
+        // processes take about a second to start in a sanitizer's build),
+        // and the one without a crowd.
+        if (gQuick && program.crowd == 0)
             continue;
         benchmark::RegisterBenchmark(row.first, [program](benchmark::State& state) { BM_ProgramWatch(state, program); })
             ->Iterations(ProgramWindows())
@@ -1319,7 +1616,6 @@ BENCHMARK_CAPTURE(BM_Throughput, binary, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, string, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RoundTrip, binary, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Publisher)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WeighedConnections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemorySample)->Unit(benchmark::kMicrosecond);
 
 // CTest's short run: --benchmark_min_time below half a second (the last
@@ -1336,8 +1632,8 @@ bool QuickRun(int argc, char** argv)
     return quick;
 }
 
-// The programs' remote subscribers need more descriptors than a shell's
-// usual 1024.
+// The program watch's crowd needs more descriptors than a shell's usual
+// 1024 (its process inherits the limit).
 void RaiseFileLimit()
 {
     rlimit files{};
@@ -1353,6 +1649,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && strcmp(argv[1], "--program") == 0)
         return ProgramMain(argc, argv);
+    if (argc > 1 && strcmp(argv[1], "--peers") == 0)
+        return PeersMain(argc, argv);
     testsupport::cTestRunRoot root;
     if (!root.Ok()) {
         fprintf(stderr, "%s\n", root.Error().c_str());
@@ -1362,6 +1660,7 @@ int main(int argc, char** argv)
     printf("Targets: %s\n", MQ_BENCH_GOAL);
     gQuick = QuickRun(argc, argv);
     RaiseFileLimit();
+    RegisterWeighedConnections();
     RegisterProgramWatch();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
