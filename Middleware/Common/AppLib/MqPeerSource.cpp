@@ -220,8 +220,14 @@ bool cMqPeerSource::ScanRecent(Clock::time_point now)
             ScanProcess(dirfd(proc), std::to_string(pid).c_str(), &mOwners);
         closedir(proc);
     }
-    mNextRecentScan = now + std::min<Clock::duration>(5 * (Clock::now() - began), kRecentScanGapMost);
+    mNextRecentScan = now + 5 * (Clock::now() - began);
     return true;
+}
+
+long cMqPeerSource::RecentWait(Clock::time_point now) const
+{
+    const auto left = std::chrono::ceil<std::chrono::microseconds>(mNextRecentScan - now);
+    return static_cast<long>(std::max<long long>(0, left.count()));
 }
 
 void cMqPeerSource::NoteRecent(pid_t owner)

@@ -15,13 +15,11 @@
 //   connection accepted since the last reading whose owner is not known yet
 //   is told at the next one (kLater). Before that, the tables of the few
 //   processes last found as owners (kRecentOwners) are read again, once a
-//   pass of the caller (a call with another `now`), after five times as
-//   long as that reading last took but kRecentScanGapMost at most: a
-//   process that connects over and over, a crowd or a program of the unit
-//   connecting again, is told at once instead of holding its connections
-//   open until the next full reading. A small table costs the caller a
-//   sixth of its time at most; a crowd's table of thousands of descriptors
-//   (a few milliseconds to read) up to half, while it crowds.
+//   pass of the caller (a call with another `now`) and, likewise, after
+//   five times as long as that reading took: a process that connects over
+//   and over, a crowd or a program of the unit connecting again, is told
+//   within a few milliseconds instead of holding its connections open until
+//   the next full reading.
 // - A TCP peer on another host is its address: the other board's programs
 //   share one source, and are told apart from a local crowd.
 // A peer whose owner cannot be found (it has already gone, or its
@@ -42,11 +40,8 @@ public:
     // tables.
     static constexpr auto kScanGapLeast = std::chrono::milliseconds(10);
     static constexpr auto kScanEvery = std::chrono::milliseconds(100);
-    // How many of the owners last found are read again first, and the
-    // most time between two such readings (five times as long as the last
-    // took, up to this).
+    // How many of the owners last found are read again first.
     static constexpr size_t kRecentOwners = 4;
-    static constexpr auto kRecentScanGapMost = std::chrono::milliseconds(5);
 
     enum class eTold {
         kTold,  // *source is set
@@ -59,6 +54,9 @@ public:
     // Milliseconds until a connection told kLater can be told (0 when it
     // can now); -1 when none was.
     int LaterWait(Clock::time_point now) const;
+    // Microseconds until the recent owners' tables may be read again (0
+    // when they may now).
+    long RecentWait(Clock::time_point now) const;
     // Whether a source told is a process (else a host).
     static bool IsProcess(const std::string& source);
 

@@ -201,9 +201,9 @@ TEST(MqPeerSourceTest, ALocalTcpPeersProcessToldOnceIsToldAtOnceForItsNextConnec
     ASSERT_GE(again, 0);
     ASSERT_GE(strangers, 0);
     accepted.insert(accepted.end(), {again, strangers});
-    pass += cMqPeerSource::kRecentScanGapMost;
-    ASSERT_LT(cMqPeerSource::kRecentScanGapMost, cMqPeerSource::kScanGapLeast);
-    // The pass's first call reads the known tables.
+    // The pass's first call reads the known tables (a fifth of its time at
+    // most, as every reading: not before RecentWait).
+    pass += std::chrono::microseconds(sources.RecentWait(pass)) + std::chrono::microseconds(1);
     EXPECT_EQ(sources.Tell(strangers, pass, &told), Told::kLater);
     EXPECT_EQ(sources.Tell(again, pass, &told), Told::kTold);
     EXPECT_EQ(told, ProcessSource(peer));
