@@ -1,15 +1,11 @@
 // Many peers on Rackd's states port (TCP 2000), each polite on its own:
 // thousands of connections that subscribe and then only stay, to everything,
-// or to 250 distinct topics of 127 characters each (32 000 bytes, under the
-// 32 KiB a connection could subscribe then). Together they once stopped Rackd: its
-// drop watch weighed every connection every 5 ms, which past some 2 000 took
-// longer than 5 ms a pass, libzmq's I/O thread blocked on the watch's
-// unread events, and the subscriptions of all of them made the publisher
-// hold hundreds of megabytes. Now a publisher serves a bounded number of
-// connections with a bounded sum of subscriptions, and the watch's cost does
-// not grow with the connections: Rackd beats on, a subscriber that was there
-// before keeps its states, its memory stays bounded, the descriptors go once
-// the peers do, and SIGTERM ends it in order within the supervisor's 5 s.
+// or to 250 distinct topics of 127 characters each (32 000 bytes). A
+// publisher serves each source a bounded share of connections and
+// subscriptions, and the drop watch's cost does not grow with the
+// connections: Rackd beats on, a subscriber that was there before keeps its
+// states, its memory stays bounded, the descriptors go once the peers do,
+// and SIGTERM ends it in order within the supervisor's 5 s.
 
 #include "RackdProcessFixture.h"
 

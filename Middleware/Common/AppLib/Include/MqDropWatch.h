@@ -27,8 +27,8 @@
 // connection (at most every kMqPeerCheckEvery) it weighs what libzmq has
 // read of it against what the owner saw, and drops one past its budget.
 // The publisher's ledger also hears of each connection's start and end: it
-// refuses connections past the publisher's number, and bounds what all of
-// them hold together. What the watch's thread costs a pass is bounded
+// judges each by its source, makes room for a newcomer or refuses it, and
+// bounds what all of them hold together. What the watch's thread costs a pass is bounded
 // whatever the number of connections, and it never holds libzmq back
 // (MqWatchLoop.h).
 //

@@ -19,9 +19,10 @@
 // connection that holds no subscription after kMqSubscribeGrace makes
 // room, or else the newest of the source that holds the most; a newcomer
 // whose own source holds as many as any is refused. A connection dropped
-// for its subscriptions keeps its source out for kMqSourcePenalty, so a
+// for its subscriptions keeps its source out for kMqSourcePenalty, twice as
+// long for each drop soon after the last (up to kMqSourcePenaltyMost), so a
 // crowd that subscribes and is dropped over and over makes libzmq file
-// subscriptions once a second at most.
+// subscriptions once a second at most, and ever more seldom.
 //
 // A connection is judged (Accepted) before libzmq finishes its handshake:
 // the drop watch holds every publisher handshake until it has (MqDropWatch.h),
