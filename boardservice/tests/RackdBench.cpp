@@ -11,7 +11,7 @@
 //   timer schedule   a reactor loop with Rackd's timers (its steps' one
 //                    of 10 ms, the skeleton's of 1 s) doing nothing: what
 //                    the loop's wake-ups cost by themselves.
-// The goal: Rackd under 2 % of one core and 20 MiB resident (the whole
+// The goal: Rackd under 1.5 % of one core and 20 MiB resident (the whole
 // unit's rule, tools/unit-goals.txt). Build Release
 // (without sanitizers) and run inside the network sandbox:
 //   sandbox-run RackdBench [seconds, 30]
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     std::printf("timer schedule alone: %.3f %% of one core\n", 100.0 * schedule);
     std::printf("ratio Rackd / meter poll: %.2f, Rackd / timer schedule: %.2f\n", rackdShare / pollShare,
                 rackdShare / schedule);
-    std::printf("goal: under 2 %% of one core (%s) and under 20 MiB (%s)\n", rackdShare < 0.02 ? "met" : "NOT met",
+    std::printf("goal: under 1.5 %% of one core (%s) and under 20 MiB (%s)\n", rackdShare < 0.015 ? "met" : "NOT met",
                 rssMax < 20 * 1024 ? "met" : "NOT met");
     int departures = 0;
     for (const std::string& d : observer.Departures()) {

@@ -74,10 +74,11 @@ TEST(UnitGoalsTest, RunUnitAndTheSoakJudgeTheSameFiguresAlike)
     const Figures cases[] = {
         // 20 MiB is 20480 kB: the soak judged 10^6-byte MB, run-unit.sh
         // rounded to a tenth of a MiB.
-        {"Rackd", 199, 20479, "met"},
-        {"Loudd", 199, 20480, "NOT met"},
-        {"Cardd", 150, 20000, "met"},
-        {"Cardloud-3", 201, 1000, "NOT met"},
+        {"Rackd", 149, 20479, "met"},
+        {"Loudd", 149, 20480, "NOT met"},
+        {"Cardd", 149, 20000, "met"},
+        {"Cardd", 150, 20000, "NOT met"},
+        {"Cardloud-3", 151, 1000, "NOT met"},
         {"Cardloud-8", 50, 30000, "NOT met"},
         // Memory not judged for the front panels.
         {"Barview-left", 999, 900000, "met"},
