@@ -148,10 +148,10 @@ TEST(GateFigure, TheFirstPassesMayWriteEachKindOnceAndTheRestNearlyNothing)
               "");
     const std::string lineADocument =
         CheckGateFigure({pass(1, 9000, 20), pass(2, 9500, 22), pass(3, 19500, 23), pass(4, 29500, 23)}, 2, before);
-    EXPECT_NE(lineADocument.find("the 2 after them 20000 console bytes (at most 16384)"), std::string::npos)
+    EXPECT_NE(lineADocument.find("the 2 after them 20000 console bytes (at most 4096)"), std::string::npos)
         << lineADocument;
     EXPECT_NE(CheckGateFigure({pass(1, 50000, 20), pass(2, 50000, 20)}, 2, before), "") << "too much at first";
-    EXPECT_NE(CheckGateFigure({pass(1, 2000, 20), pass(2, 2000, 20), pass(3, 2000, 60)}, 2, before), "")
+    EXPECT_NE(CheckGateFigure({pass(1, 2000, 20), pass(2, 2000, 20), pass(3, 2000, 40)}, 2, before), "")
         << "a record a document";
     // A flood past the interval lets each kind out once more, with its count.
     EXPECT_EQ(CheckGateFigure({pass(1, 9000, 20), pass(2, 9000, 20), pass(11, 25000, 40)}, 2, before), "");

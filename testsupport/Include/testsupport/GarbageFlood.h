@@ -59,11 +59,8 @@ struct GateFigure
     // own).
     size_t kindsPerTopic = 16;
     size_t lineBytes = 512;
-    // The passes after them: the first lines of kinds not reached before
-    // (Rackd's state machines go on through their states while the flood
-    // runs, a line for the first entry of each: a dozen to twenty in its
-    // first seconds).
-    size_t laterLines = 32;
+    // The passes after them: the first lines of kinds not reached before.
+    size_t laterLines = 8;
     // Each full interval of the flood lets every kind go out once more,
     // with its count line.
     double intervalSeconds = 10;

@@ -149,6 +149,11 @@ struct Program
     const char* beat;  // its heartbeat key
     std::vector<Where> endpoints;
     Effect effect;
+    // The first lines of kinds the passes after the first two may still
+    // write (GateFigure): Rackd's state machines go on through their states
+    // while the flood runs, a line for the first entry of each, a dozen to
+    // twenty in its first seconds.
+    size_t laterLines = GateFigure().laterLines;
 };
 
 void PrintTo(const Program& p, std::ostream* out) { *out << p.name; }
@@ -187,7 +192,8 @@ std::vector<Program> Programs()
          // A preset is recalled: its count goes out with the meters.
          Publishes({{Ipc(kAppServer), {kTopicAppPresetConfiguration, CountedPreset(77)}}},
                    [=] { return harness::RackdEndpoints(main); },
-                   [](const harness::ObservedMessage& m) { return CarriesPresetCount(m, kTopicMeterData, 77); })},
+                   [](const harness::ObservedMessage& m) { return CarriesPresetCount(m, kTopicMeterData, 77); }),
+         32},
         {"Cardd", {CARDD_PROGRAM, "-i", "unitcard0"}, "card", main, "Cardd",
          {Tcp(main, kHbMonPubPort), Tcp(main, kHwmStatesPort), Tcp(main, kAppServerPort), Tcp(card, kAppServerPort)},
          // The probe's input matrix: its count goes out with the probe's
@@ -470,6 +476,7 @@ TEST_P(GeneratedGarbageProcessTest, EveryTopicsGarbageIsRefusedWithinTheGateAndA
                 after.logBytes - before.logBytes, gap.count() / 1000.0, kBeatGoal.count() / 1000.0);
     GateFigure figure;
     figure.intervalSeconds = kGateIntervalMs / 1000.0;
+    figure.laterLines = p.laterLines;
     const std::string departs = CheckGateFigure(judged, topics.size(), before, figure);
     EXPECT_EQ(departs, "") << "what took the console after the first passes:\n"
                            << MostFrequent(Console().substr(
