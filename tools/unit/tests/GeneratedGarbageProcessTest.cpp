@@ -86,9 +86,11 @@ constexpr Millis kFloodDeadline(120000);
 // The supervisor's judgement of the beats is outside the unit; the
 // programs' goal is a beat a second, never two seconds without one.
 constexpr Millis kBeatGoal(2000);
-// Under the sanitizers on two loaded cores, what Rackd's and the hostile
-// peers' process tests hold the beats to.
-constexpr Millis kSanitizerBeatBound(4000);
+// Under the sanitizers on two loaded cores a front panel reads a pass of
+// some 3 000 documents in 20 s and more (Barview's longest gap 4.1 s at a
+// load of three a core): a stall, not the goal, is what the sanitizer build
+// can tell; the Release pass holds the goal.
+constexpr Millis kSanitizerBeatBound(8000);
 
 // Where a program connects: an IPC name in the run root's message folder,
 // or a TCP address and port.
