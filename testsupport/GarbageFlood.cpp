@@ -1,7 +1,5 @@
 #include "testsupport/GarbageFlood.h"
 
-#include "testsupport/GarbageVariants.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,16 +9,16 @@
 namespace testsupport {
 
 std::vector<std::vector<std::string>> TopicGarbage(const std::string& topic, const std::vector<std::string>& valid,
-                                                   bool binary)
+                                                   bool binary, const GarbageLimits& limits)
 {
     std::vector<std::vector<std::string>> out;
     if (binary) {
-        for (std::vector<std::string>& frames : FrameVariants(valid)) {
+        for (std::vector<std::string>& frames : FrameVariants(valid, limits)) {
             frames.insert(frames.begin(), topic);
             out.push_back(std::move(frames));
         }
     } else {
-        for (std::string& text : JsonVariants(valid.empty() ? std::string() : valid.front()))
+        for (std::string& text : JsonVariants(valid.empty() ? std::string() : valid.front(), limits))
             out.push_back({topic, std::move(text)});
     }
     for (const char* tail : {"Zq-unknown", "\x1B[2J\x1B]0;Zq\x07"}) {
@@ -95,24 +93,39 @@ void cGarbageFlood::Add(cLearningPublisher* peer, std::vector<std::vector<std::s
 }
 
 std::set<std::string> cGarbageFlood::AddLearnt(const std::vector<cLearningPublisher*>& peers,
-                                               const ValidLookup& valid, std::set<std::string>* unknown)
+                                               const ValidLookup& valid, std::set<std::string>* unknown,
+                                               size_t mostPerPeer)
 {
+    // The two variants under longer topics come on top of a topic's share.
+    constexpr size_t kLongerTopics = 2;
+    constexpr size_t kLeastPerTopic = 8;
     std::set<std::string> taken;
     for (cLearningPublisher* peer : peers) {
-        std::vector<std::vector<std::string>> messages;
+        struct Valid
+        {
+            std::string topic;
+            std::vector<std::string> frames;
+            bool binary = false;
+        };
+        std::vector<Valid> mine;
         for (const std::string& topic : peer->Topics()) {
             if (taken.count(topic) != 0 || unknown->count(topic) != 0)
                 continue;
-            std::vector<std::string> frames;
-            bool binary = false;
-            if (!valid(topic, &frames, &binary)) {
+            Valid v{topic, {}, false};
+            if (!valid(topic, &v.frames, &v.binary)) {
                 unknown->insert(topic);
                 continue;
             }
             taken.insert(topic);
-            for (std::vector<std::string>& m : TopicGarbage(topic, frames, binary))
-                messages.push_back(std::move(m));
+            mine.push_back(std::move(v));
         }
+        GarbageLimits limits;
+        if (mostPerPeer != 0 && !mine.empty())
+            limits.most = std::max(kLeastPerTopic, mostPerPeer / mine.size()) - kLongerTopics;
+        std::vector<std::vector<std::string>> messages;
+        for (const Valid& v : mine)
+            for (std::vector<std::string>& m : TopicGarbage(v.topic, v.frames, v.binary, limits))
+                messages.push_back(std::move(m));
         Add(peer, std::move(messages));
     }
     return taken;

@@ -4,7 +4,8 @@
 // Audiocast streams to the stand-in media server, in the sandbox's veth
 // mode, while a publisher bound on each of the main board's endpoints it
 // reads learns its topics and sends every topic's valid message varied
-// member by member, pass after pass, as fast as it reads. It keeps its data
+// member by member, pass after pass, as fast as it reads (one message a
+// 50 ms tick from each endpoint: a pass is sized to that pace). It keeps its data
 // channel's meter records coming (no gap of 2 s against the Release
 // programs; under the sanitizers the gap is printed and held to 4 s), its
 // console and file log stay within the rate gate's figure, a valid state
@@ -57,7 +58,19 @@ using Clock = std::chrono::steady_clock;
 constexpr Millis kTimeout(60000);
 constexpr Millis kFloodFor(3000);
 constexpr size_t kPasses = 3;
-constexpr Millis kFloodDeadline(180000);
+// Its readers take one message a tick from each endpoint: 20 a second,
+// however fast it could, and fewer under the sanitizers on loaded cores.
+// Each endpoint's pass is held to what it reads in this time (every
+// topic's variants taken evenly from its whole list): all of them on the
+// states endpoint, 8 topics, took 48 s a pass sanitized and over a minute
+// on loaded cores.
+constexpr Millis kReaderTick(50);
+constexpr Millis kPassGoal(8000);
+// A program that has not taken its passes in this time has stopped reading.
+constexpr Millis kFloodDeadline(120000);
+// The meter records are counted at most this often (copying them all is
+// the test's own cost).
+constexpr Millis kSampleEvery(20);
 constexpr Millis kQuiet(1000);
 // The gate's interval while the program runs here: longer than the flood
 // (GeneratedGarbageProcessTest.cpp says why).
@@ -127,6 +140,9 @@ protected:
     void SampleRecords()
     {
         const Clock::time_point now = Clock::now();
+        if (now - mLastSample < kSampleEvery)
+            return;
+        mLastSample = now;
         const size_t n = Records(kMeterRecord).size();
         if (n != mRecordsSeen) {
             mLongestRecordGap = std::max(mLongestRecordGap, now - mLastRecord);
@@ -142,6 +158,7 @@ protected:
     cProcess mProgram;
     size_t mRecordsSeen = 0;
     Clock::time_point mLastRecord{};
+    Clock::time_point mLastSample{};
     Clock::duration mLongestRecordGap{};
 };
 
@@ -161,7 +178,8 @@ TEST_F(StreamGarbageProcessTest, AudiocastRefusesEveryTopicsGarbageWithinTheGate
 
     cGarbageFlood flood;
     std::set<std::string> unknown;
-    const std::set<std::string> learnt = flood.AddLearnt(peers, harness::ValidMessageLookup, &unknown);
+    const std::set<std::string> learnt = flood.AddLearnt(peers, harness::ValidMessageLookup, &unknown,
+                                                         static_cast<size_t>(kPassGoal / kReaderTick));
     EXPECT_TRUE(unknown.empty()) << "topics without a valid message in the table: "
                                  << ::testing::PrintToString(unknown);
 
@@ -174,14 +192,21 @@ TEST_F(StreamGarbageProcessTest, AudiocastRefusesEveryTopicsGarbageWithinTheGate
             SampleRecords();
             return mProgram.Running();
         });
+    std::string ends;
+    for (const GarbagePass& p : passes) {
+        char end[32];
+        std::snprintf(end, sizeof end, " %.1f", p.seconds);
+        ends += end;
+    }
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
-    ASSERT_FALSE(flood.Stalled()) << "the program stopped reading\n" << mProgram.Describe();
+    ASSERT_FALSE(flood.Stalled()) << "the program stopped reading (passes done at" << ends << " s)\n"
+                                  << mProgram.Describe();
     SampleRecords();
     const ProgramOutput after = Output();
     const double gap = std::chrono::duration<double>(mLongestRecordGap).count();
-    std::printf("Audiocast: %zu topics, %zu messages a pass, %zu passes in %.1f s; console +%zu bytes, signal log "
-                "+%zu lines; longest time without a meter record %.2f s (goal %.1f s)\n",
-                learnt.size(), flood.Messages(), passes.size(), passes.back().seconds,
+    std::printf("Audiocast: %zu topics, %zu messages a pass, %zu passes ending at%s s; console +%zu bytes, signal "
+                "log +%zu lines; longest time without a meter record %.2f s (goal %.1f s)\n",
+                learnt.size(), flood.Messages(), passes.size(), ends.c_str(),
                 after.consoleBytes - before.consoleBytes, after.logRecords - before.logRecords, gap,
                 kRecordGoal.count() / 1000.0);
     GateFigure figure;

@@ -16,6 +16,7 @@
 // has passed, one line and its count line per kind. A program that writes
 // a line per document, taken or refused, fails that.
 
+#include "testsupport/GarbageVariants.h"
 #include "testsupport/LearningPublisher.h"
 #include "testsupport/Wait.h"
 
@@ -32,7 +33,7 @@ namespace testsupport {
 // topics that only begin with the subscribed one (an unknown word, terminal
 // escapes). Each entry is a whole message, the topic first.
 std::vector<std::vector<std::string>> TopicGarbage(const std::string& topic, const std::vector<std::string>& valid,
-                                                   bool binary);
+                                                   bool binary, const GarbageLimits& limits = GarbageLimits());
 
 // What a program has written so far: its console (standard output and
 // error) and its records to the log sink.
@@ -84,8 +85,14 @@ public:
     // from the first peer that learnt it (a reader's socket subscribes its
     // topics on every endpoint it connects to). Returns the topics taken;
     // *unknown gets those `valid` has no message for.
+    //
+    // A program that takes one message a tick from each socket reads a
+    // pass at a fixed pace, however fast it could: `mostPerPeer` (0: no
+    // bound) holds a pass to about that many messages for one peer, each
+    // of its topics' variants taken evenly from the whole list (and the
+    // two under longer topics besides).
     std::set<std::string> AddLearnt(const std::vector<cLearningPublisher*>& peers, const ValidLookup& valid,
-                                    std::set<std::string>* unknown);
+                                    std::set<std::string>* unknown, size_t mostPerPeer = 0);
     size_t Messages() const;
 
     // Runs passes until at least `passes` have run and `duration` has
