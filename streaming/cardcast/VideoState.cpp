@@ -28,6 +28,15 @@ int IntMember(const rapidjson::Value& o, const char* name, int fallback)
     return it != o.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : fallback;
 }
 
+// IsVideoEnabled as the main board's manager sends it, 0 or 1; anything
+// else (missing, another type or number) says nothing about the video, so
+// it neither fixes the run's kind nor ends the run as a toggle.
+std::optional<int> VideoEnabledMember(const rapidjson::Value& o)
+{
+    const int enabled = IntMember(o, mqsignal::kIsVideoEnabled, -1);
+    return enabled == 0 || enabled == 1 ? std::optional<int>(enabled) : std::nullopt;
+}
+
 // A 32-bit word (status word, stream indices): read unsigned, so a value
 // with the top bit set never wraps onto -1, "none".
 std::optional<uint32_t> WordMember(const rapidjson::Value& o, const char* name)
@@ -128,13 +137,13 @@ bool cVideoState::HandleStreamingStatus(const std::string& text, bool validSigna
     rapidjson::Document doc;
     if (!ParseObject(text, "HandleStreamingStatus", &doc))
         return false;
-    const int enabled = IntMember(doc, mqsignal::kIsVideoEnabled, -1);
-    if (!mbSetupDone) {
-        miVideoEnabled.store(enabled);
+    const std::optional<int> enabled = VideoEnabledMember(doc);
+    if (enabled && !mbSetupDone) {
+        miVideoEnabled.store(*enabled);
         mbSetupDone = true;
-    } else if (enabled != miVideoEnabled.load()) {
+    } else if (enabled && *enabled != miVideoEnabled.load()) {
         CONSOLE(" Recived video toggle from IOMatrix. Exiting App");
-        miToggledTo.store(enabled);
+        miToggledTo.store(*enabled);
         *endRun = true;
     }
     const std::string signal = TextMember(doc, mqsignal::kVidSignalStatusStr);
@@ -168,10 +177,10 @@ bool cVideoState::HandleProbeSdiStatus(const std::string& text, bool validSignal
     rapidjson::Document doc;
     if (!ParseObject(text, "ParseHwmProbeSDIStatus", &doc))
         return false;
-    const int enabled = IntMember(doc, mqsignal::kIsVideoEnabled, -1);
-    if (mbSetupDone && enabled != miVideoEnabled.load()) {
+    const std::optional<int> enabled = VideoEnabledMember(doc);
+    if (mbSetupDone && enabled && *enabled != miVideoEnabled.load()) {
         CONSOLE("[[%s]] :::: %s() -> Recived video status update :: Exiting......", "", "ParseHwmProbeSDIStatus");
-        miToggledTo.store(enabled);
+        miToggledTo.store(*enabled);
         *endRun = true;
     }
     const std::string signal = TextMember(doc, mqsignal::kVidSignalStatusStr);

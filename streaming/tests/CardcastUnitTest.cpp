@@ -1187,6 +1187,14 @@ TEST(VideoStateTest, TheFirstReportFixesVideoAndALaterChangeEndsTheRun)
         {"a toggle after the first report",
          {{R"({"IsVideoEnabled":0,"ClockSignalStatus":1})", true, true, false},
           {R"({"IsVideoEnabled":1,"ClockSignalStatus":1})", true, true, true}}},
+        {"a report without 0 or 1 is neither the run's kind nor a toggle",
+         {{R"({"ClockSignalStatus":1})", true, true, false},
+          {R"({"IsVideoEnabled":0,"ClockSignalStatus":1})", true, true, false},
+          {R"({"IsVideoEnabled":17,"ClockSignalStatus":1})", true, true, false},
+          {R"({"IsVideoEnabled":-1,"ClockSignalStatus":1})", true, true, false},
+          {R"({"IsVideoEnabled":"1","ClockSignalStatus":1})", true, true, false},
+          {R"({"IsVideoEnabled":null,"ClockSignalStatus":1})", true, true, false},
+          {R"({"IsVideoEnabled":1,"ClockSignalStatus":1})", true, true, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1239,6 +1247,11 @@ TEST(VideoStateTest, TheStatusRecordTakesTheReportsMembers)
     EXPECT_TRUE(video.HandleProbeSdiStatus(R"({"IsVideoEnabled":0,"VidSignalStatusStr":"Signal Unlocked"})", false, &endRun));
     EXPECT_FALSE(video.VideoIdentified());
     EXPECT_FALSE(endRun);
+    // One without 0 or 1 toggles nothing.
+    for (const char* text : {R"({"IsVideoEnabled":2})", R"({"IsVideoEnabled":true})", R"({"Slot":1})"}) {
+        EXPECT_TRUE(video.HandleProbeSdiStatus(text, false, &endRun));
+        EXPECT_FALSE(endRun) << text;
+    }
     EXPECT_TRUE(video.HandleProbeSdiStatus(R"({"IsVideoEnabled":1})", false, &endRun));
     EXPECT_TRUE(endRun);
     EXPECT_TRUE(ConcreteVideoSignal("720p60"));
