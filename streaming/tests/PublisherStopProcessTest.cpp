@@ -18,13 +18,11 @@
 // line naming the step that did not close.
 
 #include "testbed/GstTestEnv.h"
-#include "testbed/StreamBed.h"
+#include "testbed/ProcessBedTest.h"
 
 #include "cardservice/tests/CardBoardImage.h"
 
 #include "testsupport/Process.h"
-#include "testsupport/RunRootTest.h"
-#include "testsupport/Sandbox.h"
 #include "testsupport/StopInStart.h"
 #include "testsupport/Wait.h"
 
@@ -48,25 +46,9 @@ namespace {
 constexpr Millis kReach(60000);
 constexpr Millis kEnd(30000);
 
-class PublisherStopFixture : public cRunRootTest
+class PublisherStopFixture : public cProcessBedTest
 {
 protected:
-    void SetUp() override
-    {
-        cRunRootTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        UNIT_REQUIRE_VETH_SANDBOX();
-        std::string error;
-        ASSERT_TRUE(StartProcessBed(mRunRoot.Path(), &mCerts, &mServer, &mConfig, &error)) << error;
-    }
-
-    void TearDown() override
-    {
-        mProgram.Stop(Millis(10000));
-        mServer.Stop();
-    }
-
     // "Audiocast" or "Cardcast", its simulated capture set up by `source`
     // (its properties, SimAudioSrc.h).
     void Start(const std::string& program, const std::string& source = "")
@@ -86,11 +68,7 @@ protected:
         ASSERT_TRUE(mProgram.Start({path, "-c", mConfig, "-i", "1"}, options)) << mProgram.StartError();
     }
 
-    cServerCertificates mCerts;
-    cMediaServerStandIn mServer;
     cCardBoardImage mBoard;
-    std::string mConfig;
-    cProcess mProgram;
 };
 
 struct Hang_t

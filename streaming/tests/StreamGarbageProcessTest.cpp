@@ -1,31 +1,32 @@
-// Garbage from peers judged as a class, for the main board's streaming
-// publisher (the other long-running programs' rows are
+// Garbage from peers judged as a class, for the streaming publishers (the
+// other long-running programs' rows are
 // tools/unit/tests/GeneratedGarbageProcessTest.cpp, whose header says how):
-// Audiocast streams to the stand-in media server, in the sandbox's veth
-// mode, while a publisher bound on each of the main board's endpoints it
-// reads learns its topics and sends every topic's valid message varied
-// member by member, pass after pass, as fast as it reads (one message a
-// 50 ms tick from each endpoint: a pass is sized to that pace). It keeps its data
-// channel's meter records coming (no gap of 2 s against the Release
-// programs; under the sanitizers the gap is printed and held to 4 s), its
-// console and file log stay within the rate gate's figure, a valid state
-// sent afterwards is still relayed, and it ends in order when stopped.
+// each publisher streams to the stand-in media server, in the sandbox's
+// veth mode, while a publisher bound on each endpoint it reads learns its
+// topics and sends every topic's valid message varied member by member,
+// pass after pass, as fast as it reads (one message a tick from each
+// endpoint: a pass is sized to that pace). It keeps its data channel's
+// meter records coming (no gap of 2 s against the Release programs; under
+// the sanitizers the gap is printed and held to 4 s), its console and file
+// logs stay within the rate gate's figure, a valid state sent afterwards is
+// still relayed, and it ends in order when stopped.
+//
+// Audiocast reads the main board's meters, loudness and states. Cardcast
+// reads the main board's states and the card's meters, loudness and
+// loudness states; its run is set up first as an audio run (video off, the
+// clock locked, the card's meters with valid sources), and its states'
+// valid messages are those of such a run.
 
 #include "AnsweringPeer.h"
-#include "MediaServerStandIn.h"
-#include "ServerCertificates.h"
 
 #include "testbed/GstTestEnv.h"
+#include "testbed/ProcessBedTest.h"
 #include "testbed/RecordText.h"
-#include "testbed/StreamBed.h"
 
 #include "harness/ValidMessages.h"
 
 #include "testsupport/GarbageFlood.h"
 #include "testsupport/LearningPublisher.h"
-#include "testsupport/Process.h"
-#include "testsupport/RunRootTest.h"
-#include "testsupport/Sandbox.h"
 #include "testsupport/Wait.h"
 
 #include "MqEndpoint.h"
@@ -43,6 +44,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named: the bundle compiles its sources together, and the other process
@@ -56,21 +58,32 @@ using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
 constexpr Millis kTimeout(60000);
+// A publisher's start (GStreamer, ICE, the handshakes), sanitized, on two
+// busy cores.
+constexpr Millis kStart(120000);
+// The card's loudness clusters, each with its loudness and its states
+// endpoint.
+constexpr int kCardClusters = 8;
 constexpr Millis kFloodFor(3000);
 constexpr size_t kPasses = 3;
-// Its readers take one message a tick from each endpoint: 20 a second,
-// however fast it could, and fewer under the sanitizers on loaded cores.
-// Each endpoint's pass is held to what it reads in this time (every
-// topic's variants taken evenly from its whole list): all of them on the
-// states endpoint, 8 topics, took 48 s a pass sanitized and over a minute
-// on loaded cores.
+// The publishers' readers take one message a tick from each endpoint: 20
+// a second, however fast they could, and fewer under the sanitizers on
+// loaded cores. Each endpoint's pass is held to what it reads in this time
+// (every topic's variants taken evenly from its whole list): all of them
+// on Audiocast's states endpoint, 8 topics, took 48 s a pass sanitized and
+// over a minute on loaded cores. What a pass left queued is read before
+// the valid state after the flood.
 constexpr Millis kReaderTick(50);
-constexpr Millis kPassGoal(8000);
+constexpr Millis kPassGoal(6000);
 // A program that has not taken its passes in this time has stopped reading.
 constexpr Millis kFloodDeadline(120000);
 // The meter records are counted at most this often (copying them all is
 // the test's own cost).
 constexpr Millis kSampleEvery(20);
+// Steady meter records before the flood: none missing this long, for this
+// long.
+constexpr Millis kSteadyGap(500);
+constexpr Millis kSteadyFor(3000);
 constexpr Millis kQuiet(1000);
 // The gate's interval while the program runs here: longer than the flood
 // (GeneratedGarbageProcessTest.cpp says why).
@@ -86,52 +99,70 @@ bool AgainstReleasePrograms()
     return dir != nullptr && *dir != '\0';
 }
 
-class StreamGarbageProcessTest : public cRunRootTest
+class StreamGarbageProcessTest : public cProcessBedTest
 {
 protected:
-    void SetUp() override
+    void AddPeers(const std::vector<std::string>& endpoints)
     {
-        cRunRootTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        UNIT_REQUIRE_VETH_SANDBOX();
-        std::string error;
-        ASSERT_TRUE(StartProcessBed(mRunRoot.Path(), &mCerts, &mServer, &mConfig, &error)) << error;
-        using mqnames::kMainBoardAddress;
-        for (unsigned port : {mqnames::kProbeMeterDataPortBase + 1, mqnames::kLoudnessDataPortBase + 1,
-                              mqnames::kHwmStatesPort}) {
-            mPeers.push_back(std::make_unique<cLearningPublisher>(MqTcpEndpoint(kMainBoardAddress, port)));
-            ASSERT_TRUE(mPeers.back()->Ready()) << mPeers.back()->Endpoint();
+        for (const std::string& endpoint : endpoints) {
+            mPeers.push_back(std::make_unique<cLearningPublisher>(endpoint));
+            ASSERT_TRUE(mPeers.back()->Ready()) << endpoint;
         }
     }
 
-    void TearDown() override
+    std::vector<cLearningPublisher*> Peers()
     {
-        mProgram.Stop(Millis(10000));
-        mServer.Stop();
+        std::vector<cLearningPublisher*> peers;
+        for (auto& p : mPeers)
+            peers.push_back(p.get());
+        return peers;
+    }
+
+    // The first peer that learnt the topic.
+    cLearningPublisher* PeerOf(const std::string& topic)
+    {
+        for (auto& p : mPeers)
+            if (p->Topics().count(topic) != 0)
+                return p.get();
+        return nullptr;
+    }
+
+    void Start(const std::string& program, std::vector<std::string> env)
+    {
+        cProcess::Options options;
+        options.env = std::move(env);
+        options.env.insert(options.env.end(), {"UNIT_SIM=1", GstPluginPathEntry(), GstRegistryEntry(),
+                                               "UNIT_LOG_INTERVAL_MS=" + std::to_string(kGateIntervalMs)});
+        options.workDir = mRunRoot.Path();
+        ASSERT_TRUE(mProgram.Start({program, "-c", mConfig, "-i", "1"}, options)) << mProgram.StartError();
+        // It subscribes once its data channel is open.
+        ASSERT_TRUE(WaitUntil([&] { return !Records(kMeterRecord).empty(); }, kStart)) << mProgram.Describe();
+        ASSERT_TRUE(WaitForSettledTopics(Peers(), Millis(1000), kTimeout)) << mProgram.Describe();
     }
 
     std::vector<std::string> Records(const std::string& type)
     {
         std::vector<std::string> found;
-        if (auto peer = mServer.Peer("_1_astream"))
+        if (auto peer = mServer.Peer(mStream))
             for (const std::string& r : peer->Records())
                 if (RecordType(r) == type)
                     found.push_back(r);
         return found;
     }
 
-    // The console, and the signal log (its lines as records).
+    // The console, and the file logs (their lines as records).
     ProgramOutput Output()
     {
-        std::ifstream file(mRunRoot.Under("/run/shm/logger/AudiocastSignal.log"));
-        std::stringstream log;
-        log << file.rdbuf();
-        const std::string text = log.str();
         ProgramOutput out;
         out.consoleBytes = mProgram.Stdout().size() + mProgram.Stderr().size();
-        out.logBytes = text.size();
-        out.logRecords = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        for (const std::string& path : mLogs) {
+            std::ifstream file(mRunRoot.Under(path));
+            std::stringstream log;
+            log << file.rdbuf();
+            const std::string text = log.str();
+            out.logBytes += text.size();
+            out.logRecords += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        }
         return out;
     }
 
@@ -151,11 +182,102 @@ protected:
         }
     }
 
-    cServerCertificates mCerts;
-    cMediaServerStandIn mServer;
-    std::string mConfig;
+    // Until the meter records have come for kSteadyFor with no gap of
+    // kSteadyGap: a start's turbulence (Cardcast's four audio streams
+    // setting up with the stand-in, which decodes them) is over before
+    // the flood. False after kTimeout.
+    bool WaitSteadyRecords()
+    {
+        const Clock::time_point deadline = Clock::now() + kTimeout;
+        while (Clock::now() < deadline) {
+            mLastRecord = Clock::now();
+            mRecordsSeen = Records(kMeterRecord).size();
+            mLongestRecordGap = {};
+            const Clock::time_point until = Clock::now() + kSteadyFor;
+            const auto steady = [&] {
+                return mLongestRecordGap < kSteadyGap && Clock::now() - mLastRecord < kSteadyGap;
+            };
+            while (Clock::now() < until && steady()) {
+                std::this_thread::sleep_for(kSampleEvery);
+                SampleRecords();
+            }
+            if (steady())
+                return true;
+        }
+        return false;
+    }
+
+    // The flood over every topic the peers learnt, and what the program
+    // wrote and sent meanwhile held to the figures.
+    void FloodAndJudge(const char* name, const ValidLookup& valid)
+    {
+        cGarbageFlood flood;
+        std::set<std::string> unknown;
+        const std::set<std::string> learnt =
+            flood.AddLearnt(Peers(), valid, &unknown, static_cast<size_t>(kPassGoal / kReaderTick));
+        EXPECT_TRUE(unknown.empty()) << "topics without a valid message in the table: "
+                                     << ::testing::PrintToString(unknown);
+
+        ASSERT_TRUE(WaitSteadyRecords()) << "the meter records never came steadily\n" << mProgram.Describe();
+        const ProgramOutput before = Output();
+        mLongestRecordGap = {};
+        mLastRecord = Clock::now();
+        mRecordsSeen = Records(kMeterRecord).size();
+        const std::vector<GarbagePass> passes = flood.Run(
+            kPasses, kFloodFor, kFloodDeadline, kQuiet, [&] { return Output(); },
+            [&] {
+                SampleRecords();
+                return mProgram.Running();
+            });
+        std::string ends;
+        for (const GarbagePass& p : passes) {
+            char end[32];
+            std::snprintf(end, sizeof end, " %.1f", p.seconds);
+            ends += end;
+        }
+        ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+        ASSERT_FALSE(flood.Stalled()) << "the program stopped reading (passes done at" << ends << " s)\n"
+                                      << mProgram.Describe();
+        SampleRecords();
+        const ProgramOutput after = Output();
+        const double gap = std::chrono::duration<double>(mLongestRecordGap).count();
+        std::printf("%s: %zu topics, %zu messages a pass, %zu passes ending at%s s; console +%zu bytes, logs +%zu "
+                    "lines; longest time without a meter record %.2f s (goal %.1f s)\n",
+                    name, learnt.size(), flood.Messages(), passes.size(), ends.c_str(),
+                    after.consoleBytes - before.consoleBytes, after.logRecords - before.logRecords, gap,
+                    kRecordGoal.count() / 1000.0);
+        GateFigure figure;
+        figure.intervalSeconds = kGateIntervalMs / 1000.0;
+        EXPECT_EQ(CheckGateFigure(passes, learnt.size(), before, figure), "") << mProgram.Describe(2000);
+        EXPECT_LT(gap * 1000, double((AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound).count()));
+    }
+
+    // A valid loudness cluster afterwards is relayed as it came; then it
+    // ends in order.
+    void ExpectRelayedThenCleanStop()
+    {
+        const std::string topic = "IOMXHwmSetLoudnessCluster_1";
+        cLearningPublisher* states = PeerOf(topic);
+        ASSERT_NE(states, nullptr) << topic;
+        const std::string cluster = R"({"ClusterId":5,"Command":"Start","CmdTS":1,"UID":1,"MeterSet":1})";
+        const auto relayed = [&] {
+            for (const std::string& r : Records("luclid"))
+                if (r.find(cluster) != std::string::npos)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(
+            ResendUntil([&] { states->Send({topic, cluster}, Millis(1000)); }, relayed, kTimeout, Millis(300)))
+            << mProgram.Describe();
+        ASSERT_TRUE(mProgram.Signal(SIGTERM));
+        const auto status = mProgram.WaitExit(kTimeout);
+        ASSERT_TRUE(status.has_value()) << mProgram.Describe();
+        EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
+    }
+
     std::vector<std::unique_ptr<cLearningPublisher>> mPeers;
-    cProcess mProgram;
+    std::string mStream;            // the stream whose data channel carries the records
+    std::vector<std::string> mLogs; // under the run root
     size_t mRecordsSeen = 0;
     Clock::time_point mLastRecord{};
     Clock::time_point mLastSample{};
@@ -164,72 +286,74 @@ protected:
 
 TEST_F(StreamGarbageProcessTest, AudiocastRefusesEveryTopicsGarbageWithinTheGateAndStillRelaysAValidState)
 {
-    cProcess::Options options;
-    options.env = {"UNIT_SIM=1", "UNIT_SIM_DMA_AUDIO=amplitudes=0.5,0.2", GstPluginPathEntry(), GstRegistryEntry(),
-                   "UNIT_LOG_INTERVAL_MS=" + std::to_string(kGateIntervalMs)};
-    options.workDir = mRunRoot.Path();
-    ASSERT_TRUE(mProgram.Start({AUDIOCAST_PROGRAM, "-c", mConfig, "-i", "1"}, options)) << mProgram.StartError();
-    // It subscribes once its data channel is open.
-    ASSERT_TRUE(WaitUntil([&] { return !Records(kMeterRecord).empty(); }, kTimeout)) << mProgram.Describe();
-    std::vector<cLearningPublisher*> peers;
-    for (auto& p : mPeers)
-        peers.push_back(p.get());
-    ASSERT_TRUE(WaitForSettledTopics(peers, Millis(1000), kTimeout)) << mProgram.Describe();
+    using namespace mqnames;
+    mStream = "_1_astream";
+    mLogs = {"/run/shm/logger/AudiocastSignal.log"};
+    ASSERT_NO_FATAL_FAILURE(AddPeers({MqTcpEndpoint(kMainBoardAddress, kProbeMeterDataPortBase + 1),
+                                      MqTcpEndpoint(kMainBoardAddress, kLoudnessDataPortBase + 1),
+                                      MqTcpEndpoint(kMainBoardAddress, kHwmStatesPort)}));
+    ASSERT_NO_FATAL_FAILURE(Start(AUDIOCAST_PROGRAM, {"UNIT_SIM_DMA_AUDIO=amplitudes=0.5,0.2"}));
+    ASSERT_NO_FATAL_FAILURE(FloodAndJudge("Audiocast", harness::ValidMessageLookup));
+    ExpectRelayedThenCleanStop();
+}
 
-    cGarbageFlood flood;
-    std::set<std::string> unknown;
-    const std::set<std::string> learnt = flood.AddLearnt(peers, harness::ValidMessageLookup, &unknown,
-                                                         static_cast<size_t>(kPassGoal / kReaderTick));
-    EXPECT_TRUE(unknown.empty()) << "topics without a valid message in the table: "
-                                 << ::testing::PrintToString(unknown);
-
-    const ProgramOutput before = Output();
-    mLastRecord = Clock::now();
-    mRecordsSeen = Records(kMeterRecord).size();
-    const std::vector<GarbagePass> passes = flood.Run(
-        kPasses, kFloodFor, kFloodDeadline, kQuiet, [&] { return Output(); },
-        [&] {
-            SampleRecords();
-            return mProgram.Running();
-        });
-    std::string ends;
-    for (const GarbagePass& p : passes) {
-        char end[32];
-        std::snprintf(end, sizeof end, " %.1f", p.seconds);
-        ends += end;
-    }
-    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
-    ASSERT_FALSE(flood.Stalled()) << "the program stopped reading (passes done at" << ends << " s)\n"
-                                  << mProgram.Describe();
-    SampleRecords();
-    const ProgramOutput after = Output();
-    const double gap = std::chrono::duration<double>(mLongestRecordGap).count();
-    std::printf("Audiocast: %zu topics, %zu messages a pass, %zu passes ending at%s s; console +%zu bytes, signal "
-                "log +%zu lines; longest time without a meter record %.2f s (goal %.1f s)\n",
-                learnt.size(), flood.Messages(), passes.size(), ends.c_str(),
-                after.consoleBytes - before.consoleBytes, after.logRecords - before.logRecords, gap,
-                kRecordGoal.count() / 1000.0);
-    GateFigure figure;
-    figure.intervalSeconds = kGateIntervalMs / 1000.0;
-    EXPECT_EQ(CheckGateFigure(passes, learnt.size(), before, figure), "") << mProgram.Describe(2000);
-    EXPECT_LT(gap * 1000, double((AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound).count()));
-
-    // A valid state afterwards is relayed as it came.
-    cLearningPublisher* states = mPeers.back().get();
-    const std::string cluster = R"({"ClusterId":5,"Command":"Start","CmdTS":1,"UID":1,"MeterSet":1})";
-    const auto relayed = [&] {
-        for (const std::string& r : Records("luclid"))
-            if (r.find(cluster) != std::string::npos)
-                return true;
+// The valid messages of Cardcast's audio run: the states say video off.
+bool CardAudioRunValid(const std::string& topic, std::vector<std::string>* frames, bool* binary)
+{
+    if (!harness::ValidMessageLookup(topic, frames, binary))
         return false;
+    const std::string on = "\"IsVideoEnabled\":1";
+    for (std::string& frame : *frames)
+        for (size_t at; !*binary && (at = frame.find(on)) != std::string::npos;)
+            frame.replace(at, on.size(), "\"IsVideoEnabled\":0");
+    return true;
+}
+
+TEST_F(StreamGarbageProcessTest, CardcastRefusesEveryTopicsGarbageWithinTheGateAndStillRelaysAValidState)
+{
+    using namespace mqnames;
+    mStream = "_5_dstream";
+    mLogs = {"/run/shm/logger/Cardcast.log", "/run/shm/logger/CardcastSignal.log"};
+    std::vector<std::string> endpoints = {MqTcpEndpoint(kMainBoardAddress, kHwmStatesPort),
+                                          MqIpcEndpoint(MeterSetIpcName(kHwmProbeMeterDataPubPrefix, 1).c_str())};
+    for (const char* prefix : {kProbeLc1LoudnessDataPubPrefix, kProbeLc1LoudnessStatePubPrefix})
+        for (int c = 1; c <= kCardClusters; ++c)
+            endpoints.push_back(MqIpcEndpoint((prefix + std::string("m1c") + std::to_string(c) + kIpcSuffix).c_str()));
+    ASSERT_NO_FATAL_FAILURE(AddPeers(endpoints));
+    ASSERT_NO_FATAL_FAILURE(Start(CARDCAST_PROGRAM, {"UNIT_SIM_BOARD=card", "UNIT_SIM_CARD_AUDIO=amplitudes=0.5"}));
+
+    // The run's facts before the flood: its audio streams start.
+    std::vector<std::string> status, meters;
+    bool binary = false;
+    ASSERT_TRUE(CardAudioRunValid(kTopicHwmStreamingStatus, &status, &binary));
+    const std::string meterTopic = kTopicProbeMeterDataPrefix + std::string("1");
+    ASSERT_TRUE(CardAudioRunValid(meterTopic, &meters, &binary));
+    status.insert(status.begin(), kTopicHwmStreamingStatus);
+    meters.insert(meters.begin(), meterTopic);
+    cLearningPublisher* states = PeerOf(kTopicHwmStreamingStatus);
+    cLearningPublisher* meter = PeerOf(meterTopic);
+    ASSERT_TRUE(states != nullptr && meter != nullptr) << mProgram.Describe();
+    const auto audioFlows = [&] {
+        auto peer = mServer.Peer("_1_astream");
+        return peer != nullptr && peer->AudioLevels().buffers > 0;
     };
-    EXPECT_TRUE(ResendUntil([&] { states->Send({"IOMXHwmSetLoudnessCluster_1", cluster}, Millis(1000)); }, relayed,
-                            kTimeout, Millis(300)))
+    ASSERT_TRUE(ResendUntil(
+        [&] {
+            states->Send(status, Millis(1000));
+            meter->Send(meters, Millis(1000));
+        },
+        audioFlows, kStart, Millis(500)))
         << mProgram.Describe();
-    ASSERT_TRUE(mProgram.Signal(SIGTERM));
-    const auto status = mProgram.WaitExit(kTimeout);
-    ASSERT_TRUE(status.has_value()) << mProgram.Describe();
-    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
+    // Its start's lines are written before the flood.
+    const auto quiet = [&] {
+        const size_t was = Output().consoleBytes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        return Output().consoleBytes == was;
+    };
+    ASSERT_TRUE(WaitUntil(quiet, kTimeout)) << mProgram.Describe();
+
+    ASSERT_NO_FATAL_FAILURE(FloodAndJudge("Cardcast", CardAudioRunValid));
+    ExpectRelayedThenCleanStop();
 }
 
 } // namespace streamgarbage

@@ -273,6 +273,9 @@ Table MakeTable()
     const auto rackd = RackdStatesTable();
     Json(t, kTopicHwmProbeSDIStatusPrefix,
          SampleOf(*rackd->Find(std::string(kTopicHwmProbeSDIStatusPrefix) + "1")->shape), true);
+    // The card's loudness program republishes the probe's command as the
+    // main board's manager sends it.
+    Json(t, "IOMXHwmLoudnessCmd_Repub_1", SampleOf(*rackd->Find("IOMXHwmLoudnessCmd_1")->shape));
     Json(t, kTopicHwmStatusOrRequest, SampleOf(*rackd->Find(kTopicHwmSignalStatus)->shape));
     Binary(t, kTopicHwmDlbZoomVideoLinesBin, {Le32(1125)});
     Binary(t, kTopicMeterData, MeterData());
