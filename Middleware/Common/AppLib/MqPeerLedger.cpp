@@ -88,7 +88,10 @@ uint64_t Unseen(uint64_t read, uint64_t settled)
 
 cMqPeerLedger::cMqPeerLedger(MqPublisherShares shares) : mShares(shares)
 {
-    mpLogger = Logger::GetInstance();
+    // Once: the drop watch's thread logs through it for the ledgers it
+    // already holds while the owner makes another publisher's.
+    static const bool kLoggerSet = (mpLogger = Logger::GetInstance()) != nullptr;
+    (void)kLoggerSet;
 }
 
 size_t cMqPeerLedger::Held(int fd) const
