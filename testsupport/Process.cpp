@@ -363,4 +363,10 @@ std::string OutputOf(const std::vector<std::string>& argv, Millis timeout)
     return p.Stdout() + p.Stderr();
 }
 
+bool AgainstReleasePrograms()
+{
+    const char* dir = getenv("UNIT_PROGRAM_BUILD_DIR");
+    return dir != nullptr && *dir != '\0';
+}
+
 } // namespace testsupport

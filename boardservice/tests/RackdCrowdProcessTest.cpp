@@ -64,12 +64,6 @@ constexpr Millis kServedGoal{2000};
 constexpr Millis kServedBound{2000};
 constexpr Millis kServedBoundSanitized{5000};
 
-bool ReleasePrograms()
-{
-    const char* dir = std::getenv("UNIT_PROGRAM_BUILD_DIR");
-    return dir != nullptr && *dir != '\0';
-}
-
 class RackdCrowdProcessTest : public cRackdProcessTest, public ::testing::WithParamInterface<Endpoint_t>
 {
 protected:
@@ -163,7 +157,7 @@ TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointI
     const Millis served = StartLouddUntilServed();
     std::printf("%s: Loudd served %lld ms after its start, the three crowds holding (goal %lld ms)\n",
                 GetParam().name, static_cast<long long>(served.count()), static_cast<long long>(kServedGoal.count()));
-    EXPECT_LT(served.count(), (ReleasePrograms() ? kServedBound : kServedBoundSanitized).count());
+    EXPECT_LT(served.count(), (testsupport::AgainstReleasePrograms() ? kServedBound : kServedBoundSanitized).count());
     for (auto& crowd : mCrowds)
         EXPECT_TRUE(crowd->Running()) << "the crowd ended before Loudd was served\n" << crowd->Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();

@@ -93,12 +93,6 @@ constexpr Millis kSanitizerRecordBound(4000);
 // A stream's data channel: "md", the meter record sent every period.
 constexpr const char* kMeterRecord = "md";
 
-bool AgainstReleasePrograms()
-{
-    const char* dir = std::getenv("UNIT_PROGRAM_BUILD_DIR");
-    return dir != nullptr && *dir != '\0';
-}
-
 class StreamGarbageProcessTest : public cProcessBedTest
 {
 protected:
@@ -249,7 +243,8 @@ protected:
         GateFigure figure;
         figure.intervalSeconds = kGateIntervalMs / 1000.0;
         EXPECT_EQ(CheckGateFigure(passes, learnt.size(), before, figure), "") << mProgram.Describe(2000);
-        EXPECT_LT(gap * 1000, double((AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound).count()));
+        const Millis bound = testsupport::AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound;
+        EXPECT_LT(gap * 1000, double(bound.count()));
     }
 
     // A valid loudness cluster afterwards is relayed as it came; then it

@@ -107,4 +107,10 @@ private:
 // not end within `timeout` is a test failure (it is then stopped).
 std::string OutputOf(const std::vector<std::string>& argv, Millis timeout = Millis(10000));
 
+// True when UNIT_PROGRAM_BUILD_DIR names another build whose programs
+// cProcess runs (CI's pass against the Release programs): a process test
+// holds its goal there and only a looser bound against the sanitizer
+// build's programs.
+bool AgainstReleasePrograms();
+
 } // namespace testsupport

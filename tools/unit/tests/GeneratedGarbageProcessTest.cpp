@@ -278,14 +278,6 @@ std::string MostFrequent(const std::string& text)
     return shown;
 }
 
-// Against the Release programs (tools/test.sh, step 5) the beats are held
-// to their goal.
-bool AgainstReleasePrograms()
-{
-    const char* dir = std::getenv("UNIT_PROGRAM_BUILD_DIR");
-    return dir != nullptr && *dir != '\0';
-}
-
 class GeneratedGarbageProcessTest : public ::testing::TestWithParam<Program>
 {
 protected:
@@ -484,7 +476,7 @@ TEST_P(GeneratedGarbageProcessTest, EveryTopicsGarbageIsRefusedWithinTheGateAndA
                            << MostFrequent(Console().substr(
                                   std::min(passes[std::min<size_t>(1, passes.size() - 1)].output.consoleBytes,
                                            Console().size())));
-    EXPECT_LT(gap.count(), (AgainstReleasePrograms() ? kBeatGoal : kSanitizerBeatBound).count())
+    EXPECT_LT(gap.count(), (testsupport::AgainstReleasePrograms() ? kBeatGoal : kSanitizerBeatBound).count())
         << "ms without a beat under the flood";
 
     ExpectTheValidMessageActedOn(p);

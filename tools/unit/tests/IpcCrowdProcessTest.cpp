@@ -87,12 +87,6 @@ std::vector<Program_t> Programs()
     };
 }
 
-bool ReleasePrograms()
-{
-    const char* dir = std::getenv("UNIT_PROGRAM_BUILD_DIR");
-    return dir != nullptr && *dir != '\0';
-}
-
 class IpcCrowdProcessTest : public cRunRootTest, public ::testing::WithParamInterface<Program_t>
 {
 protected:
@@ -192,7 +186,8 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
                 p.name, last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
                 static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
                 static_cast<long long>(took.count()));
-    EXPECT_LT(gap.count(), (ReleasePrograms() ? kBeatGoal : 2 * kBeatGoal).count()) << mProgram.Describe();
+    const Millis bound = testsupport::AgainstReleasePrograms() ? kBeatGoal : 2 * kBeatGoal;
+    EXPECT_LT(gap.count(), bound.count()) << mProgram.Describe();
     ASSERT_TRUE(status) << "still running 20 s after SIGTERM\n" << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
     EXPECT_LT(took.count(), kStopLimit.count()) << mProgram.Describe();
