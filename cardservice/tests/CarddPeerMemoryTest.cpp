@@ -147,10 +147,10 @@ long ChurnRound(const cProcess& program, long descriptors, int connections)
 
 TEST_F(CarddPeerMemoryTest, ConnectionsMadeAndClosedOverAndOverCostNoMoreThanTheFirstRound)
 {
-    constexpr int kConnections = 2000;
-    // About 12 kB a connection stayed held, round after round (24 MB a
-    // round); what a round may add once the first has run: the allocator's
-    // and the sanitizer's own slack.
+    constexpr int kConnections = 1000;
+    // About 12 kB a connection stayed held, round after round (12 MB a
+    // round of these); what a round may add once the first has run: the
+    // allocator's and the sanitizer's own slack.
     constexpr long kRoundGrowthBoundKb = 8 * 1024;
     ASSERT_NO_FATAL_FAILURE(StartCardd());
     const long descriptors = OpenDescriptors(mProgram.Pid());

@@ -91,6 +91,8 @@ constexpr Millis kBeatGoal(2000);
 // load of three a core): a stall, not the goal, is what the sanitizer build
 // can tell; the Release pass holds the goal.
 constexpr Millis kSanitizerBeatBound(8000);
+// The sanitizer build's sample: about this many messages a pass per peer.
+constexpr size_t kSanitizerPassMost = 200;
 
 // Where a program connects: an IPC name in the run root's message folder,
 // or a TCP address and port.
@@ -440,10 +442,14 @@ TEST_P(GeneratedGarbageProcessTest, EveryTopicsGarbageIsRefusedWithinTheGateAndA
     ASSERT_NO_FATAL_FAILURE(Start(p));
 
     // The garbage of every topic learnt; a topic without a valid message in
-    // the table is named.
+    // the table is named. Against the Release programs every variant; the
+    // sanitizer build's programs read a pass ten times slower, and take an
+    // even sample of each peer's variants (kSanitizerPassMost), every kind
+    // still among them.
     cGarbageFlood flood;
     std::set<std::string> unknown;
-    const std::set<std::string> topics = flood.AddLearnt(Peers(), ValidFor, &unknown);
+    const std::set<std::string> topics =
+        flood.AddLearnt(Peers(), ValidFor, &unknown, AgainstReleasePrograms() ? 0 : kSanitizerPassMost);
     EXPECT_TRUE(unknown.empty()) << "topics " << p.name << " reads without a valid message in the table: "
                                  << ::testing::PrintToString(unknown);
 
