@@ -215,6 +215,15 @@ bool cMqPeerSource::ScanRecent(Clock::time_point now)
         return false;
     mRecentScanned = now;
     const Clock::time_point began = Clock::now();
+    // What these tables named before goes: a crowd's sockets come and go,
+    // and the map would otherwise keep every one until the next full
+    // reading, which its connections, told here, may never need.
+    for (auto it = mOwners.begin(); it != mOwners.end();) {
+        if (std::find(mRecent.begin(), mRecent.end(), it->second) != mRecent.end())
+            it = mOwners.erase(it);
+        else
+            ++it;
+    }
     if (DIR* proc = opendir("/proc")) {
         for (const pid_t pid : mRecent)
             ScanProcess(dirfd(proc), std::to_string(pid).c_str(), &mOwners);

@@ -57,6 +57,9 @@ public:
     // Microseconds until the recent owners' tables may be read again (0
     // when they may now).
     long RecentWait(Clock::time_point now) const;
+    // The sockets whose owners are known now (their number stays bounded
+    // by the host's sockets however many come and go).
+    size_t KnownSockets() const { return mOwners.size(); }
     // Whether a source told is a process (else a host).
     static bool IsProcess(const std::string& source);
 

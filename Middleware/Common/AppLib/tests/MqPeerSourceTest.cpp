@@ -64,7 +64,8 @@ public:
         return pid;
     }
     // A process of its own that connects once, and again each time a byte
-    // comes on *more, then waits to be killed; its pid.
+    // comes on *more (ending the connection before), then waits to be
+    // killed; its pid.
     pid_t PeerAgainAndAgain(int* more)
     {
         int pipeFds[2];
@@ -74,9 +75,13 @@ public:
         if (pid == 0) {
             close(pipeFds[1]);
             char byte = 0;
+            int last = -1;
             do {
-                const int fd = socket(mTcp ? AF_INET : AF_UNIX, SOCK_STREAM, 0);
-                if (connect(fd, Address(), mTcp ? sizeof mIn : mUnSize) != 0)
+                // Its last connection ends as it makes the next.
+                if (last >= 0)
+                    close(last);
+                last = socket(mTcp ? AF_INET : AF_UNIX, SOCK_STREAM, 0);
+                if (connect(last, Address(), mTcp ? sizeof mIn : mUnSize) != 0)
                     _exit(1);
             } while (read(pipeFds[0], &byte, 1) == 1);
             pause();
@@ -212,6 +217,37 @@ TEST(MqPeerSourceTest, ALocalTcpPeersProcessToldOnceIsToldAtOnceForItsNextConnec
         close(fd);
     Reap(peer);
     Reap(stranger);
+}
+
+// A process that connects and leaves over and over, told each time from its
+// own table: the sockets known do not grow with its connections.
+TEST(MqPeerSourceTest, APeerThatConnectsOverAndOverLeavesTheKnownSocketsBounded)
+{
+    cListener listener(true);
+    ASSERT_TRUE(listener.Ok());
+    cMqPeerSource sources;
+    int more = -1;
+    const pid_t peer = listener.PeerAgainAndAgain(&more);
+    ASSERT_GT(peer, 0);
+    int fd = listener.Accept();
+    std::string told;
+    Clock::time_point pass = Clock::now();
+    ASSERT_EQ(sources.Tell(fd, pass, &told), Told::kTold);
+    close(fd);
+    const size_t known = sources.KnownSockets();
+    for (int round = 0; round < 40; ++round) {
+        ASSERT_EQ(write(more, "+", 1), 1);
+        fd = listener.Accept();
+        ASSERT_GE(fd, 0);
+        pass += std::chrono::microseconds(sources.RecentWait(pass)) + std::chrono::microseconds(1);
+        ASSERT_EQ(sources.Tell(fd, pass, &told), Told::kTold) << round;
+        EXPECT_EQ(told, ProcessSource(peer));
+        close(fd);
+    }
+    // What the full reading found, give or take the peer's one socket.
+    EXPECT_LE(sources.KnownSockets(), known + 1);
+    close(more);
+    Reap(peer);
 }
 
 // A TCP peer whose socket is gone (its process left) is its address.
