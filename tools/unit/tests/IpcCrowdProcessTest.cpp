@@ -13,6 +13,8 @@
 
 #include "FpProbeReader.h"
 
+#include "BoardsBedTest.h"
+
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
@@ -87,23 +89,14 @@ std::vector<Program_t> Programs()
     };
 }
 
-class IpcCrowdProcessTest : public cRunRootTest, public ::testing::WithParamInterface<Program_t>
+class IpcCrowdProcessTest : public cBoardsBedTest, public ::testing::WithParamInterface<Program_t>
 {
 protected:
     void SetUp() override
     {
-        cRunRootTest::SetUp();
+        cBoardsBedTest::SetUp();
         if (HasFatalFailure())
             return;
-        UNIT_REQUIRE_SANDBOX();
-        for (const char* board : {"main", "card"}) {
-            const std::string made = OutputOf({SIMBOARD_EXE, "--board", board, "create", "--no-access-log"});
-            ASSERT_NE(made.find(std::string("/run/shm/sim/") + board + ".board"), std::string::npos) << made;
-        }
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = mqnames::kMainBoardAddress; // the card's programs beat over TCP
-        ASSERT_TRUE(mMon.Start(hb)) << mMon.Error();
         mProbe = mRunRoot.Path() + "/probe";
         ASSERT_EQ(std::system(("mkdir -p " + mProbe).c_str()), 0);
     }
@@ -148,8 +141,6 @@ protected:
             .has_value();
     }
 
-    cFakeLogSink mSink;
-    cFakeHbMon mMon;
     std::string mProbe;
     cRawZmqSocket mInstaller{ZMQ_PUB};
     cProcess mProgram;

@@ -16,6 +16,8 @@
 // short (Rackd's also on a board whose audio clock's PLL is slow to lock);
 // the time it takes is printed against the goal of one second.
 
+#include "BoardsBedTest.h"
+
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
@@ -107,25 +109,9 @@ const Program_t kPrograms[] = {
 };
 
 // Both boards, the log sink and the heartbeat monitor, and the program.
-class cStopFixture : public cRunRootTest
+class cStopFixture : public cBoardsBedTest
 {
 protected:
-    void SetUp() override
-    {
-        cRunRootTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        UNIT_REQUIRE_SANDBOX();
-        for (const char* board : {"main", "card"}) {
-            const std::string made = OutputOf({SIMBOARD_EXE, "--board", board, "create", "--no-access-log"});
-            ASSERT_NE(made.find(std::string("/run/shm/sim/") + board + ".board"), std::string::npos) << made;
-        }
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = mqnames::kMainBoardAddress; // the card's programs beat over TCP
-        ASSERT_TRUE(mMon.Start(hb)) << mMon.Error();
-    }
-
     void TearDown() override
     {
         if (mProgram.Pid() > 0 && mProgram.Running())
@@ -152,8 +138,6 @@ protected:
         }
     }
 
-    cFakeLogSink mSink;
-    cFakeHbMon mMon;
     cProcess mProgram;
 };
 
