@@ -29,6 +29,8 @@
 #include "harness/StateObserver.h"
 #include "harness/ValidMessages.h"
 
+#include "ProgramOnBoardTest.h"
+
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/GarbageFlood.h"
@@ -280,30 +282,9 @@ std::string MostFrequent(const std::string& text)
     return shown;
 }
 
-class GeneratedGarbageProcessTest : public ::testing::TestWithParam<Program>
+class GeneratedGarbageProcessTest : public cProgramOnBoardTest, public ::testing::WithParamInterface<Program>
 {
 protected:
-    void SetUp() override
-    {
-        UNIT_REQUIRE_SANDBOX();
-        ASSERT_TRUE(mRoot.Ok()) << mRoot.Error();
-        mProbe = mRoot.Path() + "/probe";
-        ASSERT_EQ(std::system(("mkdir -p " + mProbe).c_str()), 0);
-    }
-    void TearDown() override
-    {
-        if (mProgram.Pid() > 0 && mProgram.Running())
-            mProgram.Stop(Millis(10000));
-    }
-
-    void MakeBoard(const char* board)
-    {
-        cProcess simboard;
-        ASSERT_TRUE(simboard.Start({SIMBOARD_PROGRAM, "--board", board, "create", "--no-access-log"}));
-        const auto made = simboard.WaitExit(kStart);
-        ASSERT_TRUE(made && made->CleanExit()) << simboard.Describe();
-    }
-
     cLearningPublisher* PeerAt(const std::string& endpoint)
     {
         for (auto& p : mPeers)
@@ -427,13 +408,8 @@ protected:
         EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
     }
 
-    cTestRunRoot mRoot;
-    std::string mProbe;
-    cFakeLogSink mSink;
-    cFakeHbMon mHbMon;
     harness::cStateObserver mObserver;
     std::vector<std::unique_ptr<cLearningPublisher>> mPeers;
-    cProcess mProgram;
 };
 
 TEST_P(GeneratedGarbageProcessTest, EveryTopicsGarbageIsRefusedWithinTheGateAndAValidMessageIsStillTaken)

@@ -26,6 +26,8 @@
 
 #include "FpProbeReader.h"
 
+#include "ProgramOnBoardTest.h"
+
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
@@ -277,30 +279,9 @@ std::string WithoutQuarantine()
     return "ASAN_OPTIONS=" + text + (text.empty() ? "" : ":") + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
 }
 
-class HostilePeersProcessTest : public ::testing::TestWithParam<Program>
+class HostilePeersProcessTest : public cProgramOnBoardTest, public ::testing::WithParamInterface<Program>
 {
 protected:
-    void SetUp() override
-    {
-        UNIT_REQUIRE_SANDBOX();
-        ASSERT_TRUE(mRoot.Ok()) << mRoot.Error();
-        mProbe = mRoot.Path() + "/probe";
-        ASSERT_EQ(std::system(("mkdir -p " + mProbe).c_str()), 0);
-    }
-    void TearDown() override
-    {
-        if (mProgram.Pid() > 0 && mProgram.Running())
-            mProgram.Stop(Millis(10000));
-    }
-
-    void MakeBoard(const char* board)
-    {
-        cProcess simboard;
-        ASSERT_TRUE(simboard.Start({SIMBOARD_PROGRAM, "--board", board, "create", "--no-access-log"}));
-        const auto made = simboard.WaitExit(kStart);
-        ASSERT_TRUE(made && made->CleanExit()) << simboard.Describe();
-    }
-
     // Every peer with the connections it had at the round's start (at least
     // `live`), and a subscription learnt.
     bool AllConnected(const std::vector<long>& live)
@@ -361,12 +342,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return AllConnected(one); }, kStart)) << mProgram.Describe();
     }
 
-    cTestRunRoot mRoot;
-    std::string mProbe;
-    cFakeLogSink mSink;
-    cFakeHbMon mHbMon;
     std::vector<std::unique_ptr<cHostilePeer>> mPeers;
-    cProcess mProgram;
 };
 
 TEST_P(HostilePeersProcessTest, SurvivesEveryConnectionDroppedAtOnceRoundAfterRound)

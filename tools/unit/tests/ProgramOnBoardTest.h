@@ -1,0 +1,49 @@
+#pragma once
+// A process test that runs one long-running program of the unit on its
+// simulated board, in a run root of its own, with the log sink and the
+// heartbeat monitor it reports to (started by the test, which knows their
+// options) and a folder for the front panels' probe. The including test
+// defines SIMBOARD_PROGRAM.
+
+#include "testsupport/FakeHbMon.h"
+#include "testsupport/FakeLogSink.h"
+#include "testsupport/Process.h"
+#include "testsupport/Sandbox.h"
+#include "testsupport/TestRunRoot.h"
+#include "testsupport/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+class cProgramOnBoardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UNIT_REQUIRE_SANDBOX();
+        ASSERT_TRUE(mRoot.Ok()) << mRoot.Error();
+        mProbe = mRoot.Path() + "/probe";
+        ASSERT_EQ(std::system(("mkdir -p " + mProbe).c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (mProgram.Pid() > 0 && mProgram.Running())
+            mProgram.Stop(testsupport::Millis(10000));
+    }
+
+    void MakeBoard(const char* board)
+    {
+        testsupport::cProcess simboard;
+        ASSERT_TRUE(simboard.Start({SIMBOARD_PROGRAM, "--board", board, "create", "--no-access-log"}));
+        const auto made = simboard.WaitExit(testsupport::Millis(60000));
+        ASSERT_TRUE(made && made->CleanExit()) << simboard.Describe();
+    }
+
+    testsupport::cTestRunRoot mRoot;
+    std::string mProbe;
+    testsupport::cFakeLogSink mSink;
+    testsupport::cFakeHbMon mHbMon;
+    testsupport::cProcess mProgram;
+};
