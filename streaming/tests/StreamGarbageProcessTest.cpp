@@ -83,6 +83,9 @@ constexpr Millis kSampleEvery(20);
 // Steady meter records before the flood: none missing this long, for this
 // long.
 constexpr Millis kSteadyGap(500);
+// The sanitizer build's programs on a loaded machine: records a second or
+// more apart in steady running (their bound under the flood is 4 s).
+constexpr Millis kSanitizerSteadyGap(1500);
 constexpr Millis kSteadyFor(3000);
 constexpr Millis kQuiet(1000);
 // The gate's interval while the program runs here: longer than the flood
@@ -177,19 +180,21 @@ protected:
     }
 
     // Until the meter records have come for kSteadyFor with no gap of
-    // kSteadyGap: a start's turbulence (Cardcast's four audio streams
-    // setting up with the stand-in, which decodes them) is over before
-    // the flood. False after kTimeout.
+    // kSteadyGap (kSanitizerSteadyGap against the sanitizer build): a
+    // start's turbulence (Cardcast's four audio streams setting up with the
+    // stand-in, which decodes them) is over before the flood. False after
+    // kTimeout.
     bool WaitSteadyRecords()
     {
         const Clock::time_point deadline = Clock::now() + kTimeout;
+        const Millis gap = testsupport::AgainstReleasePrograms() ? kSteadyGap : kSanitizerSteadyGap;
         while (Clock::now() < deadline) {
             mLastRecord = Clock::now();
             mRecordsSeen = Records(kMeterRecord).size();
             mLongestRecordGap = {};
             const Clock::time_point until = Clock::now() + kSteadyFor;
             const auto steady = [&] {
-                return mLongestRecordGap < kSteadyGap && Clock::now() - mLastRecord < kSteadyGap;
+                return mLongestRecordGap < gap && Clock::now() - mLastRecord < gap;
             };
             while (Clock::now() < until && steady()) {
                 std::this_thread::sleep_for(kSampleEvery);
