@@ -9,10 +9,9 @@
 #   4. when clang is present, builds the fuzz targets (beside the suite, at
 #      the lowest priority) and runs each briefly,
 #   5. builds every program of the unit without the sanitizers (Release,
-#      at -O1) and without batches (beside the suite, at the lowest
-#      priority: so every product source also compiles alone), and runs the
-#      tests labelled "release" (hostile peers, stops) a second time against
-#      those programs.
+#      at -O1, in batches as the unit's own builds; beside the suite, at the
+#      lowest priority), and runs the tests labelled "release" (hostile
+#      peers, stops) a second time against those programs.
 # Exits non-zero when anything fails. UNIT_BUILD_DIR, UNIT_TSAN_BUILD_DIR,
 # UNIT_FUZZ_BUILD_DIR and UNIT_RELEASE_BUILD_DIR choose the four build
 # folders (default build/test, build/tsan, build/fuzz and build/release),
@@ -85,8 +84,9 @@ releasing=0
 if [ "${UNIT_SKIP_RELEASE:-0}" != 1 ]; then
   releasing=1
   # Optimised at -O1, not the unit's -O3: the same code without the
-  # sanitizers, in less of the two cores' time.
-  background_build "$release" release_programs "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DUNIT_UNITY=OFF \
+  # sanitizers, in less of the two cores' time. In batches, as the unit's
+  # own builds: compiling every source alone takes more than twice the CPU.
+  background_build "$release" release_programs "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DUNIT_UNITY=ON \
     -DUNIT_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
   release_build=$built_pid
 else
