@@ -5,9 +5,10 @@
 #      and runs the test suite with CTest,
 #   3. builds the tests of the multi-threaded parts (messaging core, Logger,
 #      streaming; label "threads") with ThreadSanitizer, beside the suite at
-#      the lowest priority, and runs them,
+#      the lowest priority, and runs them (beside step 5's tests, at the
+#      lowest priority),
 #   4. when clang is present, builds the fuzz targets (beside the suite, at
-#      the lowest priority) and runs each briefly,
+#      the lowest priority) and runs each briefly (after step 3's tests),
 #   5. builds every program of the unit without the sanitizers (Release,
 #      at -O1, in batches as the unit's own builds; beside the suite, at the
 #      lowest priority), and runs the tests labelled "release" (hostile
@@ -104,36 +105,53 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppres
 ctest --test-dir "$build" --output-on-failure -j "$((jobs * 2))" -LE 'fuzz|nightly'
 stage "suite done"
 
+# Waits for a background build (its pid, its folder, its name) and stops
+# the run, with the build's output, when it failed.
+await_build() {
+  local built=0
+  wait "$1" || built=$?
+  [ $built -eq 0 ] || { cat "$2/build.log"; echo "test: the $3 did not succeed"; exit $built; }
+  tail -n 3 "$2/build.log"
+  stage "$3 done"
+}
+
+[ $tsanning -eq 1 ] && await_build "$tsan_build" "$tsan" "ThreadSanitizer build"
+[ $fuzzing -eq 1 ] && await_build "$fuzz_build" "$fuzz" "fuzz build"
+
+# The ThreadSanitizer tests and the fuzz runs go beside the tests against
+# the Release programs, at the lowest priority: those tests mostly wait on
+# their programs and each fuzz run lasts its set time, so the two take the
+# CPU the pass leaves instead of a stage of their own. GLib's and
+# GStreamer's own synchronisation is not instrumented: the suppressions
+# name what TSan cannot see there (tools/tsan.supp).
+side=""
+side_log=$build/side-tests.log
+if [ $tsanning -eq 1 ] || [ $fuzzing -eq 1 ]; then
+  TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1:suppressions=$top/tools/tsan.supp} \
+  nice -n 19 setsid bash -c "$lowest"'
+    failed=0
+    if [ "$1" = 1 ]; then
+      ctest --test-dir "$2" --output-on-failure -j "$5" -L threads || failed=1
+    fi
+    if [ "$3" = 1 ]; then
+      ctest --test-dir "$4" --output-on-failure -j "$5" -L fuzz || failed=1
+    fi
+    exit $failed' side-tests "$tsanning" "$tsan" "$fuzzing" "$fuzz" "$jobs" > "$side_log" 2>&1 &
+  side=$!
+  background+=("$side")
+fi
+
 if [ $releasing -eq 1 ]; then
-  built=0
-  wait "$release_build" || built=$?
-  tail -n 5 "$release/build.log"
-  [ $built -eq 0 ] || { cat "$release/build.log"; echo "test: the Release build did not succeed"; exit $built; }
-  stage "Release build done"
+  await_build "$release_build" "$release" "Release build"
   # The same test programs, starting the Release build's programs.
   UNIT_PROGRAM_BUILD_DIR=$release ctest --test-dir "$build" --output-on-failure -j "$((jobs * 2))" -L release
   stage "tests against the Release programs done"
 fi
 
-if [ $tsanning -eq 1 ]; then
-  built=0
-  wait "$tsan_build" || built=$?
-  cat "$tsan/build.log"
-  [ $built -eq 0 ] || { echo "test: the ThreadSanitizer build did not succeed"; exit $built; }
-  stage "ThreadSanitizer build done"
-  # GLib's and GStreamer's own synchronisation is not instrumented: the
-  # suppressions name what TSan cannot see there (tools/tsan.supp).
-  TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1:suppressions=$top/tools/tsan.supp} \
-    ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threads
-  stage "ThreadSanitizer tests done"
-fi
-
-if [ $fuzzing -eq 1 ]; then
-  built=0
-  wait "$fuzz_build" || built=$?
-  cat "$fuzz/build.log"
-  [ $built -eq 0 ] || { echo "test: the fuzz targets did not build"; exit $built; }
-  stage "fuzz build done"
-  ctest --test-dir "$fuzz" --output-on-failure -j "$jobs" -L fuzz
-  stage "fuzz tests done"
+if [ -n "$side" ]; then
+  sided=0
+  wait "$side" || sided=$?
+  cat "$side_log"
+  [ $sided -eq 0 ] || { echo "test: the ThreadSanitizer or fuzz tests failed"; exit 1; }
+  stage "ThreadSanitizer and fuzz tests done"
 fi
