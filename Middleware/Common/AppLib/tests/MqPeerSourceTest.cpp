@@ -179,75 +179,89 @@ TEST(MqPeerSourceTest, ALocalTcpPeerNewerThanTheLastReadingIsToldAtTheNext)
     Reap(second);
 }
 
+// A process on this host that connects over TCP, again each time a byte
+// goes to mMore, already told once from the full reading in mPass.
+class MqPeerSourceToldPeerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mListener.Ok());
+        mPeer = mListener.PeerAgainAndAgain(&mMore);
+        ASSERT_GT(mPeer, 0);
+        mFirst = mListener.Accept();
+        mPass = Clock::now();
+        ASSERT_EQ(mSources.Tell(mFirst, mPass, &mTold), Told::kTold);
+        ASSERT_EQ(mTold, ProcessSource(mPeer));
+    }
+    void TearDown() override
+    {
+        if (mFirst >= 0)
+            close(mFirst);
+        if (mMore >= 0)
+            close(mMore);
+        if (mPeer > 0)
+            Reap(mPeer);
+    }
+    // The peer's next connection, accepted.
+    int Again()
+    {
+        EXPECT_EQ(write(mMore, "+", 1), 1);
+        return mListener.Accept();
+    }
+    // A pass once the known tables may be read again (a fifth of the
+    // readings' time at most: not before RecentWait).
+    void NextPass() { mPass += std::chrono::microseconds(mSources.RecentWait(mPass)) + std::chrono::microseconds(1); }
+
+    cListener mListener{true};
+    cMqPeerSource mSources;
+    int mMore = -1;
+    pid_t mPeer = -1;
+    int mFirst = -1;
+    Clock::time_point mPass;
+    std::string mTold;
+};
+
 // A process told once is told again at once for each new connection, in
 // a later pass of the caller, though the next reading of every table is not
 // due: its own table is read again.
-TEST(MqPeerSourceTest, ALocalTcpPeersProcessToldOnceIsToldAtOnceForItsNextConnections)
+TEST_F(MqPeerSourceToldPeerTest, ItsNextConnectionsAreToldAtOnce)
 {
-    cListener listener(true);
-    ASSERT_TRUE(listener.Ok());
-    cMqPeerSource sources;
-    int more = -1;
-    const pid_t peer = listener.PeerAgainAndAgain(&more);
-    ASSERT_GT(peer, 0);
-    std::vector<int> accepted{listener.Accept()};
-    std::string told;
-    Clock::time_point pass = Clock::now();
-    ASSERT_EQ(sources.Tell(accepted.back(), pass, &told), Told::kTold);
-    ASSERT_EQ(told, ProcessSource(peer));
     // Another pass, before the next reading of every table (at least
     // kScanGapLeast after the first) but once the known tables may be read
     // again: a stranger's connection waits for the full reading, the known
     // process's does not.
-    ASSERT_EQ(write(more, "+", 1), 1);
-    const int again = listener.Accept();
-    const pid_t stranger = listener.Peer();
-    const int strangers = listener.Accept();
+    const int again = Again();
+    const pid_t stranger = mListener.Peer();
+    const int strangers = mListener.Accept();
     ASSERT_GE(again, 0);
     ASSERT_GE(strangers, 0);
-    accepted.insert(accepted.end(), {again, strangers});
-    // The pass's first call reads the known tables (a fifth of its time at
-    // most, as every reading: not before RecentWait).
-    pass += std::chrono::microseconds(sources.RecentWait(pass)) + std::chrono::microseconds(1);
-    EXPECT_EQ(sources.Tell(strangers, pass, &told), Told::kLater);
-    EXPECT_EQ(sources.Tell(again, pass, &told), Told::kTold);
-    EXPECT_EQ(told, ProcessSource(peer));
-    close(more);
-    for (const int fd : accepted)
-        close(fd);
-    Reap(peer);
+    NextPass();
+    EXPECT_EQ(mSources.Tell(strangers, mPass, &mTold), Told::kLater);
+    EXPECT_EQ(mSources.Tell(again, mPass, &mTold), Told::kTold);
+    EXPECT_EQ(mTold, ProcessSource(mPeer));
+    close(again);
+    close(strangers);
     Reap(stranger);
 }
 
 // A process that connects and leaves over and over, told each time from its
 // own table: the sockets known do not grow with its connections.
-TEST(MqPeerSourceTest, APeerThatConnectsOverAndOverLeavesTheKnownSocketsBounded)
+TEST_F(MqPeerSourceToldPeerTest, ConnectingOverAndOverLeavesTheKnownSocketsBounded)
 {
-    cListener listener(true);
-    ASSERT_TRUE(listener.Ok());
-    cMqPeerSource sources;
-    int more = -1;
-    const pid_t peer = listener.PeerAgainAndAgain(&more);
-    ASSERT_GT(peer, 0);
-    int fd = listener.Accept();
-    std::string told;
-    Clock::time_point pass = Clock::now();
-    ASSERT_EQ(sources.Tell(fd, pass, &told), Told::kTold);
-    close(fd);
-    const size_t known = sources.KnownSockets();
+    close(mFirst);
+    mFirst = -1;
+    const size_t known = mSources.KnownSockets();
     for (int round = 0; round < 40; ++round) {
-        ASSERT_EQ(write(more, "+", 1), 1);
-        fd = listener.Accept();
+        const int fd = Again();
         ASSERT_GE(fd, 0);
-        pass += std::chrono::microseconds(sources.RecentWait(pass)) + std::chrono::microseconds(1);
-        ASSERT_EQ(sources.Tell(fd, pass, &told), Told::kTold) << round;
-        EXPECT_EQ(told, ProcessSource(peer));
+        NextPass();
+        ASSERT_EQ(mSources.Tell(fd, mPass, &mTold), Told::kTold) << round;
+        EXPECT_EQ(mTold, ProcessSource(mPeer));
         close(fd);
     }
     // What the full reading found, give or take the peer's one socket.
-    EXPECT_LE(sources.KnownSockets(), known + 1);
-    close(more);
-    Reap(peer);
+    EXPECT_LE(mSources.KnownSockets(), known + 1);
 }
 
 // A TCP peer whose socket is gone (its process left) is its address.
