@@ -20,12 +20,14 @@
 // behind it; the connection is dropped, and a subscriber beside it keeps
 // its states.
 //
-// Descriptors: Rackd started under a soft limit far below its hard one, and
-// more peers at its TCP states port than the soft limit allows. A publisher
-// serves a bounded number of connections (MqPeerLedger.h) and closes its
-// port to more, so the crowd never brings Rackd near the limit (where
-// libzmq's I/O thread would spin on the listening socket); once the crowd
-// leaves, a newcomer gets its states.
+// Descriptors: Rackd started under a soft limit below what a crowd at its
+// TCP states port makes it hold (it raises its own to the hard one at
+// start, MqProcess.h), and more peers there than that soft limit. All come
+// from one process, whose share of a publisher is kMqProcessPeers
+// (MqPeerLedger.h): that many are served, the others refused and cut as
+// they come, and they connect again, over and over. Rackd beats on, what
+// it holds does not grow with the crowd's time, and once the crowd leaves
+// its descriptors go back and a newcomer gets its states.
 
 #include "RackdProcessFixture.h"
 
@@ -39,9 +41,11 @@
 
 #include <zmq.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -297,10 +301,19 @@ TEST_F(RackdHostilePeerTest, AMessageThatNeverEndsSentToThePublisherIsDroppedWit
     ExpectStatesKept(reader);
 }
 
-TEST_F(RackdHostilePeerTest, ACrowdPastThePublishersNumberIsRefusedAndANewcomerServedOnceItLeaves)
+TEST_F(RackdHostilePeerTest, ACrowdFromOneProcessIsServedItsShareAndANewcomerServedOnceItLeaves)
 {
     constexpr int kSoftLimit = 256;
     constexpr int kPeers = 300;
+    // What a refused connection leaves: its descriptor closes once libzmq
+    // reads the cut, and its peer connects again 100 ms after it saw the
+    // cut, so a peer has about one at a time; twice that leaves room for a
+    // loaded I/O thread. The served ones and those in flight, never more
+    // than the crowd's connections make (a refused one left open, or
+    // accounts that grow with the crowd's time, would).
+    constexpr long kCrowdDescriptors = 2 * kPeers;
+    // Once the crowd left: Rackd's own connections made again meanwhile.
+    constexpr long kDescriptorSlack = 16;
     Options options;
     options.launcher = {"prlimit", "--nofile=" + std::to_string(kSoftLimit) + ":4096", "--"};
     ASSERT_NO_FATAL_FAILURE(StartRackd(options));
@@ -308,30 +321,51 @@ TEST_F(RackdHostilePeerTest, ACrowdPastThePublishersNumberIsRefusedAndANewcomerS
     std::vector<std::unique_ptr<cRawZmqSocket>> crowd;
     for (int i = 0; i < kPeers; ++i) {
         crowd.push_back(std::make_unique<cRawZmqSocket>(ZMQ_SUB));
-        ASSERT_TRUE(crowd.back()->Subscribe("\x7f")); // no topic of Rackd's
+        ASSERT_TRUE(crowd.back()->Subscribe(mqnames::kTopicHwmVolume));
         ASSERT_TRUE(crowd.back()->Connect(StatesTcp()));
     }
-    // Rackd takes as many as a publisher serves (some more wait to be
-    // accepted when it closes its port, and are ended as they come), and
-    // keeps far under its start-up soft limit however long they try.
-    const long most = before + long(kMqPublisherPeers) + 16;
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const long held = OpenDescriptors(rackd.Pid());
-    EXPECT_LE(held, most) << held << " descriptors, " << before << " before the crowd";
-    EXPECT_TRUE(WaitUntil([&] { return peers.supervisor.CountBeats("Rackd") > 0; }, kTimeout));
+    const auto start = std::chrono::steady_clock::now();
+    long most = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+        most = std::max(most, OpenDescriptors(rackd.Pid()));
+        std::this_thread::sleep_for(Millis(50));
+    }
+    EXPECT_LE(most, before + kCrowdDescriptors) << most << " descriptors at most, " << before << " before the crowd";
+
+    // Rackd answers a volume request on every connection it serves: those of
+    // the crowd that hear it are what the process's share leaves beside the
+    // fixture's observer (on both states endpoints), the same ones all along.
+    std::set<size_t> served;
+    const auto hear = [&] {
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            if (!crowd[i]->Recv(Millis(0)).empty())
+                served.insert(i);
+        }
+        return !served.empty();
+    };
+    const auto ask = [&] {
+        (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})");
+    };
+    EXPECT_TRUE(ResendUntil(ask, hear, kTimeout, Millis(300))) << "no peer of the crowd served\n" << rackd.Describe();
+    (void)ResendUntil(ask, [&] { return hear() && false; }, Millis(1500), Millis(300));
+    std::printf("%d peers of one process: %zu served, Rackd's descriptors %ld at most (%ld before)\n", kPeers,
+                served.size(), most, before);
+    EXPECT_LE(served.size(), kMqProcessPeers) << "peers of one process served";
+    EXPECT_LT(LongestBeatGap(start), Millis(5000)) << "Rackd stopped beating under the crowd\n" << rackd.Describe();
 
     crowd.clear();
-    cRawZmqSocket late(ZMQ_SUB);
-    ASSERT_TRUE(late.Subscribe("HwmVolume"));
-    ASSERT_TRUE(late.Connect(StatesTcp()));
-    std::vector<std::string> got;
-    EXPECT_TRUE(ResendUntil(
-        [&] { (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})"); },
+    long now = 0;
+    EXPECT_TRUE(WaitUntil(
         [&] {
-            got = late.Recv(Millis(0));
-            return !got.empty();
+            now = OpenDescriptors(rackd.Pid());
+            return now <= before + kDescriptorSlack;
         },
-        kTimeout, Millis(300)))
+        Millis(5000), Millis(100)))
+        << "descriptors " << now << " 5 s after the crowd left, " << before << " before it";
+    cRawZmqSocket late(ZMQ_SUB);
+    ASSERT_TRUE(late.Subscribe(mqnames::kTopicHwmVolume));
+    ASSERT_TRUE(late.Connect(StatesTcp()));
+    EXPECT_TRUE(ResendUntil(ask, [&] { return !late.Recv(Millis(0)).empty(); }, kTimeout, Millis(300)))
         << "descriptors " << OpenDescriptors(rackd.Pid()) << " (" << before << " before the peers)\n"
         << rackd.Describe();
     ASSERT_TRUE(rackd.Running()) << rackd.Describe();
