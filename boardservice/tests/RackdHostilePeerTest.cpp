@@ -305,12 +305,12 @@ TEST_F(RackdHostilePeerTest, ACrowdFromOneProcessIsServedItsShareAndANewcomerSer
 {
     constexpr int kSoftLimit = 256;
     constexpr int kPeers = 300;
-    // What a refused connection leaves: its descriptor closes once libzmq
+    // Under the crowd: a refused connection's descriptor closes once libzmq
     // reads the cut, and its peer connects again 100 ms after it saw the
     // cut, so a peer has about one at a time; twice that leaves room for a
-    // loaded I/O thread. The served ones and those in flight, never more
-    // than the crowd's connections make (a refused one left open, or
-    // accounts that grow with the crowd's time, would).
+    // loaded I/O thread. The crowd is refused a few thousand times a
+    // second: a descriptor kept after each refusal would pass this within
+    // its first second.
     constexpr long kCrowdDescriptors = 2 * kPeers;
     // Once the crowd left: Rackd's own connections made again meanwhile.
     constexpr long kDescriptorSlack = 16;
@@ -347,7 +347,13 @@ TEST_F(RackdHostilePeerTest, ACrowdFromOneProcessIsServedItsShareAndANewcomerSer
         (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})");
     };
     EXPECT_TRUE(ResendUntil(ask, hear, kTimeout, Millis(300))) << "no peer of the crowd served\n" << rackd.Describe();
-    (void)ResendUntil(ask, [&] { return hear() && false; }, Millis(1500), Millis(300));
+    // Answers 1.5 s more, so that every one served has heard one.
+    const auto more = std::chrono::steady_clock::now() + Millis(1500);
+    while (std::chrono::steady_clock::now() < more) {
+        ask();
+        std::this_thread::sleep_for(Millis(300));
+        (void)hear();
+    }
     std::printf("%d peers of one process: %zu served, Rackd's descriptors %ld at most (%ld before)\n", kPeers,
                 served.size(), most, before);
     EXPECT_LE(served.size(), kMqProcessPeers) << "peers of one process served";
