@@ -82,4 +82,22 @@ StopInStart_t StopInStart(cProcess& program, Clock::time_point started, const St
     return result;
 }
 
+std::optional<double> DeadlineLineAfter(const std::string& err, const std::string& program,
+                                        std::chrono::system_clock::time_point signalled)
+{
+    const std::string tag = "|" + program + "|CRITICAL|StopDeadline.cpp|";
+    const size_t at = err.find(tag);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const size_t begin = err.rfind('\n', at);
+    const std::string stamp = err.substr(begin == std::string::npos ? 0 : begin + 1,
+                                         at - (begin == std::string::npos ? 0 : begin + 1));
+    char* end = nullptr;
+    const long long ms = std::strtoll(stamp.c_str(), &end, 10);
+    if (stamp.empty() || end == nullptr || *end != '\0')
+        return std::nullopt;
+    const auto since = std::chrono::milliseconds(ms) - signalled.time_since_epoch();
+    return std::chrono::duration<double>(since).count();
+}
+
 } // namespace testsupport

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -93,17 +94,19 @@ TEST_P(PublisherStopDeadlineTest, AStopThatHangsEndsAtTheDeadlineNamingItsStep)
     ASSERT_NO_FATAL_FAILURE(Start(row.program, "stop-stall=60000"));
     ASSERT_TRUE(mProgram.WaitForOutput(row.running, kReach)) << mProgram.Describe();
     const auto asked = std::chrono::steady_clock::now();
+    const auto signalled = std::chrono::system_clock::now();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
     const auto status = mProgram.WaitExit(kEnd);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    std::printf("stop deadline: %s ended %.2f s after SIGTERM (deadline %u s)\n", row.program, took,
-                kMqStopDeadlineSeconds);
+    const std::optional<double> line = DeadlineLineAfter(mProgram.Stderr(), row.program, signalled);
+    std::printf("stop deadline: %s's line %.2f s after SIGTERM (deadline %u s), ended %.2f s after it\n", row.program,
+                line.value_or(-1), kMqStopDeadlineSeconds, took);
     ASSERT_TRUE(status) << mProgram.Describe();
     EXPECT_TRUE(status->exited && status->code == kMqStopOverdueStatus) << status->Describe() << "\n"
                                                                           << mProgram.Describe();
-    EXPECT_LT(took, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
-    const std::string line = std::string("|") + row.program + "|CRITICAL|StopDeadline.cpp|";
-    EXPECT_NE(mProgram.Stderr().find(line), std::string::npos) << mProgram.Describe();
+    ASSERT_TRUE(line) << "no deadline line\n" << mProgram.Describe();
+    EXPECT_GT(*line, kMqStopDeadlineSeconds - 0.01) << "before the deadline\n" << mProgram.Describe();
+    EXPECT_LT(*line, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
     const std::string text = std::string("\"Stop not finished within 4 s of the stop signal: ") + row.step +
                              " did not close; ending now with status 70\"\n";
     EXPECT_NE(mProgram.Stderr().find(text), std::string::npos) << text << mProgram.Describe();

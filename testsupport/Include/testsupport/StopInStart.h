@@ -15,6 +15,7 @@
 
 #include "StopDeadline.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -59,5 +60,16 @@ struct StopInStart_t
 // program to end.
 StopInStart_t StopInStart(cProcess& program, std::chrono::steady_clock::time_point started,
                           const StopMoment_t& moment, int signal, Millis reach, Millis end);
+
+// A stop held up past its deadline: seconds from `signalled` (the wall
+// clock when the stop signal went) to `program`'s deadline line on `err`
+// (StopDeadline.h; its first field is its wall clock in milliseconds), or
+// none without that line. This is the program's part of the stop: after the
+// line the kernel ends the process once each of its threads has left what
+// it was in, and a thread in a log write that the disk's journal holds up
+// (the run root is on disk in the tests, on tmpfs in the unit) made that
+// 4.8 s once on two cores busy with builds.
+std::optional<double> DeadlineLineAfter(const std::string& err, const std::string& program,
+                                        std::chrono::system_clock::time_point signalled);
 
 } // namespace testsupport

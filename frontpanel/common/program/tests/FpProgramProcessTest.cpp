@@ -8,6 +8,7 @@
 #include "Screenshot.h"
 
 #include "testsupport/Process.h"
+#include "testsupport/StopInStart.h"
 #include "testsupport/TestRunRoot.h"
 
 #include "StopDeadline.h"
@@ -23,11 +24,14 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
+using testsupport::DeadlineLineAfter;
+using testsupport::kSupervisorLimitS;
 using testsupport::Millis;
 
 namespace {
@@ -209,15 +213,19 @@ TEST_F(FpProgramProcessTest, AStopThatHangsEndsAtTheDeadlineNamingItsStep)
 {
     Start({"FP_DEMO_CLOSE_STALL_MS=60000"});
     const auto asked = std::chrono::steady_clock::now();
+    const auto signalled = std::chrono::system_clock::now();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
     const auto status = mProgram.WaitExit(kStart);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    std::printf("stop deadline: the demo ended %.2f s after SIGTERM (deadline %u s)\n", took, kMqStopDeadlineSeconds);
+    const std::optional<double> line = DeadlineLineAfter(mProgram.Stderr(), "FpDemo", signalled);
+    std::printf("stop deadline: the demo's line %.2f s after SIGTERM (deadline %u s), ended %.2f s after it\n",
+                line.value_or(-1), kMqStopDeadlineSeconds, took);
     ASSERT_TRUE(status) << mProgram.Describe();
     EXPECT_TRUE(status->exited && status->code == kMqStopOverdueStatus) << status->Describe() << "\n"
                                                                           << mProgram.Describe();
-    EXPECT_LT(took, kMqStopDeadlineSeconds + 1.0) << "beyond the supervisor's limit\n" << mProgram.Describe();
-    EXPECT_NE(mProgram.Stderr().find("|FpDemo|CRITICAL|StopDeadline.cpp|"), std::string::npos) << mProgram.Describe();
+    ASSERT_TRUE(line) << "no deadline line\n" << mProgram.Describe();
+    EXPECT_GT(*line, kMqStopDeadlineSeconds - 0.01) << "before the deadline\n" << mProgram.Describe();
+    EXPECT_LT(*line, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
     EXPECT_NE(mProgram.Stderr().find("\"Stop not finished within 4 s of the stop signal: the window and its pages did "
                                      "not close; ending now with status 70\"\n"),
               std::string::npos)
