@@ -66,9 +66,9 @@ StopInStart_t StopInStart(cProcess& program, std::chrono::steady_clock::time_poi
 // (StopDeadline.h; its first field is its wall clock in milliseconds), or
 // none without that line. This is the program's part of the stop: after the
 // line the kernel ends the process once each of its threads has left what
-// it was in, and a thread in a log write that the disk's journal holds up
-// (the run root is on disk in the tests, on tmpfs in the unit) made that
-// 4.8 s once on two cores busy with builds.
+// it was in, which a busy disk can hold up (the run root is on disk in the
+// tests, on tmpfs in the unit): 4.8 s once on two cores beside builds, up
+// to 1 s with a large write to the same disk, the line at 4.00 s.
 std::optional<double> DeadlineLineAfter(const std::string& err, const std::string& program,
                                         std::chrono::system_clock::time_point signalled);
 
