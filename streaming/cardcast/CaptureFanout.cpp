@@ -8,6 +8,13 @@
 
 namespace cardcast {
 
+namespace {
+
+// How long a stop waits for a start under way to end (Stop).
+constexpr GstClockTime kStartSettleNs = 500 * GST_MSECOND;
+
+} // namespace
+
 bool cCaptureFanout::Start(Platform platform, FailureHandler onFailure, std::string* error)
 {
     mOnFailure = std::move(onFailure);
@@ -42,6 +49,13 @@ void cCaptureFanout::Stop()
     ClearSources();
     if (mpPipeline == nullptr)
         return;
+    // A stop early in the start finds the pipeline on its way to playing,
+    // its streaming threads still negotiating: the caps they set notify up
+    // the pipeline under its elements' locks, and the set to NULL, walking
+    // the same elements, deadlocked with them now and then (about one stop
+    // in 35 there). The way to playing is let to end first, for a while at
+    // most; a pipeline already playing or failed answers at once.
+    (void)gst_element_get_state(mpPipeline, nullptr, nullptr, kStartSettleNs);
     gst_element_set_state(mpPipeline, GST_STATE_NULL);
     if (mBusWatch != 0)
         g_source_remove(mBusWatch);
