@@ -89,9 +89,9 @@ std::optional<double> DeadlineLineAfter(const std::string& err, const std::strin
     const size_t at = err.find(tag);
     if (at == std::string::npos)
         return std::nullopt;
-    const size_t begin = err.rfind('\n', at);
-    const std::string stamp = err.substr(begin == std::string::npos ? 0 : begin + 1,
-                                         at - (begin == std::string::npos ? 0 : begin + 1));
+    const size_t newline = err.rfind('\n', at);
+    const size_t begin = newline == std::string::npos ? 0 : newline + 1;
+    const std::string stamp = err.substr(begin, at - begin);
     char* end = nullptr;
     const long long ms = std::strtoll(stamp.c_str(), &end, 10);
     if (stamp.empty() || end == nullptr || *end != '\0')
