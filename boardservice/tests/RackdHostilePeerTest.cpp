@@ -82,6 +82,13 @@ constexpr int kSubscriptions = 20000;
 // once in ten runs on loaded cores); a third of what all would hold.
 constexpr long kBudgetGrowthBoundKb = 24 * 1024;
 
+// Asks Rackd for the volume, which it answers with "HwmVolume" on its
+// states.
+void AskVolume(harness::cRackdPeers& peers)
+{
+    (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})");
+}
+
 // A subscriber that gets "HwmVolume" from Rackd's states port while a
 // hostile peer works on the same port: Rackd still serves it.
 class cStatesReader
@@ -96,7 +103,7 @@ public:
     {
         (void)mSub.Recv(Millis(0));
         return ResendUntil(
-            [&] { (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})"); },
+            [&] { AskVolume(peers); },
             [&] { return !mSub.Recv(Millis(0)).empty(); }, timeout, Millis(300));
     }
 
@@ -343,9 +350,7 @@ TEST_F(RackdHostilePeerTest, ACrowdFromOneProcessIsServedItsShareAndANewcomerSer
         }
         return !served.empty();
     };
-    const auto ask = [&] {
-        (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})");
-    };
+    const auto ask = [&] { AskVolume(peers); };
     EXPECT_TRUE(ResendUntil(ask, hear, kTimeout, Millis(300))) << "no peer of the crowd served\n" << rackd.Describe();
     // Answers 1.5 s more, so that every one served has heard one.
     const auto more = std::chrono::steady_clock::now() + Millis(1500);
