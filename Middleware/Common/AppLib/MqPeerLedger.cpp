@@ -299,9 +299,10 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     return victim == fd ? eVerdict::kDropped : eVerdict::kKept;
 }
 
-void cMqPeerLedger::Settle()
+void cMqPeerLedger::Settle(Clock::time_point now)
 {
     std::lock_guard<std::mutex> lock(mLock);
+    mSettled = std::max(mSettled, now);
     if (!mbCounted)
         return;
     mbCounted = false;
@@ -316,11 +317,15 @@ void cMqPeerLedger::Settle()
     }
 }
 
-const char* cMqPeerLedger::Refusal(Source* s, Clock::time_point now)
+const char* cMqPeerLedger::Refusal(Source* s, Clock::time_point now, bool take)
 {
+    // A bucket given back more than its burst (EndingAll) keeps it until spent.
     const double refill = std::chrono::duration<double>(now - s->refilled).count() * mShares.sourcePerSecond;
-    s->tokens = std::min<double>(mShares.sourceBurst, s->tokens + std::max(0.0, refill));
-    s->refilled = now;
+    if (s->tokens < mShares.sourceBurst)
+        s->tokens = std::min<double>(mShares.sourceBurst, s->tokens + std::max(0.0, refill));
+    s->refilled = std::max(s->refilled, now);
+    if (!take)
+        return nullptr;
     if (now < s->refusedUntil)
         return "its source had a connection dropped for its subscriptions a moment ago";
     if (s->tokens < 1)
@@ -329,19 +334,26 @@ const char* cMqPeerLedger::Refusal(Source* s, Clock::time_point now)
     return nullptr;
 }
 
+bool cMqPeerLedger::SubscribedNothing(int fd, const Account& a, Clock::time_point now) const
+{
+    if (!a.served || a.bytes != 0 || a.unseen != 0 || now - a.since < mShares.grace ||
+        mSettled - a.since < mShares.grace)
+        return false;
+    int waiting = 0;
+    return ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
 int cMqPeerLedger::Unproven(const std::string* ownSource, Clock::time_point now) const
 {
     int victim = -1;
     Clock::time_point oldest{};
     for (const auto& entry : mAccounts) {
         const Account& a = entry.second;
-        if (!a.served || a.bytes != 0 || a.unseen != 0 || now - a.since < mShares.grace ||
-            (ownSource != nullptr && a.source != *ownSource))
+        if ((ownSource != nullptr && a.source != *ownSource) || (victim != -1 && a.since >= oldest) ||
+            !SubscribedNothing(entry.first, a, now))
             continue;
-        if (victim == -1 || a.since < oldest) {
-            victim = entry.first;
-            oldest = a.since;
-        }
+        victim = entry.first;
+        oldest = a.since;
     }
     return victim;
 }
@@ -449,6 +461,19 @@ void cMqPeerLedger::ForgetIdleSources(Clock::time_point now)
                                   [&](const auto& a) { return a.second.source == it->first; })
                  ? mSources.erase(it)
                  : std::next(it);
+    }
+}
+
+void cMqPeerLedger::EndingAll(Clock::time_point now)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    for (auto& entry : mSources) {
+        Source& s = entry.second;
+        if (s.served == 0)
+            continue;
+        (void)Refusal(&s, now, false);
+        const double most = static_cast<double>(std::max<size_t>(mShares.sourceBurst, s.served));
+        s.tokens = std::min(most, s.tokens + static_cast<double>(s.served));
     }
 }
 

@@ -92,7 +92,9 @@ constexpr size_t kMqPublisherPeers = 128;
 constexpr size_t kMqPublisherBudget = 32 * 1024;
 // A subscriber of the unit subscribes as soon as it connects: one that
 // holds nothing this long after its connection came is the first to go
-// when room is needed.
+// when room is needed, once its owner has read everything the socket held
+// since and nothing of it waits in the kernel (an owner that lags sees a
+// connection's subscriptions late, which must not make it look empty).
 constexpr auto kMqSubscribeGrace = std::chrono::seconds(1);
 // How long a source whose connection was dropped for its subscriptions is
 // refused new ones: twice as long for each drop within kMqSourcePenaltyMemory
@@ -155,11 +157,11 @@ public:
     eVerdict Cancelled(int fd, size_t bytes) { return Charge(fd, bytes, false); }
     // Any other message: its bytes stay on the account.
     eVerdict Sent(int fd, size_t bytes) { return Charge(fd, bytes, true); }
-    // The owner read everything the socket held (a read found nothing): what
-    // libzmq has read of each TCP connection counted since the last call is
-    // taken as seen. Two system calls per such connection; none when no
-    // connection was counted.
-    void Settle();
+    // The owner read everything the socket held (a read found nothing), at
+    // `now`: what libzmq has read of each TCP connection counted since the
+    // last call is taken as seen. Two system calls per such connection; none
+    // when no connection was counted.
+    void Settle(Clock::time_point now = Clock::now());
 
     // The watch's count (MqDropWatch.h). A new connection on fd whose socket
     // has `inode`, from `source` (MqPeerSource.h), at `now`: refused, or
@@ -169,6 +171,10 @@ public:
     // goes, and what it held no longer counts against its source or the
     // publisher.
     void Ended(int fd, ino_t inode);
+    // The program is about to end every connection (its memory ceiling,
+    // MqHeapCeiling.h): no verdict on their sources, so each source gets
+    // back the new connections its served ones took, and comes back at once.
+    void EndingAll(Clock::time_point now);
     // The TCP connection on fd whose socket has `inode`: dropped when what it
     // holds and what libzmq read of it since the owner's last Settle exceed
     // a budget (its own, its source's, the publisher's) and
@@ -225,12 +231,17 @@ private:
     void AddBytes(Account* account, size_t bytes);
     void SetUnseen(Account* account, size_t unseen);
     // Why a newcomer of source s is refused now (null: it is not); takes
-    // one of the source's connections for the second.
-    const char* Refusal(Source* s, Clock::time_point now);
+    // one of the source's new connections from its bucket. Without `take`,
+    // only refills the bucket.
+    const char* Refusal(Source* s, Clock::time_point now, bool take = true);
     // The connection to end for a newcomer of `source`: one that holds
     // nothing past the grace (of that source only when `ownSource`), or
     // -1.
     int Unproven(const std::string* ownSource, Clock::time_point now) const;
+    // Whether the connection on fd (its account a) has shown it subscribes
+    // nothing: past the grace, nothing counted, read to the end by the
+    // owner after the grace, and nothing waiting in the kernel.
+    bool SubscribedNothing(int fd, const Account& a, Clock::time_point now) const;
     // The newest connection of the source serving the most, when that is
     // more than `source` would with one more; -1 otherwise.
     int NewestOfLargest(const std::string& source) const;
@@ -258,5 +269,6 @@ private:
     size_t mUnseen = 0;                        // the accounts' unseen bytes together
     size_t mServed = 0;                        // connections served
     bool mbCounted = false;                    // an account was charged since the last Settle
+    Clock::time_point mSettled{};              // the last Settle: the owner had read everything
     Clock::time_point mSwept{};
 };
