@@ -13,6 +13,13 @@
 // subscribers, other sources, are served whatever the crowd holds; the
 // time from Loudd's start to its first cluster is printed against the goal
 // of two seconds.
+//
+// Descriptors: Rackd started with 128 of them at most, and a crowd of 40
+// processes of 8 subscribed connections each on the same endpoint, more
+// than Rackd may hold. Connections past its descriptors less its own
+// reserve are closed as they are accepted (MqAcceptGuard.h): no crowd and
+// no limit ends Rackd (libzmq's IPC listener aborts the program when an
+// accept finds none left); it beats on and SIGTERM ends it in order.
 
 #include "RackdProcessFixture.h"
 
@@ -20,6 +27,7 @@
 #include "testsupport/TcpReceived.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -63,6 +71,14 @@ constexpr long kHandshakeBytes = 64 + 40;
 constexpr Millis kServedGoal{2000};
 constexpr Millis kServedBound{2000};
 constexpr Millis kServedBoundSanitized{5000};
+
+// The hard descriptor limit of the descriptor rows, and their crowd.
+constexpr int kDescriptors = 128;
+constexpr int kCrowdProcesses = 40;
+constexpr auto kCrowdFor = std::chrono::seconds(8);
+// The longest time without a beat, and the supervisor's limit on a stop.
+constexpr Millis kBeatGoal{2000};
+constexpr Millis kStopLimit{5000};
 
 class RackdCrowdProcessTest : public cRackdProcessTest, public ::testing::WithParamInterface<Endpoint_t>
 {
@@ -161,6 +177,41 @@ TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointI
     for (auto& crowd : mCrowds)
         EXPECT_TRUE(crowd->Running()) << "the crowd ended before Loudd was served\n" << crowd->Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
+}
+
+TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat)
+{
+    Options options;
+    options.limitedLog = true;
+    options.openFiles = kDescriptors;
+    StartRackd(options);
+    if (HasFatalFailure())
+        return;
+    mCrowds.push_back(std::make_unique<cProcess>());
+    ASSERT_TRUE(mCrowds.back()->Start({PEER_CROWD_PROGRAM, "--connect", Endpoint(), "--kind", "subscribed",
+                                       "--processes", std::to_string(kCrowdProcesses), "--count", "8", "--seconds",
+                                       "300"}))
+        << mCrowds.back()->StartError();
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(WaitUntil([&] { return !rackd.Running(); }, Millis(kCrowdFor), Millis(50))) << rackd.Describe();
+    const Millis gap = LongestBeatGap(start);
+    const std::string crowd = mCrowds.back()->Stdout();
+    const size_t last = crowd.rfind("peer-crowd: ");
+    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    const Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(rackd.Signal(SIGTERM));
+    const auto status = rackd.WaitExit(Millis(20000));
+    const auto took = std::chrono::duration_cast<Millis>(Clock::now() - asked);
+    std::printf("%s: Rackd under %d descriptors and a crowd of %d processes (%s): the longest time without a beat "
+                "%lld ms (goal %lld ms), SIGTERM ended it in %lld ms\n",
+                GetParam().name, kDescriptors, kCrowdProcesses,
+                last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
+                static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
+                static_cast<long long>(took.count()));
+    EXPECT_LT(gap.count(), (testsupport::AgainstReleasePrograms() ? kBeatGoal : 2 * kBeatGoal).count());
+    ASSERT_TRUE(status) << rackd.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << rackd.Describe();
+    EXPECT_LT(took.count(), kStopLimit.count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Endpoints, RackdCrowdProcessTest,
