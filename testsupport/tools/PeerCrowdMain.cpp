@@ -1,9 +1,9 @@
 // peer-crowd: a local process that crowds a publisher of the unit with
 // connections, as a peer could: it holds up to --count of them at once,
 // and tries again --retry-ms after a try failed or a connection ended (as
-// libzmq connects again), or, with --churn, ends its oldest once it holds
-// them all and makes another, without pause; until --seconds passed or it
-// is stopped (SIGTERM, SIGINT). Each connection is, by --kind:
+// libzmq connects again; --retry-ms 0: at once), and with --churn ends its
+// oldest once it holds them all and makes another, without pause; until
+// --seconds passed or it is stopped (SIGTERM, SIGINT). Each connection is, by --kind:
 //   silent      a connection that never speaks (no handshake)
 //   idle        a ZeroMQ subscriber that completes its handshake and
 //               subscribes nothing
@@ -219,7 +219,7 @@ void Crowd(const Args& a, Clock::time_point end, Tally* t)
             held.push_back(std::move(member));
         } else {
             ++t->refused;
-            free.insert(now + (a.churn ? Clock::duration::zero() : Clock::duration(retry)));
+            free.insert(now + retry);
         }
     }
     t->held = 0;

@@ -2,8 +2,8 @@
 // program's publishers, every program of both boards but the streaming
 // publishers, each on its simulated board. Two crowds:
 // - one process holding a hundred connections that each subscribe within a
-//   connection's budget, ending its oldest and making another without pause
-//   (peer-crowd --churn);
+//   connection's budget, ending its oldest and making another without pause,
+//   and trying again at once when one is refused (peer-crowd --churn);
 // - 64 processes of 8 such connections each (as many as a process may hold
 //   of a publisher), half of them holding theirs and connecting again
 //   100 ms after an end, half churning: together four times the
@@ -94,7 +94,7 @@ void PrintTo(const Crowd_t& crowd, std::ostream* out)
 
 // Thirty topics of a hundred characters each: within a connection's budget.
 const Crowd_t kCrowds[] = {
-    {"OneProcessChurning", {"--count", "100", "--churn"}, 0},
+    {"OneProcessChurning", {"--count", "100", "--churn", "--retry-ms", "0"}, 0},
     {"ManyProcessesHoldingAndChurning", {"--processes", "64", "--count", "8", "--churn", "--churning", "32"}, 1024},
 };
 
