@@ -113,21 +113,22 @@ void cMqAdmission::Forget(zsock_t* sock)
 // handshake: until its end is reported, no question of its lane up to it is
 // answered (a cut connection let on would be given to its publisher, whose
 // owner would then take its end).
-bool cMqAdmission::Admit(const Pending& p, const std::string& source, Clock::time_point now,
-                         std::vector<Outcome>* outcomes)
+cMqPeerLedger::eVerdict cMqAdmission::Admit(const Pending& p, const std::string& source, Clock::time_point now,
+                                            std::vector<Outcome>* outcomes)
 {
     const cMqPeerLedger::Admission admission = p.ledger->Accepted(p.fd, p.inode, source, now);
     for (const int evicted : admission.evicted)
         outcomes->push_back(Outcome{p.sock, evicted, true});
-    const bool refused = admission.verdict == cMqPeerLedger::eVerdict::kDropped;
-    outcomes->push_back(Outcome{p.sock, p.fd, refused});
-    return refused;
+    if (admission.verdict != cMqPeerLedger::eVerdict::kWaiting)
+        outcomes->push_back(Outcome{p.sock, p.fd, admission.verdict == cMqPeerLedger::eVerdict::kDropped});
+    return admission.verdict;
 }
 
 void cMqAdmission::Judge(Clock::time_point now, std::vector<Outcome>* outcomes)
 {
     int judged = 0;
     mbJudgeMore = false;
+    mbOwnerWait = false;
     const bool scanDue = mSources.LaterWait(now) <= 0;
     for (auto it = mUnjudged.begin(); it != mUnjudged.end();) {
         if (judged == kJudgedPerPass) {
@@ -135,21 +136,26 @@ void cMqAdmission::Judge(Clock::time_point now, std::vector<Outcome>* outcomes)
             return;
         }
         Pending& p = it->second;
-        std::string source;
-        if ((p.later && !scanDue) || mSources.Tell(p.fd, now, &source) == cMqPeerSource::eTold::kLater) {
+        if (p.source.empty() &&
+            ((p.later && !scanDue) || mSources.Tell(p.fd, now, &p.source) == cMqPeerSource::eTold::kLater)) {
             p.later = true;
+            p.source.clear();
             ++it;
             continue;
         }
         ++judged;
-        if (!Admit(p, source, now, outcomes)) {
+        const cMqPeerLedger::eVerdict verdict = Admit(p, p.source, now, outcomes);
+        if (verdict == cMqPeerLedger::eVerdict::kWaiting) {
+            mbOwnerWait = true;
+            ++it;
+        } else if (verdict != cMqPeerLedger::eVerdict::kDropped) {
             const auto next = std::next(it);
             Erase(it, &mUnjudged);
             it = next;
-            continue;
+        } else {
+            p.refusedAt = now;
+            mRefused.insert(mUnjudged.extract(it++));
         }
-        p.refusedAt = now;
-        mRefused.insert(mUnjudged.extract(it++));
     }
 }
 
@@ -185,5 +191,8 @@ int cMqAdmission::Wait(Clock::time_point now) const
     }
     if (!mUnjudged.empty())
         wait = Sooner(wait, mSources.LaterWait(now));
+    // The owner's progress is not signalled: looked at again shortly.
+    if (mbOwnerWait)
+        wait = Sooner(wait, kOwnerLookMs);
     return wait;
 }

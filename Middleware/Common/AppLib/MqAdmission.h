@@ -16,9 +16,14 @@
 // not held up by a crowd of another process or address, nor by local TCP
 // peers whose owners wait for the next reading of the descriptor tables.
 //
+// A connection its publisher's ledger would serve, but only once the owner
+// has seen what the newest served ones sent (MqPeerLedger.h, kWaiting),
+// waits among the unjudged and is judged again every kOwnerLookMs.
+//
 // What a pass does is bounded: kJudgedPerPass judgements.
 
 #include "MqHandshakeGate.h"
+#include "MqPeerLedger.h"
 #include "MqPeerSource.h"
 
 #include <chrono>
@@ -32,13 +37,12 @@
 
 typedef struct _zsock_t zsock_t;
 
-class cMqPeerLedger;
-
 class cMqAdmission
 {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kJudgedPerPass = 256;
+    static constexpr int kOwnerLookMs = 10;
 
     // What a judgement asks of the watch for a connection of `sock` on fd:
     // ended beneath libzmq (`shut`: refused, or ended to make room), or
@@ -95,14 +99,16 @@ private:
         ino_t inode;
         std::string lane;
         bool later = false;            // its source is told at the next reading of the descriptor tables
+        std::string source;            // once told
         Clock::time_point refusedAt{}; // refused and cut, its end not yet reported
     };
 
     // Takes number out of the lanes' and sockets' indexes.
     void Unindex(uint64_t number, const Pending& p);
     void Erase(std::map<uint64_t, Pending>::iterator it, std::map<uint64_t, Pending>* from);
-    // Judges one; true when it was refused (it then waits for its end).
-    bool Admit(const Pending& p, const std::string& source, Clock::time_point now, std::vector<Outcome>* outcomes);
+    // Judges one: served, refused (it then waits for its end) or waiting.
+    cMqPeerLedger::eVerdict Admit(const Pending& p, const std::string& source, Clock::time_point now,
+                                  std::vector<Outcome>* outcomes);
 
     cMqHandshakeGate mGate;
     cMqPeerSource mSources;
@@ -112,4 +118,5 @@ private:
     std::map<std::string, std::set<uint64_t>> mLanes;       // of both, by lane
     uint64_t mStarted = 0;                                  // publisher connections started so far
     bool mbJudgeMore = false;                               // a pass left judgeable ones
+    bool mbOwnerWait = false;                               // some wait for their owner's reading
 };

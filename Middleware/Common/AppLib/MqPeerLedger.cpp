@@ -317,27 +317,41 @@ void cMqPeerLedger::Settle(Clock::time_point now)
     }
 }
 
-const char* cMqPeerLedger::Refusal(Source* s, Clock::time_point now, bool take)
+void cMqPeerLedger::Refill(Source* s, Clock::time_point now)
 {
     // A bucket given back more than its burst (EndingAll) keeps it until spent.
     const double refill = std::chrono::duration<double>(now - s->refilled).count() * mShares.sourcePerSecond;
     if (s->tokens < mShares.sourceBurst)
         s->tokens = std::min<double>(mShares.sourceBurst, s->tokens + std::max(0.0, refill));
     s->refilled = std::max(s->refilled, now);
-    if (!take)
-        return nullptr;
+}
+
+const char* cMqPeerLedger::Refusal(Source* s, Clock::time_point now)
+{
+    Refill(s, now);
     if (now < s->refusedUntil)
         return "its source had a connection dropped for its subscriptions a moment ago";
     if (s->tokens < 1)
         return "its source makes new connections faster than a publisher takes them";
-    s->tokens -= 1;
     return nullptr;
+}
+
+bool cMqPeerLedger::NotYetSeen(const Account& a) const
+{
+    return a.served && !a.dropped && a.bytes == 0 && a.unseen == 0 && mSettled - a.since < mShares.grace;
+}
+
+size_t cMqPeerLedger::UnseenServed(int except) const
+{
+    size_t unseen = 0;
+    for (const auto& entry : mAccounts)
+        unseen += entry.first != except && NotYetSeen(entry.second) ? 1 : 0;
+    return unseen;
 }
 
 bool cMqPeerLedger::SubscribedNothing(int fd, const Account& a, Clock::time_point now) const
 {
-    if (!a.served || a.bytes != 0 || a.unseen != 0 || now - a.since < mShares.grace ||
-        mSettled - a.since < mShares.grace)
+    if (!a.served || a.bytes != 0 || a.unseen != 0 || now - a.since < mShares.grace || NotYetSeen(a))
         return false;
     int waiting = 0;
     return ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
@@ -431,6 +445,11 @@ cMqPeerLedger::Admission cMqPeerLedger::Accepted(int fd, ino_t inode, const std:
         ForgetIdleSources(now);
         return result;
     }
+    if (UnseenServed(victim) >= mShares.unseenPeers) {
+        result.verdict = eVerdict::kWaiting;
+        return result;
+    }
+    s.tokens -= 1;
     if (victim != -1) {
         Evict(victim, room);
         result.evicted.push_back(victim);
@@ -471,7 +490,7 @@ void cMqPeerLedger::EndingAll(Clock::time_point now)
         Source& s = entry.second;
         if (s.served == 0)
             continue;
-        (void)Refusal(&s, now, false);
+        Refill(&s, now);
         const double most = static_cast<double>(std::max<size_t>(mShares.sourceBurst, s.served));
         s.tokens = std::min(most, s.tokens + static_cast<double>(s.served));
     }

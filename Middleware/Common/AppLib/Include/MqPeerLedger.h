@@ -90,6 +90,18 @@ constexpr unsigned kMqSourceConnectsPerSecond = 2;
 // of kilobytes.
 constexpr size_t kMqPublisherPeers = 128;
 constexpr size_t kMqPublisherBudget = 32 * 1024;
+// Connections served whose subscriptions the owner has not yet seen: while
+// this many are, a newcomer that would be served waits (its handshake held)
+// until the owner has seen one. libzmq files a connection's subscriptions
+// into its publisher's trie before the owner reads them, and every
+// connection that ends makes libzmq walk the whole trie, on the owner's
+// thread: a crowd let on faster than the owner counts what it sent would
+// grow the trie past the publisher's budget, each end would then cost
+// milliseconds, and the owner would fall further behind with each (a front
+// panel under 64 processes was 19 000 messages behind, and its stop outlived
+// its deadline tearing the trie down). The unit's own subscribers, a few
+// tens to a publisher, are seen within one of the owner's reads.
+constexpr size_t kMqUnseenPeers = 16;
 // A subscriber of the unit subscribes as soon as it connects: one that
 // holds nothing this long after its connection came is the first to go
 // when room is needed, once its owner has read everything the socket held
@@ -124,6 +136,7 @@ struct MqPublisherShares
     unsigned sourcePerSecond = kMqSourceConnectsPerSecond;
     std::chrono::steady_clock::duration grace = kMqSubscribeGrace;
     std::chrono::steady_clock::duration penalty = kMqSourcePenalty;
+    size_t unseenPeers = kMqUnseenPeers;
 };
 
 class cMqPeerLedger
@@ -136,10 +149,11 @@ public:
         kKept,    // within the budgets
         kDropped, // past one: the connection was ended now
         kIgnored, // no account: not a socket, or dropped before
+        kWaiting, // a newcomer that may be served once the owner has seen the newest (Accepted)
     };
 
-    // A newcomer's judgement: kDropped when it was refused; the connections
-    // ended to make room for it.
+    // A newcomer's judgement: kDropped when it was refused, kWaiting when it
+    // is to be judged again later; the connections ended to make room for it.
     struct Admission
     {
         eVerdict verdict = eVerdict::kKept;
@@ -165,7 +179,11 @@ public:
 
     // The watch's count (MqDropWatch.h). A new connection on fd whose socket
     // has `inode`, from `source` (MqPeerSource.h), at `now`: refused, or
-    // served, making room when the source or the publisher is full.
+    // served, making room when the source or the publisher is full; or, when
+    // kMqUnseenPeers served connections are still unseen (the owner has not
+    // counted a subscription of theirs, nor read the socket to its end since
+    // their grace passed), left waiting (kWaiting) until the owner has seen
+    // them, and judged again then.
     Admission Accepted(int fd, ino_t inode, const std::string& source, Clock::time_point now);
     // The connection on fd whose socket has `inode` ended: its account
     // goes, and what it held no longer counts against its source or the
@@ -230,10 +248,17 @@ private:
     void Unserve(Account* account);
     void AddBytes(Account* account, size_t bytes);
     void SetUnseen(Account* account, size_t unseen);
-    // Why a newcomer of source s is refused now (null: it is not); takes
-    // one of the source's new connections from its bucket. Without `take`,
-    // only refills the bucket.
-    const char* Refusal(Source* s, Clock::time_point now, bool take = true);
+    // Refills the source's bucket of new connections up to now.
+    void Refill(Source* s, Clock::time_point now);
+    // Why a newcomer of source s is refused now (null: it is not), by the
+    // source's penalty or its rate.
+    const char* Refusal(Source* s, Clock::time_point now);
+    // Whether a served connection's subscriptions may not have been seen by
+    // the owner yet: none counted, and the owner has not read the socket to
+    // its end since its grace passed.
+    bool NotYetSeen(const Account& a) const;
+    // Served connections unseen, but the one on `except`.
+    size_t UnseenServed(int except) const;
     // The connection to end for a newcomer of `source`: one that holds
     // nothing past the grace (of that source only when `ownSource`), or
     // -1.

@@ -401,6 +401,45 @@ TEST(MqPeerLedgerTest, ASourceThatConnectsFasterThanItsRateIsRefused)
     EXPECT_EQ(Accept(&ledger, pairs[4], "process 7", start + std::chrono::milliseconds(1600)), Verdict::kKept);
 }
 
+// While as many served connections as the window holds are unseen by the
+// owner (nothing of theirs counted, the socket not read to its end since
+// their grace), a newcomer that would be served waits, neither cut nor
+// charged to its source's rate; one seen (a subscription counted, or shown
+// empty) lets the next on. A newcomer to be refused is refused at once.
+TEST(MqPeerLedgerTest, ANewcomerWaitsWhileTheOwnerHasNotSeenTheNewestServed)
+{
+    MqPublisherShares shares = Shares();
+    shares.unseenPeers = 2;
+    shares.sourceBurst = 1;
+    shares.sourcePerSecond = 1;
+    cMqPeerLedger ledger(shares);
+    const Clock::time_point start = Clock::now();
+    const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+    Pair a, b, c, d, e;
+    ASSERT_GE(e.ours, 0);
+    ASSERT_EQ(Accept(&ledger, a, "process 1", at(0)), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, b, "process 2", at(0)), Verdict::kKept);
+    // Read to its end, but within their grace: both still unseen.
+    ledger.Settle(at(5));
+    EXPECT_EQ(Accept(&ledger, c, "process 3", at(10)), Verdict::kWaiting);
+    EXPECT_FALSE(c.PeerSeesEnd(0)) << "a waiting newcomer is not cut";
+    EXPECT_EQ(Accept(&ledger, c, "process 3", at(20)), Verdict::kWaiting) << "and waits as often as it is judged";
+    // A's subscription counted: c comes on, its source's one new connection
+    // taken only now.
+    ASSERT_EQ(ledger.Subscribed(a.ours, 9), Verdict::kKept);
+    EXPECT_EQ(Accept(&ledger, c, "process 3", at(30)), Verdict::kKept);
+    EXPECT_EQ(ledger.ServedFrom("process 3"), 1u);
+    // B and c unseen again fill the window; a source past its rate is
+    // refused at once all the same.
+    EXPECT_EQ(Accept(&ledger, d, "process 1", at(40)), Verdict::kDropped);
+    EXPECT_TRUE(d.PeerSeesEnd(kEndWaitMs));
+    EXPECT_EQ(Accept(&ledger, e, "process 5", at(50)), Verdict::kWaiting);
+    // Past b's and c's grace, the owner read everything: both shown empty.
+    ledger.Settle(at(1100));
+    EXPECT_EQ(Accept(&ledger, e, "process 5", at(1100)), Verdict::kKept);
+    EXPECT_EQ(ledger.Served(), 4u);
+}
+
 // The program ending every connection (its memory ceiling) is no verdict
 // on their sources: each gets back the new connections its served ones
 // took, so all of them come back at once however often that happens; a
