@@ -11,7 +11,9 @@
 // (MqHeapCeiling.h). The card's eleven subscribers come back at once: a
 // drop is no verdict on their source, which gets back the new connections
 // they took (MqPeerLedger.h). Each is served again within a second of each
-// drop; the figures are printed beside those of the quiet time before.
+// drop; the figures are printed beside those of the quiet time before. The
+// application server asks for the volume ten times a second meanwhile, so
+// that Rackd's states (its answers) come at least that often.
 
 #include "RackdProcessFixture.h"
 
@@ -36,8 +38,8 @@ using Clock = std::chrono::steady_clock;
 // The card's subscribers of Rackd's states: Cardd's, Cardcast's and the
 // eight Cardloud's, and one more.
 constexpr int kCardSubscribers = 11;
-// The memory ceiling's headroom here (the unit's is wider), settled at once.
-const std::vector<std::string> kCeilingEnv = {"UNIT_MEMORY_HEADROOM_MB=16", "UNIT_MEMORY_SETTLE_MS=0"};
+// The memory ceiling as the unit's, settled at once.
+const std::vector<std::string> kCeilingEnv = {"UNIT_MEMORY_SETTLE_MS=0"};
 constexpr auto kQuiet = std::chrono::seconds(4);
 constexpr auto kAttack = std::chrono::seconds(16);
 // The longest a subscriber may go without Rackd's states after a drop,
@@ -73,7 +75,22 @@ protected:
         mStop = true;
         if (mAttacker.joinable())
             mAttacker.join();
+        mTicking = false;
+        if (mTicker.joinable())
+            mTicker.join();
         cRackdProcessTest::TearDown();
+    }
+
+    // The application server asks for the volume every 100 ms.
+    void Tick()
+    {
+        mTicking = true;
+        mTicker = std::thread([this] {
+            while (mTicking) {
+                (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})");
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
     }
 
     // The card's subscribers for `seconds`, in the card's namespace.
@@ -126,6 +143,8 @@ protected:
 
     std::atomic<bool> mStop{false};
     std::thread mAttacker;
+    std::atomic<bool> mTicking{false};
+    std::thread mTicker;
 };
 
 TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondOfEachMemoryCeilingDrop)
@@ -138,6 +157,7 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondO
     StartRackd(options);
     if (HasFatalFailure())
         return;
+    Tick();
     const Counted quiet = CountOnCard(kQuiet);
     ASSERT_GT(quiet.messages, 0) << "the card's subscribers got nothing\n" << rackd.Describe();
     const size_t dropsBefore = CeilingDrops();
