@@ -3,10 +3,12 @@
 // libzmq SUB sockets (libzmq's own reconnection, as the programs' have),
 // each connected to --connect and subscribed to everything, for --seconds
 // or until stopped (SIGTERM, SIGINT). At its end it prints one line:
-//   "sub-count: sockets N, messages M, longest gap G ms, served P %"
+//   "sub-count: sockets N, messages M, longest gap G ms, served P %, all
+//   served after F ms"
 // (the longest time any socket went without a message, from the first
 // message all of them had to the end; served: the share of 100 ms windows
-// since then in which a socket had one, over all sockets).
+// since then in which a socket had one, over all sockets; F: from the start
+// to that first message all had, -1 when some never had one).
 
 #include <zmq.h>
 
@@ -76,7 +78,8 @@ int main(int argc, char** argv)
         }
         items.push_back(zmq_pollitem_t{s.sock, 0, ZMQ_POLLIN, 0});
     }
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    const Clock::time_point begun = Clock::now();
+    const Clock::time_point end = begun + std::chrono::seconds(seconds);
     Clock::time_point from{}; // all sockets had a message
     while (gStop == 0 && Clock::now() < end) {
         if (zmq_poll(items.data(), static_cast<int>(items.size()), 50) < 0)
@@ -126,7 +129,12 @@ int main(int argc, char** argv)
     const long gap = from == Clock::time_point{}
                          ? -1
                          : static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count());
-    std::printf("sub-count: sockets %d, messages %ld, longest gap %ld ms, served %.0f %%\n", count, messages, gap,
-                windows == 0 ? 0.0 : 100.0 * static_cast<double>(served) / static_cast<double>(windows * sockets.size()));
+    const long first = from == Clock::time_point{}
+                           ? -1
+                           : static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(from - begun).count());
+    std::printf("sub-count: sockets %d, messages %ld, longest gap %ld ms, served %.0f %%, all served after %ld ms\n",
+                count, messages, gap,
+                windows == 0 ? 0.0 : 100.0 * static_cast<double>(served) / static_cast<double>(windows * sockets.size()),
+                first);
     return 0;
 }
