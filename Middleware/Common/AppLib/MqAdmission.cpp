@@ -60,9 +60,15 @@ void cMqAdmission::Started(zsock_t* sock, cMqPeerLedger* ledger, int fd, ino_t i
     // A descriptor's earlier connection whose end was not reported.
     Ended(sock, fd);
     const uint64_t number = ++mStarted;
-    Pending& p = mUnjudged.emplace(number, Pending{sock, ledger, fd, inode, LaneOf(fd)}).first->second;
+    Pending p;
+    p.sock = sock;
+    p.ledger = ledger;
+    p.fd = fd;
+    p.inode = inode;
+    p.lane = LaneOf(fd);
     mNumbers[{sock, fd}] = number;
     mLanes[p.lane].insert(number);
+    mUnjudged.emplace(number, std::move(p));
 }
 
 void cMqAdmission::Unindex(uint64_t number, const Pending& p)

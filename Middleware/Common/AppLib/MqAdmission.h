@@ -93,10 +93,10 @@ public:
 private:
     struct Pending
     {
-        zsock_t* sock;
-        cMqPeerLedger* ledger;
-        int fd;
-        ino_t inode;
+        zsock_t* sock = nullptr;
+        cMqPeerLedger* ledger = nullptr;
+        int fd = -1;
+        ino_t inode = 0;
         std::string lane;
         bool later = false;            // its source is told at the next reading of the descriptor tables
         std::string source;            // once told

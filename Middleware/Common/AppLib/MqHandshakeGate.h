@@ -47,6 +47,7 @@ public:
     // True while questions taken wait for an answer; Unsettled while one of
     // them has no horizon yet.
     bool Holding() const { return !mHeld.empty(); }
+    size_t Held() const { return mHeld.size(); }
     bool Unsettled() const;
     // Every monitor was read to its end, `started` connections having
     // started so far: the questions taken before have their horizon.
