@@ -15,10 +15,12 @@
 // with --churning N as well, only the first N of them churn, the others
 // hold theirs.
 // Every second, and at its end, it prints one line, the sums over its
-// processes: "peer-crowd: made N, ended E, refused R, held H" (made:
-// connections that got through their handshake, or that connected for a
-// silent one; ended: those the publisher ended later; refused: those it
-// ended in their handshake).
+// processes: "peer-crowd: made N, ended E, refused R, held H, handshake
+// mean M ms, longest L ms" (made: connections that got through their
+// handshake, or that connected for a silent one; ended: those the publisher
+// ended later; refused: those it ended in their handshake; the handshakes'
+// times are those of the connections made, from the connect to the end of
+// the handshake).
 
 #include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/ZmtpWire.h"
@@ -31,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <chrono>
@@ -77,6 +80,8 @@ struct Tally
     std::atomic<long> ended{0};
     std::atomic<long> refused{0};
     std::atomic<long> held{0};
+    std::atomic<long> madeUs{0};    // the made ones' handshakes together
+    std::atomic<long> longestUs{0};
 };
 
 bool Parse(int argc, char** argv, Args* a)
@@ -215,6 +220,10 @@ void Crowd(const Args& a, Clock::time_point end, Tally* t)
         free.erase(free.begin());
         std::unique_ptr<cMember> member = NewMember(a);
         if (member->Open(a, serial++)) {
+            const long us = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - now).count());
+            t->madeUs += us;
+            t->longestUs = std::max<long>(t->longestUs, us);
             ++t->made;
             held.push_back(std::move(member));
         } else {
@@ -227,14 +236,17 @@ void Crowd(const Args& a, Clock::time_point end, Tally* t)
 
 void Report(const Tally* tallies, int count)
 {
-    long made = 0, ended = 0, refused = 0, held = 0;
+    long made = 0, ended = 0, refused = 0, held = 0, madeUs = 0, longestUs = 0;
     for (int i = 0; i < count; ++i) {
         made += tallies[i].made;
         ended += tallies[i].ended;
         refused += tallies[i].refused;
         held += tallies[i].held;
+        madeUs += tallies[i].madeUs;
+        longestUs = std::max<long>(longestUs, tallies[i].longestUs);
     }
-    std::printf("peer-crowd: made %ld, ended %ld, refused %ld, held %ld\n", made, ended, refused, held);
+    std::printf("peer-crowd: made %ld, ended %ld, refused %ld, held %ld, handshake mean %.1f ms, longest %.1f ms\n",
+                made, ended, refused, held, made > 0 ? madeUs / 1000.0 / made : 0.0, longestUs / 1000.0);
     std::fflush(stdout);
 }
 

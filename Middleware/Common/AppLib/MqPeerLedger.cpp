@@ -336,25 +336,26 @@ const char* cMqPeerLedger::Refusal(Source* s, Clock::time_point now)
     return nullptr;
 }
 
-bool cMqPeerLedger::NotYetSeen(const Account& a) const
+bool cMqPeerLedger::NotYetSeen(int fd, const Account& a, Clock::duration after) const
 {
-    return a.served && !a.dropped && a.bytes == 0 && a.unseen == 0 && mSettled - a.since < mShares.grace;
+    if (!a.served || a.dropped || a.bytes != 0 || a.unseen != 0)
+        return false;
+    int waiting = 0;
+    return mSettled - a.since < after || ioctl(fd, FIONREAD, &waiting) != 0 || waiting != 0;
 }
 
 size_t cMqPeerLedger::UnseenServed(int except) const
 {
     size_t unseen = 0;
     for (const auto& entry : mAccounts)
-        unseen += entry.first != except && NotYetSeen(entry.second) ? 1 : 0;
+        unseen += entry.first != except && NotYetSeen(entry.first, entry.second, kMqSeenAfter) ? 1 : 0;
     return unseen;
 }
 
 bool cMqPeerLedger::SubscribedNothing(int fd, const Account& a, Clock::time_point now) const
 {
-    if (!a.served || a.bytes != 0 || a.unseen != 0 || now - a.since < mShares.grace || NotYetSeen(a))
-        return false;
-    int waiting = 0;
-    return ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+    return a.served && a.bytes == 0 && a.unseen == 0 && now - a.since >= mShares.grace &&
+           !NotYetSeen(fd, a, mShares.grace);
 }
 
 int cMqPeerLedger::Unproven(const std::string* ownSource, Clock::time_point now) const

@@ -92,7 +92,11 @@ constexpr size_t kMqPublisherPeers = 128;
 constexpr size_t kMqPublisherBudget = 32 * 1024;
 // Connections served whose subscriptions the owner has not yet seen: while
 // this many are, a newcomer that would be served waits (its handshake held)
-// until the owner has seen one. libzmq files a connection's subscriptions
+// until the owner has seen one. A connection is seen once a subscription of
+// it was counted, or once the owner read the socket to its end
+// kMqSeenAfter after it was served with nothing of it waiting in the kernel
+// (the unit's subscribers subscribe within milliseconds of their
+// handshake; one that subscribes nothing then holds no place here). libzmq files a connection's subscriptions
 // into its publisher's trie before the owner reads them, and every
 // connection that ends makes libzmq walk the whole trie, on the owner's
 // thread: a crowd let on faster than the owner counts what it sent would
@@ -102,6 +106,7 @@ constexpr size_t kMqPublisherBudget = 32 * 1024;
 // its deadline tearing the trie down). The unit's own subscribers, a few
 // tens to a publisher, are seen within one of the owner's reads.
 constexpr size_t kMqUnseenPeers = 16;
+constexpr auto kMqSeenAfter = std::chrono::milliseconds(100);
 // A subscriber of the unit subscribes as soon as it connects: one that
 // holds nothing this long after its connection came is the first to go
 // when room is needed, once its owner has read everything the socket held
@@ -181,9 +186,10 @@ public:
     // has `inode`, from `source` (MqPeerSource.h), at `now`: refused, or
     // served, making room when the source or the publisher is full; or, when
     // kMqUnseenPeers served connections are still unseen (the owner has not
-    // counted a subscription of theirs, nor read the socket to its end since
-    // their grace passed), left waiting (kWaiting) until the owner has seen
-    // them, and judged again then.
+    // counted a subscription of theirs, nor read the socket to its end
+    // kMqSeenAfter after they came with nothing of theirs in the kernel),
+    // left waiting (kWaiting) until the owner has seen them, and judged
+    // again then.
     Admission Accepted(int fd, ino_t inode, const std::string& source, Clock::time_point now);
     // The connection on fd whose socket has `inode` ended: its account
     // goes, and what it held no longer counts against its source or the
@@ -253,10 +259,11 @@ private:
     // Why a newcomer of source s is refused now (null: it is not), by the
     // source's penalty or its rate.
     const char* Refusal(Source* s, Clock::time_point now);
-    // Whether a served connection's subscriptions may not have been seen by
-    // the owner yet: none counted, and the owner has not read the socket to
-    // its end since its grace passed.
-    bool NotYetSeen(const Account& a) const;
+    // Whether what the served connection on fd (its account a) sent may not
+    // have been seen by the owner yet: nothing counted, and the owner has not
+    // read the socket to its end `after` its start, or some of it waits in
+    // the kernel.
+    bool NotYetSeen(int fd, const Account& a, Clock::duration after) const;
     // Served connections unseen, but the one on `except`.
     size_t UnseenServed(int except) const;
     // The connection to end for a newcomer of `source`: one that holds

@@ -402,8 +402,8 @@ TEST(MqPeerLedgerTest, ASourceThatConnectsFasterThanItsRateIsRefused)
 }
 
 // While as many served connections as the window holds are unseen by the
-// owner (nothing of theirs counted, the socket not read to its end since
-// their grace), a newcomer that would be served waits, neither cut nor
+// owner (nothing of theirs counted, the socket not read to its end
+// kMqSeenAfter after they came), a newcomer that would be served waits, neither cut nor
 // charged to its source's rate; one seen (a subscription counted, or shown
 // empty) lets the next on. A newcomer to be refused is refused at once.
 TEST(MqPeerLedgerTest, ANewcomerWaitsWhileTheOwnerHasNotSeenTheNewestServed)
@@ -419,7 +419,7 @@ TEST(MqPeerLedgerTest, ANewcomerWaitsWhileTheOwnerHasNotSeenTheNewestServed)
     ASSERT_GE(e.ours, 0);
     ASSERT_EQ(Accept(&ledger, a, "process 1", at(0)), Verdict::kKept);
     ASSERT_EQ(Accept(&ledger, b, "process 2", at(0)), Verdict::kKept);
-    // Read to its end, but within their grace: both still unseen.
+    // Read to its end, but too soon after they came: both still unseen.
     ledger.Settle(at(5));
     EXPECT_EQ(Accept(&ledger, c, "process 3", at(10)), Verdict::kWaiting);
     EXPECT_FALSE(c.PeerSeesEnd(0)) << "a waiting newcomer is not cut";
@@ -434,7 +434,7 @@ TEST(MqPeerLedgerTest, ANewcomerWaitsWhileTheOwnerHasNotSeenTheNewestServed)
     EXPECT_EQ(Accept(&ledger, d, "process 1", at(40)), Verdict::kDropped);
     EXPECT_TRUE(d.PeerSeesEnd(kEndWaitMs));
     EXPECT_EQ(Accept(&ledger, e, "process 5", at(50)), Verdict::kWaiting);
-    // Past b's and c's grace, the owner read everything: both shown empty.
+    // Long after b and c came, the owner read everything: both shown empty.
     ledger.Settle(at(1100));
     EXPECT_EQ(Accept(&ledger, e, "process 5", at(1100)), Verdict::kKept);
     EXPECT_EQ(ledger.Served(), 4u);
