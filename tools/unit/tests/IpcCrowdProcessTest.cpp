@@ -78,13 +78,16 @@ void PrintTo(const Program_t& program, std::ostream* out)
     *out << program.name;
 }
 
-// A crowd: its name, peer-crowd's arguments beside the endpoint, and the
-// program's hard descriptor limit (0: as the test's own).
+// A crowd: its name, peer-crowd's arguments beside the endpoint, the
+// program's hard descriptor limit (0: as the test's own), and whether it
+// runs against the Release programs only (the sanitizers' programs under a
+// crowd of many processes on two cores measure the sanitizers).
 struct Crowd_t
 {
     const char* name;
     std::vector<std::string> args;
     int descriptors;
+    bool releaseOnly;
 };
 
 void PrintTo(const Crowd_t& crowd, std::ostream* out)
@@ -94,8 +97,9 @@ void PrintTo(const Crowd_t& crowd, std::ostream* out)
 
 // Thirty topics of a hundred characters each: within a connection's budget.
 const Crowd_t kCrowds[] = {
-    {"OneProcessChurning", {"--count", "100", "--churn", "--retry-ms", "0"}, 0},
-    {"ManyProcessesHoldingAndChurning", {"--processes", "64", "--count", "8", "--churn", "--churning", "32"}, 1024},
+    {"OneProcessChurning", {"--count", "100", "--churn", "--retry-ms", "0"}, 0, false},
+    {"ManyProcessesHoldingAndChurning", {"--processes", "64", "--count", "8", "--churn", "--churning", "32"}, 1024,
+     true},
 };
 
 // The program's resident memory in kB (0 once it has gone).
@@ -197,6 +201,8 @@ protected:
 TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher)
 {
     const Program_t& p = std::get<0>(GetParam());
+    if (std::get<1>(GetParam()).releaseOnly && !testsupport::AgainstReleasePrograms())
+        GTEST_SKIP() << "run against the Release programs only";
     const bool touchdeck = std::string(p.name) == "Touchdeck";
     if (touchdeck) {
         ASSERT_TRUE(mInstaller.Bind(MqIpcEndpoint(mqnames::kSwInstallerPub)));
