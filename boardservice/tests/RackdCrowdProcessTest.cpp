@@ -24,6 +24,7 @@
 #include "RackdProcessFixture.h"
 
 #include "testsupport/Process.h"
+#include "testsupport/SchedulingLag.h"
 #include "testsupport/TcpReceived.h"
 
 #include <chrono>
@@ -198,8 +199,11 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
                                        "300"}))
         << mCrowds.back()->StartError();
     const Clock::time_point start = Clock::now();
+    cSchedulingLag lag;
+    lag.Start();
     EXPECT_FALSE(WaitUntil([&] { return !rackd.Running(); }, Millis(kCrowdFor), Millis(50))) << rackd.Describe();
     const Millis gap = LongestBeatGap(start);
+    const Millis late = lag.Stop();
     const std::string crowd = mCrowds.back()->Stdout();
     const size_t last = crowd.rfind("peer-crowd: ");
     ASSERT_TRUE(rackd.Running()) << rackd.Describe();
@@ -208,12 +212,12 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
     const auto status = rackd.WaitExit(Millis(20000));
     const auto took = std::chrono::duration_cast<Millis>(Clock::now() - asked);
     std::printf("%s: Rackd under %d descriptors and a crowd of %d processes (%s): the longest time without a beat "
-                "%lld ms (goal %lld ms), SIGTERM ended it in %lld ms\n",
+                "%lld ms (goal %lld ms, the test's threads %lld ms late at most), SIGTERM ended it in %lld ms\n",
                 GetParam().name, kDescriptors, kCrowdProcesses,
                 last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
                 static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
-                static_cast<long long>(took.count()));
-    EXPECT_LT(gap.count(), (testsupport::AgainstReleasePrograms() ? kBeatGoal : 2 * kBeatGoal).count());
+                static_cast<long long>(late.count()), static_cast<long long>(took.count()));
+    EXPECT_LT(gap.count(), (kBeatGoal + late).count());
     ASSERT_TRUE(status) << rackd.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << rackd.Describe();
     EXPECT_LT(took.count(), kStopLimit.count());

@@ -18,7 +18,9 @@
 // seconds), a front panel's display still changes (Touchdeck shows an
 // installer's message), what the crowd makes it hold stays under its
 // memory ceiling's headroom, which it never passes, and SIGTERM ends it in
-// order (status 0) within the supervisor's 5 s.
+// order (status 0) within the supervisor's 5 s. The beats' bound carries the
+// machine's load: the longest a thread of the test waited past its time
+// meanwhile (SchedulingLag.h).
 
 #include "FpProbeReader.h"
 
@@ -30,6 +32,7 @@
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SchedulingLag.h"
 #include "testsupport/Wait.h"
 
 #include "MqEndpoint.h"
@@ -209,6 +212,8 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     }
     ASSERT_NO_FATAL_FAILURE(StartProgram(p, std::get<1>(GetParam()).descriptors));
     const long before = ResidentKb(mProgram.Pid());
+    cSchedulingLag lag;
+    lag.Start();
     ASSERT_NO_FATAL_FAILURE(StartCrowd(p, std::get<1>(GetParam())));
     const auto start = std::chrono::steady_clock::now();
     if (touchdeck) {
@@ -224,6 +229,7 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
         },
         Millis(2 * kCrowdFor), Millis(50));
     const Millis gap = mMon.LongestBeatGap(p.beatKey, start, std::chrono::steady_clock::now());
+    const Millis late = lag.Stop();
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
     const auto drops = mSink.Records();
     const long ceilingDrops = std::count_if(drops.begin(), drops.end(), [](const SinkRecord& r) {
@@ -236,12 +242,13 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - asked);
     const std::string crowd = mCrowd.Stdout();
     const size_t last = crowd.rfind("peer-crowd: ");
-    std::printf("%s: under the crowd (%s) the longest time without a beat %lld ms (goal %lld ms); resident memory "
-                "%ld kB before, %ld kB at most; %ld drops at the memory ceiling; SIGTERM ended it in %lld ms\n",
+    std::printf("%s: under the crowd (%s) the longest time without a beat %lld ms (goal %lld ms, the test's threads "
+                "%lld ms late at most); resident memory %ld kB before, %ld kB at most; %ld drops at the memory ceiling; SIGTERM ended it in %lld ms\n",
                 p.name, last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
-                static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()), before, most,
+                static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
+                static_cast<long long>(late.count()), before, most,
                 ceilingDrops, static_cast<long long>(took.count()));
-    const Millis bound = testsupport::AgainstReleasePrograms() ? kBeatGoal : 2 * kBeatGoal;
+    const Millis bound = (testsupport::AgainstReleasePrograms() ? kBeatGoal : 2 * kBeatGoal) + late;
     EXPECT_LT(gap.count(), bound.count()) << mProgram.Describe();
     EXPECT_EQ(ceilingDrops, 0) << "the crowd made it hold more than its ceiling allows";
     // Resident memory counts what the crowd made the program hold; a
