@@ -12,7 +12,8 @@
 // Each crowd holds only its own share of the publisher, so the unit's own
 // subscribers, other sources, are served whatever the crowd holds; the
 // time from Loudd's start to its first cluster is printed against the goal
-// of two seconds.
+// of two seconds, and held to it beside the machine's load (the longest a
+// thread of the test waited past its time meanwhile, SchedulingLag.h).
 //
 // Descriptors: Rackd started with 128 of them at most, and a crowd of 40
 // processes of 8 subscribed connections each on the same endpoint, more
@@ -171,10 +172,16 @@ TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointI
                             [&] { return observer.Count(harness::TopicIs("HwmProbesConf")) > 0; }, kTimeout,
                             Millis(300)));
     ASSERT_NO_FATAL_FAILURE(StartCrowds());
+    cSchedulingLag lag;
+    lag.Start();
     const Millis served = StartLouddUntilServed();
-    std::printf("%s: Loudd served %lld ms after its start, the three crowds holding (goal %lld ms)\n",
-                GetParam().name, static_cast<long long>(served.count()), static_cast<long long>(kServedGoal.count()));
-    EXPECT_LT(served.count(), (testsupport::AgainstReleasePrograms() ? kServedBound : kServedBoundSanitized).count());
+    const Millis late = lag.Stop();
+    std::printf("%s: Loudd served %lld ms after its start, the three crowds holding (goal %lld ms, the test's threads "
+                "%lld ms late at most)\n",
+                GetParam().name, static_cast<long long>(served.count()), static_cast<long long>(kServedGoal.count()),
+                static_cast<long long>(late.count()));
+    EXPECT_LT(served.count(),
+              (late + (testsupport::AgainstReleasePrograms() ? kServedBound : kServedBoundSanitized)).count());
     for (auto& crowd : mCrowds)
         EXPECT_TRUE(crowd->Running()) << "the crowd ended before Loudd was served\n" << crowd->Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
