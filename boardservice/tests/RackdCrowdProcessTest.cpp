@@ -20,7 +20,8 @@
 // than Rackd may hold. Connections past its descriptors less its own
 // reserve are closed as they are accepted (MqAcceptGuard.h): no crowd and
 // no limit ends Rackd (libzmq's IPC listener aborts the program when an
-// accept finds none left); it beats on and SIGTERM ends it in order.
+// accept finds none left); it beats on and SIGTERM ends it in order. The
+// crowd runs at the lowest priority, on the cores Rackd leaves.
 
 #include "RackdProcessFixture.h"
 
@@ -203,7 +204,7 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
     mCrowds.push_back(std::make_unique<cProcess>());
     ASSERT_TRUE(mCrowds.back()->Start({PEER_CROWD_PROGRAM, "--connect", Endpoint(), "--kind", "subscribed",
                                        "--processes", std::to_string(kCrowdProcesses), "--count", "8", "--seconds",
-                                       "300"}))
+                                       "300", "--nice", "19"}))
         << mCrowds.back()->StartError();
     const Clock::time_point start = Clock::now();
     cSchedulingLag lag;

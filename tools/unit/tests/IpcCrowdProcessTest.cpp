@@ -9,7 +9,10 @@
 //   100 ms after an end, half churning: together four times the
 //   publisher's number of connections, each process a source of its own,
 //   and the program started with at most 1 024 descriptors (a common
-//   default), fewer than the crowd would make it hold.
+//   default), fewer than the crowd would make it hold. The crowd runs at
+//   the lowest priority: what is judged is what the program's own handling
+//   of the crowd costs it (the crowd's processes take most of a core
+//   themselves, which no defence of the program could take back).
 // The program serves its own publishers on its main thread, between its
 // beats and, for a front panel, its display; the core bounds what one wake
 // of that thread reads for them, and refuses the crowd's connections past
@@ -101,8 +104,8 @@ void PrintTo(const Crowd_t& crowd, std::ostream* out)
 // Thirty topics of a hundred characters each: within a connection's budget.
 const Crowd_t kCrowds[] = {
     {"OneProcessChurning", {"--count", "100", "--churn", "--retry-ms", "0"}, 0, false},
-    {"ManyProcessesHoldingAndChurning", {"--processes", "64", "--count", "8", "--churn", "--churning", "32"}, 1024,
-     true},
+    {"ManyProcessesHoldingAndChurning",
+     {"--processes", "64", "--count", "8", "--churn", "--churning", "32", "--nice", "19"}, 1024, true},
 };
 
 // The program's resident memory in kB (0 once it has gone).
