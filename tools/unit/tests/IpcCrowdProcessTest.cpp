@@ -36,6 +36,7 @@
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/SchedulingLag.h"
+#include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
 
 #include "MqEndpoint.h"
@@ -61,6 +62,9 @@ using namespace testsupport;
 
 namespace {
 
+// The files of the unit's programs this test runs.
+const std::vector<std::string> kProgramFiles = {UNIT_PROGRAM_FILES};
+
 constexpr Millis kStart(60000);
 // How long the crowd runs before the stop, and the goals: the longest time
 // without a beat (bounded at twice the goal in a sanitizer build, whose
@@ -69,19 +73,17 @@ constexpr auto kCrowdFor = std::chrono::seconds(8);
 constexpr Millis kBeatGoal(2000);
 constexpr Millis kStopLimit(5000);
 
-struct Program_t
+// A program of the unit's table (testsupport/UnitProgram.h) and the
+// publisher of it crowded.
+struct Crowded_t
 {
-    const char* name;
-    const char* path;
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    const char* beatKey;
-    std::string publisher; // the local endpoint crowded
+    const UnitProgram* program;
+    Where publisher; // a local endpoint the program binds
 };
 
-void PrintTo(const Program_t& program, std::ostream* out)
+void PrintTo(const Crowded_t& row, std::ostream* out)
 {
-    *out << program.name;
+    *out << row.program->name;
 }
 
 // A crowd: its name, peer-crowd's arguments beside the endpoint, the
@@ -119,32 +121,23 @@ long ResidentKb(pid_t pid)
     return 0;
 }
 
-const std::vector<std::string> kPanelEnv = {"QT_QPA_PLATFORM=offscreen"};
-const std::vector<std::string> kMainEnv = {"UNIT_SIM=1", "UNIT_SIM_BOARD=main"};
-const std::vector<std::string> kCardEnv = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"};
-// No such interface: a back end then takes its board's link-local address.
-constexpr const char* kNoInterface = "unitnone0";
-
-std::vector<Program_t> Programs()
+std::vector<Crowded_t> Programs()
 {
     using namespace mqnames;
     return {
-        {"Touchdeck", TOUCHDECK_EXE, {"Dual"}, kPanelEnv, "Touchdeck", kTouchdeckPub},
-        // The left display beats with the right one's key.
-        {"Barview", BARVIEW_EXE, {"LeftMeterDisplay"}, kPanelEnv, kBarviewRightBeat, kBarviewLeftPub},
-        {"Codecview", CODECVIEW_EXE, {}, kPanelEnv, "Codecview", kCodecviewPub},
-        {"Metaview", METAVIEW_EXE, {}, kPanelEnv, "Metaview", kMetaviewPub},
-        {"Rackd", RACKD_EXE, {"-s", "0", "-i", kNoInterface}, kMainEnv, "Rackd", kHwmStatesIpc},
-        {"Loudd", LOUDD_EXE, {"-m", "0", "-s", "0", "-i", kNoInterface}, kMainEnv, "Loudd", kLc1LoudnessDataPub},
-        {"Cardd", CARDD_EXE, {"-s", "1", "-p", "1", "-i", kNoInterface}, kCardEnv, "Cardd",
-         MeterSetIpcName(kHwmProbeMeterDataPubPrefix, 1)},
-        {"Cardloud", CARDLOUD_EXE, {"-m", "1", "-c", "1", "-s", "1", "-i", kNoInterface}, kCardEnv, "Cardloud1",
-         std::string(kProbeLc1LoudnessDataPubPrefix) + "m1c1.ipc"},
+        {&UnitProgramNamed("Touchdeck"), Ipc(kTouchdeckPub)},
+        {&UnitProgramNamed("Barview"), Ipc(kBarviewLeftPub)},
+        {&UnitProgramNamed("Codecview"), Ipc(kCodecviewPub)},
+        {&UnitProgramNamed("Metaview"), Ipc(kMetaviewPub)},
+        {&UnitProgramNamed("Rackd"), Ipc(kHwmStatesIpc)},
+        {&UnitProgramNamed("Loudd"), Ipc(kLc1LoudnessDataPub)},
+        {&UnitProgramNamed("Cardd"), Ipc(MeterSetIpcName(kHwmProbeMeterDataPubPrefix, 1))},
+        {&UnitProgramNamed("Cardloud"), Ipc(std::string(kProbeLc1LoudnessDataPubPrefix) + "m1c1.ipc")},
     };
 }
 
 class IpcCrowdProcessTest : public cBoardsBedTest,
-                            public ::testing::WithParamInterface<std::tuple<Program_t, Crowd_t>>
+                            public ::testing::WithParamInterface<std::tuple<Crowded_t, Crowd_t>>
 {
 protected:
     void SetUp() override
@@ -163,21 +156,19 @@ protected:
             mProgram.Stop(Millis(5000));
     }
 
-    void StartProgram(const Program_t& p, int descriptors)
+    void StartProgram(const UnitProgram& p, int descriptors)
     {
-        std::vector<std::string> argv{p.path};
-        argv.insert(argv.end(), p.args.begin(), p.args.end());
         cProcess::Options options;
         options.openFiles = descriptors;
-        options.env = p.env;
+        options.env = p.Env();
         options.env.push_back("UNIT_FP_PROBE=" + mProbe);
-        ASSERT_TRUE(mProgram.Start(argv, options)) << mProgram.StartError();
-        ASSERT_TRUE(mMon.WaitForBeat(p.beatKey, kStart)) << mProgram.Describe();
+        ASSERT_TRUE(mProgram.Start(p.Argv(kProgramFiles), options)) << mProgram.StartError();
+        ASSERT_TRUE(mMon.WaitForBeat(p.beat, kStart)) << mProgram.Describe();
     }
 
-    void StartCrowd(const Program_t& p, const Crowd_t& c)
+    void StartCrowd(const Crowded_t& p, const Crowd_t& c)
     {
-        std::vector<std::string> argv{PEER_CROWD_EXE,   "--connect", MqIpcEndpoint(p.publisher.c_str()),
+        std::vector<std::string> argv{PEER_CROWD_EXE,   "--connect", p.publisher.Endpoint(),
                                       "--kind",         "subscribed", "--topics",
                                       "30",             "--seconds", "120"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -206,7 +197,7 @@ protected:
 
 TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher)
 {
-    const Program_t& p = std::get<0>(GetParam());
+    const UnitProgram& p = *std::get<0>(GetParam()).program;
     if (std::get<1>(GetParam()).releaseOnly && !testsupport::AgainstReleasePrograms())
         GTEST_SKIP() << "run against the Release programs only";
     const bool touchdeck = std::string(p.name) == "Touchdeck";
@@ -217,7 +208,7 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     const long before = ResidentKb(mProgram.Pid());
     cSchedulingLag lag;
     lag.Start();
-    ASSERT_NO_FATAL_FAILURE(StartCrowd(p, std::get<1>(GetParam())));
+    ASSERT_NO_FATAL_FAILURE(StartCrowd(std::get<0>(GetParam()), std::get<1>(GetParam())));
     const auto start = std::chrono::steady_clock::now();
     if (touchdeck) {
         EXPECT_TRUE(DisplayShowsAMessage()) << "the display did not change under the crowd\n" << mProgram.Describe();
@@ -231,7 +222,7 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
             return !mProgram.Running() || std::chrono::steady_clock::now() - start >= kCrowdFor;
         },
         Millis(2 * kCrowdFor), Millis(50));
-    const Millis gap = mMon.LongestBeatGap(p.beatKey, start, std::chrono::steady_clock::now());
+    const Millis gap = mMon.LongestBeatGap(p.beat, start, std::chrono::steady_clock::now());
     const Millis late = lag.Stop();
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
     const auto drops = mSink.Records();
@@ -266,8 +257,9 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
 
 INSTANTIATE_TEST_SUITE_P(Programs, IpcCrowdProcessTest,
                          ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(kCrowds)),
-                         [](const ::testing::TestParamInfo<std::tuple<Program_t, Crowd_t>>& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+                         [](const ::testing::TestParamInfo<std::tuple<Crowded_t, Crowd_t>>& row) {
+                             return std::string(std::get<0>(row.param).program->name) + "_" +
+                                    std::get<1>(row.param).name;
                          });
 
 } // namespace

@@ -2,13 +2,13 @@
 // A process test that runs one long-running program of the unit on its
 // simulated board, in a run root of its own, with the log sink and the
 // heartbeat monitor it reports to (started by the test, which knows their
-// options) and a folder for the front panels' probe. The including test
-// defines SIMBOARD_PROGRAM.
+// options) and a folder for the front panels' probe.
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SimBoard.h"
 #include "testsupport/TestRunRoot.h"
 #include "testsupport/Wait.h"
 
@@ -35,10 +35,8 @@ protected:
 
     void MakeBoard(const char* board)
     {
-        testsupport::cProcess simboard;
-        ASSERT_TRUE(simboard.Start({SIMBOARD_PROGRAM, "--board", board, "create", "--no-access-log"}));
-        const auto made = simboard.WaitExit(testsupport::Millis(60000));
-        ASSERT_TRUE(made && made->CleanExit()) << simboard.Describe();
+        std::string error;
+        ASSERT_TRUE(testsupport::cSimBoard::CreateDefault(board, &error)) << board << ": " << error;
     }
 
     testsupport::cTestRunRoot mRoot;
