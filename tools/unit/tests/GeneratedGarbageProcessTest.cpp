@@ -279,14 +279,7 @@ protected:
         // effect is read through it.
         if (row.effect.kind == Effect::Kind::Note)
             env.push_back("UNIT_FP_PROBE=" + mProbe);
-        if (!p.panel) {
-            ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));
-        }
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = p.MonitorOverTcp() ? mqnames::kMainBoardAddress : "";
-        hb.publisher = false; // a learning publisher stands there
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
+        ASSERT_NO_FATAL_FAILURE(StartBed(p)); // a learning publisher stands at the monitor's publisher
         for (const Where& where : p.connects) {
             mPeers.push_back(std::make_unique<cLearningPublisher>(where.Endpoint()));
             ASSERT_TRUE(mPeers.back()->Ready()) << where.Endpoint();

@@ -265,14 +265,7 @@ protected:
         std::vector<std::string> env = p.Env();
         env.insert(env.end(), {"UNIT_FP_PROBE=" + mProbe, WithoutQuarantine()});
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        if (!p.panel) {
-            ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));
-        }
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = p.MonitorOverTcp() ? mqnames::kMainBoardAddress : "";
-        hb.publisher = false; // a hostile peer stands there
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
+        ASSERT_NO_FATAL_FAILURE(StartBed(p)); // a hostile peer stands at the monitor's publisher
         for (const Where& where : p.connects) {
             if (where.Endpoint() == spare)
                 continue;

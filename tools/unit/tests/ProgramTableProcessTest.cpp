@@ -491,14 +491,7 @@ protected:
 TEST_P(ProgramTableProcessTest, ItConnectsToBindsAndBeatsWithWhatItsRowSays)
 {
     const UnitProgram& p = GetParam();
-    if (!p.panel) {
-        ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));
-    }
-    cFakeHbMon::Options hb;
-    hb.tcpAddress = p.MonitorOverTcp() ? mqnames::kMainBoardAddress : "";
-    hb.publisher = false; // a counting publisher stands there
-    ASSERT_TRUE(mSink.Start()) << mSink.Error();
-    ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
+    ASSERT_NO_FATAL_FAILURE(StartBed(p)); // a counting publisher stands at the monitor's publisher
     const Sockets fakes = BoundNow();
 
     // The program binds what it binds at its start with nobody in its way;
