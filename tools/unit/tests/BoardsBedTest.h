@@ -5,7 +5,6 @@
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
-#include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/SimBoard.h"
