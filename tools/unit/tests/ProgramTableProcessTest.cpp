@@ -437,6 +437,26 @@ std::set<std::string> EndpointsOf(const std::vector<Where>& wheres)
 class ProgramTableProcessTest : public cProgramOnBoardTest, public ::testing::WithParamInterface<UnitProgram>
 {
 protected:
+    // The counting publishers' ports are let go before the next program
+    // starts, which may bind one of them: libzmq's I/O thread closes a
+    // listener a moment after its socket (testsupport/RawZmqSocket.h).
+    void TearDown() override
+    {
+        cProgramOnBoardTest::TearDown();
+        std::set<std::string> ports;
+        for (auto& c : mCounters)
+            if (!c->where.address.empty())
+                ports.insert(c->where.Endpoint());
+        mCounters.clear();
+        const auto released = [&] {
+            for (const std::string& listener : TcpListeners())
+                if (ports.count(listener) != 0)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(WaitUntil(released, kSettle)) << "a counting publisher's port is still taken";
+    }
+
     // A counting publisher on every named endpoint but those bound.
     void StartCounters(const std::set<std::string>& bound)
     {
@@ -466,21 +486,21 @@ protected:
         return out;
     }
 
-    // Two beats more, then no new connection for kQuiet.
-    bool Settled(const UnitProgram& p)
+    // Two beats more, then what `read` gives unchanged for kQuiet.
+    template <class Read> bool Settled(const UnitProgram& p, Read read)
     {
+        using Clock = std::chrono::steady_clock;
         const size_t beats = mHbMon.CountBeats(p.beat);
-        long accepted = 0;
-        auto changed = std::chrono::steady_clock::now();
+        auto last = read();
+        Clock::time_point changed = Clock::now();
         return WaitUntil(
             [&] {
-                long now = 0;
-                Connected(&now);
-                if (now != accepted) {
-                    accepted = now;
-                    changed = std::chrono::steady_clock::now();
+                auto now = read();
+                if (now != last) {
+                    last = now;
+                    changed = Clock::now();
                 }
-                return mHbMon.CountBeats(p.beat) >= beats + 2 && std::chrono::steady_clock::now() - changed > kQuiet;
+                return mHbMon.CountBeats(p.beat) >= beats + 2 && Clock::now() - changed > kQuiet;
             },
             kSettle);
     }
@@ -502,12 +522,15 @@ TEST_P(ProgramTableProcessTest, ItConnectsToBindsAndBeatsWithWhatItsRowSays)
     ASSERT_TRUE(mProgram.Start(p.Argv(kProgramFiles), options)) << mProgram.StartError();
     ASSERT_TRUE(mHbMon.WaitForBeat(p.beat, kStart)) << "no beat with the row's key " << p.beat << "\n"
                                                    << mProgram.Describe();
-    const size_t beats = mHbMon.CountBeats(p.beat);
-    ASSERT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.beat) >= beats + 2; }, kSettle)) << mProgram.Describe();
+    ASSERT_TRUE(Settled(p, [&] { return BoundSince(fakes); })) << mProgram.Describe();
     std::set<std::string> bound = BoundSince(fakes);
     ASSERT_NO_FATAL_FAILURE(StartCounters(bound));
     const Sockets counted = BoundNow();
-    ASSERT_TRUE(Settled(p)) << mProgram.Describe();
+    ASSERT_TRUE(Settled(p, [&] {
+        long accepted = 0;
+        Connected(&accepted);
+        return accepted;
+    })) << mProgram.Describe();
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
     const std::set<std::string> connected = Connected();
     // A bind made later, also one over a counting publisher's name.
