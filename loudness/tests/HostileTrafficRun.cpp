@@ -53,10 +53,10 @@ const std::vector<std::string> kProgramFiles = {UNIT_PROGRAM_FILES};
 // The back ends of the unit's table (testsupport/UnitProgram.h): hostile
 // publishers where each connects, but the heartbeat monitor's publisher
 // (the fake monitor publishes there), hostile subscribers where it binds.
-std::vector<const UnitProgram*> Programs()
+std::vector<UnitProgram> Programs()
 {
-    return {&UnitProgramNamed("Loudd"), &UnitProgramNamed("Cardloud"), &UnitProgramNamed("Rackd"),
-            &UnitProgramNamed("Cardd")};
+    return {UnitProgramNamed("Loudd"), UnitProgramNamed("Cardloud"), UnitProgramNamed("Rackd"),
+            UnitProgramNamed("Cardd")};
 }
 
 // A publisher that learns what its subscribers want and sends them the worst.
@@ -115,7 +115,7 @@ struct Figures
     size_t subscriptionsSeen = 0;
 };
 
-class HostileTrafficRun : public cRunRootTest, public ::testing::WithParamInterface<const UnitProgram*>
+class HostileTrafficRun : public cRunRootTest, public ::testing::WithParamInterface<UnitProgram>
 {
 };
 
@@ -129,7 +129,7 @@ bool ValidUtf8Json(const std::string& raw)
 TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
 {
     UNIT_REQUIRE_SANDBOX();
-    const UnitProgram& spec = *GetParam();
+    const UnitProgram& spec = GetParam();
     cFakeLogSink sink;
     ASSERT_TRUE(sink.Start()) << sink.Error();
     cFakeHbMon monitor;
@@ -215,8 +215,6 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostileTrafficRun, ::testing::ValuesIn(Programs()),
-                         [](const ::testing::TestParamInfo<const UnitProgram*>& row) {
-                             return std::string(row.param->name);
-                         });
+                         [](const ::testing::TestParamInfo<UnitProgram>& row) { return std::string(row.param.name); });
 
 } // namespace
