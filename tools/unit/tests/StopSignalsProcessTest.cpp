@@ -12,9 +12,11 @@
 // at a line of its start (a front panel's window being made, Rackd's logic
 // being reset) and times into it (a front panel's from 30 ms after its
 // exec, while its libraries start). It must end in order with its stop
-// status within the supervisor's limit, a long wait of its start cut
-// short (Rackd's also on a board whose audio clock's PLL is slow to lock);
-// the time it takes is printed against the goal of one second.
+// status within the supervisor's limit (the Release programs' time; the
+// sanitizer build's is held by its status, StopInStart.h), a long wait of
+// its start cut short (Rackd's also on a board whose audio clock's PLL is
+// slow to lock); the time it takes is printed against the goal of one
+// second.
 
 #include "BoardsBedTest.h"
 
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -229,7 +232,9 @@ TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
     ASSERT_TRUE(stop.sent) << stop.Describe() << "\n" << mProgram.Describe();
     ASSERT_TRUE(stop.status) << stop.Describe() << "\n" << mProgram.Describe();
     EXPECT_TRUE(stop.status->CleanExit()) << stop.Describe() << "\n" << mProgram.Describe();
-    EXPECT_LT(stop.tookS, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    if (const std::optional<double> bound = StopBoundS(stop.lag)) {
+        EXPECT_LT(stop.tookS, *bound) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    }
     if (const char* afterLongWait = GetParam().afterLongWait) {
         EXPECT_EQ((mProgram.Stdout() + mProgram.Stderr()).find(afterLongWait), std::string::npos)
             << "the stop did not cut its start's wait short\n"
