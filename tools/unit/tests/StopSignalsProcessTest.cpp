@@ -5,16 +5,17 @@
 // process and again to its group. Whatever arrives then, the program must
 // end with its own status (exit 0 after a stop), never by the signal.
 //
-// And stopped during its start, at moments from its first instruction to its
-// loop: as soon as it takes SIGTERM (before that, a sanitizer build is still
-// in its runtime's start, tens of milliseconds, and no program can take a
-// signal: the earliest row waits for the signal's bit in /proc's SigCgt),
-// at a line of its start (a front panel's window being made, Rackd's logic
-// being reset) and times into it (a front panel's from 30 ms after its
-// exec, while its libraries start). It must end in order with its stop
-// status within the supervisor's limit, a long wait of its start cut
-// short (Rackd's also on a board whose audio clock's PLL is slow to lock);
-// the time it takes is printed against the goal of one second.
+// And stopped during its start, once it takes SIGTERM (before that the
+// loader, and a sanitizer build's runtime, are at work and the signal's
+// default action would end it, which no program can change): as soon as it
+// takes it (the signal's bit in /proc's SigCgt), at a line of its start (a
+// front panel's window being made, Rackd's logic being reset) and at times
+// after its exec, each the later of that time and the moment it takes the
+// signal (the loader alone often takes longer than a front panel's earliest
+// times: README.md). It must end in order with its stop status within the
+// supervisor's limit, a long wait of its start cut short (Rackd's also on a
+// board whose audio clock's PLL is slow to lock); the time it takes is
+// printed against the goal of one second.
 
 #include "BoardsBedTest.h"
 
@@ -77,23 +78,25 @@ const std::vector<std::string> kCardEnv = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"};
 // No such interface: a back end then takes its board's link-local address.
 constexpr const char* kNoInterface = "unitnone0";
 
+// A time after the exec counts once the program takes SIGTERM: the name
+// says both.
 using At = StopMoment_t::At;
-const StopMoment_t kAt250ms{"At250ms", At::Time, nullptr, Millis(250)};
-// The panels' libraries (Qt, ICU, GLib) start for a tenth of a second and
-// more before main, with SIGINT and SIGTERM already taken: the earliest
-// times fall there (or, on slow cores, wait for the signal to be taken);
-// then a front panel's window made, its pages and subscribers not yet.
+const StopMoment_t kTakenAnd250msIn{"TakenAnd250msIn", At::Time, nullptr, Millis(250)};
+// A front panel's libraries (Qt, ICU, GLib) start after it takes SIGTERM
+// and before its main: a stop at these times falls there or, when the
+// loader took longer, as it takes the signal; then its window made, its
+// pages and subscribers not yet.
 const std::vector<StopMoment_t> kPanelMoments = {
-    {"At30ms", At::Time, nullptr, Millis(30)},
-    {"At80ms", At::Time, nullptr, Millis(80)},
-    {"At150ms", At::Time, nullptr, Millis(150)},
+    {"TakenAnd30msIn", At::Time, nullptr, Millis(30)},
+    {"TakenAnd80msIn", At::Time, nullptr, Millis(80)},
+    {"TakenAnd150msIn", At::Time, nullptr, Millis(150)},
     {"InTheWindowsInit", At::Line, "DovEvuZira: Initializing main Qt window."},
 };
 // Rackd's start spends seconds in the logic's reset sequence, whose waits
 // follow its receive bits' lines; its transmit bits' lines come after them.
 const std::vector<StopMoment_t> kRackdMoments = {
     {"InTheLogicsReset", At::Line, "Finally  RX"},
-    {"At2000ms", At::Time, nullptr, Millis(2000)},
+    {"TakenAnd2000msIn", At::Time, nullptr, Millis(2000)},
 };
 
 const Program_t kPrograms[] = {
@@ -102,10 +105,10 @@ const Program_t kPrograms[] = {
     {"Codecview", CODECVIEW_EXE, {}, kPanelEnv, nullptr, kPanelMoments, nullptr},
     {"Metaview", METAVIEW_EXE, {}, kPanelEnv, nullptr, kPanelMoments, nullptr},
     {"Rackd", RACKD_EXE, {"-s", "0", "-i", kNoInterface}, kMainEnv, "Rackd", kRackdMoments, "Finally  TX"},
-    {"Loudd", LOUDD_EXE, {"-m", "0", "-s", "0", "-i", kNoInterface}, kMainEnv, "Loudd", {kAt250ms}, nullptr},
-    {"Cardd", CARDD_EXE, {"-s", "1", "-p", "1", "-i", kNoInterface}, kCardEnv, "Cardd", {kAt250ms}, nullptr},
+    {"Loudd", LOUDD_EXE, {"-m", "0", "-s", "0", "-i", kNoInterface}, kMainEnv, "Loudd", {kTakenAnd250msIn}, nullptr},
+    {"Cardd", CARDD_EXE, {"-s", "1", "-p", "1", "-i", kNoInterface}, kCardEnv, "Cardd", {kTakenAnd250msIn}, nullptr},
     {"Cardloud", CARDLOUD_EXE, {"-m", "1", "-c", "1", "-s", "1", "-i", kNoInterface}, kCardEnv, "Cardloud1",
-     {kAt250ms}, nullptr},
+     {kTakenAnd250msIn}, nullptr},
 };
 
 // Both boards, the log sink and the heartbeat monitor, and the program.
