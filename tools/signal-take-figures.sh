@@ -2,9 +2,10 @@
 # How long after its exec each long-running program takes SIGINT and SIGTERM
 # (its handler, an entry of its .preinit_array: before it only the loader,
 # and a sanitizer build's runtime, run): testsupport/tools/SignalTakeMain.cpp
-# over RUNS starts (default 50) of each front panel and back end, on two
-# cores (taskset), first idle, then with a busy loop on each of the two.
-# Measure a Release build without sanitizers:
+# over RUNS starts (default 50) of each front panel and back end, the
+# program on two cores, first idle, then with a busy loop on each of the
+# two, and /proc read from a third. Measure a Release build without
+# sanitizers:
 #
 #   tools/signal-take-figures.sh BUILD [RUNS] [SIGNAL_TAKE]
 #
@@ -22,7 +23,9 @@ build=$(cd "${1:?usage: $0 BUILD [RUNS] [SIGNAL_TAKE]}" && pwd)
 runs=${2:-50}
 tool=${3:-$build/testsupport/signal-take}
 last=$(($(nproc) - 1))
-cores=$((last > 0 ? last - 1 : 0)),$last
+[ $last -ge 2 ] || { echo "three cores at least" >&2; exit 2; }
+cores=$((last - 1)),$last
+take=("$tool" --runs "$runs" --cores "$cores" --poll-core $((last - 2)))
 
 find_program() { find "$build" -name "$1" -type f -perm -u+x -not -path '*/CMakeFiles/*' | head -n 1; }
 
@@ -34,17 +37,17 @@ measure_all() {
   for p in Touchdeck Barview Codecview Metaview; do
     local mode=Dual
     [ $p = Barview ] && mode=LeftMeterDisplay
-    taskset -c "$cores" "$tool" --runs "$runs" "${panel[@]}" -- "$(find_program $p)" $mode
+    "${take[@]}" "${panel[@]}" -- "$(find_program $p)" $mode
   done
-  taskset -c "$cores" "$tool" --runs "$runs" "${main[@]}" -- "$(find_program Rackd)" -s 0 -i unitnone0
-  taskset -c "$cores" "$tool" --runs "$runs" "${main[@]}" -- "$(find_program Loudd)" -m 0 -s 0 -i unitnone0
-  taskset -c "$cores" "$tool" --runs "$runs" "${card[@]}" -- "$(find_program Cardd)" -s 1 -p 1 -i unitnone0
-  taskset -c "$cores" "$tool" --runs "$runs" "${card[@]}" -- "$(find_program Cardloud)" -m 1 -c 1 -s 1 -i unitnone0
+  "${take[@]}" "${main[@]}" -- "$(find_program Rackd)" -s 0 -i unitnone0
+  "${take[@]}" "${main[@]}" -- "$(find_program Loudd)" -m 0 -s 0 -i unitnone0
+  "${take[@]}" "${card[@]}" -- "$(find_program Cardd)" -s 1 -p 1 -i unitnone0
+  "${take[@]}" "${card[@]}" -- "$(find_program Cardloud)" -m 1 -c 1 -s 1 -i unitnone0
 }
 
-echo "cores $cores, idle:"
+echo "the programs on the cores $cores, idle:"
 measure_all
-echo "cores $cores, a busy loop on each:"
+echo "the programs on the cores $cores, a busy loop on each:"
 load=()
 for core in ${cores//,/ }; do
   taskset -c "$core" sh -c 'while :; do :; done' &

@@ -1,12 +1,15 @@
-// signal-take [--runs N] [--env NAME=VALUE]... -- PROGRAM [ARGS...]: how
-// long after its exec a program takes SIGTERM with a handler of its own,
-// over N starts (default 50). From the moment the exec succeeded (when
-// cProcess::Start returns) the signal's bit in SigCgt of /proc/<pid>/status
-// is read every 0.1 ms until it is set; the program is then stopped with
-// SIGTERM (killed when it has not ended 10 s later) and started again.
-// Prints one line: "<program>: N starts, SIGTERM taken after its exec:
-// median M ms, max X ms (min Y ms)". The programs run under a private run
-// root (UNIT_ROOT). tools/signal-take-figures.sh measures the unit's
+// signal-take [--runs N] [--cores LIST --poll-core CORE] [--env NAME=VALUE]...
+//             -- PROGRAM [ARGS...]
+// How long after its exec a program takes SIGTERM with a handler of its
+// own, over N starts (default 50): from just before the fork, the signal's
+// bit in SigCgt of /proc/<pid>/status is read in a tight loop until it is
+// set; the program is then stopped with SIGTERM (killed when it has not
+// ended 10 s later) and started again. With --cores the program runs on
+// those cores ("6,7") and this loop on another (--poll-core), where it takes
+// nothing from the program and waits for no core of its own. Prints one
+// line: "<program>: N starts, SIGTERM taken after its exec: median M ms,
+// max X ms (min Y ms)". The programs run under a private run root
+// (UNIT_ROOT). tools/signal-take-figures.sh measures the unit's
 // long-running programs with it.
 
 #include "testsupport/Process.h"
@@ -14,13 +17,15 @@
 #include "testsupport/TestRunRoot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -32,6 +37,8 @@ using Clock = std::chrono::steady_clock;
 struct Args_t
 {
     int runs = 50;
+    std::string cores;
+    int pollCore = -1;
     std::vector<std::string> env;
     std::vector<std::string> command;
 };
@@ -46,6 +53,10 @@ bool ParseArgs(int argc, char** argv, Args_t* a)
         const std::string v = argv[++i];
         if (o == "--runs")
             a->runs = std::atoi(v.c_str());
+        else if (o == "--cores")
+            a->cores = v;
+        else if (o == "--poll-core")
+            a->pollCore = std::atoi(v.c_str());
         else if (o == "--env")
             a->env.push_back(v);
         else
@@ -53,28 +64,46 @@ bool ParseArgs(int argc, char** argv, Args_t* a)
     }
     for (++i; i < argc; ++i)
         a->command.emplace_back(argv[i]);
-    return a->runs > 0 && !a->command.empty();
+    return a->runs > 0 && !a->command.empty() && a->cores.empty() == (a->pollCore < 0);
 }
 
-// Milliseconds from the program's exec to its SIGTERM handler, or a
+// This thread on the cores of a list ("6,7"); a child forked then inherits
+// them.
+bool RunOn(const std::string& list)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::istringstream in(list);
+    for (std::string core; std::getline(in, core, ',');)
+        CPU_SET(std::atoi(core.c_str()), &set);
+    if (sched_setaffinity(0, sizeof set, &set) == 0)
+        return true;
+    std::fprintf(stderr, "signal-take: cannot run on the cores %s: %s\n", list.c_str(), std::strerror(errno));
+    return false;
+}
+
+// Milliseconds from the fork to the program's SIGTERM handler, or a
 // negative value when it ended (or 30 s passed) first.
 double OneStart(const Args_t& a)
 {
     cProcess program;
     cProcess::Options options;
     options.env = a.env;
+    if (!a.cores.empty() && !RunOn(a.cores))
+        return -1.0;
+    const Clock::time_point forked = Clock::now();
     if (!program.Start(a.command, options)) {
         std::fprintf(stderr, "signal-take: %s\n", program.StartError().c_str());
         return -1.0;
     }
-    const Clock::time_point exec = Clock::now();
+    if (a.pollCore >= 0 && !RunOn(std::to_string(a.pollCore)))
+        return -1.0;
     double ms = -1.0;
-    while (program.Running() && Clock::now() - exec < std::chrono::seconds(30)) {
+    while (program.Running() && Clock::now() - forked < std::chrono::seconds(30)) {
         if (CatchesSignal(program.Pid(), SIGTERM)) {
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - exec).count();
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - forked).count();
             break;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     if (ms < 0.0)
         std::fprintf(stderr, "signal-take: no handler seen: %s\n", program.Describe().c_str());
@@ -88,7 +117,8 @@ int main(int argc, char** argv)
 {
     Args_t a;
     if (!ParseArgs(argc, argv, &a)) {
-        std::fprintf(stderr, "usage: signal-take [--runs N] [--env NAME=VALUE]... -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: signal-take [--runs N] [--cores LIST --poll-core CORE] [--env NAME=VALUE]... "
+                             "-- PROGRAM [ARGS...]\n");
         return 2;
     }
     cTestRunRoot root;
