@@ -2,7 +2,8 @@
 # How long after its exec each long-running program takes SIGINT and SIGTERM
 # (its handler, an entry of its .preinit_array: before it only the loader,
 # and a sanitizer build's runtime, run): testsupport/tools/SignalTakeMain.cpp
-# over RUNS starts (default 50) of each front panel and back end, the
+# over RUNS starts (default 50) of each front panel and back end, and of a
+# shell beside them (what any exec costs on the machine), the
 # program on two cores, first idle, then with a busy loop on each of the
 # two, and /proc read from a third. Measure a Release build without
 # sanitizers:
@@ -34,6 +35,9 @@ main=(--env UNIT_SIM=1 --env UNIT_SIM_BOARD=main)
 card=(--env UNIT_SIM=1 --env UNIT_SIM_BOARD=card)
 measure_all() {
   local p
+  # What any program's exec costs on this machine: a shell whose first
+  # command takes SIGTERM.
+  "${take[@]}" -- /bin/sh -c 'trap "exit 0" TERM; sleep 60 & wait'
   for p in Touchdeck Barview Codecview Metaview; do
     local mode=Dual
     [ $p = Barview ] && mode=LeftMeterDisplay
