@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <csignal>
-#include <dirent.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <ftw.h>
 #include <map>
