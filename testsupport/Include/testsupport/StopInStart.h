@@ -49,7 +49,7 @@ struct StopMoment_t
         TakesSignal, // as soon as the program catches the signal
         FirstLine,   // at its first output, on either stream
         Line,        // once `line` appeared on either stream
-        Time,        // `time` after its start
+        Time,        // `time` after its start, once it takes the signal
     };
     const char* name; // the row's name: "TakesSigterm", "FirstLine", "At1000ms"
     At at;

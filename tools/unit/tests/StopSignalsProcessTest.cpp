@@ -5,18 +5,18 @@
 // process and again to its group. Whatever arrives then, the program must
 // end with its own status (exit 0 after a stop), never by the signal.
 //
-// And stopped during its start, at moments from its first instruction to its
-// loop: as soon as it takes SIGTERM (before that, a sanitizer build is still
-// in its runtime's start, tens of milliseconds, and no program can take a
-// signal: the earliest row waits for the signal's bit in /proc's SigCgt),
-// at a line of its start (a front panel's window being made, Rackd's logic
-// being reset) and times into it (a front panel's from 30 ms after its
-// exec, while its libraries start). It must end in order with its stop
-// status within the supervisor's limit (the Release programs' time; the
-// sanitizer build's is held by its status, StopInStart.h), a long wait of
-// its start cut short (Rackd's also on a board whose audio clock's PLL is
-// slow to lock); the time it takes is printed against the goal of one
-// second.
+// And stopped during its start, once it takes SIGTERM (before that the
+// loader, and a sanitizer build's runtime, are at work and the signal's
+// default action would end it, which no program can change): as soon as it
+// takes it (the signal's bit in /proc's SigCgt), at a line of its start (a
+// front panel's window being made, Rackd's logic being reset) and at times
+// after its exec, each the later of that time and the moment it takes the
+// signal (the loader alone often takes longer than a front panel's earliest
+// times: README.md). It must end in order with its stop status within the
+// supervisor's limit (the Release programs' time; the sanitizer build's is
+// held by its status, StopInStart.h), a long wait of its start cut short
+// (Rackd's also on a board whose audio clock's PLL is slow to lock); the
+// time it takes is printed against the goal of one second.
 
 #include "BoardsBedTest.h"
 
@@ -74,23 +74,25 @@ void PrintTo(const Program_t& program, std::ostream* out)
     *out << program.unit->name;
 }
 
+// A time after the exec counts once the program takes SIGTERM: the name
+// says both.
 using At = StopMoment_t::At;
-const StopMoment_t kAt250ms{"At250ms", At::Time, nullptr, Millis(250)};
-// The panels' libraries (Qt, ICU, GLib) start for a tenth of a second and
-// more before main, with SIGINT and SIGTERM already taken: the earliest
-// times fall there (or, on slow cores, wait for the signal to be taken);
-// then a front panel's window made, its pages and subscribers not yet.
+const StopMoment_t kTakenAnd250msIn{"TakenAnd250msIn", At::Time, nullptr, Millis(250)};
+// A front panel's libraries (Qt, ICU, GLib) start after it takes SIGTERM
+// and before its main: a stop at these times falls there or, when the
+// loader took longer, as it takes the signal; then its window made, its
+// pages and subscribers not yet.
 const std::vector<StopMoment_t> kPanelMoments = {
-    {"At30ms", At::Time, nullptr, Millis(30)},
-    {"At80ms", At::Time, nullptr, Millis(80)},
-    {"At150ms", At::Time, nullptr, Millis(150)},
+    {"TakenAnd30msIn", At::Time, nullptr, Millis(30)},
+    {"TakenAnd80msIn", At::Time, nullptr, Millis(80)},
+    {"TakenAnd150msIn", At::Time, nullptr, Millis(150)},
     {"InTheWindowsInit", At::Line, "DovEvuZira: Initializing main Qt window."},
 };
 // Rackd's start spends seconds in the logic's reset sequence, whose waits
 // follow its receive bits' lines; its transmit bits' lines come after them.
 const std::vector<StopMoment_t> kRackdMoments = {
     {"InTheLogicsReset", At::Line, "Finally  RX"},
-    {"At2000ms", At::Time, nullptr, Millis(2000)},
+    {"TakenAnd2000msIn", At::Time, nullptr, Millis(2000)},
 };
 
 const Program_t kPrograms[] = {
@@ -99,9 +101,9 @@ const Program_t kPrograms[] = {
     {&UnitProgramNamed("Codecview"), kPanelMoments, nullptr},
     {&UnitProgramNamed("Metaview"), kPanelMoments, nullptr},
     {&UnitProgramNamed("Rackd"), kRackdMoments, "Finally  TX"},
-    {&UnitProgramNamed("Loudd"), {kAt250ms}, nullptr},
-    {&UnitProgramNamed("Cardd"), {kAt250ms}, nullptr},
-    {&UnitProgramNamed("Cardloud"), {kAt250ms}, nullptr},
+    {&UnitProgramNamed("Loudd"), {kTakenAnd250msIn}, nullptr},
+    {&UnitProgramNamed("Cardd"), {kTakenAnd250msIn}, nullptr},
+    {&UnitProgramNamed("Cardloud"), {kTakenAnd250msIn}, nullptr},
 };
 
 // Both boards, the log sink and the heartbeat monitor, and the program.
