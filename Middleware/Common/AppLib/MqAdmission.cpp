@@ -2,28 +2,12 @@
 
 #include "MqPeerLedger.h"
 #include "MqSock.h" // kMqHandshakeLimitMs
+#include "MqWaitMs.h"
 
 #include <netdb.h>
 #include <sys/socket.h>
 
 #include <algorithm>
-
-namespace {
-
-using Clock = cMqAdmission::Clock;
-
-int MsUntil(Clock::time_point at, Clock::time_point now)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(at - now);
-    return static_cast<int>(std::max<long long>(0, left.count()));
-}
-
-int Sooner(int a, int b)
-{
-    return a < 0 ? b : b < 0 ? a : std::min(a, b);
-}
-
-} // namespace
 
 bool cMqAdmission::Open()
 {
@@ -136,12 +120,20 @@ void cMqAdmission::Judge(Clock::time_point now, std::vector<Outcome>* outcomes)
     mbJudgeMore = false;
     mbOwnerWait = false;
     const bool scanDue = mSources.LaterWait(now) <= 0;
+    // Publishers whose window of unseen connections is full: their later
+    // connections wait unjudged until it has room, so that a crowd waiting
+    // there costs a pass one judgement a publisher, not one a connection.
+    std::set<const cMqPeerLedger*> full;
     for (auto it = mUnjudged.begin(); it != mUnjudged.end();) {
         if (judged == kJudgedPerPass) {
             mbJudgeMore = true;
             return;
         }
         Pending& p = it->second;
+        if (full.count(p.ledger) != 0) {
+            ++it;
+            continue;
+        }
         if (p.source.empty() &&
             ((p.later && !scanDue) || mSources.Tell(p.fd, now, &p.source) == cMqPeerSource::eTold::kLater)) {
             p.later = true;
@@ -153,6 +145,7 @@ void cMqAdmission::Judge(Clock::time_point now, std::vector<Outcome>* outcomes)
         const cMqPeerLedger::eVerdict verdict = Admit(p, p.source, now, outcomes);
         if (verdict == cMqPeerLedger::eVerdict::kWaiting) {
             mbOwnerWait = true;
+            full.insert(p.ledger);
             ++it;
         } else if (verdict != cMqPeerLedger::eVerdict::kDropped) {
             const auto next = std::next(it);
@@ -193,12 +186,12 @@ int cMqAdmission::Wait(Clock::time_point now) const
     int wait = -1;
     if (mGate.Holding()) {
         for (const auto& refused : mRefused)
-            wait = Sooner(wait, MsUntil(refused.second.refusedAt + std::chrono::milliseconds(kMqHandshakeLimitMs), now));
+            wait = MqSooner(wait, MqMsUntil(refused.second.refusedAt + std::chrono::milliseconds(kMqHandshakeLimitMs), now));
     }
     if (!mUnjudged.empty())
-        wait = Sooner(wait, mSources.LaterWait(now));
+        wait = MqSooner(wait, mSources.LaterWait(now));
     // The owner's progress is not signalled: looked at again shortly.
     if (mbOwnerWait)
-        wait = Sooner(wait, kOwnerLookMs);
+        wait = MqSooner(wait, kOwnerLookMs);
     return wait;
 }

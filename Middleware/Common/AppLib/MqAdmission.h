@@ -18,7 +18,8 @@
 //
 // A connection its publisher's ledger would serve, but only once the owner
 // has seen what the newest served ones sent (MqPeerLedger.h, kWaiting),
-// waits among the unjudged and is judged again every kOwnerLookMs.
+// waits among the unjudged and is judged again every kOwnerLookMs; the
+// publisher's later connections wait behind it unjudged.
 //
 // What a pass does is bounded: kJudgedPerPass judgements.
 

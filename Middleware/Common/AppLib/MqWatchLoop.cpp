@@ -7,6 +7,7 @@
 #include "MqEpollSet.h"
 #include "MqPeerLedger.h"
 #include "MqSock.h"
+#include "MqWaitMs.h"
 
 #include <czmq.h>
 #include <pthread.h>
@@ -117,23 +118,6 @@ bool NextEvent(zsock_t* monitor, Event* out)
 } // namespace mqwatchloop
 
 using namespace mqwatchloop;
-
-namespace {
-
-// Milliseconds from now until `at` (0 when past).
-int MsUntil(Clock::time_point at, Clock::time_point now)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(at - now);
-    return static_cast<int>(std::max<long long>(0, left.count()));
-}
-
-// The sooner of two waits in milliseconds, -1 standing for none.
-int Sooner(int a, int b)
-{
-    return a < 0 ? b : b < 0 ? a : std::min(a, b);
-}
-
-} // namespace
 
 // The pages freed after connections end, and the heap against its ceiling
 // (MqHeapCeiling.h). When libzmq frees what an ended connection held is not
@@ -328,7 +312,7 @@ int cMqWatchLoop::State::NextRetryWait(Clock::time_point now) const
     int wait = -1;
     for (const Watched& w : watched) {
         for (const auto& ended : w.ended)
-            wait = Sooner(wait, MsUntil(ended.second + kMqRetryWait, now));
+            wait = MqSooner(wait, MqMsUntil(ended.second + kMqRetryWait, now));
     }
     return wait;
 }
@@ -572,7 +556,7 @@ int cMqWatchLoop::State::WatchHeap(Clock::time_point now)
         MqReturnFreedMemory();
         lastReturn = now;
     }
-    return MsUntil(nextSample, now);
+    return MqMsUntil(nextSample, now);
 }
 
 // Puts the command pipe, the handshake gate and the set of arrivals in the
@@ -627,10 +611,10 @@ void cMqWatchLoop::State::Woken(const std::vector<uint64_t>& keys, bool* pipeRea
 // monitor has events waiting.
 int cMqWatchLoop::State::Wait(Clock::time_point now, int sampleWait) const
 {
-    int wait = Sooner(NextRetryWait(now), sampleWait);
+    int wait = MqSooner(NextRetryWait(now), sampleWait);
     if (arrived || !recheck.empty())
-        wait = Sooner(wait, MsUntil(nextWeigh, now));
-    wait = Sooner(wait, admission.Wait(now));
+        wait = MqSooner(wait, MqMsUntil(nextWeigh, now));
+    wait = MqSooner(wait, admission.Wait(now));
     for (const Watched& w : watched) {
         if (w.pending)
             return 0;
@@ -669,7 +653,10 @@ void cMqWatchLoop::Run(zsock_t* pipe)
         if (gateReady || s.admission.Holding())
             s.admission.Take();
         s.DrainMonitors(s.admission.Holding(), now);
-        s.Admit(now);
+        // A connection is served from the moment it is judged: a drain of a
+        // crowd's events can take a while, and a time from before it would
+        // count the owner's reads meanwhile as the newcomer seen.
+        s.Admit(Clock::now());
         if (pipeReady || s.commandSeen) {
             s.commandSeen = false;
             running = s.Commands(pipe);
