@@ -37,6 +37,19 @@ int OpenSpare()
     return open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
+// Opens the spare again when it is gone: another thread may have taken its
+// number between the shed's close and its accept, and the shed then found
+// no descriptor to open it with.
+void RestoreSpare()
+{
+    if (gSpare.load() >= 0)
+        return;
+    const int fd = OpenSpare();
+    int none = -1;
+    if (fd >= 0 && !gSpare.compare_exchange_strong(none, fd))
+        close(fd);
+}
+
 // Takes the connection waiting on listener `fd` with the spare descriptor
 // and closes it, so that the listener does not stay ready.
 void ShedOne(int fd)
@@ -48,7 +61,7 @@ void ShedOne(int fd)
     const int taken = RealAccept4()(fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (taken >= 0)
         close(taken);
-    gSpare = OpenSpare();
+    RestoreSpare();
 }
 
 // The guard's verdict on what the C library's accept on listener `fd`
@@ -58,9 +71,10 @@ int Guard(int fd, int accepted)
     if (accepted >= 0 && accepted < gFirstRefused.load(std::memory_order_relaxed))
         return accepted;
     const int error = errno;
-    if (accepted >= 0)
+    if (accepted >= 0) {
         close(accepted);
-    else if (error == EMFILE || error == ENFILE)
+        RestoreSpare();
+    } else if (error == EMFILE || error == ENFILE)
         ShedOne(fd);
     else
         return accepted;

@@ -16,14 +16,16 @@
 // guard calls the C library's). A connection accepted onto a descriptor
 // numbered at or past the limit less kMqOwnDescriptors is closed at once
 // and the accept reports EAGAIN, which both libzmq listeners take as "none
-// waiting" without a word: the peer sees its connection end, as a refused
+// waiting" (they report a failed accept to the socket's monitor, which the
+// drop watch does not ask for): the peer sees its connection end, as a refused
 // one's does, and connects again later. The kernel gives the lowest free
 // number, so that descriptor's number is at most the count in use: the
 // program's connections stay below the limit less the reserve, which is
 // left for its own work. Should the limit still be reached (the program's
 // own work took the reserve), a spare descriptor kept for that is given up
 // to accept the waiting connection and close it, so that the listener does
-// not spin on it; the spare is then opened again.
+// not spin on it; the spare is then opened again (or at the next refusal,
+// when another thread took the freed number meanwhile).
 //
 // Armed by MqPrepareProcess (MqProcess.h), every long-running program's
 // first step; until then, and in programs that do not call it (Bootprom,
