@@ -26,14 +26,20 @@
 #include "RackdProcessFixture.h"
 
 #include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/SchedulingLag.h"
+#include "testsupport/StopInStart.h"
 #include "testsupport/TcpReceived.h"
 
+#include "MqAcceptGuard.h"
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +87,6 @@ constexpr int kCrowdProcesses = 40;
 constexpr auto kCrowdFor = std::chrono::seconds(8);
 // The longest time without a beat, and the supervisor's limit on a stop.
 constexpr Millis kBeatGoal{2000};
-constexpr Millis kStopLimit{5000};
 
 class RackdCrowdProcessTest : public cRackdProcessTest, public ::testing::WithParamInterface<Endpoint_t>
 {
@@ -201,6 +206,7 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
     StartRackd(options);
     if (HasFatalFailure())
         return;
+    const long idle = OpenDescriptors(rackd.Pid());
     mCrowds.push_back(std::make_unique<cProcess>());
     ASSERT_TRUE(mCrowds.back()->Start({PEER_CROWD_PROGRAM, "--connect", Endpoint(), "--kind", "subscribed",
                                        "--processes", std::to_string(kCrowdProcesses), "--count", "8", "--seconds",
@@ -209,26 +215,44 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
     const Clock::time_point start = Clock::now();
     cSchedulingLag lag;
     lag.Start();
-    EXPECT_FALSE(WaitUntil([&] { return !rackd.Running(); }, Millis(kCrowdFor), Millis(50))) << rackd.Describe();
+    // What Rackd holds, sampled: the crowd must have taken it to the guard.
+    long most = 0;
+    EXPECT_FALSE(WaitUntil(
+        [&] {
+            most = std::max(most, OpenDescriptors(rackd.Pid()));
+            return !rackd.Running();
+        },
+        Millis(kCrowdFor), Millis(50)))
+        << rackd.Describe();
     const Millis gap = LongestBeatGap(start);
     const Millis late = lag.Stop();
     const std::string crowd = mCrowds.back()->Stdout();
     const size_t last = crowd.rfind("peer-crowd: ");
     ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    EXPECT_TRUE(mCrowds.back()->Running()) << mCrowds.back()->Describe();
     const Clock::time_point asked = Clock::now();
     ASSERT_TRUE(rackd.Signal(SIGTERM));
+    lag.Start();
     const auto status = rackd.WaitExit(Millis(20000));
-    const auto took = std::chrono::duration_cast<Millis>(Clock::now() - asked);
-    std::printf("%s: Rackd under %d descriptors and a crowd of %d processes (%s): the longest time without a beat "
-                "%lld ms (goal %lld ms, the test's threads %lld ms late at most), SIGTERM ended it in %lld ms\n",
+    const auto took = std::chrono::duration<double>(Clock::now() - asked);
+    const Millis stopLate = lag.Stop();
+    std::printf("%s: Rackd under %d descriptors and a crowd of %d processes (%s): %ld descriptors before, %ld at most, the "
+                "longest time without a beat %lld ms (goal %lld ms, the test's threads %lld ms late at most), SIGTERM "
+                "ended it in %.2f s\n",
                 GetParam().name, kDescriptors, kCrowdProcesses,
-                last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
+                last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "", idle, most,
                 static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
-                static_cast<long long>(late.count()), static_cast<long long>(took.count()));
+                static_cast<long long>(late.count()), took.count());
+    // Under the crowd every descriptor below the guard's is taken as soon as
+    // it is free (96 and 97 seen at most): a few freed at the moment of each
+    // sample are allowed for.
+    EXPECT_GE(most, kDescriptors - kMqOwnDescriptors - 8) << "the crowd never took Rackd to its accept guard";
     EXPECT_LT(gap.count(), (kBeatGoal + late).count());
     ASSERT_TRUE(status) << rackd.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << rackd.Describe();
-    EXPECT_LT(took.count(), kStopLimit.count());
+    if (const std::optional<double> bound = StopBoundS(stopLate)) {
+        EXPECT_LT(took.count(), *bound) << "beyond the supervisor's limit";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endpoints, RackdCrowdProcessTest,

@@ -19,6 +19,7 @@
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SchedulingLag.h"
 #include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
 
@@ -129,17 +130,17 @@ bool ValidUtf8Json(const std::string& raw)
 TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
 {
     UNIT_REQUIRE_SANDBOX();
-    const UnitProgram& spec = GetParam();
+    const UnitProgram& row = GetParam();
     cFakeLogSink sink;
     ASSERT_TRUE(sink.Start()) << sink.Error();
     cFakeHbMon monitor;
     cFakeHbMon::Options hb;
-    if (spec.MonitorOverTcp())
+    if (row.MonitorOverTcp())
         hb.tcpAddress = mqnames::kMainBoardAddress;
     ASSERT_TRUE(monitor.Start(hb)) << monitor.Error();
     std::vector<std::unique_ptr<cHostilePublisher>> publishers;
-    for (const Where& where : spec.connects) {
-        if (where == spec.MonitorPublisher())
+    for (const Where& where : row.connects) {
+        if (where == row.MonitorPublisher())
             continue;
         publishers.push_back(std::make_unique<cHostilePublisher>());
         // The previous program's peers may still be releasing a fixed port.
@@ -148,15 +149,15 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
     }
     cProcess program;
     cProcess::Options options;
-    options.env = spec.Env();
+    options.env = row.Env();
     // The sanitizer's quarantine would hold freed memory for a long while:
     // a small one keeps resident memory a measure of what the program keeps.
     options.env.push_back(MeasuredAsanOptions());
-    ASSERT_TRUE(program.Start(spec.Argv(kProgramFiles), options)) << program.StartError();
-    ASSERT_TRUE(monitor.WaitForBeat(spec.beat, kTrafficTimeout)) << program.Describe();
+    ASSERT_TRUE(program.Start(row.Argv(kProgramFiles), options)) << program.StartError();
+    ASSERT_TRUE(monitor.WaitForBeat(row.beat, kTrafficTimeout)) << program.Describe();
 
     std::vector<std::unique_ptr<cRawZmqSocket>> subscribers;
-    for (const Where& where : spec.binds) {
+    for (const Where& where : row.binds) {
         const std::string endpoint = where.Endpoint();
         subscribers.push_back(std::make_unique<cRawZmqSocket>(ZMQ_SUB));
         for (int i = 0; i < 40; ++i) {
@@ -168,6 +169,8 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
     }
 
     Figures f;
+    cSchedulingLag lag;
+    lag.Start();
     const Clock::time_point start = Clock::now();
     unsigned n = 0;
     for (Clock::time_point now = start; now - start < kRunFor && program.Running(); now = Clock::now()) {
@@ -182,12 +185,13 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the traffic's pace, not a wait
     }
     const Clock::time_point end = Clock::now();
+    const Millis late = lag.Stop();
     ASSERT_TRUE(program.Running()) << program.Describe();
     subscribers.clear();
 
     std::vector<Clock::time_point> beats;
     for (const HbMessage& m : monitor.Messages())
-        if (m.IsBeat() && m.hbKey == spec.beat && m.received >= start && m.received <= end)
+        if (m.IsBeat() && m.hbKey == row.beat && m.received >= start && m.received <= end)
             beats.push_back(m.received);
     f.beats = beats.size();
     for (size_t i = 1; i < beats.size(); ++i)
@@ -201,13 +205,15 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
         f.subscriptionsSeen += p->Subscriptions();
 
     std::printf("%s: %u hostile messages; resident memory %ld kB after the warm-up, %ld kB at the end (max %ld); "
-                "%zu beats, longest gap %.2f s; %zu sink records, %zu not valid UTF-8 JSON; %zu subscriptions seen\n",
-                spec.name, n, f.rssWarm, f.rssEnd, f.rssMax, f.beats, f.maxBeatGapS, f.records, f.invalidRecords,
-                f.subscriptionsSeen);
+                "%zu beats, longest gap %.2f s (the test's threads %lld ms late at most); %zu sink records, %zu not "
+                "valid UTF-8 JSON; %zu subscriptions seen\n",
+                row.name, n, f.rssWarm, f.rssEnd, f.rssMax, f.beats, f.maxBeatGapS, static_cast<long long>(late.count()),
+                f.records, f.invalidRecords, f.subscriptionsSeen);
     EXPECT_GT(f.subscriptionsSeen, 0u) << "no hostile message could reach the program";
     EXPECT_LT(f.rssEnd - f.rssWarm, 16 * 1024) << "resident memory grew";
     EXPECT_GE(f.beats, size_t(std::chrono::duration_cast<std::chrono::seconds>(kRunFor).count() - 3));
-    EXPECT_LT(f.maxBeatGapS, 2.0);
+    // The machine's load moves the beats as much as any thread's wakes.
+    EXPECT_LT(f.maxBeatGapS, 2.0 + std::chrono::duration<double>(late).count());
     EXPECT_GT(f.records, 0u);
     EXPECT_EQ(f.invalidRecords, 0u);
     const auto status = program.Stop();

@@ -21,9 +21,9 @@
 // seconds), a front panel's display still changes (Touchdeck shows an
 // installer's message), what the crowd makes it hold stays under its
 // memory ceiling's headroom, which it never passes, and SIGTERM ends it in
-// order (status 0) within the supervisor's 5 s. The beats' bound carries the
-// machine's load: the longest a thread of the test waited past its time
-// meanwhile (SchedulingLag.h).
+// order (status 0) within the supervisor's 5 s (StopBoundS, StopInStart.h).
+// The beats' bound carries the machine's load: the longest a thread of the
+// test waited past its time meanwhile (SchedulingLag.h).
 
 #include "FpProbeReader.h"
 
@@ -36,6 +36,7 @@
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/SchedulingLag.h"
+#include "testsupport/StopInStart.h"
 #include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
 
@@ -53,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -71,7 +73,6 @@ constexpr Millis kStart(60000);
 // programs run several times slower) and the supervisor's limit.
 constexpr auto kCrowdFor = std::chrono::seconds(8);
 constexpr Millis kBeatGoal(2000);
-constexpr Millis kStopLimit(5000);
 
 // A program of the unit's table (testsupport/UnitProgram.h) and the
 // publisher of it crowded.
@@ -232,8 +233,10 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
 
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    lag.Start();
     const auto status = mProgram.WaitExit(Millis(20000));
     const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - asked);
+    const Millis stopLate = lag.Stop();
     const std::string crowd = mCrowd.Stdout();
     const size_t last = crowd.rfind("peer-crowd: ");
     std::printf("%s: under the crowd (%s) the longest time without a beat %lld ms (goal %lld ms, the test's threads "
@@ -252,7 +255,9 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     }
     ASSERT_TRUE(status) << "still running 20 s after SIGTERM\n" << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
-    EXPECT_LT(took.count(), kStopLimit.count()) << mProgram.Describe();
+    if (const std::optional<double> bound = StopBoundS(stopLate)) {
+        EXPECT_LT(took.count(), *bound * 1000) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, IpcCrowdProcessTest,
