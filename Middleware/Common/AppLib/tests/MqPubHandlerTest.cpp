@@ -8,21 +8,23 @@
 #include "MqSock.h"
 #include "Singleton.h"
 #include "testsupport/FreePort.h"
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/RunRootTest.h"
+#include "testsupport/TcpReceived.h"
 #include "testsupport/Wait.h"
 
 #include <czmq.h>
 #include <zmq.h>
 
-#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,6 +41,94 @@ class TestPublisher : public MqPubHandler
 {
 public:
     TestPublisher() = default;
+};
+
+// Whether thread tid of this process sleeps in its wait for events now.
+bool WaitsForEvents(pid_t tid)
+{
+    const long call = testsupport::ThreadBlockedIn(getpid(), tid);
+    return call == SYS_epoll_wait || call == SYS_epoll_pwait || call == SYS_epoll_pwait2;
+}
+
+// What libzmq read of one TCP connection of this process over time, and
+// whether the drop watch's thread slept in its wait or was in a pass,
+// sampled about every millisecond by a thread of its own until the
+// connection is cut (or Stop). The watch weighs a connection at the start
+// of a pass, once kMqPeerCheckEvery has passed since it last did: how late
+// that comes is this build's and this machine's load's, and the samples
+// show when it came.
+class cReadTimeline
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    cReadTimeline(const testsupport::TcpEnds& connection, pid_t watch) : mConnection(connection), mWatch(watch)
+    {
+        mThread = std::thread([this] { Run(); });
+    }
+    ~cReadTimeline() { Stop(); }
+    cReadTimeline(const cReadTimeline&) = delete;
+    cReadTimeline& operator=(const cReadTimeline&) = delete;
+
+    void Stop()
+    {
+        mSampling = false;
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+    // The rest after Stop. What libzmq had read when sampling started, and
+    // at the last sample before the cut.
+    long FirstRead() const { return mSamples.front().read; }
+    long LastRead() const
+    {
+        const auto open = std::find_if(mSamples.rbegin(), mSamples.rend(), [](const Sample& x) { return x.open; });
+        return open != mSamples.rend() ? open->read : FirstRead();
+    }
+
+    // Whether the watch went through a whole pass begun at least `interval`
+    // after libzmq had read more than `bytes`, and the connection was still
+    // open after it. Only a pass it was seen to begin and end counts.
+    bool PassedOver(long bytes, Clock::duration interval) const
+    {
+        const auto past = std::find_if(mSamples.begin(), mSamples.end(),
+                                       [&](const Sample& x) { return x.open && x.read > bytes; });
+        if (past == mSamples.end())
+            return false;
+        const Clock::time_point due = past->at + interval;
+        const auto asleep = std::find_if(past, mSamples.end(), [&](const Sample& x) { return x.at >= due && x.waiting; });
+        const auto awake = std::find_if(asleep, mSamples.end(), [](const Sample& x) { return !x.waiting; });
+        const auto again = std::find_if(awake, mSamples.end(), [](const Sample& x) { return x.waiting; });
+        return again != mSamples.end() && again->open;
+    }
+
+private:
+    struct Sample
+    {
+        Clock::time_point at;
+        bool waiting; // the watch's thread slept in its wait (taken first)
+        bool open;    // the connection was still established
+        long read;    // by libzmq, so far
+    };
+
+    void Run()
+    {
+        for (bool open = true; open;) {
+            const Clock::time_point at = Clock::now();
+            const bool waiting = WaitsForEvents(mWatch);
+            const long read = testsupport::TcpBytesTaken(mConnection);
+            open = read >= 0;
+            mSamples.push_back(Sample{at, waiting, open, read});
+            open = open && mSampling;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    const testsupport::TcpEnds mConnection;
+    const pid_t mWatch;
+    std::vector<Sample> mSamples;
+    std::atomic<bool> mSampling{true};
+    std::thread mThread;
 };
 
 class MqPubHandlerTest : public testsupport::cRunRootTest
@@ -253,17 +343,7 @@ TEST_F(MqPubHandlerTest, TheWatchsThreadIsNamed)
 {
     MqSockPtr held(MqPubHandler::BindMqOverIpc("named.ipc", nullptr));
     ASSERT_NE(held, nullptr);
-    std::vector<std::string> names;
-    DIR* tasks = opendir("/proc/self/task");
-    ASSERT_NE(tasks, nullptr);
-    while (const dirent* task = readdir(tasks)) {
-        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-        std::string name;
-        if (std::getline(comm, name))
-            names.push_back(name);
-    }
-    closedir(tasks);
-    EXPECT_EQ(std::count(names.begin(), names.end(), kMqWatchThreadName), 1) << ::testing::PrintToString(names);
+    EXPECT_EQ(testsupport::ThreadsNamed(getpid(), kMqWatchThreadName).size(), 1u);
 }
 
 // libzmq 4.3.4 aborts the whole program (an assertion in its session code)
@@ -339,15 +419,32 @@ TEST_F(MqPubHandlerTest, APeerPastItsSubscriptionBudgetIsDroppedAndTheOtherSubsc
 // The same flood over TCP, to a publisher whose owner sends all the time, as
 // a busy program does: libzmq files what the peer sent inside each call on
 // the socket, for as long as more keeps coming, before the owner reads any
-// of it. What libzmq filed for the peer stays within its budget, the slack,
-// and what libzmq reads between two looks of the drop watch.
+// of it. The drop watch cuts the peer at its first look after libzmq read
+// past the budget, the slack and a read of libzmq's that the owner had not
+// been handed yet, however late on loaded cores that look comes.
 TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileTheOwnerSends)
 {
     const unsigned port = FreeTcpPort();
     mSock = MqPubHandler::BindMqOverTcp("127.0.0.1", port, nullptr);
     ASSERT_NE(mSock, nullptr);
+    const std::vector<pid_t> watch = testsupport::ThreadsNamed(getpid(), kMqWatchThreadName);
+    ASSERT_EQ(watch.size(), 1u);
+    // What the samples below tell apart: the watch sleeping in its wait.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return WaitsForEvents(watch[0]); }, Millis(60000)))
+        << "the watch's thread was never seen in its wait";
+    // The first local peer over TCP is judged once the watch has read the
+    // host's descriptor tables (MqPeerSource.h), its handshake held
+    // meanwhile: on loaded cores of a sanitizer build one reading outlasted
+    // the handshake's limit (kMqHandshakeLimitMs), and the publisher ended
+    // the connection. A libzmq subscriber connects again by itself; so does
+    // this peer, the wait only ending a hang.
     testsupport::cRawZmtpSubscriber peer;
-    ASSERT_TRUE(peer.Connect("tcp://127.0.0.1:" + std::to_string(port), Millis(5000)));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return peer.Connect("tcp://127.0.0.1:" + std::to_string(port), Millis(5000)); }, Millis(60000),
+        Millis(100)));
+    testsupport::TcpEnds accepted{};
+    ASSERT_TRUE(testsupport::TcpAccepted(port, &accepted));
+    cReadTimeline timeline(accepted, watch[0]);
     // Far more than any budget: the flood ends when the peer is dropped.
     constexpr long kFlood = 200000;
     std::atomic<long> sent{0};
@@ -371,6 +468,7 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
         (void)zmq_send(handle, "HwmVolume", 9, ZMQ_DONTWAIT);
     }
     flood.join();
+    timeline.Stop();
     // What libzmq filed before the drop and the owner had not read yet.
     (void)testsupport::WaitUntil(
         [&] {
@@ -381,13 +479,25 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
         Millis(1000), Millis(20));
     EXPECT_FALSE(peer.IsConnected()) << sent << " subscriptions sent";
     // The owner reads each subscription filed, and its cancellation by
-    // libzmq when the connection ends. A subscription of 127 characters is
-    // 130 bytes on the wire and 128 on the account; what libzmq reads
-    // between two looks of the watch (up to 32 KiB seen on loaded cores) is
-    // filed beyond them.
+    // libzmq when the connection ends.
     const long filed = read / 2;
-    const long bound = 2 * static_cast<long>(kMqPeerBudget + kMqPeerReadSlack) / 128;
-    EXPECT_LT(filed, bound) << "libzmq filed " << filed << " subscriptions of " << sent << " sent";
+    // The watch drops the connection at its first look after what the
+    // ledger sees of it passed its budget and slack: a subscription of 127
+    // characters is 128 bytes on the account and 130 on the wire, after the
+    // handshake. What the ledger sees may lag what libzmq read by one read
+    // of libzmq's (kLibzmqReadBatch): libzmq hands the socket a few messages
+    // of a read at a time (ZMQ_RCVHWM), and once the owner has read what the
+    // socket held, the rest is taken as seen (cMqPeerLedger::Settle). Past
+    // all that, a pass of the watch due to look ends with the connection
+    // cut, however late the pass comes (on two loaded cores of the
+    // ThreadSanitizer build the watch was seen not to look for 500 ms).
+    constexpr long kLibzmqReadBatch = 8192;
+    const long past = timeline.FirstRead() + static_cast<long>(kMqPeerBudget + kMqPeerReadSlack) / 128 * 130 +
+                      kLibzmqReadBatch;
+    EXPECT_FALSE(timeline.PassedOver(past, kMqPeerCheckEvery + std::chrono::milliseconds(1)))
+        << "libzmq read more than " << past << " bytes (" << timeline.LastRead()
+        << " before the cut), and a pass of the watch due to look left the connection; it filed " << filed
+        << " subscriptions of " << sent << " sent";
 }
 
 // A peer that connects and leaves over and over, to a publisher that sends
