@@ -258,6 +258,23 @@ function(unit_test_command out test veth sandbox)
   set(${out} ${cmd} ${args} PARENT_SCOPE)
 endfunction()
 
+# unit_test_programs(<target> <program...>)
+#
+# A test program that starts the unit's programs by their rows of
+# testsupport/UnitProgram.h: builds the programs before it and hands it
+# their files as UNIT_PROGRAM_FILES, a list of quoted paths
+# (`const std::vector<std::string> files = {UNIT_PROGRAM_FILES};`) in which
+# a row finds its program by name.
+function(unit_test_programs target)
+  set(files "")
+  foreach(program IN LISTS ARGN)
+    list(APPEND files "\"$<TARGET_FILE:${program}>\"")
+  endforeach()
+  list(JOIN files "," list)
+  target_compile_definitions(${target} PRIVATE "UNIT_PROGRAM_FILES=${list}")
+  add_dependencies(${target} ${ARGN})
+endfunction()
+
 # unit_release_tests(<test...>)
 #
 # Tests whose outcome can differ between the sanitizer build and the build

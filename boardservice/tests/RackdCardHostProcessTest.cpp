@@ -11,13 +11,16 @@
 // (MqHeapCeiling.h). The card's eleven subscribers come back at once: a
 // drop is no verdict on their source, which gets back the new connections
 // they took (MqPeerLedger.h). Each is served again within a second of each
-// drop; the figures are printed beside those of the quiet time before. The
+// drop, the machine's load aside (the longest a thread of the test waited
+// past its time meanwhile, SchedulingLag.h); the figures are printed beside
+// those of the quiet time before. The
 // application server asks for the volume ten times a second meanwhile, so
 // that Rackd's states (its answers) come at least that often.
 
 #include "RackdProcessFixture.h"
 
 #include "testsupport/RawZmtpPublisher.h"
+#include "testsupport/SchedulingLag.h"
 
 #include "MqSock.h"
 
@@ -161,19 +164,23 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondO
     const Counted quiet = CountOnCard(kQuiet);
     ASSERT_GT(quiet.messages, 0) << "the card's subscribers got nothing\n" << rackd.Describe();
     const size_t dropsBefore = CeilingDrops();
+    cSchedulingLag lag;
+    lag.Start();
     Attack();
     const Counted attacked = CountOnCard(kAttack);
     mStop = true;
     mAttacker.join();
+    const Millis late = lag.Stop();
     const size_t drops = CeilingDrops() - dropsBefore;
     std::printf("the card's %d subscribers: quiet %ld messages in %lld s, longest gap %ld ms, served %.0f %%; "
-                "under the attack %ld messages in %lld s, longest gap %ld ms, served %.0f %% (%zu drops)\n",
+                "under the attack %ld messages in %lld s, longest gap %ld ms, served %.0f %% (%zu drops; the test's threads "
+                "%lld ms late at most)\n",
                 kCardSubscribers, quiet.messages, static_cast<long long>(kQuiet.count()), quiet.longestGapMs,
                 quiet.servedPercent, attacked.messages, static_cast<long long>(kAttack.count()),
-                attacked.longestGapMs, attacked.servedPercent, drops);
+                attacked.longestGapMs, attacked.servedPercent, drops, static_cast<long long>(late.count()));
     EXPECT_GE(drops, kLeastDrops) << "the attack did not drive Rackd past its ceiling\n" << rackd.Describe();
     EXPECT_GE(attacked.longestGapMs, 0) << "not every subscriber was served";
-    EXPECT_LE(attacked.longestGapMs, quiet.longestGapMs + kServedAgain.count()) << rackd.Describe();
+    EXPECT_LE(attacked.longestGapMs, quiet.longestGapMs + (kServedAgain + late).count()) << rackd.Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
 }
 

@@ -13,7 +13,10 @@
 // It reads nothing the publisher sends. With --processes P, P processes do
 // all this at once, each a source of its own holding --count connections;
 // with --churning N as well, only the first N of them churn, the others
-// hold theirs.
+// hold theirs. With --nice N, it runs at that scheduling priority (19: on
+// the cores the program under test leaves, so that a test sees what the
+// program's own handling of the crowd costs it, not the crowd's share of
+// the cores).
 // Every second, and at its end, it prints one line, the sums over its
 // processes: "peer-crowd: made N, ended E, refused R, held H, handshake
 // mean M ms, longest L ms" (made: connections that got through their
@@ -69,6 +72,7 @@ struct Args
     int retryMs = 100;
     int processes = 1;
     int churning = -1; // processes that churn with --churn (-1: all)
+    int nice = 0;
     bool churn = false;
 };
 
@@ -113,6 +117,8 @@ bool Parse(int argc, char** argv, Args* a)
             a->processes = std::atoi(v.c_str());
         else if (o == "--churning")
             a->churning = std::atoi(v.c_str());
+        else if (o == "--nice")
+            a->nice = std::atoi(v.c_str());
         else
             return false;
     }
@@ -258,12 +264,14 @@ int main(int argc, char** argv)
     if (!Parse(argc, argv, &a)) {
         std::fprintf(stderr, "usage: peer-crowd --connect ENDPOINT [--kind silent|idle|subscribed] [--count N]\n"
                              "         [--seconds S] [--topics N] [--topic-bytes B] [--retry-ms MS] [--churn]\n"
-                             "         [--processes P [--churning N]]\n");
+                             "         [--processes P [--churning N]] [--nice N]\n");
         return 2;
     }
     std::signal(SIGTERM, OnStop);
     std::signal(SIGINT, OnStop);
     std::signal(SIGPIPE, SIG_IGN);
+    if (a.nice != 0 && setpriority(PRIO_PROCESS, 0, a.nice) != 0)
+        std::perror("peer-crowd: setpriority");
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
         files.rlim_cur = files.rlim_max;

@@ -209,7 +209,7 @@ cMqPeerSource::eTold cMqPeerSource::Tell(int fd, Clock::time_point now, std::str
     socklen_t peerSize = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 && peer.ss_family == AF_UNIX) {
         const bool known = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.pid > 0;
-        *source = known ? ProcessSource(credentials.pid) : kUnknownProcess;
+        *source = known ? ProcessNamed(credentials.pid, now) : kUnknownProcess;
         return eTold::kTold;
     }
     Ends ends;
@@ -243,7 +243,7 @@ cMqPeerSource::eTold cMqPeerSource::TellLocalTcp(ino_t peerSocket, Clock::time_p
         return eTold::kTold;
     }
     NoteRecent(owner->second);
-    *source = ProcessSource(owner->second);
+    *source = ProcessNamed(owner->second, now);
     return eTold::kTold;
 }
 
@@ -290,6 +290,21 @@ void cMqPeerSource::NoteRecent(pid_t owner)
 }
 
 const char* const cMqPeerSource::kUnknownProcess = "process ?";
+
+std::string cMqPeerSource::ProcessNamed(pid_t pid, Clock::time_point now)
+{
+    auto it = mStarts.find(pid);
+    if (it != mStarts.end() && now - it->second.read < kStartKeptFor)
+        return it->second.source;
+    if (mStarts.size() >= kStartsKept) {
+        for (auto old = mStarts.begin(); old != mStarts.end();)
+            old = now - old->second.read >= kStartKeptFor ? mStarts.erase(old) : std::next(old);
+    }
+    const std::string source = ProcessSource(pid);
+    if (source != kUnknownProcess && mStarts.size() < kStartsKept)
+        mStarts[pid] = Start{source, now};
+    return source;
+}
 
 bool cMqPeerSource::IsProcess(const std::string& source)
 {

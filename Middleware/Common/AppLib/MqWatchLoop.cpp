@@ -67,6 +67,8 @@ constexpr int kReadyPerWait = 64;
 // libzmq spent on the connection it reports, so the end comes. The bound
 // only keeps a pass finite.
 constexpr int kPublisherEventsPerPass = 1 << 16;
+// Events read between two looks at the command pipe.
+constexpr int kEventsBetweenCommandLooks = 1024;
 
 // One monitor event (libzmq's first layout: a frame of a 16-bit event and
 // a 32-bit value, then the address).
@@ -169,6 +171,8 @@ struct cMqWatchLoop::State
     std::set<int> recheck; // weighed again on the next pass
     Clock::time_point nextWeigh{};
     cMqAdmission admission;
+    zsock_t* commands = nullptr; // the command pipe
+    bool commandSeen = false;
 
     cMqHeapCeiling ceiling;
     std::atomic<uint64_t>& samples;  // the instance's count of samples taken
@@ -181,6 +185,9 @@ struct cMqWatchLoop::State
     Hooks hooks;
 
     void Open(zsock_t* pipe);
+    // Whether a command waits on the pipe (noted for the pass's end: the
+    // look takes the pipe's wake).
+    bool CommandWaiting();
     void ArmArrivals() { (void)wakes.Add(arrivals.Fd(), kArrivalsKey, EPOLLIN | EPOLLONESHOT); }
     bool Commands(zsock_t* pipe);
     bool Command(zsock_t* pipe);
@@ -423,9 +430,25 @@ int cMqWatchLoop::State::Drain(Watched* w, Clock::time_point now)
     for (; read < most && NextEvent(w->monitor, &e); ++read) {
         if (!Handle(w, e, now))
             return -1;
+        // A crowd can keep a publisher's monitor full for as long as it
+        // lasts: a command (the watch's end, a new socket to watch) is not
+        // left waiting behind it.
+        if (read % kEventsBetweenCommandLooks == kEventsBetweenCommandLooks - 1 && CommandWaiting()) {
+            w->pending = true;
+            return read + 1;
+        }
     }
     w->pending = read == most;
     return read;
+}
+
+bool cMqWatchLoop::State::CommandWaiting()
+{
+    int events = 0;
+    size_t size = sizeof events;
+    commandSeen = commandSeen || zmq_getsockopt(zsock_resolve(commands), ZMQ_EVENTS, &events, &size) != 0 ||
+                  (events & ZMQ_POLLIN) != 0;
+    return commandSeen;
 }
 
 // Reads the monitors that woke the thread, or were left with events
@@ -556,6 +579,7 @@ int cMqWatchLoop::State::WatchHeap(Clock::time_point now)
 // wake set.
 void cMqWatchLoop::State::Open(zsock_t* pipe)
 {
+    commands = pipe;
     (void)wakes.Add(zsock_fd(pipe), kPipeKey, EPOLLIN);
     if (admission.Open())
         (void)wakes.Add(zsock_fd(admission.GateSocket()), kGateKey, EPOLLIN);
@@ -646,8 +670,10 @@ void cMqWatchLoop::Run(zsock_t* pipe)
             s.admission.Take();
         s.DrainMonitors(s.admission.Holding(), now);
         s.Admit(now);
-        if (pipeReady)
+        if (pipeReady || s.commandSeen) {
+            s.commandSeen = false;
             running = s.Commands(pipe);
+        }
     }
     for (Watched& w : s.watched)
         zsock_destroy(&w.monitor);

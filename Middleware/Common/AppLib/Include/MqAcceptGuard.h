@@ -25,9 +25,9 @@
 // to accept the waiting connection and close it, so that the listener does
 // not spin on it; the spare is then opened again.
 //
-// Armed by MqPrepareProcess (MqProcess.h), every program's first step;
-// until then, and for programs that do not call it, accepts are the C
-// library's own.
+// Armed by MqPrepareProcess (MqProcess.h), every long-running program's
+// first step; until then, and in programs that do not call it (Bootprom,
+// Regpoke, which bind nothing), accepts are the C library's own.
 
 #include <cstdint>
 

@@ -46,6 +46,11 @@ public:
     static constexpr auto kScanGapLeast = std::chrono::milliseconds(10);
     // How many of the owners last found are read again first.
     static constexpr size_t kRecentOwners = 4;
+    // A process's start is read once in this long (a crowd connects thousands
+    // of times a second): a pid taken by a new process within a second of
+    // its last owner's end would need the whole range of pids to go round.
+    static constexpr auto kStartKeptFor = std::chrono::seconds(1);
+    static constexpr size_t kStartsKept = 1024;
 
     enum class eTold {
         kTold,  // *source is set
@@ -79,6 +84,8 @@ private:
     // Reads the recent owners' tables again, when due; whether it did.
     bool ScanRecent(Clock::time_point now);
     void NoteRecent(pid_t owner);
+    // "process <pid>/<start>", the start read at most once per kStartKeptFor.
+    std::string ProcessNamed(pid_t pid, Clock::time_point now);
 
     std::unordered_map<ino_t, pid_t> mOwners;
     std::vector<pid_t> mRecent; // the owners last found, the latest first
@@ -86,6 +93,12 @@ private:
     Clock::time_point mNextRecentScan{};
     Clock::time_point mNextScan{}; // the next reading may come then
     Clock::duration mLastReading{};
+    struct Start
+    {
+        std::string source;
+        Clock::time_point read;
+    };
+    std::unordered_map<pid_t, Start> mStarts;
     bool mbScanned = false;
     bool mbLater = false; // a connection waits for the next scan
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What every program of the unit does first in main, before any socket: the
-// process-wide settings that bound what its peers can make it hold.
+// What every long-running program of the unit does first in main, before
+// any socket: the process-wide settings that bound what its peers can make
+// it hold.
 //
 // Open descriptors: every connection a peer makes to a bound endpoint costs
 // the program one. The platform starts programs with a low soft limit (1024
