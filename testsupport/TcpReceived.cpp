@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -89,38 +90,13 @@ int AskSocketTable(const inet_diag_sockid* id)
 
 } // namespace
 
-bool TcpAccepted(unsigned port, TcpEnds* ends)
-{
-    DIR* fds = opendir("/proc/self/fd");
-    if (fds == nullptr)
-        return false;
-    int found = -1;
-    while (const dirent* entry = readdir(fds)) {
-        const int fd = std::atoi(entry->d_name);
-        TcpEnds these{};
-        socklen_t selfSize = sizeof these.self;
-        socklen_t peerSize = sizeof these.peer;
-        // A listener has no peer; the other end of a connection this
-        // process made has the port as its peer's.
-        if (entry->d_name[0] == '.' || fd == dirfd(fds) || (found >= 0 && fd > found) ||
-            getsockname(fd, reinterpret_cast<sockaddr*>(&these.self), &selfSize) != 0 ||
-            these.self.sin_family != AF_INET || ntohs(these.self.sin_port) != port ||
-            getpeername(fd, reinterpret_cast<sockaddr*>(&these.peer), &peerSize) != 0)
-            continue;
-        found = fd;
-        *ends = these;
-    }
-    closedir(fds);
-    return found >= 0;
-}
-
-long TcpBytesTaken(const TcpEnds& ends)
+long TcpLoopbackBytesTaken(unsigned port, unsigned peerPort)
 {
     inet_diag_sockid id{};
-    id.idiag_sport = ends.self.sin_port;
-    id.idiag_dport = ends.peer.sin_port;
-    std::memcpy(id.idiag_src, &ends.self.sin_addr, sizeof ends.self.sin_addr);
-    std::memcpy(id.idiag_dst, &ends.peer.sin_addr, sizeof ends.peer.sin_addr);
+    id.idiag_sport = htons(static_cast<uint16_t>(port));
+    id.idiag_dport = htons(static_cast<uint16_t>(peerPort));
+    id.idiag_src[0] = htonl(INADDR_LOOPBACK);
+    id.idiag_dst[0] = htonl(INADDR_LOOPBACK);
     id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
     id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
     const int diag = AskSocketTable(&id);

@@ -53,16 +53,22 @@ inline double CoreShare(pid_t pid, int seconds)
     return before < 0 || after < 0 ? -1.0 : (after - before) / wall;
 }
 
-// A kB value of /proc/<pid>/status ("VmRSS", "VmHWM"); -1 when missing.
-inline long StatusKb(pid_t pid, const std::string& key)
+// The number a status file of /proc gives for key; -1 when missing.
+inline long StatusValue(const std::string& path, const std::string& key)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream status(path);
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind(key + ":", 0) == 0)
             return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
     }
     return -1;
+}
+
+// A kB value of /proc/<pid>/status ("VmRSS", "VmHWM"); -1 when missing.
+inline long StatusKb(pid_t pid, const std::string& key)
+{
+    return StatusValue("/proc/" + std::to_string(pid) + "/status", key);
 }
 
 // Descriptors the process has open; -1 when they cannot be listed.
@@ -104,6 +110,16 @@ inline long ThreadBlockedIn(pid_t pid, pid_t tid)
     std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/syscall");
     long number = -1;
     return file >> number ? number : -1;
+}
+
+// How many times thread tid of process pid has given up its core to wait
+// (in a system call that sleeps: a wait for events, a lock held by
+// another); -1 when it cannot be read. The kernel counts each sleep as it
+// begins.
+inline long ThreadSleeps(pid_t pid, pid_t tid)
+{
+    return StatusValue("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/status",
+                       "voluntary_ctxt_switches");
 }
 
 // "ASAN_OPTIONS=..." for a child whose resident memory is measured: this

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,33 +44,40 @@ public:
     TestPublisher() = default;
 };
 
-// Whether thread tid of this process sleeps in its wait for events now.
+// Whether thread tid of this process sleeps in a wait for events now.
 bool WaitsForEvents(pid_t tid)
 {
     const long call = testsupport::ThreadBlockedIn(getpid(), tid);
     return call == SYS_epoll_wait || call == SYS_epoll_pwait || call == SYS_epoll_pwait2;
 }
 
-// What libzmq read of one TCP connection of this process over time, and
-// whether the drop watch's thread slept in its wait or was in a pass,
-// sampled about every millisecond by a thread of its own until the
-// connection is cut (or Stop). The watch weighs a connection at the start
-// of a pass, once kMqPeerCheckEvery has passed since it last did: how late
-// that comes is this build's and this machine's load's, and the samples
-// show when it came.
+// What libzmq read of one TCP connection of this process over time, and the
+// drop watch's thread between its passes, sampled about every millisecond
+// by a thread of its own until the connection is cut (or Stop). The watch
+// weighs a connection at the start of a pass, once kMqPeerCheckEvery has
+// passed since it last did: how late that pass comes is this build's and
+// this machine's load's, and the samples show when it came. A sample finds
+// the watch's thread asleep in its wait for events, or not; the kernel's
+// count of the thread's sleeps tells whether it left that wait between two
+// samples that found it there, however short the pass between.
 class cReadTimeline
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    cReadTimeline(const testsupport::TcpEnds& connection, pid_t watch) : mConnection(connection), mWatch(watch)
+    // The connection from the peer's port to the publisher's, sampled once
+    // here: Seen() tells whether it was found established.
+    cReadTimeline(unsigned port, unsigned peerPort, pid_t watch)
+        : mPort(port), mPeerPort(peerPort), mWatch(watch), mSamples{Take()}, mSeen(mSamples.front().open)
     {
-        mThread = std::thread([this] { Run(); });
+        if (mSeen)
+            mThread = std::thread([this] { Run(); });
     }
     ~cReadTimeline() { Stop(); }
     cReadTimeline(const cReadTimeline&) = delete;
     cReadTimeline& operator=(const cReadTimeline&) = delete;
 
+    bool Seen() const { return mSeen; }
     void Stop()
     {
         mSampling = false;
@@ -86,47 +94,72 @@ public:
         return open != mSamples.rend() ? open->read : FirstRead();
     }
 
-    // Whether the watch went through a whole pass begun at least `interval`
-    // after libzmq had read more than `bytes`, and the connection was still
-    // open after it. Only a pass it was seen to begin and end counts.
-    bool PassedOver(long bytes, Clock::duration interval) const
+    // How the watch let the connection be, `due` after libzmq had read more
+    // than `bytes`: a whole pass of the watch began after that and left the
+    // connection open, or the watch slept on in one wait while libzmq read
+    // more. Empty when neither was seen.
+    std::string Lapse(long bytes, Clock::duration due) const
     {
-        const auto past = std::find_if(mSamples.begin(), mSamples.end(),
-                                       [&](const Sample& x) { return x.open && x.read > bytes; });
-        if (past == mSamples.end())
-            return false;
-        const Clock::time_point due = past->at + interval;
-        const auto asleep = std::find_if(past, mSamples.end(), [&](const Sample& x) { return x.at >= due && x.waiting; });
-        const auto awake = std::find_if(asleep, mSamples.end(), [](const Sample& x) { return !x.waiting; });
-        const auto again = std::find_if(awake, mSamples.end(), [](const Sample& x) { return x.waiting; });
-        return again != mSamples.end() && again->open;
+        const auto end = mSamples.end();
+        const auto past = std::find_if(mSamples.begin(), end, [&](const Sample& x) { return x.read > bytes; });
+        const auto late = std::find_if(past, end, [&](const Sample& x) { return x.at >= past->at + due; });
+        // Asleep once the look was due: whatever wakes it next begins a pass
+        // that weighs the connection. A sample reads the connection before
+        // it looks at the thread, the next one after.
+        const auto asleep = late == end ? end : std::find_if(late + 1, end, Asleep);
+        if (asleep == end || asleep + 1 == end)
+            return "";
+        const long base = (asleep + 1)->read;
+        for (auto x = asleep + 2; x != end; ++x) {
+            if (Asleep(*x) && x->sleepsBefore > asleep->sleepsAfter && x + 1 != end && (x + 1)->open)
+                return "a pass of the watch left it open";
+            if (Asleep(*x) && x->sleepsBefore == asleep->sleepsAfter && x->read > base)
+                return "the watch slept on while libzmq read " + std::to_string(x->read - base) + " bytes more";
+        }
+        return "";
     }
 
 private:
+    // Taken in this order.
     struct Sample
     {
-        Clock::time_point at;
-        bool waiting; // the watch's thread slept in its wait (taken first)
-        bool open;    // the connection was still established
-        long read;    // by libzmq, so far
+        long read;            // by libzmq so far; -1 once the connection is no longer established
+        bool open;            // read >= 0
+        long sleepsBefore;    // the watch's thread's sleeps so far
+        bool waiting;         // it was asleep in its wait for events
+        long sleepsAfter;     // its sleeps so far once more
+        Clock::time_point at; // the sample's end
     };
+
+    // The thread was asleep in one wait for events from before the sample's
+    // first count of its sleeps to its second: no sleep began between.
+    static bool Asleep(const Sample& x) { return x.waiting && x.sleepsBefore >= 0 && x.sleepsBefore == x.sleepsAfter; }
+
+    Sample Take() const
+    {
+        Sample x{};
+        x.read = testsupport::TcpLoopbackBytesTaken(mPort, mPeerPort);
+        x.open = x.read >= 0;
+        x.sleepsBefore = testsupport::ThreadSleeps(getpid(), mWatch);
+        x.waiting = WaitsForEvents(mWatch);
+        x.sleepsAfter = testsupport::ThreadSleeps(getpid(), mWatch);
+        x.at = Clock::now();
+        return x;
+    }
 
     void Run()
     {
-        for (bool open = true; open;) {
-            const Clock::time_point at = Clock::now();
-            const bool waiting = WaitsForEvents(mWatch);
-            const long read = testsupport::TcpBytesTaken(mConnection);
-            open = read >= 0;
-            mSamples.push_back(Sample{at, waiting, open, read});
-            open = open && mSampling;
+        while (mSamples.back().open && mSampling) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            mSamples.push_back(Take());
         }
     }
 
-    const testsupport::TcpEnds mConnection;
+    const unsigned mPort;
+    const unsigned mPeerPort;
     const pid_t mWatch;
-    std::vector<Sample> mSamples;
+    std::vector<Sample> mSamples; // the thread's until Stop
+    const bool mSeen;
     std::atomic<bool> mSampling{true};
     std::thread mThread;
 };
@@ -421,8 +454,25 @@ TEST_F(MqPubHandlerTest, APeerPastItsSubscriptionBudgetIsDroppedAndTheOtherSubsc
 // the socket, for as long as more keeps coming, before the owner reads any
 // of it. The drop watch cuts the peer at its first look after libzmq read
 // past the budget, the slack and a read of libzmq's that the owner had not
-// been handed yet, however late on loaded cores that look comes.
-TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileTheOwnerSends)
+// been handed yet, however late on loaded cores that look comes. An owner
+// that reads what was filed between its sends may count the peer past its
+// budget first; one that only sends leaves the cut to the watch alone.
+struct FloodCase
+{
+    const char* name;
+    bool serves; // the owner reads what libzmq filed between its sends
+};
+
+void PrintTo(const FloodCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SubscriptionFloodOverTcp : public MqPubHandlerTest, public ::testing::WithParamInterface<FloodCase>
+{
+};
+
+TEST_P(SubscriptionFloodOverTcp, IsDroppedWithinItsBudgetWhileTheOwnerSends)
 {
     const unsigned port = FreeTcpPort();
     mSock = MqPubHandler::BindMqOverTcp("127.0.0.1", port, nullptr);
@@ -442,9 +492,8 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return peer.Connect("tcp://127.0.0.1:" + std::to_string(port), Millis(5000)); }, Millis(60000),
         Millis(100)));
-    testsupport::TcpEnds accepted{};
-    ASSERT_TRUE(testsupport::TcpAccepted(port, &accepted));
-    cReadTimeline timeline(accepted, watch[0]);
+    cReadTimeline timeline(port, peer.LocalPort(), watch[0]);
+    ASSERT_TRUE(timeline.Seen()) << "the connection is not in the kernel's socket table";
     // Far more than any budget: the flood ends when the peer is dropped.
     constexpr long kFlood = 200000;
     std::atomic<long> sent{0};
@@ -464,7 +513,8 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
     void* handle = zsock_resolve(mSock);
     long read = 0;
     while (flooding) {
-        read += cMqPublishers::Serve(mSock);
+        if (GetParam().serves)
+            read += cMqPublishers::Serve(mSock);
         (void)zmq_send(handle, "HwmVolume", 9, ZMQ_DONTWAIT);
     }
     flood.join();
@@ -488,17 +538,24 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
     // of libzmq's (kLibzmqReadBatch): libzmq hands the socket a few messages
     // of a read at a time (ZMQ_RCVHWM), and once the owner has read what the
     // socket held, the rest is taken as seen (cMqPeerLedger::Settle). Past
-    // all that, a pass of the watch due to look ends with the connection
-    // cut, however late the pass comes (on two loaded cores of the
-    // ThreadSanitizer build the watch was seen not to look for 500 ms).
+    // all that, the watch's next look is due kMqPeerCheckEvery after its
+    // last at the latest (its wait ends on the millisecond after): it does
+    // not sleep on past it while libzmq reads, and the look ends with the
+    // connection cut, however late on loaded cores it comes (on two loaded
+    // cores of the ThreadSanitizer build the watch was seen not to look for
+    // 500 ms).
     constexpr long kLibzmqReadBatch = 8192;
     const long past = timeline.FirstRead() + static_cast<long>(kMqPeerBudget + kMqPeerReadSlack) / 128 * 130 +
                       kLibzmqReadBatch;
-    EXPECT_FALSE(timeline.PassedOver(past, kMqPeerCheckEvery + std::chrono::milliseconds(1)))
-        << "libzmq read more than " << past << " bytes (" << timeline.LastRead()
-        << " before the cut), and a pass of the watch due to look left the connection; it filed " << filed
-        << " subscriptions of " << sent << " sent";
+    const std::string lapse = timeline.Lapse(past, kMqPeerCheckEvery + std::chrono::milliseconds(2));
+    EXPECT_TRUE(lapse.empty()) << "libzmq read more than " << past << " bytes (" << timeline.LastRead()
+                               << " before the cut), and " << lapse << "; it filed " << filed
+                               << " subscriptions of " << sent << " sent";
 }
+
+INSTANTIATE_TEST_SUITE_P(Owners, SubscriptionFloodOverTcp,
+                         ::testing::Values(FloodCase{"ServesBetweenSends", true}, FloodCase{"OnlySends", false}),
+                         [](const ::testing::TestParamInfo<FloodCase>& row) { return std::string(row.param.name); });
 
 // A peer that connects and leaves over and over, to a publisher that sends
 // nothing meanwhile: libzmq frees each ended connection only when the
