@@ -58,8 +58,10 @@ bool WaitsForEvents(pid_t tid)
 // passed since it last did: how late that pass comes is this build's and
 // this machine's load's, and the samples show when it came. A sample finds
 // the watch's thread asleep in its wait for events, or not; the kernel's
-// count of the thread's sleeps tells whether it left that wait between two
-// samples that found it there, however short the pass between.
+// count of the thread's sleeps tells whether it woke between two samples
+// that found it there, however short the pass between. (A wake for data
+// that libzmq read before the watch looked puts the thread back to sleep
+// in the same wait, and counts too: the look it was due is lost as well.)
 class cReadTimeline
 {
 public:
@@ -95,9 +97,9 @@ public:
     }
 
     // How the watch let the connection be, `due` after libzmq had read more
-    // than `bytes`: a whole pass of the watch began after that and left the
-    // connection open, or the watch slept on in one wait while libzmq read
-    // more. Empty when neither was seen.
+    // than `bytes`: it woke after that and slept again with the connection
+    // open, or it slept on in one wait while libzmq read more. Empty when
+    // neither was seen.
     std::string Lapse(long bytes, Clock::duration due) const
     {
         const auto end = mSamples.end();
@@ -112,7 +114,7 @@ public:
         const long base = (asleep + 1)->read;
         for (auto x = asleep + 2; x != end; ++x) {
             if (Asleep(*x) && x->sleepsBefore > asleep->sleepsAfter && x + 1 != end && (x + 1)->open)
-                return "a pass of the watch left it open";
+                return "the watch woke and slept again, leaving it open";
             if (Asleep(*x) && x->sleepsBefore == asleep->sleepsAfter && x->read > base)
                 return "the watch slept on while libzmq read " + std::to_string(x->read - base) + " bytes more";
         }
