@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -58,11 +59,11 @@ long BytesOf(const inet_diag_msg* found, size_t size)
     return -1;
 }
 
-} // namespace
-
-long TcpBytesReceived(pid_t pid, unsigned remotePort)
+// A socket to the kernel's socket table that was asked about its
+// established TCP sockets over IPv4 with their figures: every one (`id`
+// null), or the one with these ends. -1 when the question could not be put.
+int AskSocketTable(const inet_diag_sockid* id)
 {
-    const std::set<unsigned long> own = SocketsOf(pid);
     const int diag = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     if (diag < 0)
         return -1;
@@ -73,32 +74,73 @@ long TcpBytesReceived(pid_t pid, unsigned remotePort)
     } ask{};
     ask.header.nlmsg_len = sizeof ask;
     ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | (id == nullptr ? NLM_F_DUMP : 0);
     ask.request.sdiag_family = AF_INET;
     ask.request.sdiag_protocol = IPPROTO_TCP;
     ask.request.idiag_states = 1u << kTcpEstablished;
     ask.request.idiag_ext = 1u << (INET_DIAG_INFO - 1);
+    if (id != nullptr)
+        ask.request.id = *id;
+    if (send(diag, &ask, sizeof ask, 0) != static_cast<ssize_t>(sizeof ask)) {
+        close(diag);
+        return -1;
+    }
+    return diag;
+}
+
+} // namespace
+
+long TcpLoopbackBytesTaken(unsigned port, unsigned peerPort)
+{
+    inet_diag_sockid id{};
+    id.idiag_sport = htons(static_cast<uint16_t>(port));
+    id.idiag_dport = htons(static_cast<uint16_t>(peerPort));
+    id.idiag_src[0] = htonl(INADDR_LOOPBACK);
+    id.idiag_dst[0] = htonl(INADDR_LOOPBACK);
+    id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    const int diag = AskSocketTable(&id);
+    if (diag < 0)
+        return -1;
+    alignas(nlmsghdr) char answer[4096];
+    const ssize_t got = recv(diag, answer, sizeof answer, 0);
+    close(diag);
+    // An error answer when the connection is no longer in the table.
+    const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+    if (got < static_cast<ssize_t>(NLMSG_LENGTH(sizeof(inet_diag_msg))) || !NLMSG_OK(header, got) ||
+        header->nlmsg_type != SOCK_DIAG_BY_FAMILY)
+        return -1;
+    const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+    const long received = BytesOf(found, header->nlmsg_len - NLMSG_LENGTH(0));
+    return found->idiag_state != kTcpEstablished || received < 0 ? -1
+                                                                  : received - static_cast<long>(found->idiag_rqueue);
+}
+
+long TcpBytesReceived(pid_t pid, unsigned remotePort)
+{
+    const std::set<unsigned long> own = SocketsOf(pid);
+    const int diag = AskSocketTable(nullptr);
+    if (diag < 0)
+        return -1;
     long total = -1;
-    if (send(diag, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask)) {
-        alignas(nlmsghdr) char answer[32768];
-        for (bool done = false; !done;) {
-            const ssize_t got = recv(diag, answer, sizeof answer, 0);
-            if (got <= 0)
+    alignas(nlmsghdr) char answer[32768];
+    for (bool done = false; !done;) {
+        const ssize_t got = recv(diag, answer, sizeof answer, 0);
+        if (got <= 0)
+            break;
+        size_t left = static_cast<size_t>(got);
+        for (const nlmsghdr* h = reinterpret_cast<const nlmsghdr*>(answer); NLMSG_OK(h, left);
+             h = NLMSG_NEXT(h, left)) {
+            if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                done = true;
                 break;
-            size_t left = static_cast<size_t>(got);
-            for (const nlmsghdr* h = reinterpret_cast<const nlmsghdr*>(answer); NLMSG_OK(h, left);
-                 h = NLMSG_NEXT(h, left)) {
-                if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
-                    done = true;
-                    break;
-                }
-                const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
-                if (ntohs(found->id.idiag_dport) != remotePort || own.count(found->idiag_inode) == 0)
-                    continue;
-                const long bytes = BytesOf(found, h->nlmsg_len - NLMSG_LENGTH(0));
-                if (bytes >= 0)
-                    total = (total < 0 ? 0 : total) + bytes;
             }
+            const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+            if (ntohs(found->id.idiag_dport) != remotePort || own.count(found->idiag_inode) == 0)
+                continue;
+            const long bytes = BytesOf(found, h->nlmsg_len - NLMSG_LENGTH(0));
+            if (bytes >= 0)
+                total = (total < 0 ? 0 : total) + bytes;
         }
     }
     close(diag);

@@ -105,6 +105,15 @@ void cZmtpWire::Close()
     mFd = -1;
 }
 
+unsigned cZmtpWire::LocalPort() const
+{
+    sockaddr_storage self{};
+    socklen_t size = sizeof self;
+    if (mFd < 0 || getsockname(mFd, reinterpret_cast<sockaddr*>(&self), &size) != 0 || self.ss_family != AF_INET)
+        return 0;
+    return ntohs(reinterpret_cast<const sockaddr_in*>(&self)->sin_port);
+}
+
 bool cZmtpWire::Ended(int fd)
 {
     pollfd p{fd, POLLRDHUP, 0};

@@ -1,7 +1,8 @@
 #pragma once
 // What a running process has used so far, read from /proc: CPU seconds
-// (user + system) and resident memory. For benchmarks that watch a program
-// under test from outside.
+// (user + system), resident memory, its threads and what each waits in. For
+// benchmarks that watch a program under test from outside, and tests that
+// watch a thread of their own process.
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -51,16 +53,22 @@ inline double CoreShare(pid_t pid, int seconds)
     return before < 0 || after < 0 ? -1.0 : (after - before) / wall;
 }
 
-// A kB value of /proc/<pid>/status ("VmRSS", "VmHWM"); -1 when missing.
-inline long StatusKb(pid_t pid, const std::string& key)
+// The number a status file of /proc gives for key; -1 when missing.
+inline long StatusValue(const std::string& path, const std::string& key)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream status(path);
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind(key + ":", 0) == 0)
             return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
     }
     return -1;
+}
+
+// A kB value of /proc/<pid>/status ("VmRSS", "VmHWM"); -1 when missing.
+inline long StatusKb(pid_t pid, const std::string& key)
+{
+    return StatusValue("/proc/" + std::to_string(pid) + "/status", key);
 }
 
 // Descriptors the process has open; -1 when they cannot be listed.
@@ -74,6 +82,44 @@ inline long OpenDescriptors(pid_t pid)
         ++entries;
     closedir(dir);
     return entries - 2; // "." and ".."
+}
+
+// The ids of process pid's threads named `name` (their comm).
+inline std::vector<pid_t> ThreadsNamed(pid_t pid, const std::string& name)
+{
+    std::vector<pid_t> found;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr)
+        return found;
+    while (const dirent* task = readdir(dir)) {
+        std::ifstream comm(tasks + task->d_name + "/comm");
+        std::string line;
+        if (task->d_name[0] != '.' && std::getline(comm, line) && line == name)
+            found.push_back(static_cast<pid_t>(std::atol(task->d_name)));
+    }
+    closedir(dir);
+    return found;
+}
+
+// The system call thread tid of process pid is blocked in now (its number,
+// as <sys/syscall.h> names them); -1 while it runs or when it cannot be
+// read.
+inline long ThreadBlockedIn(pid_t pid, pid_t tid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return file >> number ? number : -1;
+}
+
+// How many times thread tid of process pid has given up its core to wait
+// (in a system call that sleeps: a wait for events, a lock held by
+// another); -1 when it cannot be read. The kernel counts each sleep as it
+// begins.
+inline long ThreadSleeps(pid_t pid, pid_t tid)
+{
+    return StatusValue("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/status",
+                       "voluntary_ctxt_switches");
 }
 
 // "ASAN_OPTIONS=..." for a child whose resident memory is measured: this

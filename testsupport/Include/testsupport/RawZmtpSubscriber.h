@@ -27,6 +27,8 @@ public:
     // timeout; false otherwise.
     bool Connect(const std::string& endpoint, Millis timeout);
     bool IsConnected() const { return mWire.IsOpen(); }
+    // The port of this end of a TCP connection; 0 without one.
+    unsigned LocalPort() const { return mWire.LocalPort(); }
     // Whether the publisher has ended the connection (or none is open).
     bool Ended() const { return mWire.Ended(); }
     void Close() { mWire.Close(); }

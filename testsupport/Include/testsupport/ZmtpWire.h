@@ -35,6 +35,8 @@ public:
     // handshake within the timeout; false, with nothing open, otherwise.
     bool Start(int fd, Millis timeout);
     bool IsOpen() const { return mFd >= 0; }
+    // The port of this end of a TCP connection; 0 without one.
+    unsigned LocalPort() const;
     void Close();
     // Whether the other end has ended the connection on fd (or none is
     // open), without reading what it sent.

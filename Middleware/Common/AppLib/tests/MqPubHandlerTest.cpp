@@ -8,22 +8,25 @@
 #include "MqSock.h"
 #include "Singleton.h"
 #include "testsupport/FreePort.h"
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/RunRootTest.h"
+#include "testsupport/TcpReceived.h"
 #include "testsupport/Wait.h"
 
 #include <czmq.h>
 #include <zmq.h>
 
-#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +42,128 @@ class TestPublisher : public MqPubHandler
 {
 public:
     TestPublisher() = default;
+};
+
+// Whether thread tid of this process sleeps in a wait for events now.
+bool WaitsForEvents(pid_t tid)
+{
+    const long call = testsupport::ThreadBlockedIn(getpid(), tid);
+    return call == SYS_epoll_wait || call == SYS_epoll_pwait || call == SYS_epoll_pwait2;
+}
+
+// What libzmq read of one TCP connection of this process over time, and the
+// drop watch's thread between its passes, sampled about every millisecond
+// by a thread of its own until the connection is cut (or Stop). The watch
+// weighs a connection at the start of a pass, once kMqPeerCheckEvery has
+// passed since it last did: how late that pass comes is this build's and
+// this machine's load's, and the samples show when it came. A sample finds
+// the watch's thread asleep in its wait for events, or not; the kernel's
+// count of the thread's sleeps tells whether it woke between two samples
+// that found it there, however short the pass between. (A wake for data
+// that libzmq read before the watch looked puts the thread back to sleep
+// in the same wait, and counts too: the look it was due is lost as well.)
+class cReadTimeline
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The connection from the peer's port to the publisher's, sampled once
+    // here: Seen() tells whether it was found established.
+    cReadTimeline(unsigned port, unsigned peerPort, pid_t watch)
+        : mPort(port), mPeerPort(peerPort), mWatch(watch), mSamples{Take()}, mSeen(mSamples.front().open)
+    {
+        if (mSeen)
+            mThread = std::thread([this] { Run(); });
+    }
+    ~cReadTimeline() { Stop(); }
+    cReadTimeline(const cReadTimeline&) = delete;
+    cReadTimeline& operator=(const cReadTimeline&) = delete;
+
+    bool Seen() const { return mSeen; }
+    void Stop()
+    {
+        mSampling = false;
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+    // The rest after Stop. What libzmq had read when sampling started, and
+    // at the last sample before the cut.
+    long FirstRead() const { return mSamples.front().read; }
+    long LastRead() const
+    {
+        const auto open = std::find_if(mSamples.rbegin(), mSamples.rend(), [](const Sample& x) { return x.open; });
+        return open != mSamples.rend() ? open->read : FirstRead();
+    }
+
+    // How the watch let the connection be, `due` after libzmq had read more
+    // than `bytes`: it woke after that and slept again with the connection
+    // open, or it slept on in one wait while libzmq read more. Empty when
+    // neither was seen.
+    std::string Lapse(long bytes, Clock::duration due) const
+    {
+        const auto end = mSamples.end();
+        const auto past = std::find_if(mSamples.begin(), end, [&](const Sample& x) { return x.read > bytes; });
+        const auto late = std::find_if(past, end, [&](const Sample& x) { return x.at >= past->at + due; });
+        // Asleep once the look was due: whatever wakes it next begins a pass
+        // that weighs the connection. A sample reads the connection before
+        // it looks at the thread, the next one after.
+        const auto asleep = late == end ? end : std::find_if(late + 1, end, Asleep);
+        if (asleep == end || asleep + 1 == end)
+            return "";
+        const long base = (asleep + 1)->read;
+        for (auto x = asleep + 2; x != end; ++x) {
+            if (Asleep(*x) && x->sleepsBefore > asleep->sleepsAfter && x + 1 != end && (x + 1)->open)
+                return "the watch woke and slept again, leaving it open";
+            if (Asleep(*x) && x->sleepsBefore == asleep->sleepsAfter && x->read > base)
+                return "the watch slept on while libzmq read " + std::to_string(x->read - base) + " bytes more";
+        }
+        return "";
+    }
+
+private:
+    // Taken in this order.
+    struct Sample
+    {
+        long read;            // by libzmq so far; -1 once the connection is no longer established
+        bool open;            // read >= 0
+        long sleepsBefore;    // the watch's thread's sleeps so far
+        bool waiting;         // it was asleep in its wait for events
+        long sleepsAfter;     // its sleeps so far once more
+        Clock::time_point at; // the sample's end
+    };
+
+    // The thread was asleep in one wait for events from before the sample's
+    // first count of its sleeps to its second: no sleep began between.
+    static bool Asleep(const Sample& x) { return x.waiting && x.sleepsBefore >= 0 && x.sleepsBefore == x.sleepsAfter; }
+
+    Sample Take() const
+    {
+        Sample x{};
+        x.read = testsupport::TcpLoopbackBytesTaken(mPort, mPeerPort);
+        x.open = x.read >= 0;
+        x.sleepsBefore = testsupport::ThreadSleeps(getpid(), mWatch);
+        x.waiting = WaitsForEvents(mWatch);
+        x.sleepsAfter = testsupport::ThreadSleeps(getpid(), mWatch);
+        x.at = Clock::now();
+        return x;
+    }
+
+    void Run()
+    {
+        while (mSamples.back().open && mSampling) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            mSamples.push_back(Take());
+        }
+    }
+
+    const unsigned mPort;
+    const unsigned mPeerPort;
+    const pid_t mWatch;
+    std::vector<Sample> mSamples; // the thread's until Stop
+    const bool mSeen;
+    std::atomic<bool> mSampling{true};
+    std::thread mThread;
 };
 
 class MqPubHandlerTest : public testsupport::cRunRootTest
@@ -253,17 +378,7 @@ TEST_F(MqPubHandlerTest, TheWatchsThreadIsNamed)
 {
     MqSockPtr held(MqPubHandler::BindMqOverIpc("named.ipc", nullptr));
     ASSERT_NE(held, nullptr);
-    std::vector<std::string> names;
-    DIR* tasks = opendir("/proc/self/task");
-    ASSERT_NE(tasks, nullptr);
-    while (const dirent* task = readdir(tasks)) {
-        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-        std::string name;
-        if (std::getline(comm, name))
-            names.push_back(name);
-    }
-    closedir(tasks);
-    EXPECT_EQ(std::count(names.begin(), names.end(), kMqWatchThreadName), 1) << ::testing::PrintToString(names);
+    EXPECT_EQ(testsupport::ThreadsNamed(getpid(), kMqWatchThreadName).size(), 1u);
 }
 
 // libzmq 4.3.4 aborts the whole program (an assertion in its session code)
@@ -339,15 +454,48 @@ TEST_F(MqPubHandlerTest, APeerPastItsSubscriptionBudgetIsDroppedAndTheOtherSubsc
 // The same flood over TCP, to a publisher whose owner sends all the time, as
 // a busy program does: libzmq files what the peer sent inside each call on
 // the socket, for as long as more keeps coming, before the owner reads any
-// of it. What libzmq filed for the peer stays within its budget, the slack,
-// and what libzmq reads between two looks of the drop watch.
-TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileTheOwnerSends)
+// of it. The drop watch cuts the peer at its first look after libzmq read
+// past the budget, the slack and a read of libzmq's that the owner had not
+// been handed yet, however late on loaded cores that look comes. An owner
+// that reads what was filed between its sends may count the peer past its
+// budget first; one that only sends leaves the cut to the watch alone.
+struct FloodCase
+{
+    const char* name;
+    bool serves; // the owner reads what libzmq filed between its sends
+};
+
+void PrintTo(const FloodCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SubscriptionFloodOverTcp : public MqPubHandlerTest, public ::testing::WithParamInterface<FloodCase>
+{
+};
+
+TEST_P(SubscriptionFloodOverTcp, IsDroppedWithinItsBudgetWhileTheOwnerSends)
 {
     const unsigned port = FreeTcpPort();
     mSock = MqPubHandler::BindMqOverTcp("127.0.0.1", port, nullptr);
     ASSERT_NE(mSock, nullptr);
+    const std::vector<pid_t> watch = testsupport::ThreadsNamed(getpid(), kMqWatchThreadName);
+    ASSERT_EQ(watch.size(), 1u);
+    // What the samples below tell apart: the watch sleeping in its wait.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return WaitsForEvents(watch[0]); }, Millis(60000)))
+        << "the watch's thread was never seen in its wait";
+    // The first local peer over TCP is judged once the watch has read the
+    // host's descriptor tables (MqPeerSource.h), its handshake held
+    // meanwhile: on loaded cores of a sanitizer build one reading outlasted
+    // the handshake's limit (kMqHandshakeLimitMs), and the publisher ended
+    // the connection. A libzmq subscriber connects again by itself; so does
+    // this peer, the wait only ending a hang.
     testsupport::cRawZmtpSubscriber peer;
-    ASSERT_TRUE(peer.Connect("tcp://127.0.0.1:" + std::to_string(port), Millis(5000)));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return peer.Connect("tcp://127.0.0.1:" + std::to_string(port), Millis(5000)); }, Millis(60000),
+        Millis(100)));
+    cReadTimeline timeline(port, peer.LocalPort(), watch[0]);
+    ASSERT_TRUE(timeline.Seen()) << "the connection is not in the kernel's socket table";
     // Far more than any budget: the flood ends when the peer is dropped.
     constexpr long kFlood = 200000;
     std::atomic<long> sent{0};
@@ -367,10 +515,12 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
     void* handle = zsock_resolve(mSock);
     long read = 0;
     while (flooding) {
-        read += cMqPublishers::Serve(mSock);
+        if (GetParam().serves)
+            read += cMqPublishers::Serve(mSock);
         (void)zmq_send(handle, "HwmVolume", 9, ZMQ_DONTWAIT);
     }
     flood.join();
+    timeline.Stop();
     // What libzmq filed before the drop and the owner had not read yet.
     (void)testsupport::WaitUntil(
         [&] {
@@ -381,14 +531,33 @@ TEST_F(MqPubHandlerTest, ASubscriptionFloodOverTcpIsDroppedWithinItsBudgetWhileT
         Millis(1000), Millis(20));
     EXPECT_FALSE(peer.IsConnected()) << sent << " subscriptions sent";
     // The owner reads each subscription filed, and its cancellation by
-    // libzmq when the connection ends. A subscription of 127 characters is
-    // 130 bytes on the wire and 128 on the account; what libzmq reads
-    // between two looks of the watch (up to 32 KiB seen on loaded cores) is
-    // filed beyond them.
+    // libzmq when the connection ends.
     const long filed = read / 2;
-    const long bound = 2 * static_cast<long>(kMqPeerBudget + kMqPeerReadSlack) / 128;
-    EXPECT_LT(filed, bound) << "libzmq filed " << filed << " subscriptions of " << sent << " sent";
+    // The watch drops the connection at its first look after what the
+    // ledger sees of it passed its budget and slack: a subscription of 127
+    // characters is 128 bytes on the account and 130 on the wire, after the
+    // handshake. What the ledger sees may lag what libzmq read by one read
+    // of libzmq's (kLibzmqReadBatch): libzmq hands the socket a few messages
+    // of a read at a time (ZMQ_RCVHWM), and once the owner has read what the
+    // socket held, the rest is taken as seen (cMqPeerLedger::Settle). Past
+    // all that, the watch's next look is due kMqPeerCheckEvery after its
+    // last at the latest (its wait ends on the millisecond after): it does
+    // not sleep on past it while libzmq reads, and the look ends with the
+    // connection cut, however late on loaded cores it comes (on two loaded
+    // cores of the ThreadSanitizer build the watch was seen not to look for
+    // 500 ms).
+    constexpr long kLibzmqReadBatch = 8192;
+    const long past = timeline.FirstRead() + static_cast<long>(kMqPeerBudget + kMqPeerReadSlack) / 128 * 130 +
+                      kLibzmqReadBatch;
+    const std::string lapse = timeline.Lapse(past, kMqPeerCheckEvery + std::chrono::milliseconds(2));
+    EXPECT_TRUE(lapse.empty()) << "libzmq read more than " << past << " bytes (" << timeline.LastRead()
+                               << " before the cut), and " << lapse << "; it filed " << filed
+                               << " subscriptions of " << sent << " sent";
 }
+
+INSTANTIATE_TEST_SUITE_P(Owners, SubscriptionFloodOverTcp,
+                         ::testing::Values(FloodCase{"ServesBetweenSends", true}, FloodCase{"OnlySends", false}),
+                         [](const ::testing::TestParamInfo<FloodCase>& row) { return std::string(row.param.name); });
 
 // A peer that connects and leaves over and over, to a publisher that sends
 // nothing meanwhile: libzmq frees each ended connection only when the
