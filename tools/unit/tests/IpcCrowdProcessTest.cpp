@@ -174,8 +174,10 @@ protected:
                                       "30",             "--seconds", "120"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ASSERT_TRUE(mCrowd.Start(argv)) << mCrowd.StartError();
+        // Its first report once its processes are up: 64 of them at the
+        // lowest priority took over 10 s on loaded cores.
         ASSERT_TRUE(WaitUntil([&] { return mCrowd.Stdout().find("peer-crowd: made") != std::string::npos; },
-                              Millis(10000)))
+                              Millis(60000)))
             << mCrowd.Describe();
     }
 
