@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::FreeTcpPort;
@@ -770,6 +771,60 @@ TEST_F(MqReactorTest, DueTimersRunBetweenQueuedMessagesWhoseHandlingOutlastsTheB
     ASSERT_EQ(timerRunsAt.size(), kQueued);
     for (size_t i = 1; i < kQueued; ++i)
         EXPECT_GT(timerRunsAt[i], timerRunsAt[i - 1]) << "no timer ran before message " << i;
+}
+
+// A wake-up for a timer alone is one poll: a socket that its reader read to
+// the end is not asked for its events again until its descriptor says
+// something came (zmq_poll asked each socket twice a wake-up).
+TEST_F(MqReactorTest, TimerWakeUpsOfAQuietLoopAskNoSocketForItsEvents)
+{
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    constexpr int kTicks = 100;
+    gTimerRuns = 0;
+    ASSERT_NE(mReactor->AddTimer([](zloop_t*, int, void*) { return ++gTimerRuns == kTicks ? -1 : 0; }, nullptr, 2, 0),
+              -1);
+    mReactor->SetReactorReader(StringReader);
+    EXPECT_TRUE(mReactor->StartLoop(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(gTimerRuns, kTicks);
+    EXPECT_GE(mReactor->LoopPasses(), static_cast<uint64_t>(kTicks));
+    // The socket's start (its first look, the connection's set-up) asks a
+    // few times at most.
+    EXPECT_LE(mReactor->SocketEventQueries(), 5u) << "over " << mReactor->LoopPasses() << " passes";
+}
+
+// A message that came while the loop was busy is read without waiting for
+// the next message, also when a call on the socket (a connect) took libzmq's
+// notice of it from the socket's descriptor before the loop waited.
+TEST_F(MqReactorTest, AMessageThatWaitedWhileTheSocketConnectedAgainIsRead)
+{
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    bool ready = false;
+    bool sent = false;
+    mState.tick = [&] {
+        if (!ready) {
+            publisher->Send({"HwmReady"}); // until the subscription reached it
+            return;
+        }
+        if (sent)
+            return;
+        publisher->Send({"HwmWaited"});
+        // The message reaches the socket's queue, and libzmq's notice its
+        // descriptor; the connect takes the notice. The endpoint has no
+        // publisher, whose connection would make a notice of its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Topics<1> topics({"Hwm"});
+        EXPECT_TRUE(mReactor->AddMqSubsOverIpc("absent.ipc", topics.rows, 1, false));
+        sent = true;
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        ready = true;
+        return r.topic == "HwmWaited" ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING, 3000));
+    ASSERT_FALSE(mState.received.empty());
+    EXPECT_EQ(mState.received.back().topic, "HwmWaited");
 }
 
 // A large document grows the text the reader hands out; the storage goes
