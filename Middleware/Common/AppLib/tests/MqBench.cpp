@@ -95,6 +95,7 @@
 #include "MqSock.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/TestRunRoot.h"
 
 #include <benchmark/benchmark.h>
@@ -110,8 +111,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -529,27 +528,13 @@ struct CpuNs
 CpuNs ReadCpu(pid_t pid)
 {
     CpuNs cpu;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
-    DIR* dir = opendir(tasks.c_str());
-    if (dir == nullptr)
-        return cpu;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string tid = entry->d_name;
-        if (tid == "." || tid == "..")
-            continue;
-        unsigned long long ns = 0;
-        unsigned long long waited = 0;
-        unsigned long long runs = 0;
-        std::ifstream(tasks + tid + "/schedstat") >> ns >> waited >> runs;
-        std::string name;
-        std::getline(std::ifstream(tasks + tid + "/comm"), name);
-        cpu.process += static_cast<double>(ns);
-        if (name == kMqWatchThreadName) {
-            cpu.watch += static_cast<double>(ns);
-            cpu.watchRuns += static_cast<double>(runs);
+    for (const auto& thread : testsupport::ThreadsUsage(pid)) {
+        cpu.process += thread.second.cpuSeconds * 1e9;
+        if (thread.first == kMqWatchThreadName) {
+            cpu.watch += thread.second.cpuSeconds * 1e9;
+            cpu.watchRuns += static_cast<double>(thread.second.runs);
         }
     }
-    closedir(dir);
     return cpu;
 }
 
