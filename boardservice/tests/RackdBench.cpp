@@ -151,10 +151,12 @@ int main(int argc, char** argv)
     cProcess& rackd = run.rackd;
     (void)peers.supervisor.PublishSysStatus("Okay");
     cRackdUnitCase unit;
+    const auto unitStart = std::chrono::steady_clock::now();
     if (!unit.Start(SelfPath(), peers, observer)) {
         std::fprintf(stderr, "the unit's case: %s\n", unit.Error().c_str());
         return 1;
     }
+    const double unitTaken = std::chrono::duration<double>(std::chrono::steady_clock::now() - unitStart).count();
     std::this_thread::sleep_for(std::chrono::seconds(3)); // past the start-up's first steps
 
     const std::map<std::string, ThreadUsage> threads0 = ThreadsUsage(rackd.Pid());
@@ -186,9 +188,9 @@ int main(int argc, char** argv)
     std::printf("Rackd steady over %.1f s: %.3f %% of one core, resident %.1f MiB (peak %.1f MiB), "
                 "%.0f messages and %.0f loop wake-ups a second\n",
                 wall, 100.0 * rackdShare, rssMax / 1024.0, hwm / 1024.0, published / wall, wakeups / wall);
-    std::printf("  in the unit's case: the programme, the application server's state, %zu subscriber processes "
-                "with %zu connections; %.0f us of CPU a loop wake-up\n",
-                subscribers, cRackdUnitCase::Connections(), wakeups > 0 ? 1e6 * cpu / wakeups : 0.0);
+    std::printf("  in the unit's case (taken in %.1f s): the programme, the application server's state, %zu subscriber "
+                "processes with %zu connections; %.0f us of CPU a loop wake-up\n",
+                unitTaken, subscribers, cRackdUnitCase::Connections(), wakeups > 0 ? 1e6 * cpu / wakeups : 0.0);
     PrintThreads(threads0, threads1, wall);
     std::printf("meter poll alone: %.1f us per 100 ms step = %.3f %% of one core\n", poll * 1e6, 100.0 * pollShare);
     std::printf("timer schedule alone: %.3f %% of one core\n", 100.0 * schedule);
