@@ -61,7 +61,9 @@ set(UNIT_ZMQ_RELIANCES
   "a connection ended on a protocol error leaves its freed session in the socket's endpoint list and is never connected again (MqSubSocket.h)"
   "the socket monitor's events as the drop watch reads them: sent blocking, with the connection's or listener's descriptor as their value (MqDropWatch.h)"
   "ZMQ_XPUB_VERBOSER hands every subscription and unsubscription to the publisher (MqPublishers.h)"
-  "a listener's packet filter, set on the descriptor of its LISTENING event, holds new connections back beneath libzmq (MqWatchLoop.cpp)"
+  "a publisher's handshake, on a socket that names a ZAP domain, waits for the answer of the handler bound on inproc://zeromq.zap.01, which libzmq asks only after the connection's ACCEPTED event (MqHandshakeGate.h)"
+  "a question names the peer's address as the engine found it: a TCP peer's numeric IP address, an IPC peer's host (getnameinfo's \"localhost\") with :uid:gid:pid (MqAdmission.h)"
+  "the listeners accept through the C library's accept and accept4, resolved by the dynamic linker (so the program's own are found first), and take EAGAIN from them as no connection waiting; the IPC listener aborts on EMFILE (MqAcceptGuard.h)"
   "a close without a linger, or a queue limit changed on a connected socket, crashes it (MqSock.h)")
 set(UNIT_CZMQ_TESTED 4.2.1)
 set(UNIT_CZMQ_BELOW 4.3)

@@ -61,11 +61,14 @@ endfunction()
 set(unit_test_env "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
 # unit_run_command(<out> <target> <veth> <sandbox>): the command that runs
-# target's program, inside the network sandbox's veth pair (veth true) or its
+# target's program, inside the network sandbox's veth pair (veth true), its
+# card-host mode (veth CARD_HOST: the analysis card a host of its own) or its
 # loopback (sandbox true), or as it is.
 function(unit_run_command out target veth sandbox)
   set(cmd $<TARGET_FILE:${target}>)
-  if(veth)
+  if(veth STREQUAL "CARD_HOST")
+    set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run --card-host ${cmd})
+  elseif(veth)
     set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run --veth ${cmd})
   elseif(sandbox)
     set(cmd ${CMAKE_SOURCE_DIR}/testsupport/sandbox-run ${cmd})
@@ -166,7 +169,7 @@ function(unit_check_timeout name seconds)
   endif()
 endfunction()
 
-# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH] [LABELS <l...>]
+# unit_add_test(<name> SOURCES <files...> LIBS <targets...> [SANDBOX | VETH | CARD_HOST] [LABELS <l...>]
 #               [TIMEOUT <s>] [SHARDS <n>] [ENVIRONMENT_MODIFICATION <op...>]
 #               [MAIN <library>] [BUNDLE <program>])
 #
@@ -174,7 +177,9 @@ endfunction()
 # failure names it. SANDBOX runs the program inside a private network
 # namespace that holds the unit's board addresses (testsupport/sandbox-run);
 # VETH in the sandbox's veth mode (WebRTC gathers no candidates on a loopback
-# interface); exit status 77 means "skipped" everywhere. SHARDS splits a long
+# interface); CARD_HOST in its card-host mode (the analysis card's programs
+# a host of their own, where a test's outcome depends on who a peer is);
+# exit status 77 means "skipped" everywhere. SHARDS splits a long
 # program's tests into <n> entries <name>_<i>of<n> (GoogleTest's own
 # sharding), which CTest runs side by side like any short test.
 # ENVIRONMENT_MODIFICATION is CTest's property of that name (e.g. the
@@ -191,8 +196,11 @@ endfunction()
 # of a test's cases (another environment) take its program and arguments
 # from unit_test_command.
 function(unit_add_test name)
-  cmake_parse_arguments(T "SANDBOX;VETH" "TIMEOUT;SHARDS;MAIN;BUNDLE" "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION"
-                        ${ARGN})
+  cmake_parse_arguments(T "SANDBOX;VETH;CARD_HOST" "TIMEOUT;SHARDS;MAIN;BUNDLE"
+                        "SOURCES;LIBS;LABELS;ENVIRONMENT_MODIFICATION" ${ARGN})
+  if(T_CARD_HOST)
+    set(T_VETH CARD_HOST)
+  endif()
   set(program ${name})
   set(args "")
   if(T_BUNDLE)
@@ -248,6 +256,23 @@ function(unit_test_command out test veth sandbox)
   get_property(args GLOBAL PROPERTY unit_test_args_${test})
   unit_run_command(cmd ${program} "${veth}" "${sandbox}")
   set(${out} ${cmd} ${args} PARENT_SCOPE)
+endfunction()
+
+# unit_test_programs(<target> <program...>)
+#
+# A test program that starts the unit's programs by their rows of
+# testsupport/UnitProgram.h: builds the programs before it and hands it
+# their files as UNIT_PROGRAM_FILES, a list of quoted paths
+# (`const std::vector<std::string> files = {UNIT_PROGRAM_FILES};`) in which
+# a row finds its program by name.
+function(unit_test_programs target)
+  set(files "")
+  foreach(program IN LISTS ARGN)
+    list(APPEND files "\"$<TARGET_FILE:${program}>\"")
+  endforeach()
+  list(JOIN files "," list)
+  target_compile_definitions(${target} PRIVATE "UNIT_PROGRAM_FILES=${list}")
+  add_dependencies(${target} ${ARGN})
 endfunction()
 
 # unit_release_tests(<test...>)

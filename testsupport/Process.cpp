@@ -6,8 +6,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -100,8 +102,8 @@ void CloseFd(int& fd)
 
 // Between fork and exec: async-signal-safe calls only (the test process has
 // threads of its own).
-[[noreturn]] void RunChild(pid_t parent, int in, int out, int err, int report, const char* workDir,
-                           const char* program, char* const* argv, char* const* envp)
+[[noreturn]] void RunChild(pid_t parent, int in, int out, int err, int report, int netns, const rlimit* files,
+                           const char* workDir, const char* program, char* const* argv, char* const* envp)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent)
@@ -114,6 +116,8 @@ void CloseFd(int& fd)
     for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &dfl, nullptr);
     const bool ready = dup2(in, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0 &&
+                       (netns < 0 || setns(netns, CLONE_NEWNET) == 0) &&
+                       (files == nullptr || setrlimit(RLIMIT_NOFILE, files) == 0) &&
                        (workDir == nullptr || chdir(workDir) == 0);
     if (ready) {
 #ifdef SYS_close_range
@@ -196,14 +200,26 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
         CloseFd(childIn);
         return false;
     }
+    int netns = -1;
+    if (!options.netns.empty() && (netns = open(options.netns.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
+        mStartError = "cannot open the network namespace " + options.netns + ": " + strerror(errno);
+        CloseFd(childIn);
+        CloseFd(report[0]);
+        CloseFd(report[1]);
+        return false;
+    }
 
+    rlimit files{static_cast<rlim_t>(options.openFiles), static_cast<rlim_t>(options.openFilesHard)};
+    if (files.rlim_max == 0)
+        files.rlim_max = files.rlim_cur;
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0)
-        RunChild(parent, childIn, mOutFd, mErrFd, report[1],
+        RunChild(parent, childIn, mOutFd, mErrFd, report[1], netns, options.openFiles > 0 ? &files : nullptr,
                  options.workDir.empty() ? nullptr : options.workDir.c_str(), program.c_str(),
                  argp.data(), envp.data());
     CloseFd(childIn);
+    CloseFd(netns);
     CloseFd(report[1]);
     if (pid < 0) {
         mStartError = std::string("fork: ") + strerror(errno);

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -33,9 +34,19 @@ int TryBind(const char* address)
 
 } // namespace
 
+std::string CardNetns()
+{
+    const char* mode = std::getenv("UNIT_SANDBOX");
+    const char* netns = std::getenv("UNIT_CARD_NETNS");
+    return mode != nullptr && std::string(mode) == "card-host" && netns != nullptr ? netns : "";
+}
+
 bool SandboxActive(std::string* reason)
 {
+    const bool cardHost = !CardNetns().empty();
     for (const char* address : {mqnames::kMainBoardAddress, mqnames::kOptionCardAddress}) {
+        if (cardHost && address == mqnames::kOptionCardAddress)
+            continue;
         int error = TryBind(address);
         if (error == 0)
             continue;

@@ -1,5 +1,7 @@
 #include "testsupport/StopInStart.h"
 
+#include "testsupport/SchedulingLag.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,14 +54,14 @@ bool CatchesSignal(pid_t pid, int signal)
 
 std::string StopInStart_t::Describe() const
 {
-    char text[160];
+    char text[224];
     if (!sent) {
         std::snprintf(text, sizeof text, "no signal sent: %s", status ? status->Describe().c_str() : "the moment never came");
         return text;
     }
-    std::snprintf(text, sizeof text, "signal %.2f s into its start%s, %s %.2f s later", sentAtS,
-                  putOff ? " (once it took the signal)" : "", status ? status->Describe().c_str() : "still running",
-                  tookS);
+    std::snprintf(text, sizeof text, "signal %.2f s into its start%s, %s %.2f s later (the test's threads %lld ms late)",
+                  sentAtS, putOff ? " (once it took the signal)" : "",
+                  status ? status->Describe().c_str() : "still running", tookS, static_cast<long long>(lag.count()));
     return text;
 }
 
@@ -77,9 +79,19 @@ StopInStart_t StopInStart(cProcess& program, Clock::time_point started, const St
         result.status = program.Status();
         return result;
     }
+    cSchedulingLag lag;
+    lag.Start();
     result.status = program.WaitExit(end);
     result.tookS = SecondsBetween(asked, Clock::now());
+    result.lag = lag.Stop();
     return result;
+}
+
+std::optional<double> StopBoundS(Millis lag)
+{
+    if (!AgainstReleasePrograms())
+        return std::nullopt;
+    return kSupervisorLimitS + std::chrono::duration<double>(lag).count();
 }
 
 std::optional<double> DeadlineLineAfter(const std::string& err, const std::string& program,

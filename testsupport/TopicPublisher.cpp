@@ -8,13 +8,14 @@
 
 namespace testsupport {
 
-cTopicPublisher::~cTopicPublisher()
+void cTopicPublisher::Close()
 {
     if (mpSock == nullptr)
         return;
     zsock_destroy(&mpSock);
     // The next test may bind the same fixed port at once.
     WaitTcpReleased(mEndpoints);
+    mEndpoints.clear();
 }
 
 bool cTopicPublisher::Bind(const std::vector<std::string>& endpoints)

@@ -158,8 +158,10 @@ FOLDERS = {
     # what sits outside the unit and what reaches its inputs. They drive the
     # programs from outside, through their messages and the simulated
     # boards, and never include a program's own code; their tests check what
-    # they send against the real readers of the front panels.
-    "tools/unit": {"tests_use": ["frontpanel/menu/shared", "frontpanel/dolby/codecview", "frontpanel/dolby/metaview"],
+    # they send against the real readers of the front panels; their process
+    # tests make the programs' simulated boards.
+    "tools/unit": {"tests_use": ["frontpanel/menu/shared", "frontpanel/dolby/codecview", "frontpanel/dolby/metaview"]
+                                 + BOARD_KIT,
                    "on": ["loudness/tools", "platform", "drivers/fpga", "frontpanel/dolby/producers",
                           "streaming/peer"]},
 }

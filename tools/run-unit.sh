@@ -11,7 +11,10 @@
 #
 # Each board has its own run root, DIR/main and DIR/card (DIR defaults to
 # /tmp/unit-run): its simulated board, its message folder and the logs of
-# its programs (logs/<program>.log), which stay after the run. DIR/screens
+# its programs (logs/<program>.log), which stay after the run. The front
+# panels' images are drawn into the main board's image folder
+# (DIR/main/home/tamsk/mainboard/app/bin/Images, fpimagegen) before the
+# panels start, in the folder above it as on the unit. DIR/screens
 # holds a picture of every display, renewed every 5 s, DIR/media what the
 # media server received (streams.txt). Commands for the application server
 # go to the pipe DIR/control (echo "volume 40" > DIR/control), those for the
@@ -48,13 +51,16 @@ self=$(readlink -f "$0")
 # The unit's programs, and the stand-ins and tools this script runs.
 programs=(Bootprom Rackd Loudd Touchdeck Barview Codecview Metaview Audiocast Cardd Cardloud Cardcast Regpoke)
 helpers=(simboard fake-logsink fake-hbmon unit-appserver unit-services unit-mediaserver unit-programme
-  unit-dolbydecoder loudness-feeder unit-statewatch unit-meterwatch)
+  unit-dolbydecoder loudness-feeder unit-statewatch unit-meterwatch fpimagegen)
 
 usage() { # exit status: 0 for --help (text on standard output), else 2
+  # The comment at the top of this file.
+  local text
+  text=$(awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$self")
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,42s/^# \{0,1\}//p' "$self"
+    echo "$text"
   else
-    sed -n '2,42s/^# \{0,1\}//p' "$self" >&2
+    echo "$text" >&2
   fi
   exit "${1:-2}"
 }
@@ -193,13 +199,15 @@ tail_pid=
 guard=()
 command -v setpriv >/dev/null && guard=(setpriv --pdeathsig TERM)
 
-start() { # board name hbkey [VAR=value...] -- command...
-  local board=$1 name=$2 key=$3
+start() { # board name hbkey [--in FOLDER] [VAR=value...] -- command...
+  local board=$1 name=$2 key=$3 folder=()
   shift 3
+  [ "$1" = --in ] && folder=(--chdir="$2") && shift 2
   local environment=()
   while [ "$1" != -- ]; do environment+=("$1"); shift; done
   shift
-  cmds+=("$(printf '%q ' env UNIT_ROOT="$root/$board" UNIT_SIM_BOARD="$board" "${environment[@]}" "${guard[@]}" "$@")")
+  cmds+=("$(printf '%q ' env "${folder[@]}" UNIT_ROOT="$root/$board" UNIT_SIM_BOARD="$board" "${environment[@]}" \
+    "${guard[@]}" "$@")")
   eval "exec ${cmds[-1]}" </dev/null >"$root/$board/logs/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
@@ -522,6 +530,20 @@ for b in main card; do
   [ "$b" = card ] && card_image=$image
 done
 
+# The front panels' images, drawn where the unit's installation puts them:
+# the main board's image folder (fpimagegen, resolved through its run root).
+# The panels load them from there, but for the notification button's icon,
+# which they load from ./Images: they run in the folder above it, their
+# working folder on the unit.
+panel_folder=$root/main/home/tamsk/mainboard/app/bin
+if ! UNIT_ROOT="$root/main" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  "${exe[fpimagegen]}" >"$root/main/logs/fpimagegen.log" 2>&1; then
+  say "fpimagegen could not draw the front panels' images; its log:"
+  sed 's/^/run:   | /' "$root/main/logs/fpimagegen.log"
+  exit 1
+fi
+say "front-panel images: $(find "$panel_folder/Images" -type f | wc -l) drawn in $panel_folder/Images"
+
 say "stand-ins for the services outside the unit:"
 say "  fake-logsink      the log sink, one per board"
 say "  fake-hbmon        the heartbeat monitor (system status \"Okay\"; the card beats over TCP)"
@@ -580,13 +602,14 @@ start main Rackd Rackd -- "${exe[Rackd]}" -s 0 -i eth0
 start main Loudd Loudd -- "${exe[Loudd]}" -m 0 -s 0 -i eth0
 position=0
 for d in "${displays[@]}"; do
+  in=(--in "$panel_folder")
   # shellcheck disable=SC2046
   case $d in
-    Touchdeck) start main "$d" Touchdeck $(panel_env "$d") -- "${exe[Touchdeck]}" Dual $(panel_args "$d" $position) ;;
-    Barview-left) start main "$d" "" $(panel_env "$d") -- "${exe[Barview]}" LeftMeterDisplay $(panel_args "$d" $position) ;;
-    Barview-right) start main "$d" "" $(panel_env "$d") -- "${exe[Barview]}" RightMeterDisplay $(panel_args "$d" $position) ;;
-    Codecview) start main "$d" "" $(panel_env "$d") -- "${exe[Codecview]}" Dual $(panel_args "$d" $position) ;;
-    Metaview) start main "$d" "" $(panel_env "$d") -- "${exe[Metaview]}" Dual $(panel_args "$d" $position) ;;
+    Touchdeck) start main "$d" Touchdeck "${in[@]}" $(panel_env "$d") -- "${exe[Touchdeck]}" Dual $(panel_args "$d" $position) ;;
+    Barview-left) start main "$d" "" "${in[@]}" $(panel_env "$d") -- "${exe[Barview]}" LeftMeterDisplay $(panel_args "$d" $position) ;;
+    Barview-right) start main "$d" "" "${in[@]}" $(panel_env "$d") -- "${exe[Barview]}" RightMeterDisplay $(panel_args "$d" $position) ;;
+    Codecview) start main "$d" "" "${in[@]}" $(panel_env "$d") -- "${exe[Codecview]}" Dual $(panel_args "$d" $position) ;;
+    Metaview) start main "$d" "" "${in[@]}" $(panel_env "$d") -- "${exe[Metaview]}" Dual $(panel_args "$d" $position) ;;
   esac
   position=$((position + 1))
 done

@@ -12,14 +12,25 @@
 // Each crowd holds only its own share of the publisher, so the unit's own
 // subscribers, other sources, are served whatever the crowd holds; the
 // time from Loudd's start to its first cluster is printed against the goal
-// of two seconds.
+// of two seconds, and held to it beside the machine's load (the longest a
+// thread of the test waited past its time meanwhile, SchedulingLag.h).
+//
+// Descriptors: Rackd started with 128 of them at most, and a crowd of 40
+// processes of 8 subscribed connections each on the same endpoint, more
+// than Rackd may hold. Connections past its descriptors less its own
+// reserve are closed as they are accepted (MqAcceptGuard.h): no crowd and
+// no limit ends Rackd (libzmq's IPC listener aborts the program when an
+// accept finds none left); it beats on and SIGTERM ends it in order. The
+// crowd runs at the lowest priority, on the cores Rackd leaves.
 
 #include "RackdProcessFixture.h"
 
 #include "testsupport/Process.h"
+#include "testsupport/SchedulingLag.h"
 #include "testsupport/TcpReceived.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -63,6 +74,14 @@ constexpr long kHandshakeBytes = 64 + 40;
 constexpr Millis kServedGoal{2000};
 constexpr Millis kServedBound{2000};
 constexpr Millis kServedBoundSanitized{5000};
+
+// The hard descriptor limit of the descriptor rows, and their crowd.
+constexpr int kDescriptors = 128;
+constexpr int kCrowdProcesses = 40;
+constexpr auto kCrowdFor = std::chrono::seconds(8);
+// The longest time without a beat, and the supervisor's limit on a stop.
+constexpr Millis kBeatGoal{2000};
+constexpr Millis kStopLimit{5000};
 
 class RackdCrowdProcessTest : public cRackdProcessTest, public ::testing::WithParamInterface<Endpoint_t>
 {
@@ -154,13 +173,62 @@ TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointI
                             [&] { return observer.Count(harness::TopicIs("HwmProbesConf")) > 0; }, kTimeout,
                             Millis(300)));
     ASSERT_NO_FATAL_FAILURE(StartCrowds());
+    cSchedulingLag lag;
+    lag.Start();
     const Millis served = StartLouddUntilServed();
-    std::printf("%s: Loudd served %lld ms after its start, the three crowds holding (goal %lld ms)\n",
-                GetParam().name, static_cast<long long>(served.count()), static_cast<long long>(kServedGoal.count()));
-    EXPECT_LT(served.count(), (testsupport::AgainstReleasePrograms() ? kServedBound : kServedBoundSanitized).count());
+    const Millis late = lag.Stop();
+    std::printf("%s: Loudd served %lld ms after its start, the three crowds holding (goal %lld ms, the test's threads "
+                "%lld ms late at most)\n",
+                GetParam().name, static_cast<long long>(served.count()), static_cast<long long>(kServedGoal.count()),
+                static_cast<long long>(late.count()));
+    EXPECT_LT(served.count(),
+              (late + (testsupport::AgainstReleasePrograms() ? kServedBound : kServedBoundSanitized)).count());
     for (auto& crowd : mCrowds)
         EXPECT_TRUE(crowd->Running()) << "the crowd ended before Loudd was served\n" << crowd->Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
+}
+
+TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat)
+{
+    // The sanitizers' Rackd under 40 processes on two cores measures the
+    // sanitizers: its stop (LeakSanitizer's heap walk included) outlived the
+    // deadline on loaded cores.
+    if (!testsupport::AgainstReleasePrograms())
+        GTEST_SKIP() << "run against the Release programs only";
+    Options options;
+    options.limitedLog = true;
+    options.openFiles = kDescriptors;
+    StartRackd(options);
+    if (HasFatalFailure())
+        return;
+    mCrowds.push_back(std::make_unique<cProcess>());
+    ASSERT_TRUE(mCrowds.back()->Start({PEER_CROWD_PROGRAM, "--connect", Endpoint(), "--kind", "subscribed",
+                                       "--processes", std::to_string(kCrowdProcesses), "--count", "8", "--seconds",
+                                       "300", "--nice", "19"}))
+        << mCrowds.back()->StartError();
+    const Clock::time_point start = Clock::now();
+    cSchedulingLag lag;
+    lag.Start();
+    EXPECT_FALSE(WaitUntil([&] { return !rackd.Running(); }, Millis(kCrowdFor), Millis(50))) << rackd.Describe();
+    const Millis gap = LongestBeatGap(start);
+    const Millis late = lag.Stop();
+    const std::string crowd = mCrowds.back()->Stdout();
+    const size_t last = crowd.rfind("peer-crowd: ");
+    ASSERT_TRUE(rackd.Running()) << rackd.Describe();
+    const Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(rackd.Signal(SIGTERM));
+    const auto status = rackd.WaitExit(Millis(20000));
+    const auto took = std::chrono::duration_cast<Millis>(Clock::now() - asked);
+    std::printf("%s: Rackd under %d descriptors and a crowd of %d processes (%s): the longest time without a beat "
+                "%lld ms (goal %lld ms, the test's threads %lld ms late at most), SIGTERM ended it in %lld ms\n",
+                GetParam().name, kDescriptors, kCrowdProcesses,
+                last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
+                static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
+                static_cast<long long>(late.count()), static_cast<long long>(took.count()));
+    EXPECT_LT(gap.count(), (kBeatGoal + late).count());
+    ASSERT_TRUE(status) << rackd.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << rackd.Describe();
+    EXPECT_LT(took.count(), kStopLimit.count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Endpoints, RackdCrowdProcessTest,

@@ -322,7 +322,8 @@ TEST_F(RackdHostilePeerTest, ACrowdFromOneProcessIsServedItsShareAndANewcomerSer
     // Once the crowd left: Rackd's own connections made again meanwhile.
     constexpr long kDescriptorSlack = 16;
     Options options;
-    options.launcher = {"prlimit", "--nofile=" + std::to_string(kSoftLimit) + ":4096", "--"};
+    options.openFiles = kSoftLimit;
+    options.openFilesHard = 4096;
     ASSERT_NO_FATAL_FAILURE(StartRackd(options));
     const long before = OpenDescriptors(rackd.Pid());
     std::vector<std::unique_ptr<cRawZmqSocket>> crowd;

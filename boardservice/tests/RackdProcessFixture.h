@@ -59,7 +59,8 @@ protected:
         // rate the start returns once Rackd beats.
         bool limitedLog = false;
         std::vector<std::string> env = {}; // added to Rackd's environment
-        std::vector<std::string> launcher = {}; // runs Rackd: argv before the program ("prlimit", ...)
+        long openFiles = 0;     // Rackd's descriptor limit, soft and hard (0: the test's)
+        long openFilesHard = 0;
         // Runs on its own thread beside the wait for Rackd's start-up, once
         // the board and Rackd are up; it ends on its own (bounded wait).
         std::function<void()> duringStartUp = {};
@@ -127,10 +128,11 @@ protected:
         peerOptions.optionCard = options.optionCard;
         ASSERT_TRUE(peers.Start(peerOptions)) << peers.Error();
         ASSERT_TRUE(observer.Start(harness::RackdEndpoints(options.boardAddress)));
-        std::vector<std::string> argv = options.launcher;
-        argv.push_back(RACKD_PROGRAM);
+        std::vector<std::string> argv{RACKD_PROGRAM};
         argv.insert(argv.end(), options.args.begin(), options.args.end());
         testsupport::cProcess::Options env;
+        env.openFiles = options.openFiles;
+        env.openFilesHard = options.openFilesHard;
         env.env = {"UNIT_SIM=1", "UNIT_SIM_BOARD",
                    options.limitedLog ? "UNIT_LOG_INTERVAL_MS" : "UNIT_LOG_INTERVAL_MS=0"};
         env.env.insert(env.env.end(), options.env.begin(), options.env.end());

@@ -12,9 +12,6 @@
 // keep their second, and every record its log sink receives is valid UTF-8
 // JSON. The figures are printed for the nightly report.
 
-#include "harness/CarddConformance.h"
-#include "harness/RackdConformance.h"
-
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
@@ -22,9 +19,9 @@
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
 
-#include "MqEndpoint.h"
 #include "MqNames.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
-#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -52,61 +47,16 @@ constexpr auto kRunFor = std::chrono::seconds(40);
 constexpr auto kWarmUp = std::chrono::seconds(8);
 constexpr Millis kTrafficTimeout(20000);
 
-struct ProgramSpec
-{
-    const char* name;
-    std::vector<std::string> argv;
-    std::vector<std::string> env; // UNIT_SIM_BOARD: the simulated board, made from its default profile
-    std::string hbKey;
-    bool hbTcp;            // the supervisor on the main board's TCP ports
-    // Taken in the test's run root (local endpoints lie below it).
-    std::function<std::vector<std::string>()> subscribed; // hostile publishers bind here
-    std::function<std::vector<std::string>()> published;  // hostile subscribers connect here
-};
+// The files of the unit's programs this test runs.
+const std::vector<std::string> kProgramFiles = {UNIT_PROGRAM_FILES};
 
-void PrintTo(const ProgramSpec& spec, std::ostream* os)
+// The back ends of the unit's table (testsupport/UnitProgram.h): hostile
+// publishers where each connects, but the heartbeat monitor's publisher
+// (the fake monitor publishes there), hostile subscribers where it binds.
+std::vector<UnitProgram> Programs()
 {
-    *os << spec.name;
-}
-
-std::string Ipc(const std::string& name) { return MqIpcEndpoint(name.c_str()); }
-std::string Tcp(const char* address, unsigned port) { return MqTcpEndpoint(address, port); }
-
-std::vector<std::string> EndpointsOf(const std::vector<harness::ObservedEndpoint>& observed)
-{
-    std::vector<std::string> out;
-    for (const harness::ObservedEndpoint& e : observed)
-        out.push_back(e.endpoint);
-    return out;
-}
-
-std::vector<ProgramSpec> Programs()
-{
-    using namespace mqnames;
-    const char* main = kMainBoardAddress;
-    const char* card = kOptionCardAddress;
-    using List = std::vector<std::string>;
-    return {
-        {"Loudd", {LOUDD_PROGRAM, "-m", "0"}, {}, "Loudd", false,
-         [] { return List{Ipc(kAppServer), Ipc(kHwmStates), Ipc(kProg1LoudnessDataPub)}; },
-         [] { return List{Ipc(kLc1LoudnessDataPub)}; }},
-        {"Cardloud", {CARDLOUD_PROGRAM, "-m", "1", "-c", "1"}, {}, "Cardloud1", true,
-         [=] {
-             return List{Tcp(main, kHwmStatesPort), Ipc("hwmProbeLuRawDataPub-1.ipc"), Tcp(main, kAppServerPort),
-                         Tcp(card, kAppServerPort)};
-         },
-         [] { return List{Ipc("ProbeLc1LoudnessDataPub-m1c1.ipc"), Ipc("ProbeLc1LoudnessStatePub-m1c1.ipc")}; }},
-        {"Rackd", {RACKD_PROGRAM}, {"UNIT_SIM=1", "UNIT_SIM_BOARD"}, "Rackd", false,
-         [=] {
-             return List{Ipc(kAppServer),        Tcp(main, kAppServerPort),
-                         Ipc(kGpiCmdHandlerPub), Ipc(kFpMeterPub),
-                         Tcp(kDolbyZoomAddress, kDolbyZoomPort), Tcp(card, kOptionCardStatesPort)};
-         },
-         [=] { return EndpointsOf(harness::RackdEndpoints(main)); }},
-        {"Cardd", {CARDD_PROGRAM, "-i", "unitcard0"}, {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"}, "Cardd", true,
-         [=] { return List{Tcp(main, kAppServerPort), Tcp(card, kAppServerPort), Tcp(main, kHwmStatesPort)}; },
-         [=] { return EndpointsOf(harness::CarddEndpoints(card, 1)); }},
-    };
+    return {UnitProgramNamed("Loudd"), UnitProgramNamed("Cardloud"), UnitProgramNamed("Rackd"),
+            UnitProgramNamed("Cardd")};
 }
 
 // A publisher that learns what its subscribers want and sends them the worst.
@@ -165,7 +115,7 @@ struct Figures
     size_t subscriptionsSeen = 0;
 };
 
-class HostileTrafficRun : public cRunRootTest, public ::testing::WithParamInterface<ProgramSpec>
+class HostileTrafficRun : public cRunRootTest, public ::testing::WithParamInterface<UnitProgram>
 {
 };
 
@@ -179,31 +129,35 @@ bool ValidUtf8Json(const std::string& raw)
 TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
 {
     UNIT_REQUIRE_SANDBOX();
-    const ProgramSpec& spec = GetParam();
+    const UnitProgram& spec = GetParam();
     cFakeLogSink sink;
     ASSERT_TRUE(sink.Start()) << sink.Error();
     cFakeHbMon monitor;
     cFakeHbMon::Options hb;
-    if (spec.hbTcp)
+    if (spec.MonitorOverTcp())
         hb.tcpAddress = mqnames::kMainBoardAddress;
     ASSERT_TRUE(monitor.Start(hb)) << monitor.Error();
     std::vector<std::unique_ptr<cHostilePublisher>> publishers;
-    for (const std::string& endpoint : spec.subscribed()) {
+    for (const Where& where : spec.connects) {
+        if (where == spec.MonitorPublisher())
+            continue;
         publishers.push_back(std::make_unique<cHostilePublisher>());
         // The previous program's peers may still be releasing a fixed port.
-        ASSERT_TRUE(WaitUntil([&] { return publishers.back()->Bind(endpoint); }, Millis(5000))) << endpoint;
+        ASSERT_TRUE(WaitUntil([&] { return publishers.back()->Bind(where.Endpoint()); }, Millis(5000)))
+            << where.Endpoint();
     }
     cProcess program;
     cProcess::Options options;
-    options.env = spec.env;
+    options.env = spec.Env();
     // The sanitizer's quarantine would hold freed memory for a long while:
     // a small one keeps resident memory a measure of what the program keeps.
     options.env.push_back(MeasuredAsanOptions());
-    ASSERT_TRUE(program.Start(spec.argv, options)) << program.StartError();
-    ASSERT_TRUE(monitor.WaitForBeat(spec.hbKey, kTrafficTimeout)) << program.Describe();
+    ASSERT_TRUE(program.Start(spec.Argv(kProgramFiles), options)) << program.StartError();
+    ASSERT_TRUE(monitor.WaitForBeat(spec.beat, kTrafficTimeout)) << program.Describe();
 
     std::vector<std::unique_ptr<cRawZmqSocket>> subscribers;
-    for (const std::string& endpoint : spec.published()) {
+    for (const Where& where : spec.binds) {
+        const std::string endpoint = where.Endpoint();
         subscribers.push_back(std::make_unique<cRawZmqSocket>(ZMQ_SUB));
         for (int i = 0; i < 40; ++i) {
             std::string topic(32 * 1024, 'S');
@@ -233,7 +187,7 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
 
     std::vector<Clock::time_point> beats;
     for (const HbMessage& m : monitor.Messages())
-        if (m.IsBeat() && m.hbKey == spec.hbKey && m.received >= start && m.received <= end)
+        if (m.IsBeat() && m.hbKey == spec.beat && m.received >= start && m.received <= end)
             beats.push_back(m.received);
     f.beats = beats.size();
     for (size_t i = 1; i < beats.size(); ++i)
@@ -261,6 +215,6 @@ TEST_P(HostileTrafficRun, ProgramServesOnWithFlatMemoryBeatsAndValidLogRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostileTrafficRun, ::testing::ValuesIn(Programs()),
-                         [](const ::testing::TestParamInfo<ProgramSpec>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<UnitProgram>& row) { return std::string(row.param.name); });
 
 } // namespace

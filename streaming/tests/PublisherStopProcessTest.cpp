@@ -9,8 +9,9 @@
 // the row waits for the signal's bit in /proc's SigCgt), at their first
 // line, at a line of their start, and a time into it. Each must end in
 // order with its stop status (exit 0, never the signal's default action)
-// within the supervisor's limit; the time it takes is printed against the
-// goal of one second.
+// within the supervisor's limit (the Release programs' time; the sanitizer
+// build's is held by its status, StopInStart.h); the time it takes is
+// printed against the goal of one second.
 //
 // While a step of their stop hangs: their simulated audio capture does not
 // let go when it is stopped. The program must still end within the
@@ -160,7 +161,9 @@ TEST_P(PublisherStopInStartTest, ItEndsInOrderWithItsStopStatus)
     ASSERT_TRUE(stop.sent) << stop.Describe() << "\n" << mProgram.Describe();
     ASSERT_TRUE(stop.status) << stop.Describe() << "\n" << mProgram.Describe();
     EXPECT_TRUE(stop.status->CleanExit()) << stop.Describe() << "\n" << mProgram.Describe();
-    EXPECT_LT(stop.tookS, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    if (const std::optional<double> bound = StopBoundS(stop.lag)) {
+        EXPECT_LT(stop.tookS, *bound) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Publishers, PublisherStopInStartTest, ::testing::ValuesIn(kMoments),

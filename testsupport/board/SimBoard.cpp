@@ -26,6 +26,20 @@ bool cSimBoard::Create(const std::string& path, const std::string& profileText, 
     return mpImage != nullptr;
 }
 
+bool cSimBoard::CreateDefault(const std::string& board, std::string* error)
+{
+    cSimProfile profile;
+    if (!cSimProfile::Default(board, &profile)) {
+        *error = "no default profile for board " + board;
+        return false;
+    }
+    std::unique_ptr<cBoardImage> image = cBoardImage::Create(cBoardImage::DefaultPath(board), profile, false, error);
+    if (image == nullptr)
+        return false;
+    image->SetAccessLog(false);
+    return true;
+}
+
 bool cSimBoard::Attach(const std::string& path, std::string* error)
 {
     mpImage = cBoardImage::Attach(path, error);

@@ -9,6 +9,13 @@ bool cFakePeer::Start(const std::vector<std::string>& endpoints)
     return mbStarted;
 }
 
+void cFakePeer::Stop()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mPub.Close();
+    mbStarted = false;
+}
+
 bool cFakePeer::Publish(const std::string& topic, const std::vector<std::string>& frames)
 {
     std::lock_guard<std::mutex> lock(mMutex);

@@ -1,28 +1,43 @@
 // peer-crowd: a local process that crowds a publisher of the unit with
 // connections, as a peer could: it holds up to --count of them at once,
 // and tries again --retry-ms after a try failed or a connection ended (as
-// libzmq connects again), or, with --churn, ends its oldest once it holds
-// them all and makes another, without pause; until --seconds passed or it
-// is stopped (SIGTERM, SIGINT). Each connection is, by --kind:
+// libzmq connects again; --retry-ms 0: at once), and with --churn ends its
+// oldest once it holds them all and makes another, without pause; until
+// --seconds passed or it is stopped (SIGTERM, SIGINT). Each connection is, by --kind:
 //   silent      a connection that never speaks (no handshake)
 //   idle        a ZeroMQ subscriber that completes its handshake and
 //               subscribes nothing
 //   subscribed  a ZeroMQ subscriber of --topics distinct topics of
 //               --topic-bytes characters each (within a connection's
 //               budget by default), or of everything with --topics 0
-// It reads nothing the publisher sends. Every second, and at its end, it
-// prints one line: "peer-crowd: made N, ended E, refused R, held H" (made:
-// connections that got through their handshake, or that connected for a
-// silent one; ended: those the publisher ended later; refused: those it
-// ended in their handshake).
+// It reads nothing the publisher sends. With --processes P, P processes do
+// all this at once, each a source of its own holding --count connections;
+// with --churning N as well, only the first N of them churn, the others
+// hold theirs. With --nice N, it runs at that scheduling priority (19: on
+// the cores the program under test leaves, so that a test sees what the
+// program's own handling of the crowd costs it, not the crowd's share of
+// the cores).
+// Every second, and at its end, it prints one line, the sums over its
+// processes: "peer-crowd: made N, ended E, refused R, held H, handshake
+// mean M ms, longest L ms" (made: connections that got through their
+// handshake, or that connected for a silent one; ended: those the publisher
+// ended later; refused: those it ended in their handshake; the handshakes'
+// times are those of the connections made, from the connect to the end of
+// the handshake).
 
 #include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/ZmtpWire.h"
 
 #include <csignal>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +46,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -54,7 +70,22 @@ struct Args
     int topics = 8;
     int topicBytes = 100;
     int retryMs = 100;
+    int processes = 1;
+    int churning = -1; // processes that churn with --churn (-1: all)
+    int nice = 0;
     bool churn = false;
+};
+
+// One process's figures, in memory shared with the first process, which
+// prints their sums.
+struct Tally
+{
+    std::atomic<long> made{0};
+    std::atomic<long> ended{0};
+    std::atomic<long> refused{0};
+    std::atomic<long> held{0};
+    std::atomic<long> madeUs{0};    // the made ones' handshakes together
+    std::atomic<long> longestUs{0};
 };
 
 bool Parse(int argc, char** argv, Args* a)
@@ -82,11 +113,17 @@ bool Parse(int argc, char** argv, Args* a)
             a->topicBytes = std::atoi(v.c_str());
         else if (o == "--retry-ms")
             a->retryMs = std::atoi(v.c_str());
+        else if (o == "--processes")
+            a->processes = std::atoi(v.c_str());
+        else if (o == "--churning")
+            a->churning = std::atoi(v.c_str());
+        else if (o == "--nice")
+            a->nice = std::atoi(v.c_str());
         else
             return false;
     }
     return !a->connect.empty() && (a->kind == "silent" || a->kind == "idle" || a->kind == "subscribed") &&
-           a->count > 0;
+           a->count > 0 && a->processes > 0;
 }
 
 // One connection of the crowd.
@@ -155,35 +192,11 @@ std::unique_ptr<cMember> NewMember(const Args& a)
     return std::make_unique<cSubscriber>();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Holds a's connections until `end` or a stop, counting into *t.
+void Crowd(const Args& a, Clock::time_point end, Tally* t)
 {
-    Args a;
-    if (!Parse(argc, argv, &a)) {
-        std::fprintf(stderr, "usage: peer-crowd --connect ENDPOINT [--kind silent|idle|subscribed] [--count N]\n"
-                             "         [--seconds S] [--topics N] [--topic-bytes B] [--retry-ms MS] [--churn]\n");
-        return 2;
-    }
-    std::signal(SIGTERM, OnStop);
-    std::signal(SIGINT, OnStop);
-    std::signal(SIGPIPE, SIG_IGN);
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        (void)setrlimit(RLIMIT_NOFILE, &files);
-    }
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(a.seconds);
     std::deque<std::unique_ptr<cMember>> held;
-    long made = 0;
-    long ended = 0;
-    long refused = 0;
     int serial = 0;
-    const auto report = [&] {
-        std::printf("peer-crowd: made %ld, ended %ld, refused %ld, held %zu\n", made, ended, refused, held.size());
-        std::fflush(stdout);
-    };
-    Clock::time_point nextReport = Clock::now() + std::chrono::seconds(1);
     // When each place not held may be tried again.
     std::multiset<Clock::time_point> free;
     for (int i = 0; i < a.count; ++i)
@@ -191,13 +204,9 @@ int main(int argc, char** argv)
     const auto retry = std::chrono::milliseconds(a.retryMs);
     while (gStop == 0 && Clock::now() < end) {
         const Clock::time_point now = Clock::now();
-        if (now >= nextReport) {
-            report();
-            nextReport += std::chrono::seconds(1);
-        }
         for (auto it = held.begin(); it != held.end();) {
             const bool gone = (*it)->Ended();
-            ended += gone ? 1 : 0;
+            t->ended += gone ? 1 : 0;
             if (gone)
                 free.insert(now + retry);
             it = gone ? held.erase(it) : std::next(it);
@@ -206,20 +215,108 @@ int main(int argc, char** argv)
             held.pop_front();
             free.insert(now);
         }
+        t->held = static_cast<long>(held.size());
         if (free.empty() || *free.begin() > now) {
-            usleep(1000);
+            // A crowd of many processes that each woke every millisecond
+            // would take the cores the program needs: a holding one looks
+            // at its connections every 10 ms.
+            usleep(free.empty() ? 10000 : 1000);
             continue;
         }
         free.erase(free.begin());
         std::unique_ptr<cMember> member = NewMember(a);
         if (member->Open(a, serial++)) {
-            ++made;
+            const long us = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - now).count());
+            t->madeUs += us;
+            t->longestUs = std::max<long>(t->longestUs, us);
+            ++t->made;
             held.push_back(std::move(member));
         } else {
-            ++refused;
-            free.insert(now + (a.churn ? Clock::duration::zero() : Clock::duration(retry)));
+            ++t->refused;
+            free.insert(now + retry);
         }
     }
-    report();
+    t->held = 0;
+}
+
+void Report(const Tally* tallies, int count)
+{
+    long made = 0, ended = 0, refused = 0, held = 0, madeUs = 0, longestUs = 0;
+    for (int i = 0; i < count; ++i) {
+        made += tallies[i].made;
+        ended += tallies[i].ended;
+        refused += tallies[i].refused;
+        held += tallies[i].held;
+        madeUs += tallies[i].madeUs;
+        longestUs = std::max<long>(longestUs, tallies[i].longestUs);
+    }
+    std::printf("peer-crowd: made %ld, ended %ld, refused %ld, held %ld, handshake mean %.1f ms, longest %.1f ms\n",
+                made, ended, refused, held, made > 0 ? madeUs / 1000.0 / made : 0.0, longestUs / 1000.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Args a;
+    if (!Parse(argc, argv, &a)) {
+        std::fprintf(stderr, "usage: peer-crowd --connect ENDPOINT [--kind silent|idle|subscribed] [--count N]\n"
+                             "         [--seconds S] [--topics N] [--topic-bytes B] [--retry-ms MS] [--churn]\n"
+                             "         [--processes P [--churning N]] [--nice N]\n");
+        return 2;
+    }
+    std::signal(SIGTERM, OnStop);
+    std::signal(SIGINT, OnStop);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (a.nice != 0 && setpriority(PRIO_PROCESS, 0, a.nice) != 0)
+        std::perror("peer-crowd: setpriority");
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        (void)setrlimit(RLIMIT_NOFILE, &files);
+    }
+    const size_t size = sizeof(Tally) * static_cast<size_t>(a.processes);
+    void* shared = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        std::perror("peer-crowd: mmap");
+        return 1;
+    }
+    Tally* tallies = new (shared) Tally[a.processes];
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(a.seconds);
+    std::vector<pid_t> children;
+    for (int i = 1; i < a.processes; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            // The crowd ends with its first process, however that ends.
+            (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
+            Args own = a;
+            own.churn = a.churn && (a.churning < 0 || i < a.churning);
+            Crowd(own, end, &tallies[i]);
+            _exit(0);
+        }
+        if (child > 0)
+            children.push_back(child);
+    }
+    std::atomic<bool> done{false};
+    std::thread reporter([&] {
+        for (Clock::time_point next = Clock::now() + std::chrono::seconds(1); !done; next += std::chrono::seconds(1)) {
+            while (!done && Clock::now() < next)
+                usleep(10000);
+            if (!done)
+                Report(tallies, a.processes);
+        }
+    });
+    Args own = a;
+    own.churn = a.churn && a.churning != 0;
+    Crowd(own, end, &tallies[0]);
+    for (const pid_t child : children) {
+        (void)kill(child, SIGTERM);
+        (void)waitpid(child, nullptr, 0);
+    }
+    done = true;
+    reporter.join();
+    Report(tallies, a.processes);
     return 0;
 }

@@ -10,6 +10,7 @@ constexpr const char* kHandlerEndpoint = "inproc://zeromq.zap.01";
 // domain, the address, the identity and the mechanism (and credentials for
 // mechanisms the unit does not use). The answer names the request.
 constexpr size_t kRequestFrame = 3;
+constexpr size_t kAddressFrame = 5;
 
 // All the frames of the next message, without waiting; empty when none.
 std::vector<std::string> NextMessage(void* handle)
@@ -68,8 +69,8 @@ void cMqHandshakeGate::Take()
         return;
     void* handle = zsock_resolve(mpSock);
     for (std::vector<std::string> frames; !(frames = NextMessage(handle)).empty();) {
-        if (frames.size() > kRequestFrame)
-            mHeld.push_back(Question{frames[0], frames[kRequestFrame], kNoHorizon});
+        if (frames.size() > kAddressFrame)
+            mHeld.push_back(Question{frames[0], frames[kRequestFrame], frames[kAddressFrame], kNoHorizon});
     }
 }
 
@@ -90,11 +91,11 @@ void cMqHandshakeGate::SetHorizon(uint64_t started)
     }
 }
 
-void cMqHandshakeGate::Release(uint64_t judged)
+void cMqHandshakeGate::Release(const std::function<bool(const std::string& lane, uint64_t horizon)>& judged)
 {
     void* handle = mpSock != nullptr ? zsock_resolve(mpSock) : nullptr;
     for (auto it = mHeld.begin(); it != mHeld.end();) {
-        if (it->horizon == kNoHorizon || it->horizon > judged) {
+        if (it->horizon == kNoHorizon || !judged(it->lane, it->horizon)) {
             ++it;
             continue;
         }

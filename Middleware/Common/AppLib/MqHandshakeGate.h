@@ -14,13 +14,16 @@
 // Once every connection up to the horizon is judged, the question is about
 // one already served or already cut: the answer lets it on, and a cut one
 // ends in its handshake without filing a subscription. Connections that
-// start later, however many, hold no earlier question back.
+// start later, however many, hold no earlier question back, and the caller
+// may let those of another peer address (a question's lane) hold none back
+// either (MqAdmission.h).
 //
 // Without this handler (another holds the address, or no watch runs)
 // libzmq finishes handshakes unasked, and a refused connection may file
 // what it sent before its cut.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,13 +47,16 @@ public:
     // True while questions taken wait for an answer; Unsettled while one of
     // them has no horizon yet.
     bool Holding() const { return !mHeld.empty(); }
+    size_t Held() const { return mHeld.size(); }
     bool Unsettled() const;
     // Every monitor was read to its end, `started` connections having
     // started so far: the questions taken before have their horizon.
     void SetHorizon(uint64_t started);
-    // Answers the questions whose horizon is at most `judged` (every
-    // connection up to that count was judged): their handshakes go on.
-    void Release(uint64_t judged);
+    // Answers the questions for which judged(lane, horizon) says every
+    // connection of the question's lane up to its horizon was judged: their
+    // handshakes go on. The lane is the peer's address as libzmq names it
+    // in the question.
+    void Release(const std::function<bool(const std::string& lane, uint64_t horizon)>& judged);
 
 private:
     static constexpr uint64_t kNoHorizon = UINT64_MAX;
@@ -58,6 +64,7 @@ private:
     {
         std::string route;   // the asking session, as the handler's socket names it
         std::string request; // its request's number
+        std::string lane;    // the peer's address
         uint64_t horizon;
     };
     zsock_t* mpSock = nullptr;

@@ -299,9 +299,10 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     return victim == fd ? eVerdict::kDropped : eVerdict::kKept;
 }
 
-void cMqPeerLedger::Settle()
+void cMqPeerLedger::Settle(Clock::time_point now)
 {
     std::lock_guard<std::mutex> lock(mLock);
+    mSettled = std::max(mSettled, now);
     if (!mbCounted)
         return;
     mbCounted = false;
@@ -316,17 +317,45 @@ void cMqPeerLedger::Settle()
     }
 }
 
+void cMqPeerLedger::Refill(Source* s, Clock::time_point now)
+{
+    // A bucket given back more than its burst (EndingAll) keeps it until spent.
+    const double refill = std::chrono::duration<double>(now - s->refilled).count() * mShares.sourcePerSecond;
+    if (s->tokens < mShares.sourceBurst)
+        s->tokens = std::min<double>(mShares.sourceBurst, s->tokens + std::max(0.0, refill));
+    s->refilled = std::max(s->refilled, now);
+}
+
 const char* cMqPeerLedger::Refusal(Source* s, Clock::time_point now)
 {
-    const double refill = std::chrono::duration<double>(now - s->refilled).count() * mShares.sourcePerSecond;
-    s->tokens = std::min<double>(mShares.sourceBurst, s->tokens + std::max(0.0, refill));
-    s->refilled = now;
+    Refill(s, now);
     if (now < s->refusedUntil)
         return "its source had a connection dropped for its subscriptions a moment ago";
     if (s->tokens < 1)
         return "its source makes new connections faster than a publisher takes them";
-    s->tokens -= 1;
     return nullptr;
+}
+
+bool cMqPeerLedger::NotYetSeen(int fd, const Account& a, Clock::duration after) const
+{
+    if (!a.served || a.dropped || a.bytes != 0 || a.unseen != 0)
+        return false;
+    int waiting = 0;
+    return mSettled - a.since < after || ioctl(fd, FIONREAD, &waiting) != 0 || waiting != 0;
+}
+
+size_t cMqPeerLedger::UnseenServed(int except) const
+{
+    size_t unseen = 0;
+    for (const auto& entry : mAccounts)
+        unseen += entry.first != except && NotYetSeen(entry.first, entry.second, kMqSeenAfter) ? 1 : 0;
+    return unseen;
+}
+
+bool cMqPeerLedger::SubscribedNothing(int fd, const Account& a, Clock::time_point now) const
+{
+    return a.served && a.bytes == 0 && a.unseen == 0 && now - a.since >= mShares.grace &&
+           !NotYetSeen(fd, a, mShares.grace);
 }
 
 int cMqPeerLedger::Unproven(const std::string* ownSource, Clock::time_point now) const
@@ -335,13 +364,11 @@ int cMqPeerLedger::Unproven(const std::string* ownSource, Clock::time_point now)
     Clock::time_point oldest{};
     for (const auto& entry : mAccounts) {
         const Account& a = entry.second;
-        if (!a.served || a.bytes != 0 || a.unseen != 0 || now - a.since < mShares.grace ||
-            (ownSource != nullptr && a.source != *ownSource))
+        if ((ownSource != nullptr && a.source != *ownSource) || (victim != -1 && a.since >= oldest) ||
+            !SubscribedNothing(entry.first, a, now))
             continue;
-        if (victim == -1 || a.since < oldest) {
-            victim = entry.first;
-            oldest = a.since;
-        }
+        victim = entry.first;
+        oldest = a.since;
     }
     return victim;
 }
@@ -419,6 +446,11 @@ cMqPeerLedger::Admission cMqPeerLedger::Accepted(int fd, ino_t inode, const std:
         ForgetIdleSources(now);
         return result;
     }
+    if (UnseenServed(victim) >= mShares.unseenPeers) {
+        result.verdict = eVerdict::kWaiting;
+        return result;
+    }
+    s.tokens -= 1;
     if (victim != -1) {
         Evict(victim, room);
         result.evicted.push_back(victim);
@@ -449,6 +481,19 @@ void cMqPeerLedger::ForgetIdleSources(Clock::time_point now)
                                   [&](const auto& a) { return a.second.source == it->first; })
                  ? mSources.erase(it)
                  : std::next(it);
+    }
+}
+
+void cMqPeerLedger::EndingAll(Clock::time_point now)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    for (auto& entry : mSources) {
+        Source& s = entry.second;
+        if (s.served == 0)
+            continue;
+        Refill(&s, now);
+        const double most = static_cast<double>(std::max<size_t>(mShares.sourceBurst, s.served));
+        s.tokens = std::min(most, s.tokens + static_cast<double>(s.served));
     }
 }
 

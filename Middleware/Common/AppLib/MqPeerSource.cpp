@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,45 @@ namespace {
 
 constexpr const char* kProcess = "process ";
 constexpr const char* kHost = "host ";
+
+// "process <pid>/<start>": the start time, in clock ticks since boot, is
+// the 22nd field of /proc/<pid>/stat, the 20th after the command's closing
+// parenthesis. kUnknownProcess when the process has gone.
+std::string ProcessSource(pid_t pid)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return cMqPeerSource::kUnknownProcess;
+    char stat[1024];
+    const ssize_t got = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    if (got <= 0)
+        return cMqPeerSource::kUnknownProcess;
+    stat[got] = '\0';
+    const char* field = std::strrchr(stat, ')');
+    for (int skipped = 0; field != nullptr && skipped < 20; ++skipped)
+        field = std::strchr(field + 1, ' ');
+    if (field == nullptr)
+        return cMqPeerSource::kUnknownProcess;
+    return kProcess + std::to_string(pid) + "/" + std::to_string(std::strtoull(field + 1, nullptr, 10));
+}
+
+// Whether a TCP peer at `peer` on a connection whose own end is `self` is
+// on this host: a loopback address, or this host's own. No other host can
+// send from them.
+bool LocalAddress(const sockaddr_storage& peer, const sockaddr_storage& self)
+{
+    if (peer.ss_family == AF_INET) {
+        const auto& p = reinterpret_cast<const sockaddr_in&>(peer).sin_addr;
+        const auto& s = reinterpret_cast<const sockaddr_in&>(self).sin_addr;
+        return (ntohl(p.s_addr) >> 24) == 127 || p.s_addr == s.s_addr;
+    }
+    const auto& p = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr;
+    const auto& s = reinterpret_cast<const sockaddr_in6&>(self).sin6_addr;
+    return IN6_IS_ADDR_LOOPBACK(&p) || IN6_ARE_ADDR_EQUAL(&p, &s);
+}
 
 // A descriptor closed when it goes out of scope.
 class cFd
@@ -169,7 +209,7 @@ cMqPeerSource::eTold cMqPeerSource::Tell(int fd, Clock::time_point now, std::str
     socklen_t peerSize = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 && peer.ss_family == AF_UNIX) {
         const bool known = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.pid > 0;
-        *source = known ? kProcess + std::to_string(credentials.pid) : std::string(kHost) + "?";
+        *source = known ? ProcessNamed(credentials.pid, now) : kUnknownProcess;
         return eTold::kTold;
     }
     Ends ends;
@@ -177,17 +217,15 @@ cMqPeerSource::eTold cMqPeerSource::Tell(int fd, Clock::time_point now, std::str
         *source = std::string(kHost) + "?";
         return eTold::kTold;
     }
-    const std::string address = AddressText(ends.peer);
     ino_t peerSocket = 0;
     if (!LocalPeerSocket(ends, &peerSocket)) {
-        *source = kHost + address;
+        *source = LocalAddress(ends.peer, ends.self) ? kUnknownProcess : kHost + AddressText(ends.peer);
         return eTold::kTold;
     }
-    return TellLocalTcp(peerSocket, address, now, source);
+    return TellLocalTcp(peerSocket, now, source);
 }
 
-cMqPeerSource::eTold cMqPeerSource::TellLocalTcp(ino_t peerSocket, const std::string& address, Clock::time_point now,
-                                                 std::string* source)
+cMqPeerSource::eTold cMqPeerSource::TellLocalTcp(ino_t peerSocket, Clock::time_point now, std::string* source)
 {
     auto owner = mOwners.find(peerSocket);
     if (owner == mOwners.end() && ScanRecent(now))
@@ -201,11 +239,11 @@ cMqPeerSource::eTold cMqPeerSource::TellLocalTcp(ino_t peerSocket, const std::st
         owner = mOwners.find(peerSocket);
     }
     if (owner == mOwners.end()) {
-        *source = kHost + address;
+        *source = kUnknownProcess;
         return eTold::kTold;
     }
     NoteRecent(owner->second);
-    *source = kProcess + std::to_string(owner->second);
+    *source = ProcessNamed(owner->second, now);
     return eTold::kTold;
 }
 
@@ -251,6 +289,23 @@ void cMqPeerSource::NoteRecent(pid_t owner)
     mRecent.insert(mRecent.begin(), owner);
 }
 
+const char* const cMqPeerSource::kUnknownProcess = "process ?";
+
+std::string cMqPeerSource::ProcessNamed(pid_t pid, Clock::time_point now)
+{
+    auto it = mStarts.find(pid);
+    if (it != mStarts.end() && now - it->second.read < kStartKeptFor)
+        return it->second.source;
+    if (mStarts.size() >= kStartsKept) {
+        for (auto old = mStarts.begin(); old != mStarts.end();)
+            old = now - old->second.read >= kStartKeptFor ? mStarts.erase(old) : std::next(old);
+    }
+    const std::string source = ProcessSource(pid);
+    if (source != kUnknownProcess && mStarts.size() < kStartsKept)
+        mStarts[pid] = Start{source, now};
+    return source;
+}
+
 bool cMqPeerSource::IsProcess(const std::string& source)
 {
     return source.compare(0, std::strlen(kProcess), kProcess) == 0;
@@ -277,6 +332,6 @@ void cMqPeerSource::Scan(Clock::time_point now)
         }
         closedir(proc);
     }
-    const Clock::duration gap = 5 * (Clock::now() - began);
-    mNextScan = now + std::clamp<Clock::duration>(gap, kScanGapLeast, kScanEvery);
+    mLastReading = Clock::now() - began;
+    mNextScan = now + std::max<Clock::duration>(5 * mLastReading, kScanGapLeast);
 }

@@ -1,5 +1,7 @@
 #include "MqProcess.h"
 
+#include "MqAcceptGuard.h"
+
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -25,6 +27,7 @@ MqProcessSettings MqPrepareProcess()
         if (getrlimit(RLIMIT_NOFILE, &files) == 0)
             settings.openFiles = AsLong(files.rlim_cur);
     }
+    settings.firstRefused = MqGuardAccepts(settings.openFiles);
     // A fixed mmap threshold also keeps glibc from raising the trim
     // threshold with it.
     settings.mmapThresholdSet = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMqMmapThreshold)) == 1;

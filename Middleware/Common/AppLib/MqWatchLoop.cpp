@@ -3,10 +3,9 @@
 #include "LogSite.h"
 #include "LogText.h"
 #include "MqDropWatch.h" // kMqRetryWait, kMqPeerCheckEvery
+#include "MqAdmission.h"
 #include "MqEpollSet.h"
-#include "MqHandshakeGate.h"
 #include "MqPeerLedger.h"
-#include "MqPeerSource.h"
 #include "MqSock.h"
 
 #include <czmq.h>
@@ -53,24 +52,6 @@ struct Watched
     std::set<int> weighed;                          // its open TCP connections
 };
 
-// A publisher's new connection waiting for its judgement.
-struct Unjudged
-{
-    zsock_t* sock;
-    int fd;
-    ino_t inode;
-    bool later = false; // its source is told at the next reading of the descriptor tables
-};
-
-// A publisher's connection refused and cut beneath libzmq whose end libzmq
-// has not reported yet.
-struct Refused
-{
-    zsock_t* sock;
-    int fd;
-    Clock::time_point at;
-};
-
 // The wake set's keys: the command pipe, the handshake gate, the set of
 // arrivals; the monitors' follow.
 constexpr uint64_t kPipeKey = 0;
@@ -84,10 +65,10 @@ constexpr int kReadyPerWait = 64;
 // waits for every connection that started before it to be judged, however
 // many more start meanwhile): reading an event costs a fraction of what
 // libzmq spent on the connection it reports, so the end comes. The bound
-// only keeps a pass finite. Its connections are judged (MqPeerSource.h,
-// MqPeerLedger.h) at most kJudgedPerPass a pass.
+// only keeps a pass finite.
 constexpr int kPublisherEventsPerPass = 1 << 16;
-constexpr int kJudgedPerPass = 256;
+// Events read between two looks at the command pipe.
+constexpr int kEventsBetweenCommandLooks = 1024;
 
 // One monitor event (libzmq's first layout: a frame of a 16-bit event and
 // a 32-bit value, then the address).
@@ -189,13 +170,9 @@ struct cMqWatchLoop::State
     bool arrived = false; // data arrived on some: the set's wake is spent
     std::set<int> recheck; // weighed again on the next pass
     Clock::time_point nextWeigh{};
-    cMqHandshakeGate gate;
-    cMqPeerSource sources;
-    std::map<uint64_t, Unjudged> unjudged;                 // by number among the connections started
-    std::map<uint64_t, Refused> refused;                   // refused, until their end is reported
-    std::map<std::pair<zsock_t*, int>, uint64_t> numbers; // of those, by socket and descriptor
-    uint64_t started = 0;                                  // publisher connections started so far
-    bool judgeMore = false;                                // a pass left judgeable ones
+    cMqAdmission admission;
+    zsock_t* commands = nullptr; // the command pipe
+    bool commandSeen = false;
 
     cMqHeapCeiling ceiling;
     std::atomic<uint64_t>& samples;  // the instance's count of samples taken
@@ -208,6 +185,9 @@ struct cMqWatchLoop::State
     Hooks hooks;
 
     void Open(zsock_t* pipe);
+    // Whether a command waits on the pipe (noted for the pass's end: the
+    // look takes the pipe's wake).
+    bool CommandWaiting();
     void ArmArrivals() { (void)wakes.Add(arrivals.Fd(), kArrivalsKey, EPOLLIN | EPOLLONESHOT); }
     bool Commands(zsock_t* pipe);
     bool Command(zsock_t* pipe);
@@ -217,10 +197,8 @@ struct cMqWatchLoop::State
     int Drain(Watched* w, Clock::time_point now);
     bool Handle(Watched* w, const Event& e, Clock::time_point now);
     bool Track(Watched* w, const Event& e, Clock::time_point now);
-    void Admit(Watched* w, uint64_t number, const Unjudged& u, const std::string& source, Clock::time_point now);
-    void Unqueue(zsock_t* sock, int fd);
-    void JudgeQueued(Clock::time_point now);
-    void ReleaseHandshakes(Clock::time_point now);
+    void Admit(Clock::time_point now);
+    void Weighable(Watched* w, int fd);
     Watched* Find(zsock_t* sock);
     void Report(Watched* w, const std::string& address);
     void Follow(Watched* w, uint16_t event, const std::string& address);
@@ -230,7 +208,7 @@ struct cMqWatchLoop::State
     void Weigh(Clock::time_point now);
     int WatchHeap(Clock::time_point now);
     size_t SampleMemory(Clock::time_point now);
-    size_t DropAll();
+    size_t DropAll(Clock::time_point now);
     bool ReturnDue(Clock::time_point now) const;
 };
 
@@ -367,11 +345,8 @@ bool cMqWatchLoop::State::Track(Watched* w, const Event& e, Clock::time_point no
     if ((e.event == ZMQ_EVENT_CONNECTED || e.event == ZMQ_EVENT_ACCEPTED) && MqSocketInode(fd, &inode)) {
         w->open[fd] = inode;
         w->shut.erase(fd);
-        if (w->ledger != nullptr && e.event == ZMQ_EVENT_ACCEPTED) {
-            Unqueue(w->sock, fd);
-            unjudged.emplace(++started, Unjudged{w->sock, fd, inode, false});
-            numbers[{w->sock, fd}] = started;
-        }
+        if (w->ledger != nullptr && e.event == ZMQ_EVENT_ACCEPTED)
+            admission.Started(w->sock, w->ledger.get(), fd, inode);
     }
     if (e.event != ZMQ_EVENT_DISCONNECTED)
         return false;
@@ -381,41 +356,18 @@ bool cMqWatchLoop::State::Track(Watched* w, const Event& e, Clock::time_point no
             w->ledger->Ended(fd, open->second);
         w->open.erase(open);
     }
-    Unqueue(w->sock, fd);
+    if (w->ledger != nullptr)
+        admission.Ended(w->sock, fd);
     w->weighed.erase(fd);
     recheck.erase(fd);
     lastEnd = now;
     return w->shut.erase(fd) != 0;
 }
 
-void cMqWatchLoop::State::Unqueue(zsock_t* sock, int fd)
+// A served connection of publisher w on fd: a TCP one is weighed when data
+// arrives on it (only TCP tells how much libzmq read).
+void cMqWatchLoop::State::Weighable(Watched* w, int fd)
 {
-    const auto number = numbers.find({sock, fd});
-    if (number == numbers.end())
-        return;
-    unjudged.erase(number->second);
-    refused.erase(number->second);
-    numbers.erase(number);
-}
-
-// Judges connection `number`. A refused one is cut beneath libzmq, which
-// may still be finishing its handshake: until its end is reported, no
-// question up to it is answered (a cut connection let on would be given
-// to its publisher, whose owner would then take its end).
-void cMqWatchLoop::State::Admit(Watched* w, uint64_t number, const Unjudged& u, const std::string& source,
-                                Clock::time_point now)
-{
-    const int fd = u.fd;
-    const cMqPeerLedger::Admission admission = w->ledger->Accepted(fd, u.inode, source, now);
-    for (int evicted : admission.evicted)
-        w->shut.insert(evicted);
-    if (admission.verdict == cMqPeerLedger::eVerdict::kDropped) {
-        w->shut.insert(fd);
-        refused.emplace(number, Refused{w->sock, fd, now});
-        numbers[{w->sock, fd}] = number;
-        return;
-    }
-    // Only TCP tells how much libzmq read.
     sockaddr_storage peer{};
     socklen_t size = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
@@ -425,39 +377,26 @@ void cMqWatchLoop::State::Admit(Watched* w, uint64_t number, const Unjudged& u, 
     }
 }
 
-// Judges the publishers' new connections in the order they started, up to
-// kJudgedPerPass: each whose source can be told now (a local TCP peer's may
-// wait for the next reading of the descriptor tables, MqPeerSource.h).
-void cMqWatchLoop::State::JudgeQueued(Clock::time_point now)
+// Judges the publishers' new connections (MqAdmission.h) and lets the
+// handshakes go whose connections were judged.
+void cMqWatchLoop::State::Admit(Clock::time_point now)
 {
-    int judged = 0;
-    judgeMore = false;
-    const bool scanDue = sources.LaterWait(now) <= 0;
-    for (auto it = unjudged.begin(); it != unjudged.end();) {
-        if (judged == kJudgedPerPass) {
-            judgeMore = true;
-            return;
-        }
-        Unjudged& u = it->second;
-        Watched* w = Find(u.sock);
-        std::string source;
-        if (w != nullptr && u.later && !scanDue) {
-            ++it;
-            continue;
-        }
-        if (w != nullptr && sources.Tell(u.fd, now, &source) == cMqPeerSource::eTold::kLater) {
-            u.later = true;
-            ++it;
-            continue;
-        }
-        const Unjudged taken = u;
-        const uint64_t number = it->first;
-        numbers.erase({taken.sock, taken.fd});
-        it = unjudged.erase(it);
-        ++judged;
-        if (w != nullptr)
-            Admit(w, number, taken, source, now);
+    std::vector<cMqAdmission::Outcome> outcomes;
+    admission.Judge(now, &outcomes);
+    for (const cMqAdmission::Outcome& o : outcomes) {
+        Watched* w = Find(o.sock);
+        if (w != nullptr && o.shut)
+            w->shut.insert(o.fd);
+        else if (w != nullptr)
+            Weighable(w, o.fd);
     }
+    // A question taken before every publisher's monitor was read to its end
+    // gets its horizon now.
+    if (admission.Holding() && std::none_of(watched.begin(), watched.end(), [](const Watched& w) {
+            return w.ledger != nullptr && w.pending;
+        }))
+        admission.MonitorsRead();
+    admission.Release(now);
 }
 
 Watched* cMqWatchLoop::State::Find(zsock_t* sock)
@@ -467,38 +406,6 @@ Watched* cMqWatchLoop::State::Find(zsock_t* sock)
             return &w;
     }
     return nullptr;
-}
-
-// Lets the handshakes held go on whose connections were judged, and those
-// refused among them ended (MqHandshakeGate.h): a question taken before
-// every publisher's monitor was read to its end gets its horizon now.
-// libzmq ends a refused connection's handshake within kMqHandshakeLimitMs
-// at the latest, so a refusal older than that holds nothing back.
-void cMqWatchLoop::State::ReleaseHandshakes(Clock::time_point now)
-{
-    for (auto it = refused.begin(); it != refused.end();) {
-        if (now - it->second.at < std::chrono::milliseconds(kMqHandshakeLimitMs)) {
-            ++it;
-            continue;
-        }
-        numbers.erase({it->second.sock, it->second.fd});
-        it = refused.erase(it);
-    }
-    if (!gate.Holding())
-        return;
-    const bool read = std::none_of(watched.begin(), watched.end(),
-                                   [](const Watched& w) { return w.ledger != nullptr && w.pending; });
-    if (read)
-        gate.SetHorizon(started);
-    uint64_t judged = started;
-    if (!unjudged.empty())
-        judged = std::min(judged, unjudged.begin()->first - 1);
-    if (!refused.empty())
-        judged = std::min(judged, refused.begin()->first - 1);
-    gate.Release(judged);
-    // The answers went out on the gate's socket, which may have taken the
-    // wake of questions that came meanwhile: they are taken now.
-    gate.Take();
 }
 
 // Handles one event; false when the monitor has stopped.
@@ -523,9 +430,25 @@ int cMqWatchLoop::State::Drain(Watched* w, Clock::time_point now)
     for (; read < most && NextEvent(w->monitor, &e); ++read) {
         if (!Handle(w, e, now))
             return -1;
+        // A crowd can keep a publisher's monitor full for as long as it
+        // lasts: a command (the watch's end, a new socket to watch) is not
+        // left waiting behind it.
+        if (read % kEventsBetweenCommandLooks == kEventsBetweenCommandLooks - 1 && CommandWaiting()) {
+            w->pending = true;
+            return read + 1;
+        }
     }
     w->pending = read == most;
     return read;
+}
+
+bool cMqWatchLoop::State::CommandWaiting()
+{
+    int events = 0;
+    size_t size = sizeof events;
+    commandSeen = commandSeen || zmq_getsockopt(zsock_resolve(commands), ZMQ_EVENTS, &events, &size) != 0 ||
+                  (events & ZMQ_POLLIN) != 0;
+    return commandSeen;
 }
 
 // Reads the monitors that woke the thread, or were left with events
@@ -540,6 +463,7 @@ void cMqWatchLoop::State::DrainMonitors(bool all, Clock::time_point now)
             continue;
         }
         wakes.Remove(zsock_fd(w.monitor));
+        admission.Forget(w.sock);
         zsock_destroy(&w.monitor);
         watched.erase(watched.begin() + static_cast<long>(i));
     }
@@ -581,10 +505,12 @@ void cMqWatchLoop::State::Weigh(Clock::time_point now)
 // which ends each as if the peer had left. A descriptor whose socket is no
 // longer the connection's (libzmq closed it and the number went to
 // something else) is left alone. The number shut down.
-size_t cMqWatchLoop::State::DropAll()
+size_t cMqWatchLoop::State::DropAll(Clock::time_point now)
 {
     size_t dropped = 0;
     for (Watched& w : watched) {
+        if (w.ledger != nullptr)
+            w.ledger->EndingAll(now);
         for (const auto& open : w.open) {
             ino_t inode = 0;
             if (MqSocketInode(open.first, &inode) && inode == open.second && shutdown(open.first, SHUT_RDWR) == 0) {
@@ -633,7 +559,7 @@ int cMqWatchLoop::State::WatchHeap(Clock::time_point now)
         samples.fetch_add(1);
         published.store(ceiling.Settled() ? ceiling.Ceiling() : 0);
         if (past) {
-            const size_t dropped = DropAll();
+            const size_t dropped = DropAll(now);
             lastEnd = now;
             unsigned held = 0;
             if (lines.Admit(now, &held))
@@ -653,11 +579,11 @@ int cMqWatchLoop::State::WatchHeap(Clock::time_point now)
 // wake set.
 void cMqWatchLoop::State::Open(zsock_t* pipe)
 {
+    commands = pipe;
     (void)wakes.Add(zsock_fd(pipe), kPipeKey, EPOLLIN);
-    if (gate.Open()) {
-        (void)wakes.Add(zsock_fd(gate.Socket()), kGateKey, EPOLLIN);
-        gate.Take();
-    } else
+    if (admission.Open())
+        (void)wakes.Add(zsock_fd(admission.GateSocket()), kGateKey, EPOLLIN);
+    else
         SITE_WARN("Another handshake handler serves this program: publishers finish handshakes before their "
                   "connections are judged");
     ArmArrivals();
@@ -704,12 +630,7 @@ int cMqWatchLoop::State::Wait(Clock::time_point now, int sampleWait) const
     int wait = Sooner(NextRetryWait(now), sampleWait);
     if (arrived || !recheck.empty())
         wait = Sooner(wait, MsUntil(nextWeigh, now));
-    if (judgeMore || gate.Unsettled())
-        return 0;
-    if (!refused.empty() && gate.Holding())
-        wait = Sooner(wait, MsUntil(refused.begin()->second.at + std::chrono::milliseconds(kMqHandshakeLimitMs), now));
-    if (!unjudged.empty())
-        wait = Sooner(wait, sources.LaterWait(now));
+    wait = Sooner(wait, admission.Wait(now));
     for (const Watched& w : watched) {
         if (w.pending)
             return 0;
@@ -745,13 +666,14 @@ void cMqWatchLoop::Run(zsock_t* pipe)
         sampleWait = s.WatchHeap(now);
         // Questions first: their connections' starts are on the monitors
         // already, and are read next.
-        if (gateReady || s.gate.Holding())
-            s.gate.Take();
-        s.DrainMonitors(s.gate.Holding(), now);
-        s.JudgeQueued(now);
-        s.ReleaseHandshakes(now);
-        if (pipeReady)
+        if (gateReady || s.admission.Holding())
+            s.admission.Take();
+        s.DrainMonitors(s.admission.Holding(), now);
+        s.Admit(now);
+        if (pipeReady || s.commandSeen) {
+            s.commandSeen = false;
             running = s.Commands(pipe);
+        }
     }
     for (Watched& w : s.watched)
         zsock_destroy(&w.monitor);

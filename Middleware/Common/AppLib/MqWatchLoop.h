@@ -16,10 +16,11 @@
 //   thread's end of each monitor queues without limit, and each pass reads
 //   up to kEventsPerPass of a monitor: a burst is read over a few passes,
 //   never left to fill a queue.
-// - A publisher's new connection is judged by its ledger (MqPeerLedger.h)
-//   by its source (MqPeerSource.h) as its monitor reports it, and its
-//   handshake is held (MqHandshakeGate.h) until then: a refused one never
-//   files a subscription.
+// - A publisher's new connection is judged by the admission
+//   (MqAdmission.h: its source, MqPeerSource.h, in its ledger,
+//   MqPeerLedger.h) as its monitor reports it, and its handshake is held
+//   (MqHandshakeGate.h) until then: a refused one never files a
+//   subscription.
 // - A publisher's TCP connections are weighed (cMqPeerLedger::CheckRead)
 //   only when data arrived on them: an edge-triggered set of their
 //   descriptors wakes the thread, at most kWeighedPerPass connections a

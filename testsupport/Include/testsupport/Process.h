@@ -38,6 +38,13 @@ public:
         std::vector<std::string> env;
         bool stdinPipe = false; // else stdin is /dev/null
         std::string workDir;    // empty: this process's working folder
+        // A network namespace (its file, /proc/<pid>/ns/net) the child
+        // enters before its program starts: the analysis card's host in the
+        // card-host sandbox (Sandbox.h). Empty: this process's.
+        std::string netns;
+        // The child's descriptor limit, soft and hard (0: this process's).
+        long openFiles = 0;
+        long openFilesHard = 0;
     };
 
     cProcess() = default;

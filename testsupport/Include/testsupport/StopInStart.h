@@ -27,6 +27,18 @@ constexpr double kSupervisorLimitS = kMqStopDeadlineSeconds + 1.0;
 // What a stop during the start aims at: within a second of the signal.
 constexpr double kStopInStartGoalS = 1.0;
 
+// The bound a stop's time, from the signal to the process's end, is held
+// to: the supervisor's limit plus `lag`, the longest a thread of the test
+// waited past its time meanwhile (SchedulingLag.h). None against the
+// sanitizer build: its leak check runs after the program's last exit
+// handler, where the stop's deadline no longer counts, and its slower code
+// stretches with the load (Cardcast's stop during its start: 0.5 s there on
+// a quiet machine, a fifth of it the leak check, 0.07 s in the Release
+// build; 3.1 to 5.4 s on two cores loaded by the suite). There the
+// program's own part is held by its status: a stop past its deadline ends
+// with kMqStopOverdueStatus, never 0.
+std::optional<double> StopBoundS(Millis lag);
+
 // True when the process catches `signal` with a handler of its own (the
 // signal's bit in SigCgt of /proc/<pid>/status); false once it has ended.
 bool CatchesSignal(pid_t pid, int signal);
@@ -37,7 +49,7 @@ struct StopMoment_t
         TakesSignal, // as soon as the program catches the signal
         FirstLine,   // at its first output, on either stream
         Line,        // once `line` appeared on either stream
-        Time,        // `time` after its start
+        Time,        // `time` after its start, once it takes the signal
     };
     const char* name; // the row's name: "TakesSigterm", "FirstLine", "At1000ms"
     At at;
@@ -51,6 +63,7 @@ struct StopInStart_t
     bool putOff = false;     // a Time moment waited for the program's handler
     double sentAtS = 0.0;    // from the start to the signal
     double tookS = 0.0;      // from the signal to the end (or the end of the wait)
+    Millis lag{0};           // of the test's threads meanwhile (SchedulingLag.h)
     std::optional<ExitStatus> status; // none when it still runs
     std::string Describe() const;
 };

@@ -14,7 +14,7 @@ class cTopicPublisher
 {
 public:
     cTopicPublisher() = default;
-    ~cTopicPublisher();
+    ~cTopicPublisher() { Close(); }
     cTopicPublisher(const cTopicPublisher&) = delete;
     cTopicPublisher& operator=(const cTopicPublisher&) = delete;
 
@@ -25,6 +25,9 @@ public:
     // The topic frame and the frames given (binary-safe).
     bool Publish(const std::string& topic, const std::vector<std::string>& frames);
     bool PublishJson(const std::string& topic, const std::string& json) { return Publish(topic, {json}); }
+
+    // Closes the socket and waits until its TCP ports may be bound again.
+    void Close();
 
 private:
     zsock_t* mpSock = nullptr;

@@ -1,13 +1,13 @@
 #pragma once
 // What a process test of the unit's long-running programs starts before
 // them: both simulated boards, the log sink and the heartbeat monitor (the
-// card's programs beat over TCP). The including test defines SIMBOARD_EXE.
+// card's programs beat over TCP).
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
-#include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SimBoard.h"
 
 #include "MqNames.h"
 
@@ -25,9 +25,8 @@ protected:
             return;
         UNIT_REQUIRE_SANDBOX();
         for (const char* board : {"main", "card"}) {
-            const std::string made =
-                testsupport::OutputOf({SIMBOARD_EXE, "--board", board, "create", "--no-access-log"});
-            ASSERT_NE(made.find(std::string("/run/shm/sim/") + board + ".board"), std::string::npos) << made;
+            std::string error;
+            ASSERT_TRUE(testsupport::cSimBoard::CreateDefault(board, &error)) << board << ": " << error;
         }
         ASSERT_TRUE(mSink.Start()) << mSink.Error();
         testsupport::cFakeHbMon::Options hb;

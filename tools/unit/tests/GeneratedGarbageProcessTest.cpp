@@ -1,13 +1,13 @@
 // Garbage from peers judged as a class: each long-running program of the
-// unit (the table below) runs with a publisher bound on every endpoint it
-// connects to, which learns every topic the program subscribes there. Each
-// topic's valid message (harness/ValidMessages.h; a subscribed topic the
-// table lacks fails the row, so the table follows the programs) is varied
-// member by member (testsupport/GarbageVariants.h: members missing, of the
-// wrong type, negative, huge or out of range, unknown words, thousands of
-// characters, empty, nested junk, broken frames) and the variants are sent
-// pass after pass, as fast as the program reads, for a few seconds
-// (testsupport/GarbageFlood.h). For each program:
+// unit (its row of testsupport/UnitProgram.h) runs with a publisher bound
+// on every endpoint it connects to, which learns every topic the program
+// subscribes there. Each topic's valid message (harness/ValidMessages.h; a
+// subscribed topic the table lacks fails the row, so the table follows the
+// programs) is varied member by member (testsupport/GarbageVariants.h:
+// members missing, of the wrong type, negative, huge or out of range,
+// unknown words, thousands of characters, empty, nested junk, broken
+// frames) and the variants are sent pass after pass, as fast as the program
+// reads, for a few seconds (testsupport/GarbageFlood.h). For each program:
 //   - it runs on: no crash, and it ends with status 0 when stopped;
 //   - it beats: no gap of 2 s between two beats against the Release
 //     programs (under the sanitizers the gap is printed and held to 4 s);
@@ -39,11 +39,11 @@
 #include "testsupport/Sandbox.h"
 #include "testsupport/SinkRecord.h"
 #include "testsupport/TestRunRoot.h"
+#include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
 
 #include "LogText.h"
 #include "MqDolbyMetadata.h"
-#include "MqEndpoint.h"
 #include "MqNames.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +67,9 @@ using namespace testsupport;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The files of the unit's programs this test runs.
+const std::vector<std::string> kProgramFiles = {UNIT_PROGRAM_FILES};
 
 constexpr Millis kStart(60000);
 constexpr Millis kSettle(30000);
@@ -95,21 +98,6 @@ constexpr Millis kBeatGoal(2000);
 constexpr Millis kSanitizerBeatBound(8000);
 // The sanitizer build's sample: about this many messages a pass per peer.
 constexpr size_t kSanitizerPassMost = 200;
-
-// Where a program connects: an IPC name in the run root's message folder,
-// or a TCP address and port.
-struct Where
-{
-    const char* ipc;
-    const char* address;
-    unsigned port;
-
-    // Only once the run root is in place (the message folder is under it).
-    std::string Endpoint() const { return ipc != nullptr ? MqIpcEndpoint(ipc) : MqTcpEndpoint(address, port); }
-};
-
-Where Ipc(const char* name) { return {name, nullptr, 0}; }
-Where Tcp(const char* address, unsigned port) { return {nullptr, address, port}; }
 
 // A valid message sent on one of a program's endpoints.
 struct Sent
@@ -146,14 +134,11 @@ Effect Publishes(std::vector<Sent> messages, Effect::Observe observe, Effect::Sh
     return {Effect::Kind::Publishes, messages, nullptr, observe, shows};
 }
 
+// A program of the unit's table (testsupport/UnitProgram.h), with a
+// learning publisher on every endpoint it connects to.
 struct Program
 {
-    const char* name;
-    std::vector<std::string> argv;
-    const char* board; // the simulated board made first, or null
-    const char* hbTcp; // the monitor's address when the program reaches it over TCP
-    const char* beat;  // its heartbeat key
-    std::vector<Where> endpoints;
+    const UnitProgram* unit;
     Effect effect;
     // The first lines of kinds the passes after the first two may still
     // write (GateFigure): Rackd's state machines go on through their states
@@ -162,7 +147,7 @@ struct Program
     size_t laterLines = GateFigure().laterLines;
 };
 
-void PrintTo(const Program& p, std::ostream* out) { *out << p.name; }
+void PrintTo(const Program& p, std::ostream* out) { *out << p.unit->name; }
 
 const std::vector<std::string> kUpgrade = {mqnames::kTopicHbAppCmd, "{\"Command\":100}"};
 
@@ -190,49 +175,29 @@ std::vector<Program> Programs()
     using namespace mqnames;
     const char* main = kMainBoardAddress;
     const char* card = kOptionCardAddress;
-    const char* local = kLocalHostAddress;
     return {
-        {"Rackd", {RACKD_PROGRAM}, "main", nullptr, "Rackd",
-         {Ipc(kAppServer), Ipc(kFpMeterPub), Ipc(kGpiCmdHandlerPub), Ipc(kHbMonPub), Tcp(card, kOptionCardStatesPort),
-          Tcp(kDolbyZoomAddress, kDolbyZoomPort)},
+        {&UnitProgramNamed("Rackd"),
          // A preset is recalled: its count goes out with the meters.
          Publishes({{Ipc(kAppServer), {kTopicAppPresetConfiguration, CountedPreset(77)}}},
                    [=] { return harness::RackdEndpoints(main); },
                    [](const harness::ObservedMessage& m) { return CarriesPresetCount(m, kTopicMeterData, 77); }),
          32},
-        {"Cardd", {CARDD_PROGRAM, "-i", "unitcard0"}, "card", main, "Cardd",
-         {Tcp(main, kHbMonPubPort), Tcp(main, kHwmStatesPort), Tcp(main, kAppServerPort), Tcp(card, kAppServerPort)},
+        {&UnitProgramNamed("Cardd"),
          // The probe's input matrix: its count goes out with the probe's
          // meters, which the card's application server switches on.
          Publishes({{Tcp(card, kAppServerPort), {kTopicMXProbeOptInputDataCmd, "{\"Enable\":true}"}},
                     {Tcp(main, kAppServerPort), {"AppProbeIOMatrixStream-1", CountedPreset(77)}}},
                    [=] { return harness::CarddEndpoints(card, 1); },
                    [](const harness::ObservedMessage& m) { return CarriesPresetCount(m, "ProbeMeterData-1", 77); })},
-        {"Loudd", {LOUDD_PROGRAM, "-m", "0", "-s", "0", "-i", "unitnone0"}, "main", nullptr, "Loudd",
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kProg1LoudnessDataPub), Ipc(kHbMonPub)}, ExitsOnUpgrade(Ipc(kHbMonPub))},
-        {"Cardloud", {CARDLOUD_PROGRAM, "-m", "1", "-c", "1", "-s", "1", "-i", "unitnone0"}, "card", main, "Cardloud1",
-         {Tcp(main, kHwmStatesPort), Ipc("hwmProbeLuRawDataPub-1.ipc"), Tcp(main, kAppServerPort),
-          Tcp(card, kAppServerPort), Tcp(main, kHbMonPubPort)},
-         ExitsOnUpgrade(Tcp(main, kHbMonPubPort))},
-        {"Touchdeck", {TOUCHDECK_PROGRAM, "Dual"}, nullptr, nullptr, "Touchdeck",
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kNotificationPub), Ipc(kSysSettings), Ipc(kSwInstallerPub),
-          Ipc(kSwInstallHandlerPub), Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub),
-          Ipc(kMetaviewPub), Ipc(kLc1LoudnessDataPub), Ipc(kHbMonPub)},
-         // The installer's message shows on the system-update page.
+        {&UnitProgramNamed("Loudd"), ExitsOnUpgrade(Ipc(kHbMonPub))},
+        {&UnitProgramNamed("Cardloud"), ExitsOnUpgrade(Tcp(main, kHbMonPubPort))},
+        // The installer's message shows on the system-update page.
+        {&UnitProgramNamed("Touchdeck"),
          Notes({{Ipc(kSwInstallerPub), {kTopicSiSystemUpdate, "{\"Message\":\"Checking\"}"}}},
                "cSystemUpdate::slotSetUpdateMessage Checking")},
-        {"Barview", {BARVIEW_PROGRAM, kBarviewLeftDisplay}, nullptr, nullptr, kBarviewRightBeat,
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kHwmMeterDataPub), Ipc(kNotificationPub), Ipc(kHbMonPub),
-          Ipc(kTouchdeckPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub), Ipc(kLc1LoudnessDataPub)},
-         ExitsOnUpgrade(Ipc(kHbMonPub))},
-        {"Codecview", {CODECVIEW_PROGRAM, "Dual"}, nullptr, nullptr, "Codecview",
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kHwmMeterDataPub), Ipc(kHbMonPub), Ipc(kTouchdeckPub),
-          Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kMetaviewPub), Tcp(local, kDolbyZoomPort)},
-         ExitsOnUpgrade(Ipc(kHbMonPub))},
-        {"Metaview", {METAVIEW_PROGRAM, "Dual"}, nullptr, nullptr, "Metaview",
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kNotificationPub), Ipc(kHbMonPub), Ipc(kDlbMetadataPub),
-          Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub), Tcp(local, kDolbyPersonalizationPort)},
-         ExitsOnUpgrade(Ipc(kHbMonPub))},
+        {&UnitProgramNamed("Barview"), ExitsOnUpgrade(Ipc(kHbMonPub))},
+        {&UnitProgramNamed("Codecview"), ExitsOnUpgrade(Ipc(kHbMonPub))},
+        {&UnitProgramNamed("Metaview"), ExitsOnUpgrade(Ipc(kHbMonPub))},
     };
 }
 
@@ -305,33 +270,26 @@ protected:
 
     // Starts the program with a learning publisher on each of its endpoints
     // and waits until it beats and its subscriptions have settled.
-    void Start(const Program& p)
+    void Start(const Program& row)
     {
-        std::vector<std::string> env = {"UNIT_SIM=1", "QT_QPA_PLATFORM=offscreen",
-                                        "UNIT_LOG_INTERVAL_MS=" + std::to_string(kGateIntervalMs)};
+        const UnitProgram& p = *row.unit;
+        std::vector<std::string> env = p.Env();
+        env.push_back("UNIT_LOG_INTERVAL_MS=" + std::to_string(kGateIntervalMs));
         // The probe pictures every event of the screen: only where the
         // effect is read through it.
-        if (p.effect.kind == Effect::Kind::Note)
+        if (row.effect.kind == Effect::Kind::Note)
             env.push_back("UNIT_FP_PROBE=" + mProbe);
-        if (p.board != nullptr) {
-            ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));
-            env.push_back(std::string("UNIT_SIM_BOARD=") + p.board);
-        }
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = p.hbTcp != nullptr ? p.hbTcp : "";
-        hb.publisher = false; // a learning publisher stands there
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
-        for (const Where& where : p.endpoints) {
+        ASSERT_NO_FATAL_FAILURE(StartBed(p)); // a learning publisher stands at the monitor's publisher
+        for (const Where& where : p.connects) {
             mPeers.push_back(std::make_unique<cLearningPublisher>(where.Endpoint()));
             ASSERT_TRUE(mPeers.back()->Ready()) << where.Endpoint();
         }
-        if (p.effect.kind == Effect::Kind::Publishes) {
-            ASSERT_TRUE(mObserver.Start(p.effect.observe()));
+        if (row.effect.kind == Effect::Kind::Publishes) {
+            ASSERT_TRUE(mObserver.Start(row.effect.observe()));
         }
         cProcess::Options options;
         options.env = env;
-        ASSERT_TRUE(mProgram.Start(p.argv, options)) << mProgram.StartError();
+        ASSERT_TRUE(mProgram.Start(p.Argv(kProgramFiles), options)) << mProgram.StartError();
         ASSERT_TRUE(mHbMon.WaitForBeat(p.beat, kStart)) << mProgram.Describe();
         // Settled: two beats more, and no new subscription for a second.
         const size_t beats = mHbMon.CountBeats(p.beat);
@@ -371,9 +329,9 @@ protected:
     }
 
     // The row's effect, after the flood.
-    void ExpectTheValidMessageActedOn(const Program& p)
+    void ExpectTheValidMessageActedOn(const Program& row)
     {
-        const Effect& e = p.effect;
+        const Effect& e = row.effect;
         for (const Sent& m : e.messages)
             ASSERT_NE(PeerAt(m.where.Endpoint()), nullptr) << m.where.Endpoint();
         const auto send = [&] {
@@ -414,8 +372,9 @@ protected:
 
 TEST_P(GeneratedGarbageProcessTest, EveryTopicsGarbageIsRefusedWithinTheGateAndAValidMessageIsStillTaken)
 {
-    const Program& p = GetParam();
-    ASSERT_NO_FATAL_FAILURE(Start(p));
+    const Program& row = GetParam();
+    const UnitProgram& p = *row.unit;
+    ASSERT_NO_FATAL_FAILURE(Start(row));
 
     // The garbage of every topic learnt; a topic without a valid message in
     // the table is named. Against the Release programs every variant; the
@@ -452,7 +411,7 @@ TEST_P(GeneratedGarbageProcessTest, EveryTopicsGarbageIsRefusedWithinTheGateAndA
                 after.logBytes - before.logBytes, gap.count() / 1000.0, kBeatGoal.count() / 1000.0);
     GateFigure figure;
     figure.intervalSeconds = kGateIntervalMs / 1000.0;
-    figure.laterLines = p.laterLines;
+    figure.laterLines = row.laterLines;
     const std::string departs = CheckGateFigure(judged, topics.size(), before, figure);
     EXPECT_EQ(departs, "") << "what took the console after the first passes:\n"
                            << MostFrequent(Console().substr(
@@ -461,10 +420,10 @@ TEST_P(GeneratedGarbageProcessTest, EveryTopicsGarbageIsRefusedWithinTheGateAndA
     EXPECT_LT(gap.count(), (testsupport::AgainstReleasePrograms() ? kBeatGoal : kSanitizerBeatBound).count())
         << "ms without a beat under the flood";
 
-    ExpectTheValidMessageActedOn(p);
+    ExpectTheValidMessageActedOn(row);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, GeneratedGarbageProcessTest, ::testing::ValuesIn(Programs()),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         [](const auto& row) { return std::string(row.param.unit->name); });
 
 } // namespace

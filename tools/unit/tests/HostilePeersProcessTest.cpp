@@ -35,10 +35,11 @@
 #include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/SinkRecord.h"
+#include "testsupport/SocketEvents.h"
 #include "testsupport/TestRunRoot.h"
+#include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
 
-#include "MqEndpoint.h"
 #include "MqNames.h"
 #include "MqSock.h"
 
@@ -50,7 +51,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -62,6 +62,9 @@
 using namespace testsupport;
 
 namespace {
+
+// The files of the unit's programs this test runs.
+const std::vector<std::string> kProgramFiles = {UNIT_PROGRAM_FILES};
 
 constexpr Millis kStart(60000);
 constexpr Millis kRound(30000);
@@ -84,18 +87,14 @@ int Rounds()
 class cHostilePeer
 {
 public:
-    explicit cHostilePeer(std::string endpoint) : mEndpoint(std::move(endpoint)), mPub(ZMQ_XPUB), mEvents(ZMQ_PAIR)
+    explicit cHostilePeer(std::string endpoint)
+        : mEndpoint(std::move(endpoint)), mPub(ZMQ_XPUB), mEvents(mPub.Handle())
     {
         const int on = 1, none = 0;
         zmq_setsockopt(mPub.Handle(), ZMQ_XPUB_VERBOSE, &on, sizeof on);
         zmq_setsockopt(mPub.Handle(), ZMQ_SNDHWM, &none, sizeof none);
-        static int next = 0;
-        const std::string monitor = "inproc://hostile-peer-" + std::to_string(next++);
-        mbReady = zmq_socket_monitor(mPub.Handle(), monitor.c_str(),
-                                     ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED) == 0 &&
-                  mEvents.Connect(monitor) && mPub.Bind(mEndpoint);
+        mbReady = mEvents.Ready() && mPub.Bind(mEndpoint);
     }
-    ~cHostilePeer() { zmq_socket_monitor(mPub.Handle(), nullptr, 0); }
 
     bool Ready() const { return mbReady; }
     const std::string& Endpoint() const { return mEndpoint; }
@@ -107,16 +106,10 @@ public:
             if (!m[0].empty() && m[0][0] == 1)
                 mTopics.insert(m[0].substr(1));
         }
-        for (std::vector<std::string> e; !(e = mEvents.Recv(Millis(0))).empty();) {
-            uint16_t event = 0;
-            if (e[0].size() >= sizeof event)
-                std::memcpy(&event, e[0].data(), sizeof event);
-            mAccepted += event == ZMQ_EVENT_ACCEPTED;
-            mDropped += event == ZMQ_EVENT_DISCONNECTED;
-        }
+        mEvents.Pump();
     }
-    long Live() const { return mAccepted - mDropped; }
-    long Dropped() const { return mDropped; }
+    long Live() const { return mEvents.Live(); }
+    long Dropped() const { return mEvents.Dropped(); }
     bool Subscribed() const { return !mTopics.empty(); }
 
     // To every subscription learnt, one frame one byte over what the
@@ -159,35 +152,11 @@ private:
 
     std::string mEndpoint;
     cRawZmqSocket mPub;
-    cRawZmqSocket mEvents;
+    cSocketEvents mEvents; // of mPub
     bool mbReady = false;
     std::set<std::string> mTopics;
     std::map<std::string, std::shared_ptr<const std::string>> mFrames; // by topic
-    long mAccepted = 0;
-    long mDropped = 0;
 };
-
-// Where a program connects: an IPC name in the run root's message folder,
-// or a TCP address and port.
-struct Where
-{
-    const char* ipc;
-    const char* address;
-    unsigned port;
-
-    // Only once the run root is in place (the message folder is under it).
-    std::string Endpoint() const { return ipc != nullptr ? MqIpcEndpoint(ipc) : MqTcpEndpoint(address, port); }
-};
-
-Where Ipc(const char* name)
-{
-    return {name, nullptr, 0};
-}
-
-Where Tcp(const char* address, unsigned port)
-{
-    return {nullptr, address, port};
-}
 
 // The valid message sent after the rounds, and what shows it was taken.
 struct ValidMessage
@@ -197,27 +166,21 @@ struct ValidMessage
     const char* note; // the probe's note (a front panel), or null: the program ends with status 0
 };
 
+// A program of the unit's table (testsupport/UnitProgram.h), with a
+// hostile peer on every endpoint it connects to.
 struct Program
 {
-    const char* name;
-    std::vector<std::string> argv;
-    const char* board; // simulated board made first, or null
-    const char* hbTcp; // the monitor's address when the program reaches it over TCP
-    std::vector<Where> endpoints;
+    const UnitProgram* unit;
     ValidMessage valid;
-    // The endpoint of the flood of empty frames (one of `endpoints`); none
+    // The endpoint of the flood of empty frames (one it connects to); none
     // for a program not flooded here.
-    Where flood = {nullptr, nullptr, 0};
-
-    // The key it beats with: its name, but Barview (the left display, as
-    // started here) beats with the other display's key.
-    const char* Beat() const { return std::string(name) == "Barview" ? mqnames::kBarviewRightBeat : name; }
+    Where flood = {};
 };
 
 // GoogleTest shows a row by its program's name.
 void PrintTo(const Program& p, std::ostream* out)
 {
-    *out << p.name;
+    *out << p.unit->name;
 }
 
 const std::vector<std::string> kUpgrade = {mqnames::kTopicHbAppCmd, "{\"Command\":100}"};
@@ -226,34 +189,16 @@ std::vector<Program> Programs()
 {
     using namespace mqnames;
     const char* main = kMainBoardAddress;
-    const char* card = kOptionCardAddress;
     const char* local = kLocalHostAddress;
     return {
-        {"Rackd", {RACKD_PROGRAM}, "main", nullptr,
-         {Ipc(kAppServer), Ipc(kFpMeterPub), Ipc(kGpiCmdHandlerPub), Ipc(kHbMonPub), Tcp(card, kOptionCardStatesPort),
-          Tcp(kDolbyZoomAddress, kDolbyZoomPort)},
-         {Ipc(kHbMonPub), kUpgrade, nullptr}},
-        {"Cardd", {CARDD_PROGRAM, "-i", "unitcard0"}, "card", main,
-         {Tcp(main, kHbMonPubPort), Tcp(main, kHwmStatesPort), Tcp(main, kAppServerPort), Tcp(card, kAppServerPort)},
-         {Tcp(main, kHbMonPubPort), kUpgrade, nullptr}},
-        {"Touchdeck", {TOUCHDECK_PROGRAM}, nullptr, nullptr,
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kNotificationPub), Ipc(kSysSettings), Ipc(kSwInstallerPub),
-          Ipc(kSwInstallHandlerPub), Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub),
-          Ipc(kMetaviewPub), Ipc(kLc1LoudnessDataPub)},
+        {&UnitProgramNamed("Rackd"), {Ipc(kHbMonPub), kUpgrade, nullptr}},
+        {&UnitProgramNamed("Cardd"), {Tcp(main, kHbMonPubPort), kUpgrade, nullptr}},
+        {&UnitProgramNamed("Touchdeck"),
          {Ipc(kSwInstallerPub), {kTopicSiSystemUpdate, "{\"Message\":\"Checking\"}"},
           "cSystemUpdate::slotSetUpdateMessage Checking"}},
-        {"Barview", {BARVIEW_PROGRAM}, nullptr, nullptr,
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kHwmMeterDataPub), Ipc(kNotificationPub), Ipc(kHbMonPub),
-          Ipc(kTouchdeckPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub), Ipc(kLc1LoudnessDataPub)},
-         {Ipc(kHbMonPub), kUpgrade, nullptr}},
-        {"Codecview", {CODECVIEW_PROGRAM}, nullptr, nullptr,
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kHwmMeterDataPub), Ipc(kHbMonPub), Ipc(kTouchdeckPub),
-          Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kMetaviewPub), Tcp(local, kDolbyZoomPort)},
-         {Ipc(kHbMonPub), kUpgrade, nullptr}},
-        {"Metaview", {METAVIEW_PROGRAM}, nullptr, nullptr,
-         {Ipc(kAppServer), Ipc(kHwmStates), Ipc(kNotificationPub), Ipc(kHbMonPub), Ipc(kDlbMetadataPub),
-          Ipc(kBarviewLeftPub), Ipc(kBarviewRightPub), Ipc(kCodecviewPub), Tcp(local, kDolbyPersonalizationPort)},
-         {Ipc(kHbMonPub), kUpgrade, nullptr}, Tcp(local, kDolbyPersonalizationPort)},
+        {&UnitProgramNamed("Barview"), {Ipc(kHbMonPub), kUpgrade, nullptr}},
+        {&UnitProgramNamed("Codecview"), {Ipc(kHbMonPub), kUpgrade, nullptr}},
+        {&UnitProgramNamed("Metaview"), {Ipc(kHbMonPub), kUpgrade, nullptr}, Tcp(local, kDolbyPersonalizationPort)},
     };
 }
 
@@ -262,7 +207,7 @@ std::vector<Program> Flooded()
 {
     std::vector<Program> flooded;
     for (const Program& p : Programs())
-        if (p.flood.ipc != nullptr || p.flood.address != nullptr)
+        if (!p.flood.Empty())
             flooded.push_back(p);
     return flooded;
 }
@@ -313,22 +258,15 @@ protected:
     // Starts the program with a hostile peer on each of its endpoints but
     // `spare` (bound by the test itself) and waits until it beats and every
     // peer has its connection and a subscription.
-    void StartWithPeers(const Program& p, const std::vector<std::string>& extraEnv = {},
+    void StartWithPeers(const Program& row, const std::vector<std::string>& extraEnv = {},
                         const std::string& spare = "")
     {
-        std::vector<std::string> env = {"UNIT_SIM=1", "QT_QPA_PLATFORM=offscreen", "UNIT_FP_PROBE=" + mProbe,
-                                        WithoutQuarantine()};
+        const UnitProgram& p = *row.unit;
+        std::vector<std::string> env = p.Env();
+        env.insert(env.end(), {"UNIT_FP_PROBE=" + mProbe, WithoutQuarantine()});
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        if (p.board != nullptr) {
-            ASSERT_NO_FATAL_FAILURE(MakeBoard(p.board));
-            env.push_back(std::string("UNIT_SIM_BOARD=") + p.board);
-        }
-        cFakeHbMon::Options hb;
-        hb.tcpAddress = p.hbTcp != nullptr ? p.hbTcp : "";
-        hb.publisher = false; // a hostile peer stands there
-        ASSERT_TRUE(mSink.Start()) << mSink.Error();
-        ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
-        for (const Where& where : p.endpoints) {
+        ASSERT_NO_FATAL_FAILURE(StartBed(p)); // a hostile peer stands at the monitor's publisher
+        for (const Where& where : p.connects) {
             if (where.Endpoint() == spare)
                 continue;
             mPeers.push_back(std::make_unique<cHostilePeer>(where.Endpoint()));
@@ -336,8 +274,8 @@ protected:
         }
         cProcess::Options options;
         options.env = env;
-        ASSERT_TRUE(mProgram.Start(p.argv, options)) << mProgram.StartError();
-        ASSERT_TRUE(mHbMon.WaitForBeat(p.Beat(), kStart)) << mProgram.Describe();
+        ASSERT_TRUE(mProgram.Start(p.Argv(kProgramFiles), options)) << mProgram.StartError();
+        ASSERT_TRUE(mHbMon.WaitForBeat(p.beat, kStart)) << mProgram.Describe();
         const std::vector<long> one(mPeers.size(), 1);
         ASSERT_TRUE(WaitUntil([&] { return AllConnected(one); }, kStart)) << mProgram.Describe();
     }
@@ -373,8 +311,8 @@ TEST_P(HostilePeersProcessTest, SurvivesEveryConnectionDroppedAtOnceRoundAfterRo
     }
     ASSERT_TRUE(WaitUntil([&] { return AllConnected(live) || !mProgram.Running(); }, kRound)) << mProgram.Describe();
 
-    const size_t beats = mHbMon.CountBeats(p.Beat());
-    EXPECT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.Beat()) >= beats + 2 || !mProgram.Running(); }, kRound));
+    const size_t beats = mHbMon.CountBeats(p.unit->beat);
+    EXPECT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.unit->beat) >= beats + 2 || !mProgram.Running(); }, kRound));
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
     cHostilePeer* peer = PeerAt(p.valid.where.Endpoint());
     ASSERT_NE(peer, nullptr) << p.valid.where.Endpoint();
@@ -458,8 +396,8 @@ TEST_P(HostilePeersProcessTest, AFloodOfRefusedMessagesIsLoggedAtTheGatesRate)
     const Program& p = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartWithPeers(p, {"UNIT_LOG_INTERVAL_MS=" + std::to_string(kGateIntervalMs)}));
     // Every subscription the program makes at start-up, learnt.
-    const size_t beats = mHbMon.CountBeats(p.Beat());
-    ASSERT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.Beat()) >= beats + 2; }, kRound));
+    const size_t beats = mHbMon.CountBeats(p.unit->beat);
+    ASSERT_TRUE(WaitUntil([&] { return mHbMon.CountBeats(p.unit->beat) >= beats + 2; }, kRound));
     size_t topics = 0;
     for (auto& peer : mPeers) {
         peer->Pump();
@@ -517,7 +455,7 @@ TEST_P(HostilePeersProcessTest, AFloodOfRefusedMessagesIsLoggedAtTheGatesRate)
     }
     std::printf("%s: %zu messages refused, %zu subscriptions, %.1f s: console %zu lines, log sink %zu records "
                 "(%zu bytes) from %zu call sites\n%s",
-                p.name, sent, topics, seconds, Lines(shapes), records.size() - sinkBefore, sinkBytes, bySite.size(),
+                p.unit->name, sent, topics, seconds, Lines(shapes), records.size() - sinkBefore, sinkBytes, bySite.size(),
                 MostFrequent(shapes).c_str());
     EXPECT_LE(Lines(shapes), kinds * perKind);
     for (const auto& [shape, n] : shapes)
@@ -527,7 +465,7 @@ TEST_P(HostilePeersProcessTest, AFloodOfRefusedMessagesIsLoggedAtTheGatesRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostilePeersProcessTest, ::testing::ValuesIn(Programs()),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         [](const auto& row) { return std::string(row.param.unit->name); });
 
 // The flood of empty frames (the file's header). libzmq keeps every frame
 // of the unfinished message (an empty one costs it 64 bytes in 16 KiB
@@ -576,12 +514,12 @@ TEST_P(HostilePeersFloodTest, BeatsOnWhileItsCeilingDropsAFloodOfEmptyFramesAgai
 
     const auto start = std::chrono::steady_clock::now();
     const int drops = FloodAcrossDrops(peer);
-    const Millis gap = mHbMon.LongestBeatGap(p.Beat(), start, std::chrono::steady_clock::now());
+    const Millis gap = mHbMon.LongestBeatGap(p.unit->beat, start, std::chrono::steady_clock::now());
     const size_t logged =
         mSink.Count([](const SinkRecord& r) { return r.message.find("past its ceiling") != std::string::npos; });
     std::printf("%s: flood of empty frames for %lld s, dropped %d times (%zu lines of the memory ceiling); longest "
                 "beat gap %.2f s (goal %.0f s)\n",
-                p.name, static_cast<long long>(kFloodFor.count()), drops, logged, gap.count() / 1000.0, kBeatGoalS);
+                p.unit->name, static_cast<long long>(kFloodFor.count()), drops, logged, gap.count() / 1000.0, kBeatGoalS);
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
     EXPECT_GE(drops, 1) << "the flood never reached the memory ceiling";
     EXPECT_GE(logged, 1u) << "no drop at the memory ceiling was logged";
@@ -590,6 +528,6 @@ TEST_P(HostilePeersFloodTest, BeatsOnWhileItsCeilingDropsAFloodOfEmptyFramesAgai
 }
 
 INSTANTIATE_TEST_SUITE_P(Flooded, HostilePeersFloodTest, ::testing::ValuesIn(Flooded()),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         [](const auto& row) { return std::string(row.param.unit->name); });
 
 } // namespace

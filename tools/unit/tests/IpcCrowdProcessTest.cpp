@@ -1,15 +1,29 @@
-// A local process connecting in a loop to the local endpoint of one of a
+// Local processes connecting in a loop to the local endpoint of one of a
 // program's publishers, every program of both boards but the streaming
-// publishers, each on its simulated board: it holds a hundred connections
-// that each subscribe within a connection's budget, and ends its oldest
-// and makes another without pause (peer-crowd --churn). The program serves
-// its own publishers on its main thread, between its beats and, for a front
-// panel, its display; the core bounds what one wake of that thread reads
-// for them, and refuses the crowd's connections past its share before
-// their handshake ends. Under the crowd the program beats on (its longest
-// time without a beat is printed against the goal of two seconds), a front
-// panel's display still changes (Touchdeck shows an installer's message),
-// and SIGTERM ends it in order (status 0) within the supervisor's 5 s.
+// publishers, each on its simulated board. Two crowds:
+// - one process holding a hundred connections that each subscribe within a
+//   connection's budget, ending its oldest and making another without pause,
+//   and trying again at once when one is refused (peer-crowd --churn);
+// - 64 processes of 8 such connections each (as many as a process may hold
+//   of a publisher), half of them holding theirs and connecting again
+//   100 ms after an end, half churning: together four times the
+//   publisher's number of connections, each process a source of its own,
+//   and the program started with at most 1 024 descriptors (a common
+//   default), fewer than the crowd would make it hold. The crowd runs at
+//   the lowest priority: what is judged is what the program's own handling
+//   of the crowd costs it (the crowd's processes take most of a core
+//   themselves, which no defence of the program could take back).
+// The program serves its own publishers on its main thread, between its
+// beats and, for a front panel, its display; the core bounds what one wake
+// of that thread reads for them, and refuses the crowd's connections past
+// its share before their handshake ends. Under the crowd the program beats
+// on (its longest time without a beat is printed against the goal of two
+// seconds), a front panel's display still changes (Touchdeck shows an
+// installer's message), what the crowd makes it hold stays under its
+// memory ceiling's headroom, which it never passes, and SIGTERM ends it in
+// order (status 0) within the supervisor's 5 s. The beats' bound carries the
+// machine's load: the longest a thread of the test waited past its time
+// meanwhile (SchedulingLag.h).
 
 #include "FpProbeReader.h"
 
@@ -21,26 +35,35 @@
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SchedulingLag.h"
+#include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
 
 #include "MqEndpoint.h"
+#include "MqHeapCeiling.h"
 #include "MqNames.h"
 
 #include <gtest/gtest.h>
 
 #include <zmq.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace testsupport;
 
 namespace {
+
+// The files of the unit's programs this test runs.
+const std::vector<std::string> kProgramFiles = {UNIT_PROGRAM_FILES};
 
 constexpr Millis kStart(60000);
 // How long the crowd runs before the stop, and the goals: the longest time
@@ -50,46 +73,71 @@ constexpr auto kCrowdFor = std::chrono::seconds(8);
 constexpr Millis kBeatGoal(2000);
 constexpr Millis kStopLimit(5000);
 
-struct Program_t
+// A program of the unit's table (testsupport/UnitProgram.h) and the
+// publisher of it crowded.
+struct Crowded_t
 {
-    const char* name;
-    const char* path;
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    const char* beatKey;
-    std::string publisher; // the local endpoint crowded
+    const UnitProgram* program;
+    Where publisher; // a local endpoint the program binds
 };
 
-void PrintTo(const Program_t& program, std::ostream* out)
+void PrintTo(const Crowded_t& row, std::ostream* out)
 {
-    *out << program.name;
+    *out << row.program->name;
 }
 
-const std::vector<std::string> kPanelEnv = {"QT_QPA_PLATFORM=offscreen"};
-const std::vector<std::string> kMainEnv = {"UNIT_SIM=1", "UNIT_SIM_BOARD=main"};
-const std::vector<std::string> kCardEnv = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"};
-// No such interface: a back end then takes its board's link-local address.
-constexpr const char* kNoInterface = "unitnone0";
+// A crowd: its name, peer-crowd's arguments beside the endpoint, the
+// program's hard descriptor limit (0: as the test's own), and whether it
+// runs against the Release programs only (the sanitizers' programs under a
+// crowd of many processes on two cores measure the sanitizers).
+struct Crowd_t
+{
+    const char* name;
+    std::vector<std::string> args;
+    int descriptors;
+    bool releaseOnly;
+};
 
-std::vector<Program_t> Programs()
+void PrintTo(const Crowd_t& crowd, std::ostream* out)
+{
+    *out << crowd.name;
+}
+
+// Thirty topics of a hundred characters each: within a connection's budget.
+const Crowd_t kCrowds[] = {
+    {"OneProcessChurning", {"--count", "100", "--churn", "--retry-ms", "0"}, 0, false},
+    {"ManyProcessesHoldingAndChurning",
+     {"--processes", "64", "--count", "8", "--churn", "--churning", "32", "--nice", "19"}, 1024, true},
+};
+
+// The program's resident memory in kB (0 once it has gone).
+long ResidentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+std::vector<Crowded_t> Programs()
 {
     using namespace mqnames;
     return {
-        {"Touchdeck", TOUCHDECK_EXE, {"Dual"}, kPanelEnv, "Touchdeck", kTouchdeckPub},
-        // The left display beats with the right one's key.
-        {"Barview", BARVIEW_EXE, {"LeftMeterDisplay"}, kPanelEnv, kBarviewRightBeat, kBarviewLeftPub},
-        {"Codecview", CODECVIEW_EXE, {}, kPanelEnv, "Codecview", kCodecviewPub},
-        {"Metaview", METAVIEW_EXE, {}, kPanelEnv, "Metaview", kMetaviewPub},
-        {"Rackd", RACKD_EXE, {"-s", "0", "-i", kNoInterface}, kMainEnv, "Rackd", kHwmStatesIpc},
-        {"Loudd", LOUDD_EXE, {"-m", "0", "-s", "0", "-i", kNoInterface}, kMainEnv, "Loudd", kLc1LoudnessDataPub},
-        {"Cardd", CARDD_EXE, {"-s", "1", "-p", "1", "-i", kNoInterface}, kCardEnv, "Cardd",
-         MeterSetIpcName(kHwmProbeMeterDataPubPrefix, 1)},
-        {"Cardloud", CARDLOUD_EXE, {"-m", "1", "-c", "1", "-s", "1", "-i", kNoInterface}, kCardEnv, "Cardloud1",
-         std::string(kProbeLc1LoudnessDataPubPrefix) + "m1c1.ipc"},
+        {&UnitProgramNamed("Touchdeck"), Ipc(kTouchdeckPub)},
+        {&UnitProgramNamed("Barview"), Ipc(kBarviewLeftPub)},
+        {&UnitProgramNamed("Codecview"), Ipc(kCodecviewPub)},
+        {&UnitProgramNamed("Metaview"), Ipc(kMetaviewPub)},
+        {&UnitProgramNamed("Rackd"), Ipc(kHwmStatesIpc)},
+        {&UnitProgramNamed("Loudd"), Ipc(kLc1LoudnessDataPub)},
+        {&UnitProgramNamed("Cardd"), Ipc(MeterSetIpcName(kHwmProbeMeterDataPubPrefix, 1))},
+        {&UnitProgramNamed("Cardloud"), Ipc(std::string(kProbeLc1LoudnessDataPubPrefix) + "m1c1.ipc")},
     };
 }
 
-class IpcCrowdProcessTest : public cBoardsBedTest, public ::testing::WithParamInterface<Program_t>
+class IpcCrowdProcessTest : public cBoardsBedTest,
+                            public ::testing::WithParamInterface<std::tuple<Crowded_t, Crowd_t>>
 {
 protected:
     void SetUp() override
@@ -108,23 +156,23 @@ protected:
             mProgram.Stop(Millis(5000));
     }
 
-    void StartProgram(const Program_t& p)
+    void StartProgram(const UnitProgram& p, int descriptors)
     {
-        std::vector<std::string> argv{p.path};
-        argv.insert(argv.end(), p.args.begin(), p.args.end());
         cProcess::Options options;
-        options.env = p.env;
+        options.openFiles = descriptors;
+        options.env = p.Env();
         options.env.push_back("UNIT_FP_PROBE=" + mProbe);
-        ASSERT_TRUE(mProgram.Start(argv, options)) << mProgram.StartError();
-        ASSERT_TRUE(mMon.WaitForBeat(p.beatKey, kStart)) << mProgram.Describe();
+        ASSERT_TRUE(mProgram.Start(p.Argv(kProgramFiles), options)) << mProgram.StartError();
+        ASSERT_TRUE(mMon.WaitForBeat(p.beat, kStart)) << mProgram.Describe();
     }
 
-    void StartCrowd(const Program_t& p)
+    void StartCrowd(const Crowded_t& p, const Crowd_t& c)
     {
-        // Thirty topics of a hundred characters: within a connection's budget.
-        ASSERT_TRUE(mCrowd.Start({PEER_CROWD_EXE, "--connect", MqIpcEndpoint(p.publisher.c_str()), "--kind",
-                                  "subscribed", "--count", "100", "--churn", "--topics", "30", "--seconds", "120"}))
-            << mCrowd.StartError();
+        std::vector<std::string> argv{PEER_CROWD_EXE,   "--connect", p.publisher.Endpoint(),
+                                      "--kind",         "subscribed", "--topics",
+                                      "30",             "--seconds", "120"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ASSERT_TRUE(mCrowd.Start(argv)) << mCrowd.StartError();
         ASSERT_TRUE(WaitUntil([&] { return mCrowd.Stdout().find("peer-crowd: made") != std::string::npos; },
                               Millis(10000)))
             << mCrowd.Describe();
@@ -149,22 +197,38 @@ protected:
 
 TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher)
 {
-    const Program_t& p = GetParam();
+    const UnitProgram& p = *std::get<0>(GetParam()).program;
+    if (std::get<1>(GetParam()).releaseOnly && !testsupport::AgainstReleasePrograms())
+        GTEST_SKIP() << "run against the Release programs only";
     const bool touchdeck = std::string(p.name) == "Touchdeck";
     if (touchdeck) {
         ASSERT_TRUE(mInstaller.Bind(MqIpcEndpoint(mqnames::kSwInstallerPub)));
     }
-    ASSERT_NO_FATAL_FAILURE(StartProgram(p));
-    ASSERT_NO_FATAL_FAILURE(StartCrowd(p));
+    ASSERT_NO_FATAL_FAILURE(StartProgram(p, std::get<1>(GetParam()).descriptors));
+    const long before = ResidentKb(mProgram.Pid());
+    cSchedulingLag lag;
+    lag.Start();
+    ASSERT_NO_FATAL_FAILURE(StartCrowd(std::get<0>(GetParam()), std::get<1>(GetParam())));
     const auto start = std::chrono::steady_clock::now();
     if (touchdeck) {
         EXPECT_TRUE(DisplayShowsAMessage()) << "the display did not change under the crowd\n" << mProgram.Describe();
     }
-    // The crowd goes on for its time; the program must outlive it.
-    const Millis left = std::chrono::duration_cast<Millis>(kCrowdFor - (std::chrono::steady_clock::now() - start));
-    EXPECT_FALSE(WaitUntil([&] { return !mProgram.Running(); }, left)) << mProgram.Describe();
-    const Millis gap = mMon.LongestBeatGap(p.beatKey, start, std::chrono::steady_clock::now());
+    // The crowd goes on for its time; the program must outlive it, and what
+    // it holds is sampled meanwhile.
+    long most = before;
+    (void)WaitUntil(
+        [&] {
+            most = std::max(most, ResidentKb(mProgram.Pid()));
+            return !mProgram.Running() || std::chrono::steady_clock::now() - start >= kCrowdFor;
+        },
+        Millis(2 * kCrowdFor), Millis(50));
+    const Millis gap = mMon.LongestBeatGap(p.beat, start, std::chrono::steady_clock::now());
+    const Millis late = lag.Stop();
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    const auto drops = mSink.Records();
+    const long ceilingDrops = std::count_if(drops.begin(), drops.end(), [](const SinkRecord& r) {
+        return r.message.find("past its ceiling") != std::string::npos;
+    });
 
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
@@ -172,19 +236,30 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - asked);
     const std::string crowd = mCrowd.Stdout();
     const size_t last = crowd.rfind("peer-crowd: ");
-    std::printf("%s: under the crowd (%s) the longest time without a beat %lld ms (goal %lld ms); SIGTERM ended it "
-                "in %lld ms\n",
+    std::printf("%s: under the crowd (%s) the longest time without a beat %lld ms (goal %lld ms, the test's threads "
+                "%lld ms late at most); resident memory %ld kB before, %ld kB at most; %ld drops at the memory ceiling; SIGTERM ended it in %lld ms\n",
                 p.name, last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
                 static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
-                static_cast<long long>(took.count()));
-    const Millis bound = testsupport::AgainstReleasePrograms() ? kBeatGoal : 2 * kBeatGoal;
+                static_cast<long long>(late.count()), before, most,
+                ceilingDrops, static_cast<long long>(took.count()));
+    const Millis bound = (testsupport::AgainstReleasePrograms() ? kBeatGoal : 2 * kBeatGoal) + late;
     EXPECT_LT(gap.count(), bound.count()) << mProgram.Describe();
+    EXPECT_EQ(ceilingDrops, 0) << "the crowd made it hold more than its ceiling allows";
+    // Resident memory counts what the crowd made the program hold; a
+    // sanitizer's build counts its allocator's shadow and quarantine too.
+    if (testsupport::AgainstReleasePrograms()) {
+        EXPECT_LT(most - before, static_cast<long>(kMqHeapHeadroom >> 10)) << "kB more under the crowd";
+    }
     ASSERT_TRUE(status) << "still running 20 s after SIGTERM\n" << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
     EXPECT_LT(took.count(), kStopLimit.count()) << mProgram.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, IpcCrowdProcessTest, ::testing::ValuesIn(Programs()),
-                         [](const ::testing::TestParamInfo<Program_t>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Programs, IpcCrowdProcessTest,
+                         ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(kCrowds)),
+                         [](const ::testing::TestParamInfo<std::tuple<Crowded_t, Crowd_t>>& row) {
+                             return std::string(std::get<0>(row.param).program->name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
 
 } // namespace

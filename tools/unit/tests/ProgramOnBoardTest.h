@@ -1,16 +1,19 @@
 #pragma once
-// A process test that runs one long-running program of the unit on its
-// simulated board, in a run root of its own, with the log sink and the
-// heartbeat monitor it reports to (started by the test, which knows their
-// options) and a folder for the front panels' probe. The including test
-// defines SIMBOARD_PROGRAM.
+// A process test that runs one long-running program of the unit (its row of
+// testsupport/UnitProgram.h) on its simulated board, in a run root of its
+// own, with the log sink and the heartbeat monitor it reports to and a
+// folder for the front panels' probe.
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SimBoard.h"
 #include "testsupport/TestRunRoot.h"
+#include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
+
+#include "MqNames.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +36,20 @@ protected:
             mProgram.Stop(testsupport::Millis(10000));
     }
 
-    void MakeBoard(const char* board)
+    // The program's simulated board (a back end's), the log sink and the
+    // heartbeat monitor without its publisher: the test's own peer stands
+    // where the program connects to that.
+    void StartBed(const testsupport::UnitProgram& p)
     {
-        testsupport::cProcess simboard;
-        ASSERT_TRUE(simboard.Start({SIMBOARD_PROGRAM, "--board", board, "create", "--no-access-log"}));
-        const auto made = simboard.WaitExit(testsupport::Millis(60000));
-        ASSERT_TRUE(made && made->CleanExit()) << simboard.Describe();
+        if (!p.panel) {
+            std::string error;
+            ASSERT_TRUE(testsupport::cSimBoard::CreateDefault(p.board, &error)) << p.board << ": " << error;
+        }
+        testsupport::cFakeHbMon::Options hb;
+        hb.tcpAddress = p.MonitorOverTcp() ? mqnames::kMainBoardAddress : "";
+        hb.publisher = false;
+        ASSERT_TRUE(mSink.Start()) << mSink.Error();
+        ASSERT_TRUE(mHbMon.Start(hb)) << mHbMon.Error();
     }
 
     testsupport::cTestRunRoot mRoot;

@@ -2,7 +2,8 @@
 // person runs it: the whole unit on its two simulated boards for a bounded
 // time. The run must succeed only when every program ran and beat, and what
 // the unit makes arrived: valid loudness readings, moving meter levels, the
-// streams at the media server, a picture of every display; each back-end
+// streams at the media server, the front panels' images where the unit's
+// installation puts them, a picture of every display; each back-end
 // program killed and started again must come back, to the state it had; the
 // run must fail, naming the program, when one of them dies or does not come
 // back to it; each program stopped alone on loaded cores must end by itself,
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <ftw.h>
 #include <map>
@@ -75,6 +77,31 @@ bool PngSize(const std::string& bytes, uint32_t* width, uint32_t* height)
     *width = word(16);
     *height = word(20);
     return true;
+}
+
+// The files of a folder: name -> contents (empty when there is no folder).
+std::map<std::string, std::string> FolderFiles(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return files;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_type == DT_REG)
+            files[entry->d_name] = ReadFile(folder + "/" + entry->d_name);
+    }
+    closedir(dir);
+    return files;
+}
+
+// The path of one of the programs the run takes from a build tree.
+std::string RunProgram(const std::string& name)
+{
+    for (const std::string& path : std::vector<std::string>{UNIT_RUN_PROGRAMS}) {
+        if (path.substr(path.rfind('/') + 1) == name)
+            return path;
+    }
+    return "";
 }
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
@@ -238,6 +265,23 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
     EXPECT_EQ(streams.find("COLLISION"), std::string::npos) << streams;
     EXPECT_TRUE(HasLine(streams, "stream C7_U1_5_dstream token valid")) << streams;
     EXPECT_TRUE(HasLine(streams, "  audio ", "ch2 ")) << streams;
+
+    // The front panels' images, in the main board's image folder: each one
+    // the generator draws (here into a folder of the test's own).
+    cProcess generator;
+    cProcess::Options offscreen;
+    offscreen.env = {"QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=" + Env("ASAN_OPTIONS") + ":detect_leaks=0"};
+    ASSERT_TRUE(generator.Start({RunProgram("fpimagegen"), msFolder + "/images"}, offscreen)) << generator.StartError();
+    const auto drawn = generator.WaitExit(Millis(60000));
+    ASSERT_TRUE(drawn && drawn->CleanExit()) << generator.Describe();
+    const std::map<std::string, std::string> images = FolderFiles(msFolder + "/images");
+    const std::map<std::string, std::string> installed =
+        FolderFiles(msRoot + "/main/home/tamsk/mainboard/app/bin/Images");
+    ASSERT_FALSE(images.empty());
+    for (const auto& [name, bytes] : images) {
+        EXPECT_TRUE(installed.count(name) == 1 && installed.at(name) == bytes)
+            << name << " is not in the run's image folder as drawn";
+    }
 
     // A picture of each display, 320 x 240, when the run had virtual
     // screens (without Xvfb the displays run offscreen, unseen).

@@ -5,16 +5,18 @@
 // process and again to its group. Whatever arrives then, the program must
 // end with its own status (exit 0 after a stop), never by the signal.
 //
-// And stopped during its start, at moments from its first instruction to its
-// loop: as soon as it takes SIGTERM (before that, a sanitizer build is still
-// in its runtime's start, tens of milliseconds, and no program can take a
-// signal: the earliest row waits for the signal's bit in /proc's SigCgt),
-// at a line of its start (a front panel's window being made, Rackd's logic
-// being reset) and times into it (a front panel's from 30 ms after its
-// exec, while its libraries start). It must end in order with its stop
-// status within the supervisor's limit, a long wait of its start cut
-// short (Rackd's also on a board whose audio clock's PLL is slow to lock);
-// the time it takes is printed against the goal of one second.
+// And stopped during its start, once it takes SIGTERM (before that the
+// loader, and a sanitizer build's runtime, are at work and the signal's
+// default action would end it, which no program can change): as soon as it
+// takes it (the signal's bit in /proc's SigCgt), at a line of its start (a
+// front panel's window being made, Rackd's logic being reset) and at times
+// after its exec, each the later of that time and the moment it takes the
+// signal (the loader alone often takes longer than a front panel's earliest
+// times: README.md). It must end in order with its stop status within the
+// supervisor's limit (the Release programs' time; the sanitizer build's is
+// held by its status, StopInStart.h), a long wait of its start cut short
+// (Rackd's also on a board whose audio clock's PLL is slow to lock); the
+// time it takes is printed against the goal of one second.
 
 #include "BoardsBedTest.h"
 
@@ -24,6 +26,7 @@
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
 #include "testsupport/StopInStart.h"
+#include "testsupport/UnitProgram.h"
 
 #include "MqNames.h"
 
@@ -32,6 +35,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -42,6 +46,9 @@ using namespace testsupport;
 
 namespace {
 
+// The files of the unit's programs this test runs.
+const std::vector<std::string> kProgramFiles = {UNIT_PROGRAM_FILES};
+
 constexpr Millis kStart(60000);
 constexpr Millis kStop(30000);
 // Sent a millisecond apart while the program stops: they reach every part
@@ -49,15 +56,11 @@ constexpr Millis kStop(30000);
 // traces it, stops for every signal, so they are not endless).
 constexpr size_t kFurtherStops = 300;
 
+// A program of the unit's table (testsupport/UnitProgram.h) and the stops
+// tried in its start.
 struct Program_t
 {
-    const char* name;
-    const char* path;
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    // A back end runs once it beats with this key; a front panel once its
-    // loop starts.
-    const char* beatKey;
+    const UnitProgram* unit;
     // The moments of its start a stop is tried at (beside the earliest,
     // which every program has).
     std::vector<StopMoment_t> moments;
@@ -68,44 +71,39 @@ struct Program_t
 
 void PrintTo(const Program_t& program, std::ostream* out)
 {
-    *out << program.name;
+    *out << program.unit->name;
 }
 
-const std::vector<std::string> kPanelEnv = {"QT_QPA_PLATFORM=offscreen"};
-const std::vector<std::string> kMainEnv = {"UNIT_SIM=1", "UNIT_SIM_BOARD=main"};
-const std::vector<std::string> kCardEnv = {"UNIT_SIM=1", "UNIT_SIM_BOARD=card"};
-// No such interface: a back end then takes its board's link-local address.
-constexpr const char* kNoInterface = "unitnone0";
-
+// A time after the exec counts once the program takes SIGTERM: the name
+// says both.
 using At = StopMoment_t::At;
-const StopMoment_t kAt250ms{"At250ms", At::Time, nullptr, Millis(250)};
-// The panels' libraries (Qt, ICU, GLib) start for a tenth of a second and
-// more before main, with SIGINT and SIGTERM already taken: the earliest
-// times fall there (or, on slow cores, wait for the signal to be taken);
-// then a front panel's window made, its pages and subscribers not yet.
+const StopMoment_t kTakenAnd250msIn{"TakenAnd250msIn", At::Time, nullptr, Millis(250)};
+// A front panel's libraries (Qt, ICU, GLib) start after it takes SIGTERM
+// and before its main: a stop at these times falls there or, when the
+// loader took longer, as it takes the signal; then its window made, its
+// pages and subscribers not yet.
 const std::vector<StopMoment_t> kPanelMoments = {
-    {"At30ms", At::Time, nullptr, Millis(30)},
-    {"At80ms", At::Time, nullptr, Millis(80)},
-    {"At150ms", At::Time, nullptr, Millis(150)},
+    {"TakenAnd30msIn", At::Time, nullptr, Millis(30)},
+    {"TakenAnd80msIn", At::Time, nullptr, Millis(80)},
+    {"TakenAnd150msIn", At::Time, nullptr, Millis(150)},
     {"InTheWindowsInit", At::Line, "DovEvuZira: Initializing main Qt window."},
 };
 // Rackd's start spends seconds in the logic's reset sequence, whose waits
 // follow its receive bits' lines; its transmit bits' lines come after them.
 const std::vector<StopMoment_t> kRackdMoments = {
     {"InTheLogicsReset", At::Line, "Finally  RX"},
-    {"At2000ms", At::Time, nullptr, Millis(2000)},
+    {"TakenAnd2000msIn", At::Time, nullptr, Millis(2000)},
 };
 
 const Program_t kPrograms[] = {
-    {"Touchdeck", TOUCHDECK_EXE, {"Dual"}, kPanelEnv, nullptr, kPanelMoments, nullptr},
-    {"Barview", BARVIEW_EXE, {"LeftMeterDisplay"}, kPanelEnv, nullptr, kPanelMoments, nullptr},
-    {"Codecview", CODECVIEW_EXE, {}, kPanelEnv, nullptr, kPanelMoments, nullptr},
-    {"Metaview", METAVIEW_EXE, {}, kPanelEnv, nullptr, kPanelMoments, nullptr},
-    {"Rackd", RACKD_EXE, {"-s", "0", "-i", kNoInterface}, kMainEnv, "Rackd", kRackdMoments, "Finally  TX"},
-    {"Loudd", LOUDD_EXE, {"-m", "0", "-s", "0", "-i", kNoInterface}, kMainEnv, "Loudd", {kAt250ms}, nullptr},
-    {"Cardd", CARDD_EXE, {"-s", "1", "-p", "1", "-i", kNoInterface}, kCardEnv, "Cardd", {kAt250ms}, nullptr},
-    {"Cardloud", CARDLOUD_EXE, {"-m", "1", "-c", "1", "-s", "1", "-i", kNoInterface}, kCardEnv, "Cardloud1",
-     {kAt250ms}, nullptr},
+    {&UnitProgramNamed("Touchdeck"), kPanelMoments, nullptr},
+    {&UnitProgramNamed("Barview"), kPanelMoments, nullptr},
+    {&UnitProgramNamed("Codecview"), kPanelMoments, nullptr},
+    {&UnitProgramNamed("Metaview"), kPanelMoments, nullptr},
+    {&UnitProgramNamed("Rackd"), kRackdMoments, "Finally  TX"},
+    {&UnitProgramNamed("Loudd"), {kTakenAnd250msIn}, nullptr},
+    {&UnitProgramNamed("Cardd"), {kTakenAnd250msIn}, nullptr},
+    {&UnitProgramNamed("Cardloud"), {kTakenAnd250msIn}, nullptr},
 };
 
 // Both boards, the log sink and the heartbeat monitor, and the program.
@@ -120,18 +118,17 @@ protected:
 
     void Start(const Program_t& p)
     {
-        std::vector<std::string> argv{p.path};
-        argv.insert(argv.end(), p.args.begin(), p.args.end());
         cProcess::Options options;
-        options.env = p.env;
-        ASSERT_TRUE(mProgram.Start(argv, options)) << mProgram.StartError();
+        options.env = p.unit->Env();
+        ASSERT_TRUE(mProgram.Start(p.unit->Argv(kProgramFiles), options)) << mProgram.StartError();
     }
 
+    // A back end runs once it beats; a front panel once its loop starts.
     void StartRunning(const Program_t& p)
     {
         ASSERT_NO_FATAL_FAILURE(Start(p));
-        if (p.beatKey != nullptr) {
-            ASSERT_TRUE(mMon.WaitForBeat(p.beatKey, kStart)) << mProgram.Describe();
+        if (!p.unit->panel) {
+            ASSERT_TRUE(mMon.WaitForBeat(p.unit->beat, kStart)) << mProgram.Describe();
         } else {
             ASSERT_TRUE(mProgram.WaitForOutput("DovEvuZira: Starting event loop.", kStart, cProcess::Stream::Stdout))
                 << mProgram.Describe();
@@ -151,7 +148,7 @@ TEST_P(StopSignalsProcessTest, FurtherStopsWhileStoppingLeaveItsOwnExitStatus)
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
     // A front panel says when it has left its loop; a back end stops on the
     // first signal.
-    if (GetParam().beatKey == nullptr) {
+    if (GetParam().unit->panel) {
         ASSERT_TRUE(mProgram.WaitForOutput("DovEvuZira: Event loop exited.", kStop, cProcess::Stream::Stdout))
             << mProgram.Describe();
     }
@@ -163,7 +160,7 @@ TEST_P(StopSignalsProcessTest, FurtherStopsWhileStoppingLeaveItsOwnExitStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StopSignalsProcessTest, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program_t>& row) { return row.param.name; });
+                         [](const ::testing::TestParamInfo<Program_t>& row) { return row.param.unit->name; });
 
 struct StartRow_t
 {
@@ -178,13 +175,13 @@ struct StartRow_t
 
 void PrintTo(const StartRow_t& row, std::ostream* out)
 {
-    *out << row.program->name << " " << row.moment.name;
+    *out << row.program->unit->name << " " << row.moment.name;
 }
 
 const Program_t& Named(const char* name)
 {
     for (const Program_t& p : kPrograms)
-        if (std::string(p.name) == name)
+        if (std::string(p.unit->name) == name)
             return p;
     throw std::logic_error(std::string("no program ") + name);
 }
@@ -220,7 +217,7 @@ class StopInStartProcessTest : public cStopFixture, public ::testing::WithParamI
 
 TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
 {
-    const Program_t& p = *GetParam().program;
+    const UnitProgram& p = *GetParam().program->unit;
     if (!GetParam().slowChip.empty()) {
         std::vector<std::string> command = {SIMBOARD_EXE};
         command.insert(command.end(), GetParam().slowChip.begin(), GetParam().slowChip.end());
@@ -229,7 +226,7 @@ TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
         const auto status = simboard.WaitExit(kStop);
         ASSERT_TRUE(status && status->CleanExit()) << simboard.Describe();
     }
-    ASSERT_NO_FATAL_FAILURE(Start(p));
+    ASSERT_NO_FATAL_FAILURE(Start(*GetParam().program));
     const auto started = std::chrono::steady_clock::now();
     const StopInStart_t stop = StopInStart(mProgram, started, GetParam().moment, SIGTERM, kStart, kStop);
     std::printf("stop in start: %s %s: %s (goal %.0f s)\n", p.name, GetParam().moment.name, stop.Describe().c_str(),
@@ -237,7 +234,9 @@ TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
     ASSERT_TRUE(stop.sent) << stop.Describe() << "\n" << mProgram.Describe();
     ASSERT_TRUE(stop.status) << stop.Describe() << "\n" << mProgram.Describe();
     EXPECT_TRUE(stop.status->CleanExit()) << stop.Describe() << "\n" << mProgram.Describe();
-    EXPECT_LT(stop.tookS, kSupervisorLimitS) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    if (const std::optional<double> bound = StopBoundS(stop.lag)) {
+        EXPECT_LT(stop.tookS, *bound) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    }
     if (const char* afterLongWait = GetParam().afterLongWait) {
         EXPECT_EQ((mProgram.Stdout() + mProgram.Stderr()).find(afterLongWait), std::string::npos)
             << "the stop did not cut its start's wait short\n"
@@ -247,7 +246,7 @@ TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
 
 INSTANTIATE_TEST_SUITE_P(Programs, StopInStartProcessTest, ::testing::ValuesIn(StartRows()),
                          [](const ::testing::TestParamInfo<StartRow_t>& row) {
-                             return std::string(row.param.program->name) + "_" + row.param.moment.name;
+                             return std::string(row.param.program->unit->name) + "_" + row.param.moment.name;
                          });
 
 } // namespace

@@ -90,9 +90,28 @@ constexpr unsigned kMqSourceConnectsPerSecond = 2;
 // of kilobytes.
 constexpr size_t kMqPublisherPeers = 128;
 constexpr size_t kMqPublisherBudget = 32 * 1024;
+// Connections served whose subscriptions the owner has not yet seen: while
+// this many are, a newcomer that would be served waits (its handshake held)
+// until the owner has seen one. A connection is seen once a subscription of
+// it was counted, or once the owner read the socket to its end
+// kMqSeenAfter after it was served with nothing of it waiting in the kernel
+// (the unit's subscribers subscribe within milliseconds of their
+// handshake; one that subscribes nothing then holds no place here). libzmq files a connection's subscriptions
+// into its publisher's trie before the owner reads them, and every
+// connection that ends makes libzmq walk the whole trie, on the owner's
+// thread: a crowd let on faster than the owner counts what it sent would
+// grow the trie past the publisher's budget, each end would then cost
+// milliseconds, and the owner would fall further behind with each (a front
+// panel under 64 processes was 19 000 messages behind, and its stop outlived
+// its deadline tearing the trie down). The unit's own subscribers, a few
+// tens to a publisher, are seen within one of the owner's reads.
+constexpr size_t kMqUnseenPeers = 16;
+constexpr auto kMqSeenAfter = std::chrono::milliseconds(100);
 // A subscriber of the unit subscribes as soon as it connects: one that
 // holds nothing this long after its connection came is the first to go
-// when room is needed.
+// when room is needed, once its owner has read everything the socket held
+// since and nothing of it waits in the kernel (an owner that lags sees a
+// connection's subscriptions late, which must not make it look empty).
 constexpr auto kMqSubscribeGrace = std::chrono::seconds(1);
 // How long a source whose connection was dropped for its subscriptions is
 // refused new ones: twice as long for each drop within kMqSourcePenaltyMemory
@@ -122,6 +141,7 @@ struct MqPublisherShares
     unsigned sourcePerSecond = kMqSourceConnectsPerSecond;
     std::chrono::steady_clock::duration grace = kMqSubscribeGrace;
     std::chrono::steady_clock::duration penalty = kMqSourcePenalty;
+    size_t unseenPeers = kMqUnseenPeers;
 };
 
 class cMqPeerLedger
@@ -134,10 +154,11 @@ public:
         kKept,    // within the budgets
         kDropped, // past one: the connection was ended now
         kIgnored, // no account: not a socket, or dropped before
+        kWaiting, // a newcomer that may be served once the owner has seen the newest (Accepted)
     };
 
-    // A newcomer's judgement: kDropped when it was refused; the connections
-    // ended to make room for it.
+    // A newcomer's judgement: kDropped when it was refused, kWaiting when it
+    // is to be judged again later; the connections ended to make room for it.
     struct Admission
     {
         eVerdict verdict = eVerdict::kKept;
@@ -155,20 +176,29 @@ public:
     eVerdict Cancelled(int fd, size_t bytes) { return Charge(fd, bytes, false); }
     // Any other message: its bytes stay on the account.
     eVerdict Sent(int fd, size_t bytes) { return Charge(fd, bytes, true); }
-    // The owner read everything the socket held (a read found nothing): what
-    // libzmq has read of each TCP connection counted since the last call is
-    // taken as seen. Two system calls per such connection; none when no
-    // connection was counted.
-    void Settle();
+    // The owner read everything the socket held (a read found nothing), at
+    // `now`: what libzmq has read of each TCP connection counted since the
+    // last call is taken as seen. Two system calls per such connection; none
+    // when no connection was counted.
+    void Settle(Clock::time_point now = Clock::now());
 
     // The watch's count (MqDropWatch.h). A new connection on fd whose socket
     // has `inode`, from `source` (MqPeerSource.h), at `now`: refused, or
-    // served, making room when the source or the publisher is full.
+    // served, making room when the source or the publisher is full; or, when
+    // kMqUnseenPeers served connections are still unseen (the owner has not
+    // counted a subscription of theirs, nor read the socket to its end
+    // kMqSeenAfter after they came with nothing of theirs in the kernel),
+    // left waiting (kWaiting) until the owner has seen them, and judged
+    // again then.
     Admission Accepted(int fd, ino_t inode, const std::string& source, Clock::time_point now);
     // The connection on fd whose socket has `inode` ended: its account
     // goes, and what it held no longer counts against its source or the
     // publisher.
     void Ended(int fd, ino_t inode);
+    // The program is about to end every connection (its memory ceiling,
+    // MqHeapCeiling.h): no verdict on their sources, so each source gets
+    // back the new connections its served ones took, and comes back at once.
+    void EndingAll(Clock::time_point now);
     // The TCP connection on fd whose socket has `inode`: dropped when what it
     // holds and what libzmq read of it since the owner's last Settle exceed
     // a budget (its own, its source's, the publisher's) and
@@ -224,13 +254,26 @@ private:
     void Unserve(Account* account);
     void AddBytes(Account* account, size_t bytes);
     void SetUnseen(Account* account, size_t unseen);
-    // Why a newcomer of source s is refused now (null: it is not); takes
-    // one of the source's connections for the second.
+    // Refills the source's bucket of new connections up to now.
+    void Refill(Source* s, Clock::time_point now);
+    // Why a newcomer of source s is refused now (null: it is not), by the
+    // source's penalty or its rate.
     const char* Refusal(Source* s, Clock::time_point now);
+    // Whether what the served connection on fd (its account a) sent may not
+    // have been seen by the owner yet: nothing counted, and the owner has not
+    // read the socket to its end `after` its start, or some of it waits in
+    // the kernel.
+    bool NotYetSeen(int fd, const Account& a, Clock::duration after) const;
+    // Served connections unseen, but the one on `except`.
+    size_t UnseenServed(int except) const;
     // The connection to end for a newcomer of `source`: one that holds
     // nothing past the grace (of that source only when `ownSource`), or
     // -1.
     int Unproven(const std::string* ownSource, Clock::time_point now) const;
+    // Whether the connection on fd (its account a) has shown it subscribes
+    // nothing: past the grace, nothing counted, read to the end by the
+    // owner after the grace, and nothing waiting in the kernel.
+    bool SubscribedNothing(int fd, const Account& a, Clock::time_point now) const;
     // The newest connection of the source serving the most, when that is
     // more than `source` would with one more; -1 otherwise.
     int NewestOfLargest(const std::string& source) const;
@@ -258,5 +301,6 @@ private:
     size_t mUnseen = 0;                        // the accounts' unseen bytes together
     size_t mServed = 0;                        // connections served
     bool mbCounted = false;                    // an account was charged since the last Settle
+    Clock::time_point mSettled{};              // the last Settle: the owner had read everything
     Clock::time_point mSwept{};
 };

@@ -11,9 +11,10 @@
 //   tables name that socket's owner. Reading those tables costs one
 //   readlink per descriptor of the host, so they are read again only after
 //   five times as long as the last reading took (a fifth of the caller's
-//   time at most), between kScanGapLeast and kScanEvery apart; a
-//   connection accepted since the last reading whose owner is not known yet
-//   is told at the next one (kLater). Before that, the tables of the few
+//   time at most), and kScanGapLeast at least; a connection accepted since
+//   the last reading whose owner is not known yet is told at the next one
+//   (kLater). A host of a few thousand processes takes tens of
+//   milliseconds a reading, so a new process waits up to six times that. Before that, the tables of the few
 //   processes last found as owners (kRecentOwners) are read again, once a
 //   pass of the caller (a call with another `now`) and, likewise, after
 //   five times as long as that reading took: a process that connects over
@@ -22,8 +23,13 @@
 //   the next full reading.
 // - A TCP peer on another host is its address: the other board's programs
 //   share one source, and are told apart from a local crowd.
-// A peer whose owner cannot be found (it has already gone, or its
-// descriptors cannot be read) is its address as well.
+// A process is named with its start (its pid and its start time since
+// boot), so that a process given the number of one gone is another source.
+// A local peer whose owner cannot be found (it has gone, its socket is in
+// flight between processes, or its descriptors cannot be read) is one
+// source with every other such peer, whatever its address: a process on
+// this host cannot make itself many sources by hiding its sockets or
+// binding them to many loopback addresses.
 
 #include <chrono>
 #include <string>
@@ -36,20 +42,24 @@ class cMqPeerSource
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The least and the most time between two readings of the descriptor
-    // tables.
+    // The least time between two readings of the descriptor tables.
     static constexpr auto kScanGapLeast = std::chrono::milliseconds(10);
-    static constexpr auto kScanEvery = std::chrono::milliseconds(100);
     // How many of the owners last found are read again first.
     static constexpr size_t kRecentOwners = 4;
+    // A process's start is read once in this long (a crowd connects thousands
+    // of times a second): a pid taken by a new process within a second of
+    // its last owner's end would need the whole range of pids to go round.
+    static constexpr auto kStartKeptFor = std::chrono::seconds(1);
+    static constexpr size_t kStartsKept = 1024;
 
     enum class eTold {
         kTold,  // *source is set
         kLater, // a local TCP peer whose owner is read at the next scan
     };
 
-    // The source of the connection on fd: "process <pid>" or "host
-    // <address>" ("host ?" for a socket that names no peer).
+    // The source of the connection on fd: "process <pid>/<start>", "host
+    // <address>", or kUnknownProcess for a local peer whose owner cannot be
+    // found.
     eTold Tell(int fd, Clock::time_point now, std::string* source);
     // Milliseconds until a connection told kLater can be told (0 when it
     // can now); -1 when none was.
@@ -62,20 +72,33 @@ public:
     size_t KnownSockets() const { return mOwners.size(); }
     // Whether a source told is a process (else a host).
     static bool IsProcess(const std::string& source);
+    // The source of every local peer whose owner cannot be found.
+    static const char* const kUnknownProcess;
+    // How long the last full reading of the descriptor tables took.
+    Clock::duration LastReading() const { return mLastReading; }
 
 private:
-    eTold TellLocalTcp(ino_t peerSocket, const std::string& address, Clock::time_point now, std::string* source);
+    eTold TellLocalTcp(ino_t peerSocket, Clock::time_point now, std::string* source);
     // Reads every process's descriptor table: socket inode -> its owner.
     void Scan(Clock::time_point now);
     // Reads the recent owners' tables again, when due; whether it did.
     bool ScanRecent(Clock::time_point now);
     void NoteRecent(pid_t owner);
+    // "process <pid>/<start>", the start read at most once per kStartKeptFor.
+    std::string ProcessNamed(pid_t pid, Clock::time_point now);
 
     std::unordered_map<ino_t, pid_t> mOwners;
     std::vector<pid_t> mRecent; // the owners last found, the latest first
     Clock::time_point mRecentScanned{};
     Clock::time_point mNextRecentScan{};
     Clock::time_point mNextScan{}; // the next reading may come then
+    Clock::duration mLastReading{};
+    struct Start
+    {
+        std::string source;
+        Clock::time_point read;
+    };
+    std::unordered_map<pid_t, Start> mStarts;
     bool mbScanned = false;
     bool mbLater = false; // a connection waits for the next scan
 };

@@ -1,14 +1,14 @@
 #pragma once
-// What every program of the unit does first in main, before any socket: the
-// process-wide settings that bound what its peers can make it hold.
+// What every long-running program of the unit does first in main, before
+// any socket: the process-wide settings that bound what its peers can make
+// it hold.
 //
-// Open descriptors: every connection a peer makes to a bound TCP port costs
+// Open descriptors: every connection a peer makes to a bound endpoint costs
 // the program one. The platform starts programs with a low soft limit (1024
-// is common) under a far higher hard one; when accept fails for lack of a
-// descriptor, libzmq's I/O thread finds the listening socket ready again at
-// once and spins at full load, and no new subscriber is served until
-// connections close. Raising the soft limit to the hard one moves that point
-// as far as the platform allows (README.md, "What it does not do").
+// is common) under a far higher hard one: raising the soft limit to the
+// hard one gives the program all the platform allows, and the accept guard
+// (MqAcceptGuard.h) keeps peers' connections below it, with a reserve for
+// the program's own work (README.md, "What it does not do").
 //
 // Freed memory: glibc raises its mmap threshold to the size of each large
 // block it frees (up to 32 MiB), after which blocks of that size come from
@@ -37,11 +37,12 @@ struct MqProcessSettings
 {
     long openFilesBefore = -1; // soft descriptor limit found (-1: unknown)
     long openFiles = -1;       // soft descriptor limit in force afterwards
+    int firstRefused = -1;     // the first descriptor a peer's connection may not take (-1: none)
     bool mmapThresholdSet = false;
     bool trimThresholdSet = false;
 };
 
-// Raises the soft descriptor limit to the hard one and fixes glibc's mmap
-// and trim thresholds. Logs nothing (it runs before the logger); the result
+// Raises the soft descriptor limit to the hard one, arms the accept guard
+// for it, and fixes glibc's mmap and trim thresholds. Logs nothing (it runs before the logger); the result
 // says what took. Safe to call more than once.
 MqProcessSettings MqPrepareProcess();

@@ -289,24 +289,35 @@ TEST(MqPeerLedgerTest, ASourcePastItsShareOfConnectionsIsRefusedAndOthersAreServ
 // make room, in its own source when that is full, and in the publisher when
 // it is; one within the grace, or holding subscriptions, is not (a full
 // publisher then makes room in the largest source, a full source refuses).
+// Nor is one whose subscriptions may not have been seen yet: the owner has
+// not read everything the socket held since the grace passed (it lags), or
+// bytes of it still wait in the kernel.
 TEST(MqPeerLedgerTest, AConnectionThatSubscribedNothingMakesRoomForANewcomer)
 {
+    enum class eSeen { kRead, kOwnerLags, kInKernel };
     struct Case
     {
         const char* name;
         bool sourceFull;      // else the publisher is full, the newcomer of another source
         bool subscribedFirst; // the oldest held one has subscribed meanwhile
         Clock::duration after;
+        eSeen seen;  // how much of the held connections the owner has seen
         int evicted; // which of the two held goes (-1: none, the newcomer is refused)
     };
+    const auto past = std::chrono::seconds(2);
+    const auto within = std::chrono::milliseconds(10);
     const Case cases[] = {
-        {"source full, within the grace", true, false, std::chrono::milliseconds(10), -1},
-        {"source full, past the grace: the oldest", true, false, std::chrono::seconds(2), 0},
-        {"source full, past the grace: one that subscribed stays", true, true, std::chrono::seconds(2), 1},
-        {"source full, past the grace, both subscribed", true, true, std::chrono::seconds(2), -1},
-        {"publisher full, within the grace: the newest of the largest", false, false, std::chrono::milliseconds(10), 1},
-        {"publisher full, past the grace: the oldest", false, false, std::chrono::seconds(2), 0},
-        {"publisher full, past the grace: one that subscribed stays", false, true, std::chrono::seconds(2), 1},
+        {"source full, within the grace", true, false, within, eSeen::kRead, -1},
+        {"source full, past the grace: the oldest", true, false, past, eSeen::kRead, 0},
+        {"source full, past the grace: one that subscribed stays", true, true, past, eSeen::kRead, 1},
+        {"source full, past the grace, both subscribed", true, true, past, eSeen::kRead, -1},
+        {"source full, past the grace, the owner lags", true, false, past, eSeen::kOwnerLags, -1},
+        {"source full, past the grace, bytes wait in the kernel", true, false, past, eSeen::kInKernel, -1},
+        {"publisher full, within the grace: the newest of the largest", false, false, within, eSeen::kRead, 1},
+        {"publisher full, past the grace: the oldest", false, false, past, eSeen::kRead, 0},
+        {"publisher full, past the grace: one that subscribed stays", false, true, past, eSeen::kRead, 1},
+        {"publisher full, past the grace, the owner lags: the newest of the largest", false, false, past,
+         eSeen::kOwnerLags, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,6 +335,12 @@ TEST(MqPeerLedgerTest, AConnectionThatSubscribedNothingMakesRoomForANewcomer)
         }
         if (c.subscribedFirst && c.evicted == -1) {
             ASSERT_EQ(ledger.Subscribed(held[1].ours, 9), Verdict::kKept);
+        }
+        // The owner read all the socket held: just before the newcomer, or
+        // last within the grace.
+        ledger.Settle(start + (c.seen == eSeen::kOwnerLags ? within : c.after));
+        for (const Pair& pair : held) {
+            ASSERT_TRUE(c.seen != eSeen::kInKernel || pair.Pass(3));
         }
         std::vector<int> evicted;
         const Verdict verdict =
@@ -382,6 +399,90 @@ TEST(MqPeerLedgerTest, ASourceThatConnectsFasterThanItsRateIsRefused)
     EXPECT_EQ(Accept(&ledger, pairs[3], "process 8", start + std::chrono::milliseconds(500)), Verdict::kKept)
         << "another source has its own";
     EXPECT_EQ(Accept(&ledger, pairs[4], "process 7", start + std::chrono::milliseconds(1600)), Verdict::kKept);
+}
+
+// While as many served connections as the window holds are unseen by the
+// owner (nothing of theirs counted, the socket not read to its end
+// kMqSeenAfter after they came), a newcomer that would be served waits, neither cut nor
+// charged to its source's rate; one seen (a subscription counted, or shown
+// empty) lets the next on. A newcomer to be refused is refused at once.
+TEST(MqPeerLedgerTest, ANewcomerWaitsWhileTheOwnerHasNotSeenTheNewestServed)
+{
+    MqPublisherShares shares = Shares();
+    shares.unseenPeers = 2;
+    shares.sourceBurst = 1;
+    shares.sourcePerSecond = 1;
+    cMqPeerLedger ledger(shares);
+    const Clock::time_point start = Clock::now();
+    const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+    Pair a, b, c, d, e;
+    ASSERT_GE(e.ours, 0);
+    ASSERT_EQ(Accept(&ledger, a, "process 1", at(0)), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, b, "process 2", at(0)), Verdict::kKept);
+    // Read to its end, but too soon after they came: both still unseen.
+    ledger.Settle(at(5));
+    EXPECT_EQ(Accept(&ledger, c, "process 3", at(10)), Verdict::kWaiting);
+    EXPECT_FALSE(c.PeerSeesEnd(0)) << "a waiting newcomer is not cut";
+    EXPECT_EQ(Accept(&ledger, c, "process 3", at(20)), Verdict::kWaiting) << "and waits as often as it is judged";
+    // A's subscription counted: c comes on, its source's one new connection
+    // taken only now.
+    ASSERT_EQ(ledger.Subscribed(a.ours, 9), Verdict::kKept);
+    EXPECT_EQ(Accept(&ledger, c, "process 3", at(30)), Verdict::kKept);
+    EXPECT_EQ(ledger.ServedFrom("process 3"), 1u);
+    // B and c unseen again fill the window; a source past its rate is
+    // refused at once all the same.
+    EXPECT_EQ(Accept(&ledger, d, "process 1", at(40)), Verdict::kDropped);
+    EXPECT_TRUE(d.PeerSeesEnd(kEndWaitMs));
+    EXPECT_EQ(Accept(&ledger, e, "process 5", at(50)), Verdict::kWaiting);
+    // Long after b and c came, the owner read everything: both shown empty.
+    ledger.Settle(at(1100));
+    EXPECT_EQ(Accept(&ledger, e, "process 5", at(1100)), Verdict::kKept);
+    EXPECT_EQ(ledger.Served(), 4u);
+}
+
+// The program ending every connection (its memory ceiling) is no verdict
+// on their sources: each gets back the new connections its served ones
+// took, so all of them come back at once however often that happens; a
+// source it served nothing gets nothing.
+TEST(MqPeerLedgerTest, EndingEveryConnectionGivesTheirSourcesTheirNewConnectionsBack)
+{
+    MqPublisherShares shares = Shares();
+    shares.sourceBurst = 2;
+    shares.sourcePerSecond = 1;
+    cMqPeerLedger ledger(shares);
+    const Clock::time_point start = Clock::now();
+    const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+    const char* card = "host 169.254.2.3";
+    // The card's connections, served in turn from one set and the other.
+    Pair sets[2][2], third, crowd[2];
+    ASSERT_GE(crowd[1].ours, 0);
+    ASSERT_EQ(Accept(&ledger, sets[0][0], card, at(0)), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, sets[0][1], card, at(0)), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, third, card, at(0)), Verdict::kDropped) << "its burst is spent";
+    ledger.Ended(third.ours, third.Inode());
+    ASSERT_EQ(Accept(&ledger, crowd[0], "process 7", at(0)), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, crowd[1], "process 7", at(0)), Verdict::kKept);
+    ledger.Ended(crowd[0].ours, crowd[0].Inode());
+    ledger.Ended(crowd[1].ours, crowd[1].Inode());
+    // Several times in a row, each well within a second.
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        Pair(&served)[2] = sets[(round - 1) % 2];
+        Pair(&back)[2] = sets[round % 2];
+        ledger.EndingAll(at(10 * round));
+        for (Pair& pair : served)
+            ledger.Ended(pair.ours, pair.Inode());
+        // Both come back at once; a third is over the card's rate still.
+        EXPECT_EQ(Accept(&ledger, back[0], card, at(10 * round + 1)), Verdict::kKept);
+        EXPECT_EQ(Accept(&ledger, back[1], card, at(10 * round + 1)), Verdict::kKept);
+        EXPECT_EQ(Accept(&ledger, third, card, at(10 * round + 1)), Verdict::kDropped);
+        ledger.Ended(third.ours, third.Inode());
+        EXPECT_EQ(ledger.ServedFrom(card), 2u);
+    }
+    // The crowd, served nothing when every connection was ended, got nothing.
+    Pair late;
+    ASSERT_GE(late.ours, 0);
+    EXPECT_EQ(Accept(&ledger, late, "process 7", at(100)), Verdict::kDropped);
 }
 
 // All the connections of one source, and of the publisher, together: the

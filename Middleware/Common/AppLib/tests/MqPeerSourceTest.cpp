@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +94,8 @@ public:
         *more = pipeFds[1];
         return pid;
     }
+    // Connects fd, a socket of the listener's kind.
+    bool Connect(int fd) { return connect(fd, Address(), mTcp ? sizeof mIn : mUnSize) == 0; }
     // The next connection, waiting for it a while; -1 without one.
     int Accept()
     {
@@ -115,9 +120,18 @@ void Reap(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// A process's source: its pid and its start time, the 22nd field of
+// proc(5)'s stat.
 std::string ProcessSource(pid_t pid)
 {
-    return "process " + std::to_string(pid);
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int number = 3; number <= 22 && fields >> field; ++number) {
+    }
+    return "process " + std::to_string(pid) + "/" + field;
 }
 
 TEST(MqPeerSourceTest, APeerOnThisHostIsItsProcessOverALocalSocketAndOverTcp)
@@ -149,7 +163,8 @@ TEST(MqPeerSourceTest, APeerOnThisHostIsItsProcessOverALocalSocketAndOverTcp)
 }
 
 // A TCP peer that came after the last reading of the descriptor tables is
-// told at the next one, kScanGapLeast to kScanEvery after it.
+// told at the next one, five times as long as the reading took after it,
+// kScanGapLeast at least.
 TEST(MqPeerSourceTest, ALocalTcpPeerNewerThanTheLastReadingIsToldAtTheNext)
 {
     cListener listener(true);
@@ -167,7 +182,8 @@ TEST(MqPeerSourceTest, ALocalTcpPeerNewerThanTheLastReadingIsToldAtTheNext)
     EXPECT_EQ(sources.Tell(b, start, &told), Told::kLater);
     const int wait = sources.LaterWait(start);
     EXPECT_GE(wait, cMqPeerSource::kScanGapLeast.count());
-    EXPECT_LE(wait, cMqPeerSource::kScanEvery.count());
+    const auto fiveReadings = std::chrono::ceil<std::chrono::milliseconds>(5 * sources.LastReading());
+    EXPECT_LE(wait, std::max(fiveReadings, std::chrono::milliseconds(cMqPeerSource::kScanGapLeast)).count());
     const Clock::time_point due = start + std::chrono::milliseconds(wait);
     EXPECT_EQ(sources.LaterWait(due), 0);
     ASSERT_EQ(sources.Tell(b, due, &told), Told::kTold);
@@ -264,20 +280,79 @@ TEST_F(MqPeerSourceToldPeerTest, ConnectingOverAndOverLeavesTheKnownSocketsBound
     EXPECT_LE(mSources.KnownSockets(), known + 1);
 }
 
-// A TCP peer whose socket is gone (its process left) is its address.
-TEST(MqPeerSourceTest, ATcpPeerWithoutASocketOfThisHostIsItsAddress)
+// A local TCP peer whose owner cannot be found is one source with every
+// other such peer, whatever loopback address it came from: its socket gone
+// with its process, or sockets a process hands to itself (SCM_RIGHTS) and
+// holds only in flight, each from another loopback address.
+TEST(MqPeerSourceTest, LocalTcpPeersWithoutAFoundOwnerAreOneSource)
 {
     cListener listener(true);
     ASSERT_TRUE(listener.Ok());
-    const pid_t peer = listener.Peer(true);
-    ASSERT_EQ(waitpid(peer, nullptr, 0), peer);
-    const int fd = listener.Accept();
-    ASSERT_GE(fd, 0);
+    const pid_t gone = listener.Peer(true);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    constexpr int kHidden = 3;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t hider = fork();
+    if (hider == 0) {
+        (void)prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int self[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, self) != 0)
+            _exit(1);
+        for (int i = 0; i < kHidden; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + static_cast<uint32_t>(i));
+            if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 || !listener.Connect(fd))
+                _exit(1);
+            // Into its own socket pair, never taken out; its descriptor goes.
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+            char byte = 'x';
+            iovec data{&byte, 1};
+            msghdr message{};
+            message.msg_iov = &data;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            cmsghdr* rights = CMSG_FIRSTHDR(&message);
+            rights->cmsg_level = SOL_SOCKET;
+            rights->cmsg_type = SCM_RIGHTS;
+            rights->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(rights), &fd, sizeof fd);
+            if (sendmsg(self[0], &message, 0) != 1)
+                _exit(1);
+            close(fd);
+        }
+        if (write(ready[1], "r", 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the hiding process failed";
+    close(ready[0]);
     cMqPeerSource sources;
-    std::string told;
-    ASSERT_EQ(sources.Tell(fd, Clock::now(), &told), Told::kTold);
-    EXPECT_EQ(told, "host 127.0.0.1");
-    close(fd);
+    std::vector<int> accepted;
+    Clock::time_point pass = Clock::now();
+    for (int i = 0; i < 1 + kHidden; ++i) {
+        accepted.push_back(listener.Accept());
+        ASSERT_GE(accepted.back(), 0) << i;
+        // Each is looked for in a reading of the tables after it came.
+        std::string told;
+        Told verdict = Told::kLater;
+        for (int reading = 0; reading < 3 && verdict == Told::kLater; ++reading) {
+            pass += std::chrono::milliseconds(std::max(0, sources.LaterWait(pass)));
+            verdict = sources.Tell(accepted.back(), pass, &told);
+        }
+        ASSERT_EQ(verdict, Told::kTold) << i;
+        EXPECT_EQ(told, cMqPeerSource::kUnknownProcess) << i;
+        EXPECT_TRUE(cMqPeerSource::IsProcess(told));
+    }
+    for (const int fd : accepted)
+        close(fd);
+    Reap(hider);
 }
 
 } // namespace

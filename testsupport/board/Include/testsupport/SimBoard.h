@@ -42,6 +42,13 @@ public:
     // true when made; false with *error when the profile or the image is
     // refused.
     [[nodiscard]] bool Create(const std::string& path, const std::string& profile, std::string* error);
+    // Makes a board from its default profile where the board's programs
+    // find it under the run root, without an access log (what `simboard
+    // --board <board> create --no-access-log` makes), and lets go of it: the
+    // process tests of the unit's programs read no access log and spare the
+    // programs its writes. False with *error when refused (a board is there
+    // already, or no default profile has that name).
+    [[nodiscard]] static bool CreateDefault(const std::string& board, std::string* error);
     // Maps the board another process made; true when mapped, false with
     // *error.
     [[nodiscard]] bool Attach(const std::string& path, std::string* error);

@@ -24,6 +24,9 @@ public:
     // False, with Error(), when an endpoint could not be bound.
     bool Start(const std::vector<std::string>& endpoints);
     bool IsStarted() const { return mbStarted; }
+    // Leaves its endpoints (they may be bound again at once), as a peer that
+    // ends.
+    void Stop();
     const std::string& Name() const { return msName; }
     const std::string& Error() const { return mPub.Error(); }
 

@@ -1,0 +1,187 @@
+// Rackd and the analysis card's subscribers as on the unit: the card a host
+// of its own (the sandbox's card-host mode), whose programs reach Rackd's
+// states on its TCP port from 169.254.2.3 and share that address as their
+// source (MqPeerSource.h).
+//
+// Whoever binds an address Rackd subscribes to while its owner is away (the
+// menu's Dolby zoom publisher, TCP 6002 of 127.0.0.1, while Touchdeck
+// restarts) and sends one message whose frames never end, begun again on
+// every connection Rackd makes again, drives Rackd past its memory ceiling
+// over and over, and each time every connection of its sockets is dropped
+// (MqHeapCeiling.h). The card's eleven subscribers come back at once: a
+// drop is no verdict on their source, which gets back the new connections
+// they took (MqPeerLedger.h). Each is served again within a second of each
+// drop, the machine's load aside (the longest a thread of the test waited
+// past its time meanwhile, SchedulingLag.h); the figures are printed beside
+// those of the quiet time before. The
+// application server asks for the volume ten times a second meanwhile, so
+// that Rackd's states (its answers) come at least that often.
+
+#include "RackdProcessFixture.h"
+
+#include "testsupport/RawZmtpPublisher.h"
+#include "testsupport/SchedulingLag.h"
+
+#include "MqSock.h"
+
+#include <zmq.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace testsupport;
+using Clock = std::chrono::steady_clock;
+
+// The card's subscribers of Rackd's states: Cardd's, Cardcast's and the
+// eight Cardloud's, and one more.
+constexpr int kCardSubscribers = 11;
+// The memory ceiling as the unit's, settled at once.
+const std::vector<std::string> kCeilingEnv = {"UNIT_MEMORY_SETTLE_MS=0"};
+constexpr auto kQuiet = std::chrono::seconds(4);
+constexpr auto kAttack = std::chrono::seconds(16);
+// The longest a subscriber may go without Rackd's states after a drop,
+// beyond the longest it went in the quiet time (Rackd's own pace).
+constexpr Millis kServedAgain{1000};
+// Drops the attack must bring about for the row to mean anything.
+constexpr size_t kLeastDrops = 4;
+
+// One line of sub-count's.
+struct Counted
+{
+    long messages = -1;
+    long longestGapMs = -1;
+    double servedPercent = -1;
+};
+
+Counted Parse(const std::string& out)
+{
+    Counted c;
+    const size_t at = out.rfind("sub-count: ");
+    int sockets = 0;
+    if (at != std::string::npos)
+        (void)std::sscanf(out.c_str() + at, "sub-count: sockets %d, messages %ld, longest gap %ld ms, served %lf",
+                          &sockets, &c.messages, &c.longestGapMs, &c.servedPercent);
+    return c;
+}
+
+class RackdCardHostProcessTest : public cRackdProcessTest
+{
+protected:
+    void TearDown() override
+    {
+        mStop = true;
+        if (mAttacker.joinable())
+            mAttacker.join();
+        mTicking = false;
+        if (mTicker.joinable())
+            mTicker.join();
+        cRackdProcessTest::TearDown();
+    }
+
+    // The application server asks for the volume every 100 ms.
+    void Tick()
+    {
+        mTicking = true;
+        mTicker = std::thread([this] {
+            while (mTicking) {
+                (void)peers.appServer.PublishJson("AppVolume", R"({"Value":101,"ValueInPrcnt":0,"Mute":false})");
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+
+    // The card's subscribers for `seconds`, in the card's namespace.
+    Counted CountOnCard(std::chrono::seconds seconds)
+    {
+        cProcess card;
+        cProcess::Options options;
+        options.netns = CardNetns();
+        EXPECT_TRUE(card.Start({SUB_COUNT_PROGRAM, "--connect", StatesTcp(), "--sockets",
+                                std::to_string(kCardSubscribers), "--seconds", std::to_string(seconds.count())},
+                               options))
+            << card.StartError();
+        const auto status = card.WaitExit(Millis(seconds) + kTimeout);
+        EXPECT_TRUE(status && status->CleanExit()) << card.Describe();
+        return Parse(card.Stdout());
+    }
+
+    // Binds the Dolby zoom publisher's address and sends Rackd, on each
+    // connection it makes, one message of frames one byte under the
+    // endpoint's limit that never ends.
+    void Attack()
+    {
+        peers.dolbyZoom.Stop();
+        mAttacker = std::thread([this] {
+            cRawZmtpPublisher peer;
+            const std::string endpoint = MqTcpEndpoint(mqnames::kDolbyZoomAddress, mqnames::kDolbyZoomPort);
+            if (!peer.Listen(endpoint))
+                return;
+            const size_t frame = static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
+            while (!mStop) {
+                if (peer.Accept(Millis(200)))
+                    (void)peer.SendUnending(mqnames::kTopicDolbyZoomPair, frame, 1L << 20);
+            }
+        });
+    }
+
+    // The drops Rackd's log tells of: a line stands for itself and for the
+    // drops it counts since the line before (the log's rate).
+    size_t CeilingDrops() const
+    {
+        size_t drops = 0;
+        for (const SinkRecord& r : sink.Records()) {
+            const size_t at = r.message.find("past its ceiling");
+            const size_t more = r.message.find("(", at == std::string::npos ? r.message.size() : at);
+            if (at != std::string::npos)
+                drops += 1 + (more != std::string::npos ? std::strtoul(r.message.c_str() + more + 1, nullptr, 10) : 0);
+        }
+        return drops;
+    }
+
+    std::atomic<bool> mStop{false};
+    std::thread mAttacker;
+    std::atomic<bool> mTicking{false};
+    std::thread mTicker;
+};
+
+TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondOfEachMemoryCeilingDrop)
+{
+    UNIT_REQUIRE_CARD_HOST_SANDBOX();
+    Options options;
+    options.limitedLog = true; // the drops are logged at their rate, as on the unit
+    options.optionCard = false; // the card's own publisher would be another host's address
+    options.env = kCeilingEnv;
+    StartRackd(options);
+    if (HasFatalFailure())
+        return;
+    Tick();
+    const Counted quiet = CountOnCard(kQuiet);
+    ASSERT_GT(quiet.messages, 0) << "the card's subscribers got nothing\n" << rackd.Describe();
+    const size_t dropsBefore = CeilingDrops();
+    cSchedulingLag lag;
+    lag.Start();
+    Attack();
+    const Counted attacked = CountOnCard(kAttack);
+    mStop = true;
+    mAttacker.join();
+    const Millis late = lag.Stop();
+    const size_t drops = CeilingDrops() - dropsBefore;
+    std::printf("the card's %d subscribers: quiet %ld messages in %lld s, longest gap %ld ms, served %.0f %%; "
+                "under the attack %ld messages in %lld s, longest gap %ld ms, served %.0f %% (%zu drops; the test's threads "
+                "%lld ms late at most)\n",
+                kCardSubscribers, quiet.messages, static_cast<long long>(kQuiet.count()), quiet.longestGapMs,
+                quiet.servedPercent, attacked.messages, static_cast<long long>(kAttack.count()),
+                attacked.longestGapMs, attacked.servedPercent, drops, static_cast<long long>(late.count()));
+    EXPECT_GE(drops, kLeastDrops) << "the attack did not drive Rackd past its ceiling\n" << rackd.Describe();
+    EXPECT_GE(attacked.longestGapMs, 0) << "not every subscriber was served";
+    EXPECT_LE(attacked.longestGapMs, quiet.longestGapMs + (kServedAgain + late).count()) << rackd.Describe();
+    EXPECT_TRUE(rackd.Running()) << rackd.Describe();
+}
+
+} // namespace
