@@ -26,7 +26,9 @@
 // that follow until it has caught up; in each pass the due timers run in
 // the order added, then the ready readers in the order added. A handler
 // that returns -1 ends the loop; so does a stop signal (zsys_interrupted,
-// MqSignals.h), whose arrival cuts the wait short.
+// MqSignals.h), whose arrival cuts the wait short. Another signal taken on
+// the loop's thread only wakes it (CZMQ's loop ended on any interrupted
+// wait). A timer or reader ended during a pass runs no more in it.
 //
 // Single-threaded: every call on the loop's thread.
 
