@@ -181,7 +181,8 @@ FORBIDDEN_LINKS = [
 # The demo's stand-ins (tools/run-unit.sh starts them beside the programs):
 # like the programs, they reach no test code.
 DEMO_STAND_INS = ["simboard", "fake-logsink", "fake-hbmon", "loudness-feeder", "unit-programme", "unit-statewatch",
-                  "unit-meterwatch", "unit-appserver", "unit-services", "unit-mediaserver", "unit-dolbydecoder"]
+                  "unit-meterwatch", "unit-appserver", "unit-services", "unit-mediaserver", "unit-dolbydecoder",
+                  "fpimagegen"]
 
 TEST_LIBRARIES = {"GTest::gtest", "GTest::gtest_main", "GTest::gmock", "GTest::gmock_main", "benchmark::benchmark"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
