@@ -164,15 +164,23 @@ int cMqPublishers::ServeOwn()
     next = now + kMqServeEvery;
     std::vector<zsock_t*> own;
     std::vector<pollfd> fds;
+    std::vector<std::shared_ptr<cMqPeerLedger>> ledgers;
     {
         std::lock_guard<std::mutex> lock(Lock());
         for (const auto& entry : Entries()) {
             if (entry.second.owner != std::this_thread::get_id())
                 continue;
             own.push_back(entry.first);
-            // A settled publisher has work only when its descriptor says so.
+            ledgers.push_back(entry.second.ledger);
             fds.push_back(pollfd{entry.second.unsettled ? -1 : zsock_fd(entry.first), POLLIN, 0});
         }
+    }
+    // A settled publisher has work only when its descriptor says so, or when
+    // its ledger waits for a read to its end (outside the table's lock: the
+    // watch's thread holds the ledger's).
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (fds[i].fd >= 0 && ledgers[i] != nullptr && ledgers[i]->WantsSettle())
+            fds[i].fd = -1;
     }
     // One look at every settled publisher's descriptor, in place of a read
     // (a getpid and a poll in libzmq) of each.
