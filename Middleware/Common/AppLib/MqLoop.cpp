@@ -11,7 +11,10 @@
 namespace {
 
 // With no timer, the loop waits at most this long between passes.
-constexpr int64_t kLongestWaitMs = 3600 * 1000;
+// How often every socket is asked for its events whatever its descriptor
+// says: a call on a socket that nobody told the loop of (Touched) takes
+// libzmq's notice, and its messages would otherwise wait for the next one.
+constexpr int64_t kAskAllEveryMs = 1000;
 
 int64_t LoopNowNs()
 {
@@ -89,7 +92,7 @@ bool cMqLoop::Ask(Reader* reader)
 
 int64_t cMqLoop::WaitNs() const
 {
-    int64_t next = LoopNowMs() + kLongestWaitMs;
+    int64_t next = std::max(mNextAskAll, LoopNowMs());
     for (const Timer& timer : mTimers) {
         if (!timer.ended)
             next = std::min(next, timer.when);
@@ -102,6 +105,12 @@ bool cMqLoop::Wait()
     bool ready = false;
     mFds.clear();
     mPolled.clear();
+    const int64_t now = LoopNowMs();
+    if (now >= mNextAskAll) {
+        mNextAskAll = now + kAskAllEveryMs;
+        for (Reader& reader : mReaders)
+            reader.unsettled = true;
+    }
     for (size_t i = 0; i < mReaders.size(); ++i) {
         Reader& reader = mReaders[i];
         reader.ready = false;

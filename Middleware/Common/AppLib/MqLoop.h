@@ -19,7 +19,9 @@
 // after its reader ran (which may have stopped before the socket was
 // empty), after its descriptor was ready, and after the owner called it
 // (Touched); the answer "nothing" means every later message readies the
-// descriptor, and the loop waits on it alone.
+// descriptor, and the loop waits on it alone. Every socket is asked once a
+// second as well, so that a call nobody told the loop of delays a message
+// by that at most.
 //
 // Timers keep the phase of the millisecond they were added in: a timer of
 // period P runs at that millisecond + n P, one that is late in the passes
@@ -113,6 +115,7 @@ private:
     std::vector<size_t> mPolled;  // the reader of each
     size_t mMaxTimers = 0;
     int mLastTimerId = 0;
+    int64_t mNextAskAll = 0;      // the millisecond every socket is asked next
     uint64_t mPasses = 0;
     uint64_t mAsks = 0;
 };

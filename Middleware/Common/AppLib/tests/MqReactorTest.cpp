@@ -1148,13 +1148,24 @@ TEST_P(ReaderChangedInItsCallback, TheLoopServesWhatIsLeft)
 INSTANTIATE_TEST_SUITE_P(Change, ReaderChangedInItsCallback,
                          ::testing::Values(ReaderChangeCase{"EndedAndClosed", false},
                                            ReaderChangeCase{"Replaced", true}),
-                         [](const ::testing::TestParamInfo<ReaderChangeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ReaderChangeCase>& row) { return row.param.name; });
 
 // A message whose notice a call of the owner on the socket took (here its
-// own look at the socket's events) is read once the owner says so.
-TEST(MqLoopTest, AMessageWhoseNoticeTheOwnersCallTookIsReadOnceTouched)
+// own look at the socket's events) is read once the owner says so, and
+// within the loop's look at every socket when nobody says so.
+struct NoticeCase
 {
-    LoopPair pair("loop-touched");
+    const char* name;
+    bool touched;
+};
+
+class NoticeTaken : public ::testing::TestWithParam<NoticeCase>
+{
+};
+
+TEST_P(NoticeTaken, TheMessageIsStillRead)
+{
+    LoopPair pair(std::string("loop-notice-") + GetParam().name);
     ASSERT_TRUE(pair.Join());
     struct State
     {
@@ -1181,7 +1192,8 @@ TEST(MqLoopTest, AMessageWhoseNoticeTheOwnersCallTookIsReadOnceTouched)
                       zstr_send(s->pair->pub, "noticed");
                       std::this_thread::sleep_for(std::chrono::milliseconds(50));
                       (void)zsock_events(s->pair->sub); // takes the notice
-                      s->loop->Touched(s->pair->sub);
+                      if (GetParam().touched)
+                          s->loop->Touched(s->pair->sub);
                       return 0;
                   },
                   &state),
@@ -1191,6 +1203,10 @@ TEST(MqLoopTest, AMessageWhoseNoticeTheOwnersCallTookIsReadOnceTouched)
     EXPECT_EQ(state.read, 1);
     EXPECT_FALSE(state.deadline);
 }
+
+INSTANTIATE_TEST_SUITE_P(Owner, NoticeTaken,
+                         ::testing::Values(NoticeCase{"Touched", true}, NoticeCase{"Untold", false}),
+                         [](const ::testing::TestParamInfo<NoticeCase>& row) { return row.param.name; });
 
 // A stop signal cuts the loop's wait short and ends the loop; another
 // signal only wakes it, and the loop goes on.
@@ -1240,6 +1256,6 @@ TEST_P(LoopSignal, OnlyAStopEndsTheLoop)
 INSTANTIATE_TEST_SUITE_P(Signals, LoopSignal,
                          ::testing::Values(LoopSignalCase{"Stop", SIGTERM, true},
                                            LoopSignalCase{"Other", SIGUSR1, false}),
-                         [](const ::testing::TestParamInfo<LoopSignalCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LoopSignalCase>& row) { return row.param.name; });
 
 } // namespace
