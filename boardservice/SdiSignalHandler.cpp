@@ -97,7 +97,11 @@ cSdiStatus* cSdiSignalHandler::GetSdiStatus(int input)
 
 int cSdiSignalHandler::GetSdiInfo(int input, int* fractional, uint32_t* word)
 {
-    cSdiStatus* status = GetSdiStatus(input);
+    return InfoOf(GetSdiStatus(input), fractional, word);
+}
+
+int cSdiSignalHandler::InfoOf(const cSdiStatus* status, int* fractional, uint32_t* word)
+{
     *fractional = -1;
     *word = status != nullptr ? status->GetStatusWord() : 0;
     if (status == nullptr || !status->IsDecodedLocked())
@@ -109,12 +113,13 @@ int cSdiSignalHandler::GetSdiInfo(int input, int* fractional, uint32_t* word)
 
 int cSdiSignalHandler::ReadInput(int input, int* fractional, uint32_t* word)
 {
-    if (GetSdiInfo(input, fractional, word) == 0) {
+    // One reading of the input serves the whole step.
+    const cSdiStatus* status = GetSdiStatus(input);
+    if (InfoOf(status, fractional, word) == 0) {
         mbLockSeen = false;
         mbLastReadOk = false;
         return 0;
     }
-    cSdiStatus* status = GetSdiStatus(input);
     muRate = static_cast<uint32_t>(std::lround(status->mdFrameRate * 1000.0));
     miRxMode = status->mRxMode;
     msStatusText = status->msStatus;

@@ -95,6 +95,8 @@ public:
     SITE_LOG_MEMBERS
 
 private:
+    // GetSdiInfo of a status already read (null: missing).
+    static int InfoOf(const cSdiStatus* status, int* fractional, uint32_t* word);
     friend class cSingleton<cSdiSignalHandler>;
     cSdiSignalHandler();
     int GetRate(int input, bool lineRate, double* out);

@@ -58,18 +58,29 @@ int cSdiStatus::Update()
     // payload's rate code refines the decoded word, which the logic's word
     // then never equals again.
     const uint32_t word = ReadWord();
-    bool changed = word != muRawWord;
+    const bool wordChanged = word != muRawWord;
+    // The decode depends on the word and the payload alone, and the input is
+    // polled every 10 ms: an unchanged pair keeps the last decode.
+    const bool decodeWord = wordChanged || !mbDecoded;
     muRawWord = word;
-    muStatusWord = word;
-    DecodeStatus();
-    const uint32_t payload = ReadPayload();
-    muSmpte352Payload = payload;
-    DecodeSmpte352Status();
-    if (payload != muPayloadWord) {
-        muPayloadWord = payload;
-        changed = true;
+    if (decodeWord) {
+        muStatusWord = word;
+        DecodeStatus();
     }
-    if (!changed)
+    const uint32_t payload = ReadPayload(); // after the word's decode: it reads its mode
+    const bool payloadChanged = payload != muPayloadWord;
+    if (payloadChanged && !decodeWord) {
+        // The new payload refines the logic's word, not the last refinement.
+        muStatusWord = word;
+        DecodeStatus();
+    }
+    if (decodeWord || payloadChanged) {
+        muSmpte352Payload = payload;
+        DecodeSmpte352Status();
+    }
+    mbDecoded = true;
+    muPayloadWord = payload;
+    if (!wordChanged && !payloadChanged)
         return 0;
     Print(true);
     return 1;

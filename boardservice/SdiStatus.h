@@ -19,8 +19,10 @@ public:
     uint32_t Encode() override { return GetStatusWord(); }
     uint32_t GetStatusWord() const { return muStatusWord; }
 
-    // Reads the word (and for 12G signals the ST 352 payload), decodes it;
-    // 1 when either changed (the status is then printed), else 0.
+    // Reads the word (and for 12G signals the ST 352 payload) and decodes
+    // them when either changed since the last Update (the first decodes
+    // whatever it reads); 1 when either changed (the status is then
+    // printed), else 0.
     int Update();
     // The logic's lock bit of the input.
     bool IsLocked() const;
@@ -43,6 +45,7 @@ public:
 
 private:
     uint32_t ReadWord() const;
+    bool mbDecoded = false; // the decoded members follow muRawWord and muPayloadWord
     uint32_t ReadPayload() const;
 };
 

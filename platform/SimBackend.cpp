@@ -66,22 +66,11 @@ cSimDevice* cSimBackend::Device(int slot)
     return mDevices[slot].get();
 }
 
-bool cSimBackend::Lookup(int fd, SimFile_t* file)
+std::shared_ptr<SimFile_t> cSimBackend::Lookup(int fd)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     auto it = mFiles.find(fd);
-    if (it == mFiles.end())
-        return false;
-    *file = it->second;
-    return true;
-}
-
-void cSimBackend::Store(int fd, const SimFile_t& file)
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    auto it = mFiles.find(fd);
-    if (it != mFiles.end())
-        it->second = file;
+    return it != mFiles.end() ? it->second : nullptr;
 }
 
 int cSimBackend::Open(const char* node, int flags, mode_t)
@@ -117,13 +106,13 @@ int cSimBackend::Open(const char* node, int flags, mode_t)
     if (fd < 0)
         return -1;
     std::lock_guard<std::mutex> lock(mMutex);
-    mFiles[fd] = file;
+    mFiles[fd] = std::make_shared<SimFile_t>(std::move(file));
     return fd;
 }
 
 int cSimBackend::Close(int fd)
 {
-    SimFile_t file;
+    std::shared_ptr<SimFile_t> file;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         auto it = mFiles.find(fd);
@@ -132,10 +121,10 @@ int cSimBackend::Close(int fd)
         file = it->second;
         mFiles.erase(it);
     }
-    if (cSimDevice* dev = Device(file.slot)) {
+    if (cSimDevice* dev = Device(file->slot)) {
         cBoardImage::cLock lock(*mpImage);
-        cSimContext ctx(*mpImage, this, file.slot);
-        dev->Close(ctx, file);
+        cSimContext ctx(*mpImage, this, file->slot);
+        dev->Close(ctx, *file);
         ctx.Log(SimOp_Close, 0, nullptr, 0, 0);
     }
     return close(fd);
@@ -144,17 +133,16 @@ int cSimBackend::Close(int fd)
 template <class Fn, class Other>
 ssize_t cSimBackend::WithFile(int fd, Fn&& fn, Other&& other)
 {
-    SimFile_t file;
-    if (!Lookup(fd, &file))
+    const std::shared_ptr<SimFile_t> file = Lookup(fd);
+    if (file == nullptr)
         return other();
-    cSimDevice* dev = Device(file.slot);
+    cSimDevice* dev = Device(file->slot);
     ssize_t rc;
     {
         cBoardImage::cLock lock(*mpImage);
-        cSimContext ctx(*mpImage, this, file.slot);
-        rc = fn(*dev, ctx, file);
+        cSimContext ctx(*mpImage, this, file->slot);
+        rc = fn(*dev, ctx, *file);
     }
-    Store(fd, file);
     return rc < 0 ? Fail(int(-rc)) : rc;
 }
 
@@ -174,39 +162,38 @@ ssize_t cSimBackend::Write(int fd, const void* buf, size_t count)
 
 ssize_t cSimBackend::Pread(int fd, void* buf, size_t count, off_t offset)
 {
-    SimFile_t file;
-    if (!Lookup(fd, &file))
+    const std::shared_ptr<SimFile_t> file = Lookup(fd);
+    if (file == nullptr)
         return pread(fd, buf, count, offset);
-    int64_t keep = file.pos;
-    file.pos = offset;
-    cSimDevice* dev = Device(file.slot);
+    cSimDevice* dev = Device(file->slot);
     ssize_t rc;
     {
         cBoardImage::cLock lock(*mpImage);
-        cSimContext ctx(*mpImage, this, file.slot);
-        rc = dev->Read(ctx, file, buf, count);
+        const int64_t keep = file->pos;
+        file->pos = offset;
+        cSimContext ctx(*mpImage, this, file->slot);
+        rc = dev->Read(ctx, *file, buf, count);
+        file->pos = keep;
     }
-    file.pos = keep;
-    Store(fd, file);
     return rc < 0 ? Fail(int(-rc)) : rc;
 }
 
 off_t cSimBackend::Lseek(int fd, off_t offset, int whence)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    auto it = mFiles.find(fd);
-    if (it == mFiles.end())
+    const std::shared_ptr<SimFile_t> file = Lookup(fd);
+    if (file == nullptr)
         return lseek(fd, offset, whence);
+    cBoardImage::cLock lock(*mpImage); // as every access that moves the position
     int64_t pos;
     if (whence == SEEK_SET)
         pos = offset;
     else if (whence == SEEK_CUR)
-        pos = it->second.pos + offset;
+        pos = file->pos + offset;
     else
         return Fail(EINVAL); // sizes of simulated files are the model's business
     if (pos < 0)
         return Fail(EINVAL);
-    it->second.pos = pos;
+    file->pos = pos;
     return off_t(pos);
 }
 
@@ -238,16 +225,16 @@ int cSimBackend::Poll(struct pollfd* fds, nfds_t count, int timeoutMs)
         bool anyReal = false;
         for (nfds_t i = 0; i < count; ++i) {
             fds[i].revents = 0;
-            SimFile_t file;
             if (fds[i].fd < 0)
                 continue;
-            if (!Lookup(fds[i].fd, &file)) {
+            const std::shared_ptr<SimFile_t> file = Lookup(fds[i].fd);
+            if (file == nullptr) {
                 anyReal = true;
                 continue;
             }
             cBoardImage::cLock lock(*mpImage);
-            cSimContext ctx(*mpImage, this, file.slot);
-            fds[i].revents = Device(file.slot)->PollEvents(ctx, file, fds[i].events);
+            cSimContext ctx(*mpImage, this, file->slot);
+            fds[i].revents = Device(file->slot)->PollEvents(ctx, *file, fds[i].events);
             if (fds[i].revents != 0)
                 ++ready;
         }
@@ -256,8 +243,7 @@ int cSimBackend::Poll(struct pollfd* fds, nfds_t count, int timeoutMs)
             std::vector<struct pollfd> real;
             std::vector<nfds_t> where;
             for (nfds_t i = 0; i < count; ++i) {
-                SimFile_t file;
-                if (fds[i].fd >= 0 && !Lookup(fds[i].fd, &file)) {
+                if (fds[i].fd >= 0 && Lookup(fds[i].fd) == nullptr) {
                     real.push_back(fds[i]);
                     where.push_back(i);
                 }
@@ -282,11 +268,12 @@ int cSimBackend::Poll(struct pollfd* fds, nfds_t count, int timeoutMs)
 
 cMemWindow* cSimBackend::MapWindow(int fd, uint64_t physBase, size_t size)
 {
-    SimFile_t file;
-    if (!Lookup(fd, &file)) {
+    const std::shared_ptr<SimFile_t> record = Lookup(fd);
+    if (record == nullptr) {
         errno = EBADF;
         return nullptr;
     }
+    const SimFile_t& file = *record;
     const uint64_t base = physBase & ~uint64_t(4095);
     // The /dev/mem node may be served by several slots (one per window set);
     // the first that claims the range maps it.

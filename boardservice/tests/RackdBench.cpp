@@ -1,9 +1,16 @@
-// Rackd running steady on the simulated main board, beside the cost of its
-// 100 ms meter poll alone, measured in the same run:
+// Rackd running steady on the simulated main board in the unit's case,
+// beside the cost of its 100 ms meter poll alone and of its timers alone,
+// measured in the same run:
 //   Rackd            CPU seconds per second of wall time (user + system, from
 //                    /proc) and resident memory (VmRSS now and its peak),
 //                    over a steady stretch after start-up, with every peer
-//                    faked and the state observer judging what it publishes;
+//                    faked, the state observer judging what it publishes,
+//                    and around it what it has in the whole unit
+//                    (RackdUnitCase.h: the programme on the board, the
+//                    application server's state, the unit's subscribers in
+//                    processes of their own); its threads each (the main
+//                    thread's loop, libzmq's I/O thread, the drop watch's):
+//                    share of a core, wakes a second and CPU a wake;
 //   meter poll       the 80 meter pairs read from the same simulated logic
 //                    and the unit's meter record built, as Rackd does every
 //                    100 ms, timed in this process: ten a second as a share
@@ -17,6 +24,7 @@
 //   sandbox-run RackdBench [seconds, 30]
 
 #include "RackdBenchRun.h"
+#include "RackdUnitCase.h"
 
 #include "BoardImage.h"
 #include "MqReactor.h"
@@ -37,6 +45,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -103,10 +113,35 @@ double TimerScheduleShare(int seconds)
     return gIdleCpu / seconds;
 }
 
+std::string SelfPath()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return std::string(path, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// One line per thread of Rackd: its share of a core, its wakes a second
+// (the times it went to sleep) and its CPU a wake, over the window.
+void PrintThreads(const std::map<std::string, ThreadUsage>& before, const std::map<std::string, ThreadUsage>& after,
+                  double wall)
+{
+    for (const auto& thread : after) {
+        const auto was = before.find(thread.first);
+        if (was == before.end())
+            continue;
+        const double cpu = thread.second.cpuSeconds - was->second.cpuSeconds;
+        const double wakes = static_cast<double>(thread.second.sleeps - was->second.sleeps);
+        std::printf("  thread %-14s %.3f %% of one core, %.0f wakes a second, %.0f us a wake\n", thread.first.c_str(),
+                    100.0 * cpu / wall, wakes / wall, wakes > 0 ? 1e6 * cpu / wakes : 0.0);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], cRackdUnitCase::kSubscriberOption) == 0)
+        return RackdUnitSubscriberMain(argv[2]);
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
     cRackdBenchRun run;
     if (const int failed = run.Start("RackdBench"))
@@ -115,8 +150,16 @@ int main(int argc, char** argv)
     harness::cStateObserver& observer = run.observer;
     cProcess& rackd = run.rackd;
     (void)peers.supervisor.PublishSysStatus("Okay");
+    cRackdUnitCase unit;
+    const auto unitStart = std::chrono::steady_clock::now();
+    if (!unit.Start(SelfPath(), peers, observer)) {
+        std::fprintf(stderr, "the unit's case: %s\n", unit.Error().c_str());
+        return 1;
+    }
+    const double unitTaken = std::chrono::duration<double>(std::chrono::steady_clock::now() - unitStart).count();
     std::this_thread::sleep_for(std::chrono::seconds(3)); // past the start-up's first steps
 
+    const std::map<std::string, ThreadUsage> threads0 = ThreadsUsage(rackd.Pid());
     const double cpu0 = CpuSeconds(rackd.Pid());
     // The reactor thread's sleeps: one per wake-up of its loop.
     const long wakeups0 = StatusKb(rackd.Pid(), "voluntary_ctxt_switches");
@@ -132,8 +175,11 @@ int main(int argc, char** argv)
     const long hwm = StatusKb(rackd.Pid(), "VmHWM");
     const long wakeups = StatusKb(rackd.Pid(), "voluntary_ctxt_switches") - wakeups0;
     const size_t published = observer.Size() - published0;
+    const std::map<std::string, ThreadUsage> threads1 = ThreadsUsage(rackd.Pid());
+    const size_t subscribers = unit.Processes();
     const auto status = rackd.Stop();
     observer.Stop();
+    unit.Stop();
 
     const double poll = MeterPollSeconds(2000);
     const double schedule = TimerScheduleShare(std::min(seconds, 15));
@@ -142,6 +188,10 @@ int main(int argc, char** argv)
     std::printf("Rackd steady over %.1f s: %.3f %% of one core, resident %.1f MiB (peak %.1f MiB), "
                 "%.0f messages and %.0f loop wake-ups a second\n",
                 wall, 100.0 * rackdShare, rssMax / 1024.0, hwm / 1024.0, published / wall, wakeups / wall);
+    std::printf("  in the unit's case (taken in %.1f s): the programme, the application server's state, %zu subscriber "
+                "processes with %zu connections; %.0f us of CPU a loop wake-up\n",
+                unitTaken, subscribers, cRackdUnitCase::Connections(), wakeups > 0 ? 1e6 * cpu / wakeups : 0.0);
+    PrintThreads(threads0, threads1, wall);
     std::printf("meter poll alone: %.1f us per 100 ms step = %.3f %% of one core\n", poll * 1e6, 100.0 * pollShare);
     std::printf("timer schedule alone: %.3f %% of one core\n", 100.0 * schedule);
     std::printf("ratio Rackd / meter poll: %.2f, Rackd / timer schedule: %.2f\n", rackdShare / pollShare,

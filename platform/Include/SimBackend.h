@@ -57,8 +57,10 @@ private:
         uint64_t physBase;
         size_t size;
     };
-    bool Lookup(int fd, SimFile_t* file);
-    void Store(int fd, const SimFile_t& file);
+    // The record of a simulated descriptor, null for another descriptor. The
+    // record is changed under the board lock only (each access runs under
+    // it); one closed meanwhile lives on until its access ends.
+    std::shared_ptr<SimFile_t> Lookup(int fd);
     static int Fail(int err);
     // Runs one access of a simulated descriptor under the board lock; other
     // descriptors get other() instead.
@@ -70,7 +72,7 @@ private:
     std::unique_ptr<cBoardImage> mpImage;
     std::vector<std::unique_ptr<cSimDevice>> mDevices;
     std::mutex mMutex; // the descriptor and window tables of this process
-    std::map<int, SimFile_t> mFiles;
+    std::map<int, std::shared_ptr<SimFile_t>> mFiles;
     std::map<int, Window_t> mWindows;
     int miNextWindow = 1;
 };

@@ -5,7 +5,9 @@
 #include "SimContext.h"
 #include "SimGpioSysfs.h"
 
+#include <atomic>
 #include <fcntl.h>
+#include <thread>
 
 namespace {
 
@@ -137,6 +139,44 @@ TEST_F(SimGpioSysfsTest, ValueFileReadsFromItsPositionAndGoesWithTheUnexport)
     EXPECT_EQ(plat::Read(fd, c, 1), -1);
     EXPECT_EQ(errno, ENODEV);
     plat::Close(fd);
+}
+
+// One descriptor used by two threads keeps one offset, as the kernel's
+// does: a pread elsewhere neither moves it nor undoes a read's or a seek's
+// move (each access once worked on a copy of the descriptor's record and
+// wrote the copy back, the last writer's offset winning).
+TEST_F(SimGpioSysfsTest, AnOffsetMovedByOneThreadIsNotUndoneByAnotherThreadsPread)
+{
+    ASSERT_EQ(Put("/sys/class/gpio/export", "878"), 0);
+    const int fd = plat::Open("/sys/class/gpio/gpio878/value", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> preads{0};
+    std::thread other([&] {
+        char c[2];
+        while (!done.load()) {
+            if (plat::Pread(fd, c, 2, 0) == 2)
+                preads.fetch_add(1);
+        }
+    });
+    // As many rounds as the other thread's preads, however the threads are
+    // scheduled (a cap only if it never runs).
+    constexpr int kRounds = 3000;
+    int wrong = 0;
+    int rounds = 0;
+    char c = 0;
+    for (; rounds < 100 * kRounds && (rounds < kRounds || preads.load() < kRounds); ++rounds) {
+        wrong += plat::Lseek(fd, 0, SEEK_SET) != 0;
+        wrong += plat::Read(fd, &c, 1) != 1;
+        wrong += plat::Lseek(fd, 0, SEEK_CUR) != 1;
+        wrong += plat::Read(fd, &c, 1) != 1 || c != '\n';
+        wrong += plat::Lseek(fd, 0, SEEK_CUR) != 2;
+    }
+    done = true;
+    other.join();
+    plat::Close(fd);
+    EXPECT_EQ(wrong, 0) << "in " << rounds << " rounds beside " << preads.load() << " preads";
+    EXPECT_GE(preads.load(), kRounds);
 }
 
 TEST_F(SimGpioSysfsTest, FaultsMatchTheLineNumber)

@@ -187,13 +187,6 @@ JsonShapePtr StreamingStatus()
                    Member("OutStreamBitRate", String()), Member("OutStreamResolution", String())});
 }
 
-std::string Iomx(const char* topic, bool republish)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, republish ? kIomxRepubTopicFormat : kIomxTopicFormat, topic, 1);
-    return text;
-}
-
 // The loudness documents of the unit's set (short forms) and the probe's
 // set (with the command status and the meter set).
 JsonShapePtr LoudnessCommand(bool probe)
@@ -250,8 +243,8 @@ std::shared_ptr<const cConformanceTable> RackdStatesTable()
         .Json(kTopicHwmSignalStatus, HwmMessage(false))
         .Json(std::string(kTopicHwmProbeSDIStatusPrefix) + "1", HwmMessage(true))
         .Json(kTopicHwmDolbyDetectionStatus, DolbyChannelArray())
-        .Json(Iomx(kTopicHwmDolbyDetectionStatus, false), DolbyChannelArray())
-        .Json(Iomx(kTopicHwmDolbyDetectionStatus, true), DolbyChannelArray())
+        .Json(RackdProbeTopic(kTopicHwmDolbyDetectionStatus, false), DolbyChannelArray())
+        .Json(RackdProbeTopic(kTopicHwmDolbyDetectionStatus, true), DolbyChannelArray())
         .Json(kTopicHwmDlbZoom, DolbyZoom())
         .Json(kTopicHwmDlbZoomUpdate, DolbyZoom())
         .Binary(kTopicHwmDlbZoomVideoLinesBin, {4}) // one little-endian uint32
@@ -261,13 +254,13 @@ std::shared_ptr<const cConformanceTable> RackdStatesTable()
         .Json(kTopicHwmZORVIKOptCardInfo, Object({Member("Detected", Bool())}))
         .Json(kTopicHwmStreamingStatus, StreamingStatus())
         .Json(kTopicHwmLoudnessCmd, LoudnessCommand(false))
-        .Json(Iomx(kTopicHwmLoudnessCmd, false), LoudnessCommand(true))
+        .Json(RackdProbeTopic(kTopicHwmLoudnessCmd, false), LoudnessCommand(true))
         .Json(kTopicHwmSetLoudnessCluster, LoudnessCluster(false))
-        .Json(Iomx(kTopicHwmSetLoudnessCluster, false), LoudnessCluster(true))
-        .Json(Iomx(kTopicHwmSetLoudnessCluster, true), LoudnessCluster(true))
+        .Json(RackdProbeTopic(kTopicHwmSetLoudnessCluster, false), LoudnessCluster(true))
+        .Json(RackdProbeTopic(kTopicHwmSetLoudnessCluster, true), LoudnessCluster(true))
         .Json(kTopicHwmSetLoudnessConfiguration, LoudnessConfiguration())
-        .Json(Iomx(kTopicHwmSetLoudnessConfiguration, false), LoudnessConfiguration())
-        .Json(Iomx(kTopicHwmSetLoudnessConfiguration, true), LoudnessConfiguration());
+        .Json(RackdProbeTopic(kTopicHwmSetLoudnessConfiguration, false), LoudnessConfiguration())
+        .Json(RackdProbeTopic(kTopicHwmSetLoudnessConfiguration, true), LoudnessConfiguration());
     return t;
 }
 
@@ -295,7 +288,7 @@ std::shared_ptr<const cConformanceTable> RackdProgrammeLoudnessTable()
 std::shared_ptr<const cConformanceTable> RackdProbeLoudnessTable()
 {
     auto t = std::make_shared<cConformanceTable>();
-    t->Binary(Iomx(kTopicLoudnessDspData, false), kLoudnessFrames);
+    t->Binary(RackdProbeTopic(kTopicLoudnessDspData, false), kLoudnessFrames);
     return t;
 }
 
@@ -304,6 +297,13 @@ std::string RackdStatesIpc() { return MqIpcEndpoint(kHwmStatesIpc); }
 std::string RackdStatesTcp(const std::string& boardAddress)
 {
     return MqTcpEndpoint(boardAddress.c_str(), kHwmStatesPort);
+}
+
+std::string RackdProbeTopic(const char* topic, bool republish)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, republish ? kIomxRepubTopicFormat : kIomxTopicFormat, topic, 1);
+    return text;
 }
 
 std::vector<ObservedEndpoint> RackdEndpoints(const std::string& boardAddress)

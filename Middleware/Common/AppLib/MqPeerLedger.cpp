@@ -317,6 +317,18 @@ void cMqPeerLedger::Settle(Clock::time_point now)
     }
 }
 
+bool cMqPeerLedger::WantsSettle() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const Clock::duration after = std::max<Clock::duration>(mShares.grace, kMqSeenAfter);
+    for (const auto& entry : mAccounts) {
+        const Account& a = entry.second;
+        if (a.served && !a.dropped && a.bytes == 0 && a.unseen == 0 && mSettled - a.since < after)
+            return true;
+    }
+    return false;
+}
+
 void cMqPeerLedger::Refill(Source* s, Clock::time_point now)
 {
     // A bucket given back more than its burst (EndingAll) keeps it until spent.

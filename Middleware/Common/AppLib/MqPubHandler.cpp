@@ -30,7 +30,22 @@ MqSock_t* Bind(const std::string& endpoint, MqSock_t* sock)
         MqCloseSock(&created);
         return nullptr;
     }
+    cMqPublishers::Touched(sock); // a bind takes the socket's pending commands
     return sock;
+}
+
+// libzmq delivers the parts of one message together or not at all; a PUB
+// socket queues or drops a message whole, never waits.
+bool SendFrames(void* handle, const char* topic, const MqBytes* frames, size_t count)
+{
+    if (zmq_send(handle, topic, std::strlen(topic), count != 0 ? ZMQ_SNDMORE : 0) < 0)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const int flags = i + 1 < count ? ZMQ_SNDMORE : 0;
+        if (zmq_send(handle, frames[i].data, frames[i].size, flags) < 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -72,18 +87,18 @@ bool MqPubHandler::SendJson(MqSock_t* sock, const char* topic, const char* json)
 {
     if (sock == nullptr || topic == nullptr || json == nullptr)
         return false;
+    const bool sent = zstr_sendm(sock, topic) == 0 && zstr_send(sock, json) == 0;
     (void)cMqPublishers::ServeOnSend(sock);
-    if (zstr_sendm(sock, topic) != 0)
-        return false;
-    return zstr_send(sock, json) == 0;
+    return sent;
 }
 
 bool MqPubHandler::SendUint32(MqSock_t* sock, const char* topic, uint32_t value)
 {
     if (sock == nullptr || topic == nullptr)
         return false;
+    const bool sent = zsock_send(sock, "s4", topic, value) == 0;
     (void)cMqPublishers::ServeOnSend(sock);
-    return zsock_send(sock, "s4", topic, value) == 0;
+    return sent;
 }
 
 bool MqPubHandler::SendBinaryFrames(MqSock_t* sock, const char* topic, const MqBytes* frames, size_t count)
@@ -94,16 +109,7 @@ bool MqPubHandler::SendBinaryFrames(MqSock_t* sock, const char* topic, const MqB
         if (frames[i].data == nullptr && frames[i].size != 0)
             return false;
     }
+    const bool sent = SendFrames(zsock_resolve(sock), topic, frames, count);
     (void)cMqPublishers::ServeOnSend(sock);
-    // libzmq delivers the parts of one message together or not at all; a
-    // PUB socket queues or drops a message whole, never waits.
-    void* handle = zsock_resolve(sock);
-    if (zmq_send(handle, topic, std::strlen(topic), count != 0 ? ZMQ_SNDMORE : 0) < 0)
-        return false;
-    for (size_t i = 0; i < count; ++i) {
-        const int flags = i + 1 < count ? ZMQ_SNDMORE : 0;
-        if (zmq_send(handle, frames[i].data, frames[i].size, flags) < 0)
-            return false;
-    }
-    return true;
+    return sent;
 }

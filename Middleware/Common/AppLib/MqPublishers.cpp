@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct cMqPublishers::Entry
     // the owner.
     std::shared_ptr<cMqPeerLedger> ledger;
     std::chrono::steady_clock::time_point nextOnSend{};
+    // May hold what its descriptor does not show: not read to its end since
+    // its owner last called it (MqLoop.h says why the descriptor alone does
+    // not tell).
+    bool unsettled = true;
 };
 
 // Both live until the process ends, never destroyed: a publisher held by a
@@ -58,8 +63,24 @@ zsock_t* cMqPublishers::NewSock()
     if (sock == nullptr)
         return nullptr;
     std::lock_guard<std::mutex> lock(Lock());
-    Entries().emplace(sock, Entry{std::this_thread::get_id(), std::move(ledger), {}});
+    Entries().emplace(sock, Entry{std::this_thread::get_id(), std::move(ledger), {}, true});
     return sock;
+}
+
+void cMqPublishers::Touched(zsock_t* sock)
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    const auto it = Entries().find(sock);
+    if (it != Entries().end())
+        it->second.unsettled = true;
+}
+
+void cMqPublishers::Settled(zsock_t* sock, bool settled)
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    const auto it = Entries().find(sock);
+    if (it != Entries().end())
+        it->second.unsettled = !settled;
 }
 
 namespace {
@@ -100,17 +121,20 @@ int cMqPublishers::Serve(zsock_t* sock, int most)
         return 0;
     void* handle = zsock_resolve(sock);
     int read = 0;
+    bool empty = false;
     for (; read < most; ++read) {
         cMqMsgPart message;
         if (!message.Recv(handle)) {
             // Everything libzmq had filed is seen.
             ledger->Settle();
+            empty = true;
             break;
         }
         const int fd = message.Descriptor();
         if (fd >= 0)
             ChargePeer(ledger, &message, fd);
     }
+    Settled(sock, empty);
     return read;
 }
 
@@ -120,7 +144,11 @@ int cMqPublishers::ServeOnSend(zsock_t* sock)
     {
         std::lock_guard<std::mutex> lock(Lock());
         const auto it = Entries().find(sock);
-        if (it == Entries().end() || now < it->second.nextOnSend)
+        if (it == Entries().end())
+            return 0;
+        // The send took the socket's pending commands.
+        it->second.unsettled = true;
+        if (now < it->second.nextOnSend)
             return 0;
         it->second.nextOnSend = now + kMqServeOnSendEvery;
     }
@@ -135,20 +163,38 @@ int cMqPublishers::ServeOwn()
         return 0;
     next = now + kMqServeEvery;
     std::vector<zsock_t*> own;
+    std::vector<pollfd> fds;
+    std::vector<std::shared_ptr<cMqPeerLedger>> ledgers;
     {
         std::lock_guard<std::mutex> lock(Lock());
         for (const auto& entry : Entries()) {
-            if (entry.second.owner == std::this_thread::get_id())
-                own.push_back(entry.first);
+            if (entry.second.owner != std::this_thread::get_id())
+                continue;
+            own.push_back(entry.first);
+            ledgers.push_back(entry.second.ledger);
+            fds.push_back(pollfd{entry.second.unsettled ? -1 : zsock_fd(entry.first), POLLIN, 0});
         }
     }
+    // A settled publisher has work only when its descriptor says so, or when
+    // its ledger waits for a read to its end (outside the table's lock: the
+    // watch's thread holds the ledger's).
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (fds[i].fd >= 0 && ledgers[i] != nullptr && ledgers[i]->WantsSettle())
+            fds[i].fd = -1;
+    }
+    // One look at every settled publisher's descriptor, in place of a read
+    // (a getpid and a poll in libzmq) of each.
+    const bool settled = std::any_of(fds.begin(), fds.end(), [](const pollfd& fd) { return fd.fd >= 0; });
+    const bool looked = settled && poll(fds.data(), fds.size(), 0) >= 0;
     // Each publisher its share; one that had more waiting brings the next
     // serve closer.
     int read = 0;
     bool left = false;
     const int share = own.empty() ? 0 : std::max(1, kMqServeMessages / static_cast<int>(own.size()));
-    for (zsock_t* sock : own) {
-        const int got = Serve(sock, share);
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (looked && fds[i].fd >= 0 && fds[i].revents == 0)
+            continue;
+        const int got = Serve(own[i], share);
         left = left || got == share;
         read += got;
     }

@@ -4,6 +4,7 @@
 #include "LogText.h"
 #include "MqDropWatch.h"
 #include "MqEndpoint.h"
+#include "MqLoop.h"
 #include "MqMsgPart.h"
 #include "MqPublishers.h"
 
@@ -83,24 +84,28 @@ Result MqReactor::Guarded(Result fallback, Operation operation)
     return fallback;
 }
 
-void MqReactor::LoopCloser::operator()(zloop_t* loop) const
-{
-    zloop_destroy(&loop);
-}
-
 MqReactor::MqReactor()
 {
     // CZMQ registers its shutdown with atexit on first use; the derived
     // GetInstance registers the instance after this, so it is deleted first.
-    zsys_init();
-    mpLoop.reset(zloop_new());
-    mbIsValidReactor = mpLoop != nullptr;
+    mbIsValidReactor = zsys_init() != nullptr;
+    mpLoop = std::make_unique<cMqLoop>();
     mpLogger = Logger::GetInstance();
 }
 
 MqReactor::~MqReactor()
 {
     CloseMq();
+}
+
+uint64_t MqReactor::LoopPasses() const
+{
+    return mpLoop->Passes();
+}
+
+uint64_t MqReactor::SocketEventQueries() const
+{
+    return mpLoop->Asks();
 }
 
 bool MqReactor::SetReceiveHighWaterMark(bool binary, int messages)
@@ -187,6 +192,7 @@ bool MqReactor::ConnectAndSubscribe(const char* endpoint, mqTopics_t topics, int
     }
     if (first && mbServed[index])
         RegisterReader(Subs(binary).Socket(), binary);
+    Touched(binary); // a connect takes the socket's pending commands
     SITE_INFO("Connected to %s", endpoint);
     for (int i = 0; i < rows; ++i)
         SubscribeRow(binary, topics[i], i, ipcForm);
@@ -201,6 +207,7 @@ void MqReactor::SubscribeRow(bool binary, const char* row, int index, bool ipcFo
         return;
     }
     Subs(binary).Subscribe(row);
+    Touched(binary);
     ++mlTopics;
     if (ipcForm)
         SITE_DEBUG("%u: Subscribed %d: %s", mlTopics, index, row);
@@ -214,6 +221,7 @@ bool MqReactor::SubscribeTopic(const char* topic, int length, bool binary)
         length >= static_cast<int>(kMqTopicRowSize))
         return false;
     Subs(binary).Subscribe(topic);
+    Touched(binary);
     ++mlTopics;
     SITE_DEBUG("%u: Subscribed %s", mlTopics, LogShownText(topic).c_str());
     return true;
@@ -227,24 +235,25 @@ bool MqReactor::UnsubscribeTopics(mqTopics_t topics, int rows, bool binary)
         if (memchr(topics[i], '\0', kMqTopicRowSize) == nullptr)
             continue; // never subscribed: see SubscribeRow
         Subs(binary).Unsubscribe(topics[i]);
+        Touched(binary);
         SITE_DEBUG("%u: Unsubscribed %s", mlTopics, topics[i]);
     }
     return true;
 }
 
-int MqReactor::TimerTrampoline(zloop_t* loop, int timerId, void* arg)
+int MqReactor::TimerTrampoline(int timerId, void* arg)
 {
     const TimerEntry* entry = static_cast<const TimerEntry*>(arg);
-    return Guarded(0, [&] { return entry->callback(loop, timerId, entry->arg); });
+    return Guarded(0, [&] { return entry->callback(nullptr, timerId, entry->arg); });
 }
 
-int MqReactor::RestoreTimer(zloop_t*, int, void* arg)
+int MqReactor::RestoreTimer(int, void* arg)
 {
     MqReactor* self = static_cast<MqReactor*>(arg);
     for (bool binary : {false, true}) {
         Guarded(0, [&] {
             return self->Subs(binary).RestoreIfDue([&](zsock_t* old, zsock_t* made) {
-                zloop_reader_end(self->mpLoop.get(), old);
+                self->mpLoop->EndReader(old);
                 if (self->mbServed[binary ? 1 : 0])
                     self->RegisterReader(made, binary);
             });
@@ -261,8 +270,7 @@ int MqReactor::AddTimer(pReactorTimerCallback callback, void* arg, uint32_t dela
         return -1;
     return Guarded(-1, [&] {
         mTimerEntries.push_back(TimerEntry{callback, arg});
-        const int id = zloop_timer(mpLoop.get(), delayMs, repeat, &MqReactor::TimerTrampoline,
-                                   &mTimerEntries.back());
+        const int id = mpLoop->AddTimer(delayMs, repeat, &MqReactor::TimerTrampoline, &mTimerEntries.back());
         if (id == -1) {
             mTimerEntries.pop_back();
             return -1;
@@ -276,19 +284,21 @@ int MqReactor::EndTimer(int timerId)
 {
     if (!mbIsValidReactor || timerId == -1)
         return -1;
-    zloop_timer_end(mpLoop.get(), timerId);
+    mpLoop->EndTimer(timerId);
     return 0;
 }
 
 void MqReactor::RegisterReader(zsock_t* sock, bool binary)
 {
-    // Registering again (a second StartLoop) must not add a second reader.
-    zloop_reader_end(mpLoop.get(), sock);
-    zloop_reader_fn* reader = binary ? &MqReactor::ReaderCallbackForBinaryData
-                                     : &MqReactor::ReaderCallback;
-    if (zloop_reader(mpLoop.get(), sock, reader, this) == 0)
-        SITE_DEBUG("Reacter reader registered");
-    zloop_reader_set_tolerant(mpLoop.get(), sock);
+    // Registering again (a second StartLoop) replaces the reader.
+    mpLoop->AddReader(sock, binary ? &MqReactor::ReaderCallbackForBinaryData : &MqReactor::ReaderCallback, this);
+    SITE_DEBUG("Reacter reader registered");
+}
+
+void MqReactor::Touched(bool binary)
+{
+    if (Subs(binary).Connected())
+        mpLoop->Touched(Subs(binary).Socket());
 }
 
 void MqReactor::ServeKind(bool binary)
@@ -316,13 +326,13 @@ bool MqReactor::StartLoop(MqDataType_e type)
     const bool registered = SetMqSubsReader(type);
     // Before the limit, which then leaves the program its own count.
     if (mRestoreTimer == -1)
-        mRestoreTimer = zloop_timer(mpLoop.get(), kMqServeEvery / std::chrono::milliseconds(1), 0,
-                                    &MqReactor::RestoreTimer, this);
+        mRestoreTimer = mpLoop->AddTimer(kMqServeEvery / std::chrono::milliseconds(1), 0, &MqReactor::RestoreTimer,
+                                         this);
     if (mlTimers != 0)
-        zloop_set_max_timers(mpLoop.get(), mlMaxTimers + (mRestoreTimer != -1 ? 1 : 0));
+        mpLoop->SetMaxTimers(mlMaxTimers + (mRestoreTimer != -1 ? 1 : 0));
     if (!registered)
         return false;
-    zloop_start(mpLoop.get());
+    (void)mpLoop->Run();
     return true;
 }
 
@@ -335,7 +345,7 @@ void MqReactor::CloseMq()
         mbServed[binary ? 1 : 0] = false;
         Subs(binary).Close([this](zsock_t* doomed) {
             if (mpLoop != nullptr)
-                zloop_reader_end(mpLoop.get(), doomed);
+                mpLoop->EndReader(doomed);
         });
     }
 }
@@ -411,7 +421,7 @@ int MqReactor::Serve(zsock_t* sock, bool binary)
     return Interrupted() ? -1 : 0;
 }
 
-int MqReactor::ReaderCallback(zloop_t*, zsock_t* sock, void* arg)
+int MqReactor::ReaderCallback(zsock_t* sock, void* arg)
 {
     MqReactor* self = static_cast<MqReactor*>(arg);
     if (self == nullptr || self->mpReactorReaderCallback == nullptr) {
@@ -421,7 +431,7 @@ int MqReactor::ReaderCallback(zloop_t*, zsock_t* sock, void* arg)
     return self->Serve(sock, false);
 }
 
-int MqReactor::ReaderCallbackForBinaryData(zloop_t*, zsock_t* sock, void* arg)
+int MqReactor::ReaderCallbackForBinaryData(zsock_t* sock, void* arg)
 {
     MqReactor* self = static_cast<MqReactor*>(arg);
     if (self == nullptr || self->mpReactorReaderCallbackForBinaryData == nullptr) {

@@ -19,7 +19,8 @@ void OnStopSignal(int signal)
         ArmStopDeadline();
     else
         NoteStopRequest();
-    // The flags CZMQ's loop and readers test: the reactor leaves its loop.
+    // The flags the reactor's loop and CZMQ's readers test: the reactor
+    // leaves its loop.
     zsys_interrupted = 1;
     zctx_interrupted = 1;
 }

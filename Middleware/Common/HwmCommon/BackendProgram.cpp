@@ -22,8 +22,8 @@ __attribute__((section(".preinit_array"), used)) void (*gTakeStopSignalsFirst)(i
     MqTakeStopSignalsFirst;
 
 // Returns as a new millisecond of the monotonic clock begins (at most one
-// millisecond from now): CZMQ reckons its timers' phases in whole
-// milliseconds of that clock.
+// millisecond from now): the reactor's loop reckons its timers' phases in
+// whole milliseconds of that clock.
 void AwaitNextMillisecond()
 {
     using namespace std::chrono;

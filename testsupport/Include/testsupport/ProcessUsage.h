@@ -4,10 +4,12 @@
 // benchmarks that watch a program under test from outside, and tests that
 // watch a thread of their own process.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/types.h>
@@ -69,6 +71,44 @@ inline long StatusValue(const std::string& path, const std::string& key)
 inline long StatusKb(pid_t pid, const std::string& key)
 {
     return StatusValue("/proc/" + std::to_string(pid) + "/status", key);
+}
+
+// What the threads of one name in a process have used so far: the
+// scheduler's CPU time (/proc/<pid>/task/<tid>/schedstat), the times they
+// were put on a core, and the times they went to sleep (voluntary context
+// switches: a thread waiting in a loop sleeps once a wake-up).
+struct ThreadUsage
+{
+    double cpuSeconds = 0.0;
+    unsigned long long runs = 0;
+    unsigned long long sleeps = 0;
+};
+
+// Every thread of the process by its name (threads of one name summed; the
+// main thread's is the program's); empty when they cannot be listed.
+inline std::map<std::string, ThreadUsage> ThreadsUsage(pid_t pid)
+{
+    std::map<std::string, ThreadUsage> threads;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr)
+        return threads;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string tid = entry->d_name;
+        if (tid == "." || tid == "..")
+            continue;
+        std::string name;
+        std::getline(std::ifstream(tasks + tid + "/comm"), name);
+        unsigned long long ns = 0, waited = 0, runs = 0;
+        std::ifstream(tasks + tid + "/schedstat") >> ns >> waited >> runs;
+        ThreadUsage& usage = threads[name];
+        usage.cpuSeconds += static_cast<double>(ns) * 1e-9;
+        usage.runs += runs;
+        usage.sleeps += static_cast<unsigned long long>(
+            std::max(0L, StatusValue(tasks + tid + "/status", "voluntary_ctxt_switches")));
+    }
+    closedir(dir);
+    return threads;
 }
 
 // Descriptors the process has open; -1 when they cannot be listed.

@@ -181,6 +181,13 @@ public:
     // last call is taken as seen. Two system calls per such connection; none
     // when no connection was counted.
     void Settle(Clock::time_point now = Clock::now());
+    // A later Settle would change how a connection is judged: a served one
+    // that has counted nothing came less than its grace (or kMqSeenAfter,
+    // the longer) before the last Settle. The owner then reads the socket
+    // to its end though nothing new came (a quiet publisher otherwise left
+    // such connections unseen, holding newcomers, and never judged them as
+    // subscribing nothing).
+    bool WantsSettle() const;
 
     // The watch's count (MqDropWatch.h). A new connection on fd whose socket
     // has `inode`, from `source` (MqPeerSource.h), at `now`: refused, or

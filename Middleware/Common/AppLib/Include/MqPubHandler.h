@@ -9,8 +9,8 @@
 // that no subscriber takes; publishing never waits.
 //
 // The sockets the binds make are the core's publishers (MqPublishers.h):
-// a send first reads the subscriptions that came (at most once a
-// millisecond), and the thread that bound them serves them from its loop.
+// a send is followed by a read of the subscriptions that came (at most once
+// a millisecond), and the thread that bound them serves them from its loop.
 
 #include "Logger.h"
 

@@ -15,7 +15,8 @@
 // does it: a read costs a system call, several times a send's own cost),
 // and, quiet or not, every kMqServeEvery from its thread's loop: the
 // reactor's timer and MqSubscriber's polls serve the publishers made on
-// their thread. libzmq itself moves what waits only about once a
+// their thread, each that may have work (a look at all their descriptors
+// costs one poll; a read of each, two system calls). libzmq itself moves what waits only about once a
 // millisecond while a socket sends, so the count per connection follows
 // it closely either way.
 //
@@ -64,13 +65,18 @@ public:
     // seen (cMqPeerLedger::Settle). On the socket's thread.
     static int Serve(zsock_t* sock, int most = kMqServeMessages);
     // Serve, up to kMqServeOnSendMessages, when kMqServeOnSendEvery has
-    // passed since the last time for sock; before each send.
+    // passed since the last time for sock; after each send.
     static int ServeOnSend(zsock_t* sock);
     // Serves the calling thread's publishers, kMqServeMessages among them,
     // when kMqServeEvery has passed since the last time on this thread
     // (kMqServeAgainEvery when that left messages waiting); the number of
-    // messages read.
+    // messages read. A publisher read to its end since its owner last
+    // called it is read only when its descriptor (ZMQ_FD) is ready: one poll
+    // looks at all of them.
     static int ServeOwn();
+    // The owner called sock outside Serve (bound it): the next ServeOwn
+    // reads it whatever its descriptor says.
+    static void Touched(zsock_t* sock);
     // Publishers the calling thread serves (tests, diagnostics).
     static int OwnCount();
 
@@ -79,5 +85,7 @@ private:
     static std::mutex& Lock();
     static std::map<zsock_t*, Entry>& Entries();
     static void Forget(zsock_t* sock);
+    // Notes whether the last Serve of sock read it to its end.
+    static void Settled(zsock_t* sock, bool settled);
     static cMqPeerLedger* LedgerOf(zsock_t* sock);
 };

@@ -1,9 +1,10 @@
 #pragma once
-// Event loop of every back-end program: one CZMQ loop serving the program's
+// Event loop of every back-end program: one loop serving the program's
 // subscriptions (string messages: a topic frame and one JSON text frame;
 // binary messages: a topic frame followed by binary frames) and its periodic
-// timers. Each kind has one SUB socket for all its endpoints, made again
-// whole when libzmq gives one of its connections up (MqSubSocket.h).
+// timers, one poll a wake-up (MqLoop.h). Each kind has one SUB socket for all
+// its endpoints, made again whole when libzmq gives one of its connections
+// up (MqSubSocket.h).
 //
 // Each program derives its own reactor class, a process-wide cSingleton
 // (constructing the base starts CZMQ before the instance is registered, so
@@ -24,6 +25,7 @@
 
 typedef struct _zsock_t zsock_t;
 typedef struct _zloop_t zloop_t;
+class cMqLoop;
 
 // Rows of 128 characters, each a zero-terminated topic of at most 127
 // characters. A subscribed row receives every topic that begins with it.
@@ -38,7 +40,8 @@ typedef int (*pReactorReaderCallback)(const char* topic, const char* data);
 // order (see MqFrames); both are valid during the call only. Return -1 to
 // end the loop.
 typedef int (*pReactorReaderCallbackForBinaryData)(const char* topic, const MqFrames& rest);
-// Timer callback, CZMQ's timer handler form. Return -1 to end the loop.
+// Timer callback, in the form of CZMQ's timer handlers, which the loop once
+// was: loop is always null. Return -1 to end the loop.
 typedef int (*pReactorTimerCallback)(zloop_t* loop, int timerId, void* arg);
 
 // Which subscriber sockets the loop serves (bit 1: string, bit 2: binary).
@@ -97,7 +100,8 @@ public:
     bool SubscribeTopic(const char* topic, int length, bool binary);
     bool UnsubscribeTopics(mqTopics_t topics, int rows, bool binary);
 
-    // Registers a timer (repeat 0 = for ever). Returns its id, or -1 when the
+    // Registers a timer (repeat 0 = for ever), which keeps the phase of the
+    // millisecond it was added in (MqLoop.h). Returns its id, or -1 when the
     // reactor is invalid or the loop refuses it.
     int AddTimer(pReactorTimerCallback callback, void* arg, uint32_t delayMs, uint32_t repeat);
     // Ends a timer. Returns 0 when a timer end was requested, -1 when the
@@ -124,6 +128,12 @@ public:
     // connections).
     [[nodiscard]] bool SetReceiveHighWaterMark(bool binary, int messages);
 
+    // The loop's passes so far, and the times it asked a socket for its
+    // events (ZMQ_EVENTS: in libzmq a getpid and a poll; MqLoop.h), for
+    // tests and diagnostics.
+    uint64_t LoopPasses() const;
+    uint64_t SocketEventQueries() const;
+
     // Bytes the readers keep between messages for the texts they hand out
     // (for tests and diagnostics): small, whatever the last message was.
     size_t HeldTextBytes() const { return mTopicText.capacity() + mDataText.capacity(); }
@@ -131,10 +141,6 @@ public:
     // Destroys every socket; the reactor is invalid afterwards and refuses
     // every operation. The loop itself lives until destruction.
     void CloseMq();
-
-    // The loop's readers (CZMQ reader form; arg is the reactor).
-    static int ReaderCallback(zloop_t* loop, zsock_t* sock, void* arg);
-    static int ReaderCallbackForBinaryData(zloop_t* loop, zsock_t* sock, void* arg);
 
     static void SetLogLevel(LogLevel_e level) { mLogLevel = level; }
 
@@ -149,12 +155,9 @@ protected:
     static LogLevel_e mLogLevel;
 
 private:
-    struct LoopCloser
-    {
-        void operator()(zloop_t* loop) const;
-    };
     // A program's timer callback with its argument: the loop calls
-    // TimerTrampoline, which keeps an exception from unwinding through CZMQ.
+    // TimerTrampoline, which keeps an exception from unwinding through the
+    // loop.
     struct TimerEntry
     {
         pReactorTimerCallback callback;
@@ -167,8 +170,13 @@ private:
                              bool ipcForm);
     void SubscribeRow(bool binary, const char* row, int index, bool ipcForm);
     void RegisterReader(zsock_t* sock, bool binary);
-    static int TimerTrampoline(zloop_t* loop, int timerId, void* arg);
-    static int RestoreTimer(zloop_t* loop, int timerId, void* arg);
+    // The owner called the kind's socket outside its reader (MqLoop.h).
+    void Touched(bool binary);
+    static int TimerTrampoline(int timerId, void* arg);
+    static int RestoreTimer(int timerId, void* arg);
+    // The loop's readers (arg is the reactor).
+    static int ReaderCallback(zsock_t* sock, void* arg);
+    static int ReaderCallbackForBinaryData(zsock_t* sock, void* arg);
     // The reader's result from the program's callback result.
     static int Finish(int rv);
     // Runs operation; an exception (from a program's callback, or an
@@ -186,8 +194,7 @@ private:
 
     int miSlot = -1;
     int miProbeId = 0;
-    // Destroyed after the sockets (members go in reverse order).
-    std::unique_ptr<zloop_t, LoopCloser> mpLoop;
+    std::unique_ptr<cMqLoop> mpLoop;
     MqSubSocket mSubs[2]; // string, binary
     bool mbServed[2] = {false, false}; // the kind's reader is registered
     bool mbIsValidReactor = false;

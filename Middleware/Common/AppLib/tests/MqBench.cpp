@@ -36,7 +36,10 @@
 //   trickle's cost to each is its share over its quiet one's
 //   (trickle_core_ppm, trickle_plain_ppm). Rows: kWeighedSubscribers
 //   subscribers, and kTricklingConnections (the trickle's cost with that
-//   many). watch_ppm is the watch thread's share on the core's path. One
+//   many). watch_ppm is the watch thread's share on the core's path,
+//   watch_wakes its wakes a second, rest_ratio the core's process without
+//   the watch's thread against the plain path (what weighing costs the
+//   watch is then apart from what the publisher's owner pays). One
 //   watched socket: the watch as a program runs it is the program
 //   watch's.
 //   Memory sample: what one sample of the program's memory costs the drop
@@ -95,6 +98,7 @@
 #include "MqSock.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/TestRunRoot.h"
 
 #include <benchmark/benchmark.h>
@@ -110,8 +114,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -529,27 +531,13 @@ struct CpuNs
 CpuNs ReadCpu(pid_t pid)
 {
     CpuNs cpu;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
-    DIR* dir = opendir(tasks.c_str());
-    if (dir == nullptr)
-        return cpu;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string tid = entry->d_name;
-        if (tid == "." || tid == "..")
-            continue;
-        unsigned long long ns = 0;
-        unsigned long long waited = 0;
-        unsigned long long runs = 0;
-        std::ifstream(tasks + tid + "/schedstat") >> ns >> waited >> runs;
-        std::string name;
-        std::getline(std::ifstream(tasks + tid + "/comm"), name);
-        cpu.process += static_cast<double>(ns);
-        if (name == kMqWatchThreadName) {
-            cpu.watch += static_cast<double>(ns);
-            cpu.watchRuns += static_cast<double>(runs);
+    for (const auto& thread : testsupport::ThreadsUsage(pid)) {
+        cpu.process += thread.second.cpuSeconds * 1e9;
+        if (thread.first == kMqWatchThreadName) {
+            cpu.watch += thread.second.cpuSeconds * 1e9;
+            cpu.watchRuns += static_cast<double>(thread.second.runs);
         }
     }
-    closedir(dir);
     return cpu;
 }
 
@@ -869,9 +857,15 @@ struct WeighedPath
         zmq_send(handle, "HwmMeter", 8, ZMQ_SNDMORE);
         zmq_send(handle, kJson, sizeof(kJson) - 1, 0);
     }
-    // The process's share of a core over a window of sending, and its drop
-    // watch's.
-    std::pair<double, double> Share()
+    // The process's share of a core over a window of sending, its drop
+    // watch's, and the watch's wakes a second.
+    struct Shares
+    {
+        double process;
+        double watch;
+        double watchWakes;
+    };
+    Shares Share()
     {
         const auto start = Clock::now();
         const double cpu = ProcessCpuSeconds();
@@ -880,9 +874,10 @@ struct WeighedPath
             Send();
             std::this_thread::sleep_until(next + kWeighedSendEvery);
         }
-        const double watchNs = ReadCpu(getpid()).watch - threads.watch;
+        const CpuNs after = ReadCpu(getpid());
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        return {(ProcessCpuSeconds() - cpu) / wall, watchNs * 1e-9 / wall};
+        return {(ProcessCpuSeconds() - cpu) / wall, (after.watch - threads.watch) * 1e-9 / wall,
+                (after.watchRuns - threads.watchRuns) / wall};
     }
 };
 
@@ -893,12 +888,13 @@ struct WeighedPathSamples
     bool trickle;
     std::vector<double> process;
     std::vector<double> watch;
+    std::vector<double> watchWakes;
 };
 
 void BM_WeighedConnections(benchmark::State& state, int subscribers)
 {
     WeighedPathSamples paths[] = {
-        {true, true, {}, {}}, {false, true, {}, {}}, {true, false, {}, {}}, {false, false, {}, {}}};
+        {true, true, {}, {}, {}}, {false, true, {}, {}, {}}, {true, false, {}, {}, {}}, {false, false, {}, {}, {}}};
     constexpr size_t kPaths = sizeof paths / sizeof paths[0];
     int joined = subscribers;
     int processes = 0;
@@ -913,9 +909,10 @@ void BM_WeighedConnections(benchmark::State& state, int subscribers)
                 state.SkipWithError("a subscriber process did not start");
                 return;
             }
-            const std::pair<double, double> share = path.Share();
-            p.process.push_back(share.first);
-            p.watch.push_back(share.second);
+            const WeighedPath::Shares share = path.Share();
+            p.process.push_back(share.process);
+            p.watch.push_back(share.watch);
+            p.watchWakes.push_back(share.watchWakes);
             joined = std::min(joined, path.joined);
             processes = path.peers->Processes();
         }
@@ -932,6 +929,10 @@ void BM_WeighedConnections(benchmark::State& state, int subscribers)
     state.counters["unweighed_core_ppm"] = without * 1e6;
     state.counters["ratio"] = without > 0 ? with / without : 0;
     state.counters["watch_ppm"] = Median(paths[0].watch) * 1e6;
+    // What the watch's weighing costs apart: its wakes, and the publisher's
+    // process without its thread against the plain path (the rest).
+    state.counters["watch_wakes"] = Median(paths[0].watchWakes);
+    state.counters["rest_ratio"] = without > 0 ? (with - Median(paths[0].watch)) / without : 0;
     state.counters["quiet_weighed_ppm"] = quietWith * 1e6;
     state.counters["quiet_unweighed_ppm"] = quietWithout * 1e6;
     state.counters["quiet_ratio"] = quietWithout > 0 ? quietWith / quietWithout : 0;

@@ -440,6 +440,30 @@ TEST(MqPeerLedgerTest, ANewcomerWaitsWhileTheOwnerHasNotSeenTheNewestServed)
     EXPECT_EQ(ledger.Served(), 4u);
 }
 
+// The owner is asked to read a quiet socket to its end while a served
+// connection that counted nothing is younger, at the last read, than its
+// grace: only a later read shows it seen or subscribing nothing.
+TEST(MqPeerLedgerTest, AQuietPublishersOwnerReadsAgainUntilItsNewestSilentConnectionIsPastItsGrace)
+{
+    cMqPeerLedger ledger(Shares());
+    const Clock::time_point start = Clock::now();
+    const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+    EXPECT_FALSE(ledger.WantsSettle()) << "no connection";
+    Pair a, b;
+    ASSERT_GE(b.ours, 0);
+    ASSERT_EQ(Accept(&ledger, a, "process 1", at(0)), Verdict::kKept);
+    EXPECT_TRUE(ledger.WantsSettle()) << "never read since it came";
+    ledger.Settle(at(5));
+    EXPECT_TRUE(ledger.WantsSettle()) << "read too soon after it came";
+    ASSERT_EQ(ledger.Subscribed(a.ours, 9), Verdict::kKept);
+    EXPECT_FALSE(ledger.WantsSettle()) << "its subscription counted";
+    ASSERT_EQ(Accept(&ledger, b, "process 2", at(10)), Verdict::kKept);
+    ledger.Settle(at(900));
+    EXPECT_TRUE(ledger.WantsSettle()) << "within its grace";
+    ledger.Settle(at(1100));
+    EXPECT_FALSE(ledger.WantsSettle()) << "read past its grace";
+}
+
 // The program ending every connection (its memory ceiling) is no verdict
 // on their sources: each gets back the new connections its served ones
 // took, so all of them come back at once however often that happens; a

@@ -1,6 +1,8 @@
 #include "MqReactor.h"
 
 #include "MqEndpoint.h"
+#include "MqLoop.h"
+#include "MqSignals.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/RawZmqSocket.h"
@@ -10,12 +12,16 @@
 #include <zmq.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::FreeTcpPort;
@@ -772,6 +778,60 @@ TEST_F(MqReactorTest, DueTimersRunBetweenQueuedMessagesWhoseHandlingOutlastsTheB
         EXPECT_GT(timerRunsAt[i], timerRunsAt[i - 1]) << "no timer ran before message " << i;
 }
 
+// A wake-up for a timer alone is one poll: a socket that its reader read to
+// the end is not asked for its events again until its descriptor says
+// something came (zmq_poll asked each socket twice a wake-up).
+TEST_F(MqReactorTest, TimerWakeUpsOfAQuietLoopAskNoSocketForItsEvents)
+{
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    constexpr int kTicks = 100;
+    gTimerRuns = 0;
+    ASSERT_NE(mReactor->AddTimer([](zloop_t*, int, void*) { return ++gTimerRuns == kTicks ? -1 : 0; }, nullptr, 2, 0),
+              -1);
+    mReactor->SetReactorReader(StringReader);
+    EXPECT_TRUE(mReactor->StartLoop(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(gTimerRuns, kTicks);
+    EXPECT_GE(mReactor->LoopPasses(), static_cast<uint64_t>(kTicks));
+    // The socket's start (its first look, the connection's set-up) asks a
+    // few times at most.
+    EXPECT_LE(mReactor->SocketEventQueries(), 5u) << "over " << mReactor->LoopPasses() << " passes";
+}
+
+// A message that came while the loop was busy is read without waiting for
+// the next message, also when a call on the socket (a connect) took libzmq's
+// notice of it from the socket's descriptor before the loop waited.
+TEST_F(MqReactorTest, AMessageThatWaitedWhileTheSocketConnectedAgainIsRead)
+{
+    std::unique_ptr<cRawZmqSocket> publisher = HwmPublisher();
+    ASSERT_NE(publisher, nullptr);
+    bool ready = false;
+    bool sent = false;
+    mState.tick = [&] {
+        if (!ready) {
+            publisher->Send({"HwmReady"}); // until the subscription reached it
+            return;
+        }
+        if (sent)
+            return;
+        publisher->Send({"HwmWaited"});
+        // The message reaches the socket's queue, and libzmq's notice its
+        // descriptor; the connect takes the notice. The endpoint has no
+        // publisher, whose connection would make a notice of its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Topics<1> topics({"Hwm"});
+        EXPECT_TRUE(mReactor->AddMqSubsOverIpc("absent.ipc", topics.rows, 1, false));
+        sent = true;
+    };
+    mState.verdict = [&](const Received& r, size_t) {
+        ready = true;
+        return r.topic == "HwmWaited" ? -1 : 0;
+    };
+    EXPECT_TRUE(Run(MQ_DATA_TYPE_STRING, 3000));
+    ASSERT_FALSE(mState.received.empty());
+    EXPECT_EQ(mState.received.back().topic, "HwmWaited");
+}
+
 // A large document grows the text the reader hands out; the storage goes
 // back after the message instead of staying with the program.
 TEST_F(MqReactorTest, ALargeDocumentsStorageIsNotKeptAfterItsMessage)
@@ -859,3 +919,343 @@ TEST_F(MqReactorTest, EndpointsDroppedTogetherRoundAfterRoundAllComeBack)
         missing += heard[static_cast<size_t>(i)] ? "" : " pub" + std::to_string(i);
     EXPECT_GT(round, kRounds) << "round " << round << ": not heard again from" << missing;
 }
+
+// --- the loop itself (MqLoop.h) ----------------------------------------------
+
+namespace {
+
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Reads and drops whatever the socket holds.
+void Drain(zsock_t* sock)
+{
+    while (zsock_events(sock) & ZMQ_POLLIN) {
+        char* text = zstr_recv(sock);
+        zstr_free(&text);
+    }
+}
+
+// A PUB and a SUB socket of this process, the SUB subscribed to everything
+// and joined: a message sent now reaches it.
+struct LoopPair
+{
+    zsock_t* pub = nullptr;
+    zsock_t* sub = nullptr;
+    explicit LoopPair(const std::string& name)
+    {
+        pub = zsock_new_pub(("@inproc://" + name).c_str());
+        sub = zsock_new_sub((">inproc://" + name).c_str(), "");
+    }
+    ~LoopPair()
+    {
+        zsock_destroy(&sub);
+        zsock_destroy(&pub);
+    }
+    LoopPair(const LoopPair&) = delete;
+    LoopPair& operator=(const LoopPair&) = delete;
+    // Sends until the subscription reached the publisher; reads what came.
+    bool Join()
+    {
+        if (pub == nullptr || sub == nullptr)
+            return false;
+        for (int i = 0; i < 500; ++i) {
+            zstr_send(pub, "join");
+            zmq_pollitem_t item{zsock_resolve(sub), 0, ZMQ_POLLIN, 0};
+            if (zmq_poll(&item, 1, 10) > 0) {
+                Drain(sub);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Ends the loop when it runs: a test that waits for something else failed.
+int LoopDeadline(int, void* arg)
+{
+    *static_cast<bool*>(arg) = true;
+    return -1;
+}
+
+// Timers added in one millisecond with one period run in the same passes,
+// in the order added; a timer ended by an earlier one of its pass runs no
+// more, and a handler's -1 ends the loop before the pass's later timers.
+TEST(MqLoopTest, TimersOfOnePeriodShareTheirPassesAndAnEndedOneRunsNoMore)
+{
+    struct Runs
+    {
+        cMqLoop* loop = nullptr;
+        int ended = -1;
+        std::vector<uint64_t> passes[3];
+    };
+    const cMqLoop::TimerFn first = [](int, void* arg) {
+        Runs* runs = static_cast<Runs*>(arg);
+        runs->passes[0].push_back(runs->loop->Passes());
+        if (runs->passes[0].size() == 10)
+            runs->loop->EndTimer(runs->ended);
+        return runs->passes[0].size() == 20 ? -1 : 0;
+    };
+    const cMqLoop::TimerFn other = [](int id, void* arg) {
+        Runs* runs = static_cast<Runs*>(arg);
+        runs->passes[id == runs->ended ? 2 : 1].push_back(runs->loop->Passes());
+        return 0;
+    };
+    // The three in one millisecond (the loop keeps each one's phase from it).
+    std::unique_ptr<cMqLoop> loop;
+    Runs runs;
+    for (int64_t at = 0; at != SteadyMs();) {
+        loop = std::make_unique<cMqLoop>();
+        runs.loop = loop.get();
+        at = SteadyMs();
+        ASSERT_EQ(loop->AddTimer(5, 0, first, &runs), 1);
+        ASSERT_EQ(loop->AddTimer(5, 0, other, &runs), 2);
+        runs.ended = loop->AddTimer(5, 0, other, &runs);
+    }
+    EXPECT_EQ(loop->Run(), -1);
+    std::vector<uint64_t> expected;
+    for (uint64_t pass = 1; pass <= 20; ++pass)
+        expected.push_back(pass);
+    EXPECT_EQ(runs.passes[0], expected);
+    expected.pop_back(); // the pass that the first one's -1 ended
+    EXPECT_EQ(runs.passes[1], expected);
+    expected.resize(9); // ended in its tenth pass before it ran
+    EXPECT_EQ(runs.passes[2], expected);
+    EXPECT_EQ(loop->Passes(), 20u);
+    EXPECT_EQ(loop->TimerCount(), 2u);
+}
+
+// A reader that takes one message a call is called again while its socket
+// holds more, with nothing new arriving to wake the loop.
+TEST(MqLoopTest, EveryWaitingMessageIsReadThoughTheReaderTakesOneACall)
+{
+    LoopPair pair("loop-waiting");
+    ASSERT_TRUE(pair.Join());
+    constexpr int kMessages = 5;
+    for (int i = 0; i < kMessages; ++i)
+        zstr_send(pair.pub, "waiting");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // in the SUB's queue
+    struct Reads
+    {
+        int count = 0;
+        bool deadline = false;
+    } reads;
+    cMqLoop loop;
+    loop.AddReader(
+        pair.sub,
+        [](zsock_t* sock, void* arg) {
+            char* text = zstr_recv(sock);
+            zstr_free(&text);
+            return ++static_cast<Reads*>(arg)->count == kMessages ? -1 : 0;
+        },
+        &reads);
+    ASSERT_NE(loop.AddTimer(5000, 1, LoopDeadline, &reads.deadline), -1);
+    EXPECT_EQ(loop.Run(), -1);
+    EXPECT_EQ(reads.count, kMessages);
+    EXPECT_FALSE(reads.deadline);
+}
+
+// A reader ended in its own callback, its socket closed there, or replaced
+// there by another: the loop goes on serving the other socket, and the
+// socket's later messages reach the new reader only.
+struct ReaderChangeCase
+{
+    const char* name;
+    bool replace; // else ended and its socket closed
+};
+
+class ReaderChangedInItsCallback : public ::testing::TestWithParam<ReaderChangeCase>
+{
+};
+
+TEST_P(ReaderChangedInItsCallback, TheLoopServesWhatIsLeft)
+{
+    LoopPair changed(std::string("loop-changed-") + GetParam().name);
+    LoopPair kept(std::string("loop-kept-") + GetParam().name);
+    ASSERT_TRUE(changed.Join());
+    ASSERT_TRUE(kept.Join());
+    struct State
+    {
+        cMqLoop* loop;
+        LoopPair* changed;
+        bool replace;
+        int before = 0; // calls of the first reader of the changed socket
+        int after = 0;  // of its new reader
+        int kept = 0;   // of the other socket's reader, after the change
+        bool deadline = false;
+    };
+    cMqLoop loop;
+    State state{&loop, &changed, GetParam().replace};
+    loop.AddReader(
+        changed.sub,
+        [](zsock_t* sock, void* arg) {
+            State* s = static_cast<State*>(arg);
+            ++s->before;
+            if (s->replace) {
+                s->loop->AddReader(
+                    sock,
+                    [](zsock_t* again, void* a) {
+                        char* text = zstr_recv(again);
+                        zstr_free(&text);
+                        ++static_cast<State*>(a)->after;
+                        return 0;
+                    },
+                    s);
+                return 0;
+            }
+            s->loop->EndReader(sock);
+            zsock_destroy(&s->changed->sub);
+            return 0;
+        },
+        &state);
+    loop.AddReader(
+        kept.sub,
+        [](zsock_t* sock, void* arg) {
+            State* s = static_cast<State*>(arg);
+            char* text = zstr_recv(sock);
+            zstr_free(&text);
+            return s->before != 0 && ++s->kept == 10 ? -1 : 0;
+        },
+        &state);
+    struct Sender
+    {
+        LoopPair* pairs[2];
+    } sender{{&changed, &kept}};
+    ASSERT_NE(loop.AddTimer(
+                  2, 0,
+                  [](int, void* arg) {
+                      for (LoopPair* pair : static_cast<Sender*>(arg)->pairs)
+                          zstr_send(pair->pub, "tick");
+                      return 0;
+                  },
+                  &sender),
+              -1);
+    ASSERT_NE(loop.AddTimer(5000, 1, LoopDeadline, &state.deadline), -1);
+    EXPECT_EQ(loop.Run(), -1);
+    EXPECT_FALSE(state.deadline);
+    EXPECT_EQ(state.before, 1);
+    EXPECT_EQ(state.kept, 10);
+    if (GetParam().replace)
+        EXPECT_GT(state.after, 0);
+    else
+        EXPECT_EQ(changed.sub, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Change, ReaderChangedInItsCallback,
+                         ::testing::Values(ReaderChangeCase{"EndedAndClosed", false},
+                                           ReaderChangeCase{"Replaced", true}),
+                         [](const ::testing::TestParamInfo<ReaderChangeCase>& row) { return row.param.name; });
+
+// A message whose notice a call of the owner on the socket took (here its
+// own look at the socket's events) is read once the owner says so, and
+// within the loop's look at every socket when nobody says so.
+struct NoticeCase
+{
+    const char* name;
+    bool touched;
+};
+
+class NoticeTaken : public ::testing::TestWithParam<NoticeCase>
+{
+};
+
+TEST_P(NoticeTaken, TheMessageIsStillRead)
+{
+    LoopPair pair(std::string("loop-notice-") + GetParam().name);
+    ASSERT_TRUE(pair.Join());
+    struct State
+    {
+        cMqLoop* loop;
+        LoopPair* pair;
+        int read = 0;
+        bool deadline = false;
+    };
+    cMqLoop loop;
+    State state{&loop, &pair};
+    loop.AddReader(
+        pair.sub,
+        [](zsock_t* sock, void* arg) {
+            char* text = zstr_recv(sock);
+            zstr_free(&text);
+            ++static_cast<State*>(arg)->read;
+            return -1;
+        },
+        &state);
+    ASSERT_NE(loop.AddTimer(
+                  20, 1,
+                  [](int, void* arg) {
+                      State* s = static_cast<State*>(arg);
+                      zstr_send(s->pair->pub, "noticed");
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                      (void)zsock_events(s->pair->sub); // takes the notice
+                      if (GetParam().touched)
+                          s->loop->Touched(s->pair->sub);
+                      return 0;
+                  },
+                  &state),
+              -1);
+    ASSERT_NE(loop.AddTimer(5000, 1, LoopDeadline, &state.deadline), -1);
+    EXPECT_EQ(loop.Run(), -1);
+    EXPECT_EQ(state.read, 1);
+    EXPECT_FALSE(state.deadline);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owner, NoticeTaken,
+                         ::testing::Values(NoticeCase{"Touched", true}, NoticeCase{"Untold", false}),
+                         [](const ::testing::TestParamInfo<NoticeCase>& row) { return row.param.name; });
+
+// A stop signal cuts the loop's wait short and ends the loop; another
+// signal only wakes it, and the loop goes on.
+struct LoopSignalCase
+{
+    const char* name;
+    int signal;
+    bool ends;
+};
+
+class LoopSignal : public ::testing::TestWithParam<LoopSignalCase>
+{
+};
+
+std::atomic<int> gOtherSignals{0};
+
+TEST_P(LoopSignal, OnlyAStopEndsTheLoop)
+{
+    struct sigaction before = {};
+    struct sigaction other = {};
+    other.sa_handler = [](int) { gOtherSignals.fetch_add(1); };
+    sigemptyset(&other.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &other, nullptr), 0);
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
+    MqTakeStopSignals();
+    gOtherSignals = 0;
+    bool timerRan = false;
+    cMqLoop loop;
+    // The loop's only wake-up but the signal's.
+    ASSERT_NE(loop.AddTimer(2000, 1, LoopDeadline, &timerRan), -1);
+    const pthread_t loopThread = pthread_self();
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pthread_kill(loopThread, GetParam().signal);
+    });
+    const int rc = loop.Run();
+    sender.join();
+    EXPECT_EQ(MqStopRequested(), GetParam().ends);
+    MqClearStopRequest();
+    sigaction(SIGTERM, &before, nullptr);
+    signal(SIGUSR1, SIG_DFL);
+    EXPECT_EQ(rc, GetParam().ends ? 0 : -1);
+    EXPECT_EQ(timerRan, !GetParam().ends);
+    EXPECT_EQ(gOtherSignals.load(), GetParam().ends ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LoopSignal,
+                         ::testing::Values(LoopSignalCase{"Stop", SIGTERM, true},
+                                           LoopSignalCase{"Other", SIGUSR1, false}),
+                         [](const ::testing::TestParamInfo<LoopSignalCase>& row) { return row.param.name; });
+
+} // namespace

@@ -123,8 +123,8 @@ public:
     MqReactor* Reactor() const { return mpReactor; }
     // A timer of the program (repeated for ever), ended at clean-up. Taken
     // before the loop runs, it starts as the loop starts, together with the
-    // skeleton's one-second timer and the reactor's own: CZMQ keeps each
-    // timer's phase from the millisecond it was added, so timers added
+    // skeleton's one-second timer and the reactor's own: the loop keeps each
+    // timer's phase from the millisecond it was added (MqLoop.h), so timers added
     // during a set-up that took a few milliseconds would wake the loop
     // apart for as long as it runs (a 100 ms step and the reactor's 100 ms
     // timer: twice as many wake-ups). 0 when taken before the loop (a

@@ -27,6 +27,10 @@ std::shared_ptr<const cConformanceTable> RackdProbeLoudnessTable();
 // Every endpoint Rackd binds, with its table, for a board address.
 std::vector<ObservedEndpoint> RackdEndpoints(const std::string& boardAddress);
 
+// A states topic in the first probe's form ("IOMX<topic>_1"), or its
+// republished form ("IOMX<topic>_Repub_1").
+std::string RackdProbeTopic(const char* topic, bool republish);
+
 // The endpoints of the states socket (local first, then TCP).
 std::string RackdStatesIpc();
 std::string RackdStatesTcp(const std::string& boardAddress);
