@@ -5,10 +5,10 @@
 // timer starts, so a step of period P first runs P after it, as on a timer
 // of its own.
 //
-// One timer rather than one per step: the reactor's loop keeps each timer's
-// phase from the millisecond it was added, so two steps added a millisecond apart (a
-// start-up preempted between them) wake the loop apart for as long as it
-// runs. Two 10 ms steps out of phase doubled the loop's wake-ups, and a
+// One timer rather than one per step: the reactor's loop keeps each
+// timer's phase from the millisecond it was added, so two steps added a
+// millisecond apart (a start-up preempted between them) wake the loop apart
+// for as long as it runs. Two 10 ms steps out of phase doubled the loop's wake-ups, and a
 // wake-up costs far more than the steps themselves.
 //
 // An exception from a step is logged at Critical, as the reactor logs one
