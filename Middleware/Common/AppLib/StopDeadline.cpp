@@ -129,6 +129,10 @@ bool StopRequested()
 void ClearStopRequest()
 {
     gStopRequested = false;
+    // The deadline the request armed goes with it: a test that goes on in
+    // the same process would otherwise be ended by it seconds later.
+    if (gArmed.exchange(false))
+        (void)alarm(0);
 }
 
 bool SleepUnlessStopped(uint64_t ns, void (*sleep)(uint64_t ns))

@@ -35,5 +35,5 @@ void MqTakeStopSignalsFirst(int argc, char** argv, char** env);
 bool MqStopRequested();
 // The same request from code (tests, a program leaving its start-up).
 void MqRequestStop();
-// Forgets the request (tests).
+// Forgets the request, and ends the stop's deadline it armed (tests).
 void MqClearStopRequest();

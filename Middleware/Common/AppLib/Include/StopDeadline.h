@@ -43,7 +43,7 @@ void StopStage(const char* what);
 void NoteStopRequest();
 // True once a stop signal or the program asked for the stop.
 bool StopRequested();
-// Forgets the request (tests).
+// Forgets the request, and ends the deadline it armed (tests).
 void ClearStopRequest();
 
 // How often a wait looks at the stop request: a signal's handler cannot

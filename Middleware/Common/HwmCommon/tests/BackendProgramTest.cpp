@@ -393,6 +393,9 @@ TEST_F(BackendRunTest, TerminationSignalEndsTheLoopWithStatusZero)
         EXPECT_EQ(mState.ticks, 3) << "the loop ends at the signal";
         EXPECT_EQ(mState.cleanUps, 1);
         MqClearStopRequest();
+        // The stop's deadline went with the request: the tests after this
+        // one run in the same process, and it ended them 4 s on.
+        EXPECT_EQ(alarm(0), 0u) << "the stop's deadline is still armed";
         SingletonRegistry::ResetAll();
     }
 }
