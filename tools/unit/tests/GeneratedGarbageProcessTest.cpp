@@ -73,6 +73,11 @@ const std::vector<std::string> kProgramFiles = {UNIT_PROGRAM_FILES};
 
 constexpr Millis kStart(60000);
 constexpr Millis kSettle(30000);
+// How long the valid message after the flood may wait to be taken: a
+// program works through what the flood left queued first (Touchdeck, a
+// sanitizer build on two cores loaded by two suites, was still taking the
+// flood's messages 30 s after it).
+constexpr Millis kValidTaken(90000);
 // A flood of at least this long and this many passes (a pass sends every
 // variant of every topic once).
 constexpr Millis kFloodFor(3000);
@@ -340,22 +345,22 @@ protected:
         };
         switch (e.kind) {
         case Effect::Kind::Exits: {
-            ResendUntil(send, [&] { return !mProgram.Running(); }, kSettle, Millis(300));
-            const auto status = mProgram.WaitExit(kSettle);
+            ResendUntil(send, [&] { return !mProgram.Running(); }, kValidTaken, Millis(300));
+            const auto status = mProgram.WaitExit(kValidTaken);
             ASSERT_TRUE(status) << "the valid message was not taken\n" << mProgram.Describe();
             EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
             return;
         }
         case Effect::Kind::Note: {
             fptest::cFpProbeReader probe(mProgram);
-            EXPECT_TRUE(fptest::SendUntilSeen(send, fptest::Note(e.note), probe, kSettle))
+            EXPECT_TRUE(fptest::SendUntilSeen(send, fptest::Note(e.note), probe, kValidTaken))
                 << "the valid message was not taken\n" << mProgram.Describe();
             break;
         }
         case Effect::Kind::Publishes: {
             const size_t from = mObserver.Size();
             EXPECT_TRUE(ResendUntil(send, [&] { return mObserver.WaitFor(e.shows, Millis(0), from).has_value(); },
-                                    kSettle, Millis(500)))
+                                    kValidTaken, Millis(500)))
                 << "the valid message was not acted on\n" << mProgram.Describe();
             break;
         }
