@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -82,24 +83,59 @@ int OpenLockFile(const std::string& path)
     return fd;
 }
 
-// flock(LOCK_EX) given up after `wait` (zero: one try). A blocking flock
-// could not be bounded, so the lock is tried without blocking, at pauses
-// growing from 0.2 ms to 5 ms: short next to what a writer holds it for.
-bool TakeWithin(int fd, std::chrono::steady_clock::duration wait)
+// What tells that the log's writers get on: the file as it stands (a
+// rotation makes another file, a line a longer one).
+struct Growth
 {
-    const auto until = std::chrono::steady_clock::now() + wait;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+
+    static Growth Of(const std::string& path)
+    {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0)
+            return {};
+        return {st.st_dev, st.st_ino, st.st_size};
+    }
+    bool operator!=(const Growth& o) const { return dev != o.dev || ino != o.ino || size != o.size; }
+};
+
+// flock(LOCK_EX) given up `wait` after the file at `grown` last changed, and
+// `longest` after the start (zero: one try), on the clock `now`. A blocking
+// flock could not be bounded, so the lock is tried without blocking, at
+// pauses growing from 0.2 ms to 5 ms: short next to what a writer holds it
+// for.
+bool TakeWithin(int fd, const std::string& grown, cFileLog::Clock::duration wait, cFileLog::Clock::duration longest,
+                cFileLog::Clock::time_point (*now)())
+{
+    using Clock = cFileLog::Clock;
+    const auto start = now();
+    const auto last = start + longest;
+    auto until = std::min(start + wait, last);
+    // Looked at once the lock is found taken: a free lock costs no stat.
+    std::optional<Growth> seen;
     std::chrono::microseconds pause(200);
     for (;;) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= until) {
+        if (!seen && wait > Clock::duration::zero())
+            seen = Growth::Of(grown);
+        const auto at = now();
+        if (at >= until && seen) {
+            const Growth growth = Growth::Of(grown);
+            if (growth != *seen) {
+                seen = growth;
+                until = std::min(at + wait, last);
+            }
+        }
+        if (at >= until) {
             errno = EWOULDBLOCK;
             return false;
         }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, until - at));
         pause = std::min(pause * 2, std::chrono::microseconds(5000));
     }
 }
@@ -160,7 +196,8 @@ int cFileLog::Lock(bool* heldElsewhere)
         return -1;
     // Once a wait has run out, lines try once until the lock is had again:
     // a holder that never lets go costs one wait, not one per line.
-    if (TakeWithin(fd, mbLockedOut ? Clock::duration::zero() : kLockWait)) {
+    const Clock::duration wait = mbLockedOut ? Clock::duration::zero() : mLockWait;
+    if (TakeWithin(fd, mPath, wait, mbLockedOut ? wait : mLockWaitLongest, mpNow != nullptr ? mpNow : &Clock::now)) {
         mbLockedOut = false;
         return fd;
     }

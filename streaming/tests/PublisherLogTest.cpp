@@ -13,13 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -297,6 +301,108 @@ TEST_F(FileLogTest, ALockKeptByAnotherProcessHoldsNoLineUpAndItsLinesAreCounted)
     EXPECT_NE(text.find("once the lock is free"), std::string::npos) << text;
 }
 
+// The clock of a log in a child: milliseconds the test moves on, and how
+// often the log read it, in memory the two share.
+struct SharedClock
+{
+    std::atomic<long long> ms{0};
+    std::atomic<long long> reads{0};
+};
+SharedClock* gShared = nullptr;
+cFileLog::Clock::time_point SharedNow()
+{
+    gShared->reads.fetch_add(1);
+    return cFileLog::Clock::time_point(std::chrono::milliseconds(gShared->ms.load()));
+}
+
+// The test keeps the log's lock and writes line after line into the file,
+// as writers that keep the lock busy look to a waiter that only tries it
+// now and then (they hand it on without a pause it would find). A line in
+// a child waits while the file grows, its longest wait at most: one that
+// gets the lock in that time is written, one that does not is dropped and
+// counted, and its next line is written once the lock is free. The child's
+// clock is the test's, moved on 0.9 s after each line, less than the wait
+// without growth (1 s): whatever the scheduling, every wait that runs out
+// saw a line written, so the rows hold on any load.
+TEST_F(FileLogTest, AWaitForTheLockLastsWhileTheFileGrows)
+{
+    using std::chrono::milliseconds;
+    const struct
+    {
+        const char* what;
+        int lines;            // the test's lines under the lock; 0: until the line gave up
+        milliseconds longest; // the waiting line's longest wait
+        bool written;         // the waiting line gets in
+    } cases[] = {{"for a while", 3, milliseconds(8000), true},
+                 {"past the longest wait", 0, milliseconds(2000), false}};
+    void* shared = mmap(nullptr, sizeof(SharedClock), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    gShared = new (shared) SharedClock;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gShared->ms = 0;
+        gShared->reads = 0;
+        const std::string folder = Folder() + "/" + std::to_string(&c - cases);
+        ASSERT_EQ(MakeFolderPath(folder, 0755), 0);
+        const std::string path = folder + "/Cardcast.log";
+        const int lock = open((folder + "/.Cardcast.log.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        const int file = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        int gaveUp[2], freed[2];
+        ASSERT_EQ(pipe(gaveUp), 0);
+        ASSERT_EQ(pipe(freed), 0);
+        const pid_t waiter = fork();
+        ASSERT_GE(waiter, 0);
+        if (waiter == 0) {
+            alarm(20);
+            close(lock); // the fork's copy shares the test's lock
+            cFileLog log(folder, "Cardcast.log");
+            log.SetClock(&SharedNow);
+            log.SetLockWaits(std::chrono::seconds(1), c.longest);
+            log.Write(cFileLog::Info, "f", 1, "%s", "the waiting line");
+            char byte = 'x';
+            if (write(gaveUp[1], &byte, 1) != 1 || read(freed[0], &byte, 1) != 1)
+                _exit(2);
+            log.Write(cFileLog::Info, "f", 2, "%s", "the next line");
+            _exit(0);
+        }
+        close(gaveUp[1]);
+        close(freed[0]);
+        // Once the line waits (it read the clock again after a try), the
+        // file grows and the clock moves on, line by line, each time until
+        // the line looked at the clock again or gave up.
+        const auto gaveUpYet = [&] {
+            pollfd done{gaveUp[0], POLLIN, 0};
+            return poll(&done, 1, 0) == 1;
+        };
+        ASSERT_TRUE(testsupport::WaitUntil([] { return gShared->reads.load() >= 2; }, std::chrono::seconds(10)));
+        for (int i = 0; (c.lines == 0 || i < c.lines) && !gaveUpYet(); ++i) {
+            ASSERT_LT(i, 100) << "the line waits on";
+            ASSERT_EQ(write(file, "the test's line\n", 16), 16);
+            gShared->ms += 900;
+            const long long reads = gShared->reads.load();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return gShared->reads.load() > reads || gaveUpYet(); },
+                                               std::chrono::seconds(10)));
+        }
+        flock(lock, LOCK_UN);
+        close(lock);
+        close(file);
+        ASSERT_EQ(write(freed[1], "x", 1), 1);
+        close(freed[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(waiter, &status, 0), waiter);
+        close(gaveUp[0]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the log waited for the lock: status " << status;
+        const std::string text = Read(path);
+        EXPECT_EQ(text.find("the waiting line") != std::string::npos, c.written) << text;
+        EXPECT_EQ(DroppedNote(text), c.written ? -1 : 1) << text;
+        EXPECT_NE(text.find("the next line"), std::string::npos) << text;
+    }
+    munmap(shared, sizeof(SharedClock));
+}
+
 // flock needs no more than a descriptor open for reading: a lock file
 // others may read is one they may hold. The log makes it private, and
 // narrows one an older run left readable by everyone.
@@ -382,6 +488,10 @@ TEST_F(FileLogTest, SeveralProcessesShareOneFileLineByLine)
             cFileLog log(Folder(), "Cardcast.log");
             log.SetRotateSize(20000);
             log.SetMinRotationInterval(cFileLog::Clock::duration::zero()); // every line kept
+            // Waits no stall of a writer on loaded cores comes near: what is
+            // held here is whole lines and rotations among the sharers; the
+            // waits' bounds are held above and below.
+            log.SetLockWaits(std::chrono::seconds(30), std::chrono::seconds(60));
             for (int i = 0; i < kLines; ++i)
                 log.Write(cFileLog::Info, "w", w, "writer %d line %d %s", w, i, std::string(40, 'a' + w).c_str());
             _exit(0);

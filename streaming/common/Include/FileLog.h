@@ -14,11 +14,15 @@
 // Thread-safe, and safe for several processes writing one file: every line
 // and every rotation happen under a lock on "<folder>/.<name>.lock" (flock),
 // a file private to the user (0600; one another user owns is not used). A
-// line waits at most kLockWait for a lock another process holds, and is
-// then dropped and counted; after such a wait, lines try the lock once
-// without waiting until it is had again, so a process that keeps the lock
-// holds up no program. A lock file that cannot be used (not a regular
-// file, another user's) leaves the lines written without the lock.
+// line waits for a lock another process holds kLockWait after the file last
+// grew (or was rotated), kLockWaitLongest at most, and is then dropped and
+// counted: writers that share the file and keep the lock busy hand it on
+// (the lock is only tried, so one may find it taken for a long stretch on
+// loaded cores), while a holder that writes nothing holds a line up only
+// kLockWait. After such a wait, lines try the lock once without waiting
+// until it is had again, so a process that keeps the lock holds up no
+// program. A lock file that cannot be used (not a regular file, another
+// user's) leaves the lines written without the lock.
 // Files are opened without following links and without waiting, and only a
 // regular file is written: a FIFO, a device or a link in place of the log
 // is refused. A line that cannot be written (refused file, full disc, file
@@ -45,9 +49,11 @@ public:
     static constexpr off_t kRotateSize = 1048576;
     static constexpr int kKeepRotated = 10;
     static constexpr Clock::duration kMinRotationInterval = std::chrono::seconds(60);
-    // Far beyond what a writer holds the lock for (a line, a rotation), far
-    // below the supervisor's 5 s for an end.
+    // Far beyond what a writer holds the lock for (a line, a rotation); the
+    // longest wait, while others' lines keep coming, far below the
+    // supervisor's 5 s for an end.
     static constexpr Clock::duration kLockWait = std::chrono::milliseconds(200);
+    static constexpr Clock::duration kLockWaitLongest = std::chrono::seconds(2);
 
     // folder is an absolute path as the program sees it (already under the
     // run root).
@@ -57,11 +63,18 @@ public:
     cFileLog& operator=(const cFileLog&) = delete;
 
     void SetMinLevel(Level level) { mMinLevel = level; }
-    // For tests: rotate at a smaller size, as often as the file fills (0), on
-    // another clock.
+    // For tests: rotate at a smaller size, as often as the file fills (0);
+    // time the rotations and the waits for the lock on another clock.
     void SetRotateSize(off_t size) { mRotateSize = size; }
     void SetMinRotationInterval(Clock::duration interval) { mMinRotationInterval = interval; }
     void SetClock(Clock::time_point (*now)()) { mpNow = now; }
+    // For tests: other waits for another process's lock than kLockWait and
+    // kLockWaitLongest.
+    void SetLockWaits(Clock::duration wait, Clock::duration longest)
+    {
+        mLockWait = wait;
+        mLockWaitLongest = longest;
+    }
 
     void Write(Level level, const char* file, int line, const char* format, ...) FILE_LOG_PRINTF(5, 6);
     void WriteV(Level level, const char* file, int line, const char* format, va_list args);
@@ -104,6 +117,8 @@ private:
     off_t mRotateSize = kRotateSize;
     Clock::duration mMinRotationInterval = kMinRotationInterval;
     Clock::time_point (*mpNow)() = nullptr;
+    Clock::duration mLockWait = kLockWait;
+    Clock::duration mLockWaitLongest = kLockWaitLongest;
     bool mbRotated = false;           // this process rotated the file once
     Clock::time_point mLastRotation{}; // when
     unsigned mDropped = 0;            // lines dropped since the last written
