@@ -1,5 +1,6 @@
 #include "MqDropWatch.h"
 
+#include "LogRate.h"
 #include "MqHeapCeiling.h"
 #include "MqSock.h"
 #include "MqWatchLoop.h"
@@ -103,7 +104,13 @@ void cMqDropWatch::ActorCloser::operator()(zactor_t* actor) const
 cMqDropWatch::cMqDropWatch()
 {
     zsys_init(); // before the instance registers: see Singleton.h
+    // The thread logs, through the program's log gates too (the ledger's
+    // refusals), until the instance is deleted: both are made before it, so
+    // exit deletes them after it. Gates made later by the thread itself were
+    // deleted first at exit while a crowd was still being refused: a use
+    // after free, or gates made again for the next line during the exit.
     mpLogger = Logger::GetInstance();
+    (void)cLogRates::GetInstance();
     mCeilingSettings = MqCeilingSettingsFromEnvironment();
     // zactor_new waits for the thread's start; the thread keeps the held
     // signals (Run).

@@ -373,6 +373,25 @@ TEST_F(MqPubHandlerTest, PublisherHeldByMqSockPtrEndsItsWatchWhenReset)
     EXPECT_FALSE(watch->IsWatching(raw));
 }
 
+// The watch's thread logs through the program's log gates until the watch
+// is deleted, so the gates are made before it and exit deletes them after
+// it. Made by the thread's first refusal instead, they were deleted first
+// at exit while a crowd was still being refused (a use after free seen in a
+// crowd test's stop).
+TEST_F(MqPubHandlerTest, TheLogGatesTheWatchsThreadUsesOutliveIt)
+{
+    SingletonRegistry::ResetAll();
+    ASSERT_NE(cMqDropWatch::GetInstance(), nullptr);
+    const std::vector<std::string> live = SingletonRegistry::LiveObjects();
+    const auto watch = std::find(live.begin(), live.end(), "cMqDropWatch");
+    const auto gates = std::find(live.begin(), live.end(), "cLogRates");
+    ASSERT_NE(watch, live.end());
+    std::string order;
+    for (const std::string& name : live)
+        order += name + " ";
+    EXPECT_LT(gates, watch) << "made, oldest first: " << order;
+}
+
 // The watch's thread has a name of its own among the program's threads.
 TEST_F(MqPubHandlerTest, TheWatchsThreadIsNamed)
 {
