@@ -151,7 +151,7 @@ struct cMqWatchLoop::State
     uint64_t nextKey = kFirstMonitorKey;
     cMqEpollSet wakes;    // what the thread waits on
     cMqEpollSet arrivals; // the publishers' TCP connections, edge-triggered
-    bool arrived = false; // data arrived on some: the set's wake is spent
+    bool arrived = false; // data arrived on some: the set's wake is spent, it is looked at each weighing
     std::set<int> recheck; // weighed again on the next pass
     Clock::time_point nextWeigh{};
     cMqAdmission admission;
@@ -460,11 +460,18 @@ void cMqWatchLoop::State::Weigh(Clock::time_point now)
     std::set<int> due;
     due.swap(recheck);
     if (arrived) {
-        for (uint64_t fd : arrivals.Wait(kWeighedPerPass, 0))
+        const std::vector<uint64_t> ready = arrivals.Wait(kWeighedPerPass, 0);
+        for (uint64_t fd : ready)
             due.insert(static_cast<int>(fd));
-        // Those not taken now wake the thread again at once.
-        arrived = false;
-        ArmArrivals();
+        // While data keeps coming the set stays unarmed and is looked at
+        // again at the next weighing, so what arrives in between costs no
+        // wake of its own (a wake for each trickled subscription was most
+        // of what weighing cost); once a look finds nothing, an arrival
+        // wakes the thread again.
+        if (ready.empty()) {
+            arrived = false;
+            ArmArrivals();
+        }
     }
     if (due.empty())
         return;
