@@ -1,7 +1,9 @@
 #include "testsupport/StopInStart.h"
 
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/SchedulingLag.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,12 +46,8 @@ bool Reached(cProcess& program, Clock::time_point started, const StopMoment_t& m
 
 bool CatchesSignal(pid_t pid, int signal)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigCgt:", 0) == 0)
-            return ((std::strtoull(line.c_str() + 7, nullptr, 16) >> (signal - 1)) & 1u) != 0;
-    }
-    return false;
+    const std::string caught = StatusText("/proc/" + std::to_string(pid) + "/status", "SigCgt");
+    return !caught.empty() && ((std::strtoull(caught.c_str(), nullptr, 16) >> (signal - 1)) & 1u) != 0;
 }
 
 std::string StopInStart_t::Describe() const
@@ -110,6 +108,86 @@ std::optional<double> DeadlineLineAfter(const std::string& err, const std::strin
         return std::nullopt;
     const auto since = std::chrono::milliseconds(ms) - signalled.time_since_epoch();
     return std::chrono::duration<double>(since).count();
+}
+
+namespace {
+
+// Long enough for gdb to attach to a program of the sanitizer build on
+// loaded cores, which it holds still while it reads the stacks.
+constexpr unsigned kStopHoldS = 15;
+constexpr Millis kStacksTimeout{60000};
+// A stop still going this long after its signal is looked at once, from
+// outside (it takes a fraction of a second in the Release build).
+constexpr Millis kLookAfter{2000};
+
+std::string FirstLine(const std::string& path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line.empty() ? "?" : line;
+}
+
+// "Name value, ..." of a /proc status file's lines of those names.
+std::string StatusFields(const std::string& path, std::initializer_list<const char*> names)
+{
+    std::string out;
+    for (const char* name : names)
+        out += (out.empty() ? "" : ", ") + std::string(name) + " " + StatusText(path, name);
+    return out;
+}
+
+} // namespace
+
+std::string StopHoldEntry()
+{
+    return std::string(kMqStopHoldVariable) + "=" + std::to_string(kStopHoldS);
+}
+
+std::optional<ExitStatus> WaitStopTakingStacks(cProcess& program, Millis timeout, std::string* stacks)
+{
+    const auto asked = Clock::now();
+    const auto until = asked + timeout;
+    bool looked = false;
+    bool stacked = false;
+    while (Clock::now() < until) {
+        if (std::optional<ExitStatus> status = program.WaitExit(Millis(50)))
+            return status;
+        if (!looked && Clock::now() - asked >= kLookAfter) {
+            looked = true;
+            *stacks += "still running " + std::to_string(kLookAfter.count()) + " ms after the stop signal:\n" +
+                       ThreadStates(program.Pid());
+        }
+        if (!stacked && program.Stderr().find("|CRITICAL|StopDeadline.cpp|") != std::string::npos) {
+            stacked = true;
+            *stacks += ThreadStacks(program.Pid());
+            (void)program.Signal(SIGCONT); // ends the hold
+        }
+    }
+    return program.Status();
+}
+
+std::string ThreadStates(pid_t pid)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string out = "  process " + std::to_string(pid) + ": " + StatusFields(proc + "/status", {"ShdPnd"}) + "\n";
+    for (const std::string& tid : TaskIds(pid)) {
+        const std::string task = proc + "/task/" + tid;
+        out += "  thread " + tid + " " + FirstLine(task + "/comm") + ": wchan " + FirstLine(task + "/wchan") + ", " +
+               StatusFields(task + "/status", {"State", "SigPnd", "SigBlk"}) + "\n";
+    }
+    return out;
+}
+
+std::string ThreadStacks(pid_t pid)
+{
+    cProcess gdb;
+    if (!gdb.Start({"gdb", "-q", "-nx", "-batch", "-p", std::to_string(pid), "-ex", "thread apply all bt 40"}))
+        return "no stacks: " + gdb.StartError();
+    const std::optional<ExitStatus> status = gdb.WaitExit(kStacksTimeout);
+    return "the stacks of process " + std::to_string(pid) + " (gdb, " +
+           (status ? status->Describe() : std::string("stopped: it did not end")) + "):\n" + gdb.Stdout() +
+           gdb.Stderr();
 }
 
 } // namespace testsupport

@@ -13,7 +13,7 @@ PACKAGES=(
   libsoup2.4-dev libjson-glib-dev libssl-dev
   libsoup-3.0-dev glib-networking ca-certificates openssl gstreamer1.0-alsa
   libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev edid-decode
-  iproute2 util-linux procps fonts-dejavu-core xvfb imagemagick
+  iproute2 util-linux procps fonts-dejavu-core xvfb imagemagick gdb
   clang libclang-rt-14-dev
   python3
 )

@@ -167,6 +167,7 @@ TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointI
 {
     Options options;
     options.limitedLog = true; // the refusals are logged at their rate, as on the unit
+    options.env.push_back(StopHoldEntry());
     if (GetParam().meterSet != 0)
         options.profile = Profile(kNoAnalysisCard);
     StartRackd(options);
@@ -233,7 +234,8 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
     const Clock::time_point asked = Clock::now();
     ASSERT_TRUE(rackd.Signal(SIGTERM));
     lag.Start();
-    const auto status = rackd.WaitExit(Millis(20000));
+    std::string stacks;
+    const auto status = WaitStopTakingStacks(rackd, Millis(90000), &stacks);
     const auto took = std::chrono::duration<double>(Clock::now() - asked);
     const Millis stopLate = lag.Stop();
     std::printf("%s: Rackd under %d descriptors and a crowd of %d processes (%s): %ld descriptors before, %ld at most, the "
@@ -249,9 +251,9 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
     EXPECT_GE(most, kDescriptors - kMqOwnDescriptors - 8) << "the crowd never took Rackd to its accept guard";
     EXPECT_LT(gap.count(), (kBeatGoal + late).count());
     ASSERT_TRUE(status) << rackd.Describe();
-    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << rackd.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << rackd.Describe() << "\n" << stacks;
     if (const std::optional<double> bound = StopBoundS(stopLate)) {
-        EXPECT_LT(took.count(), *bound) << "beyond the supervisor's limit";
+        EXPECT_LT(took.count(), *bound) << "beyond the supervisor's limit\n" << stacks;
     }
 }
 

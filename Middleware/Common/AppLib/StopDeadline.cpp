@@ -1,5 +1,6 @@
 #include "StopDeadline.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -11,9 +12,11 @@
 namespace {
 
 char gName[32] = "";
+unsigned gHoldS = 0;
 std::atomic<bool> gInstalled{false};
 std::atomic<bool> gArmed{false};
 std::atomic<bool> gStopRequested{false};
+std::atomic<bool> gHoldEnded{false};
 std::atomic<const char*> gStage{"the program's loop"};
 
 // Appends text to a line being built in buf (of size `size`), keeping it
@@ -40,6 +43,29 @@ void AppendNumber(char* buf, size_t size, size_t* used, unsigned long long value
     Append(buf, size, used, text);
 }
 
+void OnHoldEnd(int)
+{
+    gHoldEnded = true;
+}
+
+// With a hold set, waits up to its seconds, or until a SIGCONT: what the
+// watcher sends once its debugger has left (which the program cannot see:
+// it is stopped while the debugger is attached).
+void HoldForAWatcher()
+{
+    if (gHoldS == 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = OnHoldEnd;
+    sigemptyset(&action.sa_mask);
+    (void)sigaction(SIGCONT, &action, nullptr);
+    constexpr long kStepNs = 20 * 1000000L;
+    for (unsigned long waited = 0; waited < gHoldS * 1000000000ul && !gHoldEnded.load(); waited += kStepNs) {
+        const timespec step{0, kStepNs};
+        (void)nanosleep(&step, nullptr);
+    }
+}
+
 // The console line of the unit's programs: epoch milliseconds, program,
 // level, then the source and the quoted text.
 void OnDeadline(int)
@@ -63,6 +89,7 @@ void OnDeadline(int)
     AppendNumber(line, sizeof line, &used, kMqStopOverdueStatus);
     Append(line, sizeof line, &used, "\"\n");
     (void)!write(STDERR_FILENO, line, used);
+    HoldForAWatcher();
     _exit(kMqStopOverdueStatus);
 }
 
@@ -95,6 +122,8 @@ void InstallStopDeadline(const char* name)
         std::strncpy(gName, name, sizeof gName - 1);
         gName[sizeof gName - 1] = '\0';
     }
+    if (const char* hold = std::getenv(kMqStopHoldVariable))
+        gHoldS = static_cast<unsigned>(std::min(60L, std::max(0L, std::strtol(hold, nullptr, 10))));
     struct sigaction action = {};
     action.sa_handler = OnDeadline;
     sigemptyset(&action.sa_mask);

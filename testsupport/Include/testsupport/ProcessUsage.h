@@ -55,16 +55,42 @@ inline double CoreShare(pid_t pid, int seconds)
     return before < 0 || after < 0 ? -1.0 : (after - before) / wall;
 }
 
-// The number a status file of /proc gives for key; -1 when missing.
-inline long StatusValue(const std::string& path, const std::string& key)
+// The text a status file of /proc gives for key, without the blanks before
+// it; empty when missing.
+inline std::string StatusText(const std::string& path, const std::string& key)
 {
     std::ifstream status(path);
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0)
-            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+        if (line.rfind(key + ":", 0) == 0) {
+            const size_t value = line.find_first_not_of(" \t", key.size() + 1);
+            return value == std::string::npos ? std::string() : line.substr(value);
+        }
     }
-    return -1;
+    return {};
+}
+
+// The number a status file of /proc gives for key; -1 when missing.
+inline long StatusValue(const std::string& path, const std::string& key)
+{
+    const std::string text = StatusText(path, key);
+    return text.empty() ? -1 : std::strtol(text.c_str(), nullptr, 10);
+}
+
+// The ids of the process's threads, as /proc/<pid>/task names them; empty
+// when they cannot be listed.
+inline std::vector<std::string> TaskIds(pid_t pid)
+{
+    std::vector<std::string> ids;
+    DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (dir == nullptr)
+        return ids;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            ids.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return ids;
 }
 
 // A kB value of /proc/<pid>/status ("VmRSS", "VmHWM"); -1 when missing.
@@ -90,13 +116,7 @@ inline std::map<std::string, ThreadUsage> ThreadsUsage(pid_t pid)
 {
     std::map<std::string, ThreadUsage> threads;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
-    DIR* dir = opendir(tasks.c_str());
-    if (dir == nullptr)
-        return threads;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string tid = entry->d_name;
-        if (tid == "." || tid == "..")
-            continue;
+    for (const std::string& tid : TaskIds(pid)) {
         std::string name;
         std::getline(std::ifstream(tasks + tid + "/comm"), name);
         unsigned long long ns = 0, waited = 0, runs = 0;
@@ -107,7 +127,6 @@ inline std::map<std::string, ThreadUsage> ThreadsUsage(pid_t pid)
         usage.sleeps += static_cast<unsigned long long>(
             std::max(0L, StatusValue(tasks + tid + "/status", "voluntary_ctxt_switches")));
     }
-    closedir(dir);
     return threads;
 }
 

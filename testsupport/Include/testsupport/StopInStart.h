@@ -85,4 +85,25 @@ StopInStart_t StopInStart(cProcess& program, std::chrono::steady_clock::time_poi
 std::optional<double> DeadlineLineAfter(const std::string& err, const std::string& program,
                                         std::chrono::system_clock::time_point signalled);
 
+// The environment entry (cProcess::Options::env) that keeps a program whose
+// stop deadline passed alive for a while after its line (StopDeadline.h),
+// for WaitStopTakingStacks.
+std::string StopHoldEntry();
+
+// Waits up to `timeout` for a program told to stop. When its deadline's
+// line shows while it runs (a program started with StopHoldEntry), the
+// stacks of its threads are taken (gdb) into *stacks before it ends: a stop
+// that hangs, which can be too rare to catch by hand, says where. A stop
+// still going 2 s after its signal also puts the threads' states into
+// *stacks (ThreadStates): a signal held past its deadline shows there.
+std::optional<ExitStatus> WaitStopTakingStacks(cProcess& program, Millis timeout, std::string* stacks);
+
+// Each thread of a process as /proc shows it: name, wait channel, state,
+// pending and blocked signals; and the signals pending for the process.
+std::string ThreadStates(pid_t pid);
+
+// The stacks of every thread of a process, as gdb prints them, or why
+// there are none.
+std::string ThreadStacks(pid_t pid);
+
 } // namespace testsupport

@@ -163,6 +163,7 @@ protected:
         options.openFiles = descriptors;
         options.env = p.Env();
         options.env.push_back("UNIT_FP_PROBE=" + mProbe);
+        options.env.push_back(StopHoldEntry());
         ASSERT_TRUE(mProgram.Start(p.Argv(kProgramFiles), options)) << mProgram.StartError();
         ASSERT_TRUE(mMon.WaitForBeat(p.beat, kStart)) << mProgram.Describe();
     }
@@ -236,7 +237,8 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
     lag.Start();
-    const auto status = mProgram.WaitExit(Millis(20000));
+    std::string stacks;
+    const auto status = WaitStopTakingStacks(mProgram, Millis(90000), &stacks);
     const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - asked);
     const Millis stopLate = lag.Stop();
     const std::string crowd = mCrowd.Stdout();
@@ -255,10 +257,12 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     if (testsupport::AgainstReleasePrograms()) {
         EXPECT_LT(most - before, static_cast<long>(kMqHeapHeadroom >> 10)) << "kB more under the crowd";
     }
-    ASSERT_TRUE(status) << "still running 20 s after SIGTERM\n" << mProgram.Describe();
-    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
+    ASSERT_TRUE(status) << "still running 90 s after SIGTERM\n" << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe() << "\n" << stacks;
     if (const std::optional<double> bound = StopBoundS(stopLate)) {
-        EXPECT_LT(took.count(), *bound * 1000) << "beyond the supervisor's limit\n" << mProgram.Describe();
+        EXPECT_LT(took.count(), *bound * 1000) << "beyond the supervisor's limit\n"
+                                               << mProgram.Describe() << "\n"
+                                               << stacks;
     }
 }
 

@@ -21,6 +21,11 @@
 
 // Seconds from the first stop signal to the forced end.
 constexpr unsigned kMqStopDeadlineSeconds = 4;
+// Seconds (0 to 60) a program whose deadline passed waits after its line
+// before it ends, or until a SIGCONT, so that a test can take its threads'
+// stacks where the stop hung (testsupport's WaitStopTakingStacks); none
+// when unset, as in the unit.
+constexpr const char* kMqStopHoldVariable = "UNIT_STOP_OVERDUE_HOLD_S";
 // The status of a program whose stop did not finish in order (sysexits'
 // EX_SOFTWARE): neither success nor a signal.
 constexpr int kMqStopOverdueStatus = 70;

@@ -33,6 +33,8 @@
 using testsupport::DeadlineLineAfter;
 using testsupport::kSupervisorLimitS;
 using testsupport::Millis;
+using testsupport::StopHoldEntry;
+using testsupport::WaitStopTakingStacks;
 
 namespace {
 
@@ -230,6 +232,28 @@ TEST_F(FpProgramProcessTest, AStopThatHangsEndsAtTheDeadlineNamingItsStep)
                                      "not close; ending now with status 70\"\n"),
               std::string::npos)
         << mProgram.Describe();
+}
+
+// Held after its deadline's line (as the crowd tests hold their programs),
+// a stop that hangs shows where: the threads' states before the deadline
+// (the main thread among them, its signals blocked or not), the stacks
+// naming the window's destructor; and the program still ends with the
+// deadline's status.
+TEST_F(FpProgramProcessTest, AHeldStopThatHangsShowsWhereItHung)
+{
+    Start({"FP_DEMO_CLOSE_STALL_MS=60000", StopHoldEntry()});
+    const pid_t pid = mProgram.Pid();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    std::string stacks;
+    const auto status = WaitStopTakingStacks(mProgram, Millis(90000), &stacks);
+    ASSERT_TRUE(status) << mProgram.Describe();
+    EXPECT_TRUE(status->exited && status->code == kMqStopOverdueStatus) << status->Describe() << "\n"
+                                                                          << mProgram.Describe();
+    EXPECT_NE(stacks.find("in ~DemoWindow () at"), std::string::npos) << stacks;
+    const size_t main = stacks.find("  thread " + std::to_string(pid) + " ");
+    ASSERT_NE(main, std::string::npos) << stacks;
+    EXPECT_NE(stacks.find("SigBlk ", main), std::string::npos) << stacks;
+    EXPECT_LT(main, stacks.find("the stacks of process")) << stacks;
 }
 
 } // namespace
