@@ -148,7 +148,9 @@ TEST_F(CarddProcessTest, EachSubscriptionReachesTheDispatcherOverTcp)
                       R"({"Type":"SDI","ConnectorType":"SFP","Cage":3,"Slot":1,"InputNo":1,"Pair":1})",
                       [&] { return Printed("Setting VidSrc to 0x1\n", Millis(0)); }))
         << mProgram.Describe();
-    EXPECT_EQ(static_cast<SimFpgaCardState_t*>(mBoard.Sim().Image().State(mBoard.Slot()))->videoSelect, 1u);
+    // The trace goes out before the register is written.
+    const auto* card = static_cast<SimFpgaCardState_t*>(mBoard.Sim().Image().State(mBoard.Slot()));
+    EXPECT_TRUE(WaitUntil([&] { return card->videoSelect == 1u; }, kTimeout)) << "video select " << card->videoSelect;
     // The main-board hardware manager: the source status opens the SDI
     // reads, and the chosen input's status goes out on TCP 2000 of the card.
     ASSERT_TRUE(Until(mRackd, "GlblSrcStatus", R"({"Status":8})", [&] {
