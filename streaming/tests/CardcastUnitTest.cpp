@@ -2,7 +2,9 @@
 // them, the simulated card's texts with every element installed and every
 // element name the code looks up, the command line, the video report
 // handling, and the capture fan-out's channel pairs measured on real
-// buffers of the simulated capture, its start on late first inputs included.
+// buffers of the simulated capture, its start on late first inputs and its
+// thread made late as on a busy machine included; the simulated sources'
+// stamps and overruns.
 
 #include "BroadcastRest.h"
 #include "CaptureFanout.h"
@@ -24,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -603,6 +606,355 @@ TEST_F(SimulatedTextsTest, UnpositionedTheHeldStartDescribesOrOrdersAPairWrongly
             wrong += r.masks[b] != 0x3u || r.peaks[b].second > cHeldCapture::Crest(kSinkPairs[i].second);
     }
     EXPECT_GT(wrong, 0);
+}
+
+// The capture as Cardcast launches it, its source's streaming thread made
+// late as on a busy machine: a probe on the source's output holds each
+// buffer a few milliseconds and every 30th for longer, each stall longer
+// than the one before up to 125 ms (then none and again), as load that
+// grows, all less than the card's capture buffers, so the source loses no
+// sample. Each sink's buffers
+// are cut into parts of one period of the 1 kHz tone (48 frames): a
+// channel carried whole has its crest in every part.
+class cLoadedCapture
+{
+public:
+    static constexpr int kPairs = 4;
+    static constexpr int kPartFrames = 48;
+    static constexpr auto kPerBuffer = std::chrono::milliseconds(3);
+    static constexpr int kStallEvery = 30;
+    static constexpr auto kStallStep = std::chrono::milliseconds(25);
+    static constexpr int kStallSteps = 6; // 0, 25, ... 125 ms
+
+    // One sink's buffers since the count began.
+    struct Figures
+    {
+        size_t buffers = 0;
+        size_t whole = 0;      // both channels whole
+        size_t silent = 0;     // a channel all zero
+        size_t silentPart = 0; // a channel neither whole nor all zero
+    };
+
+    cLoadedCapture()
+    {
+        setenv("UNIT_SIM_CARD_AUDIO", cHeldCapture::kTone, 1);
+        std::string error;
+        mpPipeline = LaunchCapture(Platform::Simulated, &error);
+        unsetenv("UNIT_SIM_CARD_AUDIO");
+        EXPECT_NE(mpPipeline, nullptr) << error;
+        if (mpPipeline == nullptr)
+            return;
+        GstIterator* sources = gst_bin_iterate_sources(GST_BIN(mpPipeline));
+        GValue item = G_VALUE_INIT;
+        if (gst_iterator_next(sources, &item) == GST_ITERATOR_OK) {
+            mpSourceOut = gst_element_get_static_pad(GST_ELEMENT(g_value_get_object(&item)), "src");
+            g_value_unset(&item);
+        }
+        gst_iterator_free(sources);
+        if (mpSourceOut != nullptr)
+            gst_pad_add_probe(mpSourceOut, GST_PAD_PROBE_TYPE_BUFFER, Late, &mSourceBuffers, nullptr);
+        for (int i = 0; i < kPairs; ++i) {
+            mSinks[i].crests[0] = cHeldCapture::Crest(kSinkPairs[i].first);
+            mSinks[i].crests[1] = cHeldCapture::Crest(kSinkPairs[i].second);
+            GstElement* sink = gst_bin_get_by_name(GST_BIN(mpPipeline), ("sink" + std::to_string(i)).c_str());
+            g_signal_connect(sink, "new-sample", G_CALLBACK(OnSample), &mSinks[i]);
+            gst_object_unref(sink);
+        }
+        EXPECT_TRUE(PlayCapture(mpPipeline));
+    }
+    ~cLoadedCapture()
+    {
+        if (mpPipeline == nullptr)
+            return;
+        gst_element_set_state(mpPipeline, GST_STATE_NULL);
+        if (mpSourceOut != nullptr)
+            gst_object_unref(mpSourceOut);
+        gst_object_unref(mpPipeline);
+    }
+    cLoadedCapture(const cLoadedCapture&) = delete;
+    cLoadedCapture& operator=(const cLoadedCapture&) = delete;
+
+    bool Launched() const { return mpPipeline != nullptr && mpSourceOut != nullptr; }
+    int SourceBuffers() const { return mSourceBuffers.load(); }
+    // Forgets every sink's buffers so far (the pairs' start).
+    void Recount()
+    {
+        for (Sink& s : mSinks) {
+            std::lock_guard<std::mutex> lock(s.lock);
+            s.figures = Figures();
+        }
+    }
+    Figures Of(int sink)
+    {
+        std::lock_guard<std::mutex> lock(mSinks[sink].lock);
+        return mSinks[sink].figures;
+    }
+
+private:
+    struct Sink
+    {
+        long crests[2] = {0, 0};
+        std::mutex lock;
+        Figures figures;
+    };
+
+    static GstPadProbeReturn Late(GstPad*, GstPadProbeInfo*, gpointer data)
+    {
+        const int n = ++*static_cast<std::atomic<int>*>(data);
+        std::this_thread::sleep_for(kPerBuffer);
+        if (n % kStallEvery == 0)
+            std::this_thread::sleep_for(n / kStallEvery % kStallSteps * kStallStep);
+        return GST_PAD_PROBE_OK;
+    }
+
+    // Of one channel of a buffer: 1 whole, 0 all zero, -1 silent in part.
+    static int Carried(const gint32* v, size_t frames, int channel, long crest)
+    {
+        size_t whole = 0;
+        size_t silent = 0;
+        for (size_t first = 0; first + kPartFrames <= frames; first += kPartFrames) {
+            long peak = 0;
+            for (size_t i = first; i < first + kPartFrames; ++i)
+                peak = std::max(peak, std::labs(v[2 * i + channel]));
+            whole += peak == crest;
+            silent += peak == 0;
+        }
+        const size_t parts = frames / kPartFrames;
+        return whole == parts ? 1 : silent == parts ? 0 : -1;
+    }
+
+    static GstFlowReturn OnSample(GstElement* appsink, gpointer data)
+    {
+        auto* sink = static_cast<Sink*>(data);
+        GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(appsink));
+        if (sample == nullptr)
+            return GST_FLOW_OK;
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const auto* v = reinterpret_cast<const gint32*>(map.data);
+            const size_t frames = map.size / sizeof(gint32) / 2;
+            const int left = Carried(v, frames, 0, sink->crests[0]);
+            const int right = Carried(v, frames, 1, sink->crests[1]);
+            std::lock_guard<std::mutex> lock(sink->lock);
+            Figures& f = sink->figures;
+            ++f.buffers;
+            f.whole += left == 1 && right == 1;
+            f.silent += left == 0 || right == 0;
+            f.silentPart += left == -1 || right == -1;
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    }
+
+    GstElement* mpPipeline = nullptr;
+    GstPad* mpSourceOut = nullptr;
+    std::atomic<int> mSourceBuffers{0};
+    Sink mSinks[kPairs];
+};
+
+// A pair's element places its inputs' samples by their buffers' times and,
+// live, gives up on an input later than its latency (one period of the
+// capture and one of its own), filling that input's part of its buffer with
+// silence; the next buffer of that input is placed by its time again. The
+// capture's times count its samples, so however late its thread ran, a pair
+// loses late buffers whole and every buffer it carries holds its channels
+// whole. (Times taken as buffers left the source, off the capture's 10 ms
+// steps, re-placed the inputs at each stall longer than those before and
+// left silence in parts of the buffers after: streams some 4 dB low.)
+TEST_F(SimulatedTextsTest, ABusyCapturesPairsCarryTheirChannelsWholeOrNotAtAllInEveryBuffer)
+{
+    cLoadedCapture capture;
+    ASSERT_TRUE(capture.Launched());
+    // Each pair's element starts on the first of its inputs to come: the
+    // buffers of that start are left out.
+    ASSERT_TRUE(WaitUntil([&] { return capture.SourceBuffers() >= 20; }, Millis(10000)));
+    capture.Recount();
+    for (int i = 0; i < cLoadedCapture::kPairs; ++i) {
+        // Some ten stalls, and enough whole buffers that the pair is heard.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const cLoadedCapture::Figures f = capture.Of(i);
+                return f.buffers >= 300 && f.whole >= 100;
+            },
+            Millis(60000)))
+            << "sink" << i;
+    }
+    for (int i = 0; i < cLoadedCapture::kPairs; ++i) {
+        const cLoadedCapture::Figures f = capture.Of(i);
+        printf("sink%d: %zu buffers, %zu whole, %zu with a silent channel, %zu with a channel silent in part\n", i,
+               f.buffers, f.whole, f.silent, f.silentPart);
+        EXPECT_EQ(f.silentPart, 0u) << "sink" << i;
+    }
+}
+
+// The source alone, its streaming thread stalled once, longer or shorter
+// than its capture's ring holds: what each buffer said of its samples.
+class cStalledSource
+{
+public:
+    struct Record
+    {
+        GstClockTime pts;
+        guint64 offset;
+        guint64 offsetEnd;
+        bool discont;
+        GstClockTime left; // pipeline clock time at which it left the source
+    };
+    static constexpr int kStallAt = 10; // buffers
+    static constexpr int kAfter = 10;   // buffers recorded after the stalled one
+
+    cStalledSource(const char* element, GstClockTime stall) : mStall(stall)
+    {
+        GError* error = nullptr;
+        mpPipeline = gst_parse_launch((std::string(element) + " name=src ! fakesink sync=false").c_str(), &error);
+        EXPECT_EQ(error, nullptr) << element;
+        g_clear_error(&error);
+        if (mpPipeline == nullptr)
+            return;
+        mpSource = gst_bin_get_by_name(GST_BIN(mpPipeline), "src");
+        GstPad* out = gst_element_get_static_pad(mpSource, "src");
+        gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, OnBuffer, this, nullptr);
+        gst_object_unref(out);
+        gst_element_set_state(mpPipeline, GST_STATE_PLAYING);
+    }
+    ~cStalledSource()
+    {
+        if (mpPipeline == nullptr)
+            return;
+        gst_element_set_state(mpPipeline, GST_STATE_NULL);
+        gst_object_unref(mpSource);
+        gst_object_unref(mpPipeline);
+    }
+    cStalledSource(const cStalledSource&) = delete;
+    cStalledSource& operator=(const cStalledSource&) = delete;
+
+    bool Done()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mRecords.size() >= kStallAt + 1 + kAfter;
+    }
+    std::vector<Record> Records()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mRecords;
+    }
+    // Pipeline clock time at which the stall ended.
+    GstClockTime StallEnd() const { return mStallEnd.load(); }
+    GstClockTime BaseTime() const { return gst_element_get_base_time(mpSource); }
+
+private:
+    static GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        auto* self = static_cast<cStalledSource*>(data);
+        GstBuffer* b = GST_PAD_PROBE_INFO_BUFFER(info);
+        size_t n;
+        {
+            std::lock_guard<std::mutex> lock(self->mLock);
+            self->mRecords.push_back({GST_BUFFER_PTS(b), GST_BUFFER_OFFSET(b), GST_BUFFER_OFFSET_END(b),
+                                      GST_BUFFER_FLAG_IS_SET(b, GST_BUFFER_FLAG_DISCONT), self->Now()});
+            n = self->mRecords.size();
+        }
+        if (n == kStallAt + 1) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(self->mStall));
+            self->mStallEnd = self->Now();
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    GstClockTime Now() const
+    {
+        GstClock* clock = gst_element_get_clock(mpSource);
+        const GstClockTime now = clock != nullptr ? gst_clock_get_time(clock) : GST_CLOCK_TIME_NONE;
+        if (clock != nullptr)
+            gst_object_unref(clock);
+        return now;
+    }
+
+    GstClockTime mStall;
+    GstElement* mpPipeline = nullptr;
+    GstElement* mpSource = nullptr;
+    std::mutex mLock;
+    std::vector<Record> mRecords;
+    std::atomic<GstClockTime> mStallEnd{GST_CLOCK_TIME_NONE};
+};
+
+// Nanoseconds of a number of frames at 48 kHz.
+GstClockTime FramesNs(guint64 frames)
+{
+    return gst_util_uint64_scale_int(frames, GST_SECOND, 48000);
+}
+
+// Each source's buffers are stamped by the count of their samples, and a
+// reader later than the capture's ring holds loses what it missed, as from
+// the boards' captures: the card's ALSA capture buffer holds 200 ms, the
+// main board's DMA ring 40 ms. After such an overrun the next buffer is the
+// newest whole period captured (on the periods' grid), says it follows a gap
+// (DISCONT) and is stamped later by exactly the frames skipped.
+//
+// Load cannot flip a row: a stall only gets longer on a busy machine, so one
+// of twice the ring always overruns it. One of half the ring overruns it
+// only if the thread then takes another half ring to come back to the
+// source. How late each reading of the ring came is measured (a buffer
+// leaves the source after the source read its ring for it): a row whose
+// thread came back later than the ring holds does not assert the absence of
+// a gap, and says so.
+TEST_F(SimulatedTextsTest, ASourceLaterThanItsRingLosesWholePeriodsAndSaysSo)
+{
+    struct Case
+    {
+        const char* element;
+        GstClockTime ring;
+    };
+    for (const Case& c : {Case{"simcardaudiosrc", 200 * GST_MSECOND}, Case{"zorvikdmasrc", 40 * GST_MSECOND}}) {
+        for (const bool overrun : {true, false}) {
+            const GstClockTime stall = overrun ? 2 * c.ring : c.ring / 2;
+            SCOPED_TRACE(std::string(c.element) + (overrun ? ", a stall of twice its ring" : ", half its ring"));
+            cStalledSource source(c.element, stall);
+            ASSERT_TRUE(WaitUntil([&] { return source.Done(); }, Millis(10000)));
+            const std::vector<cStalledSource::Record> r = source.Records();
+            // Every buffer but the first follows the one before without a
+            // gap, or says it follows one and starts on the grid: its stamp
+            // is its first sample's count in either case.
+            int gaps = 0;
+            GstClockTime mostLate = 0; // after its first sample was captured, the most by which a reading came
+            for (size_t i = 1; i < r.size(); ++i) {
+                SCOPED_TRACE("buffer " + std::to_string(i));
+                ASSERT_TRUE(GST_CLOCK_TIME_IS_VALID(r[i].pts));
+                EXPECT_EQ(r[i].offsetEnd - r[i].offset, 480u);
+                EXPECT_EQ(r[i].discont, r[i].offset != r[i - 1].offsetEnd);
+                EXPECT_EQ(r[i].offset % 480, 0u);
+                const GstClockTimeDiff drift =
+                    GST_CLOCK_DIFF(r[i - 1].pts + FramesNs(r[i].offset - r[i - 1].offset), r[i].pts);
+                EXPECT_LE(std::abs(drift), 1) << "PTS " << r[i].pts << " after " << r[i - 1].pts;
+                gaps += r[i].discont;
+                // The source read its ring for this buffer before it left;
+                // without a gap its first sample was the one after the
+                // buffer before.
+                const GstClockTime due = source.BaseTime() + r[i - 1].pts + FramesNs(480);
+                mostLate = std::max(mostLate, r[i].left > due ? r[i].left - due : 0);
+            }
+            const cStalledSource::Record& stalled = r[cStalledSource::kStallAt];
+            const cStalledSource::Record& next = r[cStalledSource::kStallAt + 1];
+            printf("%s, stalled %" G_GUINT64_FORMAT " ms: read at most %" G_GUINT64_FORMAT
+                   " ms late, %" G_GUINT64_FORMAT " frames skipped after the stall, %d gaps\n",
+                   c.element, stall / GST_MSECOND, mostLate / GST_MSECOND, next.offset - stalled.offsetEnd, gaps);
+            if (overrun) {
+                EXPECT_TRUE(next.discont);
+                EXPECT_GT(next.offset, stalled.offsetEnd);
+                // It goes on from the present: the newest whole period
+                // captured when it read again, after the stall had ended,
+                // and captured before it left.
+                EXPECT_GE(source.BaseTime() + next.pts + FramesNs(2 * 480) + GST_MSECOND, source.StallEnd());
+                EXPECT_LE(source.BaseTime() + next.pts + FramesNs(480), next.left);
+            } else if (mostLate + GST_MSECOND < c.ring) {
+                EXPECT_EQ(gaps, 0);
+            } else {
+                printf("%s: a reading came %" G_GUINT64_FORMAT " ms late, past the ring: no gap asserted\n",
+                       c.element, mostLate / GST_MSECOND);
+            }
+        }
+    }
 }
 
 // The capture as Cardcast launches it, with every input of every pair held
