@@ -163,12 +163,6 @@ void cMqDropWatch::Unwatch(zsock_t* sock)
         mAbandoned.erase(sock);
         mLedgers.erase(sock); // when the thread could not take it
     }
-    // A publisher's connections end first, while it is open (the thread's
-    // EndConnections says why).
-    const std::string key = std::to_string(reinterpret_cast<uintptr_t>(sock));
-    (void)WithSignalsHeld([&] {
-        return zstr_sendx(mpActor.get(), "END", "", "", key.c_str(), nullptr) == 0 && zsock_wait(mpActor.get()) == 0;
-    });
     // Sends the monitor's last event to the thread, which reads it: the
     // thread's end is connected for as long as the instance lives.
     (void)zmq_socket_monitor(zsock_resolve(sock), nullptr, 0);

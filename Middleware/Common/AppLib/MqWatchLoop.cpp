@@ -70,9 +70,6 @@ constexpr int kReadyPerWait = 64;
 constexpr int kPublisherEventsPerPass = 1 << 16;
 // Events read between two looks at the command pipe.
 constexpr int kEventsBetweenCommandLooks = 1024;
-// Reads of a closing publisher's monitor before its connections are shut
-// down (EndConnections): a crowd may keep it full.
-constexpr int kEndDrains = 64;
 
 // One monitor event (libzmq's first layout: a frame of a 16-bit event and
 // a 32-bit value, then the address).
@@ -196,8 +193,6 @@ struct cMqWatchLoop::State
     int WatchHeap(Clock::time_point now);
     size_t SampleMemory(Clock::time_point now);
     size_t DropAll(Clock::time_point now);
-    size_t Shut(Watched* w);
-    void EndConnections(zsock_t* sock, Clock::time_point now);
     bool ReturnDue(Clock::time_point now) const;
 };
 
@@ -219,11 +214,7 @@ bool cMqWatchLoop::State::Command(zsock_t* pipe)
     if (zstr_recvx(pipe, &command, &endpoint, &type, &key, nullptr) < 0)
         return false;
     const bool term = command == nullptr || std::strcmp(command, "$TERM") == 0;
-    if (!term && std::strcmp(command, "END") == 0 && key != nullptr) {
-        EndConnections(reinterpret_cast<zsock_t*>(static_cast<uintptr_t>(std::strtoull(key, nullptr, 10))),
-                       Clock::now());
-        zsock_signal(pipe, 0);
-    } else if (!term && endpoint != nullptr && type != nullptr && key != nullptr) {
+    if (!term && endpoint != nullptr && type != nullptr && key != nullptr) {
         zsock_t* monitor = zsock_new(ZMQ_PAIR);
         // No limit on this end's queue: libzmq's threads send the events
         // blocking, and a full queue would stop them (the file's header).
@@ -511,48 +502,15 @@ size_t cMqWatchLoop::State::DropAll(Clock::time_point now)
     for (Watched& w : watched) {
         if (w.ledger != nullptr)
             w.ledger->EndingAll(now);
-        dropped += Shut(&w);
-    }
-    return dropped;
-}
-
-// Shuts w's open connections down (DropAll); the number shut down.
-size_t cMqWatchLoop::State::Shut(Watched* w)
-{
-    size_t shut = 0;
-    for (const auto& open : w->open) {
-        ino_t inode = 0;
-        if (MqSocketInode(open.first, &inode) && inode == open.second && shutdown(open.first, SHUT_RDWR) == 0) {
-            w->shut.insert(open.first);
-            ++shut;
+        for (const auto& open : w.open) {
+            ino_t inode = 0;
+            if (MqSocketInode(open.first, &inode) && inode == open.second && shutdown(open.first, SHUT_RDWR) == 0) {
+                w.shut.insert(open.first);
+                ++dropped;
+            }
         }
     }
-    return shut;
-}
-
-// Before a publisher closes, its connections are shut down beneath libzmq
-// while the socket is still open, each ending as if its peer had left.
-// libzmq 4.3.4 aborts the program when a connection that is half-way
-// through writing a message of several frames ends after the closed
-// socket's linger ran out: its session can no longer read the rest of the
-// message to discard it. A connection ended before the close discards the
-// rest at once; its end is pending before the close's own commands reach
-// libzmq's I/O thread, so it comes before the linger's timer. The monitor
-// is read first, so every connection accepted so far is known. A
-// subscriber's connections carry only subscriptions: they are left to the
-// close.
-void cMqWatchLoop::State::EndConnections(zsock_t* sock, Clock::time_point now)
-{
-    Watched* w = Find(sock);
-    if (w == nullptr || (w->type != ZMQ_PUB && w->type != ZMQ_XPUB))
-        return;
-    for (int i = 0; i < kEndDrains; ++i) {
-        if (Drain(w, now) < 0)
-            return; // the monitor stopped: the next pass lets it go
-        if (!w->pending)
-            break;
-    }
-    (void)Shut(w);
+    return dropped;
 }
 
 // The program's memory now; past the ceiling, what remains once the pages

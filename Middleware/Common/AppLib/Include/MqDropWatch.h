@@ -39,13 +39,6 @@
 // signals meanwhile: a stop signal interrupts neither side, the program's
 // threads take it.
 //
-// Before a publisher closes (MqCloseSock), the thread shuts its connections
-// down while it is still open: libzmq 4.3.4 aborts the program when one
-// that is half-way through a message of several frames ends after the
-// close's linger ran out (MqSock.h); ended before the close, it drops the
-// message's rest at once. What the publisher had queued for them is lost,
-// as the peers' own end would lose it.
-//
 // A monitor must never lose its reader: libzmq sends its events blocking,
 // from the context's I/O thread (a peer leaving) and reaper (the socket's
 // end), so an event for a reader that is gone stalls every socket of the

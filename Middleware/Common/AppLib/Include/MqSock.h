@@ -98,14 +98,12 @@ MqLimits MqLimitsOf(int type, const char* endpoint);
 // The frame limit of a socket of that type for that endpoint.
 int64_t MqMaxMessageOf(int type, const char* endpoint = nullptr);
 // How long a closed socket goes on sending what it holds. libzmq 4.3.4
-// aborts the program when a connection half-way through writing a message
-// of several frames ends during a close once the linger has run out (at
-// once without a linger): a unit shutting down, publishers closing while
-// their subscribers go. Within the linger the connection finishes the
-// message, or drops it whole; a watched publisher's connections are ended
-// before it closes (MqDropWatch.h), so none can end past it. The context's
-// end at the program's exit waits at most this long for a peer that
-// stopped reading.
+// aborts the program when a socket closed without a linger is half-way
+// through writing a message of several frames and the peer's connection
+// ends before the close is through (a unit shutting down: publishers close
+// while their subscribers go). With a linger the connection finishes the
+// message, or drops it whole, instead. The context's end at the program's
+// exit waits at most this long for a peer that stopped reading.
 constexpr int kMqCloseLingerMs = 200;
 
 // A publisher's handshakes name this domain, so that libzmq asks the drop

@@ -432,37 +432,6 @@ TEST_F(MqPubHandlerTest, ClosingWhileAFrameIsHalfWrittenAndTheSubscriberLeavesKe
     EXPECT_EXIT(cycles(), ::testing::ExitedWithCode(0), "");
 }
 
-// What keeps the program above: a watched publisher ends its connections
-// while it is still open, before its close, so none can end after the
-// close's linger ran out. A subscriber that reads nothing holds the
-// publisher half-way through a message of two frames; once the close has
-// returned, the connection has ended (it used to last until the linger
-// ran out, 200 ms later).
-TEST_F(MqPubHandlerTest, AClosingPublisherEndsItsConnectionsBeforeItCloses)
-{
-    MqSock_t* sock = MqPubHandler::BindMqOverIpc("ending.ipc", nullptr);
-    ASSERT_NE(sock, nullptr);
-    testsupport::cRawZmtpSubscriber peer;
-    ASSERT_TRUE(peer.Connect(MqIpcEndpoint("ending.ipc"), Millis(5000)));
-    ASSERT_TRUE(peer.Subscribe({""}));
-    const std::string big(100 * 1000, 'b');
-    const MqBytes frames[] = {{big.data(), big.size()}, {"x", 1}};
-    // Sent until more than a message has reached the peer: the kernel's
-    // buffers are full and the publisher is inside a message.
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
-            return peer.Waiting() > big.size();
-        },
-        Millis(10000), Millis(10)))
-        << peer.Waiting() << " bytes arrived";
-    for (int i = 0; i < 8; ++i)
-        MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
-    ASSERT_FALSE(peer.Ended());
-    MqPubHandler::DestroyMq(&sock);
-    EXPECT_TRUE(peer.Ended());
-}
-
 // Distinct subscriptions of the longest topic our subscribers send: libzmq
 // would keep every one of them, kilobytes each, for as long as the peer
 // stays. Past its budget the peer's connection is dropped; the subscriber
