@@ -134,9 +134,8 @@ bool cCaptureFanout::Forward(GstSample* sample, GstElement* appsrc)
     GstBuffer* original = gst_sample_get_buffer(sample);
     if (original == nullptr || !IsStreamLayout(gst_sample_get_caps(sample)))
         return false;
-    // The stream's appsrc stamps buffers on arrival (do-timestamp): the
-    // capture's own times (its pipeline's) are cleared on a copy of the
-    // buffer's metadata.
+    // The source stamps buffers on arrival (do-timestamp): the capture's own
+    // times are cleared on a copy of the buffer's metadata.
     GstBuffer* buffer = gst_buffer_copy(original);
     GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
     GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;

@@ -148,7 +148,7 @@ GstFlowReturn cVideoCapture::OnNewSample(GstElement* sink, gpointer data)
         return GST_FLOW_ERROR;
     std::lock_guard<std::mutex> lock(self->mLock);
     if (self->mpSource != nullptr) {
-        // The stream's appsrc stamps buffers on arrival (do-timestamp).
+        // The source stamps buffers on arrival (do-timestamp).
         GstBuffer* buffer = gst_buffer_copy(gst_sample_get_buffer(sample));
         GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
         GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;

@@ -12,10 +12,7 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kFramesPerBuffer = 480; // 10 ms
-// What each capture holds for a reader that falls behind: the card's ALSA
-// capture buffer (200 ms) and the main board's DMA ring (40 ms).
-constexpr int kCardRingFrames = 20 * kFramesPerBuffer;
-constexpr int kDmaRingFrames = 4 * kFramesPerBuffer;
+constexpr int kRingFrames = 4 * kFramesPerBuffer;
 constexpr int kMaxChannels = 64;
 constexpr double kDefaultAmplitude = 0.5;
 
@@ -45,8 +42,7 @@ struct SimAudioSrcPrivate
     // Streaming state.
     guint64 buffers;
     guint64 frames;
-    GstClockTime startNs;    // monotonic time of the first sample
-    GstClockTime startClock; // the same on the element's clock (NONE: no clock)
+    GstClockTime startNs; // monotonic time of the first sample
     GstClockID waitId;
     gboolean flushing;
 };
@@ -224,7 +220,6 @@ static gboolean Start(GstBaseSrc* src)
     p->buffers = 0;
     p->frames = 0;
     p->startNs = GST_CLOCK_TIME_NONE;
-    p->startClock = GST_CLOCK_TIME_NONE;
     p->flushing = FALSE;
     g_mutex_unlock(&p->lock);
     return TRUE;
@@ -284,97 +279,44 @@ static gboolean WaitUntil(SimAudioSrcPrivate* p, GstClockTime when)
     return ret != GST_CLOCK_UNSCHEDULED;
 }
 
-namespace {
-
-// What one buffer is made from, read under the lock.
-struct Tone
+static GstFlowReturn Create(GstPushSrc* src, GstBuffer** out)
 {
-    int channels;
-    double amplitudes[kMaxChannels];
-    double frequency;
-    GstClockTime periodNs;
-    GstClockTime lengthNs;
-    guint64 first; // the reader's next frame
-    GstClockTime startNs;
-    GstClockTime startClock;
-};
-
-} // namespace
-
-// The element's clock reading at the moment the monotonic clock read
-// monotonicNs. A pipeline's clock is normally the system's monotonic clock,
-// which reads as MonotonicNs() does; another clock is read against it once.
-static GstClockTime ClockTimeOf(GstClock* clock, GstClockTime monotonicNs)
-{
-    if (GST_IS_SYSTEM_CLOCK(clock)) {
-        GstClockType type = GST_CLOCK_TYPE_REALTIME;
-        g_object_get(clock, "clock-type", &type, nullptr);
-        if (type == GST_CLOCK_TYPE_MONOTONIC)
-            return monotonicNs;
-    }
-    const GstClockTime now = gst_clock_get_time(clock);
-    const GstClockTime since = MonotonicNs() - monotonicNs;
-    return now > since ? now - since : 0;
-}
-
-// The capture's first sample is taken now, as the first buffer is asked for.
-static void StartCapture(GstElement* element, SimAudioSrcPrivate* p)
-{
-    const GstClockTime startNs = MonotonicNs();
-    GstClock* clock = gst_element_get_clock(element);
-    const GstClockTime startClock = clock != nullptr ? ClockTimeOf(clock, startNs) : GST_CLOCK_TIME_NONE;
-    if (clock != nullptr)
-        gst_object_unref(clock);
+    SimAudioSrcPrivate* p = Priv(src);
     g_mutex_lock(&p->lock);
-    p->startNs = startNs;
-    p->startClock = startClock;
-    g_mutex_unlock(&p->lock);
-}
-
-// False (an error posted) once the buffers a test allowed have been made.
-static gboolean MayGoOn(GstPushSrc* src, SimAudioSrcPrivate* p)
-{
-    g_mutex_lock(&p->lock);
-    const guint64 n = p->buffers;
-    const gboolean fail = p->failAfter != 0 && n >= p->failAfter;
-    g_mutex_unlock(&p->lock);
-    if (fail)
+    if (p->failAfter != 0 && p->buffers >= p->failAfter) {
+        const guint64 n = p->buffers;
+        g_mutex_unlock(&p->lock);
         GST_ELEMENT_ERROR(src, RESOURCE, READ, ("capture failed"),
                           ("substitute source set to fail after %" G_GUINT64_FORMAT " buffers", n));
-    return !fail;
-}
-
-static Tone TakeTone(SimAudioSrcPrivate* p)
-{
-    Tone t;
-    g_mutex_lock(&p->lock);
-    t.channels = p->channels;
-    memcpy(t.amplitudes, p->amplitudes, sizeof(t.amplitudes));
-    t.frequency = p->frequency;
-    t.periodNs = static_cast<GstClockTime>(p->burstPeriodMs) * GST_MSECOND;
-    t.lengthNs = static_cast<GstClockTime>(p->burstLengthMs) * GST_MSECOND;
-    t.first = p->frames;
-    t.startNs = p->startNs;
-    t.startClock = p->startClock;
+        return GST_FLOW_ERROR;
+    }
+    if (p->startNs == GST_CLOCK_TIME_NONE)
+        p->startNs = MonotonicNs();
+    const int channels = p->channels;
+    double amplitudes[kMaxChannels];
+    memcpy(amplitudes, p->amplitudes, sizeof(amplitudes));
+    const double frequency = p->frequency;
+    const GstClockTime periodNs = static_cast<GstClockTime>(p->burstPeriodMs) * GST_MSECOND;
+    const GstClockTime lengthNs = static_cast<GstClockTime>(p->burstLengthMs) * GST_MSECOND;
+    guint64 first = p->frames;
+    const GstClockTime startNs = p->startNs;
     g_mutex_unlock(&p->lock);
-    return t;
-}
 
-// Where the next buffer starts: where the reader is, unless the capture has
-// run ahead of it by more than its ring holds (an overrun). Then what the
-// reader missed is lost, and it goes on from the present: the newest whole
-// period already captured, on the periods' grid as the capture's own
-// periods are.
-static guint64 NextFirst(guint64 first, guint64 captured, guint64 ringFrames)
-{
-    if (captured <= first + ringFrames)
-        return first;
-    return (captured / kFramesPerBuffer - 1) * kFramesPerBuffer;
-}
+    // The main board's DMA capture has a small ring: a reader that fell
+    // behind by more than it loses what it missed (an overrun) and goes on
+    // from the present, instead of delivering the backlog in a burst whose
+    // timestamps (do-timestamp) would all be "now". The card's ALSA capture
+    // buffers enough to hand over every sample.
+    const guint64 captured = gst_util_uint64_scale_int(MonotonicNs() - startNs, kRate, GST_SECOND);
+    if (SIM_IS_DMA_SRC(src) && captured > first + kRingFrames)
+        first = captured - kFramesPerBuffer;
 
-static GstBuffer* Samples(const Tone& t, guint64 first)
-{
-    const gsize bytes = static_cast<gsize>(kFramesPerBuffer) * t.channels * sizeof(gint16);
+    const GstClockTime capturedNs =
+        startNs + gst_util_uint64_scale_int(first + kFramesPerBuffer, GST_SECOND, kRate);
+    if (!WaitUntil(p, capturedNs))
+        return GST_FLOW_FLUSHING;
+
+    const gsize bytes = static_cast<gsize>(kFramesPerBuffer) * channels * sizeof(gint16);
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
@@ -382,65 +324,20 @@ static GstBuffer* Samples(const Tone& t, guint64 first)
     for (int i = 0; i < kFramesPerBuffer; ++i) {
         const guint64 k = first + i;
         bool on = true;
-        if (t.periodNs != 0) {
-            const GstClockTime time = t.startNs + gst_util_uint64_scale_int(k, GST_SECOND, kRate);
-            on = time % t.periodNs < t.lengthNs;
+        if (periodNs != 0) {
+            const GstClockTime t = startNs + gst_util_uint64_scale_int(k, GST_SECOND, kRate);
+            on = t % periodNs < lengthNs;
         }
-        const double phase = std::sin(2.0 * G_PI * t.frequency * static_cast<double>(k) / kRate);
-        for (int c = 0; c < t.channels; ++c) {
-            const double v = on ? t.amplitudes[c] * phase * 32767.0 : 0.0;
-            samples[i * t.channels + c] = static_cast<gint16>(std::lround(v));
+        const double phase = std::sin(2.0 * G_PI * frequency * static_cast<double>(k) / kRate);
+        for (int c = 0; c < channels; ++c) {
+            const double v = on ? amplitudes[c] * phase * 32767.0 : 0.0;
+            samples[i * channels + c] = static_cast<gint16>(std::lround(v));
         }
     }
     gst_buffer_unmap(buffer, &map);
-    return buffer;
-}
-
-// A buffer's time is the running time at which its first sample was
-// captured, counted in samples from the capture's start as a hardware
-// capture's are: buffers that leave late (a busy machine) keep their places
-// exactly one buffer apart. Its DTS too, so that do-timestamp leaves it as
-// it is. Without a clock it is left unstamped.
-static void Stamp(GstElement* element, GstBuffer* buffer, GstClockTime startClock, guint64 first)
-{
-    if (startClock == GST_CLOCK_TIME_NONE)
-        return;
-    const GstClockTime base = gst_element_get_base_time(element);
-    const GstClockTime captured = startClock + gst_util_uint64_scale_int(first, GST_SECOND, kRate);
-    if (base == GST_CLOCK_TIME_NONE || captured < base)
-        return;
-    GST_BUFFER_PTS(buffer) = captured - base;
-    GST_BUFFER_DTS(buffer) = captured - base;
-}
-
-static GstFlowReturn Create(GstPushSrc* src, GstBuffer** out)
-{
-    SimAudioSrcPrivate* p = Priv(src);
-    if (!MayGoOn(src, p))
-        return GST_FLOW_ERROR;
-    Tone tone = TakeTone(p);
-    if (tone.startNs == GST_CLOCK_TIME_NONE) {
-        StartCapture(GST_ELEMENT(src), p);
-        tone = TakeTone(p);
-    }
-
-    // A reader that fell behind by more than the ring does not get the
-    // backlog in a burst: it lost it, as from the boards' captures.
-    const guint64 captured = gst_util_uint64_scale_int(MonotonicNs() - tone.startNs, kRate, GST_SECOND);
-    const guint64 first = NextFirst(tone.first, captured, SIM_AUDIO_SRC_GET_CLASS(src)->ring_frames);
-
-    const GstClockTime capturedNs =
-        tone.startNs + gst_util_uint64_scale_int(first + kFramesPerBuffer, GST_SECOND, kRate);
-    if (!WaitUntil(p, capturedNs))
-        return GST_FLOW_FLUSHING;
-
-    GstBuffer* buffer = Samples(tone, first);
-    Stamp(GST_ELEMENT(src), buffer, tone.startClock, first);
     GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale_int(kFramesPerBuffer, GST_SECOND, kRate);
     GST_BUFFER_OFFSET(buffer) = first;
     GST_BUFFER_OFFSET_END(buffer) = first + kFramesPerBuffer;
-    if (first != tone.first)
-        GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
 
     g_mutex_lock(&p->lock);
     p->frames = first + kFramesPerBuffer;
@@ -450,9 +347,8 @@ static GstFlowReturn Create(GstPushSrc* src, GstBuffer** out)
     return GST_FLOW_OK;
 }
 
-// A capture reports one buffer of latency, as a hardware source does: a
-// buffer leaves one period after its time (its first sample's capture).
-// Without it a live aggregator downstream (audiointerleave) stops waiting
+// A capture reports one buffer of latency, as a hardware source does:
+// without it a live aggregator downstream (audiointerleave) stops waiting
 // just as each buffer arrives and fills the gap with silence.
 static gboolean Query(GstBaseSrc* src, GstQuery* query)
 {
@@ -477,7 +373,6 @@ static void sim_audio_src_class_init(SimAudioSrcClass* klass)
     object->finalize = Finalize;
     object->constructed = Constructed;
     klass->default_channels = 8;
-    klass->ring_frames = kCardRingFrames;
 
     const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
     g_object_class_install_property(object, PROP_CHANNELS,
@@ -539,7 +434,6 @@ static void sim_audio_src_init(SimAudioSrc* self)
 static void sim_dma_src_class_init(SimDmaSrcClass* klass)
 {
     SIM_AUDIO_SRC_CLASS(klass)->default_channels = 2;
-    SIM_AUDIO_SRC_CLASS(klass)->ring_frames = kDmaRingFrames;
     gst_element_class_set_static_metadata(GST_ELEMENT_CLASS(klass), "Simulated monitored-audio source",
                                           "Source/Audio", "Live tone standing in for the main board's monitored audio",
                                           "Monitor unit software");

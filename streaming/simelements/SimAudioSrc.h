@@ -22,18 +22,7 @@
 // (SimEnvironment.h): UNIT_SIM_CARD_AUDIO, UNIT_SIM_DMA_AUDIO.
 //
 // Buffers of 10 ms leave when their last sample has been "captured" by the
-// monotonic clock, as a hardware capture would deliver them. Each is stamped
-// (PTS and DTS, so do-timestamp leaves it as it is) with the pipeline's
-// running time at which its first sample was captured, counted in samples
-// from the capture's first as alsasrc counts them: a buffer that leaves late
-// keeps its place exactly one buffer after the one before. Without a clock
-// buffers are left unstamped.
-//
-// Each capture has a ring, as the hardware has: the card's ALSA capture
-// buffer (200 ms), the main board's DMA ring (40 ms). A reader that fell
-// behind by more than its ring loses what it missed (an overrun): its next
-// buffer is the newest whole 10 ms period captured, on the periods' grid,
-// marked DISCONT, and stamped later by exactly the samples skipped.
+// monotonic clock, as a hardware capture would deliver them.
 //
 // Two element names share this implementation: "simcardaudiosrc" (the
 // analysis card's eight-channel capture) and "zorvikdmasrc" (the main board's
@@ -51,7 +40,6 @@ struct _SimAudioSrcClass
 {
     GstPushSrcClass parent_class;
     int default_channels;
-    int ring_frames; // what the capture holds for a reader that fell behind
 };
 
 // The main board's name: a subtype so that each name has its own factory.
