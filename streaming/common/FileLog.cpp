@@ -9,8 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
