@@ -8,6 +8,7 @@
 #include <cstring>
 #include <poll.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -118,6 +119,12 @@ bool cZmtpWire::Ended(int fd)
 {
     pollfd p{fd, POLLRDHUP, 0};
     return fd < 0 || (poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
+}
+
+size_t cZmtpWire::Waiting() const
+{
+    int bytes = 0;
+    return mFd >= 0 && ioctl(mFd, FIONREAD, &bytes) == 0 && bytes > 0 ? static_cast<size_t>(bytes) : 0;
 }
 
 bool cZmtpWire::Start(int fd, Millis timeout)

@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The thread's records: named, since State (a class with linkage) holds
@@ -51,6 +52,16 @@ struct Watched
     std::set<int> shut;                             // open ones this thread ended
     std::shared_ptr<cMqPeerLedger> ledger;          // a publisher's, judging and weighing its connections
     std::set<int> weighed;                          // its open TCP connections
+    bool connects = false;                          // it made a connection of its own
+    Clock::time_point closingBy{};                  // closing: its connections still open then are ended
+};
+
+// The connections of a closed publisher that are to end by a time (see
+// State::EndClosing).
+struct Closing
+{
+    Clock::time_point by;
+    std::map<int, ino_t> open; // descriptor -> its socket's inode
 };
 
 // The wake set's keys: the command pipe, the handshake gate, the set of
@@ -70,6 +81,9 @@ constexpr int kReadyPerWait = 64;
 constexpr int kPublisherEventsPerPass = 1 << 16;
 // Events read between two looks at the command pipe.
 constexpr int kEventsBetweenCommandLooks = 1024;
+// Passes over a closing publisher's monitor before its close (a crowd may
+// keep it full; TakeClosing).
+constexpr int kClosingDrains = 4;
 
 // One monitor event (libzmq's first layout: a frame of a 16-bit event and
 // a 32-bit value, then the address).
@@ -167,6 +181,7 @@ struct cMqWatchLoop::State
     Clock::time_point lastTrimPast{};
     cLogRate lines;
     Hooks hooks;
+    std::vector<Closing> closing; // closed publishers' connections, to end by their time
 
     void Open(zsock_t* pipe);
     // Whether a command waits on the pipe (noted for the pass's end: the
@@ -194,6 +209,11 @@ struct cMqWatchLoop::State
     size_t SampleMemory(Clock::time_point now);
     size_t DropAll(Clock::time_point now);
     bool ReturnDue(Clock::time_point now) const;
+    bool TakeClosing(zsock_t* sock, Clock::time_point now);
+    void Closed(const Watched& w);
+    void EndClosing(Clock::time_point now);
+    void EndClosingAtTheEnd();
+    int NextClosingWait(Clock::time_point now) const;
 };
 
 cMqWatchLoop::cMqWatchLoop(Logger*& logger, LogLevel_e& level, MqCeilingSettings settings,
@@ -214,7 +234,10 @@ bool cMqWatchLoop::State::Command(zsock_t* pipe)
     if (zstr_recvx(pipe, &command, &endpoint, &type, &key, nullptr) < 0)
         return false;
     const bool term = command == nullptr || std::strcmp(command, "$TERM") == 0;
-    if (!term && endpoint != nullptr && type != nullptr && key != nullptr) {
+    if (!term && std::strcmp(command, "CLOSING") == 0 && key != nullptr) {
+        zsock_t* sock = reinterpret_cast<zsock_t*>(static_cast<uintptr_t>(std::strtoull(key, nullptr, 10)));
+        zsock_signal(pipe, TakeClosing(sock, Clock::now()) ? 0 : 1);
+    } else if (!term && endpoint != nullptr && type != nullptr && key != nullptr) {
         zsock_t* monitor = zsock_new(ZMQ_PAIR);
         // No limit on this end's queue: libzmq's threads send the events
         // blocking, and a full queue would stop them (the file's header).
@@ -326,6 +349,7 @@ bool cMqWatchLoop::State::Track(Watched* w, const Event& e, Clock::time_point no
 {
     const int fd = static_cast<int>(e.value);
     ino_t inode = 0;
+    w->connects = w->connects || e.event == ZMQ_EVENT_CONNECTED;
     if ((e.event == ZMQ_EVENT_CONNECTED || e.event == ZMQ_EVENT_ACCEPTED) && MqSocketInode(fd, &inode)) {
         w->open[fd] = inode;
         w->shut.erase(fd);
@@ -446,6 +470,7 @@ void cMqWatchLoop::State::DrainMonitors(bool all, Clock::time_point now)
             ++i;
             continue;
         }
+        Closed(w);
         wakes.Remove(zsock_fd(w.monitor));
         admission.Forget(w.sock);
         zsock_destroy(&w.monitor);
@@ -566,6 +591,89 @@ int cMqWatchLoop::State::WatchHeap(Clock::time_point now)
     return MqMsUntil(nextSample, now);
 }
 
+// A publisher is about to close (cMqDropWatch::Unwatch): its close is to
+// wait for its connections without a timer of libzmq's (an infinite
+// linger), and those still open kMqCloseLingerMs from now are ended here.
+// libzmq 4.3.4's linger timer makes the session's queue unreadable while
+// its connection lives on for a moment; when that connection is half-way
+// through a message of several frames and ends in that moment (its peer
+// leaves, as subscribers do while a unit shuts down), the session cannot
+// read the message's rest to discard it and aborts the program. Ended
+// here, beneath libzmq, a connection ends with its queue still readable,
+// and libzmq finishes it as if its peer had left. False (the linger stays)
+// for a socket this thread does not know, for a subscriber, and for a
+// publisher that made connections of its own: libzmq would retry those
+// after their end, and a close without a linger would wait for them for
+// good.
+bool cMqWatchLoop::State::TakeClosing(zsock_t* sock, Clock::time_point now)
+{
+    Watched* w = Find(sock);
+    if (w == nullptr || (w->type != ZMQ_PUB && w->type != ZMQ_XPUB))
+        return false;
+    // Its monitor is read first: a connection it made may wait there (its
+    // stop cannot: the closer stops it after this).
+    for (int i = 0; i < kClosingDrains && Drain(w, now) > 0 && w->pending; ++i) {
+    }
+    if (w->connects)
+        return false;
+    w->closingBy = now + std::chrono::milliseconds(kMqCloseLingerMs);
+    return true;
+}
+
+// A closing publisher's monitor stopped: its connections known by then
+// (those it accepted after TakeClosing too) are to end by its time.
+void cMqWatchLoop::State::Closed(const Watched& w)
+{
+    if (w.closingBy != Clock::time_point{} && !w.open.empty())
+        closing.push_back(Closing{w.closingBy, w.open});
+}
+
+// Shuts down the closed publishers' connections whose time has come and
+// that libzmq has not ended yet (their descriptor still the connection's
+// socket).
+void cMqWatchLoop::State::EndClosing(Clock::time_point now)
+{
+    for (auto it = closing.begin(); it != closing.end();) {
+        if (it->by > now) {
+            ++it;
+            continue;
+        }
+        for (const auto& open : it->open) {
+            ino_t inode = 0;
+            if (MqSocketInode(open.first, &inode) && inode == open.second)
+                (void)shutdown(open.first, SHUT_RDWR);
+        }
+        it = closing.erase(it);
+    }
+}
+
+// At the watch's end (the program's exit, before the context's end waits
+// for the closed sockets): the closing publishers' connections are ended
+// at their time, those of publishers whose monitor has not stopped yet
+// too. The wait is at most kMqCloseLingerMs, what the linger would have
+// cost the context's end.
+void cMqWatchLoop::State::EndClosingAtTheEnd()
+{
+    for (const Watched& w : watched)
+        Closed(w);
+    while (!closing.empty()) {
+        const Clock::time_point now = Clock::now();
+        const int wait = NextClosingWait(now);
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        EndClosing(Clock::now());
+    }
+}
+
+// Milliseconds until the first closed publisher's time; -1 when none waits.
+int cMqWatchLoop::State::NextClosingWait(Clock::time_point now) const
+{
+    int wait = -1;
+    for (const Closing& c : closing)
+        wait = MqSooner(wait, MqMsUntil(c.by, now));
+    return wait;
+}
+
 // Puts the command pipe, the handshake gate and the set of arrivals in the
 // wake set.
 void cMqWatchLoop::State::Open(zsock_t* pipe)
@@ -622,6 +730,7 @@ int cMqWatchLoop::State::Wait(Clock::time_point now, int sampleWait) const
     if (arrived || !recheck.empty())
         wait = MqSooner(wait, MqMsUntil(nextWeigh, now));
     wait = MqSooner(wait, admission.Wait(now));
+    wait = MqSooner(wait, NextClosingWait(now));
     for (const Watched& w : watched) {
         if (w.pending)
             return 0;
@@ -655,6 +764,7 @@ void cMqWatchLoop::Run(zsock_t* pipe)
                 s.hooks.abandoned(w.sock, endpoint);
         }
         sampleWait = s.WatchHeap(now);
+        s.EndClosing(now);
         // Questions first: their connections' starts are on the monitors
         // already, and are read next.
         if (gateReady || s.admission.Holding())
@@ -669,6 +779,7 @@ void cMqWatchLoop::Run(zsock_t* pipe)
             running = s.Commands(pipe);
         }
     }
+    s.EndClosingAtTheEnd();
     for (Watched& w : s.watched)
         zsock_destroy(&w.monitor);
     s.watched.clear();

@@ -71,7 +71,12 @@ public:
     // Runs until "$TERM" on pipe or the context's end; signals the pipe once
     // it runs. Commands on the pipe: "WATCH", the monitor's endpoint, the
     // socket's ZeroMQ type and its key (the socket's address, never
-    // dereferenced), each answered with a signal.
+    // dereferenced), answered with a signal; "CLOSING", two empty frames and
+    // the key of a watched socket about to close, answered with 0 when its
+    // connections still open kMqCloseLingerMs later are to be ended here (a
+    // publisher; its close may then wait without a linger), 1 otherwise.
+    // The connections of closed publishers are ended at their time, and at
+    // the end ("$TERM") after waiting for it.
     void Run(zsock_t* pipe);
 
 private:

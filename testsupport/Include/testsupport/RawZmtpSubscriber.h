@@ -31,6 +31,8 @@ public:
     unsigned LocalPort() const { return mWire.LocalPort(); }
     // Whether the publisher has ended the connection (or none is open).
     bool Ended() const { return mWire.Ended(); }
+    // Bytes the publisher sent that wait unread.
+    size_t Waiting() const { return mWire.Waiting(); }
     void Close() { mWire.Close(); }
 
     // Writes wait while the program does not read, for up to 20 s. They are

@@ -42,6 +42,8 @@ public:
     // open), without reading what it sent.
     static bool Ended(int fd);
     bool Ended() const { return Ended(mFd); }
+    // Bytes the other end sent that wait unread; 0 without a connection.
+    size_t Waiting() const;
 
     // Frames in order; with `more`, the last is marked "more" too, so the
     // message goes on with the next write.

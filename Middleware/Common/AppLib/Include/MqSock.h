@@ -97,13 +97,18 @@ constexpr MqLimits kMqDocumentLimits{256 * 1024, 64};
 MqLimits MqLimitsOf(int type, const char* endpoint);
 // The frame limit of a socket of that type for that endpoint.
 int64_t MqMaxMessageOf(int type, const char* endpoint = nullptr);
-// How long a closed socket goes on sending what it holds. libzmq 4.3.4
-// aborts the program when a socket closed without a linger is half-way
-// through writing a message of several frames and the peer's connection
-// ends before the close is through (a unit shutting down: publishers close
-// while their subscribers go). With a linger the connection finishes the
-// message, or drops it whole, instead. The context's end at the program's
-// exit waits at most this long for a peer that stopped reading.
+// How long a closed socket goes on sending what it holds, at most.
+// libzmq 4.3.4 aborts the program when a connection half-way through
+// writing a message of several frames ends during the socket's close after
+// the linger timer fired (at once without a linger): the timer makes the
+// session's queue unreadable before the connection is gone, and the session
+// can then no longer read the message's rest to discard it. A unit shutting
+// down is that case: publishers close while their subscribers go. So a
+// watched publisher closes without libzmq's timer (an infinite linger), and
+// the drop watch ends its connections still open this long after the close
+// (MqDropWatch.h); every other socket keeps this linger. The context's end
+// at the program's exit waits at most this long for a peer that stopped
+// reading.
 constexpr int kMqCloseLingerMs = 200;
 
 // A publisher's handshakes name this domain, so that libzmq asks the drop

@@ -13,6 +13,7 @@
 #include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/TcpReceived.h"
+#include "testsupport/ThreadHold.h"
 #include "testsupport/Wait.h"
 
 #include <czmq.h>
@@ -430,6 +431,70 @@ TEST_F(MqPubHandlerTest, ClosingWhileAFrameIsHalfWrittenAndTheSubscriberLeavesKe
         std::_Exit(0);
     };
     EXPECT_EXIT(cycles(), ::testing::ExitedWithCode(0), "");
+}
+
+// Whether a listener takes connections on endpoint now.
+bool Listening(const std::string& endpoint)
+{
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    const int fd = testsupport::cZmtpWire::Socket(endpoint, &address, &length);
+    const bool taken = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    if (fd >= 0)
+        close(fd);
+    return taken;
+}
+
+// What the program above can still meet, made certain: libzmq's reaper
+// (which finishes a closed socket's side of each connection) held still
+// after the close, the subscriber that never reads leaves long after the
+// linger's time, its connection half-way through a message of two frames.
+// libzmq's linger timer made the connection's queue unreadable while the
+// connection lived on, waiting for the reaper, and the subscriber's end
+// then aborted the program ("Resource temporarily unavailable
+// (src/session_base.cpp:260)", seen on loaded cores); the drop watch ends
+// the connection in the timer's place, its queue still readable.
+TEST_F(MqPubHandlerTest, AClosedPublishersSubscriberLeavingWhileLibzmqLagsKeepsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        const std::string big(100 * 1000, 'b');
+        const MqBytes frames[] = {{big.data(), big.size()}, {"x", 1}};
+        MqSock_t* sock = MqPubHandler::BindMqOverIpc("held.ipc", nullptr);
+        testsupport::cRawZmtpSubscriber peer;
+        if (sock == nullptr || !peer.Connect(MqIpcEndpoint("held.ipc"), Millis(5000)) || !peer.Subscribe({""}))
+            std::_Exit(2);
+        // Sent until the kernel's buffers are full: the publisher is inside
+        // a message.
+        const bool full = testsupport::WaitUntil(
+            [&] {
+                MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+                return peer.Waiting() > big.size();
+            },
+            Millis(10000), Millis(10));
+        for (int i = 0; full && i < 8; ++i)
+            MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+        const std::vector<pid_t> reaper = testsupport::ThreadsNamed(getpid(), "ZMQbg/Reaper");
+        if (!full || reaper.size() != 1)
+            std::_Exit(3);
+        MqPubHandler::DestroyMq(&sock);
+        // The reaper has passed the close on once the listener is gone;
+        // libzmq's I/O thread then starts the connection's end.
+        if (!testsupport::WaitUntil([] { return !Listening(MqIpcEndpoint("held.ipc")); },
+                                    Millis(10000)))
+            std::_Exit(4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        testsupport::cThreadHold hold;
+        if (!hold.Hold(reaper.front()))
+            std::_Exit(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kMqCloseLingerMs + 300));
+        peer.Close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        hold.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 // Distinct subscriptions of the longest topic our subscribers send: libzmq
