@@ -16,6 +16,16 @@
 // those of the quiet time before. The
 // application server asks for the volume ten times a second meanwhile, so
 // that Rackd's states (its answers) come at least that often.
+//
+// What is measured is sub-count's wait: the time to a subscriber's next
+// message from its last one or from the last drop that ended its
+// connection, whichever is later. Drops can come faster than Rackd serves
+// again (its own subscription to the application server is dropped too,
+// and its answers come again some 300 ms after a drop; a flood on idle
+// cores drives it past its ceiling every 400 ms or so), and the gap between
+// two messages then spans two or three drops though the subscriber's
+// connection was let back after each. A subscriber kept out has no
+// connection for a later drop to end, and waits from the last one that did.
 
 #include "RackdProcessFixture.h"
 
@@ -56,6 +66,8 @@ struct Counted
 {
     long messages = -1;
     long longestGapMs = -1;
+    long longestWaitMs = -1;
+    long connectionsEnded = -1;
     double servedPercent = -1;
 };
 
@@ -65,8 +77,11 @@ Counted Parse(const std::string& out)
     const size_t at = out.rfind("sub-count: ");
     int sockets = 0;
     if (at != std::string::npos)
-        (void)std::sscanf(out.c_str() + at, "sub-count: sockets %d, messages %ld, longest gap %ld ms, served %lf",
-                          &sockets, &c.messages, &c.longestGapMs, &c.servedPercent);
+        (void)std::sscanf(out.c_str() + at,
+                          "sub-count: sockets %d, messages %ld, longest gap %ld ms, longest wait %ld ms, connections "
+                          "ended %ld, served %lf",
+                          &sockets, &c.messages, &c.longestGapMs, &c.longestWaitMs, &c.connectionsEnded,
+                          &c.servedPercent);
     return c;
 }
 
@@ -173,14 +188,16 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondO
     const Millis late = lag.Stop();
     const size_t drops = CeilingDrops() - dropsBefore;
     std::printf("the card's %d subscribers: quiet %ld messages in %lld s, longest gap %ld ms, served %.0f %%; "
-                "under the attack %ld messages in %lld s, longest gap %ld ms, served %.0f %% (%zu drops; the test's threads "
-                "%lld ms late at most)\n",
+                "under the attack %ld messages in %lld s, longest gap %ld ms, longest wait after a drop or a message "
+                "%ld ms, served %.0f %%, %ld connections ended (%zu drops logged; the test's threads %lld ms late at "
+                "most)\n",
                 kCardSubscribers, quiet.messages, static_cast<long long>(kQuiet.count()), quiet.longestGapMs,
                 quiet.servedPercent, attacked.messages, static_cast<long long>(kAttack.count()),
-                attacked.longestGapMs, attacked.servedPercent, drops, static_cast<long long>(late.count()));
+                attacked.longestGapMs, attacked.longestWaitMs, attacked.servedPercent, attacked.connectionsEnded,
+                drops, static_cast<long long>(late.count()));
     EXPECT_GE(drops, kLeastDrops) << "the attack did not drive Rackd past its ceiling\n" << rackd.Describe();
-    EXPECT_GE(attacked.longestGapMs, 0) << "not every subscriber was served";
-    EXPECT_LE(attacked.longestGapMs, quiet.longestGapMs + (kServedAgain + late).count()) << rackd.Describe();
+    EXPECT_GE(attacked.longestWaitMs, 0) << "not every subscriber was served";
+    EXPECT_LE(attacked.longestWaitMs, quiet.longestGapMs + (kServedAgain + late).count()) << rackd.Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
 }
 
