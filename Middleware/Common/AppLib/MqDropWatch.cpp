@@ -163,15 +163,15 @@ void cMqDropWatch::Unwatch(zsock_t* sock)
         mAbandoned.erase(sock);
         mLedgers.erase(sock); // when the thread could not take it
     }
-    // A publisher's close then waits for its connections without libzmq's
-    // timer, and the thread ends those still open kMqCloseLingerMs later
-    // (MqSock.h says why); any other socket keeps its linger.
+    // The thread ends a publisher's connections still open kMqCloseLingerMs
+    // after its close, before libzmq's timer would (MqSock.h says why); any
+    // other socket keeps its linger.
     const std::string key = std::to_string(reinterpret_cast<uintptr_t>(sock));
     if (WithSignalsHeld([&] {
             return zstr_sendx(mpActor.get(), "CLOSING", "", "", key.c_str(), nullptr) == 0 &&
                    zsock_wait(mpActor.get()) == 0;
         }))
-        zsock_set_linger(sock, -1);
+        zsock_set_linger(sock, kMqWatchedCloseLingerMs);
     // Sends the monitor's last event to the thread, which reads it: the
     // thread's end is connected for as long as the instance lives.
     (void)zmq_socket_monitor(zsock_resolve(sock), nullptr, 0);

@@ -591,20 +591,20 @@ int cMqWatchLoop::State::WatchHeap(Clock::time_point now)
     return MqMsUntil(nextSample, now);
 }
 
-// A publisher is about to close (cMqDropWatch::Unwatch): its close is to
-// wait for its connections without a timer of libzmq's (an infinite
-// linger), and those still open kMqCloseLingerMs from now are ended here.
-// libzmq 4.3.4's linger timer makes the session's queue unreadable while
-// its connection lives on for a moment; when that connection is half-way
-// through a message of several frames and ends in that moment (its peer
-// leaves, as subscribers do while a unit shuts down), the session cannot
-// read the message's rest to discard it and aborts the program. Ended
-// here, beneath libzmq, a connection ends with its queue still readable,
-// and libzmq finishes it as if its peer had left. False (the linger stays)
-// for a socket this thread does not know, for a subscriber, and for a
-// publisher that made connections of its own: libzmq would retry those
-// after their end, and a close without a linger would wait for them for
-// good.
+// A publisher is about to close (cMqDropWatch::Unwatch): its connections
+// still open kMqCloseLingerMs from now are ended here, and libzmq's linger
+// timer is put off past that (kMqWatchedCloseLingerMs). libzmq 4.3.4's
+// timer makes the session's queue unreadable while its connection lives on
+// for a moment; when that connection is half-way through a message of
+// several frames and ends in that moment (its peer leaves, as subscribers
+// do while a unit shuts down), the session cannot read the message's rest
+// to discard it and aborts the program. Ended here, beneath libzmq, a
+// connection ends with its queue still readable, and libzmq finishes it as
+// if its peer had left; a connection already ended with messages queued is
+// left to the timer (MqSock.h). False (the linger stays) for a socket this
+// thread does not know, for a subscriber, and for a publisher that made
+// connections of its own: libzmq retries those after their end, so only
+// its timer ends them.
 bool cMqWatchLoop::State::TakeClosing(zsock_t* sock, Clock::time_point now)
 {
     Watched* w = Find(sock);

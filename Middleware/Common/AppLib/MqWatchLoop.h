@@ -74,7 +74,7 @@ public:
     // dereferenced), answered with a signal; "CLOSING", two empty frames and
     // the key of a watched socket about to close, answered with 0 when its
     // connections still open kMqCloseLingerMs later are to be ended here (a
-    // publisher; its close may then wait without a linger), 1 otherwise.
+    // publisher; its linger may then be put off), 1 otherwise.
     // The connections of closed publishers are ended at their time, and at
     // the end ("$TERM") after waiting for it.
     void Run(zsock_t* pipe);

@@ -40,8 +40,8 @@
 // threads take it.
 //
 // A publisher closing while it is watched has its connections ended here,
-// beneath libzmq, kMqCloseLingerMs after its close, in place of libzmq's
-// linger timer (MqSock.h says why); the watch's end waits for that time.
+// beneath libzmq, kMqCloseLingerMs after its close, before libzmq's linger
+// timer (MqSock.h says why); the watch's end waits for that time.
 //
 // A monitor must never lose its reader: libzmq sends its events blocking,
 // from the context's I/O thread (a peer leaving) and reaper (the socket's
@@ -116,10 +116,10 @@ public:
     // True when the watch is in place.
     [[nodiscard]] bool Watch(zsock_t* sock, int type, std::shared_ptr<cMqPeerLedger> ledger = nullptr);
     // Stops sock's monitor when Watch put one in place (the thread drops its
-    // end on the monitor's last event); otherwise nothing. A publisher's
-    // close then waits for its connections without a linger timer, and the
-    // thread ends those still open kMqCloseLingerMs later (MqSock.h). Call
-    // it before sock is destroyed, on the thread that owns sock.
+    // end on the monitor's last event); otherwise nothing. The thread ends
+    // a publisher's connections still open kMqCloseLingerMs after its
+    // close, and libzmq's linger timer is put off (MqSock.h). Call it
+    // before sock is destroyed, on the thread that owns sock.
     void Unwatch(zsock_t* sock);
     // True while sock's monitor is in place (between Watch and Unwatch).
     [[nodiscard]] bool IsWatching(zsock_t* sock) const;

@@ -103,13 +103,20 @@ int64_t MqMaxMessageOf(int type, const char* endpoint = nullptr);
 // the linger timer fired (at once without a linger): the timer makes the
 // session's queue unreadable before the connection is gone, and the session
 // can then no longer read the message's rest to discard it. A unit shutting
-// down is that case: publishers close while their subscribers go. So a
-// watched publisher closes without libzmq's timer (an infinite linger), and
-// the drop watch ends its connections still open this long after the close
-// (MqDropWatch.h); every other socket keeps this linger. The context's end
-// at the program's exit waits at most this long for a peer that stopped
-// reading.
+// down is that case: publishers close while their subscribers go. So the
+// drop watch ends a watched publisher's connections still open this long
+// after its close (MqDropWatch.h), its queues still readable, and
+// libzmq's timer is put off to kMqWatchedCloseLingerMs; every other socket
+// keeps this linger. The context's end at the program's exit waits at most
+// this long for a peer that stopped reading.
 constexpr int kMqCloseLingerMs = 200;
+// A watched publisher's linger once it closes. Its timer ends only what
+// the watch cannot: a connection whose peer left just before the close,
+// messages still queued for it, keeps its queue with no descriptor left to
+// end, and without a timer the context's end at the program's exit would
+// wait for it for good; no connection is left to abort it. The margin past
+// kMqCloseLingerMs is for the watch's thread on loaded cores.
+constexpr int kMqWatchedCloseLingerMs = 500;
 
 // A publisher's handshakes name this domain, so that libzmq asks the drop
 // watch's handshake gate before it lets a new connection carry anything

@@ -497,6 +497,53 @@ TEST_F(MqPubHandlerTest, AClosedPublishersSubscriberLeavingWhileLibzmqLagsKeepsT
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
+// The other side of putting libzmq's linger timer off: a subscriber that
+// left just before the close, messages still queued for it. Its session
+// has no connection left and takes the close's linger with its queue
+// unread, so only the timer ends it (an infinite linger made the context's
+// end at the program's exit wait for good). libzmq's I/O thread is held
+// while the subscriber leaves and the publisher closes, so it meets the
+// end first and the close after.
+TEST_F(MqPubHandlerTest, AClosedPublishersSubscriberThatLeftJustBeforeLetsTheProgramEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        alarm(20); // a program that cannot end ends here
+        const std::string big(100 * 1000, 'b');
+        const MqBytes frames[] = {{big.data(), big.size()}, {"x", 1}};
+        MqSock_t* sock = MqPubHandler::BindMqOverIpc("left.ipc", nullptr);
+        testsupport::cRawZmtpSubscriber peer;
+        if (sock == nullptr || !peer.Connect(MqIpcEndpoint("left.ipc"), Millis(5000)) || !peer.Subscribe({""}))
+            std::_Exit(2);
+        const bool full = testsupport::WaitUntil(
+            [&] {
+                MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+                return peer.Waiting() > big.size();
+            },
+            Millis(10000), Millis(10));
+        for (int i = 0; full && i < 8; ++i)
+            MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+        std::vector<std::unique_ptr<testsupport::cThreadHold>> holds;
+        for (pid_t io : testsupport::ThreadsNamed(getpid(), "ZMQbg/IO/0")) {
+            holds.push_back(std::make_unique<testsupport::cThreadHold>());
+            if (!holds.back()->Hold(io))
+                std::_Exit(3);
+        }
+        if (!full || holds.empty())
+            std::_Exit(4);
+        peer.Close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        MqPubHandler::DestroyMq(&sock);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        holds.clear();
+        // The program's end: the watch, then the context.
+        SingletonRegistry::ResetAll();
+        zsys_shutdown();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
 // Distinct subscriptions of the longest topic our subscribers send: libzmq
 // would keep every one of them, kilobytes each, for as long as the peer
 // stays. Past its budget the peer's connection is dropped; the subscriber
