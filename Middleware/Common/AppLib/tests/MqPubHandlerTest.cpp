@@ -445,6 +445,30 @@ bool Listening(const std::string& endpoint)
     return taken;
 }
 
+// A publisher bound on `name` whose one subscriber, peer, reads nothing,
+// sent to until the kernel's buffers are full and eight messages more wait:
+// it is half-way through a message of two frames. Null when it could not
+// be brought there.
+MqSock_t* StuckInAMessage(const char* name, testsupport::cRawZmtpSubscriber* peer)
+{
+    static const std::string big(100 * 1000, 'b');
+    const MqBytes frames[] = {{big.data(), big.size()}, {"x", 1}};
+    MqSock_t* sock = MqPubHandler::BindMqOverIpc(name, nullptr);
+    if (sock == nullptr || !peer->Connect(MqIpcEndpoint(name), Millis(5000)) || !peer->Subscribe({""}) ||
+        !testsupport::WaitUntil(
+            [&] {
+                MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+                return peer->Waiting() > big.size();
+            },
+            Millis(10000), Millis(10))) {
+        MqPubHandler::DestroyMq(&sock);
+        return nullptr;
+    }
+    for (int i = 0; i < 8; ++i)
+        MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+    return sock;
+}
+
 // What the program above can still meet, made certain: libzmq's reaper
 // (which finishes a closed socket's side of each connection) held still
 // after the close, the subscriber that never reads leaves long after the
@@ -458,24 +482,10 @@ TEST_F(MqPubHandlerTest, AClosedPublishersSubscriberLeavingWhileLibzmqLagsKeepsT
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto run = [] {
-        const std::string big(100 * 1000, 'b');
-        const MqBytes frames[] = {{big.data(), big.size()}, {"x", 1}};
-        MqSock_t* sock = MqPubHandler::BindMqOverIpc("held.ipc", nullptr);
         testsupport::cRawZmtpSubscriber peer;
-        if (sock == nullptr || !peer.Connect(MqIpcEndpoint("held.ipc"), Millis(5000)) || !peer.Subscribe({""}))
-            std::_Exit(2);
-        // Sent until the kernel's buffers are full: the publisher is inside
-        // a message.
-        const bool full = testsupport::WaitUntil(
-            [&] {
-                MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
-                return peer.Waiting() > big.size();
-            },
-            Millis(10000), Millis(10));
-        for (int i = 0; full && i < 8; ++i)
-            MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+        MqSock_t* sock = StuckInAMessage("held.ipc", &peer);
         const std::vector<pid_t> reaper = testsupport::ThreadsNamed(getpid(), "ZMQbg/Reaper");
-        if (!full || reaper.size() != 1)
+        if (sock == nullptr || reaper.size() != 1)
             std::_Exit(3);
         MqPubHandler::DestroyMq(&sock);
         // The reaper has passed the close on once the listener is gone;
@@ -509,27 +519,15 @@ TEST_F(MqPubHandlerTest, AClosedPublishersSubscriberThatLeftJustBeforeLetsThePro
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto run = [] {
         alarm(20); // a program that cannot end ends here
-        const std::string big(100 * 1000, 'b');
-        const MqBytes frames[] = {{big.data(), big.size()}, {"x", 1}};
-        MqSock_t* sock = MqPubHandler::BindMqOverIpc("left.ipc", nullptr);
         testsupport::cRawZmtpSubscriber peer;
-        if (sock == nullptr || !peer.Connect(MqIpcEndpoint("left.ipc"), Millis(5000)) || !peer.Subscribe({""}))
-            std::_Exit(2);
-        const bool full = testsupport::WaitUntil(
-            [&] {
-                MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
-                return peer.Waiting() > big.size();
-            },
-            Millis(10000), Millis(10));
-        for (int i = 0; full && i < 8; ++i)
-            MqPubHandler::SendBinaryFrames(sock, "Big", frames, 2);
+        MqSock_t* sock = StuckInAMessage("left.ipc", &peer);
         std::vector<std::unique_ptr<testsupport::cThreadHold>> holds;
         for (pid_t io : testsupport::ThreadsNamed(getpid(), "ZMQbg/IO/0")) {
             holds.push_back(std::make_unique<testsupport::cThreadHold>());
             if (!holds.back()->Hold(io))
                 std::_Exit(3);
         }
-        if (!full || holds.empty())
+        if (sock == nullptr || holds.empty())
             std::_Exit(4);
         peer.Close();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
