@@ -1,5 +1,7 @@
 #include "MqPeerSource.h"
 
+#include "MqSock.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -157,22 +159,6 @@ bool LocalPeerSocket(const Ends& ends, ino_t* inode)
     return *inode != 0;
 }
 
-// "socket:[<inode>]" -> inode.
-bool SocketInode(const char* link, ino_t* inode)
-{
-    constexpr const char* kPrefix = "socket:[";
-    const size_t prefix = std::strlen(kPrefix);
-    if (std::strncmp(link, kPrefix, prefix) != 0)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(link + prefix, &end, 10);
-    if (errno != 0 || end == link + prefix || *end != ']')
-        return false;
-    *inode = static_cast<ino_t>(value);
-    return true;
-}
-
 // Every socket in one process's descriptor table, into owners.
 void ScanProcess(int procFd, const char* pid, std::unordered_map<ino_t, pid_t>* owners)
 {
@@ -193,7 +179,7 @@ void ScanProcess(int procFd, const char* pid, std::unordered_map<ino_t, pid_t>* 
         if (size <= 0)
             continue;
         link[size] = '\0';
-        if (SocketInode(link, &inode))
+        if (MqSocketLinkInode(link, &inode))
             (*owners)[inode] = owner;
     }
     closedir(fds);

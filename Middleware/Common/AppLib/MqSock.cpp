@@ -4,8 +4,11 @@
 
 #include <czmq.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -161,4 +164,32 @@ bool MqSocketInode(int fd, ino_t* inode)
         return false;
     *inode = st.st_ino;
     return true;
+}
+
+bool MqSocketLinkInode(const char* link, ino_t* inode)
+{
+    constexpr const char* kPrefix = "socket:[";
+    const size_t prefix = std::strlen(kPrefix);
+    if (std::strncmp(link, kPrefix, prefix) != 0)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(link + prefix, &end, 10);
+    if (errno != 0 || end == link + prefix || *end != ']')
+        return false;
+    *inode = static_cast<ino_t>(value);
+    return true;
+}
+
+bool MqSocketInodeByLink(int fd, ino_t* inode)
+{
+    if (fd < 0)
+        return false;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    char link[64];
+    const ssize_t size = readlink(path.c_str(), link, sizeof link - 1);
+    if (size <= 0)
+        return false;
+    link[size] = '\0';
+    return MqSocketLinkInode(link, inode);
 }

@@ -638,9 +638,11 @@ void cMqWatchLoop::State::EndClosing(Clock::time_point now)
             ++it;
             continue;
         }
+        // Most ended by now, their numbers perhaps another thread's: looked
+        // up by their links (MqSocketInodeByLink).
         for (const auto& open : it->open) {
             ino_t inode = 0;
-            if (MqSocketInode(open.first, &inode) && inode == open.second)
+            if (MqSocketInodeByLink(open.first, &inode) && inode == open.second)
                 (void)shutdown(open.first, SHUT_RDWR);
         }
         it = closing.erase(it);

@@ -159,3 +159,10 @@ int MqConnect(zsock_t* sock, const char* endpoint);
 // is known by it, since libzmq may close fd and a new connection take the
 // number. False when fd is no socket (closed, or reused for a file).
 bool MqSocketInode(int fd, ino_t* inode);
+// The same, read from fd's link in /proc: for a descriptor that libzmq may
+// have closed already and another thread opened again, which the look must
+// not touch (to ThreadSanitizer an fstat there races with that thread).
+bool MqSocketInodeByLink(int fd, ino_t* inode);
+// A socket descriptor's link text in /proc ("socket:[<inode>]") -> inode;
+// false for any other text.
+bool MqSocketLinkInode(const char* link, ino_t* inode);
