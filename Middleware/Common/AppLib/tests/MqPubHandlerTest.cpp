@@ -476,8 +476,8 @@ MqSock_t* StuckInAMessage(const char* name, testsupport::cRawZmtpSubscriber* pee
 // libzmq's linger timer made the connection's queue unreadable while the
 // connection lived on, waiting for the reaper, and the subscriber's end
 // then aborted the program ("Resource temporarily unavailable
-// (src/session_base.cpp:260)", seen on loaded cores); the drop watch ends
-// the connection in the timer's place, its queue still readable.
+// (src/session_base.cpp:260)", seen on loaded cores); the drop watch now
+// ends the connection before that timer, its queue still readable.
 TEST_F(MqPubHandlerTest, AClosedPublishersSubscriberLeavingWhileLibzmqLagsKeepsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
