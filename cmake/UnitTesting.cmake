@@ -60,6 +60,17 @@ endfunction()
 # source folders.
 set(unit_test_env "UNIT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};UNIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
+# unit_hang_stacks(<out> <timeout>): the start of a test's command that
+# prints the stacks of its program and of the processes it started when it
+# still runs <timeout> less a minute after its start (a minute for gdb before
+# CTest's limit ends it): a hang then says where it waited
+# (testsupport/tools/HangStacksMain.cpp).
+set(unit_stacks_margin 60)
+function(unit_hang_stacks out timeout)
+  math(EXPR seconds "${timeout} - ${unit_stacks_margin}")
+  set(${out} $<TARGET_FILE:hang-stacks> ${seconds} PARENT_SCOPE)
+endfunction()
+
 # unit_run_command(<out> <target> <veth> <sandbox>): the command that runs
 # target's program, inside the network sandbox's veth pair (veth true), its
 # card-host mode (veth CARD_HOST: the analysis card a host of its own) or its
@@ -223,6 +234,8 @@ function(unit_add_test name)
     set(T_TIMEOUT ${unit_min_timeout})
   endif()
   unit_check_timeout(${name} ${T_TIMEOUT})
+  unit_hang_stacks(stacks ${T_TIMEOUT})
+  add_dependencies(${program} hang-stacks)
   set(env ${unit_test_env})
   if(NOT T_SHARDS)
     set(tests ${name})
@@ -239,7 +252,7 @@ function(unit_add_test name)
       list(APPEND test_env GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=${index})
       math(EXPR index "${index} + 1")
     endif()
-    add_test(NAME ${test} COMMAND ${cmd})
+    add_test(NAME ${test} COMMAND ${stacks} ${cmd})
     set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
                          LABELS "unit;${T_LABELS}" ENVIRONMENT "${test_env}")
     if(T_ENVIRONMENT_MODIFICATION)
@@ -394,7 +407,9 @@ function(unit_add_benchmark name)
     set(B_TIMEOUT ${unit_min_timeout})
   endif()
   unit_check_timeout(${name} ${B_TIMEOUT})
-  add_test(NAME ${name} COMMAND ${cmd} ${B_ARGS} ${B_QUICK})
+  unit_hang_stacks(stacks ${B_TIMEOUT})
+  add_dependencies(${name} hang-stacks)
+  add_test(NAME ${name} COMMAND ${stacks} ${cmd} ${B_ARGS} ${B_QUICK})
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${B_TIMEOUT} LABELS "bench"
                        ENVIRONMENT "${unit_test_env}")
   if(B_ENVIRONMENT_MODIFICATION)

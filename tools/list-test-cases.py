@@ -5,10 +5,11 @@
 Run before and after a change to how tests are built (several tests' sources
 in one program, each entry running its own suites with a filter): the two
 lists must be the same, so that no case leaves the run and none runs twice.
-Each entry's command (without the network sandbox's wrapper) runs with
---gtest_list_tests in the entry's environment; GoogleTest lists the cases its
-filter selects but not its shard, so the shard is worked out here as
-GoogleTest does (the i-th enabled case of the filter runs on shard i mod n).
+Each entry's program (without the wrappers before it: hang-stacks, the
+network sandbox) runs with --gtest_list_tests in the entry's environment;
+GoogleTest lists the cases its filter selects but not its shard, so the
+shard is worked out here as GoogleTest does (the i-th enabled case of the
+filter runs on shard i mod n).
 Entries whose program is not a GoogleTest program, or not built, and those
 not labelled "unit" (benchmarks, fuzz runs) are left out.
 
@@ -56,8 +57,8 @@ def entry_cases(test, build):
     props = {p["name"]: p["value"] for p in test.get("properties", [])}
     if "unit" not in props.get("LABELS", []):
         return None
-    start = next((i for i, part in enumerate(command) if part.startswith(build)), None)
-    if start is None or not gtest_program(command[start]):
+    start = next((i for i, part in enumerate(command) if part.startswith(build) and gtest_program(part)), None)
+    if start is None:
         return None
     env = dict(os.environ)
     env.update(v.split("=", 1) for v in props.get("ENVIRONMENT", []))
