@@ -193,6 +193,60 @@ bool StartPairsAtTheirFirstInput(GstElement* pipeline)
 
 namespace {
 
+// Answers a caps query going out of an interleave with its sink's answer
+// (the caps in data) to the query's filter, as a sink does.
+GstPadProbeReturn AnswerAsTheSink(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+    if (GST_QUERY_TYPE(query) != GST_QUERY_CAPS)
+        return GST_PAD_PROBE_OK;
+    GstCaps* filter = nullptr;
+    gst_query_parse_caps(query, &filter);
+    GstCaps* own = static_cast<GstCaps*>(data);
+    GstCaps* result =
+        filter != nullptr ? gst_caps_intersect_full(filter, own, GST_CAPS_INTERSECT_FIRST) : gst_caps_ref(own);
+    gst_query_set_caps_result(query, result);
+    gst_caps_unref(result);
+    return GST_PAD_PROBE_HANDLED;
+}
+
+// The interleave's output answered at its own pad, with what its sink
+// answers now, before any thread but the caller's runs the pipeline. False
+// when the output does not go straight into a sink.
+bool AnswerForTheSink(GstElement* interleave)
+{
+    GstPad* out = gst_element_get_static_pad(interleave, "src");
+    GstPad* in = out != nullptr ? gst_pad_get_peer(out) : nullptr;
+    GstElement* sink = in != nullptr ? gst_pad_get_parent_element(in) : nullptr;
+    const bool answered = sink != nullptr && GST_OBJECT_FLAG_IS_SET(sink, GST_ELEMENT_FLAG_SINK);
+    if (answered) {
+        const auto before = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM | GST_PAD_PROBE_TYPE_PUSH);
+        gst_pad_add_probe(out, before, AnswerAsTheSink, gst_pad_query_caps(in, nullptr),
+                          reinterpret_cast<GDestroyNotify>(gst_caps_unref));
+    }
+    if (sink != nullptr)
+        gst_object_unref(sink);
+    if (in != nullptr)
+        gst_object_unref(in);
+    if (out != nullptr)
+        gst_object_unref(out);
+    return answered;
+}
+
+} // namespace
+
+bool AnswerInterleavesForTheirSinks(GstElement* pipeline)
+{
+    bool answered = true;
+    ForEachElement(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](GstElement* element) {
+        if (IsMadeBy(element, "interleave"))
+            answered = AnswerForTheSink(element) && answered;
+    });
+    return answered;
+}
+
+namespace {
+
 std::string Trimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');
@@ -277,9 +331,10 @@ GstElement* LaunchCapture(Platform platform, std::string* error)
             gst_object_unref(pipeline);
         return nullptr;
     }
-    const char* unfit = !PositionCapturePairs(pipeline)          ? "capture pairs cannot be positioned left-right"
-                        : !StartPairsAtTheirFirstInput(pipeline) ? "capture pairs cannot wait for their first input"
-                                                                 : nullptr;
+    const char* unfit = !PositionCapturePairs(pipeline)            ? "capture pairs cannot be positioned left-right"
+                        : !StartPairsAtTheirFirstInput(pipeline)   ? "capture pairs cannot wait for their first input"
+                        : !AnswerInterleavesForTheirSinks(pipeline) ? "capture pairs do not feed their sinks"
+                                                                   : nullptr;
     if (unfit != nullptr) {
         *error = unfit;
         gst_object_unref(pipeline);

@@ -65,8 +65,22 @@ void PaceSilentTrack(GstElement* pipeline);
 // one such element and each took the setting.
 [[nodiscard]] bool StartPairsAtTheirFirstInput(GstElement* pipeline);
 
+// An interleave element holds its own lock while it asks the element
+// downstream for caps, until its inputs have their caps; the bin, whenever
+// it sets its children's states, locks each element and then the one
+// upstream of it. A caps query into an interleave during a state change of
+// the pipeline (a link the deinterleave makes, its source negotiating again
+// after one, the first caps of each input) could so wait for good with the
+// state change: a stop just after the start hung so. This answers each
+// interleave's caps queries at its own output with what its sink answers,
+// taken here, before the pipeline runs: the query then takes no lock of
+// another element. True when every interleave of the pipeline feeds a sink
+// (whose answer does not change while it runs).
+[[nodiscard]] bool AnswerInterleavesForTheirSinks(GstElement* pipeline);
+
 // The capture pipeline of platform, parsed and readied for its start
-// (PositionCapturePairs, StartPairsAtTheirFirstInput) but not yet playing;
+// (PositionCapturePairs, StartPairsAtTheirFirstInput,
+// AnswerInterleavesForTheirSinks) but not yet playing;
 // nullptr (with the reason in *error) when it could not be made so. The
 // caller owns the pipeline. It holds the elements, caps and links of
 // CaptureText(platform), every one made before it plays: each caps filter
@@ -79,11 +93,11 @@ GstElement* LaunchCapture(Platform platform, std::string* error);
 // until the pipeline's own state change has returned. The deinterleave
 // makes and links its pads with the first data. While the bin sets its
 // children's states it locks each sink and then the element upstream of
-// it, and each link made meanwhile makes it do so for all of them anew; the
-// links' caps queries reach an interleave, which holds its own lock while
-// it asks its sink: each thread can wait for the other's lock for good (a
-// rare hang at start). Held, the capture loses at most its first period.
-// False when the pipeline does not play.
+// it, and each link made meanwhile makes it do so for all of them anew:
+// held, no link is made during the walk (an interleave's caps queries once
+// made it hang there; AnswerInterleavesForTheirSinks now keeps them off the
+// sinks' locks at any time). Held, the capture loses at most its first
+// period. False when the pipeline does not play.
 [[nodiscard]] bool PlayCapture(GstElement* pipeline);
 
 } // namespace cardcast

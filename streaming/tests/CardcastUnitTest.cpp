@@ -465,6 +465,8 @@ public:
         if (positioned) {
             EXPECT_TRUE(PositionCapturePairs(mpPipeline));
         }
+        // As Cardcast's capture: no stop can hang on the interleave's lock.
+        EXPECT_TRUE(AnswerInterleavesForTheirSinks(mpPipeline));
         for (int i = 0; i < kPairs; ++i) {
             GstElement* aggregator = gst_bin_get_by_name(GST_BIN(mpPipeline), ("i" + std::to_string(i)).c_str());
             mLive[i] = g_strcmp0(G_OBJECT_TYPE_NAME(aggregator), "GstAudioInterleave") == 0;
@@ -910,6 +912,50 @@ TEST_F(SimulatedTextsTest, TheCapturesPadsAppearOnlyOnceItsStartHasReturned)
     gst_object_unref(bus);
     gst_object_unref(start.source);
     gst_object_unref(split);
+    gst_object_unref(pipeline);
+}
+
+// While the bin sets its children's states it holds each sink's lock as it
+// locks the element upstream; an interleave asks its sink for caps under
+// its own lock. The capture's interleave is answered at its output with
+// what its sink answers, so its caps query completes while the sink is
+// locked (it waited there before, and a stop just after the start hung).
+TEST_F(SimulatedTextsTest, AnInterleavesCapsQueryTakesNoLockOfItsSink)
+{
+    std::string error;
+    GstElement* pipeline = LaunchCapture(Platform::Simulated, &error);
+    ASSERT_NE(pipeline, nullptr) << error;
+    GstElement* pair = gst_bin_get_by_name(GST_BIN(pipeline), "i0");
+    ASSERT_NE(pair, nullptr);
+    ASSERT_STREQ(G_OBJECT_TYPE_NAME(pair), "GstInterleave");
+    GstPad* out = gst_element_get_static_pad(pair, "src");
+    GstPad* sinkIn = gst_pad_get_peer(out);
+    ASSERT_NE(sinkIn, nullptr);
+    GstElement* sink = gst_pad_get_parent_element(sinkIn);
+    for (const char* text : {"", "audio/x-raw, channels=(int)2", "video/x-raw"}) {
+        SCOPED_TRACE(text);
+        GstCaps* filter = text[0] != '\0' ? gst_caps_from_string(text) : nullptr;
+        GstCaps* answered = gst_pad_peer_query_caps(out, filter);
+        GstCaps* own = gst_pad_query_caps(sinkIn, filter);
+        EXPECT_TRUE(gst_caps_is_equal(answered, own)) << "the sink answers otherwise";
+        for (GstCaps* caps : {filter, answered, own})
+            if (caps != nullptr)
+                gst_caps_unref(caps);
+    }
+    GstPad* in = gst_element_get_static_pad(pair, "sink_0");
+    ASSERT_NE(in, nullptr);
+    std::atomic<bool> done{false};
+    GST_OBJECT_LOCK(sink);
+    std::thread asker([&] {
+        gst_caps_unref(gst_pad_query_caps(in, nullptr));
+        done = true;
+    });
+    const bool whileLocked = WaitUntil([&] { return done.load(); }, Millis(10000));
+    GST_OBJECT_UNLOCK(sink);
+    asker.join();
+    EXPECT_TRUE(whileLocked) << "the interleave's caps query waited for its sink's lock";
+    for (GstObject* o : {GST_OBJECT(in), GST_OBJECT(sinkIn), GST_OBJECT(out), GST_OBJECT(sink), GST_OBJECT(pair)})
+        gst_object_unref(o);
     gst_object_unref(pipeline);
 }
 
