@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -81,23 +82,31 @@ TEST(HangStacks, PassesOnAStop)
 
 // Past the deadline the stacks of the program and of the process it started
 // are printed, each under its command line, and the program goes on to its
-// own end, which is the command's.
+// own end, which is the command's. The sleeper lasts until the stacks are
+// out (gdb on a loaded machine takes seconds a process).
 TEST(HangStacks, PrintsTheStacksOfAProgramStillRunningAndLetsItEnd)
 {
-    const Outcome run = HangStacks("1", "sleep 4 & wait; exit 3");
-    ASSERT_TRUE(run.status);
-    EXPECT_TRUE(run.status->exited && run.status->code == 3) << run.status->Describe();
-    EXPECT_NE(run.err.find("hang-stacks: the program still runs 1 s after its start"), std::string::npos) << run.err;
-    const size_t shell = run.err.find("(/bin/sh -c sleep 4 & wait; exit 3 )");
-    const size_t sleeper = run.err.find("(sleep 4 )");
-    ASSERT_NE(shell, std::string::npos) << run.err;
-    ASSERT_NE(sleeper, std::string::npos) << run.err;
-    EXPECT_LT(shell, sleeper) << "the program before what it started";
+    cProcess p;
+    ASSERT_TRUE(p.Start({HANG_STACKS, "1", "/bin/sh", "-c", "sleep 600 & echo $!; wait; exit 3"})) << p.StartError();
+    ASSERT_TRUE(p.WaitForOutput("hang-stacks: end of the stacks", Millis(120000), cProcess::Stream::Stderr))
+        << p.Describe();
+    const pid_t sleeper = static_cast<pid_t>(std::stol(p.Stdout()));
+    ASSERT_GT(sleeper, 1) << p.Stdout();
+    kill(sleeper, SIGTERM);
+    const std::optional<ExitStatus> status = p.WaitExit(Millis(60000));
+    ASSERT_TRUE(status) << p.Describe();
+    EXPECT_TRUE(status->exited && status->code == 3) << status->Describe();
+    const std::string err = p.Stderr();
+    EXPECT_NE(err.find("hang-stacks: the program still runs 1 s after its start"), std::string::npos) << err;
+    const size_t shell = err.find("(/bin/sh -c sleep 600 & echo $!; wait; exit 3 )");
+    const size_t sleep = err.find("process " + std::to_string(sleeper) + " (sleep 600 )");
+    ASSERT_NE(shell, std::string::npos) << err;
+    ASSERT_NE(sleep, std::string::npos) << err;
+    EXPECT_LT(shell, sleep) << "the program before what it started";
     // gdb's backtrace of each, the sleeper's in its sleep.
-    EXPECT_NE(run.err.substr(shell, sleeper - shell).find("\n#0 "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("\n#0 ", sleeper), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("nanosleep", sleeper), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("hang-stacks: end of the stacks"), std::string::npos) << run.err;
+    EXPECT_NE(err.substr(shell, sleep - shell).find("\n#0 "), std::string::npos) << err;
+    EXPECT_NE(err.find("\n#0 ", sleep), std::string::npos) << err;
+    EXPECT_NE(err.find("nanosleep", sleep), std::string::npos) << err;
 }
 
 TEST(HangStacks, RefusesAMalformedCommand)

@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -413,12 +412,12 @@ TEST_F(BackendRunTest, FailedSetUpSkipsTheLoopAndGivesItsStatus)
     EXPECT_NE(mOutput.out.find("Probe exiting...\n"), std::string::npos);
 }
 
-// The loop thread's sleeps so far: one per wake-up of its loop.
-long LoopWakeUps()
+// The loop's wake-ups so far, as it counts them (a pass each): the
+// thread's own sleeps counted also every wait for a lock another thread
+// held, which on loaded cores came to 1.8 a step with the timers together.
+uint64_t LoopWakeUps()
 {
-    rusage usage{};
-    (void)getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
+    return cBackendProgram::GetInstance()->Reactor()->LoopPasses();
 }
 
 // A program's timers start with the skeleton's and the reactor's own, so a
@@ -429,7 +428,7 @@ long LoopWakeUps()
 TEST_F(BackendRunTest, TimersOfASlowSetUpWakeTheLoopTogether)
 {
     constexpr int kFirst = 3, kLast = 18; // steps measured: after the loop settled
-    static long sWakes[2];
+    static uint64_t sWakes[2];
     mSettings.setUp = [this] {
         ++mState.setUps;
         const bool added = cBackendProgram::GetInstance()->AddTimer(
