@@ -7,9 +7,11 @@
 // pass after pass, as fast as it reads (one message a tick from each
 // endpoint: a pass is sized to that pace). It keeps its data channel's
 // meter records coming (no gap of 2 s against the Release programs; under
-// the sanitizers the gap is printed and held to 4 s), its console and file
-// logs stay within the rate gate's figure, a valid state sent afterwards is
-// still relayed, and it ends in order when stopped.
+// the sanitizers the gap is printed and held to 4 s; either bound grows
+// with the share of its ready time the program's threads waited for a core
+// and by how late the test's own threads were: the load's), its console
+// and file logs stay within the rate gate's figure, a valid state sent
+// afterwards is still relayed, and it ends in order when stopped.
 //
 // Audiocast reads the main board's meters, loudness and states. Cardcast
 // reads the main board's states and the card's meters, loudness and
@@ -27,6 +29,8 @@
 
 #include "testsupport/GarbageFlood.h"
 #include "testsupport/LearningPublisher.h"
+#include "testsupport/RunnableWait.h"
+#include "testsupport/SchedulingLag.h"
 #include "testsupport/Wait.h"
 
 #include "MqEndpoint.h"
@@ -222,12 +226,17 @@ protected:
         mLongestRecordGap = {};
         mLastRecord = Clock::now();
         mRecordsSeen = Records(kMeterRecord).size();
+        cSchedulingLag lag;
+        lag.Start();
+        const cRunnableWait programWait(mProgram.Pid());
         const std::vector<GarbagePass> passes = flood.Run(
             kPasses, kFloodFor, kFloodDeadline, kQuiet, [&] { return Output(); },
             [&] {
                 SampleRecords();
                 return mProgram.Running();
             });
+        const Millis late = lag.Stop();
+        const double waited = programWait.Share();
         std::string ends;
         for (const GarbagePass& p : passes) {
             char end[32];
@@ -241,14 +250,19 @@ protected:
         const ProgramOutput after = Output();
         const double gap = std::chrono::duration<double>(mLongestRecordGap).count();
         std::printf("%s: %zu topics, %zu messages a pass, %zu passes ending at%s s; console +%zu bytes, logs +%zu "
-                    "lines; longest time without a meter record %.2f s (goal %.1f s)\n",
+                    "lines; longest time without a meter record %.2f s (goal %.1f s; the test's threads %lld ms "
+                    "late at most, the program's waiting for a core %.0f %% of their ready time)\n",
                     name, learnt.size(), flood.Messages(), passes.size(), ends.c_str(),
                     after.consoleBytes - before.consoleBytes, after.logRecords - before.logRecords, gap,
-                    kRecordGoal.count() / 1000.0);
+                    kRecordGoal.count() / 1000.0, static_cast<long long>(late.count()), 100 * waited);
         GateFigure figure;
         figure.intervalSeconds = kGateIntervalMs / 1000.0;
         EXPECT_EQ(CheckGateFigure(passes, learnt.size(), before, figure), "") << mProgram.Describe(2000);
-        const Millis bound = testsupport::AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound;
+        // What the machine's load took from the program (its threads kept
+        // from a core) and from the test (its sampling late) is not the
+        // program's.
+        const Millis bound =
+            programWait.Stretched(testsupport::AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound) + late;
         EXPECT_LT(gap * 1000, double(bound.count()));
     }
 
