@@ -8,7 +8,9 @@
 
 namespace testsupport {
 
-cRunnableWait::cRunnableWait(pid_t pid) : mPid(pid), mFirst(Look(pid)) {}
+cRunnableWait::cRunnableWait(pid_t pid) : mPid(pid), mFirstAt(std::chrono::steady_clock::now()), mFirst(Look(pid))
+{
+}
 
 std::map<pid_t, cRunnableWait::Times> cRunnableWait::Look(pid_t pid)
 {
@@ -31,17 +33,17 @@ std::map<pid_t, cRunnableWait::Times> cRunnableWait::Look(pid_t pid)
 
 double cRunnableWait::Share() const
 {
-    unsigned long long run = 0;
-    unsigned long long wait = 0;
-    for (const auto& [tid, now] : Look(mPid)) {
+    const std::map<pid_t, Times> now = Look(mPid);
+    const double wallNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - mFirstAt).count();
+    double most = 0.0;
+    for (const auto& [tid, times] : now) {
         const auto first = mFirst.find(tid);
         // A number taken again by a thread that came since counts from 0.
-        if (first == mFirst.end() || now.runNs < first->second.runNs || now.waitNs < first->second.waitNs)
+        if (first == mFirst.end() || times.waitNs < first->second.waitNs)
             continue;
-        run += now.runNs - first->second.runNs;
-        wait += now.waitNs - first->second.waitNs;
+        most = std::max(most, static_cast<double>(times.waitNs - first->second.waitNs) / wallNs);
     }
-    return run + wait == 0 ? 0.0 : static_cast<double>(wait) / static_cast<double>(run + wait);
+    return wallNs > 0.0 ? std::min(most, 1.0) : 0.0;
 }
 
 Millis cRunnableWait::Stretched(Millis bound) const

@@ -8,8 +8,8 @@
 // endpoint: a pass is sized to that pace). It keeps its data channel's
 // meter records coming (no gap of 2 s against the Release programs; under
 // the sanitizers the gap is printed and held to 4 s; either bound grows
-// with the share of its ready time the program's threads waited for a core
-// and by how late the test's own threads were: the load's), its console
+// with the share of the time a thread of the program waited for a core and
+// by how late the test's own threads were: the load's), its console
 // and file logs stay within the rate gate's figure, a valid state sent
 // afterwards is still relayed, and it ends in order when stopped.
 //
@@ -251,7 +251,7 @@ protected:
         const double gap = std::chrono::duration<double>(mLongestRecordGap).count();
         std::printf("%s: %zu topics, %zu messages a pass, %zu passes ending at%s s; console +%zu bytes, logs +%zu "
                     "lines; longest time without a meter record %.2f s (goal %.1f s; the test's threads %lld ms "
-                    "late at most, the program's waiting for a core %.0f %% of their ready time)\n",
+                    "late at most; a thread of the program waited for a core %.0f %% of the time at most)\n",
                     name, learnt.size(), flood.Messages(), passes.size(), ends.c_str(),
                     after.consoleBytes - before.consoleBytes, after.logRecords - before.logRecords, gap,
                     kRecordGoal.count() / 1000.0, static_cast<long long>(late.count()), 100 * waited);

@@ -16,9 +16,9 @@ namespace runnablewait {
 
 using namespace testsupport;
 
-// Three busy processes on one core: each runs a third of the time it is
-// ready and waits two thirds (other work on that core only adds to it).
-TEST(RunnableWait, ThreeBusyProcessesOnOneCoreEachWaitTwoThirdsOfTheirTime)
+// Three busy processes on one core: each runs a third of the time and waits
+// for the core two thirds (other work on that core only adds to it).
+TEST(RunnableWait, ThreeBusyProcessesOnOneCoreEachWaitTwoThirdsOfTheTime)
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -47,7 +47,7 @@ TEST(RunnableWait, ThreeBusyProcessesOnOneCoreEachWaitTwoThirdsOfTheirTime)
     const cRunnableWait wait(busy.front()->Pid());
     std::this_thread::sleep_for(Millis(1500));
     const double share = wait.Share();
-    EXPECT_GE(share, 0.55) << "waited " << share << " of its ready time";
+    EXPECT_GE(share, 0.55) << "waited " << share << " of the time";
     EXPECT_LE(share, 1.0);
     EXPECT_GE(wait.Stretched(Millis(1000)).count(), 2000) << share;
     EXPECT_LE(wait.Stretched(Millis(1000)).count(), 4000) << "counts at most " << cRunnableWait::kMostShare;

@@ -1,15 +1,17 @@
 #pragma once
-// How much a busy program under test was kept from running by the
-// machine's load: of the time its threads were ready to run since this
-// object was made, the share they spent waiting for a core (the kernel's
-// scheduler statistics, /proc/<pid>/task/*/schedstat). A thread that
-// sleeps a few milliseconds (cSchedulingLag) wakes promptly on cores full
-// of busy processes, while a busy program there gets a fraction of the
-// time it asks for: its pace stretches by 1 / (1 - share). A program that
+// How much a program under test was kept from running by the machine's
+// load: the largest share of the time since this object was made that one
+// of its threads spent ready to run but waiting for a core (the kernel's
+// scheduler statistics, /proc/<pid>/task/*/schedstat). A thread of the
+// test that sleeps a few milliseconds (cSchedulingLag) wakes promptly on
+// cores full of busy processes, while the program's threads there wait
+// their turn each time they have work: a thread that waited a share s of
+// the time does what took t on a free core in t / (1 - s). A program that
 // stalls by itself (blocked, not ready to run) adds nothing to the share.
 
 #include "testsupport/Wait.h"
 
+#include <chrono>
 #include <map>
 #include <sys/types.h>
 
@@ -21,9 +23,9 @@ public:
     // Takes the first look at the program's threads.
     explicit cRunnableWait(pid_t pid);
 
-    // The share (0 to 1) of its threads' ready time since the first look
-    // that they waited for a core; 0 when nothing could be read. Threads
-    // that came or went between the looks are left out.
+    // The largest share (0 to 1) of the time since the first look that one
+    // of its threads waited for a core; 0 when nothing could be read.
+    // Threads that came or went between the looks are left out.
     double Share() const;
     // `bound` stretched by that share, which counts at most kMostShare.
     Millis Stretched(Millis bound) const;
@@ -42,6 +44,7 @@ private:
     static std::map<pid_t, Times> Look(pid_t pid);
 
     pid_t mPid;
+    std::chrono::steady_clock::time_point mFirstAt;
     std::map<pid_t, Times> mFirst;
 };
 
