@@ -11,11 +11,12 @@
 // (MqHeapCeiling.h). The card's eleven subscribers come back at once: a
 // drop is no verdict on their source, which gets back the new connections
 // they took (MqPeerLedger.h). Each is served again within a second of each
-// drop, the machine's load aside (the longest a thread of the test waited
-// past its time meanwhile, SchedulingLag.h); the figures are printed beside
-// those of the quiet time before. The
-// application server asks for the volume ten times a second meanwhile, so
-// that Rackd's states (its answers) come at least that often.
+// drop, the machine's load aside (the second stretched by the share of the
+// time a thread of Rackd waited for a core, RunnableWait.h, and the longest
+// a thread of the test waited past its time, SchedulingLag.h); the figures
+// are printed beside those of the quiet time before. The application server
+// asks for the volume ten times a second meanwhile, so that Rackd's states
+// (its answers) come at least that often.
 //
 // What is measured is sub-count's wait: the time to a subscriber's next
 // message from its last one or from the last drop that ended its
@@ -30,6 +31,7 @@
 #include "RackdProcessFixture.h"
 
 #include "testsupport/RawZmtpPublisher.h"
+#include "testsupport/RunnableWait.h"
 #include "testsupport/SchedulingLag.h"
 
 #include "MqSock.h"
@@ -181,23 +183,28 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondO
     const size_t dropsBefore = CeilingDrops();
     cSchedulingLag lag;
     lag.Start();
+    const cRunnableWait rackdWait(rackd.Pid());
     Attack();
     const Counted attacked = CountOnCard(kAttack);
     mStop = true;
     mAttacker.join();
     const Millis late = lag.Stop();
+    const double waited = rackdWait.Share();
     const size_t drops = CeilingDrops() - dropsBefore;
     std::printf("the card's %d subscribers: quiet %ld messages in %lld s, longest gap %ld ms, served %.0f %%; "
                 "under the attack %ld messages in %lld s, longest gap %ld ms, longest wait after a drop or a message "
                 "%ld ms, served %.0f %%, %ld connections ended (%zu drops logged; the test's threads %lld ms late at "
-                "most)\n",
+                "most; a thread of Rackd waited for a core %.0f %% of the time at most)\n",
                 kCardSubscribers, quiet.messages, static_cast<long long>(kQuiet.count()), quiet.longestGapMs,
                 quiet.servedPercent, attacked.messages, static_cast<long long>(kAttack.count()),
                 attacked.longestGapMs, attacked.longestWaitMs, attacked.servedPercent, attacked.connectionsEnded,
-                drops, static_cast<long long>(late.count()));
+                drops, static_cast<long long>(late.count()), 100 * waited);
     EXPECT_GE(drops, kLeastDrops) << "the attack did not drive Rackd past its ceiling\n" << rackd.Describe();
     EXPECT_GE(attacked.longestWaitMs, 0) << "not every subscriber was served";
-    EXPECT_LE(attacked.longestWaitMs, quiet.longestGapMs + (kServedAgain + late).count()) << rackd.Describe();
+    // What the machine's load took from Rackd and from the test is not
+    // Rackd's.
+    EXPECT_LE(attacked.longestWaitMs, quiet.longestGapMs + (rackdWait.Stretched(kServedAgain) + late).count())
+        << rackd.Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
 }
 
