@@ -30,8 +30,8 @@ Outcome HangStacks(const std::string& deadlineS, const std::string& script, int 
         return run;
     }
     if (signalAfterStart != 0) {
-        // The shell has replaced itself by what it waits in once its
-        // "ready" is out.
+        // After its "ready" the shell becomes the sleep; the signal ends
+        // whichever it reaches.
         EXPECT_TRUE(p.WaitForOutput("ready", Millis(20000), cProcess::Stream::Stderr)) << p.Describe();
         p.Signal(signalAfterStart);
     }
