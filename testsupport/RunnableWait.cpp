@@ -1,8 +1,9 @@
 #include "testsupport/RunnableWait.h"
 
+#include "testsupport/ProcessUsage.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <string>
 
@@ -15,19 +16,12 @@ cRunnableWait::cRunnableWait(pid_t pid) : mPid(pid), mFirstAt(std::chrono::stead
 std::map<pid_t, cRunnableWait::Times> cRunnableWait::Look(pid_t pid)
 {
     std::map<pid_t, Times> threads;
-    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
-    DIR* tasks = opendir(folder.c_str());
-    if (tasks == nullptr)
-        return threads;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
-            continue;
-        std::ifstream stat(folder + "/" + entry->d_name + "/schedstat");
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    for (const std::string& tid : TaskIds(pid)) {
         Times t;
-        if (stat >> t.runNs >> t.waitNs)
-            threads[static_cast<pid_t>(atoi(entry->d_name))] = t;
+        if (std::ifstream(tasks + tid + "/schedstat") >> t.runNs >> t.waitNs)
+            threads[static_cast<pid_t>(std::atol(tid.c_str()))] = t;
     }
-    closedir(tasks);
     return threads;
 }
 
@@ -46,10 +40,10 @@ double cRunnableWait::Share() const
     return wallNs > 0.0 ? std::min(most, 1.0) : 0.0;
 }
 
-Millis cRunnableWait::Stretched(Millis bound) const
+Millis cRunnableWait::Stretched(Millis bound, double share)
 {
-    const double share = std::min(Share(), kMostShare);
-    return Millis(static_cast<long long>(static_cast<double>(bound.count()) / (1.0 - share)));
+    const double counted = std::min(share, kMostShare);
+    return Millis(static_cast<long long>(static_cast<double>(bound.count()) / (1.0 - counted)));
 }
 
 } // namespace testsupport

@@ -203,8 +203,8 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondO
     EXPECT_GE(attacked.longestWaitMs, 0) << "not every subscriber was served";
     // What the machine's load took from Rackd and from the test is not
     // Rackd's.
-    EXPECT_LE(attacked.longestWaitMs, quiet.longestGapMs + (rackdWait.Stretched(kServedAgain) + late).count())
-        << rackd.Describe();
+    const Millis servedAgain = cRunnableWait::Stretched(kServedAgain, waited) + late;
+    EXPECT_LE(attacked.longestWaitMs, quiet.longestGapMs + servedAgain.count()) << rackd.Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
 }
 

@@ -261,8 +261,8 @@ protected:
         // What the machine's load took from the program (its threads kept
         // from a core) and from the test (its sampling late) is not the
         // program's.
-        const Millis bound =
-            programWait.Stretched(testsupport::AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound) + late;
+        const Millis base = testsupport::AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound;
+        const Millis bound = cRunnableWait::Stretched(base, waited) + late;
         EXPECT_LT(gap * 1000, double(bound.count()));
     }
 

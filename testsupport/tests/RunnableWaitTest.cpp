@@ -49,15 +49,16 @@ TEST(RunnableWait, ThreeBusyProcessesOnOneCoreEachWaitTwoThirdsOfTheTime)
     const double share = wait.Share();
     EXPECT_GE(share, 0.55) << "waited " << share << " of the time";
     EXPECT_LE(share, 1.0);
-    EXPECT_GE(wait.Stretched(Millis(1000)).count(), 2000) << share;
-    EXPECT_LE(wait.Stretched(Millis(1000)).count(), 4000) << "counts at most " << cRunnableWait::kMostShare;
+    const Millis stretched = cRunnableWait::Stretched(Millis(1000), share);
+    EXPECT_GE(stretched.count(), 2000) << share;
+    EXPECT_LE(stretched.count(), 4000) << "counts at most " << cRunnableWait::kMostShare;
 }
 
 TEST(RunnableWait, NoProgramNoShare)
 {
     const cRunnableWait gone(0);
     EXPECT_EQ(gone.Share(), 0.0);
-    EXPECT_EQ(gone.Stretched(Millis(4000)), Millis(4000));
+    EXPECT_EQ(cRunnableWait::Stretched(Millis(4000), gone.Share()), Millis(4000));
 }
 
 } // namespace runnablewait

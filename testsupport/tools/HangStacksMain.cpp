@@ -10,6 +10,8 @@
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT sent to this process are passed on to
 // the program.
 
+#include "testsupport/StopInStart.h"
+
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
@@ -34,9 +36,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kForwarded[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-// gdb on a sanitized program of some forty threads takes a few seconds;
-// one that takes longer than this is itself stuck.
-constexpr std::chrono::seconds kGdbLimit(45);
 // The processes whose stacks are taken: the program and the first of its
 // descendants (a process test's programs, their helpers).
 constexpr size_t kMostProcesses = 8;
@@ -94,35 +93,11 @@ std::string CommandLine(pid_t pid)
     return text;
 }
 
-// Runs gdb on one process, its output on our standard error; a gdb that
-// outlasts kGdbLimit is ended.
 void PrintStacks(pid_t pid)
 {
-    fprintf(stderr, "\nhang-stacks: the threads of process %d (%s):\n", pid, CommandLine(pid).c_str());
+    fprintf(stderr, "\nhang-stacks: the threads of process %d (%s):\n%s", pid, CommandLine(pid).c_str(),
+            testsupport::ThreadStacks(pid).c_str());
     fflush(stderr);
-    const pid_t gdb = fork();
-    if (gdb == 0) {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        const std::string target = std::to_string(pid);
-        execlp("gdb", "gdb", "-q", "-nx", "-batch", "-p", target.c_str(), "-ex", "thread apply all bt 40",
-               static_cast<char*>(nullptr));
-        fprintf(stderr, "hang-stacks: cannot run gdb: %s\n", strerror(errno));
-        _exit(127);
-    }
-    if (gdb < 0) {
-        fprintf(stderr, "hang-stacks: cannot fork for gdb: %s\n", strerror(errno));
-        return;
-    }
-    const Clock::time_point limit = Clock::now() + kGdbLimit;
-    while (waitpid(gdb, nullptr, WNOHANG) == 0) {
-        if (Clock::now() > limit) {
-            fprintf(stderr, "hang-stacks: gdb did not end in %lld s\n", static_cast<long long>(kGdbLimit.count()));
-            kill(gdb, SIGKILL);
-            waitpid(gdb, nullptr, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
 }
 
 void PrintAllStacks(pid_t program, long seconds)

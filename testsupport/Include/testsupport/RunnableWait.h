@@ -27,8 +27,9 @@ public:
     // of its threads waited for a core; 0 when nothing could be read.
     // Threads that came or went between the looks are left out.
     double Share() const;
-    // `bound` stretched by that share, which counts at most kMostShare.
-    Millis Stretched(Millis bound) const;
+    // `bound` stretched by a share of Share(), which counts at most
+    // kMostShare.
+    static Millis Stretched(Millis bound, double share);
 
     // At most four times the bound: a program kept from its cores longer
     // than that measures the machine, and a bound without end could not
