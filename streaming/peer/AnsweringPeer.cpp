@@ -365,8 +365,10 @@ void cAnsweringPeer::OnDataChannel(GstElement*, GstWebRTCDataChannel* channel, g
 void cAnsweringPeer::OnMessageString(GstWebRTCDataChannel*, gchar* text, gpointer self)
 {
     auto* peer = static_cast<cAnsweringPeer*>(self);
+    const int64_t now = g_get_monotonic_time();
     std::lock_guard<std::mutex> lock(peer->mLock);
     peer->mRecords.emplace_back(text != nullptr ? text : "");
+    peer->mRecordArrivals.push_back(now);
 }
 
 bool cAnsweringPeer::HasDataChannel() const
@@ -379,6 +381,12 @@ std::vector<std::string> cAnsweringPeer::Records() const
 {
     std::lock_guard<std::mutex> lock(mLock);
     return mRecords;
+}
+
+std::vector<int64_t> cAnsweringPeer::RecordArrivals() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mRecordArrivals;
 }
 
 bool cAnsweringPeer::SendViewerText(const std::string& text)

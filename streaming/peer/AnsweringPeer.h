@@ -77,6 +77,10 @@ public:
     bool HasDataChannel() const;
     // Every text record received on the data channel, in order.
     std::vector<std::string> Records() const;
+    // The monotonic time (microseconds, g_get_monotonic_time) at which each
+    // of them arrived, in the same order: gaps measured from these are the
+    // stream's, not those of whoever looks at the records.
+    std::vector<int64_t> RecordArrivals() const;
     // Writes a text on the data channel; false when there is none.
     bool SendViewerText(const std::string& text);
 
@@ -107,6 +111,7 @@ private:
     mutable std::mutex mLock;
     GstWebRTCDataChannel* mpChannel = nullptr;
     std::vector<std::string> mRecords;
+    std::vector<int64_t> mRecordArrivals;
     std::vector<std::string> mErrors;
     std::vector<std::vector<double>> mBufferDb; // per channel, per buffer
     std::vector<double> mBufferLoudest;         // per buffer

@@ -6,10 +6,11 @@
 // topics and sends every topic's valid message varied member by member,
 // pass after pass, as fast as it reads (one message a tick from each
 // endpoint: a pass is sized to that pace). It keeps its data channel's
-// meter records coming (no gap of 2 s against the Release programs; under
-// the sanitizers the gap is printed and held to 4 s; either bound grows
-// with the share of the time a thread of the program waited for a core and
-// by how late the test's own threads were: the load's), its console
+// meter records coming (no gap of 2 s between their arrivals at the
+// stand-in server against the Release programs; under the sanitizers the
+// gap is printed and held to 4 s; either bound grows with the share of the
+// time a thread of the program waited for a core and by how late the
+// test's own threads, which stamp the arrivals, were: the load's), its console
 // and file logs stay within the rate gate's figure, a valid state sent
 // afterwards is still relayed, and it ends in order when stopped.
 //
@@ -36,11 +37,13 @@
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,8 +61,6 @@ namespace streamgarbage {
 using namespace streamtest;
 using namespace streampeer;
 using namespace testsupport;
-
-using Clock = std::chrono::steady_clock;
 
 constexpr Millis kTimeout(60000);
 // A publisher's start (GStreamer, ICE, the handshakes), sanitized, on two
@@ -81,9 +82,6 @@ constexpr Millis kReaderTick(50);
 constexpr Millis kPassGoal(6000);
 // A program that has not taken its passes in this time has stopped reading.
 constexpr Millis kFloodDeadline(120000);
-// The meter records are counted at most this often (copying them all is
-// the test's own cost).
-constexpr Millis kSampleEvery(20);
 // Steady meter records before the flood: none missing this long, for this
 // long.
 constexpr Millis kSteadyGap(500);
@@ -99,6 +97,25 @@ constexpr Millis kRecordGoal(2000);
 constexpr Millis kSanitizerRecordBound(4000);
 // A stream's data channel: "md", the meter record sent every period.
 constexpr const char* kMeterRecord = "md";
+
+int64_t Micros(Millis m)
+{
+    return static_cast<int64_t>(m.count()) * 1000;
+}
+
+// The longest part of [from, to] (microseconds) in which nothing arrived.
+Millis LongestQuiet(const std::vector<int64_t>& arrivals, int64_t from, int64_t to)
+{
+    int64_t longest = 0;
+    int64_t last = from;
+    for (int64_t at : arrivals) {
+        if (at <= from || at > to)
+            continue;
+        longest = std::max(longest, at - last);
+        last = at;
+    }
+    return Millis(std::max(longest, to - last) / 1000);
+}
 
 class StreamGarbageProcessTest : public cProcessBedTest
 {
@@ -167,47 +184,36 @@ protected:
         return out;
     }
 
-    // Notes when the meter records' count grew; the longest time between
-    // two growths so far.
-    void SampleRecords()
+    // When each record of the type arrived at the stand-in server
+    // (microseconds, g_get_monotonic_time). The records and their times are
+    // appended together, so the shorter of the two lists is a common prefix.
+    std::vector<int64_t> ArrivalsOf(const std::string& type)
     {
-        const Clock::time_point now = Clock::now();
-        if (now - mLastSample < kSampleEvery)
-            return;
-        mLastSample = now;
-        const size_t n = Records(kMeterRecord).size();
-        if (n != mRecordsSeen) {
-            mLongestRecordGap = std::max(mLongestRecordGap, now - mLastRecord);
-            mLastRecord = now;
-            mRecordsSeen = n;
+        std::vector<int64_t> found;
+        if (auto peer = mServer.Peer(mStream)) {
+            const std::vector<int64_t> at = peer->RecordArrivals();
+            const std::vector<std::string> records = peer->Records();
+            for (size_t i = 0; i < std::min(at.size(), records.size()); ++i)
+                if (RecordType(records[i]) == type)
+                    found.push_back(at[i]);
         }
+        return found;
     }
 
-    // Until the meter records have come for kSteadyFor with no gap of
+    // Until the meter records have arrived for kSteadyFor with no gap of
     // kSteadyGap (kSanitizerSteadyGap against the sanitizer build): a
     // start's turbulence (Cardcast's four audio streams setting up with the
     // stand-in, which decodes them) is over before the flood. False after
     // kTimeout.
     bool WaitSteadyRecords()
     {
-        const Clock::time_point deadline = Clock::now() + kTimeout;
         const Millis gap = testsupport::AgainstReleasePrograms() ? kSteadyGap : kSanitizerSteadyGap;
-        while (Clock::now() < deadline) {
-            mLastRecord = Clock::now();
-            mRecordsSeen = Records(kMeterRecord).size();
-            mLongestRecordGap = {};
-            const Clock::time_point until = Clock::now() + kSteadyFor;
-            const auto steady = [&] {
-                return mLongestRecordGap < gap && Clock::now() - mLastRecord < gap;
-            };
-            while (Clock::now() < until && steady()) {
-                std::this_thread::sleep_for(kSampleEvery);
-                SampleRecords();
-            }
-            if (steady())
-                return true;
-        }
-        return false;
+        return WaitUntil(
+            [&] {
+                const int64_t now = g_get_monotonic_time();
+                return LongestQuiet(ArrivalsOf(kMeterRecord), now - Micros(kSteadyFor), now) < gap;
+            },
+            kTimeout);
     }
 
     // The flood over every topic the peers learnt, and what the program
@@ -223,18 +229,13 @@ protected:
 
         ASSERT_TRUE(WaitSteadyRecords()) << "the meter records never came steadily\n" << mProgram.Describe();
         const ProgramOutput before = Output();
-        mLongestRecordGap = {};
-        mLastRecord = Clock::now();
-        mRecordsSeen = Records(kMeterRecord).size();
+        const int64_t from = g_get_monotonic_time();
         cSchedulingLag lag;
         lag.Start();
         const cRunnableWait programWait(mProgram.Pid());
         const std::vector<GarbagePass> passes = flood.Run(
-            kPasses, kFloodFor, kFloodDeadline, kQuiet, [&] { return Output(); },
-            [&] {
-                SampleRecords();
-                return mProgram.Running();
-            });
+            kPasses, kFloodFor, kFloodDeadline, kQuiet, [&] { return Output(); }, [&] { return mProgram.Running(); });
+        const int64_t to = g_get_monotonic_time();
         const Millis late = lag.Stop();
         const double waited = programWait.Share();
         std::string ends;
@@ -246,9 +247,8 @@ protected:
         ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
         ASSERT_FALSE(flood.Stalled()) << "the program stopped reading (passes done at" << ends << " s)\n"
                                       << mProgram.Describe();
-        SampleRecords();
         const ProgramOutput after = Output();
-        const double gap = std::chrono::duration<double>(mLongestRecordGap).count();
+        const double gap = LongestQuiet(ArrivalsOf(kMeterRecord), from, to).count() / 1000.0;
         std::printf("%s: %zu topics, %zu messages a pass, %zu passes ending at%s s; console +%zu bytes, logs +%zu "
                     "lines; longest time without a meter record %.2f s (goal %.1f s; the test's threads %lld ms "
                     "late at most; a thread of the program waited for a core %.0f %% of the time at most)\n",
@@ -263,7 +263,7 @@ protected:
         // program's.
         const Millis base = testsupport::AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound;
         const Millis bound = cRunnableWait::Stretched(base, waited) + late;
-        EXPECT_LT(gap * 1000, double(bound.count()));
+        EXPECT_LT(gap * 1000, double(bound.count())) << mProgram.Describe(4000);
     }
 
     // A valid loudness cluster afterwards is relayed as it came; then it
@@ -292,10 +292,6 @@ protected:
     std::vector<std::unique_ptr<cLearningPublisher>> mPeers;
     std::string mStream;            // the stream whose data channel carries the records
     std::vector<std::string> mLogs; // under the run root
-    size_t mRecordsSeen = 0;
-    Clock::time_point mLastRecord{};
-    Clock::time_point mLastSample{};
-    Clock::duration mLongestRecordGap{};
 };
 
 TEST_F(StreamGarbageProcessTest, AudiocastRefusesEveryTopicsGarbageWithinTheGateAndStillRelaysAValidState)
