@@ -259,8 +259,8 @@ protected:
         figure.intervalSeconds = kGateIntervalMs / 1000.0;
         EXPECT_EQ(CheckGateFigure(passes, learnt.size(), before, figure), "") << mProgram.Describe(2000);
         // What the machine's load took from the program (its threads kept
-        // from a core) and from the test (its sampling late) is not the
-        // program's.
+        // from a core) and from the test (the stand-in's threads, which
+        // stamp the arrivals, late) is not the program's.
         const Millis base = testsupport::AgainstReleasePrograms() ? kRecordGoal : kSanitizerRecordBound;
         const Millis bound = cRunnableWait::Stretched(base, waited) + late;
         EXPECT_LT(gap * 1000, double(bound.count())) << mProgram.Describe(4000);
