@@ -1,6 +1,7 @@
 #include "testsupport/FakeHbMon.h"
 
 #include "testsupport/FreePort.h"
+#include "testsupport/LongestQuiet.h"
 
 #include "MqEndpoint.h"
 #include "MqHeartbeat.h"
@@ -11,7 +12,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <algorithm>
 
 namespace testsupport {
 
@@ -87,14 +87,11 @@ size_t cFakeHbMon::CountBeats(const std::string& hbKey) const
 Millis cFakeHbMon::LongestBeatGap(const std::string& hbKey, std::chrono::steady_clock::time_point from,
                                   std::chrono::steady_clock::time_point to) const
 {
-    Millis longest{0};
-    for (const HbMessage& m : Messages()) {
-        if (!m.IsBeat() || m.hbKey != hbKey || m.received < from || m.received > to)
-            continue;
-        longest = std::max(longest, std::chrono::duration_cast<Millis>(m.received - from));
-        from = m.received;
-    }
-    return std::max(longest, std::chrono::duration_cast<Millis>(to - from));
+    std::vector<std::chrono::steady_clock::time_point> beats;
+    for (const HbMessage& m : Messages())
+        if (m.IsBeat() && m.hbKey == hbKey)
+            beats.push_back(m.received);
+    return LongestQuiet(beats, from, to);
 }
 
 bool cFakeHbMon::Publish(const std::string& topic, const std::string& body)

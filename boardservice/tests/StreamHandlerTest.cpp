@@ -546,7 +546,6 @@ struct DecoderStreamRow_t {
 
 TEST_F(StreamRoutesTest, ADecoderClusterStreamsWhatItsMetersMeterOnADolbyOrPcmSource)
 {
-    constexpr uint32_t kStreamChannelsMap = 26; // stream 0: left in byte 0, right in byte 1
     const SourceWord_t dolby = {21, 192, 193};  // a valid non-PCM data type: the decoder's channels
     const SourceWord_t pcm = {0, 132, 133};     // the plain pair
     const DecoderStreamRow_t rows[] = {

@@ -365,7 +365,7 @@ void cAnsweringPeer::OnDataChannel(GstElement*, GstWebRTCDataChannel* channel, g
 void cAnsweringPeer::OnMessageString(GstWebRTCDataChannel*, gchar* text, gpointer self)
 {
     auto* peer = static_cast<cAnsweringPeer*>(self);
-    const int64_t now = g_get_monotonic_time();
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(peer->mLock);
     peer->mRecords.emplace_back(text != nullptr ? text : "");
     peer->mRecordArrivals.push_back(now);
@@ -383,7 +383,7 @@ std::vector<std::string> cAnsweringPeer::Records() const
     return mRecords;
 }
 
-std::vector<int64_t> cAnsweringPeer::RecordArrivals() const
+std::vector<std::chrono::steady_clock::time_point> cAnsweringPeer::RecordArrivals() const
 {
     std::lock_guard<std::mutex> lock(mLock);
     return mRecordArrivals;

@@ -12,6 +12,7 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -77,10 +78,9 @@ public:
     bool HasDataChannel() const;
     // Every text record received on the data channel, in order.
     std::vector<std::string> Records() const;
-    // The monotonic time (microseconds, g_get_monotonic_time) at which each
-    // of them arrived, in the same order: gaps measured from these are the
-    // stream's, not those of whoever looks at the records.
-    std::vector<int64_t> RecordArrivals() const;
+    // When each of them arrived, in the same order: gaps measured from these
+    // are the stream's, not those of whoever looks at the records.
+    std::vector<std::chrono::steady_clock::time_point> RecordArrivals() const;
     // Writes a text on the data channel; false when there is none.
     bool SendViewerText(const std::string& text);
 
@@ -111,7 +111,7 @@ private:
     mutable std::mutex mLock;
     GstWebRTCDataChannel* mpChannel = nullptr;
     std::vector<std::string> mRecords;
-    std::vector<int64_t> mRecordArrivals;
+    std::vector<std::chrono::steady_clock::time_point> mRecordArrivals;
     std::vector<std::string> mErrors;
     std::vector<std::vector<double>> mBufferDb; // per channel, per buffer
     std::vector<double> mBufferLoudest;         // per buffer

@@ -30,6 +30,7 @@
 
 #include "testsupport/GarbageFlood.h"
 #include "testsupport/LearningPublisher.h"
+#include "testsupport/LongestQuiet.h"
 #include "testsupport/RunnableWait.h"
 #include "testsupport/SchedulingLag.h"
 #include "testsupport/Wait.h"
@@ -37,13 +38,11 @@
 #include "MqEndpoint.h"
 #include "MqNames.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +60,8 @@ namespace streamgarbage {
 using namespace streamtest;
 using namespace streampeer;
 using namespace testsupport;
+
+using Clock = std::chrono::steady_clock;
 
 constexpr Millis kTimeout(60000);
 // A publisher's start (GStreamer, ICE, the handshakes), sanitized, on two
@@ -97,25 +98,6 @@ constexpr Millis kRecordGoal(2000);
 constexpr Millis kSanitizerRecordBound(4000);
 // A stream's data channel: "md", the meter record sent every period.
 constexpr const char* kMeterRecord = "md";
-
-int64_t Micros(Millis m)
-{
-    return static_cast<int64_t>(m.count()) * 1000;
-}
-
-// The longest part of [from, to] (microseconds) in which nothing arrived.
-Millis LongestQuiet(const std::vector<int64_t>& arrivals, int64_t from, int64_t to)
-{
-    int64_t longest = 0;
-    int64_t last = from;
-    for (int64_t at : arrivals) {
-        if (at <= from || at > to)
-            continue;
-        longest = std::max(longest, at - last);
-        last = at;
-    }
-    return Millis(std::max(longest, to - last) / 1000);
-}
 
 class StreamGarbageProcessTest : public cProcessBedTest
 {
@@ -184,14 +166,14 @@ protected:
         return out;
     }
 
-    // When each record of the type arrived at the stand-in server
-    // (microseconds, g_get_monotonic_time). The records and their times are
-    // appended together, so the shorter of the two lists is a common prefix.
-    std::vector<int64_t> ArrivalsOf(const std::string& type)
+    // When each record of the type arrived at the stand-in server. The
+    // records and their times are appended together, so the shorter of the
+    // two lists is a common prefix.
+    std::vector<Clock::time_point> ArrivalsOf(const std::string& type)
     {
-        std::vector<int64_t> found;
+        std::vector<Clock::time_point> found;
         if (auto peer = mServer.Peer(mStream)) {
-            const std::vector<int64_t> at = peer->RecordArrivals();
+            const std::vector<Clock::time_point> at = peer->RecordArrivals();
             const std::vector<std::string> records = peer->Records();
             for (size_t i = 0; i < std::min(at.size(), records.size()); ++i)
                 if (RecordType(records[i]) == type)
@@ -210,8 +192,8 @@ protected:
         const Millis gap = testsupport::AgainstReleasePrograms() ? kSteadyGap : kSanitizerSteadyGap;
         return WaitUntil(
             [&] {
-                const int64_t now = g_get_monotonic_time();
-                return LongestQuiet(ArrivalsOf(kMeterRecord), now - Micros(kSteadyFor), now) < gap;
+                const Clock::time_point now = Clock::now();
+                return LongestQuiet(ArrivalsOf(kMeterRecord), now - kSteadyFor, now) < gap;
             },
             kTimeout);
     }
@@ -229,13 +211,13 @@ protected:
 
         ASSERT_TRUE(WaitSteadyRecords()) << "the meter records never came steadily\n" << mProgram.Describe();
         const ProgramOutput before = Output();
-        const int64_t from = g_get_monotonic_time();
+        const Clock::time_point from = Clock::now();
         cSchedulingLag lag;
         lag.Start();
         const cRunnableWait programWait(mProgram.Pid());
         const std::vector<GarbagePass> passes = flood.Run(
             kPasses, kFloodFor, kFloodDeadline, kQuiet, [&] { return Output(); }, [&] { return mProgram.Running(); });
-        const int64_t to = g_get_monotonic_time();
+        const Clock::time_point to = Clock::now();
         const Millis late = lag.Stop();
         const double waited = programWait.Share();
         std::string ends;

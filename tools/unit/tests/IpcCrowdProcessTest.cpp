@@ -259,8 +259,8 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     }
     ASSERT_TRUE(status) << "still running 90 s after SIGTERM\n" << mProgram.Describe();
     EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe() << "\n" << stacks;
-    if (const std::optional<double> bound = StopBoundS(stopLate)) {
-        EXPECT_LT(took.count(), *bound * 1000) << "beyond the supervisor's limit\n"
+    if (const std::optional<double> stopBound = StopBoundS(stopLate)) {
+        EXPECT_LT(took.count(), *stopBound * 1000) << "beyond the supervisor's limit\n"
                                                << mProgram.Describe() << "\n"
                                                << stacks;
     }
