@@ -630,12 +630,19 @@ void cMqWatchLoop::State::Closed(const Watched& w)
 
 // Shuts down the closed publishers' connections whose time has come and
 // that libzmq has not ended yet (their descriptor still the connection's
-// socket).
+// socket). A cut this thread comes to too late (kMqLatestCloseCutMs after
+// the close) is left to libzmq's timer: made after that timer fired, it
+// would bring the abort it is there to prevent.
 void cMqWatchLoop::State::EndClosing(Clock::time_point now)
 {
+    constexpr auto kLate = std::chrono::milliseconds(kMqLatestCloseCutMs - kMqCloseLingerMs);
     for (auto it = closing.begin(); it != closing.end();) {
         if (it->by > now) {
             ++it;
+            continue;
+        }
+        if (now > it->by + kLate) {
+            it = closing.erase(it);
             continue;
         }
         // Most ended by now, their numbers perhaps another thread's: looked

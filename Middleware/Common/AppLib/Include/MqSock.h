@@ -114,9 +114,17 @@ constexpr int kMqCloseLingerMs = 200;
 // the watch cannot: a connection whose peer left just before the close,
 // messages still queued for it, keeps its queue with no descriptor left to
 // end, and without a timer the context's end at the program's exit would
-// wait for it for good; no connection is left to abort it. The margin past
-// kMqCloseLingerMs is for the watch's thread on loaded cores.
-constexpr int kMqWatchedCloseLingerMs = 500;
+// wait for it for good; no connection is left to abort it. The watch's cut
+// is safe only if libzmq's I/O thread takes it before this timer fires:
+// the margin past kMqCloseLingerMs is for the watch's thread and libzmq's
+// on loaded cores (what the timer costs is a wait at the program's exit in
+// that rare case).
+constexpr int kMqWatchedCloseLingerMs = 1000;
+// The latest the watch cuts a closed publisher's connection, after its
+// close; later (its thread held up) it leaves the connection to libzmq's
+// timer, which the cut must come before: this leaves libzmq's I/O thread
+// kMqWatchedCloseLingerMs - kMqLatestCloseCutMs to take it.
+constexpr int kMqLatestCloseCutMs = 600;
 
 // A publisher's handshakes name this domain, so that libzmq asks the drop
 // watch's handshake gate before it lets a new connection carry anything

@@ -507,6 +507,68 @@ TEST_F(MqPubHandlerTest, AClosedPublishersSubscriberLeavingWhileLibzmqLagsKeepsT
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
+// The same state, but the drop watch's thread held up past libzmq's linger
+// timer, and libzmq's reaper with it, so that the connection's queue stays
+// unreadable for a while: the watch's cut, made then, ended a connection
+// half-way through a message of two frames and the program aborted. A cut
+// the watch comes to that late is left to libzmq's timer.
+TEST_F(MqPubHandlerTest, AClosedPublishersConnectionTheWatchComesToLateIsLeftToLibzmq)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        testsupport::cRawZmtpSubscriber peer;
+        MqSock_t* sock = StuckInAMessage("late.ipc", &peer);
+        const std::vector<pid_t> reaper = testsupport::ThreadsNamed(getpid(), "ZMQbg/Reaper");
+        const std::vector<pid_t> watch = testsupport::ThreadsNamed(getpid(), kMqWatchThreadName);
+        if (sock == nullptr || reaper.size() != 1 || watch.size() != 1)
+            std::_Exit(3);
+        MqPubHandler::DestroyMq(&sock);
+        testsupport::cThreadHold watchHold;
+        if (!watchHold.Hold(watch.front()))
+            std::_Exit(4);
+        if (!testsupport::WaitUntil([] { return !Listening(MqIpcEndpoint("late.ipc")); }, Millis(10000)))
+            std::_Exit(5);
+        testsupport::cThreadHold reaperHold;
+        if (!reaperHold.Hold(reaper.front()))
+            std::_Exit(6);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        watchHold.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reaperHold.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// What a publisher sent just before its close still reaches a subscriber
+// that reads: the drop watch ends a closed publisher's connections only
+// after libzmq had the linger's time to write what the socket held (ended
+// at once, most of it is lost).
+TEST_F(MqPubHandlerTest, WhatAPublisherSentJustBeforeItsCloseReachesASubscriberThatReads)
+{
+    std::unique_ptr<cRawZmqSocket> subscriber = BindWithSubscriber();
+    ASSERT_NE(mSock, nullptr);
+    ASSERT_EQ(Exchange(*subscriber, [&] { return MqPubHandler::SendJson(mSock, "Ready", "{}"); }),
+              (Frames{"Ready", "{}"}));
+    while (!subscriber->Recv(Millis(20)).empty()) { // the resent copies
+    }
+    const std::string big(100 * 1000, 'b');
+    constexpr int kSent = 20;
+    for (int i = 0; i < kSent; ++i) {
+        const std::string number = std::to_string(i);
+        const MqBytes frames[] = {{big.data(), big.size()}, {number.data(), number.size()}};
+        ASSERT_TRUE(MqPubHandler::SendBinaryFrames(mSock, "Big", frames, 2));
+    }
+    MqPubHandler::DestroyMq(&mSock);
+    for (int i = 0; i < kSent; ++i) {
+        const Frames got = subscriber->Recv(Millis(5000));
+        ASSERT_EQ(got.size(), 3u) << "message " << i << " of " << kSent << " did not come";
+        EXPECT_EQ(got[1].size(), big.size());
+        EXPECT_EQ(got[2], std::to_string(i));
+    }
+}
+
 // The other side of putting libzmq's linger timer off: a subscriber that
 // left just before the close, messages still queued for it. Its session
 // has no connection left and takes the close's linger with its queue
