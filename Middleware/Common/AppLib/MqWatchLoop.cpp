@@ -635,6 +635,8 @@ void cMqWatchLoop::State::Closed(const Watched& w)
 // would bring the abort it is there to prevent.
 void cMqWatchLoop::State::EndClosing(Clock::time_point now)
 {
+    static_assert(kMqCloseLingerMs < kMqLatestCloseCutMs && kMqLatestCloseCutMs < kMqWatchedCloseLingerMs,
+                  "the watch's cuts come after the linger's time and before libzmq's timer");
     constexpr auto kLate = std::chrono::milliseconds(kMqLatestCloseCutMs - kMqCloseLingerMs);
     for (auto it = closing.begin(); it != closing.end();) {
         if (it->by > now) {
