@@ -12,7 +12,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-
 namespace testsupport {
 
 bool cFakeHbMon::Start(const Options& options)

@@ -41,7 +41,8 @@
 //
 // A publisher closing while it is watched has its connections ended here,
 // beneath libzmq, kMqCloseLingerMs after its close, before libzmq's linger
-// timer (MqSock.h says why); the watch's end waits for that time.
+// timer (MqSock.h says why); the watch's end waits for that time. A cut the
+// thread comes to after kMqLatestCloseCutMs is left to that timer.
 //
 // A monitor must never lose its reader: libzmq sends its events blocking,
 // from the context's I/O thread (a peer leaving) and reaper (the socket's
