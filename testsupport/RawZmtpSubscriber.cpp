@@ -40,4 +40,14 @@ bool cRawZmtpSubscriber::Subscribe(const std::vector<std::string>& topics)
     return true;
 }
 
+bool cRawZmtpSubscriber::SubscribeAndCancel(const std::string& topic, int pairs)
+{
+    std::vector<std::string> messages;
+    for (int i = 0; i < pairs; ++i) {
+        messages.push_back(std::string(1, '\x01') + topic);
+        messages.push_back(std::string(1, '\x00') + topic);
+    }
+    return mWire.WriteEach(messages);
+}
+
 } // namespace testsupport

@@ -171,6 +171,14 @@ bool cZmtpWire::Write(const std::vector<std::string>& frames, bool more)
     return true;
 }
 
+bool cZmtpWire::WriteEach(const std::vector<std::string>& messages)
+{
+    std::string batch;
+    for (const std::string& message : messages)
+        batch += Header(message.size(), false) + message;
+    return mFd >= 0 && WriteAll(batch.data(), batch.size());
+}
+
 long cZmtpWire::WriteUnending(size_t bytes, long count)
 {
     const std::string one = Header(bytes, true) + std::string(bytes, 'x');

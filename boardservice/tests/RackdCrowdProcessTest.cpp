@@ -41,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -63,8 +64,46 @@ void PrintTo(const Endpoint_t& e, std::ostream* out)
     *out << e.name;
 }
 
-// The crowd's kinds of connection (peer-crowd's --kind).
-const char* const kKinds[] = {"silent", "idle", "subscribed"};
+// One peer-crowd of a crowd: its arguments beside the endpoint, and when it
+// is in place: once Rackd has pushed it back (ended or refused connections
+// of it), or once it made `leastMade` connections.
+struct Member_t
+{
+    std::vector<std::string> args;
+    long leastMade; // 0: once pushed back
+};
+
+// A crowd on Rackd's states publisher: on the row's endpoint, or on the
+// local one whatever the row (`local`): the publisher is one socket.
+struct Crowd_t
+{
+    const char* name;
+    bool local;
+    std::vector<Member_t> members;
+};
+
+void PrintTo(const Crowd_t& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const Crowd_t kCrowds[] = {
+    // Three processes, each trying to hold 200 connections of its kind.
+    {"ThreeKinds",
+     false,
+     {{{"--kind", "silent", "--count", "200", "--retry-ms", "100"}, 0},
+      {{"--kind", "idle", "--count", "200", "--retry-ms", "100"}, 0},
+      {{"--kind", "subscribed", "--count", "200", "--retry-ms", "100"}, 0}}},
+    // One process subscribing and cancelling without pause on its 8
+    // connections (it never holds a subscription), three holding 8 idle
+    // ones each.
+    {"PairsBesideIdle",
+     true,
+     {{{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
+      {{"--kind", "idle", "--processes", "3", "--count", "8"}, 24}}},
+    // 200 new processes a second, each holding an idle connection 300 ms.
+    {"YoungProcesses", true, {{{"--kind", "idle", "--spawn-rate", "200", "--hold-ms", "300"}, 200}}},
+};
 
 // The option card's type on the board's identity lines for a card that is
 // not the analysis card (cOptionCard::kAoipCard): the main board measures
@@ -88,8 +127,13 @@ constexpr auto kCrowdFor = std::chrono::seconds(8);
 // The longest time without a beat, and the supervisor's limit on a stop.
 constexpr Millis kBeatGoal{2000};
 
-class RackdCrowdProcessTest : public cRackdProcessTest, public ::testing::WithParamInterface<Endpoint_t>
+// Rackd, its crowds and the Loudd started beside them; the row's endpoint
+// is the fixture's parameter.
+class cRackdCrowdTest : public cRackdProcessTest
 {
+public:
+    virtual const Endpoint_t& Row() const = 0;
+
 protected:
     void TearDown() override
     {
@@ -100,40 +144,53 @@ protected:
         cRackdProcessTest::TearDown();
     }
 
-    std::string Endpoint() const { return GetParam().tcp ? StatesTcp() : StatesIpc(); }
+    std::string Endpoint() const { return Row().tcp ? StatesTcp() : StatesIpc(); }
 
-    // One crowd of each kind, each until Rackd has pushed it back (ended or
-    // refused connections of it): each holds all it may.
-    void StartCrowds()
+    // Each of the crowd's processes, until it is in place.
+    void StartCrowd(const Crowd_t& c)
     {
-        for (const char* kind : kKinds) {
+        for (const Member_t& m : c.members) {
+            std::vector<std::string> argv{PEER_CROWD_PROGRAM, "--connect", c.local ? StatesIpc() : Endpoint(),
+                                          "--seconds", "300"};
+            argv.insert(argv.end(), m.args.begin(), m.args.end());
             mCrowds.push_back(std::make_unique<cProcess>());
-            ASSERT_TRUE(mCrowds.back()->Start({PEER_CROWD_PROGRAM, "--connect", Endpoint(), "--kind", kind, "--count",
-                                               "200", "--retry-ms", "100", "--seconds", "300"}))
-                << mCrowds.back()->StartError();
+            ASSERT_TRUE(mCrowds.back()->Start(argv)) << mCrowds.back()->StartError();
         }
-        for (auto& crowd : mCrowds)
-            EXPECT_TRUE(WaitUntil([&] { return PushedBack(crowd->Stdout()); }, kTimeout))
-                << "the crowd was never pushed back\n" << crowd->Describe() << rackd.Describe();
+        for (size_t i = 0; i < mCrowds.size(); ++i)
+            EXPECT_TRUE(WaitUntil([&] { return InPlace(mCrowds[i]->Stdout(), c.members[i].leastMade); }, kTimeout))
+                << "the crowd never took its place\n" << mCrowds[i]->Describe() << rackd.Describe();
     }
 
-    // Whether the last of peer-crowd's lines counts connections made, and
-    // ended or refused.
-    static bool PushedBack(const std::string& out)
+    // Whether the last of peer-crowd's lines counts `leastMade` connections
+    // made, or (0) some made, and ended or refused.
+    static bool InPlace(const std::string& out, long leastMade)
     {
         const size_t at = out.rfind("peer-crowd: ");
         long made = 0, ended = 0, refused = 0;
-        return at != std::string::npos &&
-               std::sscanf(out.c_str() + at, "peer-crowd: made %ld, ended %ld, refused %ld", &made, &ended,
-                           &refused) == 3 &&
-               made > 0 && ended + refused > 0;
+        if (at == std::string::npos ||
+            std::sscanf(out.c_str() + at, "peer-crowd: made %ld, ended %ld, refused %ld", &made, &ended, &refused) != 3)
+            return false;
+        return leastMade > 0 ? made >= leastMade : made > 0 && ended + refused > 0;
+    }
+
+    // The last line of each of the crowd's processes.
+    std::string CrowdLines() const
+    {
+        std::string lines;
+        for (const auto& crowd : mCrowds) {
+            const std::string out = crowd->Stdout();
+            const size_t at = out.rfind("peer-crowd: ");
+            if (at != std::string::npos)
+                lines += (lines.empty() ? "" : "; ") + out.substr(at + 12, out.find('\n', at) - at - 12);
+        }
+        return lines;
     }
 
     // Loudd of the row's meter set, started now; the time until it took a
     // cluster, Rackd being asked for one again and again.
     Millis StartLouddUntilServed()
     {
-        const int set = GetParam().meterSet;
+        const int set = Row().meterSet;
         const Clock::time_point started = Clock::now();
         EXPECT_TRUE(mLoudd.Start({LOUDD_PROGRAM, "-m", std::to_string(set)})) << mLoudd.StartError();
         int cluster = 3;
@@ -163,12 +220,27 @@ protected:
     cProcess mLoudd;
 };
 
-TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointIsServed)
+class RackdCrowdProcessTest : public cRackdCrowdTest, public ::testing::WithParamInterface<Endpoint_t>
+{
+public:
+    const Endpoint_t& Row() const override { return GetParam(); }
+};
+
+// A real subscriber served beside a crowd: its endpoint, and the crowd.
+class RackdCrowdServedTest : public cRackdCrowdTest,
+                             public ::testing::WithParamInterface<std::tuple<Endpoint_t, Crowd_t>>
+{
+public:
+    const Endpoint_t& Row() const override { return std::get<0>(GetParam()); }
+    const Crowd_t& Crowd() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(RackdCrowdServedTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointIsServed)
 {
     Options options;
     options.limitedLog = true; // the refusals are logged at their rate, as on the unit
     options.env.push_back(StopHoldEntry());
-    if (GetParam().meterSet != 0)
+    if (Row().meterSet != 0)
         options.profile = Profile(kNoAnalysisCard);
     StartRackd(options);
     if (HasFatalFailure())
@@ -178,15 +250,16 @@ TEST_P(RackdCrowdProcessTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointI
     ASSERT_TRUE(ResendUntil([&] { (void)peers.supervisor.PublishSysStatus("Okay"); },
                             [&] { return observer.Count(harness::TopicIs("HwmProbesConf")) > 0; }, kTimeout,
                             Millis(300)));
-    ASSERT_NO_FATAL_FAILURE(StartCrowds());
+    ASSERT_NO_FATAL_FAILURE(StartCrowd(Crowd()));
     cSchedulingLag lag;
     lag.Start();
     const Millis served = StartLouddUntilServed();
     const Millis late = lag.Stop();
-    std::printf("%s: Loudd served %lld ms after its start, the three crowds holding (goal %lld ms, the test's threads "
-                "%lld ms late at most)\n",
-                GetParam().name, static_cast<long long>(served.count()), static_cast<long long>(kServedGoal.count()),
-                static_cast<long long>(late.count()));
+    std::printf("%s, %s: Loudd served %lld ms after its start, the crowd holding (goal %lld ms, the test's threads "
+                "%lld ms late at most; the crowd: %s)\n",
+                Row().name, Crowd().name, static_cast<long long>(served.count()),
+                static_cast<long long>(kServedGoal.count()), static_cast<long long>(late.count()),
+                CrowdLines().c_str());
     EXPECT_LT(served.count(),
               (late + (testsupport::AgainstReleasePrograms() ? kServedBound : kServedBoundSanitized)).count());
     for (auto& crowd : mCrowds)
@@ -257,8 +330,15 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Endpoints, RackdCrowdProcessTest,
-                         ::testing::Values(Endpoint_t{"Local", false, 0}, Endpoint_t{"Tcp", true, 1}),
+const Endpoint_t kEndpoints[] = {{"Local", false, 0}, {"Tcp", true, 1}};
+
+INSTANTIATE_TEST_SUITE_P(Endpoints, RackdCrowdProcessTest, ::testing::ValuesIn(kEndpoints),
                          [](const ::testing::TestParamInfo<Endpoint_t>& row) { return row.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Crowds, RackdCrowdServedTest,
+                         ::testing::Combine(::testing::ValuesIn(kEndpoints), ::testing::ValuesIn(kCrowds)),
+                         [](const ::testing::TestParamInfo<std::tuple<Endpoint_t, Crowd_t>>& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+                         });
 
 } // namespace

@@ -10,10 +10,15 @@
 //   subscribed  a ZeroMQ subscriber of --topics distinct topics of
 //               --topic-bytes characters each (within a connection's
 //               budget by default), or of everything with --topics 0
+//   pairs       a ZeroMQ subscriber that subscribes to one topic of
+//               --topic-bytes characters and cancels it, over and over
+//               without pause: it never holds more than one subscription
 // It reads nothing the publisher sends. With --processes P, P processes do
 // all this at once, each a source of its own holding --count connections;
 // with --churning N as well, only the first N of them churn, the others
-// hold theirs. With --nice N, it runs at that scheduling priority (19: on
+// hold theirs. With --spawn-rate N instead, it starts N processes a second,
+// each making one connection, holding it --hold-ms and ending (a crowd of
+// young processes). With --nice N, it runs at that scheduling priority (19: on
 // the cores the program under test leaves, so that a test sees what the
 // program's own handling of the crowd costs it, not the crowd's share of
 // the cores).
@@ -73,6 +78,8 @@ struct Args
     int processes = 1;
     int churning = -1; // processes that churn with --churn (-1: all)
     int nice = 0;
+    int spawnRate = 0; // processes started a second, one connection each
+    int holdMs = 300;  // how long each of those lives
     bool churn = false;
 };
 
@@ -119,11 +126,16 @@ bool Parse(int argc, char** argv, Args* a)
             a->churning = std::atoi(v.c_str());
         else if (o == "--nice")
             a->nice = std::atoi(v.c_str());
+        else if (o == "--spawn-rate")
+            a->spawnRate = std::atoi(v.c_str());
+        else if (o == "--hold-ms")
+            a->holdMs = std::atoi(v.c_str());
         else
             return false;
     }
-    return !a->connect.empty() && (a->kind == "silent" || a->kind == "idle" || a->kind == "subscribed") &&
-           a->count > 0 && a->processes > 0;
+    return !a->connect.empty() &&
+           (a->kind == "silent" || a->kind == "idle" || a->kind == "subscribed" || a->kind == "pairs") &&
+           a->count > 0 && a->processes > 0 && a->spawnRate >= 0 && a->holdMs >= 0;
 }
 
 // One connection of the crowd.
@@ -134,6 +146,8 @@ public:
     virtual bool Open(const Args& a, int serial) = 0;
     // Whether the publisher has ended it.
     virtual bool Ended() const = 0;
+    // Sends what its kind sends without pause; whether it sent anything.
+    virtual bool Send() { return false; }
 };
 
 // A connection that never speaks.
@@ -164,9 +178,13 @@ class cSubscriber : public cMember
 public:
     bool Open(const Args& a, int serial) override
     {
-        if (!mSub.Connect(a.connect, Millis(1000)))
+        // A young process waits for its handshake as long as the publisher
+        // holds it.
+        if (!mSub.Connect(a.connect, Millis(a.spawnRate > 0 ? 10000 : 1000)))
             return false;
-        if (a.kind == "idle")
+        if (a.kind == "pairs")
+            mPairs = std::string(static_cast<size_t>(std::max(1, a.topicBytes)), 'p');
+        if (a.kind == "idle" || a.kind == "pairs")
             return true;
         std::vector<std::string> topics;
         for (int t = 0; t < a.topics; ++t) {
@@ -180,9 +198,14 @@ public:
         return mSub.Subscribe(topics);
     }
     bool Ended() const override { return mSub.Ended(); }
+    bool Send() override { return !mPairs.empty() && mSub.SubscribeAndCancel(mPairs, kPairsPerWrite); }
 
 private:
+    // What one write sends: the publisher takes a few thousand pairs a
+    // second from one connection.
+    static constexpr int kPairsPerWrite = 16;
     cRawZmtpSubscriber mSub;
+    std::string mPairs; // the topic it subscribes and cancels, for "pairs"
 };
 
 std::unique_ptr<cMember> NewMember(const Args& a)
@@ -216,11 +239,15 @@ void Crowd(const Args& a, Clock::time_point end, Tally* t)
             free.insert(now);
         }
         t->held = static_cast<long>(held.size());
+        bool sent = false;
+        for (auto& member : held)
+            sent = member->Send() || sent;
         if (free.empty() || *free.begin() > now) {
             // A crowd of many processes that each woke every millisecond
             // would take the cores the program needs: a holding one looks
             // at its connections every 10 ms.
-            usleep(free.empty() ? 10000 : 1000);
+            if (!sent)
+                usleep(free.empty() ? 10000 : 1000);
             continue;
         }
         free.erase(free.begin());
@@ -238,6 +265,45 @@ void Crowd(const Args& a, Clock::time_point end, Tally* t)
         }
     }
     t->held = 0;
+}
+
+// Starts a.spawnRate processes a second until `end` or a stop, each making
+// one connection of a's kind, holding it a.holdMs and ending, counting into
+// *t.
+void Spawn(const Args& a, Clock::time_point end, Tally* t)
+{
+    const auto every = std::chrono::microseconds(1000000 / a.spawnRate);
+    int serial = 0;
+    for (Clock::time_point next = Clock::now(); gStop == 0 && Clock::now() < end; next += every) {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        std::this_thread::sleep_until(next);
+        const pid_t child = fork();
+        if (child != 0) {
+            ++serial;
+            continue;
+        }
+        (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const Clock::time_point start = Clock::now();
+        std::unique_ptr<cMember> member = NewMember(a);
+        if (member->Open(a, serial)) {
+            const long us = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+            t->madeUs += us;
+            long longest = t->longestUs;
+            while (us > longest && !t->longestUs.compare_exchange_weak(longest, us)) {
+            }
+            ++t->made;
+            ++t->held;
+            std::this_thread::sleep_for(std::chrono::milliseconds(a.holdMs));
+            --t->held;
+        } else {
+            ++t->refused;
+        }
+        _exit(0);
+    }
+    while (waitpid(-1, nullptr, 0) > 0) {
+    }
 }
 
 void Report(const Tally* tallies, int count)
@@ -262,9 +328,9 @@ int main(int argc, char** argv)
 {
     Args a;
     if (!Parse(argc, argv, &a)) {
-        std::fprintf(stderr, "usage: peer-crowd --connect ENDPOINT [--kind silent|idle|subscribed] [--count N]\n"
+        std::fprintf(stderr, "usage: peer-crowd --connect ENDPOINT [--kind silent|idle|subscribed|pairs] [--count N]\n"
                              "         [--seconds S] [--topics N] [--topic-bytes B] [--retry-ms MS] [--churn]\n"
-                             "         [--processes P [--churning N]] [--nice N]\n");
+                             "         [--processes P [--churning N] | --spawn-rate N [--hold-ms MS]] [--nice N]\n");
         return 2;
     }
     std::signal(SIGTERM, OnStop);
@@ -310,7 +376,10 @@ int main(int argc, char** argv)
     });
     Args own = a;
     own.churn = a.churn && a.churning != 0;
-    Crowd(own, end, &tallies[0]);
+    if (a.spawnRate > 0)
+        Spawn(a, end, &tallies[0]);
+    else
+        Crowd(own, end, &tallies[0]);
     for (const pid_t child : children) {
         (void)kill(child, SIGTERM);
         (void)waitpid(child, nullptr, 0);

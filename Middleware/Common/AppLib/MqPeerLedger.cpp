@@ -279,10 +279,10 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
     mbCounted = true;
     const size_t charged = bytes + 1;
     if (!add) {
-        const size_t back = std::min(account.bytes, charged);
-        account.bytes -= back;
-        mTotal -= back;
-        mSources[account.source].bytes -= back;
+        // Given back at the next Settle: a connection that subscribes and
+        // cancels without pause keeps the socket from emptying, and pays
+        // for it until then.
+        account.cancelled += charged;
         return eVerdict::kKept;
     }
     AddBytes(&account, charged);
@@ -308,6 +308,13 @@ void cMqPeerLedger::Settle(Clock::time_point now)
     mbCounted = false;
     for (auto& entry : mAccounts) {
         Account& account = entry.second;
+        if (account.cancelled != 0) {
+            const size_t back = std::min(account.bytes, account.cancelled);
+            account.bytes -= back;
+            mTotal -= back;
+            mSources[account.source].bytes -= back;
+            account.cancelled = 0;
+        }
         uint64_t read = 0;
         if (account.counted && !account.dropped && BytesRead(entry.first, &read)) {
             account.settled = read;

@@ -40,6 +40,9 @@ public:
 
     // One subscription message per topic (libzmq's form: 1, then the topic).
     bool Subscribe(const std::vector<std::string>& topics);
+    // `pairs` times a subscription to topic and its cancellation, in one
+    // write.
+    bool SubscribeAndCancel(const std::string& topic, int pairs);
     // One whole message of these frames.
     bool Send(const std::vector<std::string>& frames) { return mWire.Write(frames, false); }
     // `count` frames of `bytes` bytes each of a message that never ends; the

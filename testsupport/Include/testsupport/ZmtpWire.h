@@ -48,6 +48,9 @@ public:
     // Frames in order; with `more`, the last is marked "more" too, so the
     // message goes on with the next write.
     bool Write(const std::vector<std::string>& frames, bool more);
+    // Messages of one frame each, in order, in one write: a peer that
+    // sends without pause.
+    bool WriteEach(const std::vector<std::string>& messages);
     // `count` frames of `bytes` bytes each, every one marked "more", written
     // many at a time; the number that went out before the connection ended
     // (`count` when all did).

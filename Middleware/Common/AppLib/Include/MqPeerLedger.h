@@ -172,14 +172,17 @@ public:
     // The owner's count. A subscription of `bytes` from the connection on
     // descriptor fd.
     eVerdict Subscribed(int fd, size_t bytes) { return Charge(fd, bytes, true); }
-    // A cancellation: its bytes are given back to the account.
+    // A cancellation: its bytes are given back to the account at the next
+    // Settle (until the owner has read the socket to its end, what a
+    // connection subscribed and cancelled counts as held).
     eVerdict Cancelled(int fd, size_t bytes) { return Charge(fd, bytes, false); }
     // Any other message: its bytes stay on the account.
     eVerdict Sent(int fd, size_t bytes) { return Charge(fd, bytes, true); }
     // The owner read everything the socket held (a read found nothing), at
     // `now`: what libzmq has read of each TCP connection counted since the
-    // last call is taken as seen. Two system calls per such connection; none
-    // when no connection was counted.
+    // last call is taken as seen, and what was cancelled is given back. Two
+    // system calls per such TCP connection; none when no connection was
+    // counted.
     void Settle(Clock::time_point now = Clock::now());
     // A later Settle would change how a connection is judged: a served one
     // that has counted nothing came less than its grace (or kMqSeenAfter,
@@ -230,6 +233,7 @@ private:
     {
         ino_t inode = 0;
         size_t bytes = 0;
+        size_t cancelled = 0;  // given back at the next Settle
         uint64_t settled = 0;  // libzmq's bytes read at the last Settle
         size_t unseen = 0;     // read since, as CheckRead last found
         bool counted = false;  // charged since the last Settle

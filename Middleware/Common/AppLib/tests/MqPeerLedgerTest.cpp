@@ -142,22 +142,36 @@ TEST(MqPeerLedgerTest, AConnectionPastItsBudgetIsShutDownAndNoLongerCounted)
     EXPECT_EQ(ledger.Subscribed(pair.ours, 99), Verdict::kIgnored);
 }
 
-TEST(MqPeerLedgerTest, CancellationsGiveTheirBytesBack)
+// What a connection cancels is given back once the owner has read the
+// socket to its end: a subscriber that subscribes and cancels as the owner
+// reads stays within its budget for ever, one that does it without pause
+// (keeping the socket from emptying, on a local connection unweighed by the
+// drop watch) pays for every pair until then.
+TEST(MqPeerLedgerTest, CancellationsGiveTheirBytesBackOnceTheOwnerHasReadEverything)
 {
     Pair pair;
     ASSERT_GE(pair.ours, 0);
     cMqPeerLedger ledger(Shares());
-    // A subscriber that subscribes and cancels for ever stays within it.
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(ledger.Subscribed(pair.ours, 499), Verdict::kKept) << i;
         ASSERT_EQ(ledger.Cancelled(pair.ours, 499), Verdict::kKept) << i;
+        ledger.Settle();
     }
     EXPECT_EQ(ledger.Held(pair.ours), 0u);
     // A cancellation of what was never subscribed gives nothing below zero.
     EXPECT_EQ(ledger.Cancelled(pair.ours, 499), Verdict::kKept);
+    ledger.Settle();
     EXPECT_EQ(ledger.Subscribed(pair.ours, 9), Verdict::kKept);
     EXPECT_EQ(ledger.Held(pair.ours), 10u);
+    // Nine pairs of 100 bytes fit beside those 10, unread to the end.
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_EQ(ledger.Subscribed(pair.ours, 99), Verdict::kKept) << i;
+        ASSERT_EQ(ledger.Cancelled(pair.ours, 99), Verdict::kKept) << i;
+    }
+    EXPECT_EQ(ledger.Held(pair.ours), 910u);
     EXPECT_FALSE(pair.PeerSeesEnd());
+    EXPECT_EQ(ledger.Subscribed(pair.ours, 99), Verdict::kDropped);
+    EXPECT_TRUE(pair.PeerSeesEnd());
 }
 
 TEST(MqPeerLedgerTest, ADescriptorGivenToANewConnectionStartsAFreshAccount)
