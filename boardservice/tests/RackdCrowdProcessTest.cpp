@@ -25,6 +25,7 @@
 
 #include "RackdProcessFixture.h"
 
+#include "testsupport/PeerCrowdLine.h"
 #include "testsupport/Process.h"
 #include "testsupport/ProcessUsage.h"
 #include "testsupport/SchedulingLag.h"
@@ -74,11 +75,14 @@ struct Member_t
 };
 
 // A crowd on Rackd's states publisher: on the row's endpoint, or on the
-// local one whatever the row (`local`): the publisher is one socket.
+// local one whatever the row (`local`): the publisher is one socket. Some
+// run against the Release programs only (a sanitizer build's Rackd on two
+// cores measures the sanitizers).
 struct Crowd_t
 {
     const char* name;
     bool local;
+    bool releaseOnly;
     std::vector<Member_t> members;
 };
 
@@ -91,6 +95,7 @@ const Crowd_t kCrowds[] = {
     // Three processes, each trying to hold 200 connections of its kind.
     {"ThreeKinds",
      false,
+     false,
      {{{"--kind", "silent", "--count", "200", "--retry-ms", "100"}, 0},
       {{"--kind", "idle", "--count", "200", "--retry-ms", "100"}, 0},
       {{"--kind", "subscribed", "--count", "200", "--retry-ms", "100"}, 0}}},
@@ -99,10 +104,13 @@ const Crowd_t kCrowds[] = {
     // ones each.
     {"PairsBesideIdle",
      true,
+     true,
      {{{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
       {{"--kind", "idle", "--processes", "3", "--count", "8"}, 24}}},
-    // 200 new processes a second, each holding an idle connection 300 ms.
-    {"YoungProcesses", true, {{{"--kind", "idle", "--spawn-rate", "200", "--hold-ms", "300"}, 200}}},
+    // 200 new processes a second, each holding an idle connection 300 ms,
+    // for five seconds before Loudd starts: a window that lets fewer on
+    // than come keeps a newcomer waiting longer the longer the crowd lasts.
+    {"YoungProcesses", true, true, {{{"--kind", "idle", "--spawn-rate", "200", "--hold-ms", "300"}, 1000}}},
 };
 
 // The option card's type on the board's identity lines for a card that is
@@ -161,28 +169,20 @@ protected:
                 << "the crowd never took its place\n" << mCrowds[i]->Describe() << rackd.Describe();
     }
 
-    // Whether the last of peer-crowd's lines counts `leastMade` connections
-    // made, or (0) some made, and ended or refused.
+    // Whether peer-crowd's last line counts `leastMade` connections made,
+    // or (0) some made, and ended or refused.
     static bool InPlace(const std::string& out, long leastMade)
     {
-        const size_t at = out.rfind("peer-crowd: ");
-        long made = 0, ended = 0, refused = 0;
-        if (at == std::string::npos ||
-            std::sscanf(out.c_str() + at, "peer-crowd: made %ld, ended %ld, refused %ld", &made, &ended, &refused) != 3)
-            return false;
-        return leastMade > 0 ? made >= leastMade : made > 0 && ended + refused > 0;
+        const std::optional<PeerCrowdFigures> f = LastPeerCrowdFigures(out);
+        return f && (leastMade > 0 ? f->made >= leastMade : f->made > 0 && f->ended + f->refused > 0);
     }
 
     // The last line of each of the crowd's processes.
     std::string CrowdLines() const
     {
         std::string lines;
-        for (const auto& crowd : mCrowds) {
-            const std::string out = crowd->Stdout();
-            const size_t at = out.rfind("peer-crowd: ");
-            if (at != std::string::npos)
-                lines += (lines.empty() ? "" : "; ") + out.substr(at + 12, out.find('\n', at) - at - 12);
-        }
+        for (const auto& crowd : mCrowds)
+            lines += (lines.empty() ? "" : "; ") + LastPeerCrowdLine(crowd->Stdout());
         return lines;
     }
 
@@ -237,6 +237,8 @@ public:
 
 TEST_P(RackdCrowdServedTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointIsServed)
 {
+    if (Crowd().releaseOnly && !testsupport::AgainstReleasePrograms())
+        GTEST_SKIP() << "run against the Release programs only";
     Options options;
     options.limitedLog = true; // the refusals are logged at their rate, as on the unit
     options.env.push_back(StopHoldEntry());
@@ -300,8 +302,7 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
         << rackd.Describe();
     const Millis gap = LongestBeatGap(start);
     const Millis late = lag.Stop();
-    const std::string crowd = mCrowds.back()->Stdout();
-    const size_t last = crowd.rfind("peer-crowd: ");
+    const std::string crowd = LastPeerCrowdLine(mCrowds.back()->Stdout());
     ASSERT_TRUE(rackd.Running()) << rackd.Describe();
     EXPECT_TRUE(mCrowds.back()->Running()) << mCrowds.back()->Describe();
     const Clock::time_point asked = Clock::now();
@@ -315,7 +316,7 @@ TEST_P(RackdCrowdProcessTest, ACrowdPastItsDescriptorsEndsNeitherRackdNorItsBeat
                 "longest time without a beat %lld ms (goal %lld ms, the test's threads %lld ms late at most), SIGTERM "
                 "ended it in %.2f s\n",
                 GetParam().name, kDescriptors, kCrowdProcesses,
-                last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "", idle, most,
+                crowd.c_str(), idle, most,
                 static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
                 static_cast<long long>(late.count()), took.count());
     // Under the crowd every descriptor below the guard's is taken as soon as

@@ -177,10 +177,14 @@ int cMqPublishers::ServeOwn()
     }
     // A settled publisher has work only when its descriptor says so, or when
     // its ledger waits for a read to its end (outside the table's lock: the
-    // watch's thread holds the ledger's).
+    // watch's thread holds the ledger's); newcomers may wait for that read,
+    // so it comes again soon.
+    bool wanted = false;
     for (size_t i = 0; i < own.size(); ++i) {
-        if (fds[i].fd >= 0 && ledgers[i] != nullptr && ledgers[i]->WantsSettle())
+        if (ledgers[i] != nullptr && ledgers[i]->WantsSettle()) {
             fds[i].fd = -1;
+            wanted = true;
+        }
     }
     // One look at every settled publisher's descriptor, in place of a read
     // (a getpid and a poll in libzmq) of each.
@@ -198,7 +202,7 @@ int cMqPublishers::ServeOwn()
         left = left || got == share;
         read += got;
     }
-    if (left)
+    if (left || wanted)
         next = now + kMqServeAgainEvery;
     return read;
 }

@@ -326,7 +326,7 @@ bool MqReactor::StartLoop(MqDataType_e type)
     const bool registered = SetMqSubsReader(type);
     // Before the limit, which then leaves the program its own count.
     if (mRestoreTimer == -1)
-        mRestoreTimer = mpLoop->AddTimer(kMqServeEvery / std::chrono::milliseconds(1), 0, &MqReactor::RestoreTimer,
+        mRestoreTimer = mpLoop->AddTimer(kMqServeAgainEvery / std::chrono::milliseconds(1), 0, &MqReactor::RestoreTimer,
                                          this);
     if (mlTimers != 0)
         mpLoop->SetMaxTimers(mlMaxTimers + (mRestoreTimer != -1 ? 1 : 0));

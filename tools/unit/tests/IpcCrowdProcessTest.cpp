@@ -31,6 +31,7 @@
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
+#include "testsupport/PeerCrowdLine.h"
 #include "testsupport/Process.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RunRootTest.h"
@@ -54,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -87,16 +89,19 @@ void PrintTo(const Crowded_t& row, std::ostream* out)
     *out << row.program->name;
 }
 
-// A crowd: its name, peer-crowd's arguments beside the endpoint, the
-// program's hard descriptor limit (0: as the test's own), and whether it
-// runs against the Release programs only (the sanitizers' programs under a
-// crowd of many processes on two cores measure the sanitizers).
+// A crowd: its name, the arguments of each of its peer-crowds beside the
+// endpoint, the program's hard descriptor limit (0: as the test's own),
+// whether it runs against the Release programs only (the sanitizers'
+// programs under a crowd of many processes on two cores measure the
+// sanitizers), and whether new processes subscribing meanwhile are timed
+// (kNewcomers).
 struct Crowd_t
 {
     const char* name;
-    std::vector<std::string> args;
+    std::vector<std::vector<std::string>> members;
     int descriptors;
     bool releaseOnly;
+    bool newcomers;
 };
 
 void PrintTo(const Crowd_t& crowd, std::ostream* out)
@@ -106,10 +111,40 @@ void PrintTo(const Crowd_t& crowd, std::ostream* out)
 
 // Thirty topics of a hundred characters each: within a connection's budget.
 const Crowd_t kCrowds[] = {
-    {"OneProcessChurning", {"--count", "100", "--churn", "--retry-ms", "0"}, 0, false},
+    {"OneProcessChurning",
+     {{"--kind", "subscribed", "--topics", "30", "--count", "100", "--churn", "--retry-ms", "0"}},
+     0,
+     false,
+     false},
     {"ManyProcessesHoldingAndChurning",
-     {"--processes", "64", "--count", "8", "--churn", "--churning", "32", "--nice", "19"}, 1024, true},
+     {{"--kind", "subscribed", "--topics", "30", "--processes", "64", "--count", "8", "--churn", "--churning", "32",
+       "--nice", "19"}},
+     1024,
+     true,
+     false},
 };
+
+// Crowds that hold newcomers only while the owner has not read what the
+// newest connections sent (the window of unseen connections): one process
+// subscribing and cancelling without pause on its 8 connections beside three
+// holding 8 idle ones each, and 200 new processes a second each holding an
+// idle connection 300 ms.
+const Crowd_t kWindowCrowds[] = {
+    {"PairsBesideIdle",
+     {{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"},
+      {"--kind", "idle", "--processes", "3", "--count", "8"}},
+     0,
+     true,
+     true},
+    {"YoungProcesses", {{"--kind", "idle", "--spawn-rate", "200", "--hold-ms", "300"}}, 0, true, true},
+};
+
+// The newcomers: five new processes a second, each subscribing to one topic
+// and holding its connection 200 ms; each must be answered within the goal
+// of two seconds, the most of them at once.
+const std::vector<std::string> kNewcomers = {"--kind",       "subscribed", "--topics",  "1",
+                                             "--spawn-rate", "5",          "--hold-ms", "200"};
+constexpr Millis kAnsweredGoal(2000);
 
 // The program's resident memory in kB (0 once it has gone).
 long ResidentKb(pid_t pid)
@@ -152,7 +187,9 @@ protected:
 
     void TearDown() override
     {
-        (void)mCrowd.Stop(Millis(5000));
+        for (auto& crowd : mCrowd)
+            (void)crowd->Stop(Millis(5000));
+        (void)mNewcomers.Stop(Millis(5000));
         if (mProgram.Pid() > 0 && mProgram.Running())
             mProgram.Stop(Millis(5000));
     }
@@ -168,18 +205,49 @@ protected:
         ASSERT_TRUE(mMon.WaitForBeat(p.beat, kStart)) << mProgram.Describe();
     }
 
+    // peer-crowd on the row's publisher with `args`, in `process`.
+    static void StartPeerCrowd(const Crowded_t& p, const std::vector<std::string>& args, cProcess* process)
+    {
+        std::vector<std::string> argv{PEER_CROWD_EXE, "--connect", p.publisher.Endpoint(), "--seconds", "120"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(process->Start(argv)) << process->StartError();
+    }
+
     void StartCrowd(const Crowded_t& p, const Crowd_t& c)
     {
-        std::vector<std::string> argv{PEER_CROWD_EXE,   "--connect", p.publisher.Endpoint(),
-                                      "--kind",         "subscribed", "--topics",
-                                      "30",             "--seconds", "120"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        ASSERT_TRUE(mCrowd.Start(argv)) << mCrowd.StartError();
-        // Its first report once its processes are up: 64 of them at the
+        for (const std::vector<std::string>& args : c.members) {
+            mCrowd.push_back(std::make_unique<cProcess>());
+            ASSERT_NO_FATAL_FAILURE(StartPeerCrowd(p, args, mCrowd.back().get()));
+        }
+        // Its first reports once its processes are up: 64 of them at the
         // lowest priority took over 10 s on loaded cores.
-        ASSERT_TRUE(WaitUntil([&] { return mCrowd.Stdout().find("peer-crowd: made") != std::string::npos; },
-                              Millis(60000)))
-            << mCrowd.Describe();
+        for (auto& crowd : mCrowd)
+            ASSERT_TRUE(WaitUntil([&] { return LastPeerCrowdFigures(crowd->Stdout()).has_value(); }, Millis(60000)))
+                << crowd->Describe();
+    }
+
+    // Each newcomer since the crowd's start was answered within the goal
+    // (but for the machine's lateness), those of the last seconds aside.
+    void ExpectNewcomersAnswered(Millis late)
+    {
+        const std::optional<PeerCrowdFigures> f = LastPeerCrowdFigures(mNewcomers.Stdout());
+        ASSERT_TRUE(f) << mNewcomers.Describe();
+        std::printf("newcomers: %s (goal %lld ms each)\n", LastPeerCrowdLine(mNewcomers.Stdout()).c_str(),
+                    static_cast<long long>(kAnsweredGoal.count()));
+        const auto answerable = std::chrono::duration_cast<std::chrono::seconds>(kCrowdFor - kAnsweredGoal) -
+                                std::chrono::seconds(1);
+        EXPECT_GE(f->made, 5 * answerable.count()) << "newcomers not answered\n" << mNewcomers.Describe();
+        EXPECT_EQ(f->refused, 0) << mNewcomers.Describe();
+        EXPECT_LT(f->longestMs, static_cast<double>((kAnsweredGoal + late).count())) << mNewcomers.Describe();
+    }
+
+    // The crowd's last lines, each process's.
+    std::string CrowdLines()
+    {
+        std::string lines;
+        for (auto& crowd : mCrowd)
+            lines += (lines.empty() ? "" : "; ") + LastPeerCrowdLine(crowd->Stdout());
+        return lines;
     }
 
     // Touchdeck's installer page shows what the installer says, seen
@@ -196,7 +264,8 @@ protected:
     std::string mProbe;
     cRawZmqSocket mInstaller{ZMQ_PUB};
     cProcess mProgram;
-    cProcess mCrowd;
+    std::vector<std::unique_ptr<cProcess>> mCrowd;
+    cProcess mNewcomers;
 };
 
 TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher)
@@ -212,7 +281,11 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     const long before = ResidentKb(mProgram.Pid());
     cSchedulingLag lag;
     lag.Start();
-    ASSERT_NO_FATAL_FAILURE(StartCrowd(std::get<0>(GetParam()), std::get<1>(GetParam())));
+    const Crowd_t& c = std::get<1>(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartCrowd(std::get<0>(GetParam()), c));
+    if (c.newcomers) {
+        ASSERT_NO_FATAL_FAILURE(StartPeerCrowd(std::get<0>(GetParam()), kNewcomers, &mNewcomers));
+    }
     const auto start = std::chrono::steady_clock::now();
     if (touchdeck) {
         EXPECT_TRUE(DisplayShowsAMessage()) << "the display did not change under the crowd\n" << mProgram.Describe();
@@ -228,6 +301,9 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
         Millis(2 * kCrowdFor), Millis(50));
     const Millis gap = mMon.LongestBeatGap(p.beat, start, std::chrono::steady_clock::now());
     const Millis late = lag.Stop();
+    if (c.newcomers) {
+        ExpectNewcomersAnswered(late);
+    }
     ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
     const auto drops = mSink.Records();
     const long ceilingDrops = std::count_if(drops.begin(), drops.end(), [](const SinkRecord& r) {
@@ -241,11 +317,9 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     const auto status = WaitStopTakingStacks(mProgram, Millis(90000), &stacks);
     const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - asked);
     const Millis stopLate = lag.Stop();
-    const std::string crowd = mCrowd.Stdout();
-    const size_t last = crowd.rfind("peer-crowd: ");
     std::printf("%s: under the crowd (%s) the longest time without a beat %lld ms (goal %lld ms, the test's threads "
                 "%lld ms late at most); resident memory %ld kB before, %ld kB at most; %ld drops at the memory ceiling; SIGTERM ended it in %lld ms\n",
-                p.name, last != std::string::npos ? crowd.substr(last, crowd.find('\n', last) - last).c_str() : "",
+                p.name, CrowdLines().c_str(),
                 static_cast<long long>(gap.count()), static_cast<long long>(kBeatGoal.count()),
                 static_cast<long long>(late.count()), before, most,
                 ceilingDrops, static_cast<long long>(took.count()));
@@ -266,11 +340,18 @@ TEST_P(IpcCrowdProcessTest, ItBeatsShowsAndStopsInOrderUnderACrowdOnItsPublisher
     }
 }
 
+std::string RowName(const ::testing::TestParamInfo<std::tuple<Crowded_t, Crowd_t>>& row)
+{
+    return std::string(std::get<0>(row.param).program->name) + "_" + std::get<1>(row.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, IpcCrowdProcessTest,
-                         ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(kCrowds)),
-                         [](const ::testing::TestParamInfo<std::tuple<Crowded_t, Crowd_t>>& row) {
-                             return std::string(std::get<0>(row.param).program->name) + "_" +
-                                    std::get<1>(row.param).name;
-                         });
+                         ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(kCrowds)), RowName);
+
+// The window's crowds on a front panel's publisher, served from the
+// panel's polls (Rackd's, served from its reactor, has RackdCrowdProcessTest).
+INSTANTIATE_TEST_SUITE_P(Window, IpcCrowdProcessTest,
+                         ::testing::Combine(::testing::Values(Programs().front()), ::testing::ValuesIn(kWindowCrowds)),
+                         RowName);
 
 } // namespace

@@ -96,7 +96,12 @@ constexpr size_t kMqPublisherBudget = 32 * 1024;
 // it was counted, or once the owner read the socket to its end
 // kMqSeenAfter after it was served with nothing of it waiting in the kernel
 // (the unit's subscribers subscribe within milliseconds of their
-// handshake; one that subscribes nothing then holds no place here). libzmq files a connection's subscriptions
+// handshake; one that subscribes nothing then holds no place here). While
+// newcomers wait, the owner reads every kMqServeAgainEvery (MqPublishers.h),
+// so each place frees within about kMqSeenAfter: the window lets a few
+// hundred idle connections a second on, more than a crowd of new processes
+// makes (a window that freed more slowly than such a crowd came made every
+// newcomer wait behind all of it). libzmq files a connection's subscriptions
 // into its publisher's trie before the owner reads them, and every
 // connection that ends makes libzmq walk the whole trie, on the owner's
 // thread: a crowd let on faster than the owner counts what it sent would
@@ -106,7 +111,7 @@ constexpr size_t kMqPublisherBudget = 32 * 1024;
 // its deadline tearing the trie down). The unit's own subscribers, a few
 // tens to a publisher, are seen within one of the owner's reads.
 constexpr size_t kMqUnseenPeers = 16;
-constexpr auto kMqSeenAfter = std::chrono::milliseconds(100);
+constexpr auto kMqSeenAfter = std::chrono::milliseconds(50);
 // A subscriber of the unit subscribes as soon as it connects: one that
 // holds nothing this long after its connection came is the first to go
 // when room is needed, once its owner has read everything the socket held

@@ -69,9 +69,11 @@ public:
     static int ServeOnSend(zsock_t* sock);
     // Serves the calling thread's publishers, kMqServeMessages among them,
     // when kMqServeEvery has passed since the last time on this thread
-    // (kMqServeAgainEvery when that left messages waiting); the number of
-    // messages read. A publisher read to its end since its owner last
-    // called it is read only when its descriptor (ZMQ_FD) is ready: one poll
+    // (kMqServeAgainEvery when that left messages waiting, or when a
+    // publisher's ledger waits for a read to its end: newcomers may wait on
+    // it, cMqPeerLedger::WantsSettle); the number of messages read. A
+    // publisher read to its end since its owner last called it is read only
+    // when its descriptor (ZMQ_FD) is ready or its ledger waits: one poll
     // looks at all of them.
     static int ServeOwn();
     // The owner called sock outside Serve (bound it): the next ServeOwn

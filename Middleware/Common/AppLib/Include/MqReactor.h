@@ -114,10 +114,11 @@ public:
     // Registers the readers, applies the timer limit and runs the loop until
     // a reader or timer returns -1 or the process is interrupted. Returns
     // true after the loop ran, false when it was refused. The loop also
-    // runs a timer of the reactor's own, every kMqServeEvery, that serves
-    // the publishers bound on this thread (MqPublishers.h) and, every
-    // kMqRestoreEvery, makes again the sockets whose connection libzmq gave
-    // up on (MqSubSocket.h); the limit counts only the program's timers.
+    // runs a timer of the reactor's own, every kMqServeAgainEvery, that
+    // serves the publishers bound on this thread when they are due
+    // (MqPublishers.h) and, every kMqRestoreEvery, makes again the sockets
+    // whose connection libzmq gave up on (MqSubSocket.h); the limit counts
+    // only the program's timers.
     bool StartLoop(MqDataType_e type);
 
     // Messages a kind's socket queues per connection before libzmq stops
