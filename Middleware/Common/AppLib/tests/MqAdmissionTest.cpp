@@ -1,12 +1,15 @@
-// The publishers' admission on real sockets of this process: connections
-// that a publisher's ledger would serve once its owner has seen the newest
-// served ones (its window of unseen connections is full) wait among the
-// unjudged, and a crowd of them must not keep the drop watch's thread busy:
-// the admission asks to be woken only for its next look at the owner's
-// progress, however many wait.
+// The publishers' admission on real sockets of this process. Its rule: a
+// new connection's handshake is held until every connection of its lane
+// (the peer's address as libzmq names it) that started before it has been
+// judged; connections that a publisher's ledger would serve once its owner
+// has seen the newest served ones (its window of unseen connections is
+// full) wait among the unjudged, and a crowd of them must not keep the drop
+// watch's thread busy: the admission asks to be woken only for its next
+// look at the owner's progress, however many wait.
 
 #include "MqAdmission.h"
 
+#include "GatedPublisher.h"
 #include "MqPeerLedger.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,5 +122,107 @@ INSTANTIATE_TEST_SUITE_P(Crowds, MqAdmissionTest,
                          ::testing::Values(Crowd_t{"AFew", 40},
                                            Crowd_t{"MoreThanAPassJudges", cMqAdmission::kJudgedPerPass + 100}),
                          [](const ::testing::TestParamInfo<Crowd_t>& row) { return std::string(row.param.name); });
+
+// The admission as the drop watch runs it: it takes the gate's questions,
+// reads the monitors (here, the test's own reports of each accept), judges
+// and answers, pass after pass.
+class cAdmitting
+{
+public:
+    bool Open() { return mAdmission.Open(); }
+    bool Holding() const { return mAdmission.Holding(); }
+
+    // A connection the publisher accepted (its monitor's report), judged in
+    // `ledger`, and its question: taken, with its horizon.
+    bool Started(gated::cPublisher* publisher, cMqPeerLedger* ledger)
+    {
+        const int fd = publisher->Accepted();
+        if (fd < 0)
+            return false;
+        mAdmission.Started(publisher->Sock(), ledger, fd, InodeOf(fd));
+        const Clock::time_point end = Clock::now() + gated::kWait;
+        for (mAdmission.Take(); !mAdmission.Unsettled() && Clock::now() < end; mAdmission.Take())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        mAdmission.MonitorsRead();
+        mStarted.push_back(fd);
+        return true;
+    }
+
+    // Passes for `span`, or until `done` says so; whether it did.
+    bool Pass(std::chrono::milliseconds span, const std::function<bool()>& done = [] { return false; })
+    {
+        const Clock::time_point end = Clock::now() + span;
+        do {
+            mAdmission.Judge(Clock::now(), &mOutcomes);
+            mAdmission.Release(Clock::now());
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (Clock::now() < end);
+        return false;
+    }
+
+    // Whether the n-th connection started (from 0) was served.
+    bool Served(size_t n) const
+    {
+        return std::any_of(mOutcomes.begin(), mOutcomes.end(), [&](const cMqAdmission::Outcome& o) {
+            return o.fd == mStarted.at(n) && !o.shut;
+        });
+    }
+
+private:
+    cMqAdmission mAdmission;
+    std::vector<int> mStarted;
+    std::vector<cMqAdmission::Outcome> mOutcomes;
+};
+
+// A waits unseen in a publisher whose window holds one; B, of A's lane,
+// waits for the owner. C, of another lane on another publisher, is answered
+// meanwhile; D, of B's lane on that other publisher, is served there but
+// answered only once B is judged, which the owner's reading of A brings.
+TEST(MqAdmissionLaneTest, AHeldHandshakeIsAnsweredOnceEveryEarlierConnectionOfItsLaneIsJudged)
+{
+    cAdmitting admitting;
+    ASSERT_TRUE(admitting.Open());
+    MqPublisherShares windowOfOne;
+    windowOfOne.unseenPeers = 1;
+    cMqPeerLedger crowdedLedger(windowOfOne);
+    cMqPeerLedger roomyLedger;
+    gated::cPublisher crowded("admission-crowded");
+    gated::cPublisher roomy("admission-roomy");
+    ASSERT_TRUE(crowded.Ok() && roomy.Ok());
+    const auto kNoWhile = std::chrono::milliseconds(300);
+
+    zsock_t* a = zsock_new(ZMQ_SUB);
+    ASSERT_EQ(zsock_connect(a, "%s", crowded.Ipc().c_str()), 0);
+    ASSERT_TRUE(admitting.Started(&crowded, &crowdedLedger));
+    EXPECT_TRUE(admitting.Pass(gated::kWait, [&] { return admitting.Served(0) && !admitting.Holding(); }));
+
+    zsock_t* b = gated::Subscriber(crowded.Ipc(), "b");
+    ASSERT_TRUE(admitting.Started(&crowded, &crowdedLedger));
+    (void)admitting.Pass(kNoWhile);
+    EXPECT_FALSE(admitting.Served(1)) << "the window holds A, unseen";
+    EXPECT_TRUE(admitting.Holding());
+
+    zsock_t* c = gated::Subscriber(roomy.Tcp(), "c");
+    ASSERT_TRUE(admitting.Started(&roomy, &roomyLedger));
+    EXPECT_TRUE(admitting.Pass(gated::kWait, [&] { return admitting.Served(2); }));
+    EXPECT_EQ(roomy.Subscriptions(gated::kWait), std::vector<std::string>{"\1c"}) << "another lane waits for nothing";
+
+    zsock_t* d = gated::Subscriber(roomy.Ipc(), "d");
+    ASSERT_TRUE(admitting.Started(&roomy, &roomyLedger));
+    EXPECT_TRUE(admitting.Pass(gated::kWait, [&] { return admitting.Served(3); }));
+    EXPECT_TRUE(roomy.Subscriptions(kNoWhile).empty()) << "B, of D's lane, started before it and is unjudged";
+    EXPECT_TRUE(crowded.Subscriptions(kNoWhile).empty());
+
+    // The owner reads the socket to its end, A having sent nothing.
+    std::this_thread::sleep_for(kMqSeenAfter);
+    crowdedLedger.Settle();
+    EXPECT_TRUE(admitting.Pass(gated::kWait, [&] { return admitting.Served(1) && !admitting.Holding(); }));
+    EXPECT_EQ(crowded.Subscriptions(gated::kWait), std::vector<std::string>{"\1b"});
+    EXPECT_EQ(roomy.Subscriptions(gated::kWait), std::vector<std::string>{"\1d"});
+    for (zsock_t* sub : {a, b, c, d})
+        zsock_destroy(&sub);
+}
 
 } // namespace
