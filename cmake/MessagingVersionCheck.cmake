@@ -20,7 +20,7 @@ set(cases
   "4.3.3|4.2.1|the unit needs libzmq 4.3.4 or later, below 4.4"
   "4.4.0|4.2.1|ZMQ_XPUB_VERBOSER"
   "4.3.4|4.2.0|the unit needs libczmq 4.2.1 or later, below 4.3"
-  "4.3.4|4.3.0|zloop refuses a new timer")
+  "4.3.4|4.3.0|its exit handler ends the context")
 
 set(failures "")
 foreach(case IN LISTS cases)

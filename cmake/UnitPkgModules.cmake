@@ -68,7 +68,6 @@ set(UNIT_ZMQ_RELIANCES
 set(UNIT_CZMQ_TESTED 4.2.1)
 set(UNIT_CZMQ_BELOW 4.3)
 set(UNIT_CZMQ_RELIANCES
-  "zloop refuses a new timer only when it holds exactly its limit, which the reactor sets after adding its timers (MqReactor.h)"
   "its exit handler ends the context after the objects registered later are deleted (Singleton.h)")
 
 # Stops the configure when pkg-config's module <module>, found under
