@@ -90,9 +90,16 @@ bool cMqLoop::Ask(Reader* reader)
     return reader->ready;
 }
 
+void cMqLoop::SetAfterPass(AfterPassFn fn, void* arg)
+{
+    mAfterPass = fn;
+    mAfterPassArg = arg;
+    mAfterPassDue = INT64_MAX;
+}
+
 int64_t cMqLoop::WaitNs() const
 {
-    int64_t next = std::max(mNextAskAll, LoopNowMs());
+    int64_t next = std::max(std::min(mNextAskAll, mAfterPassDue), LoopNowMs());
     for (const Timer& timer : mTimers) {
         if (!timer.ended)
             next = std::min(next, timer.when);
@@ -189,6 +196,10 @@ int cMqLoop::Run()
         rc = RunTimers();
         if (rc != -1)
             rc = RunReaders();
+        if (rc != -1 && mAfterPass != nullptr) {
+            const int ms = mAfterPass(mAfterPassArg);
+            mAfterPassDue = ms < 0 ? INT64_MAX : LoopNowMs() + ms;
+        }
         Sweep();
     }
     Sweep();

@@ -68,6 +68,13 @@ public:
     // subscriptions): it is asked for its events before the loop waits.
     void Touched(zsock_t* sock);
 
+    // fn(arg) after every pass: the milliseconds within which it wants to
+    // run again, or -1 for none (it runs with the next pass, whenever that
+    // comes). A pace it asks for ends the loop's wait by then; one it does
+    // not ask for costs no wake-up.
+    using AfterPassFn = int (*)(void* arg);
+    void SetAfterPass(AfterPassFn fn, void* arg);
+
     // Runs passes until a handler returns -1 (the result then), a stop
     // signal arrives or the wait fails (0).
     int Run();
@@ -115,6 +122,9 @@ private:
     std::vector<size_t> mPolled;  // the reader of each
     size_t mMaxTimers = 0;
     int mLastTimerId = 0;
+    AfterPassFn mAfterPass = nullptr;
+    void* mAfterPassArg = nullptr;
+    int64_t mAfterPassDue = INT64_MAX; // the millisecond it asked to run by
     int64_t mNextAskAll = 0;      // the millisecond every socket is asked next
     uint64_t mPasses = 0;
     uint64_t mAsks = 0;

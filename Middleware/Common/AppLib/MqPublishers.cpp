@@ -158,9 +158,10 @@ int cMqPublishers::ServeOnSend(zsock_t* sock)
 int cMqPublishers::ServeOwn()
 {
     thread_local std::chrono::steady_clock::time_point next{};
+    thread_local bool soon = false;
     const auto now = std::chrono::steady_clock::now();
     if (now < next)
-        return 0;
+        return soon ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()) : -1;
     next = now + kMqServeEvery;
     std::vector<zsock_t*> own;
     std::vector<pollfd> fds;
@@ -192,19 +193,18 @@ int cMqPublishers::ServeOwn()
     const bool looked = settled && poll(fds.data(), fds.size(), 0) >= 0;
     // Each publisher its share; one that had more waiting brings the next
     // serve closer.
-    int read = 0;
     bool left = false;
     const int share = own.empty() ? 0 : std::max(1, kMqServeMessages / static_cast<int>(own.size()));
     for (size_t i = 0; i < own.size(); ++i) {
         if (looked && fds[i].fd >= 0 && fds[i].revents == 0)
             continue;
-        const int got = Serve(own[i], share);
-        left = left || got == share;
-        read += got;
+        left = Serve(own[i], share) == share || left;
     }
-    if (left || wanted)
-        next = now + kMqServeAgainEvery;
-    return read;
+    soon = left || wanted;
+    if (!soon)
+        return -1;
+    next = now + kMqServeAgainEvery;
+    return static_cast<int>(std::chrono::milliseconds(kMqServeAgainEvery).count());
 }
 
 int cMqPublishers::OwnCount()

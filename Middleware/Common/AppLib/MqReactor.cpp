@@ -259,8 +259,12 @@ int MqReactor::RestoreTimer(int, void* arg)
             });
         });
     }
-    Guarded(0, [] { return cMqPublishers::ServeOwn(); });
     return 0;
+}
+
+int MqReactor::ServePublishers(void*)
+{
+    return Guarded(-1, [] { return cMqPublishers::ServeOwn(); });
 }
 
 int MqReactor::AddTimer(pReactorTimerCallback callback, void* arg, uint32_t delayMs,
@@ -325,8 +329,9 @@ bool MqReactor::StartLoop(MqDataType_e type)
         return false;
     const bool registered = SetMqSubsReader(type);
     // Before the limit, which then leaves the program its own count.
+    mpLoop->SetAfterPass(&MqReactor::ServePublishers, nullptr);
     if (mRestoreTimer == -1)
-        mRestoreTimer = mpLoop->AddTimer(kMqServeAgainEvery / std::chrono::milliseconds(1), 0, &MqReactor::RestoreTimer,
+        mRestoreTimer = mpLoop->AddTimer(kMqServeEvery / std::chrono::milliseconds(1), 0, &MqReactor::RestoreTimer,
                                          this);
     if (mlTimers != 0)
         mpLoop->SetMaxTimers(mlMaxTimers + (mRestoreTimer != -1 ? 1 : 0));

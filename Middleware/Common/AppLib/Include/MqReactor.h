@@ -113,12 +113,13 @@ public:
     bool SetMqSubsReader(MqDataType_e type);
     // Registers the readers, applies the timer limit and runs the loop until
     // a reader or timer returns -1 or the process is interrupted. Returns
-    // true after the loop ran, false when it was refused. The loop also
-    // runs a timer of the reactor's own, every kMqServeAgainEvery, that
-    // serves the publishers bound on this thread when they are due
-    // (MqPublishers.h) and, every kMqRestoreEvery, makes again the sockets
-    // whose connection libzmq gave up on (MqSubSocket.h); the limit counts
-    // only the program's timers.
+    // true after the loop ran, false when it was refused. After each pass
+    // the loop serves the publishers bound on this thread when they are due
+    // (MqPublishers.h; it wakes for them only at the pace they ask for), and
+    // it runs a timer of the reactor's own, every kMqServeEvery, so that a
+    // pass comes that often and, every kMqRestoreEvery, the sockets whose
+    // connection libzmq gave up on are made again (MqSubSocket.h); the
+    // limit counts only the program's timers.
     bool StartLoop(MqDataType_e type);
 
     // Messages a kind's socket queues per connection before libzmq stops
@@ -175,6 +176,7 @@ private:
     void Touched(bool binary);
     static int TimerTrampoline(int timerId, void* arg);
     static int RestoreTimer(int timerId, void* arg);
+    static int ServePublishers(void* arg);
     // The loop's readers (arg is the reactor).
     static int ReaderCallback(zsock_t* sock, void* arg);
     static int ReaderCallbackForBinaryData(zsock_t* sock, void* arg);
