@@ -1029,6 +1029,42 @@ TEST(MqLoopTest, TimersOfOnePeriodShareTheirPassesAndAnEndedOneRunsNoMore)
     EXPECT_EQ(loop->TimerCount(), 2u);
 }
 
+// The after-pass function runs after every pass; the pace it asks for
+// wakes the loop, and once it asks for none only the timers do.
+TEST(MqLoopTest, AfterEveryPassItsFunctionRunsAndWakesTheLoopOnlyAtThePaceItAsks)
+{
+    struct Runs
+    {
+        cMqLoop* loop = nullptr;
+        int timer = 0;
+        int after = 0;
+        int timerAtLastAsk = -1;
+    };
+    constexpr int kAsks = 20;
+    constexpr int kTimerRuns = 3;
+    cMqLoop loop;
+    Runs runs;
+    runs.loop = &loop;
+    ASSERT_EQ(loop.AddTimer(100, 0, [](int, void* arg) {
+        Runs* r = static_cast<Runs*>(arg);
+        return ++r->timer == kTimerRuns ? -1 : 0;
+    }, &runs), 1);
+    loop.SetAfterPass([](void* arg) {
+        Runs* r = static_cast<Runs*>(arg);
+        if (++r->after < kAsks)
+            return 2;
+        if (r->after == kAsks)
+            r->timerAtLastAsk = r->timer;
+        return -1;
+    }, &runs);
+    EXPECT_EQ(loop.Run(), -1);
+    // The timer's -1 ended the last pass before its function.
+    EXPECT_EQ(static_cast<uint64_t>(runs.after) + 1, loop.Passes());
+    ASSERT_GE(runs.timerAtLastAsk, 0) << "the loop never woke at the pace asked";
+    EXPECT_EQ(loop.Passes() - kAsks, static_cast<uint64_t>(kTimerRuns - runs.timerAtLastAsk))
+        << "passes beyond the timer's once nothing was asked";
+}
+
 // A reader that takes one message a call is called again while its socket
 // holds more, with nothing new arriving to wake the loop.
 TEST(MqLoopTest, EveryWaitingMessageIsReadThoughTheReaderTakesOneACall)
