@@ -328,8 +328,8 @@ bool MqReactor::StartLoop(MqDataType_e type)
     if (!mbIsValidReactor)
         return false;
     const bool registered = SetMqSubsReader(type);
-    // Before the limit, which then leaves the program its own count.
     mpLoop->SetAfterPass(&MqReactor::ServePublishers, nullptr);
+    // Before the limit, which then leaves the program its own count.
     if (mRestoreTimer == -1)
         mRestoreTimer = mpLoop->AddTimer(kMqServeEvery / std::chrono::milliseconds(1), 0, &MqReactor::RestoreTimer,
                                          this);
