@@ -100,6 +100,16 @@ void CloseFd(int& fd)
     fd = -1;
 }
 
+// The write end of a pipe whose read end is closed already, or -1.
+int ReaderlessPipe()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    close(ends[0]);
+    return ends[1];
+}
+
 // Between fork and exec: async-signal-safe calls only (the test process has
 // threads of its own).
 [[noreturn]] void RunChild(pid_t parent, int in, int out, int err, int report, int netns, const rlimit* files,
@@ -180,8 +190,17 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
     std::vector<char*> argp = Pointers(args);
     std::vector<char*> envp = Pointers(env);
 
-    mOutFd = memfd_create("stdout", MFD_CLOEXEC);
-    mErrFd = memfd_create("stderr", MFD_CLOEXEC);
+    // A console whose reader has gone takes both streams; else each has its
+    // memory file.
+    int gone = -1;
+    if (options.consoleGone) {
+        gone = ReaderlessPipe();
+    } else {
+        mOutFd = memfd_create("stdout", MFD_CLOEXEC);
+        mErrFd = memfd_create("stderr", MFD_CLOEXEC);
+    }
+    const int childOut = options.consoleGone ? gone : mOutFd;
+    const int childErr = options.consoleGone ? gone : mErrFd;
     int childIn = -1;
     if (options.stdinPipe) {
         int pair[2];
@@ -195,15 +214,17 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
         childIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
     }
     int report[2] = {-1, -1};
-    if (mOutFd < 0 || mErrFd < 0 || childIn < 0 || pipe2(report, O_CLOEXEC) != 0) {
+    if (childOut < 0 || childErr < 0 || childIn < 0 || pipe2(report, O_CLOEXEC) != 0) {
         mStartError = std::string("cannot prepare the child's streams: ") + strerror(errno);
         CloseFd(childIn);
+        CloseFd(gone);
         return false;
     }
     int netns = -1;
     if (!options.netns.empty() && (netns = open(options.netns.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
         mStartError = "cannot open the network namespace " + options.netns + ": " + strerror(errno);
         CloseFd(childIn);
+        CloseFd(gone);
         CloseFd(report[0]);
         CloseFd(report[1]);
         return false;
@@ -215,10 +236,11 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0)
-        RunChild(parent, childIn, mOutFd, mErrFd, report[1], netns, options.openFiles > 0 ? &files : nullptr,
+        RunChild(parent, childIn, childOut, childErr, report[1], netns, options.openFiles > 0 ? &files : nullptr,
                  options.workDir.empty() ? nullptr : options.workDir.c_str(), program.c_str(),
                  argp.data(), envp.data());
     CloseFd(childIn);
+    CloseFd(gone);
     CloseFd(netns);
     CloseFd(report[1]);
     if (pid < 0) {

@@ -17,6 +17,10 @@
 // let go when it is stopped. The program must still end within the
 // supervisor's limit, by its stop's deadline: status 70 and one console
 // line naming the step that did not close.
+//
+// And what no one meant as a stop, once it streams: a SIGALRM from another
+// process, or a console whose reader has gone from its start. It goes on,
+// and a SIGTERM still ends it in order.
 
 #include "testbed/GstTestEnv.h"
 #include "testbed/ProcessBedTest.h"
@@ -52,10 +56,12 @@ class PublisherStopFixture : public cProcessBedTest
 {
 protected:
     // "Audiocast" or "Cardcast", its simulated capture set up by `source`
-    // (its properties, SimAudioSrc.h).
-    void Start(const std::string& program, const std::string& source = "")
+    // (its properties, SimAudioSrc.h); with `consoleGone`, its console's
+    // reader has gone (cProcess::Options).
+    void Start(const std::string& program, const std::string& source = "", bool consoleGone = false)
     {
         cProcess::Options options;
+        options.consoleGone = consoleGone;
         options.env = {"UNIT_SIM=1", GstPluginPathEntry(), GstRegistryEntry()};
         options.workDir = mRunRoot.Path();
         const char* path = AUDIOCAST_PROGRAM;
@@ -119,6 +125,74 @@ INSTANTIATE_TEST_SUITE_P(Publishers, PublisherStopDeadlineTest,
                                            // stream's thread, which the program waits for.
                                            Hang_t{"Cardcast", "Waiting for valid signal", "the data stream"}),
                          [](const ::testing::TestParamInfo<Hang_t>& row) { return std::string(row.param.program); });
+
+// What no one meant as a stop, once it streams: a SIGALRM from another
+// process (the stop's deadline is the program's own timer), a console
+// whose reader has gone from its start (a closed pipe: its lines are
+// lost).
+struct Stray_t
+{
+    const char* program;
+    const char* stream; // the end of the identifier of the stream it publishes first
+    const char* name;
+    bool consoleGone;   // started with a console whose reader has gone
+    int signal;         // sent once the server has its stream (0: none)
+};
+
+void PrintTo(const Stray_t& row, std::ostream* out)
+{
+    *out << row.program << " " << row.name;
+}
+
+const Stray_t kStrays[] = {
+    {"Audiocast", "_1_astream", "StraySigalrm", false, SIGALRM},
+    {"Audiocast", "_1_astream", "ConsoleWithNoReader", true, 0},
+    {"Cardcast", "_5_dstream", "StraySigalrm", false, SIGALRM},
+    {"Cardcast", "_5_dstream", "ConsoleWithNoReader", true, 0},
+};
+
+// An end is what a stray caused at once (milliseconds): none for this long
+// after it is none of its doing.
+constexpr Millis kGoesOn(500);
+
+class PublisherStraySignalsTest : public PublisherStopFixture, public ::testing::WithParamInterface<Stray_t>
+{
+};
+
+// It goes on streaming, and SIGTERM still ends it in order.
+TEST_P(PublisherStraySignalsTest, ItGoesOnAndAStopStillEndsItInOrder)
+{
+    const Stray_t& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(row.program, "", row.consoleGone));
+    auto published = [&] {
+        const auto stream = mServer.Stream(row.stream);
+        return stream && stream->tokenValid;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return published() || !mProgram.Running(); }, kReach) && mProgram.Running())
+        << mProgram.Describe();
+    if (row.signal != 0) {
+        ASSERT_TRUE(mProgram.Signal(row.signal));
+    }
+    const bool wentOn = !mProgram.WaitExit(kGoesOn);
+    const bool streams = !mServer.Stream(row.stream)->closed;
+    EXPECT_TRUE(wentOn) << mProgram.Describe();
+    EXPECT_TRUE(streams) << mProgram.Describe();
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM)) << mProgram.Describe();
+    const auto status = mProgram.WaitExit(kEnd);
+    std::printf("stray: %s %s: %s, its stream %s %.1f s after it; SIGTERM: %s in %.2f s\n", row.program, row.name,
+                wentOn ? "running" : "ended", streams ? "open" : "closed",
+                std::chrono::duration<double>(kGoesOn).count(), status ? status->Describe().c_str() : "still running",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+    ASSERT_TRUE(status) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
+    EXPECT_EQ(mProgram.Stderr().find("Stop not finished"), std::string::npos) << mProgram.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishers, PublisherStraySignalsTest, ::testing::ValuesIn(kStrays),
+                         [](const ::testing::TestParamInfo<Stray_t>& row) {
+                             return std::string(row.param.program) + "_" + row.param.name;
+                         });
 
 using At = StopMoment_t::At;
 

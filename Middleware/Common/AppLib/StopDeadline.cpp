@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -68,7 +69,7 @@ void HoldForAWatcher()
 
 // The console line of the unit's programs: epoch milliseconds, program,
 // level, then the source and the quoted text.
-void OnDeadline(int)
+void OnDeadline()
 {
     char line[512];
     size_t used = 0;
@@ -93,6 +94,29 @@ void OnDeadline(int)
     _exit(kMqStopOverdueStatus);
 }
 
+// True when the deadline's timer has run out: the kernel keeps one
+// SIGALRM pending, so a stray one still pending as the timer ran out is
+// all that comes of the timer. (getitimer, a bare system call, is safe
+// in a handler.)
+bool TimerRanOut()
+{
+    itimerval left{};
+    return getitimer(ITIMER_REAL, &left) == 0 && left.it_value.tv_sec == 0 && left.it_value.tv_usec == 0;
+}
+
+// Only the armed deadline's own timer (the kernel's, SI_KERNEL) ends the
+// program: a SIGALRM another process sent (kill, sigqueue, tgkill) is no
+// stop, unless it took the timer's place.
+void OnAlarm(int, siginfo_t* info, void*)
+{
+    if (gArmed.load() && (info->si_code == SI_KERNEL || TimerRanOut()))
+        OnDeadline();
+}
+
+// A write to a console whose reader has gone fails (EPIPE) and costs its
+// line, not the program.
+void OnBrokenPipe(int) {}
+
 // The system's clock, whole: a signal's handler that interrupts it is the
 // caller's to look at.
 void Nanosleep(uint64_t ns)
@@ -108,9 +132,12 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the handlers need a lock-
 // Exit handlers run newest first, so this one, put in place first thing in
 // main, runs once every handler of the program has (CZMQ's end, the
 // singletons): what follows is the runtime's own, in a sanitizer build its
-// leak check, whose time is the sanitizer's and not the stop's.
+// leak check, whose time is the sanitizer's and not the stop's. No stop
+// arms the deadline from here on, and no SIGALRM ends the program.
 void OnLastExitHandler()
 {
+    gInstalled = false;
+    gArmed = false;
     (void)alarm(0);
 }
 
@@ -124,9 +151,15 @@ void InstallStopDeadline(const char* name)
     }
     if (const char* hold = std::getenv(kMqStopHoldVariable))
         gHoldS = static_cast<unsigned>(std::min(60L, std::max(0L, std::strtol(hold, nullptr, 10))));
+    struct sigaction brokenPipe = {};
+    brokenPipe.sa_handler = OnBrokenPipe;
+    sigemptyset(&brokenPipe.sa_mask);
+    brokenPipe.sa_flags = SA_RESTART;
+    (void)sigaction(SIGPIPE, &brokenPipe, nullptr);
     struct sigaction action = {};
-    action.sa_handler = OnDeadline;
+    action.sa_sigaction = OnAlarm;
     sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
     if (sigaction(SIGALRM, &action, nullptr) == 0 && !gInstalled.exchange(true))
         (void)std::atexit(OnLastExitHandler);
 }
@@ -134,9 +167,12 @@ void InstallStopDeadline(const char* name)
 void ArmStopDeadline()
 {
     gStopRequested = true;
-    if (!gInstalled.load() || gArmed.exchange(true))
+    if (!gInstalled.load() || gArmed.load())
         return;
+    // The timer before the flag: a stray SIGALRM in between must not find
+    // the deadline armed and its timer not running (TimerRanOut).
     (void)alarm(kMqStopDeadlineSeconds);
+    gArmed = true;
 }
 
 void StopStage(const char* what)

@@ -45,6 +45,10 @@ public:
         // The child's descriptor limit, soft and hard (0: this process's).
         long openFiles = 0;
         long openFilesHard = 0;
+        // Its standard output and error are one pipe whose read end is
+        // closed before it starts: a console whose reader has gone, where
+        // every write fails (EPIPE, with a SIGPIPE). Nothing is captured.
+        bool consoleGone = false;
     };
 
     cProcess() = default;

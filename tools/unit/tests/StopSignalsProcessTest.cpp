@@ -17,6 +17,10 @@
 // held by its status, StopInStart.h), a long wait of its start cut short
 // (Rackd's also on a board whose audio clock's PLL is slow to lock); the
 // time it takes is printed against the goal of one second.
+//
+// And what no one meant as a stop, once it runs: a SIGALRM from another
+// process, or a console whose reader has gone from its start. It goes on,
+// and a SIGTERM still ends it in order.
 
 #include "BoardsBedTest.h"
 
@@ -27,6 +31,7 @@
 #include "testsupport/Sandbox.h"
 #include "testsupport/StopInStart.h"
 #include "testsupport/UnitProgram.h"
+#include "testsupport/Wait.h"
 
 #include "MqNames.h"
 
@@ -39,6 +44,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -161,6 +167,80 @@ TEST_P(StopSignalsProcessTest, FurtherStopsWhileStoppingLeaveItsOwnExitStatus)
 
 INSTANTIATE_TEST_SUITE_P(Programs, StopSignalsProcessTest, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<Program_t>& row) { return row.param.unit->name; });
+
+// What no one meant as a stop: a SIGALRM another process sent (the stop's
+// deadline is the program's own timer), a console whose reader has gone
+// (a closed pipe: the lines written to it are lost).
+struct Stray_t
+{
+    const char* name;
+    bool consoleGone; // started with a console whose reader has gone
+    int signal;       // sent once it beats (0: none)
+};
+
+void PrintTo(const Stray_t& stray, std::ostream* out)
+{
+    *out << stray.name;
+}
+
+const Stray_t kStrays[] = {
+    {"StraySigalrm", false, SIGALRM},
+    {"ConsoleWithNoReader", true, 0},
+};
+
+class StraySignalsProcessTest : public cStopFixture,
+                                public ::testing::WithParamInterface<std::tuple<Program_t, Stray_t>>
+{
+protected:
+    // True once the program beat `count` times in all, false once it ended
+    // (or after kStart).
+    bool Beats(const UnitProgram& p, size_t count)
+    {
+        (void)WaitUntil([&] { return mMon.CountBeats(p.beat) >= count || !mProgram.Running(); }, kStart, Millis(10));
+        return mMon.CountBeats(p.beat) >= count && mProgram.Running();
+    }
+};
+
+// The program goes on (it beats after its start, and again after a stray
+// signal), and SIGTERM still ends it in order.
+TEST_P(StraySignalsProcessTest, ItGoesOnAndAStopStillEndsItInOrder)
+{
+    using Clock = std::chrono::steady_clock;
+    const UnitProgram& p = *std::get<0>(GetParam()).unit;
+    const Stray_t& stray = std::get<1>(GetParam());
+    cProcess::Options options;
+    options.env = p.Env();
+    options.consoleGone = stray.consoleGone;
+    ASSERT_TRUE(mProgram.Start(p.Argv(kProgramFiles), options)) << mProgram.StartError();
+    auto strayed = Clock::now();
+    ASSERT_TRUE(Beats(p, 1)) << mProgram.Describe();
+    if (stray.signal != 0) {
+        strayed = Clock::now();
+        ASSERT_TRUE(mProgram.Signal(stray.signal));
+        ASSERT_TRUE(Beats(p, mMon.CountBeats(p.beat) + 1)) << mProgram.Describe();
+    }
+    const auto beat = Clock::now();
+    if (stray.consoleGone) {
+        // A handler, not SIG_IGN: a program it starts has the default.
+        EXPECT_TRUE(CatchesSignal(mProgram.Pid(), SIGPIPE)) << mProgram.Describe();
+    }
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kStop);
+    std::printf("stray: %s %s: running, beat %.2f s after %s; SIGTERM: %s in %.2f s\n", p.name, stray.name,
+                std::chrono::duration<double>(beat - strayed).count(), stray.signal != 0 ? "the signal" : "its start",
+                status ? status->Describe().c_str() : "still running",
+                std::chrono::duration<double>(Clock::now() - beat).count());
+    ASSERT_TRUE(status) << mProgram.Describe();
+    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
+    EXPECT_EQ(mProgram.Stderr().find("Stop not finished"), std::string::npos) << mProgram.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StraySignalsProcessTest,
+                         ::testing::Combine(::testing::ValuesIn(kPrograms), ::testing::ValuesIn(kStrays)),
+                         [](const ::testing::TestParamInfo<std::tuple<Program_t, Stray_t>>& row) {
+                             return std::string(std::get<0>(row.param).unit->name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
 
 struct StartRow_t
 {

@@ -34,7 +34,12 @@ constexpr int kMqStopOverdueStatus = 70;
 // name for its line (at most 31 characters are kept). First thing in main:
 // it also puts in place the exit handler that runs after every other of
 // the program's and ends the deadline there (what runs after it is the
-// runtime's own: a sanitizer build's leak check).
+// runtime's own: a sanitizer build's leak check). Only the armed
+// deadline's own timer ends the program: a SIGALRM another process sends
+// changes nothing. And a console whose reader has gone (a closed pipe)
+// costs the lines written to it, the deadline's too, not the program: its
+// SIGPIPE is taken by a handler that does nothing (not ignored, so that a
+// program started from this one has the default action again).
 void InstallStopDeadline(const char* name);
 // From a stop signal's handler: notes the stop request (StopRequested) and
 // arms the deadline once (later calls change nothing). Before

@@ -1,7 +1,8 @@
 // A tiny program the tests start as a separate process: it leaves one of the
 // library's objects open and exits, reports the SIGINT disposition around
-// MqDisableCzmqSignalHandler, or makes and closes watched sockets while
-// stop signals arrive. Usage: ExitProbe <mode>.
+// MqDisableCzmqSignalHandler, makes and closes watched sockets while stop
+// signals arrive, or takes stray SIGALRMs around the stop's deadline.
+// Usage: ExitProbe <mode>.
 
 #include "HeartBeater.h"
 #include "Logger.h"
@@ -11,6 +12,7 @@
 #include "MqSignals.h"
 #include "MqSock.h"
 #include "Singleton.h"
+#include "StopDeadline.h"
 
 #include <czmq.h>
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <pthread.h>
@@ -171,6 +174,42 @@ int WatchesUnderSignals()
     return 0;
 }
 
+// A SIGALRM to this process in each way another process sends one: kill,
+// sigqueue, and tgkill to this thread.
+void SendStrayAlarms()
+{
+    (void)kill(getpid(), SIGALRM);
+    (void)sigqueue(getpid(), SIGALRM, sigval{});
+    (void)syscall(SYS_tgkill, getpid(), static_cast<pid_t>(syscall(SYS_gettid)), SIGALRM);
+}
+
+// Stray SIGALRMs before the stop's deadline is armed and while its timer
+// runs (each taken at once: this thread lets them in); then one held
+// pending until the timer has run out, so that the timer's own SIGALRM is
+// lost in it (the kernel keeps one pending). Ends by the deadline, else
+// says it missed.
+int StrayAlarms()
+{
+    InstallStopDeadline("ExitProbe");
+    SendStrayAlarms();
+    printf("unarmed: went on\n");
+    ArmStopDeadline();
+    SendStrayAlarms();
+    printf("armed: went on\n");
+    fflush(stdout);
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_BLOCK, &alarm, nullptr);
+    (void)kill(getpid(), SIGALRM);
+    timespec pastTheDeadline{kMqStopDeadlineSeconds, 500 * 1000 * 1000};
+    while (nanosleep(&pastTheDeadline, &pastTheDeadline) != 0) {
+    }
+    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
+    printf("the deadline missed\n");
+    return 3;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,6 +234,8 @@ int main(int argc, char** argv)
     } else if (strcmp(mode, "watches-under-signals") == 0) {
         if (WatchesUnderSignals() != 0)
             return 2;
+    } else if (strcmp(mode, "stray-alarms") == 0) {
+        return StrayAlarms();
     } else if (strcmp(mode, "disable-first") == 0) {
         MqDisableCzmqSignalHandler();
         zsock_t* sock = zsock_new(ZMQ_PUB);

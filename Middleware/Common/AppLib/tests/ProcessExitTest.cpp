@@ -1,10 +1,13 @@
 // Runs ExitProbe as a separate process: objects left open at exit are closed
 // by their singletons before CZMQ shuts down, CZMQ's signal handler can be
-// turned off before or after CZMQ started, and a stop signal that the drop
-// watch's thread takes leaves the watch running.
+// turned off before or after CZMQ started, a stop signal that the drop
+// watch's thread takes leaves the watch running, and only the stop
+// deadline's timer ends the program.
 
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
+
+#include "StopDeadline.h"
 
 #include <optional>
 #include <string>
@@ -83,6 +86,19 @@ TEST(DropWatch, WatchesMadeAndEndedWhileStopSignalsKeepComing)
     const std::string out = RunProbe("watches-under-signals", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("unwatched 0\n"), std::string::npos) << out;
+}
+
+// A SIGALRM that another process sends (kill, sigqueue, tgkill) is no stop,
+// before the deadline is armed or while its timer runs; one still pending
+// as the timer runs out takes the timer's own (the kernel keeps one), and
+// the deadline still ends the program with its status and line.
+TEST(StopDeadline, OnlyItsTimerEndsTheProgram)
+{
+    int status = -1;
+    const std::string out = RunProbe("stray-alarms", &status);
+    EXPECT_EQ(status, kMqStopOverdueStatus) << out;
+    EXPECT_NE(out.find("unarmed: went on\narmed: went on\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("|ExitProbe|CRITICAL|StopDeadline.cpp|"), std::string::npos) << out;
 }
 
 } // namespace
