@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -249,7 +250,11 @@ TEST_F(FpProgramProcessTest, AHeldStopThatHangsShowsWhereItHung)
     ASSERT_TRUE(status) << mProgram.Describe();
     EXPECT_TRUE(status->exited && status->code == kMqStopOverdueStatus) << status->Describe() << "\n"
                                                                           << mProgram.Describe();
-    EXPECT_NE(stacks.find("in ~DemoWindow () at"), std::string::npos) << stacks;
+    // A frame of the window's destructor: "#9 0x... in ~DemoWindow () at
+    // FpProgramDemo.cpp:29" from a build's debug information, "#8 0x... in
+    // (anonymous namespace)::DemoWindow::~DemoWindow() ()" from the symbols
+    // alone (Release).
+    EXPECT_TRUE(std::regex_search(stacks, std::regex(R"((^|\n)#[0-9]+ .*[ :]~DemoWindow ?\()"))) << stacks;
     const size_t main = stacks.find("  thread " + std::to_string(pid) + " ");
     ASSERT_NE(main, std::string::npos) << stacks;
     EXPECT_NE(stacks.find("SigBlk ", main), std::string::npos) << stacks;
