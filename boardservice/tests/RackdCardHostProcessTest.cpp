@@ -18,6 +18,13 @@
 // asks for the volume ten times a second meanwhile, so that Rackd's states
 // (its answers) come at least that often.
 //
+// Local processes that crowd Rackd's states publisher on its local endpoint
+// (the socket its TCP port is, too) hold up the card's subscribers no more
+// than anyone's: one process subscribing and cancelling without pause on its
+// 8 connections beside three holding 8 idle connections each, and the
+// card's subscribers started then each have a state within the goal of two
+// seconds (beside the longest a thread of the test waited past its time).
+//
 // What is measured is sub-count's wait: the time to a subscriber's next
 // message from its last one or from the last drop that ended its
 // connection, whichever is later. Drops can come faster than Rackd serves
@@ -30,6 +37,7 @@
 
 #include "RackdProcessFixture.h"
 
+#include "testsupport/PeerCrowdLine.h"
 #include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/RunnableWait.h"
 #include "testsupport/SchedulingLag.h"
@@ -42,8 +50,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +73,14 @@ constexpr auto kAttack = std::chrono::seconds(16);
 constexpr Millis kServedAgain{1000};
 // Drops the attack must bring about for the row to mean anything.
 constexpr size_t kLeastDrops = 4;
+// The goal from a subscriber's start to its first state.
+constexpr Millis kServedGoal{2000};
+// The local crowd: each peer-crowd's arguments beside the endpoint, and the
+// connections it makes before the card's programs start.
+const std::vector<std::pair<std::vector<std::string>, long>> kLocalCrowd = {
+    {{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
+    {{"--kind", "idle", "--processes", "3", "--count", "8"}, 24},
+};
 
 // One line of sub-count's.
 struct Counted
@@ -71,6 +90,7 @@ struct Counted
     long longestWaitMs = -1;
     long connectionsEnded = -1;
     double servedPercent = -1;
+    long allServedMs = -1; // from the start until every socket had a message
 };
 
 Counted Parse(const std::string& out)
@@ -81,9 +101,9 @@ Counted Parse(const std::string& out)
     if (at != std::string::npos)
         (void)std::sscanf(out.c_str() + at,
                           "sub-count: sockets %d, messages %ld, longest gap %ld ms, longest wait %ld ms, connections "
-                          "ended %ld, served %lf",
+                          "ended %ld, served %lf %%, all served after %ld ms",
                           &sockets, &c.messages, &c.longestGapMs, &c.longestWaitMs, &c.connectionsEnded,
-                          &c.servedPercent);
+                          &c.servedPercent, &c.allServedMs);
     return c;
 }
 
@@ -92,6 +112,8 @@ class RackdCardHostProcessTest : public cRackdProcessTest
 protected:
     void TearDown() override
     {
+        for (auto& crowd : mCrowd)
+            (void)crowd->Stop(Millis(5000));
         mStop = true;
         if (mAttacker.joinable())
             mAttacker.join();
@@ -126,6 +148,25 @@ protected:
         const auto status = card.WaitExit(Millis(seconds) + kTimeout);
         EXPECT_TRUE(status && status->CleanExit()) << card.Describe();
         return Parse(card.Stdout());
+    }
+
+    // The local crowd on Rackd's local states endpoint, each process once it
+    // made its connections.
+    void StartLocalCrowd()
+    {
+        for (const auto& member : kLocalCrowd) {
+            std::vector<std::string> argv{PEER_CROWD_PROGRAM, "--connect", StatesIpc(), "--seconds", "300"};
+            argv.insert(argv.end(), member.first.begin(), member.first.end());
+            mCrowd.push_back(std::make_unique<cProcess>());
+            ASSERT_TRUE(mCrowd.back()->Start(argv)) << mCrowd.back()->StartError();
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    const auto f = LastPeerCrowdFigures(mCrowd.back()->Stdout());
+                    return f && f->made >= member.second;
+                },
+                kTimeout))
+                << mCrowd.back()->Describe() << rackd.Describe();
+        }
     }
 
     // Binds the Dolby zoom publisher's address and sends Rackd, on each
@@ -165,6 +206,7 @@ protected:
     std::thread mAttacker;
     std::atomic<bool> mTicking{false};
     std::thread mTicker;
+    std::vector<std::unique_ptr<cProcess>> mCrowd;
 };
 
 TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondOfEachMemoryCeilingDrop)
@@ -205,6 +247,36 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondO
     // Rackd's.
     const Millis servedAgain = cRunnableWait::Stretched(kServedAgain, waited) + late;
     EXPECT_LE(attacked.longestWaitMs, quiet.longestGapMs + servedAgain.count()) << rackd.Describe();
+    EXPECT_TRUE(rackd.Running()) << rackd.Describe();
+}
+
+TEST_F(RackdCardHostProcessTest, TheCardsSubscribersStartedBesideALocalCrowdAreServed)
+{
+    UNIT_REQUIRE_CARD_HOST_SANDBOX();
+    // The crowd's pair-sender at the lowest priority beside Rackd, as in the
+    // local crowd rows (RackdCrowdProcessTest).
+    if (!testsupport::AgainstReleasePrograms())
+        GTEST_SKIP() << "run against the Release programs only";
+    Options options;
+    options.limitedLog = true; // the refusals are logged at their rate, as on the unit
+    options.optionCard = false;
+    StartRackd(options);
+    if (HasFatalFailure())
+        return;
+    Tick();
+    ASSERT_NO_FATAL_FAILURE(StartLocalCrowd());
+    cSchedulingLag lag;
+    lag.Start();
+    const Counted counted = CountOnCard(kQuiet);
+    const Millis late = lag.Stop();
+    std::printf("the card's %d subscribers beside the local crowd (%s; %s): all served %ld ms after their start (goal "
+                "%lld ms, the test's threads %lld ms late at most), %ld messages in %lld s\n",
+                kCardSubscribers, LastPeerCrowdLine(mCrowd[0]->Stdout()).c_str(),
+                LastPeerCrowdLine(mCrowd[1]->Stdout()).c_str(), counted.allServedMs,
+                static_cast<long long>(kServedGoal.count()), static_cast<long long>(late.count()), counted.messages,
+                static_cast<long long>(kQuiet.count()));
+    EXPECT_GE(counted.allServedMs, 0) << "a subscriber of the card was never served\n" << rackd.Describe();
+    EXPECT_LT(counted.allServedMs, (kServedGoal + late).count()) << rackd.Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
 }
 
