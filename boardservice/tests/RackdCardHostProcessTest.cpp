@@ -151,7 +151,7 @@ protected:
     }
 
     // The local crowd on Rackd's local states endpoint, each process once it
-    // made its connections.
+    // made its connections (or once it was kept waiting too long for them).
     void StartLocalCrowd()
     {
         for (const auto& member : kLocalCrowd) {
@@ -159,7 +159,7 @@ protected:
             argv.insert(argv.end(), member.first.begin(), member.first.end());
             mCrowd.push_back(std::make_unique<cProcess>());
             ASSERT_TRUE(mCrowd.back()->Start(argv)) << mCrowd.back()->StartError();
-            ASSERT_TRUE(WaitUntil(
+            EXPECT_TRUE(WaitUntil(
                 [&] {
                     const auto f = LastPeerCrowdFigures(mCrowd.back()->Stdout());
                     return f && f->made >= member.second;
