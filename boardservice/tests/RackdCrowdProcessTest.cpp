@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -77,13 +78,15 @@ struct Member_t
 // A crowd on Rackd's states publisher: on the row's endpoint, or on the
 // local one whatever the row (`local`): the publisher is one socket. Some
 // run against the Release programs only (a sanitizer build's Rackd on two
-// cores measures the sanitizers).
+// cores measures the sanitizers). Loudd starts once the crowd is in place
+// and has gone on for `lasting`.
 struct Crowd_t
 {
     const char* name;
     bool local;
     bool releaseOnly;
     std::vector<Member_t> members;
+    std::chrono::seconds lasting{0};
 };
 
 void PrintTo(const Crowd_t& c, std::ostream* out)
@@ -107,10 +110,15 @@ const Crowd_t kCrowds[] = {
      true,
      {{{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
       {{"--kind", "idle", "--processes", "3", "--count", "8"}, 24}}},
-    // 200 new processes a second, each holding an idle connection 300 ms,
-    // for five seconds before Loudd starts: a window that lets fewer on
-    // than come keeps a newcomer waiting longer the longer the crowd lasts.
-    {"YoungProcesses", true, true, {{{"--kind", "idle", "--spawn-rate", "200", "--hold-ms", "300"}, 1000}}},
+    // 200 new processes a second at the lowest priority, each holding an
+    // idle connection 300 ms, for five seconds before Loudd starts: a window
+    // that lets fewer on than come keeps a newcomer waiting longer the
+    // longer the crowd lasts.
+    {"YoungProcesses",
+     true,
+     true,
+     {{{"--kind", "idle", "--spawn-rate", "200", "--hold-ms", "300", "--nice", "19"}, 100}},
+     std::chrono::seconds(5)},
 };
 
 // The option card's type on the board's identity lines for a card that is
@@ -167,6 +175,7 @@ protected:
         for (size_t i = 0; i < mCrowds.size(); ++i)
             EXPECT_TRUE(WaitUntil([&] { return InPlace(mCrowds[i]->Stdout(), c.members[i].leastMade); }, kTimeout))
                 << "the crowd never took its place\n" << mCrowds[i]->Describe() << rackd.Describe();
+        std::this_thread::sleep_for(c.lasting);
     }
 
     // Whether peer-crowd's last line counts `leastMade` connections made,

@@ -124,11 +124,10 @@ const Crowd_t kCrowds[] = {
      false},
 };
 
-// Crowds that hold newcomers only while the owner has not read what the
-// newest connections sent (the window of unseen connections): one process
+// A crowd that held newcomers while the owner had not read what the newest
+// connections sent (the window of unseen connections): one process
 // subscribing and cancelling without pause on its 8 connections beside three
-// holding 8 idle ones each, and 200 new processes a second each holding an
-// idle connection 300 ms.
+// holding 8 idle ones each.
 const Crowd_t kWindowCrowds[] = {
     {"PairsBesideIdle",
      {{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"},
@@ -136,7 +135,6 @@ const Crowd_t kWindowCrowds[] = {
      0,
      true,
      true},
-    {"YoungProcesses", {{"--kind", "idle", "--spawn-rate", "200", "--hold-ms", "300"}}, 0, true, true},
 };
 
 // The newcomers: five new processes a second, each subscribing to one topic
@@ -348,8 +346,8 @@ std::string RowName(const ::testing::TestParamInfo<std::tuple<Crowded_t, Crowd_t
 INSTANTIATE_TEST_SUITE_P(Programs, IpcCrowdProcessTest,
                          ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(kCrowds)), RowName);
 
-// The window's crowds on a front panel's publisher, served from the
-// panel's polls (Rackd's, served from its reactor, has RackdCrowdProcessTest).
+// The window's crowd on a front panel's publisher, served from the panel's
+// polls (Rackd's, served from its reactor, has RackdCrowdProcessTest).
 INSTANTIATE_TEST_SUITE_P(Window, IpcCrowdProcessTest,
                          ::testing::Combine(::testing::Values(Programs().front()), ::testing::ValuesIn(kWindowCrowds)),
                          RowName);

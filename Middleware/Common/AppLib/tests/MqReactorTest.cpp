@@ -1030,24 +1030,26 @@ TEST(MqLoopTest, TimersOfOnePeriodShareTheirPassesAndAnEndedOneRunsNoMore)
 }
 
 // The after-pass function runs after every pass; the pace it asks for
-// wakes the loop, and once it asks for none only the timers do.
+// wakes the loop, and once it asks for none only the timers do (two more
+// runs of the timer end the loop, or fifty in all on a machine that starves
+// it).
 TEST(MqLoopTest, AfterEveryPassItsFunctionRunsAndWakesTheLoopOnlyAtThePaceItAsks)
 {
     struct Runs
     {
-        cMqLoop* loop = nullptr;
         int timer = 0;
         int after = 0;
         int timerAtLastAsk = -1;
     };
     constexpr int kAsks = 20;
-    constexpr int kTimerRuns = 3;
+    constexpr int kTimerRunsAfter = 2;
     cMqLoop loop;
     Runs runs;
-    runs.loop = &loop;
     ASSERT_EQ(loop.AddTimer(100, 0, [](int, void* arg) {
         Runs* r = static_cast<Runs*>(arg);
-        return ++r->timer == kTimerRuns ? -1 : 0;
+        ++r->timer;
+        const bool done = r->timerAtLastAsk >= 0 && r->timer == r->timerAtLastAsk + kTimerRunsAfter;
+        return done || r->timer == 50 ? -1 : 0;
     }, &runs), 1);
     loop.SetAfterPass([](void* arg) {
         Runs* r = static_cast<Runs*>(arg);
@@ -1061,7 +1063,7 @@ TEST(MqLoopTest, AfterEveryPassItsFunctionRunsAndWakesTheLoopOnlyAtThePaceItAsks
     // The timer's -1 ended the last pass before its function.
     EXPECT_EQ(static_cast<uint64_t>(runs.after) + 1, loop.Passes());
     ASSERT_GE(runs.timerAtLastAsk, 0) << "the loop never woke at the pace asked";
-    EXPECT_EQ(loop.Passes() - kAsks, static_cast<uint64_t>(kTimerRuns - runs.timerAtLastAsk))
+    EXPECT_EQ(loop.Passes() - kAsks, static_cast<uint64_t>(kTimerRunsAfter))
         << "passes beyond the timer's once nothing was asked";
 }
 
