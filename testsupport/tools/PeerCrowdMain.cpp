@@ -178,8 +178,8 @@ class cSubscriber : public cMember
 public:
     bool Open(const Args& a, int serial) override
     {
-        // A young process waits for its handshake as long as the publisher
-        // holds it.
+        // A young process waits for its handshake as long as a publisher
+        // may hold it (longer than libzmq lets it).
         if (!mSub.Connect(a.connect, Millis(a.spawnRate > 0 ? 10000 : 1000)))
             return false;
         if (a.kind == "pairs")
@@ -269,7 +269,7 @@ void Crowd(const Args& a, Clock::time_point end, Tally* t)
 
 // Starts a.spawnRate processes a second until `end` or a stop, each making
 // one connection of a's kind, holding it a.holdMs and ending, counting into
-// *t.
+// *t. Those still there end with this process.
 void Spawn(const Args& a, Clock::time_point end, Tally* t)
 {
     const auto every = std::chrono::microseconds(1000000 / a.spawnRate);
@@ -283,6 +283,7 @@ void Spawn(const Args& a, Clock::time_point end, Tally* t)
             ++serial;
             continue;
         }
+        (void)std::signal(SIGTERM, SIG_DFL);
         (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
         const Clock::time_point start = Clock::now();
         std::unique_ptr<cMember> member = NewMember(a);
@@ -301,8 +302,6 @@ void Spawn(const Args& a, Clock::time_point end, Tally* t)
             ++t->refused;
         }
         _exit(0);
-    }
-    while (waitpid(-1, nullptr, 0) > 0) {
     }
 }
 
