@@ -1,11 +1,14 @@
 // A crowd on one of Rackd's states endpoints, its local one (the front
-// panels' and Loudd's) or its TCP port (the analysis card's programs'),
-// from three local processes at once: connections that never speak, that
-// finish their handshake and subscribe nothing, and that each subscribe
-// within a connection's budget, each process trying to hold 200 of them and
-// trying again 100 ms after each one Rackd refused or ended (as a libzmq
-// subscriber connects again). While the crowd holds, a real Loudd started
-// then is served: Rackd's loudness cluster reaches it. Loudd of meter set 0
+// panels' and Loudd's) or its TCP port (the analysis card's programs'): three
+// local processes at once with connections that never speak, that finish
+// their handshake and subscribe nothing, and that each subscribe within a
+// connection's budget, each process trying to hold 200 of them and trying
+// again 100 ms after each one Rackd refused or ended (as a libzmq subscriber
+// connects again); or, on the local endpoint, a process subscribing and
+// cancelling without pause beside three holding idle connections, or 200 new
+// processes a second each holding one (the crowds that held the window of
+// unseen connections, MqPeerLedger.h). While the crowd holds, a real Loudd
+// started then is served: Rackd's loudness cluster reaches it. Loudd of meter set 0
 // says so; of meter set 1 it takes the cluster silently, and the kernel's
 // count of what its TCP connection to Rackd received shows the cluster's
 // documents past the handshake.

@@ -1,6 +1,7 @@
 // Local processes connecting in a loop to the local endpoint of one of a
 // program's publishers, every program of both boards but the streaming
-// publishers, each on its simulated board. Two crowds:
+// publishers, each on its simulated board. Two crowds, and on a front
+// panel's publisher a third (below):
 // - one process holding a hundred connections that each subscribe within a
 //   connection's budget, ending its oldest and making another without pause,
 //   and trying again at once when one is refused (peer-crowd --churn);
@@ -23,7 +24,9 @@
 // memory ceiling's headroom, which it never passes, and SIGTERM ends it in
 // order (status 0) within the supervisor's 5 s (StopBoundS, StopInStart.h).
 // The beats' bound carries the machine's load: the longest a thread of the
-// test waited past its time meanwhile (SchedulingLag.h).
+// test waited past its time meanwhile (SchedulingLag.h). Under the third
+// crowd, new processes subscribing meanwhile are each answered within two
+// seconds.
 
 #include "FpProbeReader.h"
 
