@@ -10,6 +10,7 @@
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,15 @@
 namespace {
 
 constexpr const char* kProcess = "process ";
+
+// The processor time the calling thread has run: what a reading of the
+// descriptor tables costs, without the time it waited for a core.
+cMqPeerSource::Clock::duration ThreadTime()
+{
+    timespec ran{};
+    (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ran);
+    return std::chrono::seconds(ran.tv_sec) + std::chrono::nanoseconds(ran.tv_nsec);
+}
 constexpr const char* kHost = "host ";
 
 // "process <pid>/<start>": the start time, in clock ticks since boot, is
@@ -238,7 +248,7 @@ bool cMqPeerSource::ScanRecent(Clock::time_point now)
     if (mRecent.empty() || now == mRecentScanned || now < mNextRecentScan)
         return false;
     mRecentScanned = now;
-    const Clock::time_point began = Clock::now();
+    const Clock::duration began = ThreadTime();
     // What these tables named before goes: a crowd's sockets come and go,
     // and the map would otherwise keep every one until the next full
     // reading, which its connections, told here, may never need.
@@ -253,7 +263,7 @@ bool cMqPeerSource::ScanRecent(Clock::time_point now)
             ScanProcess(dirfd(proc), std::to_string(pid).c_str(), &mOwners);
         closedir(proc);
     }
-    mNextRecentScan = now + 5 * (Clock::now() - began);
+    mNextRecentScan = now + 5 * (ThreadTime() - began);
     return true;
 }
 
@@ -310,7 +320,7 @@ void cMqPeerSource::Scan(Clock::time_point now)
     mOwners.clear();
     mbScanned = true;
     mbLater = false;
-    const Clock::time_point began = Clock::now();
+    const Clock::duration began = ThreadTime();
     if (DIR* proc = opendir("/proc")) {
         while (const dirent* entry = readdir(proc)) {
             if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
@@ -318,6 +328,6 @@ void cMqPeerSource::Scan(Clock::time_point now)
         }
         closedir(proc);
     }
-    mLastReading = Clock::now() - began;
+    mLastReading = ThreadTime() - began;
     mNextScan = now + std::max<Clock::duration>(5 * mLastReading, kScanGapLeast);
 }

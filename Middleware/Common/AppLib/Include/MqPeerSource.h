@@ -10,17 +10,20 @@
 //   names the peer's own socket (its inode), and the processes' descriptor
 //   tables name that socket's owner. Reading those tables costs one
 //   readlink per descriptor of the host, so they are read again only after
-//   five times as long as the last reading took (a fifth of the caller's
-//   time at most), and kScanGapLeast at least; a connection accepted since
-//   the last reading whose owner is not known yet is told at the next one
-//   (kLater). A host of a few thousand processes takes tens of
-//   milliseconds a reading, so a new process waits up to six times that. Before that, the tables of the few
+//   five times the processor time the last reading took (a sixth of a core
+//   at most), and kScanGapLeast at least; a connection accepted since the
+//   last reading whose owner is not known yet is told at the next one
+//   (kLater). The gap follows the reading's processor time, not how long
+//   it lasted: on a loaded host the caller's thread waits for a core, and
+//   counting that wait kept a new process waiting seconds. A host of a few
+//   thousand processes takes tens of milliseconds a reading, so a new
+//   process waits up to six times that. Before that, the tables of the few
 //   processes last found as owners (kRecentOwners) are read again, once a
 //   pass of the caller (a call with another `now`) and, likewise, after
-//   five times as long as that reading took: a process that connects over
-//   and over, a crowd or a program of the unit connecting again, is told
-//   within a few milliseconds instead of holding its connections open until
-//   the next full reading.
+//   five times the processor time that reading took: a process that
+//   connects over and over, a crowd or a program of the unit connecting
+//   again, is told within a few milliseconds instead of holding its
+//   connections open until the next full reading.
 // - A TCP peer on another host is its address: the other board's programs
 //   share one source, and are told apart from a local crowd.
 // A process is named with its start (its pid and its start time since
@@ -74,7 +77,8 @@ public:
     static bool IsProcess(const std::string& source);
     // The source of every local peer whose owner cannot be found.
     static const char* const kUnknownProcess;
-    // How long the last full reading of the descriptor tables took.
+    // The processor time the last full reading of the descriptor tables
+    // took.
     Clock::duration LastReading() const { return mLastReading; }
 
 private:

@@ -9,16 +9,23 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -189,6 +196,102 @@ TEST(MqPeerSourceTest, ALocalTcpPeerNewerThanTheLastReadingIsToldAtTheNext)
     ASSERT_EQ(sources.Tell(b, due, &told), Told::kTold);
     EXPECT_EQ(told, ProcessSource(second));
     EXPECT_EQ(sources.LaterWait(due), -1);
+    close(a);
+    close(b);
+    Reap(first);
+    Reap(second);
+}
+
+// A process of its own that keeps `core` busy until killed; its pid.
+pid_t BusyOn(int core)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        (void)sched_setaffinity(0, sizeof one, &one);
+        (void)!write(ready[1], "", 1);
+        volatile unsigned long spins = 0;
+        for (;;)
+            spins = spins + 1;
+    }
+    close(ready[1]);
+    char byte = 0;
+    (void)!read(ready[0], &byte, 1);
+    close(ready[0]);
+    return pid;
+}
+
+// The processor time the calling thread has run.
+Clock::duration ThreadTime()
+{
+    timespec ran{};
+    (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ran);
+    return std::chrono::seconds(ran.tv_sec) + std::chrono::nanoseconds(ran.tv_nsec);
+}
+
+// The gap after a reading of the descriptor tables follows the processor
+// time the reading took, not how long it lasted: here it shares its core
+// with a busy process at a higher priority, as the drop watch's thread on a
+// loaded host, and lasts many times its processor time. Counted by how long
+// it lasted, the gap kept a new local peer waiting seconds.
+TEST(MqPeerSourceTest, TheGapAfterAReadingFollowsItsProcessorTimeNotHowLongItLasted)
+{
+    cListener listener(true);
+    ASSERT_TRUE(listener.Ok());
+    const pid_t first = listener.Peer();
+    const int a = listener.Accept();
+    ASSERT_GE(a, 0);
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &allowed))
+        ++core;
+    const pid_t busy = BusyOn(core);
+    ASSERT_GT(busy, 0);
+    // The gap a reading of `ran` processor time may leave.
+    const auto gapFor = [](Clock::duration ran) {
+        return std::max(std::chrono::ceil<std::chrono::milliseconds>(5 * ran),
+                        std::chrono::milliseconds(cMqPeerSource::kScanGapLeast));
+    };
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<cMqPeerSource> sources;
+    Clock::duration lasted{}, ran{};
+    // A reading may fit in the thread's slice of the core: read again, by a
+    // new reader, until one lasted well past the gap its processor time
+    // allows.
+    std::thread reader([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        (void)pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+        for (int attempt = 0; attempt < 20 && lasted <= 2 * gapFor(ran); ++attempt) {
+            sources = std::make_unique<cMqPeerSource>();
+            std::string told;
+            const Clock::time_point began = Clock::now();
+            const Clock::duration ranBefore = ThreadTime();
+            (void)sources->Tell(a, start, &told);
+            ran = ThreadTime() - ranBefore;
+            lasted = Clock::now() - began;
+        }
+    });
+    reader.join();
+    Reap(busy);
+    ASSERT_GT(lasted, 2 * gapFor(ran)) << "no reading waited for its core";
+    const pid_t second = listener.Peer();
+    const int b = listener.Accept();
+    ASSERT_GE(b, 0);
+    std::string told;
+    EXPECT_EQ(sources->Tell(b, start, &told), Told::kLater);
+    EXPECT_LE(sources->LaterWait(start), gapFor(ran).count())
+        << "the reading ran " << std::chrono::duration<double, std::milli>(ran).count() << " ms and lasted "
+        << std::chrono::duration<double, std::milli>(lasted).count() << " ms";
     close(a);
     close(b);
     Reap(first);
