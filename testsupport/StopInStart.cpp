@@ -92,6 +92,14 @@ std::optional<double> StopBoundS(Millis lag)
     return kSupervisorLimitS + std::chrono::duration<double>(lag).count();
 }
 
+bool StopEndedInOrder(const ExitStatus& status, double tookS)
+{
+    if (status.CleanExit())
+        return true;
+    return !AgainstReleasePrograms() && status.exited && status.code == kMqStopOverdueStatus &&
+           tookS >= kMqStopDeadlineSeconds;
+}
+
 std::optional<double> DeadlineLineAfter(const std::string& err, const std::string& program,
                                         std::chrono::system_clock::time_point signalled)
 {

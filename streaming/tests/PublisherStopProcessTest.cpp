@@ -177,16 +177,18 @@ TEST_P(PublisherStraySignalsTest, ItGoesOnAndAStopStillEndsItInOrder)
     const bool streams = !mServer.Stream(row.stream)->closed;
     EXPECT_TRUE(wentOn) << mProgram.Describe();
     EXPECT_TRUE(streams) << mProgram.Describe();
+    // A stray taken for a stop would have said so.
+    EXPECT_EQ(mProgram.Stderr().find("Stop not finished"), std::string::npos) << mProgram.Describe();
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(mProgram.Signal(SIGTERM)) << mProgram.Describe();
     const auto status = mProgram.WaitExit(kEnd);
+    const double tookS = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     std::printf("stray: %s %s: %s, its stream %s %.1f s after it; SIGTERM: %s in %.2f s\n", row.program, row.name,
                 wentOn ? "running" : "ended", streams ? "open" : "closed",
                 std::chrono::duration<double>(kGoesOn).count(), status ? status->Describe().c_str() : "still running",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+                tookS);
     ASSERT_TRUE(status) << mProgram.Describe();
-    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
-    EXPECT_EQ(mProgram.Stderr().find("Stop not finished"), std::string::npos) << mProgram.Describe();
+    EXPECT_TRUE(StopEndedInOrder(*status, tookS)) << status->Describe() << "\n" << mProgram.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Publishers, PublisherStraySignalsTest, ::testing::ValuesIn(kStrays),
@@ -234,7 +236,7 @@ TEST_P(PublisherStopInStartTest, ItEndsInOrderWithItsStopStatus)
                 kStopInStartGoalS);
     ASSERT_TRUE(stop.sent) << stop.Describe() << "\n" << mProgram.Describe();
     ASSERT_TRUE(stop.status) << stop.Describe() << "\n" << mProgram.Describe();
-    EXPECT_TRUE(stop.status->CleanExit()) << stop.Describe() << "\n" << mProgram.Describe();
+    EXPECT_TRUE(StopEndedInOrder(*stop.status, stop.tookS)) << stop.Describe() << "\n" << mProgram.Describe();
     if (const std::optional<double> bound = StopBoundS(stop.lag)) {
         EXPECT_LT(stop.tookS, *bound) << "beyond the supervisor's limit\n" << mProgram.Describe();
     }

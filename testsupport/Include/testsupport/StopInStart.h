@@ -35,9 +35,17 @@ constexpr double kStopInStartGoalS = 1.0;
 // stretches with the load (Cardcast's stop during its start: 0.5 s there on
 // a quiet machine, a fifth of it the leak check, 0.07 s in the Release
 // build; 3.1 to 5.4 s on two cores loaded by the suite). There the
-// program's own part is held by its status: a stop past its deadline ends
-// with kMqStopOverdueStatus, never 0.
+// program's own part is held by its status (StopEndedInOrder): a stop past
+// its deadline ends with kMqStopOverdueStatus, never 0.
 std::optional<double> StopBoundS(Millis lag);
+
+// Whether a stop that took `tookS` from its signal to the end ended in
+// order: exit 0, or, against the sanitizer build only, the deadline's
+// kMqStopOverdueStatus once the deadline had passed. There a stream
+// publisher's stop, 0.5 to 0.9 s on a quiet machine, took 2.3 to 4.7 s
+// beside the suite on eight cores, and its deadline ended it in order.
+// Against the Release programs every stop must end with 0.
+bool StopEndedInOrder(const ExitStatus& status, double tookS);
 
 // True when the process catches `signal` with a handler of its own (the
 // signal's bit in SigCgt of /proc/<pid>/status); false once it has ended.

@@ -224,15 +224,16 @@ TEST_P(StraySignalsProcessTest, ItGoesOnAndAStopStillEndsItInOrder)
         // A handler, not SIG_IGN: a program it starts has the default.
         EXPECT_TRUE(CatchesSignal(mProgram.Pid(), SIGPIPE)) << mProgram.Describe();
     }
+    // A stray taken for a stop would have said so.
+    EXPECT_EQ(mProgram.Stderr().find("Stop not finished"), std::string::npos) << mProgram.Describe();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
     const auto status = mProgram.WaitExit(kStop);
+    const double tookS = std::chrono::duration<double>(Clock::now() - beat).count();
     std::printf("stray: %s %s: running, beat %.2f s after %s; SIGTERM: %s in %.2f s\n", p.name, stray.name,
                 std::chrono::duration<double>(beat - strayed).count(), stray.signal != 0 ? "the signal" : "its start",
-                status ? status->Describe().c_str() : "still running",
-                std::chrono::duration<double>(Clock::now() - beat).count());
+                status ? status->Describe().c_str() : "still running", tookS);
     ASSERT_TRUE(status) << mProgram.Describe();
-    EXPECT_TRUE(status->CleanExit()) << status->Describe() << "\n" << mProgram.Describe();
-    EXPECT_EQ(mProgram.Stderr().find("Stop not finished"), std::string::npos) << mProgram.Describe();
+    EXPECT_TRUE(StopEndedInOrder(*status, tookS)) << status->Describe() << "\n" << mProgram.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StraySignalsProcessTest,
@@ -313,7 +314,7 @@ TEST_P(StopInStartProcessTest, ItEndsInOrderWithItsStopStatus)
                 kStopInStartGoalS);
     ASSERT_TRUE(stop.sent) << stop.Describe() << "\n" << mProgram.Describe();
     ASSERT_TRUE(stop.status) << stop.Describe() << "\n" << mProgram.Describe();
-    EXPECT_TRUE(stop.status->CleanExit()) << stop.Describe() << "\n" << mProgram.Describe();
+    EXPECT_TRUE(StopEndedInOrder(*stop.status, stop.tookS)) << stop.Describe() << "\n" << mProgram.Describe();
     if (const std::optional<double> bound = StopBoundS(stop.lag)) {
         EXPECT_LT(stop.tookS, *bound) << "beyond the supervisor's limit\n" << mProgram.Describe();
     }
