@@ -45,6 +45,14 @@ std::string JsonText(JsonBuilder* builder)
 
 } // namespace
 
+void SetDescription(GstElement* webrtc, const char* signal, GstWebRTCSessionDescription* description)
+{
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc, signal, description, promise);
+    gst_promise_interrupt(promise);
+    gst_promise_unref(promise);
+}
+
 cAnsweringPeer::cAnsweringPeer(std::string streamId, SendFn send)
     : mStreamId(std::move(streamId)), mSend(std::move(send))
 {
@@ -145,7 +153,7 @@ void cAnsweringPeer::OnAnswerCreated(GstPromise* promise, gpointer self)
         peer->mErrors.push_back("no answer created");
         return;
     }
-    g_signal_emit_by_name(peer->mpWebrtc, "set-local-description", answer, nullptr);
+    SetDescription(peer->mpWebrtc, "set-local-description", answer);
     gchar* made = gst_sdp_message_as_text(answer->sdp);
     gst_webrtc_session_description_free(answer);
     const std::string sdp = peer->mEditAnswer ? peer->mEditAnswer(made) : std::string(made);

@@ -20,8 +20,14 @@
 #include <vector>
 
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
+typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 
 namespace streampeer {
+
+// Emits webrtcbin's "set-local-description" or "set-remote-description"
+// (`signal`) with a promise of its own, not none: webrtcbin replies even
+// once it has closed, and a reply for no promise is never freed.
+void SetDescription(GstElement* webrtc, const char* signal, GstWebRTCSessionDescription* description);
 
 class cAnsweringPeer
 {

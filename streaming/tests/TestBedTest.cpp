@@ -216,7 +216,7 @@ private:
             GstSDPMessage* sdp = nullptr;
             gst_sdp_message_new_from_text(Field(text, "sdp").c_str(), &sdp);
             GstWebRTCSessionDescription* answer = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
-            g_signal_emit_by_name(p->mpWebrtc, "set-remote-description", answer, nullptr);
+            SetDescription(p->mpWebrtc, "set-remote-description", answer);
             gst_webrtc_session_description_free(answer);
         } else if (Field(text, "command") == "takeCandidate") {
             g_signal_emit_by_name(p->mpWebrtc, "add-ice-candidate", std::stoi(Field(text, "label")),
@@ -248,7 +248,7 @@ private:
         gst_structure_get(gst_promise_get_reply(promise), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer,
                           nullptr);
         gst_promise_unref(promise);
-        g_signal_emit_by_name(p->mpWebrtc, "set-local-description", offer, nullptr);
+        SetDescription(p->mpWebrtc, "set-local-description", offer);
         gchar* sdp = gst_sdp_message_as_text(offer->sdp);
         JsonBuilder* b = json_builder_new();
         json_builder_begin_object(b);
