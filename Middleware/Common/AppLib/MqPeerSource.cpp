@@ -22,6 +22,7 @@
 namespace {
 
 constexpr const char* kProcess = "process ";
+constexpr const char* kHost = "host ";
 
 // The processor time the calling thread has run: what a reading of the
 // descriptor tables costs, without the time it waited for a core.
@@ -31,7 +32,6 @@ cMqPeerSource::Clock::duration ThreadTime()
     (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ran);
     return std::chrono::seconds(ran.tv_sec) + std::chrono::nanoseconds(ran.tv_nsec);
 }
-constexpr const char* kHost = "host ";
 
 // "process <pid>/<start>": the start time, in clock ticks since boot, is
 // the 22nd field of /proc/<pid>/stat, the 20th after the command's closing
