@@ -1,5 +1,6 @@
 #include "testsupport/RawZmtpSubscriber.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <sys/socket.h>
@@ -48,6 +49,12 @@ bool cRawZmtpSubscriber::SubscribeAndCancel(const std::string& topic, int pairs)
         messages.push_back(std::string(1, '\x00') + topic);
     }
     return mWire.WriteEach(messages);
+}
+
+bool cRawZmtpSubscriber::Cancel(const std::string& topic, int times)
+{
+    const std::string cancellation = std::string(1, '\x00') + topic;
+    return mWire.WriteEach(std::vector<std::string>(static_cast<size_t>(std::max(0, times)), cancellation));
 }
 
 } // namespace testsupport

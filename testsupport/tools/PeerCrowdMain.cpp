@@ -13,6 +13,9 @@
 //   pairs       a ZeroMQ subscriber that subscribes to one topic of
 //               --topic-bytes characters and cancels it, over and over
 //               without pause: it never holds more than one subscription
+//   cancels     a ZeroMQ subscriber that cancels one topic of
+//               --topic-bytes characters it never subscribed, over and
+//               over without pause: it never holds a subscription
 // It reads nothing the publisher sends. With --processes P, P processes do
 // all this at once, each a source of its own holding --count connections;
 // with --churning N as well, only the first N of them churn, the others
@@ -134,7 +137,8 @@ bool Parse(int argc, char** argv, Args* a)
             return false;
     }
     return !a->connect.empty() &&
-           (a->kind == "silent" || a->kind == "idle" || a->kind == "subscribed" || a->kind == "pairs") &&
+           (a->kind == "silent" || a->kind == "idle" || a->kind == "subscribed" || a->kind == "pairs" ||
+            a->kind == "cancels") &&
            a->count > 0 && a->processes > 0 && a->spawnRate >= 0 && a->holdMs >= 0;
 }
 
@@ -182,9 +186,10 @@ public:
         // may hold it (longer than libzmq lets it).
         if (!mSub.Connect(a.connect, Millis(a.spawnRate > 0 ? 10000 : 1000)))
             return false;
-        if (a.kind == "pairs")
-            mPairs = std::string(static_cast<size_t>(std::max(1, a.topicBytes)), 'p');
-        if (a.kind == "idle" || a.kind == "pairs")
+        mCancels = a.kind == "cancels";
+        if (a.kind == "pairs" || mCancels)
+            mTopic = std::string(static_cast<size_t>(std::max(1, a.topicBytes)), 'p');
+        if (a.kind == "idle" || !mTopic.empty())
             return true;
         std::vector<std::string> topics;
         for (int t = 0; t < a.topics; ++t) {
@@ -198,14 +203,20 @@ public:
         return mSub.Subscribe(topics);
     }
     bool Ended() const override { return mSub.Ended(); }
-    bool Send() override { return !mPairs.empty() && mSub.SubscribeAndCancel(mPairs, kPairsPerWrite); }
+    bool Send() override
+    {
+        if (mTopic.empty())
+            return false;
+        return mCancels ? mSub.Cancel(mTopic, 2 * kPairsPerWrite) : mSub.SubscribeAndCancel(mTopic, kPairsPerWrite);
+    }
 
 private:
     // What one write sends: the publisher takes a few thousand pairs a
-    // second from one connection.
+    // second from one connection (as many cancellations alone as messages).
     static constexpr int kPairsPerWrite = 16;
     cRawZmtpSubscriber mSub;
-    std::string mPairs; // the topic it subscribes and cancels, for "pairs"
+    std::string mTopic; // the topic it subscribes and cancels, or cancels alone
+    bool mCancels = false;
 };
 
 std::unique_ptr<cMember> NewMember(const Args& a)
@@ -327,8 +338,8 @@ int main(int argc, char** argv)
 {
     Args a;
     if (!Parse(argc, argv, &a)) {
-        std::fprintf(stderr, "usage: peer-crowd --connect ENDPOINT [--kind silent|idle|subscribed|pairs] [--count N]\n"
-                             "         [--seconds S] [--topics N] [--topic-bytes B] [--retry-ms MS] [--churn]\n"
+        std::fprintf(stderr, "usage: peer-crowd --connect ENDPOINT [--kind silent|idle|subscribed|pairs|cancels]\n"
+                             "         [--count N] [--seconds S] [--topics N] [--topic-bytes B] [--retry-ms MS] [--churn]\n"
                              "         [--processes P [--churning N] | --spawn-rate N [--hold-ms MS]] [--nice N]\n");
         return 2;
     }

@@ -259,7 +259,7 @@ int cMqPeerLedger::PublisherVictim(int fd) const
     return victim;
 }
 
-cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
+cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, eKind kind)
 {
     std::lock_guard<std::mutex> lock(mLock);
     ino_t inode = 0;
@@ -277,13 +277,19 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, bool add)
         return eVerdict::kIgnored;
     account.counted = true;
     mbCounted = true;
-    const size_t charged = bytes + 1;
-    if (!add) {
-        // Given back at the next Settle: a connection that subscribes and
-        // cancels without pause keeps the socket from emptying, and pays
-        // for it until then.
+    size_t charged = bytes + 1;
+    if (kind == eKind::kSubscription)
+        account.subscribed += charged;
+    if (kind == eKind::kCancellation) {
+        // All of it goes back at the next Settle; until then what it
+        // cancels stays held and the rest is charged: a connection that
+        // keeps the socket from emptying pays for what it sent meanwhile.
+        const size_t cancels = std::min(charged, account.subscribed);
+        account.subscribed -= cancels;
         account.cancelled += charged;
-        return eVerdict::kKept;
+        charged -= cancels;
+        if (charged == 0)
+            return eVerdict::kKept;
     }
     AddBytes(&account, charged);
     // The descriptor was this connection's socket just above; for the

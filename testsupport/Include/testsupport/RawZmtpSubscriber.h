@@ -43,6 +43,9 @@ public:
     // `pairs` times a subscription to topic and its cancellation, in one
     // write.
     bool SubscribeAndCancel(const std::string& topic, int pairs);
+    // `times` cancellations of topic (libzmq's form: 0, then the topic), in
+    // one write.
+    bool Cancel(const std::string& topic, int times);
     // One whole message of these frames.
     bool Send(const std::vector<std::string>& frames) { return mWire.Write(frames, false); }
     // `count` frames of `bytes` bytes each of a message that never ends; the

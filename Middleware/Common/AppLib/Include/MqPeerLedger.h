@@ -2,8 +2,9 @@
 // What the connections of one publisher make it hold, and who may connect.
 //
 // Per connection: the bytes of the subscriptions it sent and has not
-// cancelled (a topic's length plus one each), and of every other message
-// it sent, which a subscriber never does. libzmq keeps each subscription
+// cancelled (a topic's length plus one each), of the cancellations it sent
+// since the owner last read the socket to its end, and of every other
+// message it sent, which a subscriber never does. libzmq keeps each subscription
 // of a connection until the connection ends, in a trie that costs tens of
 // bytes per character and kilobytes per branch, and bounds neither their
 // number nor their sum; a connection past its budget is dropped here, and
@@ -176,13 +177,17 @@ public:
 
     // The owner's count. A subscription of `bytes` from the connection on
     // descriptor fd.
-    eVerdict Subscribed(int fd, size_t bytes) { return Charge(fd, bytes, true); }
-    // A cancellation: its bytes are given back to the account at the next
-    // Settle (until the owner has read the socket to its end, what a
-    // connection subscribed and cancelled counts as held).
-    eVerdict Cancelled(int fd, size_t bytes) { return Charge(fd, bytes, false); }
+    eVerdict Subscribed(int fd, size_t bytes) { return Charge(fd, bytes, eKind::kSubscription); }
+    // A cancellation. Until the owner has read the socket to its end (the
+    // next Settle) it weighs as a subscription would: what it cancels of
+    // the connection's subscriptions stays held, and the rest of it (a
+    // cancellation of what was never subscribed) is charged; then both go
+    // back. So a connection that sends cancellations alone without pause,
+    // keeping the socket from emptying, pays for them as for pairs, and no
+    // cancellation takes back more than the connection subscribed.
+    eVerdict Cancelled(int fd, size_t bytes) { return Charge(fd, bytes, eKind::kCancellation); }
     // Any other message: its bytes stay on the account.
-    eVerdict Sent(int fd, size_t bytes) { return Charge(fd, bytes, true); }
+    eVerdict Sent(int fd, size_t bytes) { return Charge(fd, bytes, eKind::kOther); }
     // The owner read everything the socket held (a read found nothing), at
     // `now`: what libzmq has read of each TCP connection counted since the
     // last call is taken as seen, and what was cancelled is given back. Two
@@ -238,7 +243,8 @@ private:
     {
         ino_t inode = 0;
         size_t bytes = 0;
-        size_t cancelled = 0;  // given back at the next Settle
+        size_t subscribed = 0; // of bytes, subscriptions not cancelled
+        size_t cancelled = 0;  // of bytes, given back at the next Settle
         uint64_t settled = 0;  // libzmq's bytes read at the last Settle
         size_t unseen = 0;     // read since, as CheckRead last found
         bool counted = false;  // charged since the last Settle
@@ -259,8 +265,9 @@ private:
         Clock::time_point dropped{}; // the last drop for subscriptions
     };
     enum class eLimit { kNone, kOwn, kSource, kPublisher };
+    enum class eKind { kSubscription, kCancellation, kOther };
 
-    eVerdict Charge(int fd, size_t bytes, bool add);
+    eVerdict Charge(int fd, size_t bytes, eKind kind);
     // fd's account, a new one when fd's socket is no longer the account's.
     Account& AccountOf(int fd, ino_t inode);
     Source& SourceOf(const std::string& source, Clock::time_point now);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,102 @@ TEST(MqPeerLedgerTest, CancellationsGiveTheirBytesBackOnceTheOwnerHasReadEveryth
     EXPECT_EQ(ledger.Subscribed(pair.ours, 99), Verdict::kDropped);
     EXPECT_TRUE(pair.PeerSeesEnd());
 }
+
+// What a connection holds as the owner counts its messages and reads the
+// socket to its end: a cancellation weighs until then as a subscription
+// does, whatever it cancels, and then goes back with what it cancelled,
+// never with more than the connection subscribed.
+struct LedgerStep_t
+{
+    enum eOp { kSubscribe, kCancel, kOther, kReadToTheEnd } op;
+    size_t bytes;  // each message's (a topic's length, or a message's size)
+    int times;     // messages of that size, one after another
+    Verdict last;  // the verdict on the last of them (kKept for a read)
+    size_t held;   // what the connection holds then
+};
+
+struct LedgerScript_t
+{
+    const char* name;
+    std::vector<LedgerStep_t> steps;
+};
+
+void PrintTo(const LedgerScript_t& script, std::ostream* out)
+{
+    *out << script.name;
+}
+
+using Step = LedgerStep_t;
+
+// Each message counts its bytes and one more; the budget is 1000.
+const LedgerScript_t kLedgerScripts[] = {
+    // Cancellations of what it never subscribed, without pause: they fill
+    // the budget as subscriptions would, until the owner reads to the end.
+    {"CancellationsAloneWeighUntilTheOwnersReadToTheEnd",
+     {{Step::kCancel, 99, 10, Verdict::kKept, 1000},
+      {Step::kReadToTheEnd, 0, 1, Verdict::kKept, 0},
+      {Step::kCancel, 99, 10, Verdict::kKept, 1000},
+      {Step::kCancel, 0, 1, Verdict::kDropped, 1001}}},
+    // A subscriber swapping its whole set holds its old set and its new one
+    // until the read to the end, and no more than that.
+    {"ASwapOfItsWholeSetHoldsBothSetsUntilTheRead",
+     {{Step::kSubscribe, 99, 5, Verdict::kKept, 500},
+      {Step::kCancel, 99, 5, Verdict::kKept, 500},
+      {Step::kSubscribe, 99, 5, Verdict::kKept, 1000},
+      {Step::kReadToTheEnd, 0, 1, Verdict::kKept, 500},
+      {Step::kCancel, 99, 5, Verdict::kKept, 500},
+      {Step::kSubscribe, 99, 5, Verdict::kKept, 1000},
+      {Step::kReadToTheEnd, 0, 1, Verdict::kKept, 500}}},
+    // Cancellations past what it subscribed take back nothing of another
+    // message's bytes.
+    {"CancellationsTakeBackNoMoreThanItSubscribed",
+     {{Step::kOther, 399, 1, Verdict::kKept, 400},
+      {Step::kSubscribe, 99, 1, Verdict::kKept, 500},
+      {Step::kCancel, 99, 3, Verdict::kKept, 700},
+      {Step::kReadToTheEnd, 0, 1, Verdict::kKept, 400}}},
+};
+
+class MqPeerLedgerScriptTest : public ::testing::TestWithParam<LedgerScript_t>
+{
+};
+
+TEST_P(MqPeerLedgerScriptTest, WhatAConnectionHoldsFollowsItsMessagesAndTheOwnersReads)
+{
+    Pair pair;
+    ASSERT_GE(pair.ours, 0);
+    cMqPeerLedger ledger(Shares());
+    const std::vector<LedgerStep_t>& steps = GetParam().steps;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const LedgerStep_t& step = steps[i];
+        Verdict verdict = Verdict::kKept;
+        for (int n = 0; n < step.times; ++n) {
+            switch (step.op) {
+            case Step::kSubscribe:
+                verdict = ledger.Subscribed(pair.ours, step.bytes);
+                break;
+            case Step::kCancel:
+                verdict = ledger.Cancelled(pair.ours, step.bytes);
+                break;
+            case Step::kOther:
+                verdict = ledger.Sent(pair.ours, step.bytes);
+                break;
+            case Step::kReadToTheEnd:
+                ledger.Settle();
+                break;
+            }
+            ASSERT_TRUE(verdict == Verdict::kKept || n + 1 == step.times) << "step " << i << ", message " << n;
+        }
+        EXPECT_EQ(verdict, step.last) << "step " << i;
+        if (verdict == Verdict::kDropped) {
+            EXPECT_TRUE(pair.PeerSeesEnd()) << "step " << i;
+            break;
+        }
+        EXPECT_EQ(ledger.Held(pair.ours), step.held) << "step " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, MqPeerLedgerScriptTest, ::testing::ValuesIn(kLedgerScripts),
+                         [](const ::testing::TestParamInfo<LedgerScript_t>& row) { return row.param.name; });
 
 TEST(MqPeerLedgerTest, ADescriptorGivenToANewConnectionStartsAFreshAccount)
 {
