@@ -20,10 +20,11 @@
 //
 // Local processes that crowd Rackd's states publisher on its local endpoint
 // (the socket its TCP port is, too) hold up the card's subscribers no more
-// than anyone's: one process subscribing and cancelling without pause on its
-// 8 connections beside three holding 8 idle connections each, and the
-// card's subscribers started then each have a state within the goal of two
-// seconds (beside the longest a thread of the test waited past its time).
+// than anyone's: one process subscribing and cancelling without pause, or
+// cancelling alone what it never subscribed, on its 8 connections beside
+// others holding 8 idle connections each, and the card's subscribers
+// started then each have a state within the goal of two seconds (beside the
+// longest a thread of the test waited past its time).
 //
 // What is measured is sub-count's wait: the time to a subscriber's next
 // message from its last one or from the last drop that ended its
@@ -51,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -75,11 +77,29 @@ constexpr Millis kServedAgain{1000};
 constexpr size_t kLeastDrops = 4;
 // The goal from a subscriber's start to its first state.
 constexpr Millis kServedGoal{2000};
-// The local crowd: each peer-crowd's arguments beside the endpoint, and the
+// A local crowd: each peer-crowd's arguments beside the endpoint, and the
 // connections it makes before the card's programs start.
-const std::vector<std::pair<std::vector<std::string>, long>> kLocalCrowd = {
-    {{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
-    {{"--kind", "idle", "--processes", "3", "--count", "8"}, 24},
+struct LocalCrowd_t
+{
+    const char* name;
+    std::vector<std::pair<std::vector<std::string>, long>> members;
+};
+
+void PrintTo(const LocalCrowd_t& crowd, std::ostream* out)
+{
+    *out << crowd.name;
+}
+
+// One process subscribing and cancelling without pause, or cancelling alone
+// a topic it never subscribed, on its 8 connections, beside others holding
+// 8 idle ones each.
+const LocalCrowd_t kLocalCrowds[] = {
+    {"PairsBesideIdle",
+     {{{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
+      {{"--kind", "idle", "--processes", "3", "--count", "8"}, 24}}},
+    {"CancelsBesideIdle",
+     {{{"--kind", "cancels", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
+      {{"--kind", "idle", "--processes", "2", "--count", "8"}, 16}}},
 };
 
 // One line of sub-count's.
@@ -152,9 +172,9 @@ protected:
 
     // The local crowd on Rackd's local states endpoint, each process once it
     // made its connections (or once it was kept waiting too long for them).
-    void StartLocalCrowd()
+    void StartLocalCrowd(const LocalCrowd_t& crowd)
     {
-        for (const auto& member : kLocalCrowd) {
+        for (const auto& member : crowd.members) {
             std::vector<std::string> argv{PEER_CROWD_PROGRAM, "--connect", StatesIpc(), "--seconds", "300"};
             argv.insert(argv.end(), member.first.begin(), member.first.end());
             mCrowd.push_back(std::make_unique<cProcess>());
@@ -250,7 +270,11 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersAreServedAgainWithinASecondO
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
 }
 
-TEST_F(RackdCardHostProcessTest, TheCardsSubscribersStartedBesideALocalCrowdAreServed)
+class RackdCardHostCrowdTest : public RackdCardHostProcessTest, public ::testing::WithParamInterface<LocalCrowd_t>
+{
+};
+
+TEST_P(RackdCardHostCrowdTest, TheCardsSubscribersStartedBesideALocalCrowdAreServed)
 {
     UNIT_REQUIRE_CARD_HOST_SANDBOX();
     // The crowd's pair-sender at the lowest priority beside Rackd, as in the
@@ -264,14 +288,14 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersStartedBesideALocalCrowdAreS
     if (HasFatalFailure())
         return;
     Tick();
-    ASSERT_NO_FATAL_FAILURE(StartLocalCrowd());
+    ASSERT_NO_FATAL_FAILURE(StartLocalCrowd(GetParam()));
     cSchedulingLag lag;
     lag.Start();
     const Counted counted = CountOnCard(kQuiet);
     const Millis late = lag.Stop();
-    std::printf("the card's %d subscribers beside the local crowd (%s; %s): all served %ld ms after their start (goal "
+    std::printf("the card's %d subscribers beside the local crowd %s (%s; %s): all served %ld ms after their start (goal "
                 "%lld ms, the test's threads %lld ms late at most), %ld messages in %lld s\n",
-                kCardSubscribers, LastPeerCrowdLine(mCrowd[0]->Stdout()).c_str(),
+                kCardSubscribers, GetParam().name, LastPeerCrowdLine(mCrowd[0]->Stdout()).c_str(),
                 LastPeerCrowdLine(mCrowd[1]->Stdout()).c_str(), counted.allServedMs,
                 static_cast<long long>(kServedGoal.count()), static_cast<long long>(late.count()), counted.messages,
                 static_cast<long long>(kQuiet.count()));
@@ -279,5 +303,8 @@ TEST_F(RackdCardHostProcessTest, TheCardsSubscribersStartedBesideALocalCrowdAreS
     EXPECT_LT(counted.allServedMs, (kServedGoal + late).count()) << rackd.Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(Crowds, RackdCardHostCrowdTest, ::testing::ValuesIn(kLocalCrowds),
+                         [](const ::testing::TestParamInfo<LocalCrowd_t>& row) { return row.param.name; });
 
 } // namespace

@@ -5,9 +5,10 @@
 // connection's budget, each process trying to hold 200 of them and trying
 // again 100 ms after each one Rackd refused or ended (as a libzmq subscriber
 // connects again); or, on the local endpoint, a process subscribing and
-// cancelling without pause beside three holding idle connections, or 200 new
-// processes a second each holding one (the crowds that held the window of
-// unseen connections, MqPeerLedger.h). While the crowd holds, a real Loudd
+// cancelling without pause, or cancelling alone what it never subscribed,
+// beside others holding idle connections, or 200 new processes a second
+// each holding one (the crowds that held the window of unseen connections,
+// MqPeerLedger.h). While the crowd holds, a real Loudd
 // started then is served: Rackd's loudness cluster reaches it. Loudd of meter set 0
 // says so; of meter set 1 it takes the cluster silently, and the kernel's
 // count of what its TCP connection to Rackd received shows the cluster's
@@ -113,6 +114,13 @@ const Crowd_t kCrowds[] = {
      true,
      {{{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
       {{"--kind", "idle", "--processes", "3", "--count", "8"}, 24}}},
+    // One process cancelling a topic it never subscribed, without pause, on
+    // its 8 connections, two holding 8 idle ones each.
+    {"CancelsBesideIdle",
+     true,
+     true,
+     {{{"--kind", "cancels", "--count", "8", "--topic-bytes", "8", "--nice", "19"}, 8},
+      {{"--kind", "idle", "--processes", "2", "--count", "8"}, 16}}},
     // 200 new processes a second at the lowest priority, each holding an
     // idle connection 300 ms, for five seconds before Loudd starts: a window
     // that lets fewer on than come keeps a newcomer waiting longer the

@@ -127,14 +127,21 @@ const Crowd_t kCrowds[] = {
      false},
 };
 
-// A crowd that held newcomers while the owner had not read what the newest
+// Crowds that held newcomers while the owner had not read what the newest
 // connections sent (the window of unseen connections): one process
 // subscribing and cancelling without pause on its 8 connections beside three
-// holding 8 idle ones each.
+// holding 8 idle ones each, or cancelling alone a topic it never subscribed
+// beside two.
 const Crowd_t kWindowCrowds[] = {
     {"PairsBesideIdle",
      {{"--kind", "pairs", "--count", "8", "--topic-bytes", "8", "--nice", "19"},
       {"--kind", "idle", "--processes", "3", "--count", "8"}},
+     0,
+     true,
+     true},
+    {"CancelsBesideIdle",
+     {{"--kind", "cancels", "--count", "8", "--topic-bytes", "8", "--nice", "19"},
+      {"--kind", "idle", "--processes", "2", "--count", "8"}},
      0,
      true,
      true},
