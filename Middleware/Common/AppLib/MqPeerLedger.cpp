@@ -330,16 +330,20 @@ void cMqPeerLedger::Settle(Clock::time_point now)
     }
 }
 
-bool cMqPeerLedger::WantsSettle() const
+cMqPeerLedger::Clock::duration cMqPeerLedger::SettleDue(Clock::time_point now) const
 {
     std::lock_guard<std::mutex> lock(mLock);
-    const Clock::duration after = std::max<Clock::duration>(mShares.grace, kMqSeenAfter);
+    Clock::duration due = Clock::duration::max();
     for (const auto& entry : mAccounts) {
         const Account& a = entry.second;
-        if (a.served && !a.dropped && a.bytes == 0 && a.unseen == 0 && mSettled - a.since < after)
-            return true;
+        if (!a.served || a.dropped || a.bytes != 0 || a.unseen != 0)
+            continue;
+        for (const Clock::duration after : {Clock::duration(kMqSeenAfter), mShares.grace}) {
+            if (mSettled < a.since + after)
+                due = std::min(due, std::max(Clock::duration::zero(), a.since + after - now));
+        }
     }
-    return false;
+    return due;
 }
 
 void cMqPeerLedger::Refill(Source* s, Clock::time_point now)

@@ -8,6 +8,7 @@
 #include <czmq.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -112,6 +113,14 @@ void ChargePeer(cMqPeerLedger* ledger, cMqMsgPart* message, int fd)
     }
 }
 
+// Milliseconds from now to `when`, rounded up; -1 for none.
+int MsUntil(std::chrono::steady_clock::time_point when, std::chrono::steady_clock::time_point now)
+{
+    if (when == std::chrono::steady_clock::time_point::max())
+        return -1;
+    return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(when - now).count()));
+}
+
 } // namespace
 
 int cMqPublishers::Serve(zsock_t* sock, int most)
@@ -157,12 +166,12 @@ int cMqPublishers::ServeOnSend(zsock_t* sock)
 
 int cMqPublishers::ServeOwn()
 {
-    thread_local std::chrono::steady_clock::time_point next{};
-    thread_local bool soon = false;
-    const auto now = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point next{};
+    thread_local Clock::time_point wanted = Clock::time_point::max();
+    const auto now = Clock::now();
     if (now < next)
-        return soon ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()) : -1;
-    next = now + kMqServeEvery;
+        return MsUntil(wanted, now);
     std::vector<zsock_t*> own;
     std::vector<pollfd> fds;
     std::vector<std::shared_ptr<cMqPeerLedger>> ledgers;
@@ -177,15 +186,12 @@ int cMqPublishers::ServeOwn()
         }
     }
     // A settled publisher has work only when its descriptor says so, or when
-    // its ledger waits for a read to its end (outside the table's lock: the
-    // watch's thread holds the ledger's); newcomers may wait for that read,
-    // so it comes again soon.
-    bool wanted = false;
+    // a read to its end now would let a connection be judged (outside the
+    // table's lock: the watch's thread holds the ledger's); newcomers may
+    // wait on that read.
     for (size_t i = 0; i < own.size(); ++i) {
-        if (ledgers[i] != nullptr && ledgers[i]->WantsSettle()) {
+        if (ledgers[i] != nullptr && ledgers[i]->SettleDue(now) == Clock::duration::zero())
             fds[i].fd = -1;
-            wanted = true;
-        }
     }
     // One look at every settled publisher's descriptor, in place of a read
     // (a getpid and a poll in libzmq) of each.
@@ -200,11 +206,20 @@ int cMqPublishers::ServeOwn()
             continue;
         left = Serve(own[i], share) == share || left;
     }
-    soon = left || wanted;
-    if (!soon)
-        return -1;
-    next = now + kMqServeAgainEvery;
-    return static_cast<int>(std::chrono::milliseconds(kMqServeAgainEvery).count());
+    // Again after kMqServeAgainEvery while messages are left; else at the
+    // next moment a read to the end would let a connection be judged, and
+    // not in between (one idle newcomer a second kept a quiet program
+    // waking every kMqServeAgainEvery), but never sooner than that: a crowd
+    // of newcomers wakes the thread no more often than a backlog does.
+    const auto after = Clock::now();
+    Clock::duration pace = left ? Clock::duration(kMqServeAgainEvery) : Clock::duration::max();
+    for (const auto& ledger : ledgers)
+        pace = ledger != nullptr ? std::min(pace, ledger->SettleDue(after)) : pace;
+    if (pace != Clock::duration::max())
+        pace = std::max(pace, Clock::duration(kMqServeAgainEvery));
+    next = now + std::min(pace, Clock::duration(kMqServeEvery));
+    wanted = pace == Clock::duration::max() ? Clock::time_point::max() : after + pace;
+    return MsUntil(wanted, now);
 }
 
 int cMqPublishers::OwnCount()

@@ -194,13 +194,16 @@ public:
     // system calls per such TCP connection; none when no connection was
     // counted.
     void Settle(Clock::time_point now = Clock::now());
-    // A later Settle would change how a connection is judged: a served one
-    // that has counted nothing came less than its grace (or kMqSeenAfter,
-    // the longer) before the last Settle. The owner then reads the socket
-    // to its end though nothing new came (a quiet publisher otherwise left
-    // such connections unseen, holding newcomers, and never judged them as
-    // subscribing nothing).
-    bool WantsSettle() const;
+    // How long from `now` until a Settle would change how a connection is
+    // judged: a served one that has counted nothing is seen once a Settle
+    // comes kMqSeenAfter after it came, and shows it subscribed nothing once
+    // one comes past its grace. Zero when such a moment has passed since the
+    // last Settle, Clock::duration::max() when none is ahead. The owner then
+    // reads the socket to its end at that moment though nothing new came (a
+    // quiet publisher otherwise left such connections unseen, holding
+    // newcomers, and never judged them as subscribing nothing), and not in
+    // between.
+    Clock::duration SettleDue(Clock::time_point now) const;
 
     // The watch's count (MqDropWatch.h). A new connection on fd whose socket
     // has `inode`, from `source` (MqPeerSource.h), at `now`: refused, or

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -551,28 +552,35 @@ TEST(MqPeerLedgerTest, ANewcomerWaitsWhileTheOwnerHasNotSeenTheNewestServed)
     EXPECT_EQ(ledger.Served(), 4u);
 }
 
-// The owner is asked to read a quiet socket to its end while a served
-// connection that counted nothing is younger, at the last read, than its
-// grace: only a later read shows it seen or subscribing nothing.
-TEST(MqPeerLedgerTest, AQuietPublishersOwnerReadsAgainUntilItsNewestSilentConnectionIsPastItsGrace)
+// The owner is asked to read a quiet socket to its end at the moments that
+// read would change how a served connection that counted nothing is judged:
+// kMqSeenAfter after it came (seen) and at its grace (subscribed nothing);
+// at once when such a moment passed since the last read, and not between.
+TEST(MqPeerLedgerTest, AQuietPublishersOwnerReadsWhenItsNewestSilentConnectionIsDueToBeSeenAndPastItsGrace)
 {
     cMqPeerLedger ledger(Shares());
     const Clock::time_point start = Clock::now();
     const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
-    EXPECT_FALSE(ledger.WantsSettle()) << "no connection";
+    const auto ms = [](int n) { return Clock::duration(std::chrono::milliseconds(n)); };
+    const Clock::duration seen = kMqSeenAfter;
+    const Clock::duration grace = kMqSubscribeGrace;
+    EXPECT_EQ(ledger.SettleDue(at(0)), Clock::duration::max()) << "no connection";
     Pair a, b;
     ASSERT_GE(b.ours, 0);
     ASSERT_EQ(Accept(&ledger, a, "process 1", at(0)), Verdict::kKept);
-    EXPECT_TRUE(ledger.WantsSettle()) << "never read since it came";
+    EXPECT_EQ(ledger.SettleDue(at(5)), seen - ms(5)) << "due to be seen";
     ledger.Settle(at(5));
-    EXPECT_TRUE(ledger.WantsSettle()) << "read too soon after it came";
+    EXPECT_EQ(ledger.SettleDue(at(5)), seen - ms(5)) << "read too soon after it came";
+    EXPECT_EQ(ledger.SettleDue(at(0) + seen + ms(20)), Clock::duration::zero()) << "its moment passed unread";
+    ledger.Settle(at(0) + seen + ms(20));
+    EXPECT_EQ(ledger.SettleDue(at(0) + seen + ms(20)), grace - seen - ms(20)) << "next at its grace";
     ASSERT_EQ(ledger.Subscribed(a.ours, 9), Verdict::kKept);
-    EXPECT_FALSE(ledger.WantsSettle()) << "its subscription counted";
-    ASSERT_EQ(Accept(&ledger, b, "process 2", at(10)), Verdict::kKept);
+    EXPECT_EQ(ledger.SettleDue(at(100)), Clock::duration::max()) << "its subscription counted";
+    ASSERT_EQ(Accept(&ledger, b, "process 2", at(100)), Verdict::kKept);
     ledger.Settle(at(900));
-    EXPECT_TRUE(ledger.WantsSettle()) << "within its grace";
-    ledger.Settle(at(1100));
-    EXPECT_FALSE(ledger.WantsSettle()) << "read past its grace";
+    EXPECT_EQ(ledger.SettleDue(at(900)), at(100) + grace - at(900)) << "within its grace";
+    ledger.Settle(at(100) + grace);
+    EXPECT_EQ(ledger.SettleDue(at(100) + grace), Clock::duration::max()) << "read past its grace";
 }
 
 // The program ending every connection (its memory ceiling) is no verdict

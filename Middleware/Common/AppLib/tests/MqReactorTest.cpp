@@ -2,10 +2,12 @@
 
 #include "MqEndpoint.h"
 #include "MqLoop.h"
+#include "MqPubHandler.h"
 #include "MqSignals.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/RawZmqSocket.h"
+#include "testsupport/RawZmtpSubscriber.h"
 #include "testsupport/RunRootTest.h"
 
 #include <czmq.h>
@@ -796,6 +798,33 @@ TEST_F(MqReactorTest, TimerWakeUpsOfAQuietLoopAskNoSocketForItsEvents)
     // The socket's start (its first look, the connection's set-up) asks a
     // few times at most.
     EXPECT_LE(mReactor->SocketEventQueries(), 5u) << "over " << mReactor->LoopPasses() << " passes";
+}
+
+// A quiet loop with a publisher whose newest connection subscribes nothing
+// reads it to its end at the moments that changes the connection's
+// judgement (seen, then past its grace), not every kMqServeAgainEvery for a
+// whole grace: one idle newcomer a second kept a quiet program waking a
+// hundred times a second.
+TEST_F(MqReactorTest, AnIdleConnectionWakesAQuietLoopOnlyWhereItsJudgementChanges)
+{
+    std::unique_ptr<cRawZmqSocket> hwm = HwmPublisher();
+    ASSERT_NE(hwm, nullptr);
+    MqSockPtr publisher(MqPubHandler::BindMqOverIpc("idle.ipc", nullptr));
+    ASSERT_NE(publisher, nullptr);
+    testsupport::cRawZmtpSubscriber idle;
+    ASSERT_TRUE(idle.Connect(MqIpcEndpoint("idle.ipc"), testsupport::Millis(5000)));
+    // 100 ms ticks for a second and a half: past the connection's grace.
+    constexpr int kTicks = 15;
+    gTimerRuns = 0;
+    ASSERT_NE(mReactor->AddTimer([](zloop_t*, int, void*) { return ++gTimerRuns == kTicks ? -1 : 0; }, nullptr, 100, 0),
+              -1);
+    mReactor->SetReactorReader(StringReader);
+    EXPECT_TRUE(mReactor->StartLoop(MQ_DATA_TYPE_STRING));
+    EXPECT_EQ(gTimerRuns, kTicks);
+    // The ticks, the loop's look at every socket once a second, and the two
+    // moments of the connection, with room for the socket's start.
+    EXPECT_LE(mReactor->LoopPasses(), static_cast<uint64_t>(kTicks + 8)) << "passes of the loop";
+    EXPECT_FALSE(idle.Ended()) << "the idle connection was served";
 }
 
 // A message that came while the loop was busy is read without waiting for
