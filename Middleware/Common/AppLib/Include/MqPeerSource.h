@@ -9,9 +9,9 @@
 // - A TCP peer on this host is its process too: the kernel's socket table
 //   names the peer's own socket (its inode), and the processes' descriptor
 //   tables name that socket's owner. Reading those tables costs one
-//   readlink per descriptor of the host, so they are read again only after
-//   five times the processor time the last reading took (a sixth of a core
-//   at most), and kScanGapLeast at least; a connection accepted since the
+//   readlink per descriptor of the host, so the next reading starts five
+//   times the processor time the last one took after that one started (a
+//   fifth of a core at most), and kScanGapLeast at least; a connection accepted since the
 //   last reading whose owner is not known yet is told at the next one
 //   (kLater). The gap follows the reading's processor time, not how long
 //   it lasted: on a loaded host the caller's thread waits for a core, and
