@@ -1,5 +1,7 @@
 #include "testsupport/Process.h"
 
+#include "testsupport/FullPipe.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -110,6 +112,21 @@ int ReaderlessPipe()
     return ends[1];
 }
 
+// The write end of a full pipe (FillPipe), or -1; *reader gets its read end.
+int FullPipe(int* reader)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    if (FillPipe(ends[1]) < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return -1;
+    }
+    *reader = ends[0];
+    return ends[1];
+}
+
 // Between fork and exec: async-signal-safe calls only (the test process has
 // threads of its own).
 [[noreturn]] void RunChild(pid_t parent, int in, int out, int err, int report, int netns, const rlimit* files,
@@ -164,6 +181,7 @@ cProcess::~cProcess()
     CloseFd(mOutFd);
     CloseFd(mErrFd);
     CloseFd(mStdinFd);
+    CloseFd(mStalledFd);
 }
 
 bool cProcess::Start(const std::vector<std::string>& argv, const Options& options)
@@ -190,17 +208,20 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
     std::vector<char*> argp = Pointers(args);
     std::vector<char*> envp = Pointers(env);
 
-    // A console whose reader has gone takes both streams; else each has its
-    // memory file.
-    int gone = -1;
+    // A console whose reader has gone or stalls takes both streams; else
+    // each has its memory file.
+    int console = -1;
+    const bool oneConsole = options.consoleGone || options.consoleStalled;
     if (options.consoleGone) {
-        gone = ReaderlessPipe();
+        console = ReaderlessPipe();
+    } else if (options.consoleStalled) {
+        console = FullPipe(&mStalledFd);
     } else {
         mOutFd = memfd_create("stdout", MFD_CLOEXEC);
         mErrFd = memfd_create("stderr", MFD_CLOEXEC);
     }
-    const int childOut = options.consoleGone ? gone : mOutFd;
-    const int childErr = options.consoleGone ? gone : mErrFd;
+    const int childOut = oneConsole ? console : mOutFd;
+    const int childErr = oneConsole ? console : mErrFd;
     int childIn = -1;
     if (options.stdinPipe) {
         int pair[2];
@@ -217,14 +238,14 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
     if (childOut < 0 || childErr < 0 || childIn < 0 || pipe2(report, O_CLOEXEC) != 0) {
         mStartError = std::string("cannot prepare the child's streams: ") + strerror(errno);
         CloseFd(childIn);
-        CloseFd(gone);
+        CloseFd(console);
         return false;
     }
     int netns = -1;
     if (!options.netns.empty() && (netns = open(options.netns.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
         mStartError = "cannot open the network namespace " + options.netns + ": " + strerror(errno);
         CloseFd(childIn);
-        CloseFd(gone);
+        CloseFd(console);
         CloseFd(report[0]);
         CloseFd(report[1]);
         return false;
@@ -240,7 +261,7 @@ bool cProcess::Start(const std::vector<std::string>& argv, const Options& option
                  options.workDir.empty() ? nullptr : options.workDir.c_str(), program.c_str(),
                  argp.data(), envp.data());
     CloseFd(childIn);
-    CloseFd(gone);
+    CloseFd(console);
     CloseFd(netns);
     CloseFd(report[1]);
     if (pid < 0) {

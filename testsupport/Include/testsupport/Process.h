@@ -49,6 +49,11 @@ public:
         // closed before it starts: a console whose reader has gone, where
         // every write fails (EPIPE, with a SIGPIPE). Nothing is captured.
         bool consoleGone = false;
+        // Its standard output and error are one pipe of a page, full
+        // before it starts, whose read end this object holds and never
+        // reads: a console whose reader stalls, where every write blocks.
+        // Nothing is captured.
+        bool consoleStalled = false;
     };
 
     cProcess() = default;
@@ -109,6 +114,7 @@ private:
     int mOutFd = -1;
     int mErrFd = -1;
     int mStdinFd = -1;
+    int mStalledFd = -1; // the read end of a stalled console
     std::string mOut;
     std::string mErr;
 };
