@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -67,11 +71,40 @@ void HoldForAWatcher()
     }
 }
 
+// Writes the line to standard error only if the console takes it now: a
+// console whose reader stalls (a full pipe, a terminal on hold) must not
+// hold the program past its deadline. The descriptor's own flags stay as
+// they are, as they are shared with whoever else writes to that console
+// (the shell, the other programs): a socket takes a send that does not
+// wait, a pipe or a terminal a descriptor of its own opened not to wait. A
+// file never waits for a reader.
+void WriteIfTaken(const char* line, size_t size)
+{
+    struct stat console {};
+    if (fstat(STDERR_FILENO, &console) != 0)
+        return;
+    if (S_ISREG(console.st_mode)) {
+        (void)!write(STDERR_FILENO, line, size);
+    } else if (S_ISSOCK(console.st_mode)) {
+        (void)!send(STDERR_FILENO, line, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else {
+        // A pipe without a reader does not open: its line would be lost
+        // anyway.
+        const int own = open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (own < 0)
+            return;
+        (void)!write(own, line, size);
+        (void)close(own);
+    }
+}
+
 // The console line of the unit's programs: epoch milliseconds, program,
 // level, then the source and the quoted text.
 void OnDeadline()
 {
     char line[512];
+    // A pipe takes it whole or not at all.
+    static_assert(sizeof line <= PIPE_BUF, "the line must go into a pipe in one write");
     size_t used = 0;
     timespec now{};
     (void)clock_gettime(CLOCK_REALTIME, &now);
@@ -89,7 +122,7 @@ void OnDeadline()
     Append(line, sizeof line, &used, " did not close; ending now with status ");
     AppendNumber(line, sizeof line, &used, kMqStopOverdueStatus);
     Append(line, sizeof line, &used, "\"\n");
-    (void)!write(STDERR_FILENO, line, used);
+    WriteIfTaken(line, used);
     HoldForAWatcher();
     _exit(kMqStopOverdueStatus);
 }

@@ -21,19 +21,25 @@
 // And what no one meant as a stop, once it runs: a SIGALRM from another
 // process, or a console whose reader has gone from its start. It goes on,
 // and a SIGTERM still ends it in order.
+//
+// And a console whose reader stays and reads nothing (Rackd): the program
+// is held in a write to it, its stop too, and the deadline still ends it.
 
 #include "BoardsBedTest.h"
 
 #include "testsupport/FakeHbMon.h"
 #include "testsupport/FakeLogSink.h"
 #include "testsupport/Process.h"
+#include "testsupport/ProcessUsage.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Sandbox.h"
+#include "testsupport/SchedulingLag.h"
 #include "testsupport/StopInStart.h"
 #include "testsupport/UnitProgram.h"
 #include "testsupport/Wait.h"
 
 #include "MqNames.h"
+#include "StopDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +50,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <sys/syscall.h>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -329,5 +336,53 @@ INSTANTIATE_TEST_SUITE_P(Programs, StopInStartProcessTest, ::testing::ValuesIn(S
                          [](const ::testing::TestParamInfo<StartRow_t>& row) {
                              return std::string(row.param.program->unit->name) + "_" + row.param.moment.name;
                          });
+
+// True while a thread of the process waits in a write (on its console:
+// nothing else it writes to waits).
+bool BlockedInAWrite(pid_t pid)
+{
+    for (const std::string& tid : TaskIds(pid))
+        if (ThreadBlockedIn(pid, static_cast<pid_t>(std::stol(tid))) == SYS_write)
+            return true;
+    return false;
+}
+
+class StalledConsoleProcessTest : public cStopFixture
+{
+};
+
+// Its console full from the start, Rackd waits in its first write to it
+// that does not fit: it runs once it takes SIGTERM and waits there. Its
+// stop waits there too, and the deadline ends it (status 70; 0 had the stop
+// ended in order) within the supervisor's limit, the deadline's line lost
+// rather than waiting on the console as well.
+TEST_F(StalledConsoleProcessTest, TheDeadlineEndsRackd)
+{
+    using Clock = std::chrono::steady_clock;
+    const UnitProgram& p = *Named("Rackd").unit;
+    cProcess::Options options;
+    options.env = p.Env();
+    options.consoleStalled = true;
+    ASSERT_TRUE(mProgram.Start(p.Argv(kProgramFiles), options)) << mProgram.StartError();
+    const pid_t pid = mProgram.Pid();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !mProgram.Running() || (CatchesSignal(pid, SIGTERM) && BlockedInAWrite(pid)); }, kStart))
+        << ThreadStates(pid) << mProgram.Describe();
+    ASSERT_TRUE(mProgram.Running()) << mProgram.Describe();
+    cSchedulingLag lag;
+    lag.Start();
+    const auto asked = Clock::now();
+    ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    const auto status = mProgram.WaitExit(kStop);
+    const double tookS = std::chrono::duration<double>(Clock::now() - asked).count();
+    const Millis late = lag.Stop();
+    std::printf("stalled console: %s: SIGTERM: %s in %.2f s (the test's threads %lld ms late)\n", p.name,
+                status ? status->Describe().c_str() : "still running", tookS, static_cast<long long>(late.count()));
+    ASSERT_TRUE(status) << ThreadStates(pid) << mProgram.Describe();
+    EXPECT_TRUE(status->exited && (status->code == kMqStopOverdueStatus || status->code == 0))
+        << status->Describe() << "\n" << mProgram.Describe();
+    EXPECT_LT(tookS, kSupervisorLimitS + std::chrono::duration<double>(late).count())
+        << "beyond the supervisor's limit\n" << mProgram.Describe();
+}
 
 } // namespace

@@ -1,7 +1,8 @@
 // A tiny program the tests start as a separate process: it leaves one of the
 // library's objects open and exits, reports the SIGINT disposition around
 // MqDisableCzmqSignalHandler, makes and closes watched sockets while stop
-// signals arrive, or takes stray SIGALRMs around the stop's deadline.
+// signals arrive, takes stray SIGALRMs around the stop's deadline, or
+// meets the deadline on a console that takes nothing more.
 // Usage: ExitProbe <mode>.
 
 #include "HeartBeater.h"
@@ -14,8 +15,11 @@
 #include "Singleton.h"
 #include "StopDeadline.h"
 
+#include "testsupport/FullPipe.h"
+
 #include <czmq.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -23,10 +27,13 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <pthread.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -210,6 +217,64 @@ int StrayAlarms()
     return 3;
 }
 
+// The stop's deadline armed, then a line written to standard output and a
+// wait past the deadline: the deadline must end it wherever it is held.
+[[noreturn]] void ArmedAndWriting()
+{
+    InstallStopDeadline("ExitProbe");
+    ArmStopDeadline();
+    printf("a line before the deadline\n");
+    fflush(stdout);
+    timespec pastTheDeadline{kMqStopDeadlineSeconds + 2, 0};
+    while (nanosleep(&pastTheDeadline, &pastTheDeadline) != 0) {
+    }
+    printf("the deadline missed\n");
+    fflush(stdout);
+    _exit(3);
+}
+
+// ArmedAndWriting in a child whose standard output and error are one pipe,
+// its console, read by this process only once the child has ended. `full`:
+// the pipe is full before the child starts, so that its writes block for
+// good, as on a console whose reader stalls; else it has room for them.
+// Prints the child's end and what the console took from it, and ends with
+// the child's status.
+int OnAConsole(bool full)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return 2;
+    const long filled = full ? testsupport::FillPipe(ends[1]) : 0;
+    if (filled < 0)
+        return 2;
+    fflush(stdout);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        // Its copy of the read end stays open: the console's reader is
+        // there, it only reads nothing.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent || dup2(ends[1], STDOUT_FILENO) < 0 || dup2(ends[1], STDERR_FILENO) < 0)
+            _exit(2);
+        ArmedAndWriting();
+    }
+    close(ends[1]);
+    if (child < 0)
+        return 2;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::string console;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        console.append(buffer, static_cast<size_t>(n));
+    close(ends[0]);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::string took = console.substr(std::min(console.size(), static_cast<size_t>(filled)));
+    printf("ended with %d; the console took:\n%s", code, took.c_str());
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -236,6 +301,10 @@ int main(int argc, char** argv)
             return 2;
     } else if (strcmp(mode, "stray-alarms") == 0) {
         return StrayAlarms();
+    } else if (strcmp(mode, "console-with-room") == 0) {
+        return OnAConsole(false);
+    } else if (strcmp(mode, "console-full") == 0) {
+        return OnAConsole(true);
     } else if (strcmp(mode, "disable-first") == 0) {
         MqDisableCzmqSignalHandler();
         zsock_t* sock = zsock_new(ZMQ_PUB);

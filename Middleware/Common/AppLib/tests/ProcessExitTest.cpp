@@ -2,7 +2,7 @@
 // by their singletons before CZMQ shuts down, CZMQ's signal handler can be
 // turned off before or after CZMQ started, a stop signal that the drop
 // watch's thread takes leaves the watch running, and only the stop
-// deadline's timer ends the program.
+// deadline's timer ends the program, whatever its console takes.
 
 #include "testsupport/Process.h"
 #include "testsupport/RunRootTest.h"
@@ -10,6 +10,7 @@
 #include "StopDeadline.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -100,5 +101,44 @@ TEST(StopDeadline, OnlyItsTimerEndsTheProgram)
     EXPECT_NE(out.find("unarmed: went on\narmed: went on\n"), std::string::npos) << out;
     EXPECT_NE(out.find("|ExitProbe|CRITICAL|StopDeadline.cpp|"), std::string::npos) << out;
 }
+
+struct Console_t
+{
+    const char* name;
+    const char* mode;
+    bool full; // its reader stays and reads nothing, the pipe full
+};
+
+void PrintTo(const Console_t& row, std::ostream* out)
+{
+    *out << row.mode;
+}
+
+class StopDeadlineConsole : public ::testing::TestWithParam<Console_t>
+{
+};
+
+// The deadline passes while the program writes to its console, a pipe: one
+// that takes its lines gets the deadline's line too; one whose reader
+// stalls holds every write, and the deadline's line, which would wait
+// there for good, is lost. The program ends with the deadline's status
+// either way (a probe that hangs is ended by a SIGTERM: 143).
+TEST_P(StopDeadlineConsole, TheDeadlineEndsTheProgram)
+{
+    int status = -1;
+    const std::string out = RunProbe(GetParam().mode, &status);
+    EXPECT_EQ(status, kMqStopOverdueStatus) << out;
+    EXPECT_NE(out.find("ended with 70; the console took:\n"), std::string::npos) << out;
+    // A full pipe takes not even the program's line before the deadline.
+    EXPECT_EQ(out.find("a line before the deadline\n") == std::string::npos, GetParam().full) << out;
+    if (!GetParam().full) {
+        EXPECT_NE(out.find("|ExitProbe|CRITICAL|StopDeadline.cpp|"), std::string::npos) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, StopDeadlineConsole,
+                         ::testing::Values(Console_t{"WithRoom", "console-with-room", false},
+                                           Console_t{"Stalled", "console-full", true}),
+                         [](const ::testing::TestParamInfo<Console_t>& row) { return std::string(row.param.name); });
 
 } // namespace
