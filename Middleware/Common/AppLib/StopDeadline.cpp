@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -166,9 +167,13 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the handlers need a lock-
 // main, runs once every handler of the program has (CZMQ's end, the
 // singletons): what follows is the runtime's own, in a sanitizer build its
 // leak check, whose time is the sanitizer's and not the stop's. No stop
-// arms the deadline from here on, and no SIGALRM ends the program.
+// arms the deadline from here on, and no SIGALRM ends the program. What is
+// left in stdio's buffers goes out first, while the deadline still counts:
+// the runtime's own flush after this handler would wait for good on a
+// console that takes nothing more.
 void OnLastExitHandler()
 {
+    (void)std::fflush(nullptr);
     gInstalled = false;
     gArmed = false;
     (void)alarm(0);

@@ -217,13 +217,17 @@ int StrayAlarms()
     return 3;
 }
 
-// The stop's deadline armed, then a line written to standard output and a
-// wait past the deadline: the deadline must end it wherever it is held.
-[[noreturn]] void ArmedAndWriting()
+// The stop's deadline armed, then a line written to standard output, and
+// a wait past the deadline, or (`atExit`) at once the program's end in
+// order, which writes the line: the deadline must end it wherever it is
+// held.
+[[noreturn]] void ArmedAndWriting(bool atExit)
 {
     InstallStopDeadline("ExitProbe");
     ArmStopDeadline();
     printf("a line before the deadline\n");
+    if (atExit)
+        exit(0);
     fflush(stdout);
     timespec pastTheDeadline{kMqStopDeadlineSeconds + 2, 0};
     while (nanosleep(&pastTheDeadline, &pastTheDeadline) != 0) {
@@ -239,7 +243,7 @@ int StrayAlarms()
 // good, as on a console whose reader stalls; else it has room for them.
 // Prints the child's end and what the console took from it, and ends with
 // the child's status.
-int OnAConsole(bool full)
+int OnAConsole(bool full, bool atExit)
 {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
@@ -256,7 +260,7 @@ int OnAConsole(bool full)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent || dup2(ends[1], STDOUT_FILENO) < 0 || dup2(ends[1], STDERR_FILENO) < 0)
             _exit(2);
-        ArmedAndWriting();
+        ArmedAndWriting(atExit);
     }
     close(ends[1]);
     if (child < 0)
@@ -302,9 +306,11 @@ int main(int argc, char** argv)
     } else if (strcmp(mode, "stray-alarms") == 0) {
         return StrayAlarms();
     } else if (strcmp(mode, "console-with-room") == 0) {
-        return OnAConsole(false);
+        return OnAConsole(false, false);
     } else if (strcmp(mode, "console-full") == 0) {
-        return OnAConsole(true);
+        return OnAConsole(true, false);
+    } else if (strcmp(mode, "console-full-at-exit") == 0) {
+        return OnAConsole(true, true);
     } else if (strcmp(mode, "disable-first") == 0) {
         MqDisableCzmqSignalHandler();
         zsock_t* sock = zsock_new(ZMQ_PUB);

@@ -138,7 +138,9 @@ TEST_P(StopDeadlineConsole, TheDeadlineEndsTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(Consoles, StopDeadlineConsole,
                          ::testing::Values(Console_t{"WithRoom", "console-with-room", false},
-                                           Console_t{"Stalled", "console-full", true}),
+                                           Console_t{"Stalled", "console-full", true},
+                                           // The stop ends in order, its line still in stdio's buffer.
+                                           Console_t{"StalledAtExit", "console-full-at-exit", true}),
                          [](const ::testing::TestParamInfo<Console_t>& row) { return std::string(row.param.name); });
 
 } // namespace
