@@ -4,6 +4,7 @@
 #include "RunRoot.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -113,8 +114,19 @@ int cKernelBackend::RunCommand(const std::vector<std::string>& argv, std::string
         }
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     }
+    // A command starts with SIGPIPE's default action: GLib's sockets leave
+    // it ignored in the streaming programs, and an ignored signal would pass
+    // on to the command (a writer never ended when its reader goes).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, args.data(), kCommandEnvironment);
+    int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), kCommandEnvironment);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (output != nullptr) {
         close(pipeFds[1]);

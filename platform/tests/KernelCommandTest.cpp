@@ -1,5 +1,6 @@
 // External commands on the kernel back end: found in the system's folders
-// whatever PATH says, and run with a minimal environment of their own.
+// whatever PATH says, and run with a minimal environment of their own and
+// SIGPIPE's default action.
 
 #include "Plat.h"
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -75,6 +77,30 @@ TEST_F(KernelCommandTest, CommandGetsOnlyTheMinimalEnvironment)
     std::string out;
     ASSERT_EQ(plat::RunCommand({"env"}, &out), 0);
     EXPECT_EQ(out, "PATH=/usr/sbin:/usr/bin:/sbin:/bin\nLC_ALL=C\n");
+}
+
+void NoOp(int) {}
+
+// Whatever this process does with SIGPIPE (ignored, as GLib's sockets
+// leave it in the streaming programs, or taken by a handler, as the stop's
+// deadline takes it), a command starts with its default action: ignored, it
+// would pass on to the command, a writer never ended when its reader goes.
+TEST_F(KernelCommandTest, CommandStartsWithTheDefaultActionOfSigpipe)
+{
+    for (void (*disposition)(int) : {SIG_IGN, NoOp}) {
+        struct sigaction taken = {};
+        taken.sa_handler = disposition;
+        sigemptyset(&taken.sa_mask);
+        struct sigaction previous = {};
+        ASSERT_EQ(sigaction(SIGPIPE, &taken, &previous), 0);
+        std::string out;
+        const int status = plat::RunCommand({"grep", "SigIgn:", "/proc/self/status"}, &out);
+        sigaction(SIGPIPE, &previous, nullptr);
+        ASSERT_EQ(status, 0) << out;
+        const unsigned long long ignored = std::strtoull(out.c_str() + out.find(':') + 1, nullptr, 16);
+        EXPECT_EQ((ignored >> (SIGPIPE - 1)) & 1u, 0u)
+            << (disposition == SIG_IGN ? "ignored" : "handled") << " here: " << out;
+    }
 }
 
 TEST_F(KernelCommandTest, UnknownCommandIsNotStarted)
