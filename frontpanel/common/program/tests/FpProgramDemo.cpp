@@ -2,7 +2,8 @@
 // red and blue, each named in the application font and titled like a page
 // (the panels' italic title font), with the probe watching them. The
 // skeleton's process test runs it. With FP_DEMO_CLOSE_STALL_MS set, the
-// window takes that long to go, as a page whose socket cannot close would.
+// window takes that long to go, as a page whose socket cannot close would,
+// whatever signals come meanwhile.
 
 #include "FpProbe.h"
 #include "FpProgram.h"
@@ -14,19 +15,31 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 class DemoWindow : public QWidget
 {
 public:
+    // A hang the stop tests rely on: a signal the program handles (a stray
+    // SIGPIPE or SIGALRM) must not end it early, as it would a bare sleep.
     ~DemoWindow() override
     {
-        if (const char* stall = std::getenv("FP_DEMO_CLOSE_STALL_MS"))
-            usleep(static_cast<useconds_t>(std::strtoul(stall, nullptr, 10)) * 1000);
+        const char* stall = std::getenv("FP_DEMO_CLOSE_STALL_MS");
+        if (stall == nullptr)
+            return;
+        const unsigned long ms = std::strtoul(stall, nullptr, 10);
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        const long ns = until.tv_nsec + static_cast<long>(ms % 1000) * 1000000;
+        until.tv_sec += static_cast<time_t>(ms / 1000 + ns / 1000000000);
+        until.tv_nsec = ns % 1000000000;
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
     }
 
     DemoWindow()

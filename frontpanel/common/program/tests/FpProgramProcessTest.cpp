@@ -2,7 +2,8 @@
 // lines in their order, the process prepared before any socket, the probe's
 // start and page lines, the stdin input hook, the program's own fonts
 // whatever the machine's are, SIGINT and SIGTERM ending the loop with
-// status 0, and a stop that hangs ended by its deadline.
+// status 0, and a stop that hangs ended by its deadline, stray signals
+// meanwhile or not.
 
 #include "FpProbeReader.h"
 #include "Screenshot.h"
@@ -25,10 +26,13 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 using testsupport::DeadlineLineAfter;
@@ -209,20 +213,47 @@ INSTANTIATE_TEST_SUITE_P(Signals, FpProgramStopTest,
                          ::testing::Values(Stop{"Interrupt", SIGINT}, Stop{"Terminate", SIGTERM}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+struct Stray
+{
+    const char* name;
+    int signal; // sent to the main thread while the window holds up the stop (0: none)
+};
+
+void PrintTo(const Stray& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FpProgramHungStopTest : public FpProgramProcessTest, public ::testing::WithParamInterface<Stray> {};
+
 // A window that cannot go holds up the stop: the deadline still ends the
 // program within the supervisor's limit, with its own status and one line
-// naming the step.
-TEST_F(FpProgramProcessTest, AStopThatHangsEndsAtTheDeadlineNamingItsStep)
+// naming the step. A stray signal the program handles (SIGPIPE's handler
+// does nothing, a SIGALRM not the deadline's own is no stop) does not end
+// the hang, nor the stop in order: sent to the main thread, where the
+// window's hang waits, again and again until the program has ended.
+TEST_P(FpProgramHungStopTest, AStopThatHangsEndsAtTheDeadlineNamingItsStep)
 {
     Start({"FP_DEMO_CLOSE_STALL_MS=60000"});
+    const pid_t pid = mProgram.Pid();
     const auto asked = std::chrono::steady_clock::now();
     const auto signalled = std::chrono::system_clock::now();
     ASSERT_TRUE(mProgram.Signal(SIGTERM));
+    int strays = 0;
+    if (const int stray = GetParam().signal) {
+        ASSERT_TRUE(mProgram.WaitForOutput("DovEvuZira: Event loop exited.", kStart)) << mProgram.Describe();
+        for (const auto until = asked + kStart; std::chrono::steady_clock::now() < until; ++strays) {
+            if (mProgram.WaitExit(Millis(100)))
+                break;
+            (void)syscall(SYS_tgkill, pid, pid, stray);
+        }
+    }
     const auto status = mProgram.WaitExit(kStart);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     const std::optional<double> line = DeadlineLineAfter(mProgram.Stderr(), "FpDemo", signalled);
-    std::printf("stop deadline: the demo's line %.2f s after SIGTERM (deadline %u s), ended %.2f s after it\n",
-                line.value_or(-1), kMqStopDeadlineSeconds, took);
+    std::printf("stop deadline: %s: the demo's line %.2f s after SIGTERM (deadline %u s), ended %.2f s after it "
+                "(%d stray signals)\n",
+                GetParam().name, line.value_or(-1), kMqStopDeadlineSeconds, took, strays);
     ASSERT_TRUE(status) << mProgram.Describe();
     EXPECT_TRUE(status->exited && status->code == kMqStopOverdueStatus) << status->Describe() << "\n"
                                                                           << mProgram.Describe();
@@ -234,6 +265,11 @@ TEST_F(FpProgramProcessTest, AStopThatHangsEndsAtTheDeadlineNamingItsStep)
               std::string::npos)
         << mProgram.Describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(Strays, FpProgramHungStopTest,
+                         ::testing::Values(Stray{"NoStray", 0}, Stray{"StraySigpipe", SIGPIPE},
+                                           Stray{"StraySigalrm", SIGALRM}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Held after its deadline's line (as the crowd tests hold their programs),
 // a stop that hangs shows where: the threads' states before the deadline
