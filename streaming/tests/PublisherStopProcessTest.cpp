@@ -129,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Publishers, PublisherStopDeadlineTest,
 // What no one meant as a stop, once it streams: a SIGALRM from another
 // process (the stop's deadline is the program's own timer), a console
 // whose reader has gone from its start (a closed pipe: its lines are
-// lost).
+// lost; SIGPIPE is ignored here, GLib's sockets put SIG_IGN in place of
+// the deadline's handler, so these rows hold the program to going on, not
+// to a handler).
 struct Stray_t
 {
     const char* program;

@@ -228,7 +228,9 @@ TEST_P(StraySignalsProcessTest, ItGoesOnAndAStopStillEndsItInOrder)
     }
     const auto beat = Clock::now();
     if (stray.consoleGone) {
-        // A handler, not SIG_IGN: a program it starts has the default.
+        // The deadline's handler is still there: no library of these
+        // programs put SIG_IGN in its place (GLib's sockets do in the
+        // streaming programs).
         EXPECT_TRUE(CatchesSignal(mProgram.Pid(), SIGPIPE)) << mProgram.Describe();
     }
     // A stray taken for a stop would have said so.

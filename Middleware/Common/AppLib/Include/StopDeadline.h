@@ -6,7 +6,9 @@
 // die there without a word. So the first stop signal arms a deadline: when
 // it passes, one console line (standard error) names the step the stop was
 // in, and the program ends with kMqStopOverdueStatus at once, without its
-// exit handlers (they may be what hangs).
+// exit handlers (they may be what hangs). The line goes only if the console
+// takes it at once: on a console whose reader stalls (a full pipe) it is
+// lost, and the program still ends.
 //
 // The programs say where their stop is (StopStage): the last step named is
 // the one that did not finish. Everything here is async-signal-safe but
@@ -33,13 +35,16 @@ constexpr int kMqStopOverdueStatus = 70;
 // Puts the deadline's handler in place (SIGALRM) and keeps the program's
 // name for its line (at most 31 characters are kept). First thing in main:
 // it also puts in place the exit handler that runs after every other of
-// the program's and ends the deadline there (what runs after it is the
-// runtime's own: a sanitizer build's leak check). Only the armed
-// deadline's own timer ends the program: a SIGALRM another process sends
-// changes nothing. And a console whose reader has gone (a closed pipe)
-// costs the lines written to it, the deadline's too, not the program: its
-// SIGPIPE is taken by a handler that does nothing (not ignored, so that a
-// program started from this one has the default action again).
+// the program's, flushes stdio's buffers while the deadline still counts,
+// and ends the deadline there (what runs after it is the runtime's own: a
+// sanitizer build's leak check). Only the armed deadline's own timer ends
+// the program: a SIGALRM another process sends changes nothing. And a
+// console whose reader has gone (a closed pipe) costs the lines written to
+// it, the deadline's too, not the program: SIGPIPE is taken by a handler
+// that does nothing. A library may put SIG_IGN in its place later (GLib's
+// sockets do in the streaming programs), to the same effect here; a
+// command the programs start (plat::RunCommand) gets the default action
+// either way.
 void InstallStopDeadline(const char* name);
 // From a stop signal's handler: notes the stop request (StopRequested) and
 // arms the deadline once (later calls change nothing). Before
