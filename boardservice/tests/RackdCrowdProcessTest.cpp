@@ -283,7 +283,8 @@ TEST_P(RackdCrowdServedTest, ARealSubscriberStartedWhileACrowdHoldsTheEndpointIs
                 static_cast<long long>(kServedGoal.count()), static_cast<long long>(late.count()),
                 CrowdLines().c_str());
     EXPECT_LT(served.count(),
-              (late + (testsupport::AgainstReleasePrograms() ? kServedBound : kServedBoundSanitized)).count());
+              (late + (testsupport::AgainstReleasePrograms() ? kServedBound : kServedBoundSanitized)).count())
+        << mLoudd.Describe() << rackd.Describe();
     for (auto& crowd : mCrowds)
         EXPECT_TRUE(crowd->Running()) << "the crowd ended before Loudd was served\n" << crowd->Describe();
     EXPECT_TRUE(rackd.Running()) << rackd.Describe();
