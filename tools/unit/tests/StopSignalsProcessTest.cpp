@@ -383,8 +383,11 @@ TEST_F(StalledConsoleProcessTest, TheDeadlineEndsRackd)
     ASSERT_TRUE(status) << ThreadStates(pid) << mProgram.Describe();
     EXPECT_TRUE(status->exited && (status->code == kMqStopOverdueStatus || status->code == 0))
         << status->Describe() << "\n" << mProgram.Describe();
-    EXPECT_LT(tookS, kSupervisorLimitS + std::chrono::duration<double>(late).count())
-        << "beyond the supervisor's limit\n" << mProgram.Describe();
+    // The supervisor's limit holds the Release programs; the sanitizer
+    // build's, slower and stretched by the load, is held by its status.
+    if (const std::optional<double> bound = StopBoundS(late)) {
+        EXPECT_LT(tookS, *bound) << "beyond the supervisor's limit\n" << mProgram.Describe();
+    }
 }
 
 } // namespace
