@@ -40,17 +40,19 @@ endfunction()
 #
 # A test program that keeps about a core busy for its whole run (its CPU
 # time, measured on two loaded cores, at least half its wall time): each of
-# its CTest entries (its shards too) takes two of CTest's slots. tools/test.sh
-# gives CTest two slots per core, since most process tests spend their time
-# waiting on their programs; a busy test counts as a whole core, so that two
-# of them and the waiting ones beside them cannot starve programs that must
-# keep up with real time (audio levels short of their samples, stops late).
+# its CTest entries (its shards too) takes three of CTest's slots.
+# tools/test.sh gives CTest three slots per core, since most process tests
+# spend their time waiting on their programs (with two, the cores of a
+# two-core machine stood idle a third of the suite's time); a busy test
+# counts as a whole core, so that two of them and the waiting ones beside
+# them cannot starve programs that must keep up with real time (audio
+# levels short of their samples, stops late).
 function(unit_busy_test)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(program IN LISTS ARGN)
     foreach(test IN LISTS tests)
       if(test MATCHES "^${program}(_[0-9]+of[0-9]+)?$")
-        set_tests_properties(${test} PROPERTIES PROCESSORS 2)
+        set_tests_properties(${test} PROPERTIES PROCESSORS 3)
       endif()
     endforeach()
   endforeach()

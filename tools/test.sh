@@ -100,9 +100,11 @@ stage "sanitizer build done"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$top/tools/ubsan.supp}
-# Two slots per core: most process tests wait on their programs; a test
-# that keeps a core busy takes two (unit_busy_test in cmake/UnitTesting.cmake).
-ctest --test-dir "$build" --output-on-failure -j "$((jobs * 2))" -LE 'fuzz|nightly'
+# Three slots per core: most process tests wait on their programs; a test
+# that keeps a core busy takes three (unit_busy_test in
+# cmake/UnitTesting.cmake).
+slots=$((jobs * 3))
+ctest --test-dir "$build" --output-on-failure -j "$slots" -LE 'fuzz|nightly'
 stage "suite done"
 
 # Waits for a background build (its pid, its folder, its name) and stops
@@ -144,7 +146,7 @@ fi
 if [ $releasing -eq 1 ]; then
   await_build "$release_build" "$release" "Release build"
   # The same test programs, starting the Release build's programs.
-  UNIT_PROGRAM_BUILD_DIR=$release ctest --test-dir "$build" --output-on-failure -j "$((jobs * 2))" -L release
+  UNIT_PROGRAM_BUILD_DIR=$release ctest --test-dir "$build" --output-on-failure -j "$slots" -L release
   stage "tests against the Release programs done"
 fi
 
