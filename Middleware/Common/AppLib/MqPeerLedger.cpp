@@ -94,6 +94,12 @@ cMqPeerLedger::cMqPeerLedger(MqPublisherShares shares) : mShares(shares)
     (void)kLoggerSet;
 }
 
+void cMqPeerLedger::HoldsHandshakes()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mbHandshakesHeld = true;
+}
+
 size_t cMqPeerLedger::Held(int fd) const
 {
     std::lock_guard<std::mutex> lock(mLock);
@@ -275,6 +281,10 @@ cMqPeerLedger::eVerdict cMqPeerLedger::Charge(int fd, size_t bytes, eKind kind)
     Account& account = AccountOf(fd, inode);
     if (account.dropped)
         return eVerdict::kIgnored;
+    // Its handshake is held until it is served: this came on the ended
+    // connection that had the descriptor before.
+    if (mbHandshakesHeld && !account.served)
+        return eVerdict::kIgnored;
     account.counted = true;
     mbCounted = true;
     size_t charged = bytes + 1;
@@ -441,7 +451,8 @@ cMqPeerLedger::Admission cMqPeerLedger::Accepted(int fd, ino_t inode, const std:
     Account& account = AccountOf(fd, inode);
     if (account.dropped || account.served)
         return result;
-    // What the owner counted before the source was known moves to it.
+    // What the owner counted before the source was known moves to it (none
+    // while handshakes are held).
     Forget(account);
     account.source = source;
     account.since = now;

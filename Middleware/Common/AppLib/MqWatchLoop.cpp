@@ -251,6 +251,10 @@ bool cMqWatchLoop::State::Command(zsock_t* pipe)
                 added.type = std::atoi(type);
                 added.sock = sock;
                 added.ledger = hooks.ledger(sock);
+                // Its handshakes wait for the gate's answer, given once
+                // each connection is judged.
+                if (added.ledger != nullptr && admission.GateSocket() != nullptr)
+                    added.ledger->HoldsHandshakes();
                 // Read once on the next pass, then when it wakes the thread.
                 (void)wakes.Add(zsock_fd(monitor), added.key, EPOLLIN);
                 watched.push_back(std::move(added));

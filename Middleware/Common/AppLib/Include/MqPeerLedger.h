@@ -43,7 +43,14 @@
 //
 // A connection is known by the descriptor libzmq reads it on, and that
 // descriptor's socket: a descriptor closed and given to a new connection
-// starts a new account. Dropping resets a TCP connection (what the kernel
+// starts a new account. libzmq names the descriptor a message came on, and
+// hands the owner a connection's last messages after the connection ended,
+// when the number may be a new connection's already: while the drop watch
+// holds each handshake until its connection is served here
+// (HoldsHandshakes), a message with the descriptor of a connection not
+// served is its predecessor's, and is not counted (counted, a crowd dropped
+// for its subscriptions had the newcomers that took its descriptors cut in
+// their handshakes). Dropping resets a TCP connection (what the kernel
 // still holds of it is thrown away, not read by libzmq) and shuts another
 // down, beneath libzmq, which then ends the connection as if the peer had
 // left (the peer connects again, and is judged anew); it is logged at the
@@ -174,6 +181,14 @@ public:
     explicit cMqPeerLedger(MqPublisherShares shares = MqPublisherShares());
     cMqPeerLedger(const cMqPeerLedger&) = delete;
     cMqPeerLedger& operator=(const cMqPeerLedger&) = delete;
+
+    // The drop watch holds each new connection's handshake until Accepted
+    // has judged it (MqHandshakeGate.h): from now on a message whose
+    // descriptor is a connection's not served (unjudged, waiting, refused)
+    // came on an ended connection that had the descriptor before, and is
+    // not counted (kIgnored). Without it, what the owner counts before the
+    // judgement is the connection's own, and moves to its source then.
+    void HoldsHandshakes();
 
     // The owner's count. A subscription of `bytes` from the connection on
     // descriptor fd.
@@ -321,6 +336,7 @@ private:
 
     MqPublisherShares mShares;
     mutable std::mutex mLock;
+    bool mbHandshakesHeld = false;             // HoldsHandshakes
     std::map<int, Account> mAccounts;          // by descriptor
     std::map<std::string, Source> mSources;    // by source
     size_t mTotal = 0;                         // the accounts' bytes together

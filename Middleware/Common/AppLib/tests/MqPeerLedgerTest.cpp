@@ -288,6 +288,48 @@ TEST(MqPeerLedgerTest, ADescriptorGivenToANewConnectionStartsAFreshAccount)
     EXPECT_FALSE(second.PeerSeesEnd());
 }
 
+// Where the drop watch holds each handshake until the connection is served,
+// a connection not served yet has sent nothing: what comes with its
+// descriptor is the late part of what an ended connection that had the
+// number sent, and is not counted; the new connection, once served, counts
+// its own.
+TEST(MqPeerLedgerTest, WhatComesWithTheDescriptorOfAHeldConnectionIsNotItsOwn)
+{
+    MqPublisherShares windowOfOne = Shares();
+    windowOfOne.unseenPeers = 1;
+    cMqPeerLedger ledger(windowOfOne);
+    ledger.HoldsHandshakes();
+    Pair seen;
+    Pair unseen;
+    Pair ended;
+    ASSERT_GE(seen.ours, 0);
+    ASSERT_GE(unseen.ours, 0);
+    ASSERT_GE(ended.ours, 0);
+    ASSERT_EQ(Accept(&ledger, seen, "process 1/1"), Verdict::kKept);
+    ASSERT_EQ(ledger.Subscribed(seen.ours, 9), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, ended, "process 2/1"), Verdict::kKept);
+    ASSERT_EQ(ledger.Subscribed(ended.ours, 9), Verdict::kKept);
+    ASSERT_EQ(Accept(&ledger, unseen, "process 3/1"), Verdict::kKept);
+    const int fd = ended.ours;
+    ledger.Ended(fd, ended.Inode());
+    // Its number goes to a new connection, unjudged, then waiting behind the
+    // unseen one.
+    Pair next;
+    ASSERT_GE(next.ours, 0);
+    ASSERT_EQ(dup2(next.ours, fd), fd);
+    EXPECT_EQ(ledger.Cancelled(fd, 2 * kBudget), Verdict::kIgnored) << "unjudged";
+    ASSERT_EQ(ledger.Accepted(fd, next.Inode(), "process 4/1", Clock::now()).verdict, Verdict::kWaiting);
+    EXPECT_EQ(ledger.Cancelled(fd, 2 * kBudget), Verdict::kIgnored) << "waiting";
+    EXPECT_EQ(ledger.Held(fd), 0u);
+    EXPECT_FALSE(next.PeerSeesEnd());
+    // Served once the owner has seen the unseen one.
+    ledger.Settle(Clock::now() + kMqSeenAfter);
+    ASSERT_EQ(ledger.Accepted(fd, next.Inode(), "process 4/1", Clock::now()).verdict, Verdict::kKept);
+    EXPECT_EQ(ledger.Subscribed(fd, 99), Verdict::kKept);
+    EXPECT_EQ(ledger.Held(fd), 100u);
+    EXPECT_FALSE(next.PeerSeesEnd());
+}
+
 TEST(MqPeerLedgerTest, ADescriptorThatIsNoSocketIsNeverCounted)
 {
     cMqPeerLedger ledger(Shares());

@@ -8,6 +8,7 @@
 #include "MqSock.h"
 #include "Singleton.h"
 #include "testsupport/FreePort.h"
+#include "testsupport/PeerCrowdLine.h"
 #include "testsupport/ProcessUsage.h"
 #include "testsupport/RawZmqSocket.h"
 #include "testsupport/RawZmtpSubscriber.h"
@@ -20,15 +21,24 @@
 #include <czmq.h>
 #include <zmq.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -819,6 +829,185 @@ TEST_F(MqPubHandlerTest, ASubscriberThatNeverReadsHoldsABoundedQueue)
     const size_t held = MqHeapInUse() - std::min(before, MqHeapInUse());
     EXPECT_LT(held, 2 * kMqPublisherSendHwm * document.size())
         << "held " << held / 1024 << " KiB for " << kSent << " messages of " << document.size() / 1024 << " KiB";
+}
+
+// The owner's count of everything waiting on publisher sock, as
+// cMqPublishers::Serve makes it: each subscription and cancellation on the
+// account of the descriptor libzmq names (ZMQ_SRCFD), and the ledger
+// settled once the socket is read to its end. The messages read that named
+// descriptor fd.
+int CountAsTheOwner(zsock_t* sock, cMqPeerLedger* ledger, int fd)
+{
+    int named = 0;
+    for (;;) {
+        zmq_msg_t msg;
+        zmq_msg_init(&msg);
+        if (zmq_msg_recv(&msg, zsock_resolve(sock), ZMQ_DONTWAIT) < 0) {
+            zmq_msg_close(&msg);
+            ledger->Settle();
+            return named;
+        }
+        const int from = zmq_msg_get(&msg, ZMQ_SRCFD);
+        const auto* data = static_cast<const unsigned char*>(zmq_msg_data(&msg));
+        const size_t size = zmq_msg_size(&msg);
+        named += from == fd ? 1 : 0;
+        if (from >= 0 && size > 0 && data[0] == 1)
+            (void)ledger->Subscribed(from, size - 1);
+        else if (from >= 0 && size > 0 && data[0] == 0)
+            (void)ledger->Cancelled(from, size - 1);
+        zmq_msg_close(&msg);
+    }
+}
+
+// Whether fd is the publisher's end of a connection on the IPC endpoint:
+// a socket bound at its path, with a peer.
+bool AcceptedOn(int fd, const std::string& endpoint)
+{
+    sockaddr_un own{};
+    socklen_t size = sizeof own;
+    sockaddr_un peer{};
+    socklen_t peerSize = sizeof peer;
+    return getsockname(fd, reinterpret_cast<sockaddr*>(&own), &size) == 0 && own.sun_family == AF_UNIX &&
+           endpoint == std::string("ipc://") + own.sun_path &&
+           getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0;
+}
+
+// A program started with its standard output to a file, opening no
+// descriptor of this process (cProcess keeps some for its capture); ended
+// (SIGTERM) and reaped at the end.
+struct cSpawned
+{
+    cSpawned(const std::vector<std::string>& argv, const std::string& out)
+    {
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~cSpawned()
+    {
+        if (pid > 0 && kill(pid, SIGTERM) == 0)
+            (void)waitpid(pid, nullptr, 0);
+    }
+    pid_t pid = -1;
+};
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Descriptors held for the while, closed at the end.
+struct cTakenDescriptors
+{
+    ~cTakenDescriptors()
+    {
+        for (const int fd : fds)
+            close(fd);
+    }
+    std::vector<int> fds;
+};
+
+// libzmq names the descriptor each message came on, and may hand the owner
+// a connection's last messages after the connection has ended and its
+// descriptor has gone to a new connection: here one whose handshake the
+// drop watch holds, the publisher's window of unseen connections being
+// full. What the ended connection sent is not the new one's: the new one
+// is served once the owner has seen the window's connection, not cut in
+// its handshake for its predecessor's cancellations.
+TEST_F(MqPubHandlerTest, AnEndedConnectionsLateMessagesAreNotTheHeldConnectionsThatTookItsDescriptor)
+{
+    MqPublisherShares windowOfOne;
+    windowOfOne.unseenPeers = 1;
+    auto ledger = std::make_shared<cMqPeerLedger>(windowOfOne);
+    MqSockPtr sock(MqNewWatchedSock(ZMQ_XPUB, ledger));
+    ASSERT_NE(sock, nullptr);
+    const std::string endpoint = MqIpcEndpoint("late.ipc");
+    ASSERT_EQ(zsock_bind(sock.get(), "%s", endpoint.c_str()), 0);
+    const std::string topic(8, 'p');
+
+    // A, served and seen: the owner counted its subscription.
+    testsupport::cRawZmtpSubscriber a;
+    ASSERT_TRUE(a.Connect(endpoint, Millis(5000)));
+    ASSERT_TRUE(a.Subscribe({"a"}));
+    int fd = -1;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            for (int n = 0; n < 1024 && fd < 0; ++n)
+                fd = AcceptedOn(n, endpoint) ? n : -1;
+            return fd >= 0 && CountAsTheOwner(sock.get(), ledger.get(), fd) > 0;
+        },
+        Millis(5000), Millis(10)));
+    ino_t aInode = 0;
+    ASSERT_TRUE(MqSocketInode(fd, &aInode));
+    // C, served and unseen: the window is full.
+    testsupport::cRawZmtpSubscriber c;
+    ASSERT_TRUE(c.Connect(endpoint, Millis(5000)));
+
+    // A cancels past its budget what it never subscribed, and leaves; libzmq
+    // takes all of it into the socket, unread, and ends A.
+    ASSERT_TRUE(a.Cancel(topic, static_cast<int>(2 * kMqPeerBudget / (topic.size() + 1))));
+    a.Close();
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            int events = 0;
+            size_t size = sizeof events;
+            (void)zmq_getsockopt(zsock_resolve(sock.get()), ZMQ_EVENTS, &events, &size);
+            ino_t inode = 0;
+            return !MqSocketInode(fd, &inode) || inode != aInode;
+        },
+        Millis(5000), Millis(1)))
+        << "A's connection did not end";
+
+    // B, a new process, connects: its connection takes the descriptor A
+    // had (the free ones below it are taken for the while), its handshake
+    // held.
+    cTakenDescriptors below;
+    for (;;) {
+        const int taken = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (taken < 0 || taken >= fd) {
+            if (taken >= 0)
+                close(taken);
+            break;
+        }
+        below.fds.push_back(taken);
+    }
+    const std::string said = mRunRoot.Path() + "/b.out";
+    cSpawned b({PEER_CROWD_EXE, "--connect", endpoint, "--seconds", "30", "--kind", "subscribed", "--topics", "1",
+                "--count", "1", "--retry-ms", "60000"},
+               said);
+    ASSERT_GT(b.pid, 0);
+    const bool took = testsupport::WaitUntil(
+        [&] {
+            ino_t inode = 0;
+            return AcceptedOn(fd, endpoint) && MqSocketInode(fd, &inode) && inode != aInode;
+        },
+        Millis(5000), Millis(1));
+    // The owner reads what A sent, naming A's descriptor, then everything,
+    // until B's handshake has ended one way or the other.
+    int late = 0;
+    std::optional<testsupport::PeerCrowdFigures> f;
+    (void)testsupport::WaitUntil(
+        [&] {
+            late += CountAsTheOwner(sock.get(), ledger.get(), fd);
+            f = testsupport::LastPeerCrowdFigures(FileText(said));
+            return f && f->made + f->refused > 0;
+        },
+        Millis(10000), Millis(5));
+    ASSERT_TRUE(took) << "B's connection did not take A's descriptor";
+    EXPECT_GT(late, 0) << "the owner read nothing of A's once B had its descriptor";
+    ASSERT_TRUE(f) << FileText(said);
+    EXPECT_EQ(f->made, 1) << "B: " << testsupport::LastPeerCrowdLine(FileText(said));
+    EXPECT_EQ(f->refused, 0) << "B was cut in its handshake";
+    (void)CountAsTheOwner(sock.get(), ledger.get(), fd);
+    EXPECT_FALSE(c.Ended());
 }
 
 TEST_F(MqPubHandlerTest, SlotAndProbeIdAreKept)
