@@ -121,6 +121,34 @@ int MsUntil(std::chrono::steady_clock::time_point when, std::chrono::steady_cloc
     return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(when - now).count()));
 }
 
+// Serves each publisher of `own` its share, then what the others left of
+// theirs to those that had more waiting, in turn (a crowd on one publisher
+// of a front panel's five was read a fifth as fast as the thread may read).
+// One whose descriptor was looked at (`looked`) and showed nothing is
+// skipped. Whether one is still left with more.
+bool ServeInShares(const std::vector<zsock_t*>& own, const std::vector<pollfd>& fds, bool looked)
+{
+    const int share = own.empty() ? 0 : std::max(1, kMqServeMessages / static_cast<int>(own.size()));
+    int unread = kMqServeMessages;
+    std::vector<zsock_t*> more;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (looked && fds[i].fd >= 0 && fds[i].revents == 0)
+            continue;
+        const int read = cMqPublishers::Serve(own[i], share);
+        unread -= read;
+        if (read == share)
+            more.push_back(own[i]);
+    }
+    bool left = false;
+    for (size_t i = 0; i < more.size(); ++i) {
+        const int extra = std::max(0, unread) / static_cast<int>(more.size() - i);
+        const int read = extra > 0 ? cMqPublishers::Serve(more[i], extra) : 0;
+        unread -= read;
+        left = read == extra || left;
+    }
+    return left;
+}
+
 } // namespace
 
 int cMqPublishers::Serve(zsock_t* sock, int most)
@@ -197,15 +225,7 @@ int cMqPublishers::ServeOwn()
     // (a getpid and a poll in libzmq) of each.
     const bool settled = std::any_of(fds.begin(), fds.end(), [](const pollfd& fd) { return fd.fd >= 0; });
     const bool looked = settled && poll(fds.data(), fds.size(), 0) >= 0;
-    // Each publisher its share; one that had more waiting brings the next
-    // serve closer.
-    bool left = false;
-    const int share = own.empty() ? 0 : std::max(1, kMqServeMessages / static_cast<int>(own.size()));
-    for (size_t i = 0; i < own.size(); ++i) {
-        if (looked && fds[i].fd >= 0 && fds[i].revents == 0)
-            continue;
-        left = Serve(own[i], share) == share || left;
-    }
+    const bool left = ServeInShares(own, fds, looked);
     // Again after kMqServeAgainEvery while messages are left; else at the
     // next moment a read to the end would let a connection be judged, and
     // not in between (one idle newcomer a second kept a quiet program

@@ -67,17 +67,18 @@ public:
     // Serve, up to kMqServeOnSendMessages, when kMqServeOnSendEvery has
     // passed since the last time for sock; after each send.
     static int ServeOnSend(zsock_t* sock);
-    // Serves the calling thread's publishers, kMqServeMessages among them,
-    // when kMqServeEvery has passed since the last time on this thread,
-    // kMqServeAgainEvery when that left messages waiting, or sooner at the
-    // moment a publisher's read to its end would let a connection be judged
-    // (newcomers may wait on it, cMqPeerLedger::SettleDue). Returns the
-    // milliseconds within which it wants to be called again in those two
-    // cases, else -1: a loop that calls it only every kMqServeEvery wakes
-    // for it then (the reactor's, cMqLoop::SetAfterPass). A publisher read
-    // to its end since its owner last called it is read only when its
-    // descriptor (ZMQ_FD) is ready or its ledger's moment has come: one
-    // poll looks at all of them.
+    // Serves the calling thread's publishers, kMqServeMessages among them
+    // (each an even share, and what the quiet ones leave of theirs to those
+    // with more waiting), when kMqServeEvery has passed since the last time
+    // on this thread, kMqServeAgainEvery when that left messages waiting,
+    // or sooner at the moment a publisher's read to its end would let a
+    // connection be judged (newcomers may wait on it,
+    // cMqPeerLedger::SettleDue). Returns the milliseconds within which it
+    // wants to be called again in those two cases, else -1: a loop that
+    // calls it only every kMqServeEvery wakes for it then (the reactor's,
+    // cMqLoop::SetAfterPass). A publisher read to its end since its owner
+    // last called it is read only when its descriptor (ZMQ_FD) is ready or
+    // its ledger's moment has come: one poll looks at all of them.
     static int ServeOwn();
     // The owner called sock outside Serve (bound it): the next ServeOwn
     // reads it whatever its descriptor says.

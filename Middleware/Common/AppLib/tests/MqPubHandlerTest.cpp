@@ -804,6 +804,51 @@ TEST_F(MqPubHandlerTest, ConnectionsThatEndAreFreedByTheLoopOfAPublisherThatSend
         << "held " << (MqHeapInUse() - before) / 1024 << " KiB after 300 peers";
 }
 
+// A thread's serve reads kMqServeMessages among its publishers, an even
+// share each: what the quiet ones leave of theirs goes to one with more
+// waiting (a front panel serves five publishers, and a crowd on one of them
+// was read a fifth as fast as the thread may read, its newcomers held for
+// seconds meanwhile).
+TEST_F(MqPubHandlerTest, AServeGivesWhatQuietPublishersLeaveToOneWithMoreWaiting)
+{
+    mSock = MqPubHandler::BindMqOverIpc("busy.ipc", nullptr);
+    ASSERT_NE(mSock, nullptr);
+    std::vector<MqSockPtr> quiet;
+    for (int i = 0; i < 4; ++i) {
+        quiet.emplace_back(MqPubHandler::BindMqOverIpc(("quiet" + std::to_string(i) + ".ipc").c_str(), nullptr));
+        ASSERT_NE(quiet.back(), nullptr);
+    }
+    ASSERT_EQ(cMqPublishers::OwnCount(), 5);
+    // Twice the serve's messages, in one write, within a connection's budget.
+    constexpr int kSent = 2 * kMqServeMessages;
+    testsupport::cRawZmtpSubscriber peer;
+    ASSERT_TRUE(peer.Connect(MqIpcEndpoint("busy.ipc"), Millis(5000)));
+    ASSERT_TRUE(peer.SubscribeAndCancel("a", kSent / 2));
+    // libzmq moves what the peer sent into the socket while its owner calls
+    // it; then the serve is due.
+    void* handle = zsock_resolve(mSock);
+    const auto until = std::chrono::steady_clock::now() + kMqServeEvery + std::chrono::milliseconds(200);
+    while (std::chrono::steady_clock::now() < until) {
+        int events = 0;
+        size_t size = sizeof events;
+        (void)zmq_getsockopt(handle, ZMQ_EVENTS, &events, &size);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    (void)cMqPublishers::ServeOwn();
+    int left = 0;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            while (zframe_t* frame = zframe_recv_nowait(mSock)) {
+                ++left;
+                zframe_destroy(&frame);
+            }
+            return left >= kSent - kMqServeMessages;
+        },
+        Millis(5000), Millis(10)))
+        << left << " left of " << kSent;
+    EXPECT_EQ(kSent - left, kMqServeMessages) << "read by one serve";
+}
+
 // A subscriber that never reads, its own side holding next to nothing: the
 // publisher queues at most kMqPublisherSendHwm messages for it (libzmq's
 // default is 1000) and drops the rest for that subscriber alone.
