@@ -36,6 +36,7 @@
 #include "testsupport/RawZmtpPublisher.h"
 #include "testsupport/RawZmtpSubscriber.h"
 
+#include "MqHeapCeiling.h"
 #include "MqPeerLedger.h"
 #include "MqSock.h"
 
@@ -46,6 +47,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -62,12 +64,29 @@ constexpr long kGrowthBoundKb = 16 * 1024;
 constexpr long kHeadroomMb = 64;
 const std::vector<std::string> kCeilingEnv = {"UNIT_MEMORY_HEADROOM_MB=" + std::to_string(kHeadroomMb),
                                               "UNIT_MEMORY_SETTLE_MS=0"};
-// What a flood that only the memory ceiling stops may add to the peak:
-// the headroom, what the peer sends between two samples, and the
-// sanitizers' own cost of what is held. Where the floods stop when nothing
-// stops them, far past it: 512 MiB.
+// What a flood that only the memory ceiling stops may add to the peak, for
+// a peer whose pace is not measured: the headroom, what it sends between
+// two samples, and the sanitizers' own cost of what is held. Where the
+// floods stop when nothing stops them: 512 MiB.
 constexpr long kCeilingBoundKb = kHeadroomMb * 1024 + 96 * 1024;
 constexpr long kFloodStopKb = 512 * 1024;
+// For a flood whose pace is measured (CeilingBoundKb): the ceiling finds it
+// at a sample, up to one kMqHeapSampleEvery after the last, and drops it at
+// once; this allows for that sample coming late and the drop's own time
+// (together at most 7 ms measured, with two busy loops on the two cores
+// the test and Rackd ran on, or without).
+constexpr Millis kSampleAllowance{20};
+// What Rackd's resident memory grows by per byte its peer sent, in quarters:
+// the Release programs count their resident memory itself; the sanitizer's
+// count what its allocator handed out, which costs its shadow (an eighth)
+// and its own bookkeeping of each frame besides (1.18 measured).
+constexpr long kReleaseCostQuarters = 4;
+constexpr long kSanitizedCostQuarters = 5;
+// What the peak may hold beyond the headroom and the flood's most within a
+// sample: what the sockets' buffers held past what the peer's writes show
+// in a span (a few MiB over loopback), and what Rackd kept of the floods
+// before (the sanitizer's quarantine of 4 MiB among it).
+constexpr long kCeilingSlackKb = 16 * 1024;
 // What Rackd may keep of a flood some seconds after the ceiling dropped it:
 // a quarter of the headroom the flood filled (the sanitizer keeps some of
 // its own bookkeeping of what was freed).
@@ -110,6 +129,55 @@ public:
 private:
     cRawZmqSocket mSub{ZMQ_SUB};
 };
+
+// When a flood sent what: the most it sent within any span of a given
+// length, its pace as the memory ceiling's samples see it.
+class cFloodPace
+{
+public:
+    void Sent(size_t bytes)
+    {
+        if (bytes > 0)
+            mSends.push_back(Send{std::chrono::steady_clock::now(), bytes});
+    }
+
+    // Each write counts whole at its end: a write that began before a span
+    // counts in it, one that ends after it does not.
+    size_t MostWithin(Millis span) const
+    {
+        size_t most = 0;
+        size_t sum = 0;
+        size_t first = 0;
+        for (const Send& send : mSends) {
+            sum += send.bytes;
+            while (send.at - mSends[first].at > span)
+                sum -= mSends[first++].bytes;
+            most = std::max(most, sum);
+        }
+        return most;
+    }
+
+private:
+    struct Send
+    {
+        std::chrono::steady_clock::time_point at;
+        size_t bytes;
+    };
+    std::vector<Send> mSends;
+};
+
+// What a flood of that pace that only the memory ceiling stops may add to
+// Rackd's peak: the headroom, and the most the peer sent within a sample
+// interval and its allowance, both at what holding them costs in the
+// programs' build, and the slack.
+long CeilingBoundKb(const cFloodPace& pace)
+{
+    const long quarters = AgainstReleasePrograms() ? kReleaseCostQuarters : kSanitizedCostQuarters;
+    const long sampleKb =
+        static_cast<long>(pace.MostWithin(std::chrono::duration_cast<Millis>(kMqHeapSampleEvery) + kSampleAllowance) /
+                          1024);
+    return (kHeadroomMb * 1024 + sampleKb) * quarters / 4 + kCeilingSlackKb;
+}
 
 class RackdHostilePeerTest : public cRackdProcessTest
 {
@@ -216,6 +284,14 @@ protected:
         return static_cast<size_t>(MqMaxMessageOf(ZMQ_SUB, endpoint.c_str())) - 1;
     }
 
+    // The figures of a flood's bound, for a failure's message.
+    static std::string FloodFigures(const cFloodPace& pace)
+    {
+        const Millis span = std::chrono::duration_cast<Millis>(kMqHeapSampleEvery) + kSampleAllowance;
+        return "the peer sent at most " + std::to_string(pace.MostWithin(span) / 1024) + " kB within " +
+               std::to_string(span.count()) + " ms, the bound " + std::to_string(CeilingBoundKb(pace)) + " kB";
+    }
+
     long mPeakBeforeKb = 0;
     size_t mBeatsBefore = 0;
 };
@@ -242,12 +318,16 @@ TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDropped
 
     MarkBeforeAttack();
     const size_t frame = CardFrameUnderLimit();
+    cFloodPace pace;
     bool dropped = !peer.SendMore({ping + "-Open"});
-    while (!dropped && ResidentGrowthKb() < kFloodStopKb)
-        dropped = peer.SendMoreUnending(frame, 16) < 16;
+    while (!dropped && ResidentGrowthKb() < kFloodStopKb) {
+        const long sent = peer.SendMoreUnending(frame, 16);
+        pace.Sent(static_cast<size_t>(sent) * frame);
+        dropped = sent < 16;
+    }
     const long growth = PeakGrowthKb();
     EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
-    EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
+    EXPECT_LT(growth, CeilingBoundKb(pace)) << "peak resident memory grew by " << growth << " kB, " << FloodFigures(pace);
     ExpectHeardAgain(peer, ping);
 }
 
@@ -401,15 +481,25 @@ protected:
     static constexpr auto kFloodFor = std::chrono::seconds(24);
 
     // Floods the peer's connections for kFloodFor, a new message each time
-    // Rackd connects again; the number of drops.
-    int FloodAcrossDrops(cRawZmtpPublisher& peer, const std::string& ping, size_t frame, size_t bytesPerSecond)
+    // Rackd connects again, noting what it sent in `pace`; the number of
+    // drops. Stops early once Rackd grew by kFloodStopKb: nothing dropped
+    // the flood.
+    int FloodAcrossDrops(cRawZmtpPublisher& peer, const std::string& ping, size_t frame, size_t bytesPerSecond,
+                         cFloodPace* pace)
     {
         constexpr long kBatch = 4;
+        // Rackd's growth is looked at every few batches (as the other
+        // floods do, every 4 MiB of frames under the limit).
+        constexpr long kBatchesPerLook = 4;
         const auto start = std::chrono::steady_clock::now();
         int drops = 0;
         bool open = peer.SendMore({ping + "-Open"});
         for (long batches = 0; std::chrono::steady_clock::now() - start < kFloodFor; ++batches) {
-            if (!open || peer.SendMoreUnending(frame, kBatch) < kBatch) {
+            if (batches % kBatchesPerLook == 0 && ResidentGrowthKb() >= kFloodStopKb)
+                break;
+            const long sent = open ? peer.SendMoreUnending(frame, kBatch) : 0;
+            pace->Sent(static_cast<size_t>(sent) * frame);
+            if (sent < kBatch) {
                 ++drops;
                 open = peer.Accept(kTimeout) && peer.SendMore({ping + "-Open"});
                 if (!open)
@@ -431,14 +521,16 @@ TEST_P(RackdCeilingFloodTest, AFloodBegunAgainAfterEveryDropKeepsRackdBoundedAnd
     const long before = StatusKb(rackd.Pid(), "VmRSS");
     MarkBeforeAttack();
     const auto start = std::chrono::steady_clock::now();
-    const int drops = FloodAcrossDrops(peer, ping, CardFrameUnderLimit(), GetParam().bytesPerSecond);
+    cFloodPace pace;
+    const int drops = FloodAcrossDrops(peer, ping, CardFrameUnderLimit(), GetParam().bytesPerSecond, &pace);
     const long growth = PeakGrowthKb();
     const Millis gap = LongestBeatGap(start);
-    printf("%s: %d drops in %lld s, peak resident memory +%ld kB, longest beat gap %lld ms\n", GetParam().name, drops,
-           static_cast<long long>(kFloodFor.count()), growth, static_cast<long long>(gap.count()));
+    printf("%s: %d drops in %lld s, peak resident memory +%ld kB (%s), longest beat gap %lld ms\n", GetParam().name,
+           drops, static_cast<long long>(kFloodFor.count()), growth, FloodFigures(pace).c_str(),
+           static_cast<long long>(gap.count()));
     EXPECT_GE(drops, 2) << "the ceiling did not drop the flood again";
     EXPECT_GE(Logged("past its ceiling"), 1u);
-    EXPECT_LT(growth, kCeilingBoundKb) << "peak resident memory grew by " << growth << " kB";
+    EXPECT_LT(growth, CeilingBoundKb(pace)) << "peak resident memory grew by " << growth << " kB";
     EXPECT_LT(gap, Millis(5000)) << "Rackd stopped beating under the flood";
     // The peer ends its last message's connection (what Rackd holds of it
     // is the flood's too) and is heard on the next.
