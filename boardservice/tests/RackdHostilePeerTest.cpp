@@ -326,8 +326,9 @@ TEST_F(RackdHostilePeerTest, AMessageOfFramesUnderTheLimitThatNeverEndsIsDropped
         dropped = sent < 16;
     }
     const long growth = PeakGrowthKb();
+    printf("Peak resident memory +%ld kB (%s)\n", growth, FloodFigures(pace).c_str());
     EXPECT_TRUE(dropped) << "the connection took frames until the flood stopped";
-    EXPECT_LT(growth, CeilingBoundKb(pace)) << "peak resident memory grew by " << growth << " kB, " << FloodFigures(pace);
+    EXPECT_LT(growth, CeilingBoundKb(pace)) << "peak resident memory grew by " << growth << " kB";
     ExpectHeardAgain(peer, ping);
 }
 
