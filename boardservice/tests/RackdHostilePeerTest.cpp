@@ -82,10 +82,9 @@ constexpr Millis kSampleAllowance{20};
 // and its own bookkeeping of each frame besides (1.18 measured).
 constexpr long kReleaseCostQuarters = 4;
 constexpr long kSanitizedCostQuarters = 5;
-// What the peak may hold beyond the headroom and the flood's most within a
-// sample: what the sockets' buffers held past what the peer's writes show
-// in a span (a few MiB over loopback), and what Rackd kept of the floods
-// before (the sanitizer's quarantine of 4 MiB among it).
+// What the peak may hold beyond what Rackd read of the floods: what it kept
+// of those before (up to 8 MiB measured in the sanitizer's build, its
+// quarantine of 4 MiB among it).
 constexpr long kCeilingSlackKb = 16 * 1024;
 // What Rackd may keep of a flood some seconds after the ceiling dropped it:
 // a quarter of the headroom the flood filled (the sanitizer keeps some of
@@ -166,17 +165,37 @@ private:
     std::vector<Send> mSends;
 };
 
+// The most the kernel buffers of one TCP connection, sent and not yet read:
+// its send and receive buffers at their largest (net.ipv4.tcp_wmem and
+// tcp_rmem, here 4 and 32 MiB), what a peer may have written before a span
+// and its reader read within it. 0 when they cannot be read.
+long TcpBuffersKb()
+{
+    long kb = 0;
+    for (const char* path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        long least = 0, initial = 0, most = 0;
+        FILE* file = std::fopen(path, "r");
+        if (file == nullptr)
+            continue;
+        if (std::fscanf(file, "%ld %ld %ld", &least, &initial, &most) == 3 && most > 0)
+            kb += most / 1024;
+        std::fclose(file);
+    }
+    return kb;
+}
+
 // What a flood of that pace that only the memory ceiling stops may add to
-// Rackd's peak: the headroom, and the most the peer sent within a sample
-// interval and its allowance, both at what holding them costs in the
-// programs' build, and the slack.
+// Rackd's peak: the headroom, the most the peer sent within a sample
+// interval and its allowance, and what the connection's buffers held
+// besides, all at what holding them costs in the programs' build; and the
+// slack.
 long CeilingBoundKb(const cFloodPace& pace)
 {
     const long quarters = AgainstReleasePrograms() ? kReleaseCostQuarters : kSanitizedCostQuarters;
     const long sampleKb =
         static_cast<long>(pace.MostWithin(std::chrono::duration_cast<Millis>(kMqHeapSampleEvery) + kSampleAllowance) /
                           1024);
-    return (kHeadroomMb * 1024 + sampleKb) * quarters / 4 + kCeilingSlackKb;
+    return (kHeadroomMb * 1024 + sampleKb + TcpBuffersKb()) * quarters / 4 + kCeilingSlackKb;
 }
 
 class RackdHostilePeerTest : public cRackdProcessTest
