@@ -4,11 +4,11 @@
 // Per connection: the bytes of the subscriptions it sent and has not
 // cancelled (a topic's length plus one each), of the cancellations it sent
 // since the owner last read the socket to its end, and of every other
-// message it sent, which a subscriber never does. libzmq keeps each subscription
-// of a connection until the connection ends, in a trie that costs tens of
-// bytes per character and kilobytes per branch, and bounds neither their
-// number nor their sum; a connection past its budget is dropped here, and
-// the publisher's other subscribers keep theirs.
+// message it sent, which a subscriber never does. libzmq keeps each
+// subscription of a connection until the connection ends, in a trie that
+// costs tens of bytes per character and kilobytes per branch, and bounds
+// neither their number nor their sum; a connection past its budget is
+// dropped here, and the publisher's other subscribers keep theirs.
 //
 // Per source (MqPeerSource.h: a local process, or a remote host): each may
 // hold a share of the publisher's connections and subscriptions, and make
