@@ -8,6 +8,7 @@
 #include "RunRoot.h"
 #include "SignalLog.h"
 
+#include "testsupport/FileText.h"
 #include "testsupport/RunRootTest.h"
 #include "testsupport/Wait.h"
 
@@ -29,17 +30,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::FileText;
 using testsupport::cRunRootTest;
 
 namespace {
-
-std::string Read(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 bool Exists(const std::string& path)
 {
@@ -85,7 +79,7 @@ TEST_F(FileLogTest, LinesCarryTimeLevelSourceAndMessage)
     log.Write(cFileLog::Error, "x.cpp", 7, "%s", "broken");
     log.SetMinLevel(cFileLog::Warning);
     log.Write(cFileLog::Info, "x.cpp", 8, "filtered");
-    const std::string text = Read(Folder() + "/Cardcast.log");
+    const std::string text = FileText(Folder() + "/Cardcast.log");
     std::istringstream lines(text);
     std::string each;
     int count = 0;
@@ -117,8 +111,8 @@ TEST_F(FileLogTest, RotationKeepsTheTenHighestNumbers)
         EXPECT_TRUE(Exists(Folder() + "/Cardcast.log." + std::to_string(n))) << n;
     EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.x"));
     EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.3b"));
-    EXPECT_NE(Read(Folder() + "/Cardcast.log.11").find("first line"), std::string::npos);
-    const std::string current = Read(Folder() + "/Cardcast.log");
+    EXPECT_NE(FileText(Folder() + "/Cardcast.log.11").find("first line"), std::string::npos);
+    const std::string current = FileText(Folder() + "/Cardcast.log");
     EXPECT_EQ(current.find("first line"), std::string::npos);
     EXPECT_NE(current.find("after the rotation"), std::string::npos);
 }
@@ -142,12 +136,12 @@ TEST_F(FileLogTest, AFloodRotatesAtMostOncePerIntervalAndTheStartStays)
         log.Write(cFileLog::Info, "f", 2, "%s", line.c_str());
     EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.1"));
     EXPECT_FALSE(Exists(Folder() + "/Cardcast.log.2"));
-    EXPECT_NE(Read(Folder() + "/Cardcast.log.1").find("the start of the run"), std::string::npos);
+    EXPECT_NE(FileText(Folder() + "/Cardcast.log.1").find("the start of the run"), std::string::npos);
 
     gLogNow += cFileLog::kMinRotationInterval;
     log.Write(cFileLog::Info, "f", 3, "%s", "after the interval");
     EXPECT_TRUE(Exists(Folder() + "/Cardcast.log.2"));
-    const std::string current = Read(Folder() + "/Cardcast.log");
+    const std::string current = FileText(Folder() + "/Cardcast.log");
     EXPECT_NE(current.find("after the interval"), std::string::npos);
     // Every line is in a file or counted as dropped.
     int dropped = -1;
@@ -156,7 +150,7 @@ TEST_F(FileLogTest, AFloodRotatesAtMostOncePerIntervalAndTheStartStays)
     ASSERT_EQ(sscanf(current.c_str() + current.find("] ", note + 12) + 2, "%d lines dropped", &dropped), 1);
     size_t kept = 0;
     for (const char* name : {"/Cardcast.log.1", "/Cardcast.log.2"}) {
-        const std::string text = Read(Folder() + name);
+        const std::string text = FileText(Folder() + name);
         for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
             ++kept;
     }
@@ -172,7 +166,7 @@ TEST_F(FileLogTest, ALinkInPlaceOfTheLogIsNotFollowed)
     ASSERT_EQ(symlink(target.c_str(), (Folder() + "/Cardcast.log").c_str()), 0);
     cFileLog log(Folder(), "Cardcast.log");
     log.Write(cFileLog::Info, "f", 1, "%s", "must not land in the target");
-    EXPECT_EQ(Read(target), "keep");
+    EXPECT_EQ(FileText(target), "keep");
 }
 
 // The count of the dropped lines in a log's text (its note), -1 when none.
@@ -215,7 +209,7 @@ const Obstacle kObstacles[] = {
          std::ofstream(spare) << "keep";
          return symlink(spare.c_str(), path.c_str()) == 0 ? -2 : -1;
      },
-     [](int, const std::string& spare) { return Read(spare) == "keep" ? std::string() : Read(spare); }},
+     [](int, const std::string& spare) { return FileText(spare) == "keep" ? std::string() : FileText(spare); }},
 };
 
 TEST_F(FileLogTest, AnythingButARegularFileIsRefusedWithoutWaitingAndCounted)
@@ -252,7 +246,7 @@ TEST_F(FileLogTest, AnythingButARegularFileIsRefusedWithoutWaitingAndCounted)
             ADD_FAILURE() << "nothing took the obstacle's place";
             continue;
         }
-        const std::string text = Read(path);
+        const std::string text = FileText(path);
         EXPECT_EQ(DroppedNote(text), 3) << text;
         EXPECT_NE(text.find("once the way is clear"), std::string::npos) << text;
         EXPECT_EQ(text.find("refused line"), std::string::npos) << text;
@@ -295,7 +289,7 @@ TEST_F(FileLogTest, ALockKeptByAnotherProcessHoldsNoLineUpAndItsLinesAreCounted)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     close(holder);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the log waited for the lock: status " << status;
-    const std::string text = Read(Folder() + "/Cardcast.log");
+    const std::string text = FileText(Folder() + "/Cardcast.log");
     EXPECT_EQ(DroppedNote(text), kHeld) << text;
     EXPECT_EQ(text.find("held line"), std::string::npos) << text;
     EXPECT_NE(text.find("once the lock is free"), std::string::npos) << text;
@@ -395,7 +389,7 @@ TEST_F(FileLogTest, AWaitForTheLockLastsWhileTheFileGrows)
         ASSERT_EQ(waitpid(waiter, &status, 0), waiter);
         close(gaveUp[0]);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the log waited for the lock: status " << status;
-        const std::string text = Read(path);
+        const std::string text = FileText(path);
         EXPECT_EQ(text.find("the waiting line") != std::string::npos, c.written) << text;
         EXPECT_EQ(DroppedNote(text), c.written ? -1 : 1) << text;
         EXPECT_NE(text.find("the next line"), std::string::npos) << text;
@@ -430,7 +424,7 @@ TEST_F(FileLogTest, TheLockFileIsPrivateToItsUser)
         ASSERT_EQ(lstat(lockPath.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u) << "mode " << std::oct << (st.st_mode & 0777);
-        EXPECT_NE(Read(folder + "/Cardcast.log").find("a line"), std::string::npos);
+        EXPECT_NE(FileText(folder + "/Cardcast.log").find("a line"), std::string::npos);
     }
 }
 
@@ -465,7 +459,7 @@ TEST_F(FileLogTest, LinesThatDoNotFitAreCountedAndTheCountWrittenWhenTheyFitAgai
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const std::string text = Read(Folder() + "/Cardcast.log");
+    const std::string text = FileText(Folder() + "/Cardcast.log");
     // Whole lines up to the limit; a line cut at the limit counts as dropped.
     int whole = 0;
     std::istringstream lines(text.substr(0, kLimit));
@@ -513,7 +507,7 @@ TEST_F(FileLogTest, SeveralProcessesShareOneFileLineByLine)
         if (!Exists(file))
             continue;
         rotated += file.find(".log.") != std::string::npos;
-        std::istringstream lines(Read(file));
+        std::istringstream lines(FileText(file));
         std::string each;
         while (std::getline(lines, each)) {
             ASSERT_TRUE(WriterLine(each)) << each;
@@ -575,19 +569,19 @@ TEST_F(SignalFileTest, WriteDecimalWritesSignedNumbers)
 TEST_F(SignalFileTest, AFullLogIsEmptiedBeforeTheNextLine)
 {
     WriteSignalLog(Path().c_str(), 11, "first\n");
-    EXPECT_EQ(Read(Path()), "[SIGNAL 11 (SIGSEGV)] first\n");
+    EXPECT_EQ(FileText(Path()), "[SIGNAL 11 (SIGSEGV)] first\n");
     {
         std::ofstream file(Path(), std::ios::trunc);
         file << std::string(kSignalLogLimit - 1, 'x');
     }
     WriteSignalLog(Path().c_str(), 6, "kept\n");
-    EXPECT_EQ(Read(Path()).size(), static_cast<size_t>(kSignalLogLimit - 1) + 26);
+    EXPECT_EQ(FileText(Path()).size(), static_cast<size_t>(kSignalLogLimit - 1) + 26);
     {
         std::ofstream file(Path(), std::ios::trunc);
         file << std::string(kSignalLogLimit, 'x');
     }
     WriteSignalLog(Path().c_str(), 6, "fresh\n");
-    EXPECT_EQ(Read(Path()), "[SIGNAL 6 (SIGABRT)] fresh\n");
+    EXPECT_EQ(FileText(Path()), "[SIGNAL 6 (SIGABRT)] fresh\n");
 }
 
 struct ChildResult
@@ -654,12 +648,12 @@ TEST_F(SignalFileTest, CrashSignalsAreLoggedAndEndTheProcessByTheSignal)
         EXPECT_FALSE(r.exited) << "a crash never ends with an exit status";
         EXPECT_EQ(r.signal, c.n);
         const std::string prefix = std::string("[SIGNAL ") + std::to_string(c.n) + " (" + SignalName(c.n) + ")] ";
-        EXPECT_EQ(Read(Path()), prefix + c.header + prefix + c.description + prefix + "Exiting due to signal\n");
+        EXPECT_EQ(FileText(Path()), prefix + c.header + prefix + c.description + prefix + "Exiting due to signal\n");
     }
     unlink(Path().c_str());
     const ChildResult r = RaiseInChild(Path(), SIGILL, publishersignals::HeaderStyle::Audiocast);
     EXPECT_EQ(r.signal, SIGILL);
-    EXPECT_EQ(Read(Path()).rfind("[SIGNAL 4 (SIGILL)] \n -------signal_handler---- \n", 0), 0u) << Read(Path());
+    EXPECT_EQ(FileText(Path()).rfind("[SIGNAL 4 (SIGILL)] \n -------signal_handler---- \n", 0), 0u) << FileText(Path());
 }
 
 TEST_F(SignalFileTest, EndRequestsWakeTheProgramWithoutEndingIt)

@@ -10,6 +10,7 @@
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT sent to this process are passed on to
 // the program.
 
+#include "testsupport/FileText.h"
 #include "testsupport/StopInStart.h"
 
 #include <sys/prctl.h>
@@ -24,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,20 +32,14 @@
 
 namespace {
 
+using testsupport::FileText;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kForwarded[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 // The processes whose stacks are taken: the program and the first of its
 // descendants (a process test's programs, their helpers).
 constexpr size_t kMostProcesses = 8;
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The parent of a process, from /proc/<pid>/stat (its name, field 2, may
 // hold spaces and parentheses: the fields after it follow the last ')').

@@ -6,6 +6,7 @@
 
 #include "ServerCertificates.h"
 
+#include "testsupport/FileText.h"
 #include "testsupport/TestRunRoot.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,14 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using streampeer::cServerCertificates;
 
 namespace {
+
+using testsupport::FileText;
 
 constexpr const char* kAddress = "169.254.2.2";
 constexpr const char* kHost = "media.unit.test";
@@ -52,14 +54,6 @@ Key ReadKey(const std::string& path)
     Key key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
     std::fclose(f);
     return key;
-}
-
-std::string Text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // X509_V_OK when a TLS client trusting only ca would accept server for
@@ -138,8 +132,8 @@ TEST_F(ServerCertificatesTest, EveryRunMakesNewKeys)
     ASSERT_EQ(mkdir(second.c_str(), 0700), 0);
     ASSERT_TRUE(mCerts.Make(mRoot.Path(), kAddress, kHost)) << mCerts.Error();
     ASSERT_TRUE(again.Make(second, kAddress, kHost)) << again.Error();
-    EXPECT_NE(Text(mCerts.KeyFile()), Text(again.KeyFile()));
-    EXPECT_NE(Text(mCerts.CaFile()), Text(again.CaFile()));
+    EXPECT_NE(FileText(mCerts.KeyFile()), FileText(again.KeyFile()));
+    EXPECT_NE(FileText(mCerts.CaFile()), FileText(again.CaFile()));
 }
 
 TEST_F(ServerCertificatesTest, ALinkAtAFilePathIsReplacedNotFollowed)
@@ -149,7 +143,7 @@ TEST_F(ServerCertificatesTest, ALinkAtAFilePathIsReplacedNotFollowed)
     ASSERT_EQ(symlink(victim.c_str(), (mRoot.Path() + "/server.key").c_str()), 0);
     ASSERT_EQ(symlink(victim.c_str(), (mRoot.Path() + "/server.key.new").c_str()), 0);
     ASSERT_TRUE(mCerts.Make(mRoot.Path(), kAddress, kHost)) << mCerts.Error();
-    EXPECT_EQ(Text(victim), "untouched");
+    EXPECT_EQ(FileText(victim), "untouched");
     struct stat st{};
     ASSERT_EQ(lstat(mCerts.KeyFile().c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));

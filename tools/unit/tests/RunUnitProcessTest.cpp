@@ -9,6 +9,7 @@
 // back to it; each program stopped alone on loaded cores must end by itself,
 // with its own status, within the supervisor's deadline.
 
+#include "testsupport/FileText.h"
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
@@ -47,12 +48,6 @@ std::string Env(const char* name)
     return value != nullptr ? value : "";
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 bool HasLine(const std::string& text, const std::string& start, const std::string& part = "")
 {
     std::istringstream lines(text);
@@ -88,7 +83,7 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder)
         return files;
     while (const dirent* entry = readdir(dir)) {
         if (entry->d_type == DT_REG)
-            files[entry->d_name] = ReadFile(folder + "/" + entry->d_name);
+            files[entry->d_name] = FileText(folder + "/" + entry->d_name);
     }
     closedir(dir);
     return files;
@@ -246,7 +241,7 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
 
     // Every program of the unit beat to the heartbeat monitor (the card's
     // over TCP), each display under its own key.
-    const std::string hb = ReadFile(msRoot + "/main/logs/fake-hbmon.log");
+    const std::string hb = FileText(msRoot + "/main/logs/fake-hbmon.log");
     for (const char* key : {"Rackd", "Loudd", "Touchdeck", "BarviewLeft", "BarviewRight", "Codecview", "Metaview",
                             "Cardd", "Cardloud1"})
         EXPECT_NE(hb.find(std::string("beat ") + key + " "), std::string::npos) << key;
@@ -260,7 +255,7 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
     // The media server got the main board's audio stream (two channels
     // decoded) and the card's data stream, each with a valid token, and no
     // identifier from two publishers.
-    const std::string streams = ReadFile(msRoot + "/media/streams.txt");
+    const std::string streams = FileText(msRoot + "/media/streams.txt");
     EXPECT_TRUE(HasLine(streams, "stream C7_M1_1_astream token valid")) << streams;
     EXPECT_EQ(streams.find("COLLISION"), std::string::npos) << streams;
     EXPECT_TRUE(HasLine(streams, "stream C7_U1_5_dstream token valid")) << streams;
@@ -288,7 +283,7 @@ TEST_F(RunUnitProcessTest, TheWholeUnitRunsBeatsMeasuresStreamsAndShows)
     if (out.find("displays: one virtual screen each") != std::string::npos) {
         for (const char* display : {"Touchdeck", "Barview-left", "Barview-right", "Codecview", "Metaview"}) {
             uint32_t width = 0, height = 0;
-            ASSERT_TRUE(PngSize(ReadFile(msRoot + "/screens/" + display + ".png"), &width, &height)) << display;
+            ASSERT_TRUE(PngSize(FileText(msRoot + "/screens/" + display + ".png"), &width, &height)) << display;
             EXPECT_EQ(width, 320u) << display;
             EXPECT_EQ(height, 240u) << display;
         }

@@ -7,6 +7,7 @@
 #include "MqPublishers.h"
 #include "MqSock.h"
 #include "Singleton.h"
+#include "testsupport/FileText.h"
 #include "testsupport/FreePort.h"
 #include "testsupport/PeerCrowdLine.h"
 #include "testsupport/ProcessUsage.h"
@@ -34,9 +35,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -44,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+using testsupport::FileText;
 using testsupport::FreeTcpPort;
 using testsupport::cRawZmqSocket;
 using testsupport::Millis;
@@ -942,12 +942,6 @@ struct cSpawned
     }
     pid_t pid = -1;
 };
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Descriptors held for the while, closed at the end.
 struct cTakenDescriptors
