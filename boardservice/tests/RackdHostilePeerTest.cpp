@@ -72,10 +72,11 @@ constexpr long kCeilingBoundKb = kHeadroomMb * 1024 + 96 * 1024;
 constexpr long kFloodStopKb = 512 * 1024;
 // For a flood whose pace is measured (CeilingBoundKb): the ceiling finds it
 // at a sample, up to one kMqHeapSampleEvery after the last, and drops it at
-// once; this allows for that sample coming late and the drop's own time
-// (together at most 7 ms measured, with two busy loops on the two cores
-// the test and Rackd ran on, or without).
-constexpr Millis kSampleAllowance{20};
+// once; what the peer sent within that interval counts, and within 20 ms
+// more for the sample coming late and the drop's own time (together at
+// most 7 ms measured, with two busy loops on the two cores the test and
+// Rackd ran on, or without).
+constexpr Millis kSampleSpan = std::chrono::duration_cast<Millis>(kMqHeapSampleEvery) + Millis(20);
 // What Rackd's resident memory grows by per byte its peer sent, in quarters:
 // the Release programs count their resident memory itself; the sanitizer's
 // count what its allocator handed out, which costs its shadow (an eighth)
@@ -192,9 +193,7 @@ long TcpBuffersKb()
 long CeilingBoundKb(const cFloodPace& pace)
 {
     const long quarters = AgainstReleasePrograms() ? kReleaseCostQuarters : kSanitizedCostQuarters;
-    const long sampleKb =
-        static_cast<long>(pace.MostWithin(std::chrono::duration_cast<Millis>(kMqHeapSampleEvery) + kSampleAllowance) /
-                          1024);
+    const long sampleKb = static_cast<long>(pace.MostWithin(kSampleSpan) / 1024);
     return (kHeadroomMb * 1024 + sampleKb + TcpBuffersKb()) * quarters / 4 + kCeilingSlackKb;
 }
 
@@ -306,9 +305,8 @@ protected:
     // The figures of a flood's bound, for a failure's message.
     static std::string FloodFigures(const cFloodPace& pace)
     {
-        const Millis span = std::chrono::duration_cast<Millis>(kMqHeapSampleEvery) + kSampleAllowance;
-        return "the peer sent at most " + std::to_string(pace.MostWithin(span) / 1024) + " kB within " +
-               std::to_string(span.count()) + " ms, the bound " + std::to_string(CeilingBoundKb(pace)) + " kB";
+        return "the peer sent at most " + std::to_string(pace.MostWithin(kSampleSpan) / 1024) + " kB within " +
+               std::to_string(kSampleSpan.count()) + " ms, the bound " + std::to_string(CeilingBoundKb(pace)) + " kB";
     }
 
     long mPeakBeforeKb = 0;
